@@ -1,0 +1,50 @@
+#pragma once
+// Native schema calls for the permanent schema and its upgrade (no DDL text).
+#include "Value.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace fx::db {
+
+enum class ColumnKind { AutoIncrement, Integer, Single, Money, DateTime, Bit, Text, Memo };
+
+struct ColumnDef {
+    QString name;
+    ColumnKind kind = ColumnKind::Text;
+    int size = 0;              // defined size of TEXT(n); 0 otherwise
+    Value defaultValue;        // Empty: no default
+    bool notNull = false;
+    bool primaryKey = false;   // the AUTOINCREMENT key column ID
+};
+
+struct IndexDef {
+    QString name;
+    QString table;
+    QStringList columns;
+    bool unique = false;
+};
+
+class Catalog {
+public:
+    virtual ~Catalog() = default;
+
+    virtual QStringList tables() = 0;                      // permanent tables, as created
+    virtual bool tableExists(const QString& table) = 0;    // case-insensitive
+    virtual std::vector<ColumnDef> columns(const QString& table) = 0;
+    virtual bool columnExists(const QString& table, const QString& column) = 0;
+    virtual int columnSize(const QString& table, const QString& column) = 0;  // -1 when missing
+    virtual std::vector<IndexDef> indexes(const QString& table) = 0;
+
+    virtual void createTable(const QString& table, const std::vector<ColumnDef>& columns) = 0;
+    virtual void dropTable(const QString& table) = 0;
+    virtual void addColumn(const QString& table, const ColumnDef& column) = 0;
+    // Changes kind, size, default and not-null; with notNull, Null values first become the default.
+    virtual void alterColumn(const QString& table, const ColumnDef& column) = 0;
+    virtual void dropColumn(const QString& table, const QString& column) = 0;
+    virtual void createIndex(const IndexDef& index) = 0;
+    virtual void dropIndex(const QString& table, const QString& index) = 0;
+};
+
+} // namespace fx::db

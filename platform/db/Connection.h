@@ -1,0 +1,76 @@
+#pragma once
+// The ADO-style connection. Statements are written in the Jet dialect the suite uses
+// (#dates#, True/False, Top N, [names], & concatenation...) and translated per engine.
+#include "Catalog.h"
+#include "ConnectionString.h"
+#include "DbError.h"
+#include "Recordset.h"
+#include "Value.h"
+
+#include <functional>
+#include <memory>
+
+namespace fx::db {
+
+class Connection {
+public:
+    virtual ~Connection() = default;
+
+    // Opens an existing database; a missing SQLite file is DbError FileNotFound.
+    static std::unique_ptr<Connection> open(const QString& connectionString);
+    // Creates an empty database (an SQLite file, or a PostgreSQL database on the server)
+    // and opens it. Fails when it exists already.
+    static std::unique_ptr<Connection> create(const QString& connectionString);
+
+    virtual Engine engine() const = 0;
+    virtual const QString& connectionString() const = 0;
+    virtual bool isOpen() const = 0;
+    virtual void close() = 0;
+
+    // Runs a statement; returns the rows affected.
+    virtual long long execute(const QString& sql, const Params& params = {}) = 0;
+    virtual std::unique_ptr<Recordset> openRecordset(const QString& sql, CursorType cursor = CursorType::ForwardOnly,
+                                                     const Params& params = {}) = 0;
+    // An updatable recordset over the whole table.
+    std::unique_ptr<Recordset> openTable(const QString& table);
+    // First column of the first row, Null when there is no row.
+    Value scalar(const QString& sql, const Params& params = {});
+    // Runs an Insert and returns the key the engine generated for it, on this connection.
+    virtual long long insertGetId(const QString& insertSql, const Params& params = {}) = 0;
+
+    virtual void beginTrans() = 0;
+    // A transaction that serialises writers from the start (SQLite BEGIN IMMEDIATE),
+    // for numbering and line rewrites.
+    virtual void beginWriteTrans() = 0;
+    virtual void commitTrans() = 0;
+    virtual void rollbackTrans() = 0;
+    virtual bool inTransaction() const = 0;
+    virtual void savepoint(const QString& name) = 0;
+    virtual void releaseSavepoint(const QString& name) = 0;
+    virtual void rollbackToSavepoint(const QString& name) = 0;
+    // Inside a write transaction: serialises "highest + 1" for one counter across
+    // workstations (PostgreSQL advisory transaction lock; SQLite's write lock already does).
+    virtual void lockCounter(const QString& counter) = 0;
+
+    // Runs body in a write transaction, commits, rolls back on any exception and
+    // rethrows; retries a bounded number of times when the database is busy.
+    void writeTransaction(const std::function<void()>& body);
+
+    virtual Catalog& catalog() = 0;
+
+    // Read-cache refresh before reading rows another workstation may have written:
+    // nothing to do on these engines, kept as the one call the programs make.
+    void refreshCache() {}
+    // A consistent copy of the live database to a new file (SQLite: a database file;
+    // PostgreSQL: a pg_dump custom-format file).
+    virtual void copyTo(const QString& destinationPath) = 0;
+    // Compaction in place; fails with DbError Busy and leaves the file untouched
+    // while another connection writes.
+    virtual void compact() = 0;
+    virtual bool integrityCheck() = 0;
+
+    // The statement as this engine runs it (for the tests and the error boxes).
+    virtual QString translate(const QString& jetSql) const = 0;
+};
+
+} // namespace fx::db

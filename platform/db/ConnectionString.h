@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+namespace fx::db {
+
+enum class Engine { SQLite, PostgreSQL };
+
+// "Provider=SQLite;Data Source=<path>;Mode=ReadWrite|Share Deny None;Persist Security Info=True"
+// "Provider=PostgreSQL;Host=<host or socket folder>;Port=5432;Database=fixora;User ID=shop"
+// Keys compare ignoring case, values are trimmed, unknown keys are kept and ignored.
+// A PostgreSQL string never carries a password: libpq's password or service file holds it.
+struct ConnectionString {
+    Engine engine = Engine::SQLite;
+    QString dataSource;   // SQLite file path
+    QString host;
+    int port = 5432;
+    QString database;
+    QString user;
+    QString raw;
+
+    static ConnectionString parse(const QString& text);   // throws DbError on an unknown provider
+    static QString sqlite(const QString& path);
+};
+
+} // namespace fx::db

@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+namespace fx::db {
+
+// A database failure with the number and description shown in the message boxes.
+class DbError : public std::runtime_error {
+public:
+    enum Code {
+        Generic = -2147467259,     // ADO's "unspecified error"
+        ItemNotFound = 3265,       // no such field in the recordset
+        NoCurrentRecord = 3021,    // EOF/BOF, or no row to update
+        FileNotFound = 3024,       // database file missing
+        Busy = 3260,               // locked by another user, retries exhausted
+        SyntaxError = 3075,        // statement the translator or the engine rejects
+        Constraint = 3022,         // duplicate key / not-null / check
+        TableExists = 3010,
+        NoSuchTable = 3078,
+        NoSuchColumn = 3265,
+    };
+    DbError(int number, const QString& description, const QString& sql = QString())
+        : std::runtime_error(description.toStdString()), number_(number), description_(description), sql_(sql) {}
+    int number() const { return number_; }
+    const QString& description() const { return description_; }
+    const QString& sql() const { return sql_; }
+
+private:
+    int number_;
+    QString description_;
+    QString sql_;
+};
+
+} // namespace fx::db

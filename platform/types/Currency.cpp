@@ -1,0 +1,78 @@
+#include "Currency.h"
+
+#include <cmath>
+#include <limits>
+
+namespace fx {
+
+Currency Currency::fromDouble(double v)
+{
+    const double r = std::round(v * Scale);
+    if (!std::isfinite(r) || std::fabs(r) > double(std::numeric_limits<std::int64_t>::max()))
+        return fromRaw(0);
+    return fromRaw(static_cast<std::int64_t>(r));
+}
+
+std::optional<Currency> Currency::parse(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    int i = 0;
+    bool negative = false;
+    if (t[0] == u'-' || t[0] == u'+') {
+        negative = t[0] == u'-';
+        ++i;
+    }
+    std::int64_t whole = 0;
+    int digits = 0;
+    for (; i < t.size() && t[i].isDigit(); ++i, ++digits) {
+        if (whole > std::numeric_limits<std::int64_t>::max() / 100000)
+            return std::nullopt;
+        whole = whole * 10 + t[i].digitValue();
+    }
+    std::int64_t frac = 0;
+    int fracDigits = 0;
+    bool roundUp = false;
+    if (i < t.size() && t[i] == u'.') {
+        ++i;
+        for (; i < t.size() && t[i].isDigit(); ++i, ++digits) {
+            if (fracDigits < 4) {
+                frac = frac * 10 + t[i].digitValue();
+                ++fracDigits;
+            } else if (fracDigits == 4) {
+                roundUp = t[i].digitValue() >= 5;
+                ++fracDigits;
+            }
+        }
+    }
+    if (i != t.size() || digits == 0)
+        return std::nullopt;
+    for (int k = std::min(fracDigits, 4); k < 4; ++k)
+        frac *= 10;
+    std::int64_t raw = whole * Scale + frac + (roundUp ? 1 : 0);
+    return fromRaw(negative ? -raw : raw);
+}
+
+Currency Currency::rounded(int decimals) const
+{
+    if (decimals >= 4)
+        return *this;
+    std::int64_t unit = 1;
+    for (int k = decimals; k < 4; ++k)
+        unit *= 10;
+    const std::int64_t a = raw_ < 0 ? -raw_ : raw_;
+    std::int64_t r = (a + unit / 2) / unit * unit;
+    return fromRaw(raw_ < 0 ? -r : r);
+}
+
+QString Currency::toPlainText() const
+{
+    const std::int64_t a = raw_ < 0 ? -raw_ : raw_;
+    return QStringLiteral("%1%2.%3")
+        .arg(raw_ < 0 ? QStringLiteral("-") : QString())
+        .arg(a / Scale)
+        .arg(a % Scale, 4, 10, QLatin1Char('0'));
+}
+
+} // namespace fx
