@@ -1,0 +1,40 @@
+#include "SqlText.h"
+
+#include "ItalianFormat.h"
+#include "Value.h"
+
+namespace fx::sqltext {
+
+QString quoteFilter(const QString& text)
+{
+    QString s = text;
+    s.replace(u'\'', u'`');
+    return s;
+}
+
+QString amount(Currency value)
+{
+    QString s = italian::text(Value(value));
+    s.replace(u',', u'.');
+    return s;
+}
+
+QString englishDate(const QDate& date)
+{
+    static const char* const mesi[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.day())
+        .arg(QLatin1String(mesi[date.month() - 1]))
+        .arg(date.year());
+}
+
+std::optional<QString> englishDate(const QString& dateText)
+{
+    const auto date = italian::parseDate(dateText);
+    if (!date)
+        return std::nullopt;
+    return englishDate(*date);
+}
+
+} // namespace fx::sqltext
