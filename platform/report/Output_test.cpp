@@ -1,0 +1,135 @@
+#include "Output.h"
+#include "Report.h"
+#include "ReportTestSupport.h"
+
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using namespace fx::report;
+using fx::Currency;
+using fx::Value;
+
+namespace {
+
+// A list of amounts, 30 rows a page.
+Document amounts(int rows)
+{
+    Report report;
+    report.caption = QStringLiteral("Prova anteprima");
+    report.documentName = QStringLiteral("Prova");
+    report.page.setMargins(720);
+    report.pageHeader().height = 500;
+    report.pageHeader().addLabel(QStringLiteral("lblTitolo"), 0, 0, 6000, 400, QStringLiteral("Elenco importi"));
+    report.detail().height = 480;
+    report.detail().addField(QStringLiteral("fldDescr"), 0, 0, 3000, 300, QStringLiteral("Descrizione"));
+    report.detail().addField(QStringLiteral("fldImporto"), 4000, 0, 1500, 300, QStringLiteral("Importo"),
+                             QStringLiteral("#,##0.00"));
+    auto data = std::make_unique<MemoryRows>(QStringList{"Descrizione", "Importo"});
+    for (int i = 1; i <= rows; ++i)
+        data->addRow({Value(QStringLiteral("Voce %1").arg(i)), Value(Currency::fromUnits(1000 * i))});
+    report.setRows(std::move(data));
+    return report.run();
+}
+
+class PrinterToPdf {
+public:
+    explicit PrinterToPdf(const QString& path)
+    {
+        setPrinterHook([path, this](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            ++prepared;
+        });
+    }
+    ~PrinterToPdf() { setPrinterHook({}); }
+    int prepared = 0;
+};
+
+TEST(ReportOutput, PdfThatCannotBeWrittenIsAnError)
+{
+    EXPECT_THROW(writePdf(amounts(1), QStringLiteral("/nonexistent-folder/x.pdf")), ReportError);
+}
+
+TEST(ReportOutput, DirectPrintingGoesThroughTheReportsPrinter)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("stampa.pdf"));
+    PrinterToPdf hook(pdf);
+    Document doc = amounts(40);
+    ASSERT_EQ(doc.pageCount(), 2);
+    print(doc);
+    EXPECT_EQ(hook.prepared, 1);
+    EXPECT_EQ(test::pdfPageCount(pdf), 2);
+    const QStringList pages = test::pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Voce 1\n")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("40.000,00")));
+    EXPECT_TRUE(test::pdfPageSize(pdf).startsWith(QStringLiteral("595")));   // A4 portrait
+}
+
+TEST(ReportOutput, ModalPreviewShowsThePagesAndPrints)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("anteprima.pdf"));
+    PrinterToPdf hook(pdf);
+    int pages = -1;
+    QString title;
+    bool modal = false;
+    setPreviewHook([&](Preview& preview) {
+        modal = preview.isModal();
+        title = preview.windowTitle();
+        QPrintPreviewWidget* view = preview.view();
+        ASSERT_NE(view, nullptr);
+        view->updatePreview();
+        pages = view->pageCount();
+        view->print();
+        preview.accept();
+    });
+    showPreview(amounts(70));
+    setPreviewHook({});
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(title, QStringLiteral("Prova anteprima"));
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(test::pdfPageCount(pdf), 3);
+    EXPECT_TRUE(test::pdfText(pdf).contains(QStringLiteral("Voce 70")));
+}
+
+TEST(ReportOutput, ModelessPreviewStaysOpen)
+{
+    Preview* preview = openPreview(amounts(5));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_FALSE(preview->isModal());
+    ASSERT_NE(preview->toolBar(), nullptr);
+    preview->view()->updatePreview();
+    EXPECT_EQ(preview->view()->pageCount(), 1);
+    preview->close();
+}
+
+TEST(ReportOutput, SpreadsheetHoldsTextsAndAmountsRowByRow)
+{
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("elenco.xlsx"));
+    writeXlsx(amounts(40), xlsx);
+    const QString sheet = test::zipMember(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"));
+    ASSERT_FALSE(sheet.isEmpty());
+    // Title, then one row per printed line; the amounts are numbers.
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<t>Elenco importi</t>")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<t>Voce 1</t>")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<t>Voce 40</t>")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<v>40000</v>")));
+    EXPECT_LT(sheet.indexOf(QStringLiteral("<t>Voce 9</t>")), sheet.indexOf(QStringLiteral("<t>Voce 10</t>")));
+    EXPECT_EQ(sheet.count(QStringLiteral("<row ")), 40 + 2);   // a title on each of the two pages
+    const QString workbook = test::zipMember(xlsx, QStringLiteral("xl/workbook.xml"));
+    EXPECT_TRUE(workbook.contains(QStringLiteral("name=\"Foglio1\"")));
+}
+
+TEST(ReportOutput, SpreadsheetThatCannotBeWrittenIsAnError)
+{
+    EXPECT_THROW(writeXlsx(amounts(1), QStringLiteral("/nonexistent-folder/x.xlsx")), ReportError);
+}
+
+} // namespace
