@@ -1,0 +1,22 @@
+#include "System.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <gtest/gtest.h>
+
+using namespace fx::os;
+
+TEST(System, ComputerNameAndProfile)
+{
+    EXPECT_EQ(computerName(), QSysInfo::machineHostName());
+    EXPECT_FALSE(computerName().isEmpty());
+    EXPECT_EQ(userProfileDir(), QDir::homePath());
+    EXPECT_FALSE(allUsersDataDir().isEmpty());
+}
+
+TEST(System, InstallationIsTheParentOfTheLibraryFolder)
+{
+    const QString dist = QStringLiteral(FIXORA_TEST_DIST_DIR);
+    EXPECT_EQ(QFileInfo(installationDir()).canonicalFilePath(), QFileInfo(dist).canonicalFilePath());
+}
