@@ -1,0 +1,102 @@
+#include "Colors.h"
+#include "Keys.h"
+#include "SingleInstance.h"
+#include "Twips.h"
+#include "UiSetup.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace fx::ui;
+
+TEST(Colors, WindowsNumbersHaveRedInTheLowByte)
+{
+    EXPECT_EQ(fromOleColor(8454016), QColor(128, 255, 128));   // light green of the lookup marks
+    EXPECT_EQ(fromOleColor(0x0000FFFF), QColor(255, 255, 0));  // yellow of refreshed rows
+    EXPECT_EQ(fromOleColor(0xFF8080), QColor(128, 128, 255));
+    EXPECT_EQ(fromOleColor(0xC0FFFF), QColor(255, 255, 192));
+    EXPECT_EQ(rgb(128, 255, 128), 8454016u);
+    EXPECT_EQ(toOleColor(QColor(255, 192, 192)), rgb(255, 192, 192));
+    EXPECT_EQ(fromOleColor(WindowBackground), QApplication::palette().color(QPalette::Base));
+}
+
+TEST(Twips, ConvertAtTheScreenResolution)
+{
+    const double perPixel = twipsPerPixelX();
+    EXPECT_GT(perPixel, 0);
+    EXPECT_EQ(twipsToPixelsX(1440), int(std::lround(1440 / perPixel)));
+    EXPECT_EQ(pixelsToTwipsX(twipsToPixelsX(14880)), int(std::lround(std::lround(14880 / perPixel) * perPixel)));
+    QWidget w;
+    setGeometryTwips(&w, 0, 480, 14715, 7200);
+    EXPECT_EQ(w.width(), twipsToPixelsX(14715));
+    EXPECT_EQ(w.height(), twipsToPixelsY(7200));
+    EXPECT_NEAR(widthTwips(&w), 14715, perPixel);
+}
+
+TEST(Keys, WindowsKeyCodes)
+{
+    struct Case { int qt; int vk; };
+    const Case cases[] = {
+        {Qt::Key_Return, 13}, {Qt::Key_Enter, 13}, {Qt::Key_Escape, 27}, {Qt::Key_Delete, 46},
+        {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9}, {Qt::Key_F2, 113}, {Qt::Key_F5, 116},
+        {Qt::Key_A, 65}, {Qt::Key_5, 53}, {Qt::Key_Cancel, 3},
+    };
+    for (const Case& c : cases) {
+        QKeyEvent e(QEvent::KeyPress, c.qt, Qt::NoModifier);
+        EXPECT_EQ(windowsKeyCode(e), c.vk) << c.qt;
+        EXPECT_EQ(qtKeyFor(c.vk) == c.qt || c.qt == Qt::Key_Enter, true) << c.vk;
+    }
+    QKeyEvent shifted(QEvent::KeyPress, Qt::Key_F5, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(shiftState(shifted), ShiftMask | CtrlMask);
+}
+
+TEST(Keys, KeyDownHandlerSeesAndSwallowsKeys)
+{
+    QLineEdit box;
+    std::vector<int> seen;
+    onKeyDown(&box, [&](int& code, int) {
+        seen.push_back(code);
+        if (code == vbKeyDelete) {
+            box.clear();
+            code = 0;
+        }
+    });
+    QTest::keyClicks(&box, "ab");
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QTest::keyClick(&box, Qt::Key_C);
+    EXPECT_EQ(seen, (std::vector<int>{65, 66, 46, 67}));
+    EXPECT_EQ(box.text(), "c");
+}
+
+TEST(Fonts, TahomaAndVerdanaFallBackToDejaVuSans)
+{
+    setUpItalianUi(*qApp);
+    EXPECT_TRUE(italianTranslationsLoaded());
+    for (const char* family : {"Tahoma", "Verdana"}) {
+        QFont f(QString::fromLatin1(family), 8);
+        EXPECT_EQ(QFontInfo(f).family(), "DejaVu Sans") << family;
+    }
+}
+
+namespace {
+class frmProva : public QWidget {};
+}
+
+TEST(SingleInstance, SameWindowUntilItIsDestroyed)
+{
+    frmProva* a = SingleInstance<frmProva>::get();
+    EXPECT_EQ(SingleInstance<frmProva>::get(), a);
+    EXPECT_TRUE(SingleInstance<frmProva>::exists());
+    delete a;
+    EXPECT_FALSE(SingleInstance<frmProva>::exists());
+    frmProva* b = SingleInstance<frmProva>::get();
+    EXPECT_TRUE(SingleInstance<frmProva>::exists());
+    SingleInstance<frmProva>::release();
+    EXPECT_FALSE(SingleInstance<frmProva>::exists());
+    (void)b;
+}

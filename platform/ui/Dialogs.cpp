@@ -1,0 +1,153 @@
+#include "Dialogs.h"
+
+#include "UiSetup.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace fx::ui {
+
+namespace {
+
+DialogHook& hook()
+{
+    static DialogHook h;
+    return h;
+}
+
+QString& titleStore()
+{
+    static QString t;
+    return t;
+}
+
+QString titleOr(const QString& title) { return title.isEmpty() ? programTitle() : title; }
+
+struct ButtonSpec { QMessageBox::StandardButton button; MsgBoxResult result; const char* italian; };
+
+std::vector<ButtonSpec> buttonsOf(int style)
+{
+    using B = QMessageBox;
+    switch (style & 7) {
+    case OkCancel: return {{B::Ok, MsgBoxResult::Ok, "OK"}, {B::Cancel, MsgBoxResult::Cancel, "Annulla"}};
+    case AbortRetryIgnore:
+        return {{B::Abort, MsgBoxResult::Abort, "Interrompi"}, {B::Retry, MsgBoxResult::Retry, "Riprova"},
+                {B::Ignore, MsgBoxResult::Ignore, "Ignora"}};
+    case YesNoCancel:
+        return {{B::Yes, MsgBoxResult::Yes, "S\u00ec"}, {B::No, MsgBoxResult::No, "No"},
+                {B::Cancel, MsgBoxResult::Cancel, "Annulla"}};
+    case YesNo: return {{B::Yes, MsgBoxResult::Yes, "S\u00ec"}, {B::No, MsgBoxResult::No, "No"}};
+    case RetryCancel: return {{B::Retry, MsgBoxResult::Retry, "Riprova"}, {B::Cancel, MsgBoxResult::Cancel, "Annulla"}};
+    default: return {{B::Ok, MsgBoxResult::Ok, "OK"}};
+    }
+}
+
+QMessageBox::Icon iconOf(int style)
+{
+    switch (style & 0x70) {
+    case Critical: return QMessageBox::Critical;
+    case Question: return QMessageBox::Question;
+    case Exclamation: return QMessageBox::Warning;
+    case Information: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+std::optional<QString> fileRequest(DialogRequest::Kind kind, QWidget* parent, const QString& title,
+                                   const QString& directory, const QString& fileName, const QString& filter)
+{
+    DialogRequest r;
+    r.kind = kind;
+    r.title = title;
+    r.directory = directory;
+    r.fileName = fileName;
+    r.filter = filter;
+    if (hook()) return hook()(r).text;
+    const QString start = fileName.isEmpty() ? directory : QDir(directory).filePath(fileName);
+    QString chosen;
+    switch (kind) {
+    case DialogRequest::Kind::OpenFile: chosen = QFileDialog::getOpenFileName(parent, title, start, filter); break;
+    case DialogRequest::Kind::SaveFile: chosen = QFileDialog::getSaveFileName(parent, title, start, filter); break;
+    default: chosen = QFileDialog::getExistingDirectory(parent, title, directory); break;
+    }
+    if (chosen.isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(chosen);
+}
+
+} // namespace
+
+void setProgramTitle(const QString& title) { titleStore() = title; }
+
+QString programTitle() { return titleStore().isEmpty() ? QCoreApplication::applicationName() : titleStore(); }
+
+void setDialogHook(DialogHook h) { hook() = std::move(h); }
+
+MsgBoxResult MsgBox(const QString& prompt, int style, const QString& title)
+{
+    DialogRequest r;
+    r.kind = DialogRequest::Kind::Message;
+    r.prompt = prompt;
+    r.title = titleOr(title);
+    r.style = style;
+    if (hook()) return hook()(r).button;
+
+    QMessageBox box(iconOf(style), r.title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
+    const std::vector<ButtonSpec> specs = buttonsOf(style);
+    std::vector<QAbstractButton*> buttons;
+    for (const ButtonSpec& s : specs) {
+        QPushButton* b = box.addButton(s.button);
+        if (!italianTranslationsLoaded()) b->setText(QString::fromUtf8(s.italian));
+        buttons.push_back(b);
+    }
+    const std::size_t def = (style & DefaultButton3) ? 2 : (style & DefaultButton2) ? 1 : 0;
+    box.setDefaultButton(static_cast<QPushButton*>(buttons[std::min(def, buttons.size() - 1)]));
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        if (buttons[i] == clicked) return specs[i].result;
+    }
+    // Closed with Esc or the close box: Cancel where there is one, else the only/last button.
+    for (const ButtonSpec& s : specs) {
+        if (s.result == MsgBoxResult::Cancel) return s.result;
+    }
+    return specs.back().result;
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText, bool masked)
+{
+    DialogRequest r;
+    r.kind = DialogRequest::Kind::Input;
+    r.prompt = prompt;
+    r.title = titleOr(title);
+    r.defaultText = defaultText;
+    r.masked = masked;
+    if (hook()) return hook()(r).text.value_or(QString());
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), r.title, prompt,
+                                               masked ? QLineEdit::Password : QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
+}
+
+QString GetOpenFileName(QWidget* parent, const QString& title, const QString& directory, const QString& fileName,
+                        const QString& filter)
+{
+    return fileRequest(DialogRequest::Kind::OpenFile, parent, title, directory, fileName, filter).value_or(QString());
+}
+
+QString GetSaveFileName(QWidget* parent, const QString& title, const QString& directory, const QString& fileName,
+                        const QString& filter)
+{
+    return fileRequest(DialogRequest::Kind::SaveFile, parent, title, directory, fileName, filter).value_or(QString());
+}
+
+QString BrowseForFolder(QWidget* parent, const QString& title, const QString& startDirectory)
+{
+    return fileRequest(DialogRequest::Kind::Folder, parent, title, startDirectory, QString(), QString())
+        .value_or(QString());
+}
+
+} // namespace fx::ui

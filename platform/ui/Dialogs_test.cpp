@@ -1,0 +1,133 @@
+#include "DialogScript.h"
+#include "Dialogs.h"
+#include "UiSetup.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace fx::ui;
+
+namespace {
+
+// Runs `act` on the first modal dialog that opens.
+template <class D, class F>
+void whenModalOpens(F act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act]() {
+        if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(d);
+        }
+    });
+    timer->start();
+}
+
+QStringList buttonTexts(QMessageBox* box)
+{
+    QStringList out;
+    for (QAbstractButton* b : box->buttons()) out << b->text().remove(u'&');
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+TEST(Dialogs, ScriptAnswersAndRecordsWhatWasAsked)
+{
+    setProgramTitle("Fixora");
+    DialogScript script;
+    script.answer(MsgBoxResult::Yes).answerText("ABC123").cancel();
+    EXPECT_EQ(MsgBox("Eliminare il cliente selezionato?", YesNo + Question, "Attenzione"), MsgBoxResult::Yes);
+    EXPECT_EQ(InputBox("Inserire il codice", "Codice Ricambio", "X1"), "ABC123");
+    EXPECT_EQ(InputBox("Inserire la password", "Password", QString(), true), "");   // cancelled
+    EXPECT_EQ(MsgBox("Fatto."), MsgBoxResult::Ok);                                  // nothing scripted
+    EXPECT_EQ(MsgBox("Continuare?", YesNo), MsgBoxResult::No);
+    EXPECT_EQ(GetOpenFileName(nullptr, "Apri", "/tmp"), "");
+
+    ASSERT_EQ(script.requests().size(), 6u);
+    const DialogRequest& first = script.requests()[0];
+    EXPECT_EQ(first.kind, DialogRequest::Kind::Message);
+    EXPECT_EQ(first.title, "Attenzione");
+    EXPECT_EQ(first.style, YesNo + Question);
+    EXPECT_EQ(script.requests()[1].defaultText, "X1");
+    EXPECT_TRUE(script.requests()[2].masked);
+    EXPECT_EQ(script.requests()[3].title, "Fixora");    // no title of its own: the program's
+    EXPECT_EQ(script.requests()[5].kind, DialogRequest::Kind::OpenFile);
+    EXPECT_EQ(script.requests()[5].directory, "/tmp");
+    EXPECT_EQ(script.unanswered(), 3);
+    EXPECT_EQ(script.messages(), (std::vector<QString>{"Eliminare il cliente selezionato?", "Fatto.", "Continuare?"}));
+}
+
+TEST(Dialogs, FileAndFolderChoicesThroughTheScript)
+{
+    DialogScript script;
+    script.answerText("/home/u/file.csv").answerText("/home/u/out.xlsx").answerText("/home/u/Backup");
+    EXPECT_EQ(GetOpenFileName(nullptr, "Apri", "/home/u", "file.csv"), "/home/u/file.csv");
+    EXPECT_EQ(GetSaveFileName(nullptr, "Salva", "/home/u", "", "Excel (*.xlsx)"), "/home/u/out.xlsx");
+    EXPECT_EQ(BrowseForFolder(nullptr, "Seleziona la destinazione", "/"), "/home/u/Backup");
+    EXPECT_EQ(script.requests()[0].fileName, "file.csv");
+    EXPECT_EQ(script.requests()[1].filter, "Excel (*.xlsx)");
+    EXPECT_EQ(script.requests()[2].kind, DialogRequest::Kind::Folder);
+}
+
+TEST(Dialogs, RealMessageBoxHasItalianButtonsTitleAndIcon)
+{
+    setUpItalianUi(*qApp);
+    struct Case { int style; QStringList buttons; QMessageBox::Icon icon; };
+    const Case cases[] = {
+        {YesNo + Question, {"No", "S\u00ec"}, QMessageBox::Question},
+        {YesNoCancel + Exclamation, {"Annulla", "No", "S\u00ec"}, QMessageBox::Warning},
+        {OkOnly + Critical, {"OK"}, QMessageBox::Critical},
+        {OkCancel, {"Annulla", "OK"}, QMessageBox::NoIcon},
+    };
+    for (const Case& c : cases) {
+        QStringList seen;
+        QString title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        whenModalOpens<QMessageBox>([&](QMessageBox* box) {
+            seen = buttonTexts(box);
+            title = box->windowTitle();
+            icon = box->icon();
+            box->buttons().front()->click();
+        });
+        MsgBox("Domanda", c.style, "Conferma");
+        EXPECT_EQ(seen, c.buttons) << c.style;
+        EXPECT_EQ(title, "Conferma");
+        EXPECT_EQ(icon, c.icon);
+    }
+}
+
+TEST(Dialogs, RealMessageBoxReturnsTheButtonPressed)
+{
+    whenModalOpens<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+    EXPECT_EQ(MsgBox("Eliminare?", YesNo, "Conferma"), MsgBoxResult::No);
+    whenModalOpens<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    EXPECT_EQ(MsgBox("Eliminare?", YesNoCancel, "Conferma"), MsgBoxResult::Yes);
+    whenModalOpens<QMessageBox>([](QMessageBox* box) { box->reject(); });
+    EXPECT_EQ(MsgBox("Eliminare?", YesNoCancel, "Conferma"), MsgBoxResult::Cancel);
+}
+
+TEST(Dialogs, RealInputBoxMasksPasswords)
+{
+    QLineEdit::EchoMode mode = QLineEdit::Normal;
+    whenModalOpens<QInputDialog>([&](QInputDialog* d) {
+        mode = d->textEchoMode();
+        d->setTextValue("segreta");
+        d->accept();
+    });
+    EXPECT_EQ(InputBox("Inserire la password Master", "Area protetta", QString(), true), "segreta");
+    EXPECT_EQ(mode, QLineEdit::Password);
+    whenModalOpens<QInputDialog>([](QInputDialog* d) {
+        d->setTextValue("scritto");
+        d->reject();
+    });
+    EXPECT_EQ(InputBox("Data", "Data", "01/01/2024"), "");
+}

@@ -1,0 +1,596 @@
+#include "Grid.h"
+
+#include "GridModel.h"
+#include "ItalianFormat.h"
+#include "Recordset.h"
+#include "Twips.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <stdexcept>
+
+namespace fx::ui {
+
+namespace {
+// Rows measured by autoSize: enough for a true picture, bounded for long lists.
+constexpr int kAutoSizeSample = 1000;
+constexpr int kCellPadding = 8;
+}
+
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(Grid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const GridColumn& c = grid_->model_->column(index.column() + 1);
+        if (!c.combo.empty()) {
+            auto* combo = new QComboBox(parent);
+            for (const ComboEntry& e : c.combo) combo->addItem(e.label, e.key);
+            return combo;
+        }
+        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(w)) {
+            if (grid_->editMaxLength_ > 0) line->setMaxLength(grid_->editMaxLength_);
+        }
+        return w;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole).toString()));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            if (combo->currentIndex() >= 0) model->setData(index, combo->currentData(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    Grid* grid_;
+};
+
+Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
+{
+    setModel(model_);
+    setItemDelegate(new GridDelegate(this));
+    model_->setBaseFont(font());
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setHighlightSections(false);
+    verticalHeader()->setFixedWidth(twipsToPixelsX(250));
+    setWordWrap(false);
+    setEditTriggers(NoEditTriggers);
+    setSelectionMode(SelectionMode::Free);
+    updateRowHeight();
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        const int c = section + 1;
+        sortAscending_ = (c == sortCol_) ? !sortAscending_ : true;
+        sortCol_ = c;
+        horizontalHeader()->setSortIndicator(section, sortAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+        emit sortRequested(c, sortAscending_);
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& cur) {
+        if (cur.isValid()) storedCol_ = cur.column() + 1;
+        emit rowColChange();
+    });
+}
+
+Grid::~Grid() = default;
+
+void Grid::checkRow(int row) const
+{
+    if (row < 0 || row >= rows()) throw std::out_of_range("Grid: riga " + std::to_string(row) + " fuori dai limiti");
+}
+
+void Grid::checkCol(int col) const
+{
+    if (col < 0 || col >= cols()) throw std::out_of_range("Grid: colonna " + std::to_string(col) + " fuori dai limiti");
+}
+
+QModelIndex Grid::indexOf(int row, int col) const
+{
+    if (row < 1 || col < 1) return QModelIndex();
+    return model_->index(row - 1, col - 1);
+}
+
+int Grid::rows() const { return model_->gridRows(); }
+
+void Grid::setRows(int n) { model_->setGridRows(n); }
+
+int Grid::cols() const { return model_->gridCols(); }
+
+void Grid::setCols(int n)
+{
+    const int before = cols();
+    model_->setGridCols(n);
+    for (int c = before; c < cols(); ++c) applyColumnWidth(c);
+}
+
+QString Grid::textMatrix(int row, int col) const
+{
+    checkRow(row);
+    checkCol(col);
+    return model_->text(row, col);
+}
+
+void Grid::setTextMatrix(int row, int col, const QString& text)
+{
+    checkRow(row);
+    checkCol(col);
+    model_->setText(row, col, text);
+}
+
+void Grid::addItem(const QString& tabSeparated, int row)
+{
+    if (row < 0) row = rows();
+    if (row < 1 || row > rows()) throw std::out_of_range("Grid: posizione " + std::to_string(row) + " fuori dai limiti");
+    const QStringList parts = tabSeparated.split(u'\t');
+    std::vector<QString> cells(parts.begin(), parts.end());
+    model_->insertRow(row, std::move(cells));
+}
+
+void Grid::removeItem(int row)
+{
+    if (row < 1 || row >= rows()) throw std::out_of_range("Grid: riga " + std::to_string(row) + " fuori dai limiti");
+    model_->removeGridRow(row);
+}
+
+void Grid::fillFromRecordset(fx::db::Recordset& rs)
+{
+    const int fields = rs.fieldCount();
+    std::vector<QString> headers;
+    headers.reserve(std::size_t(fields));
+    for (int i = 0; i < fields; ++i) headers.push_back(rs.fieldInfo(i).name);
+    std::vector<GridRow> data;
+    if (rs.recordCount() > 0) data.reserve(std::size_t(rs.recordCount()));
+    for (; !rs.eof(); rs.moveNext()) {
+        GridRow row;
+        row.cells.resize(std::size_t(fields) + 1);
+        for (int i = 0; i < fields; ++i) row.cells[std::size_t(i) + 1] = fx::italian::text(rs.value(i));
+        data.push_back(std::move(row));
+    }
+    const int widthCol0 = model_->column(0).widthTwips;
+    model_->reset(std::move(headers), std::move(data));
+    model_->column(0).widthTwips = widthCol0;
+    sortCol_ = -1;
+    horizontalHeader()->setSortIndicatorShown(false);
+    for (int c = 1; c < cols(); ++c) {
+        setColumnHidden(c - 1, false);
+        horizontalHeader()->resizeSection(c - 1, horizontalHeader()->defaultSectionSize());
+    }
+}
+
+int Grid::row() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() + 1 : 0;
+}
+
+int Grid::col() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.column() + 1 : storedCol_;
+}
+
+void Grid::setRow(int r)
+{
+    checkRow(r);
+    if (r == 0) {
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        return;
+    }
+    select(r, std::clamp(col(), 1, std::max(1, cols() - 1)));
+}
+
+void Grid::setCol(int c)
+{
+    checkCol(c);
+    storedCol_ = std::max(c, 1);
+    if (row() >= 1 && c >= 1) select(row(), c);
+}
+
+void Grid::select(int r, int c)
+{
+    checkRow(r);
+    checkCol(c);
+    storedCol_ = std::max(c, 1);
+    const QModelIndex i = indexOf(r, std::max(c, 1));
+    if (!i.isValid()) return;
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
+    if (selectionMode_ != SelectionMode::Free) flags |= QItemSelectionModel::Rows;
+    if (selectionMode_ == SelectionMode::ListBox) flags = QItemSelectionModel::NoUpdate;
+    selectionModel()->setCurrentIndex(i, flags);
+}
+
+void Grid::showCell(int r, int c)
+{
+    const QModelIndex i = indexOf(std::max(r, 1), std::max(c, 1));
+    if (i.isValid()) scrollTo(i, EnsureVisible);
+}
+
+int Grid::topRow() const
+{
+    const int r = rowAt(0);
+    return r < 0 ? 0 : r + 1;
+}
+
+void Grid::setTopRow(int r)
+{
+    const QModelIndex i = indexOf(std::max(r, 1), std::max(col(), 1));
+    if (i.isValid()) scrollTo(i, PositionAtTop);
+}
+
+void Grid::setSelectionMode(SelectionMode mode)
+{
+    selectionMode_ = mode;
+    switch (mode) {
+    case SelectionMode::Free:
+        QTableView::setSelectionMode(ExtendedSelection);
+        setSelectionBehavior(SelectItems);
+        break;
+    case SelectionMode::ByRow:
+        QTableView::setSelectionMode(ExtendedSelection);
+        setSelectionBehavior(SelectRows);
+        break;
+    case SelectionMode::ListBox:
+        QTableView::setSelectionMode(MultiSelection);
+        setSelectionBehavior(SelectRows);
+        break;
+    }
+}
+
+std::vector<int> Grid::selectedRowList() const
+{
+    std::vector<int> out;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        for (int r = range.top(); r <= range.bottom(); ++r) out.push_back(r + 1);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+int Grid::selectedRow(int index) const
+{
+    const std::vector<int> rowsSel = selectedRowList();
+    if (index < 0 || index >= int(rowsSel.size())) throw std::out_of_range("Grid: selezione fuori dai limiti");
+    return rowsSel[std::size_t(index)];
+}
+
+bool Grid::isSelected(int r) const
+{
+    checkRow(r);
+    return r >= 1 && selectionModel()->isRowSelected(r - 1, QModelIndex());
+}
+
+void Grid::setIsSelected(int r, bool selected)
+{
+    checkRow(r);
+    if (r < 1 || cols() < 2) return;
+    const QItemSelection sel(model_->index(r - 1, 0), model_->index(r - 1, cols() - 2));
+    selectionModel()->select(sel, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+void Grid::selectRows(int firstRow, int lastRow)
+{
+    firstRow = std::max(firstRow, 1);
+    lastRow = std::min(lastRow, rows() - 1);
+    if (firstRow > lastRow || cols() < 2) return;
+    const QItemSelection sel(model_->index(firstRow - 1, 0), model_->index(lastRow - 1, cols() - 2));
+    selectionModel()->select(sel, QItemSelectionModel::Select);
+}
+
+bool Grid::rowHidden(int r) const
+{
+    checkRow(r);
+    return r >= 1 && isRowHidden(r - 1);
+}
+
+void Grid::setRowHidden(int r, bool hidden)
+{
+    checkRow(r);
+    if (r >= 1) QTableView::setRowHidden(r - 1, hidden);
+}
+
+bool Grid::colHidden(int c) const
+{
+    checkCol(c);
+    return model_->column(c).hidden;
+}
+
+void Grid::setColHidden(int c, bool hidden)
+{
+    checkCol(c);
+    model_->column(c).hidden = hidden;
+    applyColumnWidth(c);
+}
+
+int Grid::colWidth(int c) const
+{
+    checkCol(c);
+    const GridColumn& col = model_->column(c);
+    if (col.widthTwips >= 0) return col.widthTwips;
+    if (c == 0) return pixelsToTwipsX(verticalHeader()->width());
+    return pixelsToTwipsX(horizontalHeader()->sectionSize(c - 1));
+}
+
+void Grid::setColWidth(int c, int twips)
+{
+    checkCol(c);
+    model_->column(c).widthTwips = std::max(twips, 0);
+    applyColumnWidth(c);
+}
+
+void Grid::applyColumnWidth(int c)
+{
+    const GridColumn& col = model_->column(c);
+    if (c == 0) {
+        verticalHeader()->setVisible(!col.hidden && col.widthTwips != 0);
+        if (col.widthTwips > 0) verticalHeader()->setFixedWidth(twipsToPixelsX(col.widthTwips));
+        return;
+    }
+    const bool invisible = col.hidden || col.widthTwips == 0;
+    setColumnHidden(c - 1, invisible);
+    if (!invisible && col.widthTwips > 0) horizontalHeader()->resizeSection(c - 1, twipsToPixelsX(col.widthTwips));
+}
+
+QString Grid::colKey(int c) const
+{
+    checkCol(c);
+    return model_->column(c).key;
+}
+
+void Grid::setColKey(int c, const QString& key)
+{
+    checkCol(c);
+    model_->column(c).key = key;
+}
+
+int Grid::colIndex(const QString& key) const
+{
+    for (int c = 0; c < cols(); ++c) {
+        if (model_->column(c).key == key) return c;
+    }
+    return -1;
+}
+
+void Grid::setColDataType(int c, ColumnType type)
+{
+    checkCol(c);
+    model_->column(c).type = int(type);
+    model_->columnChanged(c);
+}
+
+Grid::ColumnType Grid::colDataType(int c) const
+{
+    checkCol(c);
+    return ColumnType(model_->column(c).type);
+}
+
+void Grid::setColFormat(int c, const QString& format)
+{
+    checkCol(c);
+    model_->column(c).format = format;
+    model_->columnChanged(c);
+}
+
+void Grid::setColAlignment(int c, Qt::Alignment alignment)
+{
+    checkCol(c);
+    model_->column(c).alignment = alignment;
+    model_->columnChanged(c);
+}
+
+void Grid::setColComboList(int c, const QString& list)
+{
+    checkCol(c);
+    std::vector<ComboEntry> entries;
+    for (const QString& part : list.split(u'|', Qt::SkipEmptyParts)) {
+        if (part.startsWith(u'#')) {
+            const qsizetype semi = part.indexOf(u';');
+            const QString key = semi < 0 ? part.mid(1) : part.mid(1, semi - 1);
+            entries.push_back({key, semi < 0 ? key : part.mid(semi + 1)});
+        } else {
+            entries.push_back({part, part});
+        }
+    }
+    model_->column(c).combo = std::move(entries);
+    model_->columnChanged(c);
+}
+
+void Grid::autoSize(int firstCol, int lastCol)
+{
+    if (lastCol < 0) lastCol = firstCol;
+    checkCol(firstCol);
+    checkCol(lastCol);
+    const QFontMetrics plain(font());
+    QFont boldFont = font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
+    const QFontMetrics header(horizontalHeader()->font());
+    // The rows on top, where the user looks first, and an even spread over the rest.
+    const int dataRows = rows() - 1;
+    std::vector<int> sample;
+    const int top = std::min(dataRows, kAutoSizeSample / 2);
+    for (int r = 1; r <= top; ++r) sample.push_back(r);
+    const int rest = dataRows - top;
+    if (rest > 0) {
+        const int step = std::max(1, rest / (kAutoSizeSample / 2));
+        for (int r = top + step; r <= dataRows; r += step) sample.push_back(r);
+    }
+    for (int c = std::max(firstCol, 1); c <= lastCol; ++c) {
+        const GridColumn& col = model_->column(c);
+        int w = header.horizontalAdvance(col.header) + 2 * kCellPadding;
+        for (int r : sample) {
+            const QString shown = model_->data(model_->index(r - 1, c - 1), Qt::DisplayRole).toString();
+            const QFontMetrics& fm = model_->style(r, c).bold ? bold : plain;
+            w = std::max(w, fm.horizontalAdvance(shown) + kCellPadding);
+        }
+        if (col.type == int(ColumnType::Boolean)) w = std::max(w, 24);
+        model_->column(c).widthTwips = pixelsToTwipsX(w);
+        applyColumnWidth(c);
+    }
+}
+
+int Grid::gridWidthTwips() const { return widthTwips(this); }
+
+void Grid::setCellBackColor(int row1, int col1, int row2, int col2, std::uint32_t color)
+{
+    checkRow(row1); checkRow(row2); checkCol(col1); checkCol(col2);
+    model_->changeStyles(row1, col1, row2, col2, [color](CellStyle& s) { s.back = color; });
+}
+
+void Grid::setCellForeColor(int row1, int col1, int row2, int col2, std::uint32_t color)
+{
+    checkRow(row1); checkRow(row2); checkCol(col1); checkCol(col2);
+    model_->changeStyles(row1, col1, row2, col2, [color](CellStyle& s) { s.fore = color; });
+}
+
+void Grid::setCellFontBold(int row1, int col1, int row2, int col2, bool bold)
+{
+    checkRow(row1); checkRow(row2); checkCol(col1); checkCol(col2);
+    model_->changeStyles(row1, col1, row2, col2, [bold](CellStyle& s) { s.bold = bold; });
+}
+
+void Grid::clearCellStyles(int row1, int col1, int row2, int col2)
+{
+    checkRow(row1); checkRow(row2); checkCol(col1); checkCol(col2);
+    model_->changeStyles(row1, col1, row2, col2, [](CellStyle& s) { s = CellStyle(); });
+}
+
+std::int64_t Grid::cellBackColor(int r, int c) const
+{
+    checkRow(r);
+    checkCol(c);
+    return model_->style(r, c).back;
+}
+
+std::int64_t Grid::cellForeColor(int r, int c) const
+{
+    checkRow(r);
+    checkCol(c);
+    return model_->style(r, c).fore;
+}
+
+bool Grid::cellFontBold(int r, int c) const
+{
+    checkRow(r);
+    checkCol(c);
+    return model_->style(r, c).bold;
+}
+
+void Grid::setFontSize(double points)
+{
+    QFont f = font();
+    f.setPointSizeF(points);
+    setFont(f);
+    horizontalHeader()->setFont(f);
+    verticalHeader()->setFont(f);
+    model_->setBaseFont(f);
+    updateRowHeight();
+}
+
+void Grid::setRowHeightMin(int twips)
+{
+    rowHeightMinTwips_ = std::max(twips, 0);
+    updateRowHeight();
+}
+
+void Grid::updateRowHeight()
+{
+    const int h = std::max(QFontMetrics(font()).height() + 4, twipsToPixelsY(rowHeightMinTwips_));
+    verticalHeader()->setDefaultSectionSize(h);
+}
+
+void Grid::setEditable(bool editable)
+{
+    editable_ = editable;
+    model_->setEditable(editable);
+    setEditTriggers(editable ? (DoubleClicked | EditKeyPressed | AnyKeyPressed) : NoEditTriggers);
+}
+
+void Grid::setSortByHeading(bool on)
+{
+    horizontalHeader()->setSectionsClickable(on);
+    horizontalHeader()->setSortIndicatorShown(false);
+    sortCol_ = -1;
+}
+
+bool Grid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!index.isValid() || !editable_ || state() == EditingState) return QTableView::edit(index, trigger, event);
+    const int r = index.row() + 1;
+    const int c = index.column() + 1;
+    if (model_->column(c).type == int(ColumnType::Boolean)) {
+        bool toggle = false;
+        if (event && event->type() == QEvent::MouseButtonRelease)
+            toggle = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        else if (event && event->type() == QEvent::KeyPress)
+            toggle = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
+        if (toggle) toggleCheck(index);
+        return false;
+    }
+    if (!(editTriggers() & trigger)) return QTableView::edit(index, trigger, event);
+    bool cancel = false;
+    emit beforeEdit(r, c, &cancel);
+    if (cancel) return false;
+    editing_ = index;
+    committed_ = false;
+    const bool started = QTableView::edit(index, trigger, event);
+    if (!started) editing_ = QPersistentModelIndex();
+    return started;
+}
+
+void Grid::toggleCheck(const QModelIndex& index)
+{
+    const int r = index.row() + 1;
+    const int c = index.column() + 1;
+    bool cancel = false;
+    emit beforeEdit(r, c, &cancel);
+    if (cancel) return;
+    const bool on = model_->data(index, Qt::CheckStateRole).toInt() == Qt::Checked;
+    model_->setText(r, c, on ? QStringLiteral("0") : QStringLiteral("-1"));
+    emit afterEdit(r, c);
+}
+
+void Grid::commitData(QWidget* editor)
+{
+    QTableView::commitData(editor);
+    committed_ = true;
+}
+
+void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const QPersistentModelIndex edited = editing_;
+    const bool committed = committed_;
+    editing_ = QPersistentModelIndex();
+    committed_ = false;
+    QTableView::closeEditor(editor, hint);
+    if (committed && edited.isValid()) emit afterEdit(edited.row() + 1, edited.column() + 1);
+}
+
+void Grid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    emit dblClick();
+}
+
+} // namespace fx::ui

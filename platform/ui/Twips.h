@@ -1,0 +1,26 @@
+#pragma once
+// Positions and sizes of windows and controls are written in twips (1/1440 inch).
+#include <QRect>
+
+class QWidget;
+
+namespace fx::ui {
+
+double twipsPerPixelX();
+double twipsPerPixelY();
+int twipsToPixelsX(int twips);
+int twipsToPixelsY(int twips);
+int pixelsToTwipsX(int pixels);
+int pixelsToTwipsY(int pixels);
+
+// A widget's geometry in twips: the window's outer frame for top-level windows,
+// the position in the parent otherwise.
+int widthTwips(const QWidget* w);
+int heightTwips(const QWidget* w);
+void setGeometryTwips(QWidget* w, int left, int top, int width, int height);
+void resizeTwips(QWidget* w, int width, int height);
+void moveTwips(QWidget* w, int left, int top);
+// Centres a top-level window on its screen.
+void centreOnScreen(QWidget* w);
+
+} // namespace fx::ui

@@ -1,0 +1,31 @@
+#include "UiSetup.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace fx::ui {
+
+namespace {
+bool g_loaded = false;
+}
+
+void setUpItalianUi(QApplication& app)
+{
+    QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
+    QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
+    if (g_loaded) return;
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+        g_loaded = true;
+    } else {
+        delete translator;
+    }
+}
+
+bool italianTranslationsLoaded() { return g_loaded; }
+
+} // namespace fx::ui
