@@ -164,7 +164,7 @@ void Composer::emitBand(Report& owner, const Section& section, const std::vector
 {
     std::vector<Twips> grown;
     grown.reserve(controls.size());
-    Twips h = height;
+    Twips h = std::max<Twips>(0, height);
     for (const Control* c : controls) {
         grown.push_back(c->visible ? grownHeight(*c) : c->height);
         if (section.canGrow && grown.back() > c->height)
@@ -172,7 +172,7 @@ void Composer::emitBand(Report& owner, const Section& section, const std::vector
     }
     const bool body = section.kind() != SectionKind::PageHeader && section.kind() != SectionKind::PageFooter;
     // A band that does not fit in what is left of the page moves whole to the next one.
-    if (body && y_ + h > limit_ && y_ > bodyTop_) {
+    if (body && h > 0 && y_ + h > limit_ && y_ > bodyTop_) {
         endPage();
         startPage(true);
     }
