@@ -173,6 +173,11 @@ std::optional<double> parseNumber(const QString& text)
 
 bool isNumeric(const QString& text) { return parseNumber(text).has_value(); }
 
+bool isNumber(const QString& text)
+{
+    return !text.isEmpty() && text.back().isDigit() && text.count(u'.') < 2 && isNumeric(text);
+}
+
 std::optional<Currency> parseAmount(const QString& text)
 {
     bool exponent = false;

@@ -17,6 +17,9 @@ namespace fx::italian {
 // ("1e3", "1,5E-2"). "12.5" reads 125 (the point groups thousands).
 std::optional<double> parseNumber(const QString& text);
 bool isNumeric(const QString& text);
+// The suite's number test for typed amounts and quantities: numeric as above, ending in a
+// digit, with fewer than two points ("1.234,5" passes; "1.234.567", "12," and "" do not).
+bool isNumber(const QString& text);
 // The same reading, exact to four decimals (fifth decimal rounds half away from zero).
 std::optional<Currency> parseAmount(const QString& text);
 

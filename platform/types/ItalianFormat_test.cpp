@@ -38,6 +38,17 @@ TEST(ItalianFormat, ReadsNumbersAsTheRegionalSettings)
     }
 }
 
+TEST(ItalianFormat, NumberTestOfTypedAmounts)
+{
+    struct Case { const char* in; bool ok; };
+    const Case cases[] = {
+        {"12", true}, {"1.234,5", true}, {" 12", true}, {"1e3", true}, {"12.5", true},
+        {"1.234.567", false}, {"1.2.3", false}, {"12,", false}, {"12-", false}, {"", false}, {"abc1", false},
+        {"12 ", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(it::isNumber(QString::fromUtf8(c.in)), c.ok) << c.in;
+}
+
 TEST(ItalianFormat, AmountsAreExact)
 {
     EXPECT_EQ(it::parseAmount("1.234,56")->toPlainText(), "1234.5600");

@@ -1,0 +1,201 @@
+#include "clsEnhTextBox.h"
+
+#include "Colors.h"
+#include "DialogScript.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using fx::frame::clsEnhTextBox;
+using fx::frame::enhTextOnLeave;
+
+namespace {
+
+// A window with the wrapped box between two plain boxes, as a window lays out its fields.
+struct Form {
+    QWidget window;
+    QLineEdit* before;
+    QLineEdit* box;
+    QLineEdit* after;
+    clsEnhTextBox wrapper;
+    fx::ui::DialogScript dialogs;
+
+    Form(const QString& kind, bool mandatory, bool selAll = false)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        before = new QLineEdit(&window);
+        before->setObjectName("txtPrima");
+        box = new QLineEdit(&window);
+        box->setObjectName("txtImporto");
+        after = new QLineEdit(&window);
+        after->setObjectName("txtDopo");
+        layout->addWidget(before);
+        layout->addWidget(box);
+        layout->addWidget(after);
+        wrapper.SetProp(box, kind, mandatory, selAll);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        before->setFocus();
+        settle();
+    }
+    static void settle() { QCoreApplication::processEvents(); }
+    QLineEdit* field(const char* name) { return window.findChild<QLineEdit*>(name); }
+    void enter()
+    {
+        field("txtImporto")->setFocus(Qt::TabFocusReason);
+        settle();
+    }
+    void tab()
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+    }
+};
+
+} // namespace
+
+TEST(clsEnhTextBox, AmountTypedWithAPointIsFormattedAndRaisesChanged)
+{
+    Form f("Numero", false);
+    f.wrapper.setFormatta(true);
+    QSignalSpy changed(&f.wrapper, &clsEnhTextBox::Changed);
+    f.enter();
+    QTest::keyClicks(f.field("txtImporto"), "12.5");
+    f.tab();
+    EXPECT_EQ(f.field("txtImporto")->text(), "12,50");
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(f.wrapper.maskFormatCurrency, "#,##0.00");
+    EXPECT_EQ(QApplication::focusWidget(), f.field("txtDopo"));
+    EXPECT_TRUE(f.dialogs.requests().empty());
+}
+
+TEST(clsEnhTextBox, UneditedAmountRaisesNothing)
+{
+    Form f("Numero", false);
+    f.wrapper.setFormatta(true);
+    f.field("txtImporto")->setText("1.234,50");
+    QSignalSpy changed(&f.wrapper, &clsEnhTextBox::Changed);
+    f.enter();
+    EXPECT_EQ(f.field("txtImporto")->text(), "1234,50");   // thousands points go while editing
+    EXPECT_EQ(f.wrapper.aOldVal, "1.234,50");
+    f.tab();
+    EXPECT_EQ(f.field("txtImporto")->text(), "1.234,50");
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST(clsEnhTextBox, FocusColourAndSelectAll)
+{
+    Form f("", false, true);
+    f.field("txtImporto")->setText("testo");
+    f.enter();
+    EXPECT_EQ(f.field("txtImporto")->palette().color(QPalette::Base), QColor(255, 255, 192));
+    EXPECT_EQ(f.field("txtImporto")->selectedText(), "testo");
+    f.tab();
+    EXPECT_EQ(f.field("txtImporto")->palette().color(QPalette::Base), fx::ui::fromOleColor(fx::ui::WindowBackground));
+}
+
+TEST(clsEnhTextBox, ImpossibleDateIsRefusedAndTheFieldKeepsTheFocus)
+{
+    Form f("Data", false);
+    f.field("txtImporto")->setText("10/02/2024");
+    QSignalSpy changed(&f.wrapper, &clsEnhTextBox::Changed);
+    f.enter();
+    f.field("txtImporto")->setText("31/02/2024");
+    f.tab();
+    ASSERT_EQ(f.dialogs.requests().size(), 1u);
+    EXPECT_EQ(f.dialogs.last().prompt, "Data errata!");
+    EXPECT_EQ(f.dialogs.last().title, "Errore");
+    EXPECT_EQ(f.dialogs.last().style, fx::ui::OkOnly);
+    EXPECT_EQ(f.field("txtImporto")->text(), "10/02/2024");
+    EXPECT_EQ(QApplication::focusWidget(), f.field("txtImporto"));
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST(clsEnhTextBox, EmptyMandatoryDateBecomesThePlaceholder)
+{
+    Form f("Data", true);
+    QSignalSpy changed(&f.wrapper, &clsEnhTextBox::Changed);
+    f.enter();
+    f.tab();
+    ASSERT_EQ(f.dialogs.requests().size(), 1u);
+    EXPECT_EQ(f.dialogs.last().prompt, "L'inserimento \u00e8 obbligatorio.");
+    EXPECT_EQ(f.dialogs.last().title, "Attenzione!");
+    EXPECT_EQ(f.field("txtImporto")->text(), "01/01/2000");
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), f.field("txtDopo"));   // the user may go on
+}
+
+TEST(clsEnhTextBox, EnterMovesTheFocusAndTypesNothing)
+{
+    Form f("", false);
+    f.enter();
+    QTest::keyClicks(f.field("txtImporto"), "abc");
+    QTest::keyClick(f.field("txtImporto"), Qt::Key_Return);
+    Form::settle();
+    EXPECT_EQ(f.field("txtImporto")->text(), "abc");
+    EXPECT_EQ(QApplication::focusWidget(), f.field("txtDopo"));
+    EXPECT_EQ(f.field("txtDopo")->text(), "");
+}
+
+TEST(clsEnhTextBox, ClearedNumberGetsItsEntryTextBack)
+{
+    Form f("Numero", false);
+    f.field("txtImporto")->setText("15");
+    f.enter();
+    f.field("txtImporto")->clear();
+    f.tab();
+    EXPECT_EQ(f.dialogs.last().prompt, "Il dato immesso non \u00e8 un numero. Immettere solo numeri!");
+    EXPECT_EQ(f.field("txtImporto")->text(), "15");
+    EXPECT_EQ(QApplication::focusWidget(), f.field("txtImporto"));
+}
+
+TEST(clsEnhTextBox, LeavingRules)
+{
+    struct Case {
+        const char* kind; const char* text; bool obbligo; bool formatta; const char* oldVal;
+        const char* message; const char* textAfter; const char* oldAfter; bool changed;
+    };
+    const Case cases[] = {
+        {"Numero", "", false, false, "", "Il dato immesso non \u00e8 un numero. Immettere solo numeri!", "0", "0", false},
+        {"Numero", "1.2.3", false, false, "5", "Il dato immesso non \u00e8 un numero. Immettere solo numeri!", "5", "5", false},
+        {"Numero", "12-", false, false, "5", "Il dato immesso non \u00e8 un numero. Immettere solo numeri!", "5", "5", false},
+        {"Numero", "1e3", false, false, "5", "", "1e3", "5", true},
+        {"Numero", "1e3", false, true, "5", "", "1.000,00", "5", true},
+        {"Numero", "1234.5", false, true, "", "", "1.234,50", "", true},
+        {"Numero", "1.234,5", false, true, "", "", "1.234,50", "", true},
+        {"Numero", "", true, false, "7", "L'inserimento \u00e8 obbligatorio.", "0", "7", false},
+        {"", "", true, false, "x", "L'inserimento \u00e8 obbligatorio.", "-", "x", false},
+        {"Data", "", false, false, "01/01/2024", "", "", "01/01/2024", true},
+        {"Data", "5/3/24", false, false, "", "", "5/3/24", "", true},
+        {"data", "31/02/2024", false, false, "", "", "31/02/2024", "", true},   // kinds compare exactly
+        {"", "nuovo", false, false, "vecchio", "", "nuovo", "vecchio", true},
+        {"", "uguale", false, false, "uguale", "", "uguale", "uguale", false},
+    };
+    for (const Case& c : cases) {
+        const auto r = enhTextOnLeave(QString::fromUtf8(c.kind), QString::fromUtf8(c.text), c.obbligo, c.formatta,
+                                      QString::fromUtf8(c.oldVal), QString());
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.kind << " " << c.text;
+        EXPECT_EQ(r.text, QString::fromUtf8(c.textAfter)) << c.kind << " " << c.text;
+        EXPECT_EQ(r.oldVal, QString::fromUtf8(c.oldAfter)) << c.kind << " " << c.text;
+        EXPECT_EQ(r.changed, c.changed) << c.kind << " " << c.text;
+    }
+    EXPECT_EQ(enhTextOnLeave("Numero", "1234,5", false, true, "", "#,##0.000").text, "1.234,500");
+}
+
+TEST(clsEnhTextBox, SettingTextRunsNoCheck)
+{
+    Form f("Numero", true);
+    QSignalSpy changed(&f.wrapper, &clsEnhTextBox::Changed);
+    f.wrapper.setText("abc");
+    EXPECT_EQ(f.wrapper.Text(), "abc");
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(f.dialogs.requests().empty());
+    EXPECT_TRUE(f.wrapper.isNumber("1.234,5"));
+    EXPECT_FALSE(f.wrapper.isNumber("1.234.567"));
+}
