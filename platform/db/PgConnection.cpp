@@ -1,0 +1,661 @@
+#include "PgConnection.h"
+
+#include "PgCatalog.h"
+#include "PgValues.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <algorithm>
+#include <libpq-fe.h>
+
+namespace fx::db {
+
+void pg::ResultDeleter::operator()(pg_result* r) const
+{
+    PQclear(r);
+}
+
+namespace {
+
+// Keys of the advisory locks: one class for the database-wide writer lock taken by
+// every write transaction, one for the counters.
+constexpr int kWriterLockClass = 0x46580000;
+constexpr int kCounterLockClass = 0x46580001;
+constexpr int kBusyWaitSeconds = 30;
+
+// A hash that every workstation computes alike (FNV-1a over the lower-case name).
+int stableHash(const QString& text)
+{
+    std::uint32_t h = 2166136261u;
+    for (char c : text.toLower().toUtf8()) {
+        h ^= std::uint8_t(c);
+        h *= 16777619u;
+    }
+    return int(h);
+}
+
+int errorNumber(const char* sqlState)
+{
+    const QByteArray s(sqlState ? sqlState : "");
+    if (s.startsWith("23")) return DbError::Constraint;
+    if (s == "42P01") return DbError::NoSuchTable;
+    if (s == "42703") return DbError::NoSuchColumn;
+    if (s == "42P07" || s == "42P04") return DbError::TableExists;
+    if (s == "3D000") return DbError::FileNotFound;
+    if (s == "40001" || s == "40P01" || s == "55P03" || s == "55006") return DbError::Busy;
+    if (s.startsWith("42")) return DbError::SyntaxError;
+    return DbError::Generic;
+}
+
+// A connection failure carries no SQLSTATE: a missing database is told by libpq's text.
+bool missingDatabase(const QString& message)
+{
+    return message.contains(QLatin1String("does not exist")) && message.contains(QLatin1String("database"));
+}
+
+QString pgExecutable(const QString& name)
+{
+    const QString inPath = QStandardPaths::findExecutable(name);
+    if (!inPath.isEmpty())
+        return inPath;
+    QDir root(QStringLiteral("/usr/lib/postgresql"));
+    QStringList versions = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(versions.begin(), versions.end(), [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
+    for (const QString& v : versions) {
+        const QString p = root.filePath(v + QStringLiteral("/bin/") + name);
+        if (QFileInfo(p).isExecutable())
+            return p;
+    }
+    return QString();
+}
+
+
+// The select's own spelling of its "As" names: the server gives them back in lower case.
+QHash<QString, QString> aliasSpellings(const QString& jetSql)
+{
+    QHash<QString, QString> out;
+    const std::vector<Token> tokens = tokenizeJet(jetSql);
+    for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+        const Token& next = tokens[i + 1];
+        if (tokens[i].is(u"AS") && (next.kind == TokKind::Word || next.kind == TokKind::Ident))
+            out.insert(next.text.toLower(), next.text);
+    }
+    return out;
+}
+
+class PgSchema final : public SchemaInfo {
+public:
+    explicit PgSchema(PgConnection& c) : c_(c) {}
+    bool knowsTable(const QString& table) const override { return c_.columnKinds(table).has_value(); }
+    std::optional<ColumnKind> columnKind(const QString& table, const QString& column) const override
+    {
+        const auto kinds = c_.columnKinds(table);
+        if (!kinds || !kinds->contains(column.toLower()))
+            return std::nullopt;
+        return kinds->value(column.toLower());
+    }
+
+private:
+    PgConnection& c_;
+};
+
+// The rows of one statement, read whole: the connection stays free for the statements
+// that a loop over a recordset runs.
+class PgCursor final : public RowCursor {
+public:
+    PgCursor(PgConnection& c, const QString& sql, const Params& params, const QHash<QString, QString>& aliases)
+        : c_(c), sql_(sql), params_(params)
+    {
+        result_ = c_.run(sql_, params_);
+        const int n = PQnfields(result_.get());
+        for (int i = 0; i < n; ++i) {
+            FieldInfo f;
+            const QString pgName = QString::fromUtf8(PQfname(result_.get(), i));
+            const unsigned int table = PQftable(result_.get(), i);
+            const int attnum = PQftablecol(result_.get(), i);
+            bool identity = false;
+            if (table != InvalidOid && attnum > 0) {
+                const pg::TableMeta& t = c_.tableMeta(table, attnum);
+                const pg::ColumnMeta m = t.columns.value(attnum);
+                f.name = m.name;
+                f.definedSize = m.size;
+                f.baseTable = t.name;
+                f.baseColumn = m.name;
+                identity = m.identity;
+            }
+            if (auto a = aliases.find(pgName); a != aliases.end())
+                f.name = *a;
+            else if (f.name.isEmpty())
+                f.name = pgName;
+            types_.push_back(PQftype(result_.get(), i));
+            f.kind = PgCatalog::kindOf(types_.back(), c_.citextOid(), identity, f.definedSize);
+            fields_.push_back(f);
+        }
+    }
+
+    const std::vector<FieldInfo>& fields() const override { return fields_; }
+
+    bool next(Value* row) override
+    {
+        if (row_ >= PQntuples(result_.get()))
+            return false;
+        pg_result* r = result_.get();
+        for (int c = 0; c < int(fields_.size()); ++c)
+            row[c] = PQgetisnull(r, row_, c) ? Value::null()
+                                             : pg::valueOfCell(types_[size_t(c)], PQgetvalue(r, row_, c), PQgetlength(r, row_, c));
+        ++row_;
+        return true;
+    }
+
+    void restart() override
+    {
+        result_ = c_.run(sql_, params_);
+        row_ = 0;
+    }
+
+private:
+    PgConnection& c_;
+    QString sql_;
+    Params params_;
+    pg::Result result_;
+    std::vector<FieldInfo> fields_;
+    std::vector<unsigned int> types_;
+    int row_ = 0;
+};
+
+constexpr int kTranslationCacheLimit = 4000;
+
+} // namespace
+
+PgConnection::PgConnection(const ConnectionString& cs) : cs_(cs)
+{
+    connect(cs_.database);
+}
+
+PgConnection::~PgConnection()
+{
+    close();
+}
+
+void PgConnection::connect(const QString& database)
+{
+    const QByteArray host = cs_.host.toUtf8();
+    const QByteArray port = QByteArray::number(cs_.port);
+    const QByteArray db = database.toUtf8();
+    const QByteArray user = cs_.user.toUtf8();
+    const char* keys[] = {"host", "port", "dbname", "user", "application_name", "client_encoding", nullptr};
+    const char* values[] = {host.isEmpty() ? nullptr : host.constData(), port.constData(), db.constData(),
+                            user.isEmpty() ? nullptr : user.constData(), "Fixora", "UTF8", nullptr};
+    conn_ = PQconnectdbParams(keys, values, 0);
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        const QString message = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw DbError(missingDatabase(message) ? DbError::FileNotFound : DbError::Generic,
+                      QStringLiteral("Connessione al server PostgreSQL non riuscita: ") + message);
+    }
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    try {
+        prepareSession();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+// Dates in ISO form, a bounded wait for locks (a busy database is reported, as on SQLite),
+// read-only sessions for Mode=Read, Jet's Val, and citext for the text columns (a trusted extension: the database owner
+// may create it).
+void PgConnection::prepareSession()
+{
+    runScript(QStringLiteral("SET datestyle = 'ISO, YMD'; SET client_min_messages = warning; "
+                             "SET lock_timeout = '%1s'; SET standard_conforming_strings = on; ")
+                  .arg(kBusyWaitSeconds)
+              + (cs_.readOnly ? QStringLiteral("SET default_transaction_read_only = on; ") : QString())
+              + PgDialect::sessionFunctions());
+    auto lookup = [this] {
+        pg::Result r = run(QStringLiteral("SELECT oid FROM pg_type WHERE typname = 'citext'"));
+        citextOid_ = PQntuples(r.get()) > 0 ? QByteArray(PQgetvalue(r.get(), 0, 0)).toUInt() : 0;
+    };
+    lookup();
+    if (citextOid_ == 0) {
+        runScript(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+        lookup();
+    }
+}
+
+std::unique_ptr<PgConnection> PgConnection::createDatabase(const ConnectionString& cs)
+{
+    {
+        ConnectionString maintenance = cs;
+        maintenance.database = QStringLiteral("postgres");
+        PgConnection admin(maintenance);
+        // UTF-8 with a Unicode-aware character classification, so that citext folds
+        // accented letters too; texts sort by code point, as on SQLite.
+        admin.runScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
+                                       "LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'")
+                            .arg(ident(cs.database)));
+    }
+    return std::make_unique<PgConnection>(cs);
+}
+
+void PgConnection::dropDatabase(const ConnectionString& cs)
+{
+    ConnectionString maintenance = cs;
+    maintenance.database = QStringLiteral("postgres");
+    PgConnection admin(maintenance);
+    admin.runScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ident(cs.database)));
+}
+
+void PgConnection::close()
+{
+    if (conn_) {
+        PQfinish(conn_);
+        markClosed();
+    }
+    conn_ = nullptr;
+    transDepth_ = 0;
+    schemaChanged();
+}
+
+QString PgConnection::literal(const QString& text)
+{
+    QString t = text;
+    return u'\'' + t.replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+void PgConnection::fail(pg_result* r, const QString& sql) const
+{
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    QString message = r ? QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)) : QString();
+    if (message.isEmpty())
+        message = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    const int number = PQstatus(conn_) == CONNECTION_BAD ? DbError::Closed : errorNumber(state);
+    PQclear(r);
+    throw DbError(number, message, sql);
+}
+
+pg::Result PgConnection::run(const QString& sql, const Params& params, const QString& shownSql)
+{
+    if (!conn_)
+        throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql);
+    const QByteArray query = sql.toUtf8();
+    const size_t n = params.size();
+    std::vector<QByteArray> store(n);
+    std::vector<const char*> values(n, nullptr);
+    std::vector<int> lengths(n, 0), formats(n, 0);
+    std::vector<Oid> types(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const Value& v = params[i];
+        switch (v.type()) {
+        case Value::Type::Empty: case Value::Type::Null:
+            continue;
+        case Value::Type::DateTime:
+            if (!v.toDateTime().isValid())
+                continue;
+            store[i] = pg::dateTimeText(v.toDateTime()).toUtf8();
+            break;
+        case Value::Type::Double:
+            store[i] = QByteArray::number(v.toDouble(), 'g', 17);
+            break;
+        case Value::Type::Currency:
+            store[i] = v.toCurrency().toPlainText().toUtf8();
+            break;
+        case Value::Type::Blob:
+            store[i] = v.toBlob();
+            formats[i] = 1;
+            types[i] = pg::ByteaOid;
+            break;
+        default:
+            store[i] = v.toString().toUtf8();
+            break;
+        }
+        values[i] = store[i].constData();
+        lengths[i] = int(store[i].size());
+    }
+    PGresult* r = PQexecParams(conn_, query.constData(), int(n), types.data(), values.data(), lengths.data(),
+                               formats.data(), 0);
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        fail(r, shownSql.isEmpty() ? sql : shownSql);
+    return pg::Result(r);
+}
+
+void PgConnection::runScript(const QString& sql)
+{
+    if (!conn_)
+        throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql);
+    PGresult* r = PQexec(conn_, sql.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        fail(r, sql);
+    PQclear(r);
+}
+
+const pg::TableMeta& PgConnection::tableMeta(unsigned int tableOid, int attnum)
+{
+    auto it = meta_.find(tableOid);
+    if (it != meta_.end() && it->columns.contains(attnum))
+        return *it;
+    pg::TableMeta table;
+    pg::Result r = run(QStringLiteral(
+        "SELECT a.attnum, a.attname, col_description(a.attrelid, a.attnum), a.attidentity <> '', "
+        "coalesce(obj_description(c.oid, 'pg_class'), c.relname) "
+        "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
+        "WHERE c.oid = $1 AND a.attnum > 0 AND NOT a.attisdropped"),
+        {Value(static_cast<long long>(tableOid))});
+    for (int i = 0; i < PQntuples(r.get()); ++i) {
+        pg::ColumnMeta m = PgCatalog::parseComment(QString::fromUtf8(PQgetvalue(r.get(), i, 2)),
+                                                   QString::fromUtf8(PQgetvalue(r.get(), i, 1)));
+        m.identity = PQgetvalue(r.get(), i, 3)[0] == 't';
+        table.columns.insert(QByteArray(PQgetvalue(r.get(), i, 0)).toInt(), m);
+        table.name = QString::fromUtf8(PQgetvalue(r.get(), i, 4));
+    }
+    return *meta_.insert(tableOid, table);
+}
+
+void PgConnection::schemaChanged()
+{
+    meta_.clear();
+    kinds_.clear();
+    hasId_.clear();
+    translations_.clear();
+    aliasesBySql_.clear();
+}
+
+std::optional<QHash<QString, ColumnKind>> PgConnection::columnKinds(const QString& table)
+{
+    const QString key = table.toLower();
+    if (auto it = kinds_.constFind(key); it != kinds_.constEnd())
+        return *it;
+    Catalog& cat = catalog();
+    if (!cat.tableExists(table))
+        return std::nullopt;
+    QHash<QString, ColumnKind> kinds;
+    for (const ColumnDef& c : cat.columns(table))
+        kinds.insert(c.name.toLower(), c.kind);
+    kinds_.insert(key, kinds);
+    return kinds;
+}
+
+PgConnection::Translated PgConnection::translation(const QString& jetSql) const
+{
+    if (auto it = translations_.constFind(jetSql); it != translations_.constEnd())
+        return *it;
+    // Translating reads the kinds of the columns the statement names from the server.
+    auto* self = const_cast<PgConnection*>(this);
+    PgSchema schema(*self);
+    const Translation t = translateJet(jetSql, dialect_, &schema);
+    Translated out{t.sql, aliasSpellings(jetSql)};
+    if (translations_.size() >= kTranslationCacheLimit)
+        translations_.clear();
+    if (t.cacheable)
+        translations_.insert(jetSql, out);
+    return out;
+}
+
+QString PgConnection::translate(const QString& jetSql) const
+{
+    return translation(jetSql).sql;
+}
+
+QString PgConnection::translated(const QString& jetSql)
+{
+    const Translated t = translation(jetSql);
+    if (!t.aliases.isEmpty()) {
+        if (aliasesBySql_.size() >= kTranslationCacheLimit)
+            aliasesBySql_.clear();
+        aliasesBySql_.insert(t.sql, t.aliases);
+    }
+    return t.sql;
+}
+
+std::unique_ptr<RowCursor> PgConnection::openCursor(const QString& engineSql, const Params& params)
+{
+    return std::make_unique<PgCursor>(*this, engineSql, params, aliasesBySql_.value(engineSql));
+}
+
+bool PgConnection::tableHasId(const QString& nativeTable)
+{
+    if (auto it = hasId_.constFind(nativeTable); it != hasId_.constEnd())
+        return *it;
+    pg::Result r = run(QStringLiteral("SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass($1) "
+                                      "AND attname = 'id' AND NOT attisdropped"),
+                       {Value(nativeTable)});
+    const bool has = PQntuples(r.get()) > 0;
+    hasId_.insert(nativeTable, has);
+    return has;
+}
+
+namespace {
+
+const QRegularExpression& insertInto()
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"re(^\s*INSERT\s+INTO\s+("(?:[^"]|"")+"|[A-Za-z_][\w$]*)\s*(\(([^)]*)\))?)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+} // namespace
+
+long long PgConnection::executeEngine(const QString& engineSql, const Params& params, long long* newId)
+{
+    QString sql = engineSql;
+    const QRegularExpressionMatch insert = insertInto().match(engineSql);
+    const bool returning = newId && insert.hasMatch() && tableHasId(insert.captured(1));
+    if (returning)
+        sql += QStringLiteral(" RETURNING \"id\"");
+    pg::Result r = run(sql, params);
+    if (insert.hasMatch())
+        catchUpIdentity(engineSql);
+    if (newId)
+        *newId = returning && PQntuples(r.get()) > 0 ? QByteArray(PQgetvalue(r.get(), PQntuples(r.get()) - 1, 0)).toLongLong()
+                                                     : 0;
+    const char* tuples = PQcmdTuples(r.get());
+    return tuples && *tuples ? QByteArray(tuples).toLongLong() : 0;
+}
+
+long long PgConnection::execute(const QString& sql, const Params& params)
+{
+    if (const auto ddl = parseJetDdl(sql)) {
+        runDdl(*ddl);
+        return 0;
+    }
+    return executeEngine(translated(sql), params, nullptr);
+}
+
+std::unique_ptr<Recordset> PgConnection::openRecordset(const QString& sql, CursorType cursor, const Params& params)
+{
+    return recordsetOver(sql, cursor, params);
+}
+
+long long PgConnection::insertGetId(const QString& insertSql, const Params& params)
+{
+    long long id = 0;
+    executeEngine(translated(insertSql), params, &id);
+    return id;
+}
+
+// An Insert that writes the ID itself (a whole row copied, an import) leaves the
+// identity's sequence behind; Jet and SQLite move their counter past such a key.
+void PgConnection::catchUpIdentity(const QString& nativeSql)
+{
+    const QRegularExpressionMatch m = insertInto().match(nativeSql);
+    if (m.capturedLength(2) > 0) {
+        static const QRegularExpression idColumn(QStringLiteral(R"re((^|[\s,(])"?id"?\s*($|[,)]))re"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        if (!idColumn.match(m.captured(3)).hasMatch())
+            return;
+    }
+    const QString table = m.captured(1);
+    if (!tableHasId(table))
+        return;
+    pg::Result seq = run(QStringLiteral("SELECT pg_get_serial_sequence($1, 'id')"), {Value(table)});
+    if (PQgetisnull(seq.get(), 0, 0))
+        return;
+    const QString sequence = QString::fromUtf8(PQgetvalue(seq.get(), 0, 0));
+    run(QStringLiteral("SELECT setval($1, m) FROM (SELECT max(\"id\") AS m FROM %1) x, %2 s "
+                       "WHERE m IS NOT NULL AND (m > s.last_value OR NOT s.is_called)")
+            .arg(table, sequence),
+        {Value(sequence)});
+}
+
+void PgConnection::beginTrans()
+{
+    if (transDepth_ == 0)
+        run(QStringLiteral("BEGIN"));
+    else
+        run(QStringLiteral("SAVEPOINT fx_level_%1").arg(transDepth_));
+    ++transDepth_;
+}
+
+// Every write transaction takes the database-wide writer lock at once, as SQLite's
+// BEGIN IMMEDIATE does: "highest + 1" read inside it is never taken twice.
+void PgConnection::beginWriteTrans()
+{
+    if (transDepth_ > 0)
+        throw DbError(DbError::Generic, QStringLiteral("Una transazione è già aperta su questa connessione"));
+    run(QStringLiteral("BEGIN"));
+    transDepth_ = 1;
+    try {
+        run(QStringLiteral("SELECT pg_advisory_xact_lock($1, 0)"), {Value(kWriterLockClass)});
+    } catch (...) {
+        rollbackTrans();
+        throw;
+    }
+}
+
+void PgConnection::commitTrans()
+{
+    if (transDepth_ == 0)
+        throw DbError(DbError::Generic, QStringLiteral("Nessuna transazione aperta"));
+    if (transDepth_ == 1) {
+        transDepth_ = 0;
+        run(QStringLiteral("COMMIT"));
+    } else {
+        --transDepth_;
+        run(QStringLiteral("RELEASE SAVEPOINT fx_level_%1").arg(transDepth_));
+    }
+}
+
+void PgConnection::rollbackTrans()
+{
+    if (transDepth_ == 0)
+        throw DbError(DbError::Generic, QStringLiteral("Nessuna transazione aperta"));
+    if (transDepth_ == 1) {
+        transDepth_ = 0;
+        run(QStringLiteral("ROLLBACK"));
+    } else {
+        --transDepth_;
+        run(QStringLiteral("ROLLBACK TO SAVEPOINT fx_level_%1").arg(transDepth_));
+        run(QStringLiteral("RELEASE SAVEPOINT fx_level_%1").arg(transDepth_));
+    }
+}
+
+void PgConnection::savepoint(const QString& name)
+{
+    run(QStringLiteral("SAVEPOINT ") + ident(name));
+}
+
+void PgConnection::releaseSavepoint(const QString& name)
+{
+    run(QStringLiteral("RELEASE SAVEPOINT ") + ident(name));
+}
+
+void PgConnection::rollbackToSavepoint(const QString& name)
+{
+    run(QStringLiteral("ROLLBACK TO SAVEPOINT ") + ident(name));
+}
+
+void PgConnection::lockCounter(const QString& counter)
+{
+    if (transDepth_ == 0)
+        throw DbError(DbError::Generic, QStringLiteral("Il contatore si blocca solo dentro una transazione"));
+    run(QStringLiteral("SELECT pg_advisory_xact_lock($1, $2)"), {Value(kCounterLockClass), Value(stableHash(counter))});
+}
+
+Catalog& PgConnection::catalog()
+{
+    if (!catalog_)
+        catalog_ = std::make_unique<PgCatalog>(*this);
+    return *catalog_;
+}
+
+QStringList PgConnection::connectionArgs() const
+{
+    QStringList args;
+    if (!cs_.host.isEmpty())
+        args << QStringLiteral("--host") << cs_.host;
+    args << QStringLiteral("--port") << QString::number(cs_.port);
+    if (!cs_.user.isEmpty())
+        args << QStringLiteral("--username") << cs_.user;
+    args << QStringLiteral("--no-password");
+    return args;
+}
+
+// pg_dump's custom format, taken from one snapshot while the others keep working.
+// The password, if any, comes from libpq's password or service file, never from here.
+void PgConnection::copyTo(const QString& destinationPath)
+{
+    const QString pgDump = pgExecutable(QStringLiteral("pg_dump"));
+    if (pgDump.isEmpty())
+        throw DbError(DbError::Generic, QStringLiteral("Il programma pg_dump non è installato"));
+    if (QFileInfo::exists(destinationPath))
+        throw DbError(DbError::Generic, QStringLiteral("Il file di destinazione esiste già: ") + destinationPath);
+    QProcess dump;
+    dump.setProgram(pgDump);
+    dump.setArguments(connectionArgs() << QStringLiteral("--format=custom") << QStringLiteral("--file")
+                                       << destinationPath << QStringLiteral("--dbname") << cs_.database);
+    dump.start();
+    const bool finished = dump.waitForFinished(-1);
+    if (!finished || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
+        QFile::remove(destinationPath);
+        const QString detail = QString::fromUtf8(dump.readAllStandardError()).trimmed();
+        throw DbError(DbError::Generic, QStringLiteral("Copia del database non riuscita: ")
+                                            + (detail.isEmpty() ? dump.errorString() : detail));
+    }
+}
+
+void PgConnection::compact()
+{
+    if (transDepth_ > 0)
+        throw DbError(DbError::Busy, QStringLiteral("La compattazione non può avvenire dentro una transazione"));
+    runScript(QStringLiteral("VACUUM ANALYZE"));
+}
+
+// Every table is read whole, and every B-tree index is checked against its table when
+// the amcheck extension is at hand.
+bool PgConnection::integrityCheck()
+{
+    if (transDepth_ > 0)
+        return false;
+    try {
+        pg::Result tables = run(QStringLiteral(
+            "SELECT c.oid::regclass::text FROM pg_class c WHERE c.relkind = 'r' "
+            "AND c.relnamespace = current_schema()::regnamespace"));
+        for (int i = 0; i < PQntuples(tables.get()); ++i)
+            run(QStringLiteral("SELECT count(*) FROM ") + QString::fromUtf8(PQgetvalue(tables.get(), i, 0)));
+        try {
+            runScript(QStringLiteral("CREATE EXTENSION IF NOT EXISTS amcheck"));
+        } catch (const DbError&) {
+            // Only a superuser may install it; the tables were read whole all the same.
+        }
+        pg::Result amcheck = run(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'amcheck'"));
+        if (PQntuples(amcheck.get()) > 0) {
+            run(QStringLiteral("SELECT bt_index_check(i.indexrelid, true) "
+                               "FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                               "JOIN pg_am a ON a.oid = c.relam "
+                               "WHERE a.amname = 'btree' AND c.relnamespace = current_schema()::regnamespace"));
+        }
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+} // namespace fx::db

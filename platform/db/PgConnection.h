@@ -1,0 +1,129 @@
+#pragma once
+// The PostgreSQL engine of the layer (libpq), for a shop with several workstations.
+//
+// Identifiers live in lower case on the server, so the Jet statements, which ignore
+// letter case, run as they are written; the schema's own spelling of each table,
+// column and index is kept as the object's comment (with the defined size of a
+// TEXT(n) column) and given back by the catalog and by recordset field names.
+#include "EngineConnection.h"
+#include "PgDialect.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+
+struct pg_conn;
+struct pg_result;
+
+namespace fx::db {
+
+namespace pg {
+
+struct ResultDeleter { void operator()(pg_result* r) const; };
+using Result = std::unique_ptr<pg_result, ResultDeleter>;
+
+// A table column as its comment describes it.
+struct ColumnMeta {
+    QString name;      // schema spelling
+    int size = 0;      // defined size of TEXT(n)
+    bool identity = false;
+};
+
+struct TableMeta {
+    QString name;                     // schema spelling
+    QHash<int, ColumnMeta> columns;   // by attribute number
+};
+
+} // namespace pg
+
+class PgCatalog;
+
+class PgConnection final : public EngineConnection {
+public:
+    // Connects to an existing database; a missing one is DbError FileNotFound.
+    explicit PgConnection(const ConnectionString& cs);
+    ~PgConnection() override;
+
+    // CREATE DATABASE on the server (through its maintenance database), then connects.
+    static std::unique_ptr<PgConnection> createDatabase(const ConnectionString& cs);
+    // Drops the database named in cs, closing the other sessions on it first.
+    static void dropDatabase(const ConnectionString& cs);
+
+    Engine engine() const override { return Engine::PostgreSQL; }
+    const QString& connectionString() const override { return cs_.raw; }
+    bool isOpen() const override { return conn_ != nullptr; }
+    void close() override;
+
+    long long execute(const QString& sql, const Params& params = {}) override;
+    std::unique_ptr<Recordset> openRecordset(const QString& sql, CursorType cursor = CursorType::ForwardOnly,
+                                             const Params& params = {}) override;
+    long long insertGetId(const QString& insertSql, const Params& params = {}) override;
+
+    void beginTrans() override;
+    void beginWriteTrans() override;
+    void commitTrans() override;
+    void rollbackTrans() override;
+    bool inTransaction() const override { return transDepth_ > 0; }
+    void savepoint(const QString& name) override;
+    void releaseSavepoint(const QString& name) override;
+    void rollbackToSavepoint(const QString& name) override;
+    void lockCounter(const QString& counter) override;
+
+    Catalog& catalog() override;
+
+    void copyTo(const QString& destinationPath) override;
+    void compact() override;
+    bool integrityCheck() override;
+
+    QString translate(const QString& jetSql) const override;
+
+    const Dialect& dialect() const override { return dialect_; }
+    std::unique_ptr<RowCursor> openCursor(const QString& engineSql, const Params& params) override;
+    long long executeEngine(const QString& engineSql, const Params& params, long long* newId) override;
+    QString rowKeyColumn() const override { return QStringLiteral("id"); }
+    QString translated(const QString& jetSql) override;
+
+    // --- for the engine's own classes ---
+    // Runs native SQL with $n parameters; throws DbError on failure.
+    pg::Result run(const QString& sql, const Params& params = {}, const QString& shownSql = QString());
+    // Runs several native statements without parameters as one implicit transaction.
+    void runScript(const QString& sql);
+    // A table's spelling and columns from the comments, cached; reread when attnum is new.
+    const pg::TableMeta& tableMeta(unsigned int tableOid, int attnum);
+    // After DDL: cached spellings, kinds and translations may be stale.
+    void schemaChanged();
+    unsigned int citextOid() const { return citextOid_; }
+    // The kinds of a table's columns for the translator; nullopt for an unknown table.
+    std::optional<QHash<QString, ColumnKind>> columnKinds(const QString& table);
+
+    // A lower-case quoted identifier for a schema name.
+    static QString ident(const QString& name) { return PgDialect::identifier(name); }
+    static QString literal(const QString& text);
+
+private:
+    struct Translated {
+        QString sql;
+        QHash<QString, QString> aliases;   // lower-case "As" name -> as the statement spells it
+    };
+    Translated translation(const QString& jetSql) const;
+    [[noreturn]] void fail(pg_result* r, const QString& sql) const;
+    void connect(const QString& database);
+    void prepareSession();
+    void catchUpIdentity(const QString& nativeSql);
+    bool tableHasId(const QString& nativeTable);
+    QStringList connectionArgs() const;
+
+    ConnectionString cs_;
+    pg_conn* conn_ = nullptr;
+    int transDepth_ = 0;
+    unsigned int citextOid_ = 0;
+    PgDialect dialect_;
+    QHash<unsigned int, pg::TableMeta> meta_;
+    QHash<QString, QHash<QString, ColumnKind>> kinds_;
+    QHash<QString, bool> hasId_;
+    mutable QHash<QString, Translated> translations_;
+    QHash<QString, QHash<QString, QString>> aliasesBySql_;
+    std::unique_ptr<PgCatalog> catalog_;
+};
+
+} // namespace fx::db

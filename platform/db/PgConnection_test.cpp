@@ -1,0 +1,464 @@
+// The PostgreSQL engine's own behaviour: kinds and sizes in the catalog, spellings,
+// identities, locks, copy and compaction. Runs against the test server of FIXORA_TEST_PG.
+#include "PgCatalog.h"
+#include "PgConnection.h"
+#include "TempInstall.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace fx;
+using namespace fx::db;
+
+namespace {
+
+ConnectionString serverWith(const QString& database)
+{
+    ConnectionString cs = ConnectionString::parse(qEnvironmentVariable("FIXORA_TEST_PG"));
+    cs.database = database;
+    cs.raw = QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
+                 .arg(cs.host).arg(cs.port).arg(database, cs.user);
+    return cs;
+}
+
+QString uniqueName(const char* what)
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("fx_%1_%2_%3").arg(QLatin1String(what)).arg(QCoreApplication::applicationPid()).arg(++counter);
+}
+
+class PgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("FIXORA_TEST_PG"))
+            GTEST_SKIP() << "FIXORA_TEST_PG is not set: no PostgreSQL test server";
+        cs_ = serverWith(uniqueName("t"));
+        db_ = PgConnection::createDatabase(cs_);
+    }
+    void TearDown() override
+    {
+        if (!db_)
+            return;
+        db_.reset();
+        for (const ConnectionString& extra : extraDatabases_)
+            PgConnection::dropDatabase(extra);
+        PgConnection::dropDatabase(cs_);
+    }
+
+    std::unique_ptr<PgConnection> second() { return std::make_unique<PgConnection>(cs_); }
+
+    ConnectionString cs_;
+    std::unique_ptr<PgConnection> db_;
+    std::vector<ConnectionString> extraDatabases_;
+};
+
+ColumnDef col(const char* name, ColumnKind kind, int size = 0, Value def = Value(), bool notNull = false)
+{
+    ColumnDef c;
+    c.name = QString::fromUtf8(name);
+    c.kind = kind;
+    c.size = size;
+    c.defaultValue = def;
+    c.notNull = notNull;
+    c.primaryKey = kind == ColumnKind::AutoIncrement;
+    return c;
+}
+
+std::vector<ColumnDef> everyKind()
+{
+    return {
+        col("ID", ColumnKind::AutoIncrement),
+        col("NumeroScheda", ColumnKind::Integer, 0, Value(0)),
+        col("TotaleDoc", ColumnKind::Single, 0, Value(1.5)),
+        col("CostoAddebitato", ColumnKind::Money, 0, Value(Currency::fromRaw(12345))),
+        col("DataIngresso", ColumnKind::DateTime, 0, Value(QDate(2000, 1, 1))),
+        col("IsRiparato", ColumnKind::Bit, 0, Value(true), true),
+        col("CodiceBarreEtich", ColumnKind::Text, 20, Value(""), true),
+        col("Annotazioni", ColumnKind::Memo, 0, Value("it's")),
+    };
+}
+
+} // namespace
+
+TEST_F(PgTest, TableOfEveryKindReadsBackAsDefined)
+{
+    db_->catalog().createTable(QStringLiteral("TApparecchi"), everyKind());
+    const std::vector<ColumnDef> expected = everyKind();
+    const std::vector<ColumnDef> got = db_->catalog().columns(QStringLiteral("tapparecchi"));
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(expected[i].name.toStdString());
+        EXPECT_EQ(got[i].name, expected[i].name);
+        EXPECT_EQ(got[i].kind, expected[i].kind);
+        EXPECT_EQ(got[i].size, expected[i].size);
+        EXPECT_EQ(got[i].notNull, expected[i].notNull || expected[i].primaryKey);
+        EXPECT_EQ(got[i].primaryKey, expected[i].primaryKey);
+        EXPECT_EQ(got[i].defaultValue.toString(), expected[i].defaultValue.toString());
+    }
+    EXPECT_EQ(db_->catalog().tables(), QStringList{QStringLiteral("TApparecchi")});
+    EXPECT_TRUE(db_->catalog().tableExists(QStringLiteral("TAPPARECCHI")));
+    EXPECT_FALSE(db_->catalog().tableExists(QStringLiteral("TClienti")));
+    EXPECT_EQ(db_->catalog().columnSize(QStringLiteral("TApparecchi"), QStringLiteral("codicebarreetich")), 20);
+    EXPECT_EQ(db_->catalog().columnSize(QStringLiteral("TApparecchi"), QStringLiteral("Manca")), -1);
+}
+
+TEST_F(PgTest, DefaultsFillANewRowAndValuesComeBackInTheirKinds)
+{
+    db_->catalog().createTable(QStringLiteral("TApparecchi"), everyKind());
+    const long long id = db_->insertGetId(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (7)"));
+    auto rs = db_->openRecordset(QStringLiteral("Select * From TApparecchi Where ID = ?"), CursorType::ForwardOnly, {Value(id)});
+    ASSERT_FALSE(rs->eof());
+    EXPECT_EQ(rs->fieldInfo(0).name, QStringLiteral("ID"));
+    EXPECT_EQ(rs->fieldInfo(0).kind, ColumnKind::AutoIncrement);
+    EXPECT_EQ(rs->fieldInfo(6).name, QStringLiteral("CodiceBarreEtich"));
+    EXPECT_EQ(rs->fieldInfo(6).definedSize, 20);
+    EXPECT_EQ(rs->fieldInfo(6).baseTable, QStringLiteral("TApparecchi"));
+    EXPECT_EQ(rs->value(QStringLiteral("numeroscheda")), Value(7LL));
+    EXPECT_EQ(rs->value(QStringLiteral("TotaleDoc")), Value(1.5));
+    EXPECT_EQ(rs->value(QStringLiteral("CostoAddebitato")), Value(Currency::fromRaw(12345)));
+    EXPECT_EQ(rs->value(QStringLiteral("DataIngresso")), Value(QDateTime(QDate(2000, 1, 1), QTime(0, 0))));
+    EXPECT_EQ(rs->value(QStringLiteral("IsRiparato")), Value(true));
+    EXPECT_EQ(rs->value(QStringLiteral("CodiceBarreEtich")), Value(""));
+    EXPECT_EQ(rs->value(QStringLiteral("Annotazioni")), Value("it's"));
+}
+
+TEST_F(PgTest, AddAlterAndDropColumn)
+{
+    Catalog& cat = db_->catalog();
+    cat.createTable(QStringLiteral("TClienti"), {col("ID", ColumnKind::AutoIncrement), col("PIVA", ColumnKind::Text, 11)});
+    db_->execute(QStringLiteral("Insert Into TClienti (PIVA) Values (Null)"));
+
+    cat.addColumn(QStringLiteral("TClienti"), col("Cap", ColumnKind::Text, 5, Value("00000"), true));
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Cap From TClienti")), Value("00000"));
+
+    // Not null: the Null values become the default first.
+    cat.alterColumn(QStringLiteral("TClienti"), col("PIVA", ColumnKind::Text, 15, Value(""), true));
+    const std::vector<ColumnDef> cols = cat.columns(QStringLiteral("TClienti"));
+    EXPECT_EQ(cols[1].size, 15);
+    EXPECT_TRUE(cols[1].notNull);
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From TClienti Where PIVA = ''")), Value(1LL));
+    EXPECT_THROW(db_->execute(QStringLiteral("Insert Into TClienti (PIVA) Values (Null)")), DbError);
+
+    cat.alterColumn(QStringLiteral("TClienti"), col("Cap", ColumnKind::Integer, 0, Value(0)));
+    EXPECT_EQ(cat.columns(QStringLiteral("TClienti"))[2].kind, ColumnKind::Integer);
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Cap From TClienti")), Value(0LL));
+
+    cat.dropColumn(QStringLiteral("TClienti"), QStringLiteral("CAP"));
+    EXPECT_FALSE(cat.columnExists(QStringLiteral("TClienti"), QStringLiteral("Cap")));
+    EXPECT_TRUE(cat.columnExists(QStringLiteral("TClienti"), QStringLiteral("piva")));
+    try {
+        cat.addColumn(QStringLiteral("TClienti"), col("PIVA", ColumnKind::Text, 15));
+        FAIL() << "a column added twice";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), DbError::SyntaxError);
+    }
+}
+
+TEST_F(PgTest, IndexesKeepTheirNamesPerTable)
+{
+    Catalog& cat = db_->catalog();
+    for (const char* t : {"TMarche", "TUbicazioni"}) {
+        cat.createTable(QString::fromLatin1(t), {col("ID", ColumnKind::AutoIncrement), col("Codice", ColumnKind::Integer)});
+        cat.createIndex(IndexDef{QStringLiteral("Codice"), QString::fromLatin1(t), {QStringLiteral("Codice")}, true});
+    }
+    const std::vector<IndexDef> idx = cat.indexes(QStringLiteral("TMarche"));
+    ASSERT_EQ(idx.size(), 1u);
+    EXPECT_EQ(idx[0].name, QStringLiteral("Codice"));
+    EXPECT_EQ(idx[0].table, QStringLiteral("TMarche"));
+    EXPECT_EQ(idx[0].columns, QStringList{QStringLiteral("Codice")});
+    EXPECT_TRUE(idx[0].unique);
+
+    db_->execute(QStringLiteral("Insert Into TMarche (Codice) Values (1)"));
+    try {
+        db_->execute(QStringLiteral("Insert Into TMarche (Codice) Values (1)"));
+        FAIL() << "a unique index let a duplicate in";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), DbError::Constraint);
+    }
+
+    cat.dropIndex(QStringLiteral("TMarche"), QStringLiteral("CODICE"));
+    EXPECT_TRUE(cat.indexes(QStringLiteral("TMarche")).empty());
+    EXPECT_EQ(cat.indexes(QStringLiteral("TUbicazioni")).size(), 1u);
+    EXPECT_THROW(cat.dropIndex(QStringLiteral("TMarche"), QStringLiteral("Codice")), DbError);
+}
+
+TEST_F(PgTest, TextComparesIgnoringCaseAccentsIncluded)
+{
+    db_->catalog().createTable(QStringLiteral("TClienti"),
+                               {col("ID", ColumnKind::AutoIncrement), col("NomeCognome", ColumnKind::Text, 50)});
+    for (const char* name : {"ROSSI MARIO", "Perù Àngela", "bianchi"})
+        db_->execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values (?)"), {Value(name)});
+    struct Case { const char* where; long long count; };
+    for (const Case& c : {Case{"NomeCognome = 'rossi mario'", 1}, Case{"NomeCognome Like 'ROSSI%'", 1},
+                          Case{"NomeCognome = 'PERÙ ÀNGELA'", 1}, Case{"NomeCognome Like '%àngela'", 1},
+                          Case{"NomeCognome Like 'b_anchi'", 1}, Case{"NomeCognome = 'rossi'", 0}}) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From TClienti Where ") + QString::fromUtf8(c.where)),
+                  Value(c.count));
+    }
+    auto rs = db_->openRecordset(QStringLiteral("Select NomeCognome From TClienti Order By NomeCognome"));
+    QStringList order;
+    for (; !rs->eof(); rs->moveNext())
+        order << rs->value(0).toString();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("bianchi"), QStringLiteral("Perù Àngela"), QStringLiteral("ROSSI MARIO")}));
+}
+
+TEST_F(PgTest, BooleansAreMinusOneAndZero)
+{
+    db_->catalog().createTable(QStringLiteral("TTestCQ"),
+                               {col("ID", ColumnKind::AutoIncrement), col("Attivo", ColumnKind::Bit, 0, Value(false))});
+    db_->execute(QStringLiteral("Insert Into TTestCQ (Attivo) Values (True)"));
+    db_->execute(QStringLiteral("Insert Into TTestCQ (Attivo) Values (?)"), {Value(true)});
+    db_->execute(QStringLiteral("Insert Into TTestCQ (Attivo) Values (False)"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From TTestCQ Where Attivo = -1")), Value(2LL));
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From TTestCQ Where Attivo = True")), Value(2LL));
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From TTestCQ Where Attivo = False")), Value(1LL));
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Min(Attivo) From TTestCQ")), Value(true));
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Sum(Attivo) From TTestCQ")), Value(-2LL));
+}
+
+TEST_F(PgTest, MoneyIsExactToFourDecimals)
+{
+    db_->catalog().createTable(QStringLiteral("TRicambiMovim"),
+                               {col("ID", ColumnKind::AutoIncrement), col("Prezzo", ColumnKind::Money, 0, Value(0))});
+    for (int i = 0; i < 10; ++i)
+        db_->execute(QStringLiteral("Insert Into TRicambiMovim (Prezzo) Values (0.1)"));
+    db_->execute(QStringLiteral("Insert Into TRicambiMovim (Prezzo) Values (?)"), {Value(Currency::fromRaw(-12345678901234))});
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Sum(Prezzo) From TRicambiMovim Where Prezzo > 0")),
+              Value(Currency::fromUnits(1)));
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Prezzo From TRicambiMovim Where Prezzo < 0")),
+              Value(Currency::fromRaw(-12345678901234)));
+    db_->execute(QStringLiteral("Insert Into TRicambiMovim (Prezzo) Values (1.23456)"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Max(Prezzo) From TRicambiMovim")), Value(Currency::fromRaw(12346)));
+}
+
+TEST_F(PgTest, DatesAreTimestampsToTheSecond)
+{
+    db_->catalog().createTable(QStringLiteral("TSmsOut"),
+                               {col("ID", ColumnKind::AutoIncrement), col("DataInvioSms", ColumnKind::DateTime)});
+    const QDateTime when(QDate(2024, 3, 5), QTime(10, 20, 30));
+    db_->execute(QStringLiteral("Insert Into TSmsOut (DataInvioSms) Values (?)"), {Value(when)});
+    db_->execute(QStringLiteral("Insert Into TSmsOut (DataInvioSms) Values (#2024-03-06#)"));
+    db_->execute(QStringLiteral("Insert Into TSmsOut (DataInvioSms) Values ('2024-03-07 08:00:00')"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select DataInvioSms From TSmsOut Where DataInvioSms < #2024-03-06#")), Value(when));
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From TSmsOut Where DataInvioSms >= #5-Mar-2024 10:20:30#")),
+              Value(3LL));
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Max(DataInvioSms) From TSmsOut")),
+              Value(QDateTime(QDate(2024, 3, 7), QTime(8, 0))));
+}
+
+TEST_F(PgTest, AnIdWrittenByTheStatementMovesTheIdentityPastIt)
+{
+    db_->catalog().createTable(QStringLiteral("TCommittenti"),
+                               {col("ID", ColumnKind::AutoIncrement), col("Committente", ColumnKind::Text, 50)});
+    EXPECT_EQ(db_->insertGetId(QStringLiteral("Insert Into TCommittenti (Committente) Values ('a')")), 1);
+    db_->execute(QStringLiteral("Insert Into TCommittenti (ID, Committente) Values (40, 'b')"));
+    EXPECT_EQ(db_->insertGetId(QStringLiteral("Insert Into TCommittenti (Committente) Values ('c')")), 41);
+    db_->catalog().createTable(QStringLiteral("TCopia"),
+                               {col("ID", ColumnKind::AutoIncrement), col("Committente", ColumnKind::Text, 50)});
+    db_->execute(QStringLiteral("Insert Into TCopia Select * From TCommittenti"));
+    EXPECT_EQ(db_->insertGetId(QStringLiteral("Insert Into TCopia (Committente) Values ('d')")), 42);
+}
+
+TEST_F(PgTest, FieldNamesComeBackAsTheSchemaAndTheAliasesSpellThem)
+{
+    db_->catalog().createTable(QStringLiteral("TFornitori"),
+                               {col("ID", ColumnKind::AutoIncrement), col("RagioneSociale", ColumnKind::Text, 255)});
+    db_->execute(QStringLiteral("Insert Into TFornitori (RagioneSociale) Values ('Rossi')"));
+    auto rs = db_->openRecordset(
+        QStringLiteral("Select ID as Codice, RagioneSociale as [Ragione Sociale], RAGIONESOCIALE, Count(*) As Quanti "
+                       "From TFornitori Group By ID, RagioneSociale"),
+        CursorType::Static);
+    ASSERT_EQ(rs->fieldCount(), 4);
+    EXPECT_EQ(rs->fieldInfo(0).name, QStringLiteral("Codice"));
+    EXPECT_EQ(rs->fieldInfo(1).name, QStringLiteral("Ragione Sociale"));
+    EXPECT_EQ(rs->fieldInfo(2).name, QStringLiteral("RagioneSociale"));
+    EXPECT_EQ(rs->fieldInfo(3).name, QStringLiteral("Quanti"));
+    EXPECT_EQ(rs->value(QStringLiteral("ragione sociale")), Value("Rossi"));
+}
+
+TEST_F(PgTest, UpdatableRecordsetWritesByTheId)
+{
+    db_->catalog().createTable(QStringLiteral("TImpostEtichette"),
+                               {col("ID", ColumnKind::AutoIncrement), col("ContatoreBarCode", ColumnKind::Integer, 0, Value(0)),
+                                col("MatriceBarCode", ColumnKind::Text, 7)});
+    auto rs = db_->openTable(QStringLiteral("TImpostEtichette"));
+    rs->addNew();
+    rs->setValue(QStringLiteral("MatriceBarCode"), Value("0000000"));
+    rs->update();
+    EXPECT_EQ(rs->lastInsertId(), 1);
+    EXPECT_EQ(rs->value(QStringLiteral("ContatoreBarCode")), Value(0LL));
+
+    auto edit = db_->openRecordset(QStringLiteral("Select ContatoreBarCode From TImpostEtichette"), CursorType::Updatable);
+    ASSERT_FALSE(edit->eof());
+    edit->setValue(QStringLiteral("ContatoreBarCode"), Value(41));
+    edit->update();
+    EXPECT_EQ(edit->value(0), Value(41LL));
+    EXPECT_EQ(second()->scalar(QStringLiteral("Select ContatoreBarCode From TImpostEtichette")), Value(41LL));
+    edit->deleteCurrent();
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From TImpostEtichette")), Value(0LL));
+}
+
+TEST_F(PgTest, TemporaryTablesArePrivateToTheirConnection)
+{
+    db_->execute(QStringLiteral("Create Table tmp_StampaAppXCommittente (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, "
+                                "Committente TEXT(30) WITH COMPRESSION DEFAULT '', NumScheda INTEGER)"));
+    db_->execute(QStringLiteral("Insert Into tmp_StampaAppXCommittente (Committente, NumScheda) Values ('Rossi', 3)"));
+    auto rs = db_->openRecordset(QStringLiteral("Select * From tmp_StampaAppXCommittente"));
+    ASSERT_FALSE(rs->eof());
+    EXPECT_EQ(rs->fieldInfo(1).name, QStringLiteral("Committente"));
+    EXPECT_EQ(rs->fieldInfo(1).definedSize, 30);
+    EXPECT_TRUE(db_->catalog().tableExists(QStringLiteral("tmp_StampaAppXCommittente")));
+    EXPECT_FALSE(db_->catalog().tables().contains(QStringLiteral("tmp_StampaAppXCommittente")));
+
+    auto other = second();
+    EXPECT_FALSE(other->catalog().tableExists(QStringLiteral("tmp_StampaAppXCommittente")));
+    other->execute(QStringLiteral("Create Table tmp_StampaAppXCommittente (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, "
+                                  "Committente TEXT(30))"));
+    EXPECT_EQ(other->scalar(QStringLiteral("Select Count(*) From tmp_StampaAppXCommittente")), Value(0LL));
+    db_->execute(QStringLiteral("Drop Table tmp_StampaAppXCommittente"));
+    EXPECT_FALSE(db_->catalog().tableExists(QStringLiteral("tmp_StampaAppXCommittente")));
+}
+
+TEST_F(PgTest, TransactionsNestAndRollBack)
+{
+    db_->catalog().createTable(QStringLiteral("TOperatori"),
+                               {col("Codice", ColumnKind::Integer), col("NomeOperatore", ColumnKind::Text, 50)});
+    db_->beginTrans();
+    db_->execute(QStringLiteral("Insert Into TOperatori (Codice, NomeOperatore) Values (1, 'admin')"));
+    db_->beginTrans();
+    db_->execute(QStringLiteral("Insert Into TOperatori (Codice, NomeOperatore) Values (2, 'mario')"));
+    db_->rollbackTrans();
+    EXPECT_TRUE(db_->inTransaction());
+    db_->savepoint(QStringLiteral("AggiungiCampo"));
+    EXPECT_THROW(db_->execute(QStringLiteral("Insert Into TManca (X) Values (1)")), DbError);
+    db_->rollbackToSavepoint(QStringLiteral("AggiungiCampo"));
+    db_->commitTrans();
+    EXPECT_FALSE(db_->inTransaction());
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From TOperatori")), Value(1LL));
+
+    db_->beginTrans();
+    db_->execute(QStringLiteral("Delete From TOperatori"));
+    db_->rollbackTrans();
+    EXPECT_EQ(second()->scalar(QStringLiteral("Select NomeOperatore From TOperatori")), Value("admin"));
+}
+
+// Eight workstations take "highest + 1" at once: the write transaction serialises them.
+TEST_F(PgTest, ConcurrentNumberingNeverTakesANumberTwice)
+{
+    db_->catalog().createTable(QStringLiteral("TApparecchi"),
+                               {col("ID", ColumnKind::AutoIncrement), col("NumeroScheda", ColumnKind::Integer, 0, Value(0))});
+    constexpr int kWorkers = 8, kEach = 40;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&] {
+            try {
+                PgConnection c(cs_);
+                for (int i = 0; i < kEach; ++i) {
+                    c.writeTransaction([&] {
+                        c.lockCounter(QStringLiteral("NumeroScheda"));
+                        const long long next =
+                            c.scalar(QStringLiteral("Select Max(NumeroScheda) From TApparecchi")).toInt() + 1;
+                        c.execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (?)"), {Value(next)});
+                    });
+                }
+            } catch (const std::exception&) {
+                ++failures;
+            }
+        });
+    }
+    for (std::thread& t : workers)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From TApparecchi")), Value(static_cast<long long>(kWorkers * kEach)));
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From (Select Distinct NumeroScheda From TApparecchi) x")),
+              Value(static_cast<long long>(kWorkers * kEach)));
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Max(NumeroScheda) From TApparecchi")), Value(static_cast<long long>(kWorkers * kEach)));
+}
+
+TEST_F(PgTest, CopyIsADumpThatRestoresIntoANewDatabase)
+{
+    db_->catalog().createTable(QStringLiteral("TClienti"),
+                               {col("ID", ColumnKind::AutoIncrement), col("NomeCognome", ColumnKind::Text, 50)});
+    db_->execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('Rossi')"));
+    test::TempInstall install;
+    const QString file = install.path(QStringLiteral("Archivi/Backup/FixoraDB.dump"));
+    db_->copyTo(file);
+    ASSERT_TRUE(QFileInfo(file).size() > 0);
+    EXPECT_THROW(db_->copyTo(file), DbError);
+
+    const ConnectionString restored = serverWith(uniqueName("r"));
+    extraDatabases_.push_back(restored);
+    PgConnection::createDatabase(restored).reset();
+    QProcess restore;
+    restore.start(QStandardPaths::findExecutable(QStringLiteral("pg_restore")),
+                  {QStringLiteral("--host"), restored.host, QStringLiteral("--port"), QString::number(restored.port),
+                   QStringLiteral("--username"), restored.user, QStringLiteral("--no-password"),
+                   QStringLiteral("--dbname"), restored.database, file});
+    ASSERT_TRUE(restore.waitForFinished(60000));
+    EXPECT_EQ(restore.exitCode(), 0) << restore.readAllStandardError().toStdString();
+    PgConnection back(restored);
+    EXPECT_EQ(back.scalar(QStringLiteral("Select NomeCognome From TClienti")), Value("Rossi"));
+    EXPECT_EQ(back.catalog().tables(), QStringList{QStringLiteral("TClienti")});
+    EXPECT_EQ(back.catalog().columnSize(QStringLiteral("TClienti"), QStringLiteral("NomeCognome")), 50);
+    EXPECT_EQ(back.insertGetId(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('Bianchi')")), 2);
+}
+
+TEST_F(PgTest, CompactionAndIntegrityCheck)
+{
+    db_->catalog().createTable(QStringLiteral("TClienti"),
+                               {col("ID", ColumnKind::AutoIncrement), col("NomeCognome", ColumnKind::Text, 50)});
+    db_->catalog().createIndex(IndexDef{QStringLiteral("NomeCognome"), QStringLiteral("TClienti"), {QStringLiteral("NomeCognome")}, false});
+    for (int i = 0; i < 50; ++i)
+        db_->execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values (?)"), {Value(QStringLiteral("Cliente %1").arg(i))});
+    db_->execute(QStringLiteral("Delete From TClienti Where ID > 10"));
+    db_->compact();
+    EXPECT_TRUE(db_->integrityCheck());
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From TClienti")), Value(10LL));
+    db_->beginTrans();
+    try {
+        db_->compact();
+        FAIL() << "compaction inside a transaction";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), DbError::Busy);
+    }
+    db_->rollbackTrans();
+}
+
+TEST_F(PgTest, MissingOrExistingDatabaseIsAnError)
+{
+    try {
+        PgConnection missing(serverWith(QStringLiteral("fx_does_not_exist")));
+        FAIL() << "opened a missing database";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), DbError::FileNotFound);
+    }
+    EXPECT_THROW(PgConnection::createDatabase(cs_), DbError);
+    db_->close();
+    EXPECT_FALSE(db_->isOpen());
+    try {
+        db_->execute(QStringLiteral("Select 1"));
+        FAIL() << "a closed connection ran a statement";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), DbError::Closed);
+    }
+}
+
+TEST_F(PgTest, ValReadsTheLeadingNumber)
+{
+    db_->catalog().createTable(QStringLiteral("TPezziCarichi"),
+                               {col("ID", ColumnKind::AutoIncrement), col("NumDoc", ColumnKind::Text, 30)});
+    for (const char* n : {"12", " 3 4abc", "x9", "7.5"})
+        db_->execute(QStringLiteral("Insert Into TPezziCarichi (NumDoc) Values (?)"), {Value(n)});
+    db_->execute(QStringLiteral("Insert Into TPezziCarichi (NumDoc) Values (Null)"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Max(Val(NumDoc)) as MaxNumDoc From TPezziCarichi")).toInt(), 34);
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Sum(Val(NumDoc)) From TPezziCarichi")).toDouble(), 12 + 34 + 0 + 7.5);
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Val(NumDoc) From TPezziCarichi Where NumDoc Is Null")), Value::null());
+}

@@ -1,0 +1,71 @@
+#include "PgDialect.h"
+
+namespace fx::db {
+
+QString PgDialect::identifier(const QString& name)
+{
+    QString lower = name;
+    for (QChar& c : lower)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(char16_t(c.unicode() + 32));
+    return u'"' + lower.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QString PgDialect::dateLiteral(const QDateTime& when) const
+{
+    return QStringLiteral("TIMESTAMP '") + canonicalDateText(when) + u'\'';
+}
+
+QString PgDialect::boolLiteral(bool value) const
+{
+    return value ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+QString PgDialect::trueTest(bool negated) const
+{
+    return negated ? QStringLiteral("NOT IN (-1, 1)") : QStringLiteral("IN (-1, 1)");
+}
+
+QString PgDialect::ampConcat(const QStringList& operands) const
+{
+    const QString list = operands.join(QStringLiteral(", "));
+    return QStringLiteral("CAST(CASE WHEN num_nonnulls(%1) = 0 THEN NULL ELSE concat(%1) END AS citext)").arg(list);
+}
+
+QString PgDialect::plusConcat(const QStringList& operands) const
+{
+    return QStringLiteral("CAST(") + operands.join(QStringLiteral(" || ")) + QStringLiteral(" AS citext)");
+}
+
+QString PgDialect::limitClause(long long rows) const
+{
+    return QStringLiteral(" LIMIT %1").arg(rows);
+}
+
+QString PgDialect::functionName(const QString& jetUpperName) const
+{
+    if (jetUpperName == u"VAL") return QStringLiteral("pg_temp.fx_val");
+    if (jetUpperName == u"UCASE") return QStringLiteral("upper");
+    if (jetUpperName == u"LCASE") return QStringLiteral("lower");
+    if (jetUpperName == u"LAST_INSERT_ID") return QStringLiteral("lastval");
+    return QString();
+}
+
+QString PgDialect::parameter(int oneBasedIndex) const
+{
+    return u'$' + QString::number(oneBasedIndex);
+}
+
+// Jet Val: the number at the start of the text, blanks ignored, 0 when there is none,
+// Null for Null; a number stays itself.
+QString PgDialect::sessionFunctions()
+{
+    return QStringLiteral(
+        "CREATE FUNCTION pg_temp.fx_val(t text) RETURNS double precision LANGUAGE sql IMMUTABLE AS $f$ "
+        "SELECT CASE WHEN t IS NULL THEN NULL ELSE coalesce(substring(regexp_replace(t, '\\s', '', 'g') "
+        "FROM '^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?'), '0')::double precision END $f$; "
+        "CREATE FUNCTION pg_temp.fx_val(n double precision) RETURNS double precision LANGUAGE sql IMMUTABLE AS "
+        "$f$ SELECT n $f$");
+}
+
+} // namespace fx::db

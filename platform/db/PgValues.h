@@ -1,0 +1,24 @@
+#pragma once
+// Values in PostgreSQL's text form, both ways.
+#include "Catalog.h"
+#include "Value.h"
+
+namespace fx::db::pg {
+
+enum TypeOid : unsigned int {
+    BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, TextOid = 25,
+    Float4Oid = 700, Float8Oid = 701, VarcharOid = 1043, DateOid = 1082, TimestampOid = 1114,
+    TimestampTzOid = 1184, NumericOid = 1700,
+};
+
+// The canonical form of a date and time on the server: 'YYYY-MM-DD HH:MM:SS'.
+QString dateTimeText(const QDateTime& d);
+
+// A value of the given kind from its text (a column default, a field).
+Value valueOf(ColumnKind kind, const QString& text);
+
+// A result cell of the given type; a BIT (smallint) column is a Boolean, numeric with
+// at most four decimals an amount.
+Value valueOfCell(unsigned int typeOid, const char* text, int length);
+
+} // namespace fx::db::pg
