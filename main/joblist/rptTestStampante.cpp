@@ -18,7 +18,7 @@ rptTestStampante::rptTestStampante()
     d.addLine(QStringLiteral("LineLeft"), 10, 0, 10, 4000);
     d.addLine(QStringLiteral("LineRight"), 5200, 0, 5200, 4000);
     const FontSpec font{QStringLiteral("Arial"), 10};
-    d.addLabel(QStringLiteral("Label2"), 142, 71, 700, 255, QStringLiteral("Alto SX")).font = font;
+    d.addLabel(QStringLiteral("Label2"), 142, 71, 1000, 255, QStringLiteral("Alto SX")).font = font;
     d.addLabel(QStringLiteral("Label4"), 885, 645, 3975, 255, QStringLiteral("Orientamento orizzontale del testo")).font = font;
     d.addLabel(QStringLiteral("Label1"), 1065, 1800, 3615, 255, QStringLiteral("Test Ricevuta")).font = font;
     // So narrow that its digits run down the page as a column.
