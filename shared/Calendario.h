@@ -1,0 +1,42 @@
+#pragma once
+// Calendar routines of the shared module: Easter, Italian public holidays, working days
+// and the period cycler of the date filters.
+#include <QDate>
+#include <QString>
+
+class QLineEdit;
+
+namespace fx::shared {
+
+// Easter Sunday of the Gregorian calendar for any year; a year below 100 counts as
+// 2000 plus that number.
+QDate DataPasqua(int anno);
+
+// Sunday, Saturday when sabatoFestivo, Easter Monday, or one of the fixed national holidays.
+bool GiornoFestivo(const QDate& data, bool sabatoFestivo);
+
+// The day count lowered by one when the holiday lies in [primo, ultimo] on a working day.
+int TogliFestivo(int giorni, const QDate& festivo, const QDate& primo, const QDate& ultimo, bool sabatoFestivo);
+
+// Working days from primo to ultimo, both included: Sundays, Saturdays when sabatoFestivo,
+// and the public holidays of every year in the range are left out.
+int GiorniLavorativi(const QDate& primo, const QDate& ultimo, bool sabatoFestivo);
+
+// The first Tuesday of the year.
+QDate PrimoMartedi(int anno);
+
+// The last day of the date's month.
+QDate FineMeseData(const QDate& data);
+
+// "Gennaio" ... "Dicembre"; empty text outside 1..12.
+QString MeseEsteso(int mese);
+
+// Ask for a date with the input box until the answer reads as a date (title "Data").
+QDate RichiestaData(const QString& proposta);
+QDate InputData(const QString& proposta, const QString& messaggio);
+
+// Each call fills the two boxes with the next period of the cycle: today, this month,
+// last month, this year, then today again.
+void CiclaPeriodo(QLineEdit& dal, QLineEdit& al);
+
+} // namespace fx::shared

@@ -1,0 +1,118 @@
+#include "Compattazione.h"
+
+#include <Connection.h>
+#include <DialogScript.h>
+#include <TempInstall.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace fx;
+using namespace fx::shared;
+
+namespace {
+
+class CompactionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto cn = db::Connection::create(stringa());
+        cn->catalog().createTable(QStringLiteral("TProva"),
+                                  {{QStringLiteral("ID"), db::ColumnKind::AutoIncrement, 0, {}, false, true},
+                                   {QStringLiteral("Testo"), db::ColumnKind::Memo}});
+        const QString testo(4000, u'x');
+        cn->writeTransaction([&] {
+            for (int i = 0; i < 2000; ++i)
+                cn->execute(QStringLiteral("Insert Into TProva (Testo) Values (?)"), {Value(testo)});
+        });
+        cn->execute(QStringLiteral("Delete From TProva Where ID > 10"));
+        cn->close();
+    }
+
+    QString percorso() const { return install.databasePath(); }
+    QString stringa() const { return db::ConnectionString::sqlite(percorso()); }
+    QByteArray impronta() const
+    {
+        QFile f(percorso());
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                           : QByteArray();
+    }
+    long long righe() const { return db::Connection::open(stringa())->scalar(QStringLiteral("Select Count(*) From TProva")).toInt(); }
+
+    static constexpr const char* Fisso = "Errore grave durante la compattazione. Chiamare assistenza!";
+    test::TempInstall install;
+};
+
+} // namespace
+
+TEST_F(CompactionTest, ShrinksTheFileAfterDeletionsAndKeepsTheRows)
+{
+    const qint64 prima = QFileInfo(percorso()).size();
+    ui::DialogScript script;
+    ASSERT_TRUE(CompattaDatabase(percorso()));
+    EXPECT_TRUE(script.requests().empty());
+    EXPECT_LT(QFileInfo(percorso()).size(), prima / 4);
+    EXPECT_EQ(righe(), 10);
+    EXPECT_TRUE(db::Connection::open(stringa())->integrityCheck());
+}
+
+TEST_F(CompactionTest, TakesAConnectionStringAsWell)
+{
+    const qint64 prima = QFileInfo(percorso()).size();
+    ASSERT_TRUE(CompattaDatabase(stringa()));
+    EXPECT_LT(QFileInfo(percorso()).size(), prima / 4);
+}
+
+TEST_F(CompactionTest, RefusesWithoutChangeWhileAnotherProcessWrites)
+{
+    QProcess scrittore;
+    scrittore.start(QStringLiteral(SHARED_TEST_WRITER), {stringa()});
+    ASSERT_TRUE(scrittore.waitForStarted());
+    ASSERT_TRUE(scrittore.waitForReadyRead(20000)) << scrittore.readAllStandardError().toStdString();
+    ASSERT_EQ(scrittore.readLine().trimmed(), QByteArray("pronto"));
+
+    const QByteArray prima = impronta();
+    const qint64 dimensione = QFileInfo(percorso()).size();
+    ui::DialogScript script;
+    EXPECT_FALSE(CompattaDatabase(percorso()));
+    ASSERT_EQ(script.requests().size(), 1u);
+    const QStringList parti = script.last().prompt.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(parti.size(), 2);
+    EXPECT_FALSE(parti[0].isEmpty());
+    EXPECT_EQ(parti[1], QString::fromUtf8(Fisso));
+    EXPECT_EQ(script.last().style, ui::OkOnly | ui::Exclamation);
+    EXPECT_EQ(impronta(), prima);
+    EXPECT_EQ(QFileInfo(percorso()).size(), dimensione);
+
+    scrittore.closeWriteChannel();
+    ASSERT_TRUE(scrittore.waitForFinished(20000));
+    EXPECT_EQ(scrittore.exitCode(), 0) << scrittore.readAllStandardError().toStdString();
+    EXPECT_EQ(righe(), 10);
+    EXPECT_TRUE(CompattaDatabase(percorso()));
+}
+
+TEST_F(CompactionTest, RefusesWhileAnotherConnectionHoldsTheFile)
+{
+    auto aperta = db::Connection::open(stringa());
+    EXPECT_EQ(aperta->scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 10);
+    const QByteArray prima = impronta();
+    ui::DialogScript script;
+    EXPECT_FALSE(CompattaDatabase(percorso()));
+    EXPECT_EQ(script.requests().size(), 1u);
+    EXPECT_EQ(impronta(), prima);
+    aperta->close();
+    EXPECT_TRUE(CompattaDatabase(percorso()));
+}
+
+TEST_F(CompactionTest, AMissingFileIsReportedAndNothingIsCreated)
+{
+    const QString mancante = install.path(QStringLiteral("Archivi/Manca.db"));
+    ui::DialogScript script;
+    EXPECT_FALSE(CompattaDatabase(mancante));
+    ASSERT_EQ(script.requests().size(), 1u);
+    EXPECT_TRUE(script.last().prompt.endsWith(QString::fromUtf8(Fisso)));
+    EXPECT_FALSE(QFile::exists(mancante));
+}

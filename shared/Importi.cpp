@@ -1,0 +1,95 @@
+#include "Importi.h"
+
+#include <ComError.h>
+#include <Dialogs.h>
+#include <ItalianFormat.h>
+#include <ItalianRules.h>
+
+#include <cmath>
+
+namespace fx::shared {
+
+namespace {
+const QString Modulo = QStringLiteral("modUtilFunc");
+}
+
+Currency ArrotondaEuro(Currency importo) { return rules::roundEuro(importo); }
+Currency ArrotondaLire(Currency importo) { return rules::roundLire(importo); }
+Currency ArrotondaIvaLire(Currency imposta, bool perEccesso) { return rules::roundVatLire(imposta, perEccesso); }
+Currency EuroLire(Currency importo) { return rules::euroToLire(importo); }
+Currency LireEuro(Currency importo) { return rules::lireToEuro(importo); }
+float RestoDivisione(float dividendo, float divisore) { return rules::divisionRemainder(dividendo, divisore); }
+
+qint32 FixPersonale(const Value& numero)
+{
+    if (const auto parte = rules::integerPart(numero))
+        return *parte;
+    if (rules::integerTest(numero) == rules::IntegerTest::NotNumeric)
+        throw ComError(ComError::TypeMismatch, Modulo, QStringLiteral("Tipo non corrispondente"));
+    throw ComError(ComError::Overflow, Modulo, QStringLiteral("Overflow"));
+}
+
+double ArrotondaMultiplo(double valore, double passo, int tipo)
+{
+    if (passo == 0)
+        return valore;
+    const double quoziente = valore / passo;
+    if (!std::isfinite(quoziente) || quoziente == std::floor(quoziente))
+        return valore;
+    switch (tipo) {
+    case 0: return std::floor(quoziente) * passo;
+    case 1: return (std::floor(quoziente) + 1) * passo;
+    case 2: return std::round(quoziente) * passo;
+    default: return valore;
+    }
+}
+
+QString FormatCur(const QString& cifra)
+{
+    const auto importo = italian::parseAmount(cifra);
+    if (!importo) {
+        ui::MsgBox(QStringLiteral("Valore non numerico. Verrà impostato a 0 (zero)."), ui::Critical,
+                   QStringLiteral("Errore"));
+        return QStringLiteral("0");
+    }
+    return rules::formatCut(*importo, 2);
+}
+
+QString Togli_i_Punti(const QString& testo) { return rules::removePoints(testo); }
+
+QString PuntoInVirgola(const QString& testo)
+{
+    if (testo.isEmpty() || testo.contains(u','))
+        return testo;
+    QString s = testo;
+    s.replace(u'.', u',');
+    return s;
+}
+
+bool HaDecimali(double numero) { return italian::text(Value(numero)).contains(u','); }
+
+bool IsInteger(const Value& numero)
+{
+    switch (rules::integerTest(numero)) {
+    case rules::IntegerTest::Integer: return true;
+    case rules::IntegerTest::NotInteger: return false;
+    case rules::IntegerTest::NotNumeric:
+        ui::MsgBox(QStringLiteral("Valore non numerico"), ui::OkOnly);
+        throw ComError(ComError::TypeMismatch, Modulo, QStringLiteral("Tipo non corrispondente"));
+    case rules::IntegerTest::Overflow: break;
+    }
+    throw ComError(ComError::Overflow, Modulo, QStringLiteral("Overflow"));
+}
+
+bool VerificaPI(const QString& partitaIva) { return rules::vatNumberValid(partitaIva); }
+
+bool ControlloCodFis(const QString& codice)
+{
+    const QString rifiuto = rules::fiscalCodeRefusal(codice);
+    if (rifiuto.isEmpty())
+        return true;
+    ui::MsgBox(rifiuto, ui::OkOnly, QStringLiteral("Controlo Codice Fiscale"));
+    return false;
+}
+
+} // namespace fx::shared

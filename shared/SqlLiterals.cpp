@@ -1,0 +1,33 @@
+#include "SqlLiterals.h"
+
+#include <ComError.h>
+#include <Connection.h>
+#include <ItalianFormat.h>
+#include <SqlText.h>
+
+namespace fx::shared {
+
+QString SostituisciApici(const Value& valore)
+{
+    return sqltext::quoteFilter(italian::text(valore));
+}
+
+QString ValutaPerSQL(Currency importo)
+{
+    return sqltext::amount(importo);
+}
+
+QString DataInglese(const QString& data)
+{
+    if (auto testo = sqltext::englishDate(data))
+        return *testo;
+    throw ComError(ComError::TypeMismatch, QStringLiteral("modUtilFunc"), QStringLiteral("Tipo non corrispondente"));
+}
+
+void AggiornaCacheJet(db::Connection& connessione)
+{
+    if (connessione.isOpen())
+        connessione.refreshCache();
+}
+
+} // namespace fx::shared
