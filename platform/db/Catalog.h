@@ -37,14 +37,16 @@ public:
     virtual int columnSize(const QString& table, const QString& column) = 0;  // -1 when missing
     virtual std::vector<IndexDef> indexes(const QString& table) = 0;
 
-    virtual void createTable(const QString& table, const std::vector<ColumnDef>& columns) = 0;
+    // A table without columns gets them by addColumn. A temporary table is private to this
+    // connection and goes when it closes (the print tables tmp_...).
+    virtual void createTable(const QString& table, const std::vector<ColumnDef>& columns, bool temporary = false) = 0;
     virtual void dropTable(const QString& table) = 0;
     virtual void addColumn(const QString& table, const ColumnDef& column) = 0;
     // Changes kind, size, default and not-null; with notNull, Null values first become the default.
     virtual void alterColumn(const QString& table, const ColumnDef& column) = 0;
     virtual void dropColumn(const QString& table, const QString& column) = 0;
     virtual void createIndex(const IndexDef& index) = 0;
-    virtual void dropIndex(const QString& table, const QString& index) = 0;
+    virtual void dropIndex(const QString& table, const QString& index) = 0;   // table may be empty
 };
 
 } // namespace fx::db

@@ -18,6 +18,9 @@ public:
         TableExists = 3010,
         NoSuchTable = 3078,
         NoSuchColumn = 3265,
+        ReadOnly = 3027,           // the recordset or column cannot be written
+        NotSupported = 3251,       // operation the cursor type does not offer
+        Closed = 3704,             // connection closed
     };
     DbError(int number, const QString& description, const QString& sql = QString())
         : std::runtime_error(description.toStdString()), number_(number), description_(description), sql_(sql) {}

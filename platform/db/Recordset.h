@@ -19,6 +19,8 @@ struct FieldInfo {
     QString name;          // as the schema (or the select's alias) spells it
     ColumnKind kind = ColumnKind::Text;
     int definedSize = 0;   // TEXT(n) size when the field is a table column
+    QString baseTable;     // the table and column the field reads; empty for an expression
+    QString baseColumn;
 };
 
 class Recordset {

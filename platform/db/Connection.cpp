@@ -1,0 +1,94 @@
+#include "Connection.h"
+
+#include "EngineConnection.h"
+
+#include <QThread>
+
+namespace fx::db {
+
+std::unique_ptr<Connection> openSqliteConnection(const ConnectionString& cs, bool create);
+
+namespace {
+
+std::unique_ptr<Connection> connect(const QString& connectionString, bool create)
+{
+    const ConnectionString cs = ConnectionString::parse(connectionString);
+    switch (cs.engine) {
+    case Engine::SQLite:
+        return openSqliteConnection(cs, create);
+    case Engine::PostgreSQL:
+        break;
+    }
+    throw DbError(DbError::Generic, QStringLiteral("Il motore PostgreSQL non è disponibile in questa versione."));
+}
+
+constexpr int kWriteAttempts = 6;
+
+} // namespace
+
+std::unique_ptr<Connection> Connection::open(const QString& connectionString)
+{
+    return connect(connectionString, false);
+}
+
+std::unique_ptr<Connection> Connection::create(const QString& connectionString)
+{
+    return connect(connectionString, true);
+}
+
+std::unique_ptr<Recordset> Connection::openTable(const QString& table)
+{
+    return openRecordset(u'[' + table + u']', CursorType::Updatable);
+}
+
+Value Connection::scalar(const QString& sql, const Params& params)
+{
+    auto rs = openRecordset(sql, CursorType::ForwardOnly, params);
+    if (rs->eof() || rs->fieldCount() == 0)
+        return Value::null();
+    return rs->value(0);
+}
+
+void Connection::writeTransaction(const std::function<void()>& body)
+{
+    // Inside an open transaction the body joins it: a retry could not repeat the outer work.
+    const bool nested = inTransaction();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            beginWriteTrans();
+        } catch (const DbError& e) {
+            if (e.number() == DbError::Busy && !nested && attempt < kWriteAttempts) {
+                QThread::msleep(20UL * attempt);
+                continue;
+            }
+            throw;
+        }
+        try {
+            body();
+            commitTrans();
+            return;
+        } catch (const DbError& e) {
+            if (inTransaction())
+                rollbackTrans();
+            if (e.number() == DbError::Busy && !nested && attempt < kWriteAttempts) {
+                QThread::msleep(20UL * attempt);
+                continue;
+            }
+            throw;
+        } catch (...) {
+            if (inTransaction())
+                rollbackTrans();
+            throw;
+        }
+    }
+}
+
+const Value& Recordset::value(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(DbError::ItemNotFound, QStringLiteral("Elemento '%1' non trovato nell'insieme dei campi.").arg(name));
+    return value(i);
+}
+
+} // namespace fx::db

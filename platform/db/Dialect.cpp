@@ -1,0 +1,69 @@
+#include "Dialect.h"
+
+namespace fx::db {
+
+QString Dialect::quoteIdentifier(const QString& name) const
+{
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
+}
+
+QString Dialect::stringLiteral(const QString& text) const
+{
+    QString t = text;
+    t.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + t + u'\'';
+}
+
+QString canonicalDateText(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString SqliteDialect::dateLiteral(const QDateTime& when) const
+{
+    return u'\'' + canonicalDateText(when) + u'\'';
+}
+
+QString SqliteDialect::boolLiteral(bool value) const
+{
+    return value ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+QString SqliteDialect::trueTest(bool negated) const
+{
+    return negated ? QStringLiteral("NOT IN (-1, 1)") : QStringLiteral("IN (-1, 1)");
+}
+
+QString SqliteDialect::ampConcat(const QStringList& operands) const
+{
+    return QStringLiteral("fx_cat(") + operands.join(QStringLiteral(", ")) + u')';
+}
+
+QString SqliteDialect::plusConcat(const QStringList& operands) const
+{
+    return operands.join(QStringLiteral(" || "));
+}
+
+QString SqliteDialect::limitClause(long long rows) const
+{
+    return QStringLiteral(" LIMIT %1").arg(rows);
+}
+
+QString SqliteDialect::functionName(const QString& jetUpperName) const
+{
+    // Registered on every connection (SqliteFunctions): Unicode-aware and Jet-compatible.
+    if (jetUpperName == u"VAL") return QStringLiteral("fx_val");
+    if (jetUpperName == u"UCASE") return QStringLiteral("fx_ucase");
+    if (jetUpperName == u"LCASE") return QStringLiteral("fx_lcase");
+    if (jetUpperName == u"LAST_INSERT_ID") return QStringLiteral("last_insert_rowid");
+    return QString();
+}
+
+QString SqliteDialect::parameter(int) const
+{
+    return QStringLiteral("?");
+}
+
+} // namespace fx::db

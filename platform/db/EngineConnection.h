@@ -1,0 +1,57 @@
+#pragma once
+// What the engine-neutral parts of the layer (recordsets, the DDL path) need of an engine.
+// Each engine (SqliteConnection, ...) implements it; nothing outside platform/db includes it.
+#include "Connection.h"
+#include "Dialect.h"
+#include "JetSql.h"
+
+#include <memory>
+#include <vector>
+
+namespace fx::db {
+
+// A running query in the engine's SQL: fills one row of values at a time.
+class RowCursor {
+public:
+    virtual ~RowCursor() = default;
+    virtual const std::vector<FieldInfo>& fields() const = 0;
+    // Writes fields().size() values into row; false after the last row.
+    virtual bool next(Value* row) = 0;
+    // Runs the query again from the start, with the same parameters.
+    virtual void restart() = 0;
+};
+
+class EngineConnection : public Connection {
+public:
+    virtual const Dialect& dialect() const = 0;
+    // Statements already in the engine's SQL (parameters as dialect().parameter(n)).
+    virtual std::unique_ptr<RowCursor> openCursor(const QString& engineSql, const Params& params) = 0;
+    // Returns the rows affected; newId receives the key an insert generated.
+    virtual long long executeEngine(const QString& engineSql, const Params& params, long long* newId) = 0;
+    // The engine's hidden row key an updatable recordset finds its rows by.
+    virtual QString rowKeyColumn() const = 0;
+    // Jet translation, cached per connection.
+    virtual QString translated(const QString& jetSql) = 0;
+
+    // Runs one DDL command through the catalog.
+    void runDdl(const DdlCommand& ddl);
+    // Shared by every engine's openRecordset once the statement is translated.
+    std::unique_ptr<Recordset> recordsetOver(const QString& jetSql, CursorType cursor, const Params& params);
+    // Goes false when the connection closes; recordsets that write check it.
+    std::weak_ptr<bool> aliveToken() const { return alive_; }
+
+protected:
+    void markClosed() { *alive_ = false; }
+
+private:
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// Value as a column of the given kind stores it: dates from text, -1/0 for BIT,
+// Currency for MONEY, Null for Empty. Throws DbError on a text that is no date for a date.
+Value normalizeForKind(const Value& v, ColumnKind kind);
+
+// Ordering of values the way the engines sort: Null first, texts ignoring case.
+int compareValues(const Value& a, const Value& b);
+
+} // namespace fx::db

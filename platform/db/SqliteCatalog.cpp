@@ -1,0 +1,354 @@
+#include "SqliteConnection.h"
+
+namespace fx::db {
+
+namespace {
+
+// The one column of a table created without columns; it goes when the first real one comes.
+const QString kPlaceholder = QStringLiteral("fx_placeholder");
+
+QString q(const QString& name)
+{
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
+}
+
+QString literal(const QString& text)
+{
+    QString t = text;
+    t.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + t + u'\'';
+}
+
+QString defaultLiteral(const ColumnDef& c)
+{
+    const Value& v = c.defaultValue;
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    switch (c.kind) {
+    case ColumnKind::Text: case ColumnKind::Memo: return literal(v.toString());
+    case ColumnKind::DateTime: {
+        const Value d = normalizeForKind(v, ColumnKind::DateTime);
+        return literal(canonicalDateText(d.toDateTime()));
+    }
+    case ColumnKind::Bit: return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    case ColumnKind::Money: return v.toCurrency().toPlainText();
+    case ColumnKind::Single: return QString::number(v.toDouble(), 'g', 17);
+    case ColumnKind::Integer: case ColumnKind::AutoIncrement: return QString::number(v.toInt());
+    }
+    return QStringLiteral("NULL");
+}
+
+QString columnSql(const ColumnDef& c)
+{
+    QString s = q(c.name) + u' ';
+    switch (c.kind) {
+    case ColumnKind::AutoIncrement: return s + QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case ColumnKind::Integer: s += QStringLiteral("INTEGER"); break;
+    case ColumnKind::Single: s += QStringLiteral("REAL"); break;
+    case ColumnKind::Money: s += QStringLiteral("MONEY"); break;
+    case ColumnKind::DateTime: s += QStringLiteral("DATETIME"); break;
+    case ColumnKind::Bit: s += QStringLiteral("BIT"); break;
+    case ColumnKind::Text: s += QStringLiteral("TEXT(%1)").arg(c.size > 0 ? c.size : 255); break;
+    case ColumnKind::Memo: s += QStringLiteral("LONGTEXT"); break;
+    }
+    if (c.primaryKey)
+        s += QStringLiteral(" PRIMARY KEY");
+    if (c.notNull)
+        s += QStringLiteral(" NOT NULL");
+    if (!c.defaultValue.isEmpty())
+        s += QStringLiteral(" DEFAULT ") + defaultLiteral(c);
+    if (c.kind == ColumnKind::Text || c.kind == ColumnKind::Memo)
+        s += QStringLiteral(" COLLATE NOCASE");
+    return s;
+}
+
+// Index names are unique per database on SQLite, per table in the schema's own terms.
+QString physicalIndexName(const QString& table, const QString& index)
+{
+    return table + u'_' + index;
+}
+
+[[noreturn]] void noSuchColumn(const QString& table, const QString& column)
+{
+    throw DbError(DbError::NoSuchColumn, QStringLiteral("Il campo '%1' non esiste nella tabella '%2'.").arg(column, table));
+}
+
+} // namespace
+
+SqliteSession& SqliteCatalog::s()
+{
+    return c_.session();
+}
+
+std::shared_ptr<const TableInfo> SqliteCatalog::existing(const QString& table)
+{
+    auto info = s().tableInfo(table);
+    if (!info)
+        throw DbError(DbError::NoSuchTable, QStringLiteral("La tabella '%1' non esiste.").arg(table));
+    return info;
+}
+
+QStringList SqliteCatalog::tables()
+{
+    QStringList out;
+    for (const auto& r : s().rows(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"))) {
+        const QString name = r[0].toString();
+        if (!name.startsWith(QLatin1String("sqlite_")))
+            out << name;
+    }
+    return out;
+}
+
+bool SqliteCatalog::tableExists(const QString& table)
+{
+    return s().tableInfo(table) != nullptr;
+}
+
+std::vector<ColumnDef> SqliteCatalog::columns(const QString& table)
+{
+    std::vector<ColumnDef> out;
+    for (const ColumnDef& c : existing(table)->columns)
+        if (c.name != kPlaceholder)
+            out.push_back(c);
+    return out;
+}
+
+bool SqliteCatalog::columnExists(const QString& table, const QString& column)
+{
+    const auto info = s().tableInfo(table);
+    return info && column.compare(kPlaceholder, Qt::CaseInsensitive) != 0 && info->find(column);
+}
+
+int SqliteCatalog::columnSize(const QString& table, const QString& column)
+{
+    const auto info = s().tableInfo(table);
+    const ColumnDef* c = info ? info->find(column) : nullptr;
+    return c ? c->size : -1;
+}
+
+std::vector<IndexDef> SqliteCatalog::indexes(const QString& table)
+{
+    const auto info = existing(table);
+    const QString schema = info->temporary ? QStringLiteral("temp") : QStringLiteral("main");
+    std::vector<IndexDef> out;
+    for (const auto& r : s().rows(QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?1, ?2) ORDER BY name"),
+                                  {Value(info->name), Value(schema)})) {
+        if (r[2].toString() != u"c")
+            continue;
+        IndexDef d;
+        const QString physical = r[0].toString();
+        const QString prefix = info->name + u'_';
+        d.name = physical.startsWith(prefix, Qt::CaseInsensitive) ? physical.mid(prefix.size()) : physical;
+        d.table = info->name;
+        d.unique = r[1].toInt() != 0;
+        for (const auto& c : s().rows(QStringLiteral("SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno"),
+                                      {Value(physical), Value(schema)}))
+            d.columns << c[0].toString();
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+void SqliteCatalog::createTable(const QString& table, const std::vector<ColumnDef>& columns, bool temporary)
+{
+    QStringList defs;
+    for (const ColumnDef& c : columns)
+        defs << columnSql(c);
+    if (defs.isEmpty())
+        defs << q(kPlaceholder) + QStringLiteral(" INTEGER");
+    const QString sql = QStringLiteral("CREATE %1TABLE %2 (%3)")
+                            .arg(temporary ? QStringLiteral("TEMP ") : QString(), q(table), defs.join(QStringLiteral(", ")));
+    c_.schemaChanged();
+    s().exec(sql);
+    c_.schemaChanged();
+}
+
+void SqliteCatalog::dropTable(const QString& table)
+{
+    const auto info = existing(table);
+    c_.schemaChanged();
+    s().exec(QStringLiteral("DROP TABLE %1%2").arg(info->temporary ? QStringLiteral("temp.") : QString(), q(info->name)));
+    c_.schemaChanged();
+}
+
+void SqliteCatalog::addColumn(const QString& table, const ColumnDef& column)
+{
+    const auto info = existing(table);
+    if (info->find(column.name))
+        throw DbError(DbError::TableExists, QStringLiteral("Il campo '%1' esiste già nella tabella '%2'.").arg(column.name, table));
+    const bool placeholder = info->find(kPlaceholder) != nullptr;
+    const bool needsRebuild = column.kind == ColumnKind::AutoIncrement || column.primaryKey
+        || (column.notNull && column.defaultValue.isMissing());
+    if (needsRebuild || placeholder) {
+        std::vector<ColumnDef> cols;
+        QStringList sources;
+        for (const ColumnDef& c : info->columns) {
+            if (c.name == kPlaceholder)
+                continue;
+            cols.push_back(c);
+            sources << q(c.name);
+        }
+        cols.push_back(column);
+        sources << (column.kind == ColumnKind::AutoIncrement || column.defaultValue.isMissing()
+                        ? (column.notNull ? QStringLiteral("''") : QStringLiteral("NULL"))
+                        : defaultLiteral(column));
+        if (column.kind == ColumnKind::AutoIncrement)
+            sources.back() = QStringLiteral("NULL");
+        rebuild(*info, cols, sources);
+        return;
+    }
+    c_.schemaChanged();
+    s().exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(q(info->name), columnSql(column)));
+    c_.schemaChanged();
+}
+
+void SqliteCatalog::alterColumn(const QString& table, const ColumnDef& column)
+{
+    const auto info = existing(table);
+    const ColumnDef* old = info->find(column.name);
+    if (!old)
+        noSuchColumn(table, column.name);
+    std::vector<ColumnDef> cols;
+    QStringList sources;
+    for (const ColumnDef& c : info->columns) {
+        if (c.name.compare(column.name, Qt::CaseInsensitive) != 0) {
+            cols.push_back(c);
+            sources << q(c.name);
+            continue;
+        }
+        ColumnDef changed = column;
+        changed.name = c.name;
+        if (c.kind == ColumnKind::AutoIncrement)
+            changed.primaryKey = true;
+        cols.push_back(changed);
+        if (changed.notNull && !changed.defaultValue.isMissing())
+            sources << QStringLiteral("coalesce(%1, %2)").arg(q(c.name), defaultLiteral(changed));
+        else
+            sources << q(c.name);
+    }
+    rebuild(*info, cols, sources);
+}
+
+void SqliteCatalog::dropColumn(const QString& table, const QString& column)
+{
+    const auto info = existing(table);
+    if (!info->find(column) || column.compare(kPlaceholder, Qt::CaseInsensitive) == 0)
+        noSuchColumn(table, column);
+    std::vector<ColumnDef> cols;
+    QStringList sources;
+    for (const ColumnDef& c : info->columns) {
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            continue;
+        cols.push_back(c);
+        sources << q(c.name);
+    }
+    if (cols.empty()) {
+        ColumnDef p;
+        p.name = kPlaceholder;
+        p.kind = ColumnKind::Integer;
+        cols.push_back(p);
+        sources << QStringLiteral("NULL");
+    }
+    rebuild(*info, cols, sources, column);
+}
+
+void SqliteCatalog::rebuild(const TableInfo& old, const std::vector<ColumnDef>& columns, const QStringList& sources,
+                            const QString& droppedColumn)
+{
+    SqliteSession& ss = s();
+    const QString schema = old.temporary ? QStringLiteral("temp") : QStringLiteral("main");
+    const QString master = old.temporary ? QStringLiteral("sqlite_temp_schema") : QStringLiteral("sqlite_schema");
+    // Indexes to create again, but those over the column that goes.
+    QStringList indexSql;
+    for (const auto& r : ss.rows(QStringLiteral("SELECT name, sql FROM %1 WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL")
+                                     .arg(master),
+                                 {Value(old.name)})) {
+        bool usesDropped = false;
+        if (!droppedColumn.isEmpty())
+            for (const auto& c : ss.rows(QStringLiteral("SELECT name FROM pragma_index_info(?1, ?2)"), {r[0], Value(schema)}))
+                usesDropped = usesDropped || c[0].toString().compare(droppedColumn, Qt::CaseInsensitive) == 0;
+        if (!usesDropped)
+            indexSql << r[1].toString();
+    }
+    const bool hasSequence = !ss.rows(QStringLiteral("SELECT 1 FROM %1 WHERE name = 'sqlite_sequence'").arg(master)).empty();
+    Value sequence = Value::null();
+    if (hasSequence) {
+        const auto seq = ss.rows(QStringLiteral("SELECT seq FROM %1.sqlite_sequence WHERE name = ?1").arg(schema), {Value(old.name)});
+        if (!seq.empty())
+            sequence = seq.front().front();
+    }
+    QStringList defs, names;
+    for (const ColumnDef& c : columns) {
+        defs << columnSql(c);
+        names << q(c.name);
+    }
+    const QString work = q(QStringLiteral("fx_rebuild_") + old.name);
+    c_.schemaChanged();
+    ss.exec(QStringLiteral("SAVEPOINT fx_rebuild"));
+    try {
+        ss.exec(QStringLiteral("CREATE %1TABLE %2 (%3)").arg(old.temporary ? QStringLiteral("TEMP ") : QString(), work,
+                                                             defs.join(QStringLiteral(", "))));
+        ss.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4.%5")
+                    .arg(work, names.join(QStringLiteral(", ")), sources.join(QStringLiteral(", ")), schema, q(old.name)));
+        ss.exec(QStringLiteral("DROP TABLE %1.%2").arg(schema, q(old.name)));
+        ss.exec(QStringLiteral("PRAGMA legacy_alter_table = ON"));
+        ss.exec(QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3").arg(schema, work, q(old.name)));
+        ss.exec(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+        for (const QString& sql : indexSql)
+            ss.exec(sql);
+        if (!sequence.isNull())
+            ss.exec(QStringLiteral("UPDATE %1.sqlite_sequence SET seq = max(seq, ?1) WHERE name = ?2").arg(schema),
+                    {sequence, Value(old.name)});
+        ss.exec(QStringLiteral("RELEASE fx_rebuild"));
+    } catch (...) {
+        ss.exec(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+        ss.exec(QStringLiteral("ROLLBACK TO fx_rebuild"));
+        ss.exec(QStringLiteral("RELEASE fx_rebuild"));
+        c_.schemaChanged();
+        throw;
+    }
+    c_.schemaChanged();
+}
+
+void SqliteCatalog::createIndex(const IndexDef& index)
+{
+    const auto info = existing(index.table);
+    QStringList cols;
+    for (const QString& c : index.columns) {
+        if (!info->find(c))
+            noSuchColumn(index.table, c);
+        cols << q(c);
+    }
+    c_.schemaChanged();
+    s().exec(QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+                 .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), info->temporary ? QStringLiteral("temp.") : QString(),
+                      q(physicalIndexName(info->name, index.name)), q(info->name), cols.join(QStringLiteral(", "))));
+    c_.schemaChanged();
+}
+
+void SqliteCatalog::dropIndex(const QString& table, const QString& index)
+{
+    QStringList candidates;
+    if (!table.isEmpty()) {
+        const auto info = existing(table);
+        candidates << physicalIndexName(info->name, index);
+    }
+    candidates << index;
+    for (const QString& name : candidates) {
+        const auto found = s().rows(QStringLiteral("SELECT name, 'main' FROM sqlite_schema WHERE type = 'index' AND name = ?1 COLLATE NOCASE "
+                                                   "UNION ALL SELECT name, 'temp' FROM sqlite_temp_schema "
+                                                   "WHERE type = 'index' AND name = ?1 COLLATE NOCASE"),
+                                    {Value(name)});
+        if (found.empty())
+            continue;
+        c_.schemaChanged();
+        s().exec(QStringLiteral("DROP INDEX %1.%2").arg(found.front()[1].toString(), q(found.front()[0].toString())));
+        c_.schemaChanged();
+        return;
+    }
+    throw DbError(DbError::ItemNotFound, QStringLiteral("L'indice '%1' non esiste.").arg(index));
+}
+
+} // namespace fx::db

@@ -1,0 +1,744 @@
+#include "SqliteConnection.h"
+
+#include "Recordsets.h"
+#include "SqliteFunctions.h"
+
+#include <QFileInfo>
+
+namespace fx::db {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+constexpr int kIdleStatements = 128;
+constexpr int kTranslations = 2048;
+
+QString engineMessage(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+std::optional<ColumnKind> kindFromDecltype(const char* decl, int& size)
+{
+    size = 0;
+    if (!decl || !*decl)
+        return std::nullopt;
+    const QString d = QString::fromUtf8(decl).trimmed().toUpper();
+    const int paren = int(d.indexOf(u'('));
+    const int space = int(d.indexOf(u' '));
+    int cut = int(d.size());
+    if (paren >= 0) cut = std::min(cut, paren);
+    if (space >= 0) cut = std::min(cut, space);
+    const auto kind = kindFromTypeName(d.left(cut).trimmed());
+    if (kind == ColumnKind::Text) {
+        size = 255;
+        if (paren >= 0) {
+            bool ok = false;
+            const int n = d.mid(paren + 1, d.indexOf(u')') - paren - 1).trimmed().toInt(&ok);
+            if (ok)
+                size = n;
+        }
+    }
+    return kind;
+}
+
+ReadAs readAsFor(std::optional<ColumnKind> kind)
+{
+    if (!kind)
+        return ReadAs::ByStorage;
+    switch (*kind) {
+    case ColumnKind::AutoIncrement: case ColumnKind::Integer: return ReadAs::Integer;
+    case ColumnKind::Single: return ReadAs::Double;
+    case ColumnKind::Money: return ReadAs::Money;
+    case ColumnKind::DateTime: return ReadAs::Date;
+    case ColumnKind::Bit: return ReadAs::Bool;
+    case ColumnKind::Text: case ColumnKind::Memo: return ReadAs::Text;
+    }
+    return ReadAs::ByStorage;
+}
+
+int digits(const unsigned char* s, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return -1;
+        v = v * 10 + (s[i] - '0');
+    }
+    return v;
+}
+
+// 'YYYY-MM-DD HH:MM:SS' or 'YYYY-MM-DD', the stored forms.
+std::optional<QDateTime> storedDate(const unsigned char* s, int n)
+{
+    if ((n != 19 && n != 10) || s[4] != '-' || s[7] != '-')
+        return std::nullopt;
+    const int y = digits(s, 4), m = digits(s + 5, 2), d = digits(s + 8, 2);
+    int h = 0, mi = 0, sec = 0;
+    if (n == 19) {
+        if (s[10] != ' ' || s[13] != ':' || s[16] != ':')
+            return std::nullopt;
+        h = digits(s + 11, 2), mi = digits(s + 14, 2), sec = digits(s + 17, 2);
+    }
+    if (y < 0 || m < 0 || d < 0 || h < 0 || mi < 0 || sec < 0)
+        return std::nullopt;
+    const QDate date(y, m, d);
+    const QTime time(h, mi, sec);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time);
+}
+
+QString columnText(sqlite3_stmt* st, int i)
+{
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return QString::fromUtf8(t, sqlite3_column_bytes(st, i));
+}
+
+Value readValue(sqlite3_stmt* st, int i, ReadAs as)
+{
+    const int type = sqlite3_column_type(st, i);
+    if (type == SQLITE_NULL)
+        return Value::null();
+    switch (as) {
+    case ReadAs::Integer:
+        if (type == SQLITE_INTEGER) return Value(static_cast<long long>(sqlite3_column_int64(st, i)));
+        if (type == SQLITE_FLOAT) return Value(sqlite3_column_double(st, i));
+        return Value(columnText(st, i));
+    case ReadAs::Double:
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) return Value(sqlite3_column_double(st, i));
+        return Value(columnText(st, i));
+    case ReadAs::Money:
+        if (type == SQLITE_INTEGER) return Value(Currency::fromUnits(sqlite3_column_int64(st, i)));
+        if (type == SQLITE_FLOAT) return Value(Currency::fromDouble(sqlite3_column_double(st, i)));
+        if (auto c = Currency::parse(columnText(st, i))) return Value(*c);
+        return Value(columnText(st, i));
+    case ReadAs::Bool:
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) return Value(sqlite3_column_double(st, i) != 0.0);
+        return Value(Value(columnText(st, i)).toBool());
+    case ReadAs::Date:
+        if (type == SQLITE_TEXT) {
+            const auto* t = sqlite3_column_text(st, i);
+            const int n = sqlite3_column_bytes(st, i);
+            if (auto d = storedDate(t, n)) return Value(*d);
+            const QString s = columnText(st, i);
+            if (auto d = parseJetDate(s, true)) return Value(*d);
+            return Value(s);
+        }
+        return type == SQLITE_INTEGER ? Value(static_cast<long long>(sqlite3_column_int64(st, i)))
+                                      : Value(sqlite3_column_double(st, i));
+    case ReadAs::Text:
+        if (type == SQLITE_BLOB) break;
+        return Value(columnText(st, i));
+    case ReadAs::ByStorage:
+        if (type == SQLITE_INTEGER) return Value(static_cast<long long>(sqlite3_column_int64(st, i)));
+        if (type == SQLITE_FLOAT) return Value(sqlite3_column_double(st, i));
+        if (type == SQLITE_TEXT) {
+            const auto* t = sqlite3_column_text(st, i);
+            const int n = sqlite3_column_bytes(st, i);
+            if (n == 19)
+                if (auto d = storedDate(t, n)) return Value(*d);
+            return Value(columnText(st, i));
+        }
+        break;
+    }
+    return Value(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+}
+
+std::optional<ColumnKind> kindOfStored(const Value& v)
+{
+    switch (v.type()) {
+    case Value::Type::Int: return ColumnKind::Integer;
+    case Value::Type::Double: return ColumnKind::Single;
+    case Value::Type::DateTime: return ColumnKind::DateTime;
+    case Value::Type::Text: return ColumnKind::Memo;
+    default: return std::nullopt;
+    }
+}
+
+class SqliteCursor final : public RowCursor {
+public:
+    SqliteCursor(std::shared_ptr<SqliteSession> s, const QString& sql, const Params& params)
+        : s_(std::move(s)), sql_(sql), params_(params), st_(s_->acquire(sql))
+    {
+        bindAll();
+    }
+    ~SqliteCursor() override { s_->release(sql_, std::move(st_)); }
+
+    const std::vector<FieldInfo>& fields() const override { return st_.fields; }
+
+    bool next(Value* row) override
+    {
+        if (done_)
+            return false;
+        const int rc = sqlite3_step(st_.stmt);
+        if (rc == SQLITE_ROW) {
+            const int n = int(st_.readAs.size());
+            for (int i = 0; i < n; ++i)
+                row[i] = readValue(st_.stmt, i, st_.readAs[size_t(i)]);
+            if (!kindsSeen_) {
+                kindsSeen_ = true;
+                for (int i = 0; i < n; ++i)
+                    if (st_.readAs[size_t(i)] == ReadAs::ByStorage)
+                        if (auto k = kindOfStored(row[i]))
+                            st_.fields[size_t(i)].kind = *k;
+            }
+            return true;
+        }
+        done_ = true;
+        if (rc == SQLITE_DONE)
+            return false;
+        const int err = sqlite3_reset(st_.stmt);
+        s_->fail(err == SQLITE_OK ? rc : err, sql_);
+    }
+
+    void restart() override
+    {
+        sqlite3_reset(st_.stmt);
+        bindAll();
+        done_ = false;
+    }
+
+private:
+    void bindAll()
+    {
+        sqlite3_clear_bindings(st_.stmt);
+        s_->bind(st_.stmt, params_, sql_);
+    }
+
+    std::shared_ptr<SqliteSession> s_;
+    QString sql_;
+    Params params_;
+    SqliteSession::Statement st_;
+    bool done_ = false;
+    bool kindsSeen_ = false;
+};
+
+} // namespace
+
+const ColumnDef* TableInfo::find(const QString& column) const
+{
+    for (const ColumnDef& c : columns)
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SqliteSession::~SqliteSession()
+{
+    for (auto& s : idle_)
+        sqlite3_finalize(s.stmt);
+    sqlite3_close_v2(db_);
+}
+
+void SqliteSession::fail(int rc, const QString& sql) const
+{
+    const QString msg = engineMessage(db_);
+    const int primary = rc & 0xFF;
+    int code = DbError::Generic;
+    QString text;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        code = DbError::Busy;
+        text = QStringLiteral("Il database è bloccato da un altro utente: riprovare più tardi.");
+    } else if (primary == SQLITE_CONSTRAINT) {
+        code = DbError::Constraint;
+        text = QStringLiteral("Modifica non eseguita: violerebbe un vincolo della tabella (valore duplicato o mancante).");
+    } else if (primary == SQLITE_CANTOPEN) {
+        code = DbError::FileNotFound;
+        text = QStringLiteral("Impossibile aprire il file del database.");
+    } else if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
+        text = QStringLiteral("Il file non è un database valido o è danneggiato.");
+    } else if (primary == SQLITE_READONLY) {
+        code = DbError::ReadOnly;
+        text = QStringLiteral("Il database è aperto in sola lettura.");
+    } else if (msg.startsWith(QLatin1String("no such table"))) {
+        code = DbError::NoSuchTable;
+        text = QStringLiteral("Tabella o query inesistente.");
+    } else if (msg.startsWith(QLatin1String("no such column"))) {
+        code = DbError::NoSuchColumn;
+        text = QStringLiteral("Campo inesistente.");
+    } else if (msg.contains(QLatin1String("already exists"))) {
+        code = DbError::TableExists;
+        text = QStringLiteral("L'oggetto esiste già.");
+    } else if (msg.contains(QLatin1String("syntax error")) || msg.startsWith(QLatin1String("near "))) {
+        code = DbError::SyntaxError;
+        text = QStringLiteral("Errore di sintassi nell'istruzione SQL.");
+    } else {
+        text = QStringLiteral("Errore del database.");
+    }
+    throw DbError(code, text + QStringLiteral(" (") + msg + u')', sql);
+}
+
+SqliteSession::Statement SqliteSession::acquire(const QString& sql, bool plain)
+{
+    auto it = idle_.find(sql);
+    if (it != idle_.end()) {
+        Statement s = std::move(*it);
+        idle_.erase(it);
+        if (sqlite3_column_count(s.stmt) != int(s.fields.size()))
+            describe(s, plain);
+        return s;
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    Statement s;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s.stmt, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(s.stmt);
+        fail(rc, sql);
+    }
+    if (!s.stmt)
+        throw DbError(DbError::SyntaxError, QStringLiteral("Istruzione SQL vuota."), sql);
+    for (; tail && *tail; ++tail) {
+        if (!isspace(static_cast<unsigned char>(*tail)) && *tail != ';') {
+            sqlite3_finalize(s.stmt);
+            throw DbError(DbError::SyntaxError, QStringLiteral("Una sola istruzione SQL alla volta."), sql);
+        }
+    }
+    describe(s, plain);
+    return s;
+}
+
+void SqliteSession::describe(Statement& s, bool plain) const
+{
+    const int n = sqlite3_column_count(s.stmt);
+    s.fields.assign(size_t(n), FieldInfo());
+    s.readAs.assign(size_t(n), ReadAs::ByStorage);
+    if (plain)
+        return;
+    for (int i = 0; i < n; ++i) {
+        FieldInfo& f = s.fields[size_t(i)];
+        f.name = QString::fromUtf8(sqlite3_column_name(s.stmt, i));
+        const char* table = sqlite3_column_table_name(s.stmt, i);
+        const char* origin = sqlite3_column_origin_name(s.stmt, i);
+        std::optional<ColumnKind> kind;
+        if (table && origin) {
+            if (auto info = tableInfo(QString::fromUtf8(table))) {
+                if (const ColumnDef* c = info->find(QString::fromUtf8(origin))) {
+                    kind = c->kind;
+                    f.definedSize = c->size;
+                    f.baseTable = info->name;
+                    f.baseColumn = c->name;
+                }
+            }
+        }
+        if (!kind) {
+            int size = 0;
+            kind = kindFromDecltype(sqlite3_column_decltype(s.stmt, i), size);
+            f.definedSize = size;
+        }
+        if (kind)
+            f.kind = *kind;
+        s.readAs[size_t(i)] = readAsFor(kind);
+    }
+}
+
+void SqliteSession::release(const QString& sql, Statement&& s)
+{
+    if (!s.stmt)
+        return;
+    sqlite3_reset(s.stmt);
+    sqlite3_clear_bindings(s.stmt);
+    if (idle_.contains(sql) || idle_.size() >= kIdleStatements) {
+        sqlite3_finalize(s.stmt);
+        return;
+    }
+    idle_.insert(sql, std::move(s));
+}
+
+void SqliteSession::bind(sqlite3_stmt* st, const Params& params, const QString& sql) const
+{
+    const int n = sqlite3_bind_parameter_count(st);
+    if (n != int(params.size()))
+        throw DbError(DbError::Generic,
+                      QStringLiteral("L'istruzione richiede %1 parametri, ne sono stati forniti %2.").arg(n).arg(params.size()), sql);
+    for (int i = 0; i < n; ++i) {
+        const Value& v = params[size_t(i)];
+        int rc = SQLITE_OK;
+        switch (v.type()) {
+        case Value::Type::Empty: case Value::Type::Null: rc = sqlite3_bind_null(st, i + 1); break;
+        case Value::Type::Bool: rc = sqlite3_bind_int(st, i + 1, v.toBool() ? -1 : 0); break;
+        case Value::Type::Int: rc = sqlite3_bind_int64(st, i + 1, v.toInt()); break;
+        case Value::Type::Double: case Value::Type::Currency: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
+        case Value::Type::Text: case Value::Type::DateTime: {
+            const QByteArray t = v.type() == Value::Type::DateTime ? canonicalDateText(v.toDateTime()).toUtf8()
+                                                                   : v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case Value::Type::Blob: {
+            const QByteArray b = v.toBlob();
+            rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            fail(rc, sql);
+    }
+}
+
+long long SqliteSession::exec(const QString& sql, const Params& params, long long* newId)
+{
+    Statement s = acquire(sql, true);
+    struct Back {
+        SqliteSession* self; const QString& sql; Statement& s;
+        ~Back() { self->release(sql, std::move(s)); }
+    } back{this, sql, s};
+    bind(s.stmt, params, sql);
+    int rc;
+    while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        const int err = sqlite3_reset(s.stmt);
+        fail(err == SQLITE_OK ? rc : err, sql);
+    }
+    if (sqlite3_stmt_readonly(s.stmt))
+        return 0;
+    const long long changed = sqlite3_changes64(db_);
+    if (newId)
+        *newId = changed > 0 ? sqlite3_last_insert_rowid(db_) : 0;
+    return changed;
+}
+
+std::vector<std::vector<Value>> SqliteSession::rows(const QString& sql, const Params& params)
+{
+    Statement s = acquire(sql, true);
+    struct Back {
+        SqliteSession* self; const QString& sql; Statement& s;
+        ~Back() { self->release(sql, std::move(s)); }
+    } back{this, sql, s};
+    bind(s.stmt, params, sql);
+    std::vector<std::vector<Value>> out;
+    int rc;
+    while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+        std::vector<Value> row;
+        for (size_t i = 0; i < s.readAs.size(); ++i)
+            row.push_back(readValue(s.stmt, int(i), ReadAs::ByStorage));
+        out.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) {
+        const int err = sqlite3_reset(s.stmt);
+        fail(err == SQLITE_OK ? rc : err, sql);
+    }
+    return out;
+}
+
+namespace {
+
+Value defaultFromSql(const Value& raw, ColumnKind kind)
+{
+    if (raw.isNull())
+        return Value();
+    QString t = raw.toString().trimmed();
+    if (t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return Value::null();
+    if (t.size() >= 2 && t.startsWith(u'\'') && t.endsWith(u'\'')) {
+        t = t.mid(1, t.size() - 2);
+        t.replace(QStringLiteral("''"), QStringLiteral("'"));
+        if (kind == ColumnKind::Text || kind == ColumnKind::Memo)
+            return Value(t);
+    }
+    switch (kind) {
+    case ColumnKind::DateTime:
+        if (auto d = parseJetDate(t, true))
+            return Value(*d);
+        return Value(t);
+    case ColumnKind::Bit: return Value(Value(t).toBool());
+    case ColumnKind::Money: return Value(Currency::parse(t).value_or(Currency()));
+    case ColumnKind::Single: return Value(t.toDouble());
+    case ColumnKind::Integer: case ColumnKind::AutoIncrement: return Value(static_cast<long long>(t.toLongLong()));
+    default: return Value(t);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<const TableInfo> SqliteSession::tableInfo(const QString& table) const
+{
+    const QString key = table.toUpper();
+    if (auto it = tables_.find(key); it != tables_.end())
+        return *it;
+    auto* self = const_cast<SqliteSession*>(this);
+    const auto names = self->rows(QStringLiteral("SELECT name, 1 FROM sqlite_temp_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
+                                                 "UNION ALL SELECT name, 0 FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
+                                  {Value(table)});
+    if (names.empty())
+        return nullptr;
+    auto info = std::make_shared<TableInfo>();
+    info->name = names.front()[0].toString();
+    info->temporary = names.front()[1].toInt() != 0;
+    const auto cols = self->rows(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1, ?2)"),
+                                 {Value(info->name), Value(info->temporary ? "temp" : "main")});
+    int keys = 0;
+    for (const auto& r : cols)
+        keys += r[4].toInt() > 0;
+    for (const auto& r : cols) {
+        ColumnDef c;
+        c.name = r[0].toString();
+        int size = 0;
+        const auto kind = kindFromDecltype(r[1].toString().toUtf8().constData(), size);
+        c.kind = kind.value_or(ColumnKind::Memo);
+        c.size = size;
+        c.notNull = r[2].toInt() != 0;
+        c.primaryKey = r[4].toInt() > 0;
+        if (c.primaryKey && keys == 1 && c.kind == ColumnKind::Integer)
+            c.kind = ColumnKind::AutoIncrement;
+        c.defaultValue = defaultFromSql(r[3], c.kind);
+        info->columns.push_back(std::move(c));
+    }
+    tables_.insert(key, info);
+    return info;
+}
+
+std::optional<ColumnKind> SqliteSession::columnKind(const QString& table, const QString& column) const
+{
+    const auto info = tableInfo(table);
+    if (!info)
+        return std::nullopt;
+    if (const ColumnDef* c = info->find(column))
+        return c->kind;
+    return std::nullopt;
+}
+
+void SqliteSession::schemaChanged()
+{
+    tables_.clear();
+    for (auto& s : idle_)
+        sqlite3_finalize(s.stmt);
+    idle_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SqliteConnection::SqliteConnection(const ConnectionString& cs, bool create) : cs_(cs)
+{
+    const QString path = cs.dataSource;
+    if (path.isEmpty())
+        throw DbError(DbError::FileNotFound, QStringLiteral("Percorso del file del database non indicato."));
+    const bool exists = QFileInfo::exists(path);
+    if (create && exists)
+        throw DbError(DbError::TableExists, QStringLiteral("Il file del database '%1' esiste già.").arg(path));
+    if (!create && !exists)
+        throw DbError(DbError::FileNotFound, QStringLiteral("Impossibile trovare il file del database '%1'.").arg(path));
+    int flags = (cs.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+    if (create)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    session_ = std::make_shared<SqliteSession>(db);
+    if (rc != SQLITE_OK)
+        session_->fail(rc, QString());
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    registerSqliteFunctions(db);
+    session_->rows(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+    if (!cs.readOnly) {
+        session_->rows(QStringLiteral("PRAGMA journal_mode = WAL"));
+        session_->exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    }
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    close();
+}
+
+void SqliteConnection::close()
+{
+    if (!session_)
+        return;
+    markClosed();
+    session_->schemaChanged();
+    session_.reset();
+    depth_ = 0;
+    translations_.clear();
+}
+
+SqliteSession& SqliteConnection::session() const
+{
+    if (!session_)
+        throw DbError(DbError::Closed, QStringLiteral("Operazione non consentita: la connessione è chiusa."));
+    return *session_;
+}
+
+void SqliteConnection::schemaChanged()
+{
+    session().schemaChanged();
+    translations_.clear();
+}
+
+QString SqliteConnection::translate(const QString& jetSql) const
+{
+    return translateJet(jetSql, dialect_, session_.get()).sql;
+}
+
+QString SqliteConnection::translated(const QString& jetSql)
+{
+    if (auto it = translations_.constFind(jetSql); it != translations_.constEnd())
+        return *it;
+    Translation t = translateJet(jetSql, dialect_, &session());
+    if (t.cacheable) {
+        if (translations_.size() >= kTranslations)
+            translations_.clear();
+        translations_.insert(jetSql, t.sql);
+    }
+    return t.sql;
+}
+
+namespace {
+
+// CREATE, DROP or ALTER as the first word.
+bool startsWithDdlWord(const QString& sql)
+{
+    int i = 0;
+    while (i < sql.size() && sql[i].isSpace())
+        ++i;
+    const QStringView rest = QStringView(sql).mid(i);
+    for (const char* w : {"CREATE", "DROP", "ALTER"}) {
+        const QLatin1String word(w);
+        if (rest.startsWith(word, Qt::CaseInsensitive) && (rest.size() == word.size() || !rest[word.size()].isLetterOrNumber()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+long long SqliteConnection::execute(const QString& sql, const Params& params)
+{
+    if (startsWithDdlWord(sql)) {
+        if (auto ddl = parseJetDdl(sql)) {
+            runDdl(*ddl);
+            return 0;
+        }
+        const QString engineSql = translated(sql);
+        schemaChanged();
+        return session().exec(engineSql, params);
+    }
+    return session().exec(translated(sql), params);
+}
+
+std::unique_ptr<Recordset> SqliteConnection::openRecordset(const QString& sql, CursorType cursor, const Params& params)
+{
+    return recordsetOver(sql, cursor, params);
+}
+
+long long SqliteConnection::insertGetId(const QString& insertSql, const Params& params)
+{
+    long long id = 0;
+    if (session().exec(translated(insertSql), params, &id) == 0)
+        throw DbError(DbError::NoCurrentRecord, QStringLiteral("Nessuna riga inserita."), insertSql);
+    return id;
+}
+
+std::unique_ptr<RowCursor> SqliteConnection::openCursor(const QString& engineSql, const Params& params)
+{
+    session();
+    return std::make_unique<SqliteCursor>(session_, engineSql, params);
+}
+
+long long SqliteConnection::executeEngine(const QString& engineSql, const Params& params, long long* newId)
+{
+    return session().exec(engineSql, params, newId);
+}
+
+void SqliteConnection::begin(const char* sql)
+{
+    if (depth_ == 0)
+        session().exec(QString::fromLatin1(sql));
+    else
+        session().exec(QStringLiteral("SAVEPOINT fx_nested_%1").arg(depth_));
+    ++depth_;
+}
+
+void SqliteConnection::beginTrans() { begin("BEGIN"); }
+void SqliteConnection::beginWriteTrans() { begin("BEGIN IMMEDIATE"); }
+
+void SqliteConnection::commitTrans()
+{
+    if (depth_ == 0)
+        throw DbError(DbError::Generic, QStringLiteral("Nessuna transazione aperta."));
+    SqliteSession& s = session();
+    if (sqlite3_get_autocommit(s.db())) {
+        depth_ = 0;
+        throw DbError(DbError::Generic, QStringLiteral("La transazione è stata annullata dal motore del database."));
+    }
+    if (depth_ == 1)
+        s.exec(QStringLiteral("COMMIT"));
+    else
+        s.exec(QStringLiteral("RELEASE fx_nested_%1").arg(depth_ - 1));
+    --depth_;
+}
+
+void SqliteConnection::rollbackTrans()
+{
+    if (depth_ == 0)
+        throw DbError(DbError::Generic, QStringLiteral("Nessuna transazione aperta."));
+    SqliteSession& s = session();
+    if (sqlite3_get_autocommit(s.db())) {
+        depth_ = 0;
+        return;
+    }
+    if (depth_ == 1) {
+        s.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        s.exec(QStringLiteral("ROLLBACK TO fx_nested_%1").arg(depth_ - 1));
+        s.exec(QStringLiteral("RELEASE fx_nested_%1").arg(depth_ - 1));
+    }
+    --depth_;
+}
+
+void SqliteConnection::savepoint(const QString& name)
+{
+    session().exec(QStringLiteral("SAVEPOINT ") + dialect_.quoteIdentifier(name));
+}
+
+void SqliteConnection::releaseSavepoint(const QString& name)
+{
+    session().exec(QStringLiteral("RELEASE ") + dialect_.quoteIdentifier(name));
+}
+
+void SqliteConnection::rollbackToSavepoint(const QString& name)
+{
+    session().exec(QStringLiteral("ROLLBACK TO ") + dialect_.quoteIdentifier(name));
+}
+
+void SqliteConnection::copyTo(const QString& destinationPath)
+{
+    if (QFileInfo::exists(destinationPath))
+        throw DbError(DbError::Generic, QStringLiteral("Il file di destinazione '%1' esiste già.").arg(destinationPath));
+    session().exec(QStringLiteral("VACUUM INTO ?1"), {Value(destinationPath)});
+}
+
+void SqliteConnection::compact()
+{
+    if (depth_ > 0)
+        throw DbError(DbError::Generic, QStringLiteral("Impossibile compattare il database durante una transazione."));
+    SqliteSession& s = session();
+    // Fail at once instead of waiting: a writer elsewhere means the file is in use.
+    sqlite3_busy_timeout(s.db(), 0);
+    try {
+        s.exec(QStringLiteral("VACUUM"));
+    } catch (const DbError& e) {
+        sqlite3_busy_timeout(s.db(), kBusyTimeoutMs);
+        if (e.number() == DbError::Busy)
+            throw DbError(DbError::Busy, QStringLiteral("Impossibile compattare il database: è in uso da un altro utente. "
+                                                        "Il file non è stato modificato."));
+        throw;
+    }
+    sqlite3_busy_timeout(s.db(), kBusyTimeoutMs);
+}
+
+bool SqliteConnection::integrityCheck()
+{
+    const auto r = session().rows(QStringLiteral("PRAGMA integrity_check"));
+    return r.size() == 1 && r.front().front().toString() == u"ok";
+}
+
+std::unique_ptr<Connection> openSqliteConnection(const ConnectionString& cs, bool create)
+{
+    return std::make_unique<SqliteConnection>(cs, create);
+}
+
+} // namespace fx::db

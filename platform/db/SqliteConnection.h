@@ -1,0 +1,139 @@
+#pragma once
+// The SQLite engine: one database file in WAL mode, statements and translations cached
+// per connection, the schema read back from the declared column types.
+//
+// Column kinds are kept in the declared types, so the catalog reads them back without a
+// metadata table: INTEGER PRIMARY KEY AUTOINCREMENT, INTEGER, REAL (SINGLE), MONEY,
+// DATETIME (text 'YYYY-MM-DD HH:MM:SS'), BIT (-1/0), TEXT(n) and LONGTEXT (MEMO), the texts
+// with COLLATE NOCASE, which every connection redefines to ignore case over all of Unicode.
+#include "EngineConnection.h"
+
+#include <QHash>
+#include <sqlite3.h>
+
+namespace fx::db {
+
+// How a column's values are read back into Values.
+enum class ReadAs : unsigned char { Integer, Double, Money, Date, Bool, Text, ByStorage };
+
+struct TableInfo {
+    QString name;          // as created
+    bool temporary = false;
+    std::vector<ColumnDef> columns;
+    const ColumnDef* find(const QString& column) const;
+};
+
+// The open database handle with its caches; cursors keep it alive after the connection goes.
+class SqliteSession final : public SchemaInfo {
+public:
+    struct Statement {
+        sqlite3_stmt* stmt = nullptr;
+        std::vector<FieldInfo> fields;
+        std::vector<ReadAs> readAs;
+    };
+
+    explicit SqliteSession(sqlite3* db) : db_(db) {}
+    ~SqliteSession() override;
+    sqlite3* db() const { return db_; }
+
+    // Internal statements (plain) skip reading the schema for their fields.
+    Statement acquire(const QString& sql, bool plain = false);
+    void release(const QString& sql, Statement&& s);
+    void bind(sqlite3_stmt* stmt, const Params& params, const QString& sql) const;
+    // Runs a statement to its end; returns the rows changed.
+    long long exec(const QString& sql, const Params& params = {}, long long* newId = nullptr);
+    // The rows of a small internal query.
+    std::vector<std::vector<Value>> rows(const QString& sql, const Params& params = {});
+    [[noreturn]] void fail(int rc, const QString& sql) const;
+
+    std::shared_ptr<const TableInfo> tableInfo(const QString& table) const;
+    void schemaChanged();   // after DDL: forget schema and statements
+
+    bool knowsTable(const QString& table) const override { return tableInfo(table) != nullptr; }
+    std::optional<ColumnKind> columnKind(const QString& table, const QString& column) const override;
+
+private:
+    void describe(Statement& s, bool plain) const;
+    sqlite3* db_;
+    QHash<QString, Statement> idle_;
+    mutable QHash<QString, std::shared_ptr<const TableInfo>> tables_;
+};
+
+class SqliteConnection;
+
+class SqliteCatalog final : public Catalog {
+public:
+    explicit SqliteCatalog(SqliteConnection& c) : c_(c) {}
+    QStringList tables() override;
+    bool tableExists(const QString& table) override;
+    std::vector<ColumnDef> columns(const QString& table) override;
+    bool columnExists(const QString& table, const QString& column) override;
+    int columnSize(const QString& table, const QString& column) override;
+    std::vector<IndexDef> indexes(const QString& table) override;
+    void createTable(const QString& table, const std::vector<ColumnDef>& columns, bool temporary) override;
+    void dropTable(const QString& table) override;
+    void addColumn(const QString& table, const ColumnDef& column) override;
+    void alterColumn(const QString& table, const ColumnDef& column) override;
+    void dropColumn(const QString& table, const QString& column) override;
+    void createIndex(const IndexDef& index) override;
+    void dropIndex(const QString& table, const QString& index) override;
+
+private:
+    SqliteSession& s();
+    std::shared_ptr<const TableInfo> existing(const QString& table);
+    // Rebuilds the table with the given columns, each filled from its source expression.
+    void rebuild(const TableInfo& old, const std::vector<ColumnDef>& columns, const QStringList& sources,
+                 const QString& droppedColumn = QString());
+    SqliteConnection& c_;
+};
+
+class SqliteConnection final : public EngineConnection {
+public:
+    SqliteConnection(const ConnectionString& cs, bool create);
+    ~SqliteConnection() override;
+
+    Engine engine() const override { return Engine::SQLite; }
+    const QString& connectionString() const override { return cs_.raw; }
+    bool isOpen() const override { return session_ != nullptr; }
+    void close() override;
+
+    long long execute(const QString& sql, const Params& params) override;
+    std::unique_ptr<Recordset> openRecordset(const QString& sql, CursorType cursor, const Params& params) override;
+    long long insertGetId(const QString& insertSql, const Params& params) override;
+
+    void beginTrans() override;
+    void beginWriteTrans() override;
+    void commitTrans() override;
+    void rollbackTrans() override;
+    bool inTransaction() const override { return depth_ > 0; }
+    void savepoint(const QString& name) override;
+    void releaseSavepoint(const QString& name) override;
+    void rollbackToSavepoint(const QString& name) override;
+    void lockCounter(const QString&) override {}
+
+    Catalog& catalog() override { return catalog_; }
+    void copyTo(const QString& destinationPath) override;
+    void compact() override;
+    bool integrityCheck() override;
+    QString translate(const QString& jetSql) const override;
+
+    const Dialect& dialect() const override { return dialect_; }
+    std::unique_ptr<RowCursor> openCursor(const QString& engineSql, const Params& params) override;
+    long long executeEngine(const QString& engineSql, const Params& params, long long* newId) override;
+    QString rowKeyColumn() const override { return QStringLiteral("rowid"); }
+    QString translated(const QString& jetSql) override;
+
+    SqliteSession& session() const;
+    void schemaChanged();
+
+private:
+    void begin(const char* sql);
+    ConnectionString cs_;
+    std::shared_ptr<SqliteSession> session_;
+    SqliteDialect dialect_;
+    SqliteCatalog catalog_{*this};
+    QHash<QString, QString> translations_;
+    int depth_ = 0;
+};
+
+} // namespace fx::db

@@ -1,0 +1,84 @@
+#include "TestDatabase.h"
+
+#include "DbError.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <atomic>
+
+namespace fx::test {
+
+namespace {
+
+// The server string with Database= replaced by a name of its own for this test.
+QString freshPgDatabase(const QString& server)
+{
+    static std::atomic<int> counter{0};
+    const QString name = QStringLiteral("fixora_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    QString cs = server;
+    static const QRegularExpression database(QStringLiteral("(^|;)\\s*Database\\s*=[^;]*"), QRegularExpression::CaseInsensitiveOption);
+    cs.replace(database, QString());
+    if (!cs.endsWith(u';'))
+        cs += u';';
+    return cs + QStringLiteral("Database=") + name;
+}
+
+} // namespace
+
+TestDatabase::TestDatabase(db::Engine engine) : engine_(engine)
+{
+    if (engine == db::Engine::SQLite)
+        connectionString_ = db::ConnectionString::sqlite(install_.databasePath());
+    else
+        connectionString_ = freshPgDatabase(qEnvironmentVariable("FIXORA_TEST_PG"));
+    connection_ = db::Connection::create(connectionString_);
+}
+
+std::unique_ptr<db::Connection> TestDatabase::openAnother() const
+{
+    return db::Connection::open(connectionString_);
+}
+
+long long TestDatabase::exec(const QString& sql, const Params& params) const
+{
+    return connection_->execute(sql, params);
+}
+
+std::vector<std::vector<Value>> TestDatabase::rows(const QString& sql, const Params& params) const
+{
+    std::vector<std::vector<Value>> out;
+    auto rs = connection_->openRecordset(sql, db::CursorType::ForwardOnly, params);
+    for (; !rs->eof(); rs->moveNext()) {
+        std::vector<Value> row;
+        for (int i = 0; i < rs->fieldCount(); ++i)
+            row.push_back(rs->value(i));
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::vector<db::Engine> TestDatabase::engines()
+{
+    std::vector<db::Engine> e{db::Engine::SQLite};
+    if (!qEnvironmentVariableIsEmpty("FIXORA_TEST_PG"))
+        e.push_back(db::Engine::PostgreSQL);
+    return e;
+}
+
+QString TestDatabase::engineName(db::Engine engine)
+{
+    return engine == db::Engine::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
+}
+
+void EngineTest::SetUp()
+{
+    try {
+        database_ = std::make_unique<TestDatabase>(GetParam());
+    } catch (const db::DbError& e) {
+        if (GetParam() == db::Engine::PostgreSQL)
+            GTEST_SKIP() << "PostgreSQL: " << e.description().toStdString();
+        throw;
+    }
+}
+
+} // namespace fx::test
