@@ -84,6 +84,7 @@ Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
         const int c = section + 1;
         sortAscending_ = (c == sortCol_) ? !sortAscending_ : true;
         sortCol_ = c;
+        horizontalHeader()->setSortIndicatorShown(true);
         horizontalHeader()->setSortIndicator(section, sortAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
         emit sortRequested(c, sortAscending_);
     });
@@ -170,8 +171,6 @@ void Grid::fillFromRecordset(fx::db::Recordset& rs)
     const int widthCol0 = model_->column(0).widthTwips;
     model_->reset(std::move(headers), std::move(data));
     model_->column(0).widthTwips = widthCol0;
-    sortCol_ = -1;
-    horizontalHeader()->setSortIndicatorShown(false);
     for (int c = 1; c < cols(); ++c) {
         setColumnHidden(c - 1, false);
         horizontalHeader()->resizeSection(c - 1, horizontalHeader()->defaultSectionSize());

@@ -1,0 +1,11 @@
+#include "ModVarCond.h"
+
+namespace fx::lookup {
+
+ModVarCond& varCond()
+{
+    static ModVarCond values;
+    return values;
+}
+
+} // namespace fx::lookup

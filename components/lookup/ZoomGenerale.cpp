@@ -1,0 +1,52 @@
+#include "ZoomGenerale.h"
+
+#include "ModVarCond.h"
+#include "frmZoomGenerale.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <vector>
+
+namespace fx::lookup {
+
+namespace {
+std::vector<QPointer<frmZoomGenerale>>& openWindows()
+{
+    static std::vector<QPointer<frmZoomGenerale>> windows;
+    return windows;
+}
+}
+
+ZoomGenerale::~ZoomGenerale()
+{
+    for (QPointer<frmZoomGenerale>& w : openWindows()) delete w.data();
+    openWindows().clear();
+}
+
+void ZoomGenerale::Avvia(const fx::Dictionary& params)
+{
+    ModVarCond& v = varCond();
+    for (const auto& [key, value] : params.entries()) {
+        if (key == QLatin1String("StrConn")) v.StrConn = value.toString();
+        else if (key == QLatin1String("strSqlSelectGenerica")) v.strSqlSelectGenerica = value.toString();
+        else if (key == QLatin1String("strTitoloGenerico")) v.strTitoloGenerico = value.toString();
+        else if (key == QLatin1String("strColWidths")) v.strColWidths = value.toString();
+        else if (key == QLatin1String("strMultiSelect")) v.blnMultiSelect = value.toBool();
+    }
+    v.strCodiceSelezionato.clear();
+
+    QPointer<frmZoomGenerale> w = new frmZoomGenerale(QApplication::activeWindow());
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    openWindows().push_back(w);
+    try {
+        w->Form_Load();
+    } catch (...) {
+        delete w.data();
+        throw;
+    }
+    w->exec();
+}
+
+fx::Value ZoomGenerale::GetCodiceSelezionato() const { return fx::Value(varCond().strCodiceSelezionato); }
+
+} // namespace fx::lookup
