@@ -1,0 +1,62 @@
+// A second workstation for the database tests, run as a child process:
+//   db_test_worker number <database> <count>   takes <count> numbers, "Max + 1" in a write transaction
+//   db_test_worker hold <database>             inserts rows in an open write transaction, prints "ready", waits
+//   db_test_worker write <database>            commits rows in a loop, prints "ready" after the first commit
+// Exit code 0 when done, 2 with the error on stderr when the layer reports one.
+#include "Connection.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <cstdio>
+
+using namespace fx;
+using namespace fx::db;
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 3)
+        return 1;
+    const QString mode = QString::fromLocal8Bit(argv[1]);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    try {
+        auto db = Connection::open(ConnectionString::sqlite(path));
+        const long long pid = QCoreApplication::applicationPid();
+        if (mode == u"number") {
+            const int count = QByteArray(argv[3]).toInt();
+            for (int i = 0; i < count; ++i) {
+                db->writeTransaction([&] {
+                    const long long next = db->scalar("Select Max(Numero) From TNumeri").toInt() + 1;
+                    db->execute("Insert Into TNumeri (Numero, Processo) Values (?, ?)", {Value(next), Value(pid)});
+                });
+            }
+            return 0;
+        }
+        if (mode == u"hold") {
+            db->beginWriteTrans();
+            for (int i = 0; i < 1000; ++i)
+                db->execute("Insert Into TNumeri (Numero, Processo) Values (?, ?)", {Value(100000 + i), Value(pid)});
+            std::printf("ready\n");
+            std::fflush(stdout);
+            QThread::sleep(120);
+            return 0;
+        }
+        if (mode == u"write") {
+            for (long long n = 0;; ++n) {
+                db->writeTransaction([&] {
+                    for (int i = 0; i < 50; ++i)
+                        db->execute("Insert Into TNumeri (Numero, Processo, Nota) Values (?, ?, ?)",
+                                    {Value(n * 50 + i), Value(pid), Value(QString(200, u'x'))});
+                });
+                if (n == 0) {
+                    std::printf("ready\n");
+                    std::fflush(stdout);
+                }
+            }
+        }
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "%d %s\n", e.number(), e.description().toLocal8Bit().constData());
+        return 2;
+    }
+    return 1;
+}
