@@ -21,6 +21,8 @@ using fx::lookup::ZoomGenerale;
 using fx::lookup::frmZoomGenerale;
 using fx::ui::Grid;
 
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 // A database with a few articles; the lookup lists them like the card's article search.
@@ -262,7 +264,7 @@ TEST_F(Lookup, SearchSelectsTheFirstRowBeginningWithTheText)
         auto* txt = w->findChild<QLineEdit*>("txtTesto");
         txt->setText("dsp");                 // no match in column 1, found in column 2
         w->findChild<QPushButton*>("cmdCerca")->click();
-        EXPECT_EQ(g->textMatrix(g->row(), 2), "DSP01");
+        EXPECT_EQ(g->textMatrix(g->row(), 2), "DSP04");   // "display Huawei" sorts first
         EXPECT_EQ(g->col(), 1);
         txt->setText("connettore");          // column 3, through Enter in the box
         key(txt, Qt::Key_Return);

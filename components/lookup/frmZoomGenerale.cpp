@@ -54,6 +54,7 @@ frmZoomGenerale::frmZoomGenerale(QWidget* parent) : QDialog(parent)
 
     FG = new fx::ui::Grid(this);
     FG->setObjectName(QStringLiteral("FG"));
+    FG->setSortByHeading(true);
     fx::ui::setGeometryTwips(FG, 60, 480, 14715, 7200);
 
     lblIstruzioni = new QLabel(QStringLiteral("Selezionare la riga mediante un doppio click o premendo INVIO su di essa."), this);
