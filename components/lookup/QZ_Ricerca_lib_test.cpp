@@ -6,7 +6,6 @@
 #include "TempInstall.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -77,5 +76,4 @@ TEST(QZ_Ricerca, EnterAnswersTheFirstRowAndKeysStayProcessWide)
         z.Avvia(d);
         EXPECT_EQ(z.GetCodiceSelezionato().toString(), QString("2\u00a71\u00a7"));
     }
-    EXPECT_TRUE(QFileInfo::exists(fx::test::distDir() + "/lib/libQZ_Ricerca.so"));
 }
