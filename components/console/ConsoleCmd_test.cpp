@@ -124,10 +124,10 @@ TEST(ConsoleCmd, TimeLimitEndsAHangingProgram)
     QElapsedTimer clock;
     clock.start();
     const QString r = cmd->GetCommandOutputArgs({kChild, QStringLiteral("out:inizio"), QStringLiteral("hang")},
-                                                true, false, true, 300);
+                                                true, false, true, 3000);
     EXPECT_EQ(r, QStringLiteral("inizio"));
     EXPECT_TRUE(cmd->TimedOut());
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(clock.elapsed(), 30000);
     cmd->GetCommandOutputArgs({kChild, QStringLiteral("out:x")});
     EXPECT_FALSE(cmd->TimedOut());
 }

@@ -4,6 +4,7 @@
 //   hexout:HH..           writes the bytes given in hexadecimal to standard output
 //   sleep:MS              waits
 //   hang                  waits for ever, output open
+//   exit:N                ends with exit code N
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,8 @@ int main(int argc, char** argv)
                 put(2, e.substr(k, 1000));
                 pause(10);
             }
+        } else if (a.rfind("exit:", 0) == 0) {
+            return std::atoi(a.c_str() + 5);
         } else if (a == "hang") {
             for (;;) pause(1000);
         }

@@ -1,0 +1,444 @@
+// Keys, windows, documents, the registry (on the settings store), volumes, files, names,
+// folders and running commands.
+#include "UtilFunctionsImpl.h"
+
+#include "ConsoleCmd.h"
+#include "Desktop.h"
+#include "Files.h"
+#include "ItalianFormat.h"
+#include "Keys.h"
+#include "Settings.h"
+#include "System.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <QUrl>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <sys/statvfs.h>
+
+namespace fx::util {
+
+namespace {
+
+// Results of the registry calls.
+constexpr std::int32_t kSuccess = 0;
+constexpr std::int32_t kNotFound = 2;          // ERROR_FILE_NOT_FOUND
+constexpr std::int32_t kAccessDenied = 5;      // ERROR_ACCESS_DENIED
+constexpr std::int32_t kInvalidHandle = 6;     // ERROR_INVALID_HANDLE
+constexpr std::int32_t kTypeString = 1;        // REG_SZ
+constexpr std::int32_t kTypeNumber = 4;        // REG_DWORD
+
+// Results of the document opener (above 32 is success).
+constexpr std::int32_t kOpened = 42;
+constexpr std::int32_t kFileNotFound = 2;
+constexpr std::int32_t kNoAssociation = 31;
+
+// The stored form of a registry value: its type, a colon, its data.
+const QString kString = QStringLiteral("sz:");
+const QString kNumber = QStringLiteral("dword:");
+
+QString rootName(std::int32_t key)
+{
+    switch (std::uint32_t(key)) {
+    case 0x80000000u: return QStringLiteral("HKEY_CLASSES_ROOT");
+    case 0x80000001u: return QStringLiteral("HKEY_CURRENT_USER");
+    case 0x80000002u: return QStringLiteral("HKEY_LOCAL_MACHINE");
+    case 0x80000003u: return QStringLiteral("HKEY_USERS");
+    case 0x80000005u: return QStringLiteral("HKEY_CURRENT_CONFIG");
+    default: return QString();
+    }
+}
+
+QString keyPath(const QString& root, const QString& key)
+{
+    QStringList parts = {root};
+    for (const QString& p : key.split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts)) parts << p;
+    return parts.join(u'/');
+}
+
+// A value's place in the store; the unnamed (default) value of a key is "@".
+QString valuePath(const QString& key, const QString& name)
+{
+    return key + u'/' + (name.isEmpty() ? QStringLiteral("@") : name);
+}
+
+std::int32_t writeValue(const QString& key, const QString& name, std::int32_t type, const Value& value)
+{
+    QString stored;
+    if (type == kTypeString) {
+        stored = kString + (value.type() == Value::Type::Text ? value.toString() : italian::text(value));
+    } else if (type == kTypeNumber) {
+        const auto n = value.type() == Value::Type::Text ? italian::parseNumber(value.toString())
+                                                          : std::optional<double>(value.toDouble());
+        if (!n) raise(ComError::TypeMismatch, QStringLiteral("Tipo non corrispondente"));
+        stored = kNumber + QString::number(std::int32_t(std::int64_t(std::nearbyint(*n))));
+    } else {
+        return kSuccess;
+    }
+    return os::SettingsStore().setValue(valuePath(key, name), stored) ? kSuccess : kAccessDenied;
+}
+
+std::int32_t readValue(const QString& key, const QString& name, Value& value)
+{
+    const os::SettingsStore store;
+    const QString path = valuePath(key, name);
+    if (!store.contains(path)) return kNotFound;
+    const QString stored = store.value(path).toString();
+    if (stored.startsWith(kString)) {
+        value = Value(stored.mid(kString.size()));
+    } else if (stored.startsWith(kNumber)) {
+        value = Value(stored.mid(kNumber.size()).toInt());
+    } else {
+        return -1;
+    }
+    return kSuccess;
+}
+
+QWidget* windowTitled(const QString& title)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->windowTitle() == title) return w;
+    }
+    return nullptr;
+}
+
+// The Qt key of a virtual-key code; Qt::Key_unknown for a code without one.
+Qt::Key qtKeyOf(int vk)
+{
+    if (vk >= 0x30 && vk <= 0x39) return Qt::Key(Qt::Key_0 + (vk - 0x30));
+    if (vk >= 0x41 && vk <= 0x5A) return Qt::Key(Qt::Key_A + (vk - 0x41));
+    if (vk >= 0x70 && vk <= 0x7B) return Qt::Key(Qt::Key_F1 + (vk - 0x70));
+    switch (vk) {
+    case 0x08: return Qt::Key_Backspace;
+    case 0x09: return Qt::Key_Tab;
+    case 0x0D: return Qt::Key_Return;
+    case 0x1B: return Qt::Key_Escape;
+    case 0x20: return Qt::Key_Space;
+    case 0x21: return Qt::Key_PageUp;
+    case 0x22: return Qt::Key_PageDown;
+    case 0x23: return Qt::Key_End;
+    case 0x24: return Qt::Key_Home;
+    case 0x25: return Qt::Key_Left;
+    case 0x26: return Qt::Key_Up;
+    case 0x27: return Qt::Key_Right;
+    case 0x28: return Qt::Key_Down;
+    case 0x2D: return Qt::Key_Insert;
+    case 0x2E: return Qt::Key_Delete;
+    default: return Qt::Key_unknown;
+    }
+}
+
+std::optional<unsigned long> volumeId(const QString& path)
+{
+    struct statvfs st {};
+    if (::statvfs(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return st.f_fsid;
+}
+
+// Runs a command line (split as a command line, no shell) and waits for it to end.
+struct Finished {
+    bool started = false;
+    int exitCode = 0;
+    QString error;
+};
+
+Finished runAndWait(const QString& commandLine)
+{
+    Finished f;
+    const QStringList args = QProcess::splitCommand(commandLine);
+    if (args.isEmpty()) {
+        f.error = QStringLiteral("Impossibile trovare il file specificato.");
+        return f;
+    }
+    QProcess p;
+    p.setProgram(args.first());
+    p.setArguments(args.mid(1));
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start();
+    if (!p.waitForStarted(-1)) {
+        f.error = QStringLiteral("Impossibile trovare il file specificato: ") + args.first();
+        return f;
+    }
+    f.started = true;
+    p.waitForFinished(-1);
+    f.exitCode = p.exitCode();
+    return f;
+}
+
+QString expandEnvironment(QString text)
+{
+    static const QRegularExpression var(QStringLiteral("%([^%]+)%"));
+    QRegularExpressionMatch m;
+    qsizetype from = 0;
+    while ((m = var.match(text, from)).hasMatch()) {
+        const QByteArray name = m.captured(1).toLocal8Bit();
+        if (!qEnvironmentVariableIsSet(name.constData())) {
+            from = m.capturedEnd();
+            continue;
+        }
+        const QString value = qEnvironmentVariable(name.constData());
+        text.replace(m.capturedStart(), m.capturedLength(), value);
+        from = m.capturedStart() + value.size();
+    }
+    return text;
+}
+
+} // namespace
+
+void UtilFunctionsImpl::SendInputKey(std::uint8_t bKey)
+{
+    const Qt::Key key = qtKeyOf(bKey);
+    if (key != Qt::Key_unknown) os::postKeyToFocus(key);
+}
+
+std::int32_t UtilFunctionsImpl::ShellExecuteWrapper(std::int32_t, const QString& lpOperation, const QString& lpFile,
+                                                    const QString& lpParameters, const QString& lpDirectory, std::int32_t)
+{
+    const QString op = lpOperation.toLower();
+    if (!op.isEmpty() && op != u"open" && op != u"explore") return kNoAssociation;
+    if (lpFile.isEmpty()) return kFileNotFound;
+    QString target = lpFile;
+    if (!lpDirectory.isEmpty() && QFileInfo(lpFile).isRelative() && QFileInfo::exists(lpDirectory + u'/' + lpFile))
+        target = lpDirectory + u'/' + lpFile;
+    const QFileInfo info(target);
+    if (info.isFile() && info.isExecutable()) {
+        QProcess p;
+        p.setProgram(info.absoluteFilePath());
+        p.setArguments(QProcess::splitCommand(lpParameters));
+        if (!lpDirectory.isEmpty()) p.setWorkingDirectory(lpDirectory);
+        return p.startDetached() ? kOpened : kFileNotFound;
+    }
+    if (os::openWithDesktop(target)) return kOpened;
+    return os::desktopUrlFor(target).isLocalFile() && !info.exists() ? kFileNotFound : kNoAssociation;
+}
+
+void UtilFunctionsImpl::MostraFinestra(const QString& NameOfWindow)
+{
+    if (QWidget* w = windowTitled(NameOfWindow)) {
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+std::int32_t UtilFunctionsImpl::ChiudiProgramma(const QString& strNomeFinestra)
+{
+    MostraFinestra(strNomeFinestra);
+    if (QWidget* w = windowTitled(strNomeFinestra)) w->close();
+    return 0;
+}
+
+Value UtilFunctionsImpl::ChiudiApp(const QString& TitoloFinestra)
+{
+    // Only this program's windows can be found: the program that owns it is this one,
+    // and the quit message ends its message loop.
+    if (windowTitled(TitoloFinestra) && QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    return Value();
+}
+
+std::int32_t UtilFunctionsImpl::SetValueEx(std::int32_t hKey, const QString& sValueName, std::int32_t lType,
+                                           const Value& vValue)
+{
+    const QString root = rootName(hKey);
+    if (root.isEmpty()) return kInvalidHandle;
+    return writeValue(root, sValueName, lType, vValue);
+}
+
+std::int32_t UtilFunctionsImpl::QueryValueEx(std::int32_t lhKey, const QString& szValueName, Value& vValue)
+{
+    const QString root = rootName(lhKey);
+    if (root.isEmpty()) return kInvalidHandle;
+    return readValue(root, szValueName, vValue);
+}
+
+void UtilFunctionsImpl::CreateNewKey(const QString& sNewKeyName, std::int32_t lPredefinedKey)
+{
+    const QString root = rootName(lPredefinedKey);
+    if (!root.isEmpty()) os::SettingsStore().createGroup(keyPath(root, sNewKeyName));
+}
+
+void UtilFunctionsImpl::SetKeyValue(std::int32_t PK, const QString& sKeyName, const QString& sValueName,
+                                    const Value& vValueSetting, std::int32_t lValueType)
+{
+    const QString root = rootName(PK);
+    if (root.isEmpty()) return;
+    const QString key = keyPath(root, sKeyName);
+    if (!os::SettingsStore().containsGroup(key)) return;   // a key that cannot be opened
+    writeValue(key, sValueName, lValueType, vValueSetting);
+}
+
+Value UtilFunctionsImpl::QueryValue(std::int32_t PK, const QString& sKeyName, const QString& sValueName)
+{
+    const QString root = rootName(PK);
+    if (root.isEmpty()) return Value();
+    const QString key = keyPath(root, sKeyName);
+    if (!os::SettingsStore().containsGroup(key)) return Value();
+    Value v;
+    readValue(key, sValueName, v);
+    return v;
+}
+
+std::int32_t UtilFunctionsImpl::GetSerialNumber(const QString& sRoot)
+{
+    const auto id = volumeId(sRoot);
+    return id ? std::int32_t(std::uint32_t(*id)) : 0;
+}
+
+QString UtilFunctionsImpl::GetVolumeSerialNumber(const QString& nomeFile)
+{
+    QFile f(nomeFile);
+    const auto id = QFileInfo(nomeFile).isFile() && f.open(QIODevice::ReadOnly) ? volumeId(nomeFile) : std::nullopt;
+    if (!id) {
+        message(QStringLiteral("Non è possibile aprire il file "));
+        return QStringLiteral("Non trovato");
+    }
+    return QString::number(std::uint32_t(*id), 16).toUpper();
+}
+
+QString UtilFunctionsImpl::GetFileTemporaneo(const QString& prefisso, const QString& suffisso)
+{
+    QString error;
+    const QString name = os::temporaryName(prefisso, suffisso, &error);
+    if (name.isEmpty()) raise(ComError::PathFileAccess, error);
+    return name;
+}
+
+QString UtilFunctionsImpl::GetNomeFile(const QString& percorsoCompleto)
+{
+    const qsizetype cut = std::max(percorsoCompleto.lastIndexOf(u'/'), percorsoCompleto.lastIndexOf(u'\\'));
+    return percorsoCompleto.mid(cut + 1);
+}
+
+QString UtilFunctionsImpl::GetPath(const QString& tstrFQFilename)
+{
+    static const QRegularExpression trailing(QStringLiteral("[\\\\/]+$"));
+    QString path = tstrFQFilename;
+    const QString bare = QString(path).remove(trailing);
+    if (bare.isEmpty()) return QString();
+    const qsizetype cut = std::max(bare.lastIndexOf(u'/'), bare.lastIndexOf(u'\\'));
+    if (cut < 0) return QString();
+    const QString parent = bare.left(cut).remove(trailing);
+    return parent.isEmpty() ? bare.left(1) : parent;
+}
+
+QString UtilFunctionsImpl::ComputerNameIs()
+{
+    const QString name = os::computerName();
+    return name.isEmpty() ? QStringLiteral(" ") : name;
+}
+
+QString UtilFunctionsImpl::GetAllUsersAppData()
+{
+    if (qEnvironmentVariableIsSet("AllUsersProfile") && qEnvironmentVariableIsSet("AppData")) {
+        const QString appData = qEnvironmentVariable("AppData");
+        return qEnvironmentVariable("AllUsersProfile") + u'\\' + appData.mid(appData.lastIndexOf(u'\\') + 1);
+    }
+    const QString appData = os::userAppDataDir();
+    return os::allUsersDataDir() + u'/' + appData.mid(appData.lastIndexOf(u'/') + 1);
+}
+
+QByteArray UtilFunctionsImpl::ReadBinaryFile(const QString& sFile)
+{
+    QString error;
+    const auto bytes = os::readWholeFile(sFile, &error);
+    if (!bytes) {
+        if (!QFileInfo::exists(sFile)) raise(ComError::FileNotFound, QStringLiteral("Impossibile trovare il file"));
+        raise(ComError::PathFileAccess, QStringLiteral("Errore di accesso al percorso/file"));
+    }
+    if (bytes->isEmpty()) raise(ComError::InputPastEnd, QStringLiteral("Input oltre la fine del file"));
+    return *bytes;
+}
+
+Value UtilFunctionsImpl::WriteBinaryFile(const QString& sFile, const QByteArray& bytes)
+{
+    if (!QFileInfo(QFileInfo(sFile).absolutePath()).isDir())
+        raise(ComError::PathNotFound, QStringLiteral("Impossibile trovare il percorso"));
+    if (!os::writeFileAtomically(sFile, bytes))
+        raise(ComError::PathFileAccess, QStringLiteral("Errore di accesso al percorso/file"));
+    return Value(true);
+}
+
+QString UtilFunctionsImpl::EmailClientFullPath()
+{
+    // The same keys as on Windows, in the settings store that stands in for the registry.
+    const auto read = [](std::int32_t root, const QString& key) {
+        Value v;
+        const QString path = keyPath(rootName(root), key);
+        if (readValue(path, QString(), v) != kSuccess)
+            throw ComError(-2147024894, QStringLiteral("WshShell.RegRead"),
+                           QStringLiteral("Impossibile aprire la chiave del Registro di sistema \"") + rootName(root) + u'\\'
+                               + key + QStringLiteral("\" per la lettura."));
+        return v.toString();
+    };
+    const QString program = read(std::int32_t(0x80000001u), QStringLiteral("Software\\Clients\\Mail\\"));
+    return expandEnvironment(
+        read(std::int32_t(0x80000002u), QStringLiteral("SOFTWARE\\Clients\\Mail\\") + program + QStringLiteral("\\shell\\open\\command\\")));
+}
+
+QString UtilFunctionsImpl::EseguiComandoConsole(const QString& sCmdLine)
+{
+    return console().GetCommandOutput(sCmdLine, true, true, true);
+}
+
+QString UtilFunctionsImpl::EseguiComandoConsoleWSH(const QString& sCmdLine)
+{
+    const Finished f = runAndWait(sCmdLine);
+    if (!f.started) throw ComError(-2147024894, QStringLiteral("WshShell.Run"), f.error);
+    return QString::number(f.exitCode);
+}
+
+bool UtilFunctionsImpl::ShellAndWait(const QString& fileName)
+{
+    const Finished f = runAndWait(fileName);
+    if (!f.started) {
+        message(f.error);
+        return false;
+    }
+    return true;
+}
+
+QString UtilFunctionsImpl::DownloadFile(const QString& RemoteUrl, const QString& LocalFileName)
+{
+    const QUrl url(RemoteUrl, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+        return QString::number(ComError::InvalidCall)
+            + QStringLiteral(" Indirizzo non ammesso: si scarica solo da indirizzi http o https\r\n");
+    try {
+        // Redirects are held to the same two protocols.
+        return console().GetCommandOutputArgs({QStringLiteral("curl"), QStringLiteral("--fail"), QStringLiteral("--silent"),
+                                               QStringLiteral("--show-error"), QStringLiteral("--proto"),
+                                               QStringLiteral("=http,https"), QStringLiteral("--proto-redir"),
+                                               QStringLiteral("=http,https"), QStringLiteral("-o"), LocalFileName,
+                                               RemoteUrl},
+                                              true, true, true);
+    } catch (const ComError& e) {
+        return QString::number(e.number()) + u' ' + e.description() + QStringLiteral("\r\n");
+    }
+}
+
+void UtilFunctionsImpl::Pausa(const Value& secondi)
+{
+    const auto seconds = secondi.type() == Value::Type::Text ? italian::parseNumber(secondi.toString())
+                                                              : std::optional<double>(secondi.toDouble());
+    if (!seconds) raise(ComError::TypeMismatch, QStringLiteral("Tipo non corrispondente"));
+    // A monotonic clock: midnight and changes of the system time do not move it.
+    QElapsedTimer clock;
+    clock.start();
+    const double limitMs = *seconds * 1000.0;
+    while (double(clock.elapsed()) < limitMs) {
+        if (QCoreApplication::instance()) QCoreApplication::processEvents();
+        QThread::msleep(static_cast<unsigned long>(std::clamp(limitMs - double(clock.elapsed()), 0.0, 5.0)));
+    }
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+} // namespace fx::util
