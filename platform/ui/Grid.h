@@ -85,6 +85,7 @@ public:
     QString colKey(int col) const;
     void setColKey(int col, const QString& key);
     int colIndex(const QString& key) const;       // -1 when no column has the key
+    // Boolean columns show check boxes; date columns show any date text the regional way.
     void setColDataType(int col, ColumnType type);
     ColumnType colDataType(int col) const;
     // Display format of numeric cells ("#,##0.00"); the cell text stays as it is.

@@ -34,6 +34,10 @@ QString GridModel::displayText(const GridColumn& c, const QString& text) const
         }
         return text;
     }
+    if (c.type == int(Grid::ColumnType::Date) && !text.isEmpty()) {
+        if (const auto dt = fx::italian::parseDateTime(text)) return fx::italian::text(fx::Value(*dt));
+        return text;
+    }
     if (!c.format.isEmpty() && !text.isEmpty()) {
         if (const auto v = fx::italian::parseNumber(text)) return fx::italian::format(*v, c.format);
     }

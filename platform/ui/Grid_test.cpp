@@ -357,6 +357,22 @@ TEST(Grid, DisplayFormatLeavesTheTextAlone)
     EXPECT_EQ(g.textMatrix(1, 1), "1234,5");
 }
 
+TEST(Grid, DateColumnsShowRegionalDates)
+{
+    Grid g;
+    g.setCols(2);
+    g.setRows(4);
+    g.setTextMatrix(1, 1, "2024-03-05");
+    g.setTextMatrix(2, 1, "5/3/2024 10:30");
+    g.setTextMatrix(3, 1, "non una data");
+    g.setColDataType(1, Grid::ColumnType::Date);
+    const auto shown = [&](int row) { return g.model()->data(g.model()->index(row - 1, 0), Qt::DisplayRole).toString(); };
+    EXPECT_EQ(shown(1), "05/03/2024");
+    EXPECT_EQ(shown(2), "05/03/2024 10:30:00");
+    EXPECT_EQ(shown(3), "non una data");
+    EXPECT_EQ(g.textMatrix(1, 1), "2024-03-05");
+}
+
 TEST(Grid, MultiRowSelection)
 {
     ShownGrid s;
