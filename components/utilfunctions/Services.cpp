@@ -7,6 +7,7 @@
 #include "Files.h"
 #include "ItalianFormat.h"
 #include "Keys.h"
+#include "PathText.h"
 #include "Settings.h"
 #include "System.h"
 
@@ -313,8 +314,7 @@ QString UtilFunctionsImpl::GetFileTemporaneo(const QString& prefisso, const QStr
 
 QString UtilFunctionsImpl::GetNomeFile(const QString& percorsoCompleto)
 {
-    const qsizetype cut = std::max(percorsoCompleto.lastIndexOf(u'/'), percorsoCompleto.lastIndexOf(u'\\'));
-    return percorsoCompleto.mid(cut + 1);
+    return pathtext::fileName(percorsoCompleto);
 }
 
 QString UtilFunctionsImpl::GetPath(const QString& tstrFQFilename)

@@ -5,7 +5,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <cmath>
 #include <dlfcn.h>
 
 namespace fx::util {
@@ -66,14 +65,6 @@ UtilFunctionsUi& ui()
 void message(const QString& text, UtilFunctionsUi::Icon icon, const QString& title)
 {
     ui().message(text, title, icon);
-}
-
-Currency currencyFromDouble(double value)
-{
-    const double scaled = std::nearbyint(value * double(Currency::Scale));   // halves to even
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2233720368547758e18)
-        raise(ComError::Overflow, QStringLiteral("Overflow"));
-    return Currency::fromRaw(static_cast<std::int64_t>(scaled));
 }
 
 UtilFunctionsImpl::UtilFunctionsImpl() = default;

@@ -19,10 +19,6 @@ UtilFunctionsUi& ui();
 void message(const QString& text, UtilFunctionsUi::Icon icon = UtilFunctionsUi::NoIcon,
              const QString& title = kLibrary);
 
-// An amount from a double as the automation conversion does it: four decimals, halves to
-// even; overflow fails the call.
-Currency currencyFromDouble(double value);
-
 class UtilFunctionsImpl final : public UtilFunctions {
 public:
     UtilFunctionsImpl();
