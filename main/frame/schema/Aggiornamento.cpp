@@ -1,0 +1,715 @@
+#include "Aggiornamento.h"
+
+#include "Connection.h"
+#include "Creazione.h"
+#include "PathText.h"
+#include "ReporterAggiornamento.h"
+#include "SqlText.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace fx::schema {
+
+namespace {
+
+const QString Blocco = QStringLiteral("schema-upgrade");
+const QString TitoloFinestra = QStringLiteral("Controllo aggiornamento database");
+const QString TitoloErrore = QStringLiteral("Errore");
+
+} // namespace
+
+struct Aggiornamento::Passo {
+    QString versione;
+    QStringList soloDa;   // the step runs only on exactly these versions, when given
+    QString finoA;        // otherwise when the current version is at most this (compared by character codes)
+    bool copiaPrima = false;
+    void (Aggiornamento::*corpo)() = nullptr;
+
+    bool siApplica(const QString& attuale) const
+    {
+        return soloDa.isEmpty() ? attuale <= finoA : soloDa.contains(attuale);
+    }
+};
+
+const std::vector<Aggiornamento::Passo>& Aggiornamento::passi()
+{
+    using A = Aggiornamento;
+    const auto esatto = [](const char* v, QStringList da, bool copia, void (A::*corpo)()) {
+        return Passo{QString::fromLatin1(v), std::move(da), {}, copia, corpo};
+    };
+    const auto finoA = [](const char* v, const char* soglia, bool copia, void (A::*corpo)()) {
+        return Passo{QString::fromLatin1(v), {}, QString::fromLatin1(soglia), copia, corpo};
+    };
+    static const std::vector<Passo> p = {
+        esatto("1.9.0", {QStringLiteral("1.8.0"), QStringLiteral("1.8.2")}, true, &A::passo_1_9_0),
+        esatto("1.9.1", {QStringLiteral("1.9.0")}, true, &A::passo_1_9_1),
+        esatto("1.9.2", {QStringLiteral("1.9.1")}, false, &A::passo_1_9_2),
+        esatto("1.9.3", {QStringLiteral("1.9.2")}, false, &A::passo_1_9_3),
+        finoA("1.9.4", "1.9.3", false, &A::passo_1_9_4),
+        finoA("1.9.6", "1.9.5", false, &A::passo_1_9_6),
+        finoA("1.9.7", "1.9.6", true, &A::passo_1_9_7),
+        finoA("1.9.8", "1.9.8", true, &A::passo_1_9_8),
+        finoA("2.0.1", "2.0.0", true, &A::passo_2_0_1),
+        finoA("2.0.2", "2.0.1", false, &A::passo_2_0_2),
+        finoA("2.0.3", "2.0.2", false, &A::passo_2_0_3),
+        finoA("2.0.4", "2.0.3", false, &A::passo_2_0_4),
+        finoA("2.0.5", "2.0.4", false, &A::passo_2_0_5),
+        finoA("2.1.3", "2.0.5", false, &A::passo_2_1_3),
+        finoA("2.2.0", "2.1.3", false, &A::passo_2_2_0),
+        finoA("2.3.0", "2.2.0", false, &A::passo_2_3_0),
+        finoA("2.3.5", "2.3.0", false, &A::passo_2_3_5),
+        finoA("2.3.9", "2.3.5", false, &A::passo_2_3_9),
+        finoA("2.4.1", "2.3.9", false, &A::passo_2_4_1),
+        finoA("2.4.5", "2.4.1", false, &A::passo_2_4_5),
+        finoA("2.4.6", "2.4.6", false, &A::passo_2_4_6),
+        finoA("2.4.7", "2.4.6", false, &A::passo_2_4_7),
+        finoA("2.4.9", "2.4.7", true, &A::passo_2_4_9),
+        finoA("2.5.1", "2.4.9", false, &A::passo_2_5_1),
+        finoA("2.5.4", "2.5.1", false, &A::passo_2_5_4),
+        finoA("2.5.5", "2.5.5", false, &A::passo_2_5_5),
+        finoA("2.5.8", "2.5.8", false, &A::passo_2_5_8),
+        finoA("3.0.0", "3.0.0", true, &A::passo_3_0_0),
+        finoA("3.1.0", "3.1.0", false, &A::passo_3_1_0),
+        finoA("3.2.0", "3.2.0", false, &A::passo_3_2_0),
+        finoA("3.3.0", "3.3.0", true, &A::passo_3_3_0),
+        finoA("3.3.1", "3.3.1", false, &A::passo_3_3_1),
+        finoA("3.3.3", "3.3.3", false, &A::passo_3_3_3),
+    };
+    return p;
+}
+
+bool Aggiornamento::passoDellaCatena(const QString& versione)
+{
+    for (const Passo& p : passi())
+        if (p.versione == versione)
+            return true;
+    return false;
+}
+
+bool Aggiornamento::versioneNota(const QString& versione)
+{
+    static const QRegularExpression forma(QStringLiteral("^\\d\\.\\d\\.\\d$"));
+    if (!forma.match(versione).hasMatch())
+        return false;
+    // Below the first step tested with "at most" only the versions the first four
+    // steps match exactly lead anywhere.
+    static const QStringList esatte = {QStringLiteral("1.8.0"), QStringLiteral("1.8.2"), QStringLiteral("1.9.0"),
+                                       QStringLiteral("1.9.1"), QStringLiteral("1.9.2")};
+    return versione >= QLatin1String("1.9.3") || esatte.contains(versione);
+}
+
+Aggiornamento::Aggiornamento(QString strConnessione, ReporterAggiornamento& reporter, CopiaDatabase copia, Opzioni opzioni)
+    : strConnessione_(std::move(strConnessione)), reporter_(reporter), copia_(std::move(copia)), opzioni_(std::move(opzioni))
+{
+}
+
+Aggiornamento::~Aggiornamento() = default;
+
+void Aggiornamento::AggiornaDatabase()
+{
+    conn_ = db::Connection::open(strConnessione_);
+    finestraMostrata_ = false;
+    const auto chiudiTutto = [this] {
+        if (finestraMostrata_)
+            reporter_.chiudi();
+        finestraMostrata_ = false;
+        conn_.reset();
+    };
+    try {
+        QString versione = preparaInizio();
+        for (const Passo& p : passi()) {
+            if (p.siApplica(versione)) {
+                if (p.copiaPrima)
+                    BackupPrimaDiAggiornare();
+                // The step every start repeats runs without showing anything.
+                if (p.versione != VersioneCorrente)
+                    mostraFinestra();
+                bool eseguito = false;
+                conn_->writeTransaction([&] {
+                    eseguito = false;
+                    conn_->lockCounter(Blocco);
+                    // Another workstation may have run the step meanwhile.
+                    const QString attuale = leggiVersione();
+                    if (!p.siApplica(attuale)) {
+                        versione = attuale;
+                        return;
+                    }
+                    reporter_.passoInCorso(QStringLiteral("Aggiornamento alla versione %1 in corso").arg(p.versione));
+                    (this->*p.corpo)();
+                    conn_->execute(QStringLiteral("Update TImpostazioni Set VersioneSW = '%1'").arg(p.versione));
+                    eseguito = true;
+                });
+                if (eseguito) {
+                    versione = p.versione;
+                    reporter_.passoCompletato(QStringLiteral("Aggiornamento alla versione %1").arg(p.versione));
+                }
+            }
+            if (p.versione == opzioni_.finoA)
+                break;
+        }
+    } catch (...) {
+        chiudiTutto();
+        throw;
+    }
+    chiudiTutto();
+}
+
+QString Aggiornamento::leggiVersione()
+{
+    const auto rs = conn_->openRecordset(QStringLiteral("Select VersioneSW From TImpostazioni"));
+    return rs->eof() ? QString() : rs->value(0).toString();
+}
+
+// A missing settings table or row and a version the chain cannot go on from make the
+// database a base one: every base table and column is completed and the whole chain runs.
+QString Aggiornamento::preparaInizio()
+{
+    QString versione;
+    conn_->writeTransaction([&] {
+        conn_->lockCounter(Blocco);
+        bool creata = false;
+        if (!EsisteTabella(QStringLiteral("TImpostazioni"))) {
+            creaTabella(*conn_, tabella(QStringLiteral("TImpostazioni")), false);
+            creata = true;
+        }
+        versione = leggiVersione();
+        if (creata || !versioneNota(versione)) {
+            mostraFinestra();
+            preparaBase(creata);
+            versione = VersioneBase;
+        }
+    });
+    return versione;
+}
+
+void Aggiornamento::preparaBase(bool tabellaCreata)
+{
+    reporter_.passoInCorso(QStringLiteral("Completamento delle tabelle di base in corso"));
+    for (const Tabella& t : tabelle()) {
+        if (!t.dal.isEmpty() || (tabellaCreata && t.nome == QLatin1String("TImpostazioni")))
+            continue;
+        if (!EsisteTabella(t.nome)) {
+            creaTabella(*conn_, t, false);
+            continue;
+        }
+        for (const Colonna& c : t.colonne)
+            if (c.dal.isEmpty() && c.attuale() && !c.def.primaryKey)
+                AggiungiCampo(t.nome, c.definizioneIniziale(), {});
+    }
+    bool senzaRiga = false;
+    {
+        const auto rs = conn_->openRecordset(QStringLiteral("Select VersioneSW From TImpostazioni"));
+        senzaRiga = rs->eof();
+    }
+    if (senzaRiga)
+        inserisciRiga(*conn_, QStringLiteral("TImpostazioni"), tabella(QStringLiteral("TImpostazioni")).righe.front().valori);
+    else
+        conn_->execute(QStringLiteral("Update TImpostazioni Set VersioneSW = ?"), {VersioneBase});
+    reporter_.passoCompletato(QStringLiteral("Tabelle di base completate"));
+}
+
+void Aggiornamento::mostraFinestra()
+{
+    if (finestraMostrata_)
+        return;
+    reporter_.mostra(TitoloFinestra);
+    finestraMostrata_ = true;
+}
+
+void Aggiornamento::segnalaErrore(const QString& testo, const db::DbError& e)
+{
+    reporter_.errore(TitoloErrore, testo + QStringLiteral("\nErrore: ") + e.description()
+                                       + QStringLiteral("\nCodice errore: ") + QString::number(e.number()));
+}
+
+bool Aggiornamento::AggiungiCampo(const QString& tabella, const db::ColumnDef& colonna, const Value& righeEsistenti)
+{
+    // A savepoint keeps the step's transaction usable after a refusal, on every engine.
+    const QString sp = QStringLiteral("AggiungiCampo");
+    conn_->savepoint(sp);
+    try {
+        for (const db::ColumnDef& c : conn_->catalog().columns(tabella))
+            if (c.name == colonna.name) {
+                conn_->releaseSavepoint(sp);
+                return false;
+            }
+        conn_->catalog().addColumn(tabella, colonna);
+        if (!righeEsistenti.isEmpty())
+            conn_->execute(QStringLiteral("Update %1 Set %2 = ?").arg(tabella, colonna.name), {righeEsistenti});
+        conn_->releaseSavepoint(sp);
+        return true;
+    } catch (const db::DbError& e) {
+        conn_->rollbackToSavepoint(sp);
+        conn_->releaseSavepoint(sp);
+        segnalaErrore(QStringLiteral("Errore verificatosi durante l'aggiunta del campo %1 nella tabella %2").arg(colonna.name, tabella), e);
+        return false;
+    }
+}
+
+bool Aggiornamento::AggiungiCampo(const QString& tabella, const QString& colonna)
+{
+    const Colonna& c = schema::colonna(tabella, colonna);
+    return AggiungiCampo(tabella, c.definizioneIniziale(), c.righeEsistenti);
+}
+
+void Aggiornamento::EliminaCampo(const QString& tabella, const QString& colonna)
+{
+    const QString sp = QStringLiteral("EliminaCampo");
+    conn_->savepoint(sp);
+    try {
+        // The engines refuse to drop an indexed column: its indexes go first.
+        for (const db::IndexDef& i : conn_->catalog().indexes(tabella))
+            if (i.name == colonna || i.columns.contains(colonna))
+                conn_->catalog().dropIndex(tabella, i.name);
+        for (const db::ColumnDef& c : conn_->catalog().columns(tabella))
+            if (c.name == colonna)
+                conn_->catalog().dropColumn(tabella, colonna);
+        conn_->releaseSavepoint(sp);
+    } catch (const db::DbError& e) {
+        conn_->rollbackToSavepoint(sp);
+        conn_->releaseSavepoint(sp);
+        segnalaErrore(QStringLiteral("Errore verificatosi durante l'eliminazione del campo %1 dalla tabella %2").arg(colonna, tabella), e);
+    }
+}
+
+bool Aggiornamento::EsisteTabella(const QString& nome)
+{
+    return conn_->catalog().tables().contains(nome, Qt::CaseSensitive);
+}
+
+bool Aggiornamento::InserisciConfigSeMancante(const QString& nome, const QString& valore)
+{
+    {
+        const auto rs = conn_->openRecordset(
+            QStringLiteral("Select NomeSetting, ValoreSetting From TConfig Where NomeSetting = ?"), db::CursorType::ForwardOnly, {nome});
+        if (!rs->eof())
+            return false;
+    }
+    conn_->execute(QStringLiteral("Insert Into TConfig (NomeSetting, ValoreSetting) Values (?, ?)"), {nome, valore});
+    return true;
+}
+
+void Aggiornamento::BackupPrimaDiAggiornare()
+{
+    if (copiaPresa_)
+        return;
+    if (copia_)
+        copia_(*conn_);
+    copiaPresa_ = true;
+}
+
+bool Aggiornamento::creaSeManca(const QString& nome)
+{
+    if (EsisteTabella(nome))
+        return false;
+    creaTabella(*conn_, tabella(nome));
+    return true;
+}
+
+// Alters the column to its current definition; Null values become the default first
+// when the column turns not null (the catalog does that).
+void Aggiornamento::alteraColonna(const QString& nomeTabella, const QString& nomeColonna)
+{
+    conn_->catalog().alterColumn(nomeTabella, colonna(nomeTabella, nomeColonna).def);
+}
+
+void Aggiornamento::colonnaElencoSeManca(const QString& fieldName)
+{
+    {
+        const auto rs = conn_->openRecordset(QStringLiteral("Select ID From TColonneElenco Where FieldName = ?"),
+                                             db::CursorType::ForwardOnly, {fieldName});
+        if (!rs->eof())
+            return;
+    }
+    const Tabella& t = tabella(QStringLiteral("TColonneElenco"));
+    inserisciRiga(*conn_, t.nome, t.riga(QStringLiteral("FieldName"), fieldName)->valori);
+}
+
+void Aggiornamento::scriviImpostazione(const QString& colonna, const QString& valore)
+{
+    conn_->execute(QStringLiteral("Update TImpostazioni Set %1 = ?").arg(colonna), {valore});
+}
+
+void Aggiornamento::impostazioniConfigDelPasso(const QString& versione)
+{
+    for (const ImpostazioneConfig& i : impostazioniConfig())
+        if (i.dal == versione)
+            InserisciConfigSeMancante(i.nome, opzioni_.valori.valore(i));
+}
+
+// Article codes are joined as text: they are kept in upper case.
+void Aggiornamento::maiuscolo(const QString& tabella, const QString& colonna)
+{
+    const auto rs = conn_->openRecordset(QStringLiteral("Select ID, %1 From %2").arg(colonna, tabella), db::CursorType::Static);
+    for (; !rs->eof(); rs->moveNext()) {
+        const Value& v = rs->value(1);
+        if (v.isMissing())
+            continue;
+        const QString testo = v.toString();
+        const QString maiuscole = testo.toUpper();
+        if (maiuscole != testo)
+            conn_->execute(QStringLiteral("Update %1 Set %2 = ? Where ID = ?").arg(tabella, colonna), {maiuscole, rs->value(0)});
+    }
+}
+
+void Aggiornamento::creaIndiciMancanti(const QString& versione)
+{
+    for (const Tabella& t : tabelle()) {
+        std::vector<const Indice*> daCreare;
+        for (const Indice& i : t.indici)
+            if (i.dal == versione)
+                daCreare.push_back(&i);
+        if (daCreare.empty())
+            continue;
+        const std::vector<db::IndexDef> presenti = conn_->catalog().indexes(t.nome);
+        for (const Indice* i : daCreare) {
+            const bool presente = std::any_of(presenti.begin(), presenti.end(),
+                                              [i](const db::IndexDef& p) { return p.name == i->def.name; });
+            if (!presente)
+                conn_->catalog().createIndex(i->def);
+        }
+    }
+}
+
+// ---- The steps ----
+
+void Aggiornamento::passo_1_9_0()
+{
+    const QString app = QStringLiteral("TApparecchi");
+    AggiungiCampo(app, QStringLiteral("ID_CentroAss"));
+    if (!EsisteTabella(QStringLiteral("TCentriAss"))) {
+        creaTabella(*conn_, tabella(QStringLiteral("TCentriAss")));
+        conn_->refreshCache();
+        // The former service centres become rows of the new table; the cards follow them.
+        const auto rs = conn_->openRecordset(QStringLiteral("Select * From TCentriEsterni"), db::CursorType::Static);
+        for (; !rs->eof(); rs->moveNext()) {
+            const long long id = conn_->insertGetId(QStringLiteral("Insert Into TCentriAss (RagioneSociale) Values (?)"),
+                                                    {rs->value(QStringLiteral("NomeCentro")).toString()});
+            const Value& codice = rs->value(QStringLiteral("Codice"));
+            if (!codice.isMissing())
+                conn_->execute(QStringLiteral("Update TApparecchi Set ID_CentroAss = ? Where Cod_CentroEsterno = ?"), {id, codice});
+        }
+    }
+    for (const char* c : {"Indirizzo", "Cap", "Citta", "Prov", "PIVA", "Telefono", "Email", "Annotazioni"})
+        AggiungiCampo(QStringLiteral("TCommittenti"), QString::fromLatin1(c));
+    for (const char* t : {"TCausaliDDT", "TDocTrasporto", "TDocTrasportoRighe", "TVettori"})
+        creaSeManca(QString::fromLatin1(t));
+    const QString imp = QStringLiteral("TImpostazioni");
+    for (const char* c : {"SiglaDDT", "UltNumDDT", "FileIntestazioneDDT"})
+        AggiungiCampo(imp, QString::fromLatin1(c));
+    for (const char* c : {"ID_UltDDTEntrata", "ID_UltDDTUscita", "RifDDTEntrata", "RifDDTUscita"})
+        AggiungiCampo(app, QString::fromLatin1(c));
+    if (AggiungiCampo(imp, QStringLiteral("DefaultEmailCommittente")))
+        scriviImpostazione(QStringLiteral("DefaultEmailCommittente"), testi::EmailIniziale);
+    if (AggiungiCampo(imp, QStringLiteral("DefaultEmailCentroAss")))
+        scriviImpostazione(QStringLiteral("DefaultEmailCentroAss"), testi::EmailIniziale);
+    if (AggiungiCampo(imp, QStringLiteral("DefaultEmailCliente")))
+        scriviImpostazione(QStringLiteral("DefaultEmailCliente"), testi::EmailInizialeCliente);
+    if (AggiungiCampo(imp, QStringLiteral("MessaggioPredefSMS"))) {
+        const auto rs = conn_->openRecordset(QStringLiteral("Select MessaggioPredef From TTelefono"));
+        if (!rs->eof()) {
+            const QString messaggio = sqltext::quoteFilter(rs->value(0).toString());
+            conn_->execute(QStringLiteral("Update TImpostazioni Set MessaggioPredefSMS = ?"), {messaggio});
+        }
+    }
+}
+
+void Aggiornamento::passo_1_9_1()
+{
+    alteraColonna(QStringLiteral("TDocTrasportoRighe"), QStringLiteral("Descrizione"));
+    for (const char* c : {"ID_UltDDTEntrataComm", "ID_UltDDTUscitaComm", "RifDDTEntrataComm", "RifDDTUscitaComm"})
+        AggiungiCampo(QStringLiteral("TApparecchi"), QString::fromLatin1(c));
+    AggiungiCampo(QStringLiteral("TDocTrasporto"), QStringLiteral("Destinazione"));
+    creaSeManca(QStringLiteral("TColonneElenco"));
+    creaSeManca(QStringLiteral("TDestinazioni"));
+}
+
+void Aggiornamento::passo_1_9_2()
+{
+    AggiungiCampo(QStringLiteral("TDocTrasporto"), QStringLiteral("CausaleTrasporto"));
+}
+
+void Aggiornamento::passo_1_9_3()
+{
+    AggiungiCampo(QStringLiteral("TApparecchi"), QStringLiteral("AccontoRiparazione"));
+}
+
+void Aggiornamento::passo_1_9_4()
+{
+    AggiungiCampo(QStringLiteral("TClienti"), QStringLiteral("Cap"));
+    AggiungiCampo(QStringLiteral("TClienti"), QStringLiteral("Prov"));
+}
+
+void Aggiornamento::passo_1_9_6()
+{
+    AggiungiCampo(QStringLiteral("TDocTrasporto"), QStringLiteral("AggiornaSchedaXUscita"));
+}
+
+void Aggiornamento::passo_1_9_7()
+{
+    AggiungiCampo(QStringLiteral("TImpostazioni"), QStringLiteral("OperatoreSoloProprie"));
+    AggiungiCampo(QStringLiteral("TApparecchi"), QStringLiteral("FileAllegato1"));
+}
+
+void Aggiornamento::passo_1_9_8()
+{
+    const QString app = QStringLiteral("TApparecchi");
+    const QString imp = QStringLiteral("TImpostazioni");
+    creaSeManca(QStringLiteral("TImpostEtichette"));
+    AggiungiCampo(app, QStringLiteral("CodiceBarreEtich"));
+    AggiungiCampo(QStringLiteral("TTipiApparecchi"), QStringLiteral("UtentiAut"));
+    AggiungiCampo(QStringLiteral("TTipiApparecchi"), QStringLiteral("Annotazioni"));
+    AggiungiCampo(imp, QStringLiteral("NascondiConsegnaPrevista"));
+    AggiungiCampo(imp, QStringLiteral("NascondiAcconto"));
+    AggiungiCampo(app, QStringLiteral("isEsameTecnico"));
+    AggiungiCampo(imp, QStringLiteral("StampaNomeCommittente"));
+    AggiungiCampo(imp, QStringLiteral("NoteInterneConPassword"));
+    for (const char* c : {"Porto", "AspettoBeni", "Peso"})
+        AggiungiCampo(QStringLiteral("TDocTrasporto"), QString::fromLatin1(c));
+    AggiungiCampo(imp, QStringLiteral("ID_StatoPerRiconsegna"));
+}
+
+void Aggiornamento::passo_2_0_1()
+{
+    AggiungiCampo(QStringLiteral("TImpostazioni"), QStringLiteral("TipoRicevuta"));
+    AggiungiCampo(QStringLiteral("TApparecchi"), QStringLiteral("isFarePreventivo"));
+    AggiungiCampo(QStringLiteral("TImpostazioni"), QStringLiteral("DimFontElencoSchede"));
+    // The one-line device detail of the first e-mail templates becomes five lines.
+    const QStringList colonne = {QStringLiteral("DefaultEmailCliente"), QStringLiteral("DefaultEmailCommittente"),
+                                 QStringLiteral("DefaultEmailCentroAss")};
+    QStringList daRiscrivere;
+    {
+        const auto rs = conn_->openRecordset(
+            QStringLiteral("Select DefaultEmailCliente, DefaultEmailCommittente, DefaultEmailCentroAss From TImpostazioni"));
+        if (rs->eof())
+            return;
+        for (const QString& c : colonne) {
+            const Value& v = rs->value(c);
+            if (!v.isMissing() && v.toString().contains(testi::EmailVecchioDettaglio))
+                daRiscrivere << c;
+        }
+    }
+    for (const QString& c : daRiscrivere)
+        scriviImpostazione(c, testi::EmailDettaglio);
+}
+
+void Aggiornamento::passo_2_0_2()
+{
+    AggiungiCampo(QStringLiteral("TApparecchi"), QStringLiteral("SerialNumber3"));
+}
+
+void Aggiornamento::passo_2_0_3()
+{
+    colonnaElencoSeManca(QStringLiteral("TCentriAss.RagioneSociale"));
+}
+
+void Aggiornamento::passo_2_0_4()
+{
+    AggiungiCampo(QStringLiteral("TImpostazioni"), QStringLiteral("isStampaRiparatiConDifetto"));
+}
+
+void Aggiornamento::passo_2_0_5()
+{
+    AggiungiCampo(QStringLiteral("TImpostazioni"), QStringLiteral("isInserisciDescrRiparazione"));
+}
+
+void Aggiornamento::passo_2_1_3()
+{
+    const QString t = QStringLiteral("TDocTrasportoRighe");
+    const QString c = QStringLiteral("NumScheda");
+    if (conn_->catalog().columnSize(t, c) != colonna(t, c).def.size)
+        alteraColonna(t, c);
+}
+
+void Aggiornamento::passo_2_2_0()
+{
+    AggiungiCampo(QStringLiteral("TCommittenti"), QStringLiteral("Utente"));
+    AggiungiCampo(QStringLiteral("TCommittenti"), QStringLiteral("Pwd"));
+}
+
+void Aggiornamento::passo_2_3_0()
+{
+    const QString imp = QStringLiteral("TImpostazioni");
+    const Colonna& indirizzo = colonna(imp, QStringLiteral("OnLineWebBaseAddress"));
+    AggiungiCampo(imp, indirizzo.def, opzioni_.valori.indirizzoStatoRiparazione);
+    for (const char* c : {"OnLineIntervalloMinuti", "OnLineUltimiMesi", "StampaCheckOnLine"})
+        AggiungiCampo(imp, QString::fromLatin1(c));
+}
+
+void Aggiornamento::passo_2_3_5()
+{
+    AggiungiCampo(QStringLiteral("TImpostazioni"), QStringLiteral("StampaTecnicoRiparatore"));
+}
+
+void Aggiornamento::passo_2_3_9()
+{
+    AggiungiCampo(QStringLiteral("TImpostazioni"), QStringLiteral("ID_StatoRipPredefinito"));
+    AggiungiCampo(QStringLiteral("TImpostazioni"), QStringLiteral("GiorniConsegnaPrevista"));
+}
+
+void Aggiornamento::passo_2_4_1()
+{
+    AggiungiCampo(QStringLiteral("TImpostazioni"), QStringLiteral("AuthUserPerAction"));
+}
+
+void Aggiornamento::passo_2_4_5()
+{
+    AggiungiCampo(QStringLiteral("TImpostazioni"), QStringLiteral("AppCortesiaAutomaticoNote"));
+}
+
+void Aggiornamento::passo_2_4_6()
+{
+    if (creaSeManca(QStringLiteral("TAllegati"))) {
+        // The single attachment of the former layout becomes attachment 5, by file name.
+        const auto rs = conn_->openRecordset(QStringLiteral("Select ID, FileAllegato1 From TApparecchi Where FileAllegato1 <> ''"),
+                                             db::CursorType::Static);
+        for (; !rs->eof(); rs->moveNext()) {
+            const QString file = rs->value(1).toString();
+            if (file.size() > 3)
+                conn_->execute(QStringLiteral("Insert Into TAllegati (ID_Scheda, NumAllegato, FileAllegato) values (?, 5, ?)"),
+                               {rs->value(0), sqltext::quoteFilter(pathtext::fileName(file))});
+        }
+    }
+    Value committente;
+    Value centro;
+    {
+        const auto rs = conn_->openRecordset(QStringLiteral("Select DefaultEmailCommittente, DefaultEmailCentroAss From TImpostazioni"));
+        if (rs->eof())
+            return;
+        committente = rs->value(0);
+        centro = rs->value(1);
+    }
+    if (committente.isMissing() || committente.toString().contains(QLatin1String("[NumScheda]")))
+        return;
+    scriviImpostazione(QStringLiteral("DefaultEmailCommittente"), testi::EmailNumScheda + committente.toString());
+    scriviImpostazione(QStringLiteral("DefaultEmailCentroAss"), testi::EmailNumScheda + centro.toString());
+}
+
+void Aggiornamento::passo_2_4_7()
+{
+    alteraColonna(QStringLiteral("TApparecchi"), QStringLiteral("CodiceBarreEtich"));
+}
+
+void Aggiornamento::passo_2_4_9()
+{
+    if (AggiungiCampo(QStringLiteral("TApparecchi"), QStringLiteral("Gruppo")))
+        colonnaElencoSeManca(QStringLiteral("TApparecchi.Gruppo"));
+}
+
+void Aggiornamento::passo_2_5_1()
+{
+    colonnaElencoSeManca(QStringLiteral("TApparecchi.isInGaranzia"));
+}
+
+void Aggiornamento::passo_2_5_4()
+{
+    AggiungiCampo(QStringLiteral("TApparecchi"), QStringLiteral("TecnicoCheHaConcluso"));
+    creaSeManca(QStringLiteral("TRicambiScheda"));
+    creaSeManca(QStringLiteral("TMapColonneImportazione"));
+}
+
+void Aggiornamento::passo_2_5_5()
+{
+    AggiungiCampo(QStringLiteral("TImpostazioni"), QStringLiteral("CaricaTuttiDatiSchedaPrec"));
+}
+
+void Aggiornamento::passo_2_5_8()
+{
+    AggiungiCampo(QStringLiteral("TApparecchi"), QStringLiteral("NoteSullaRiparazione"));
+}
+
+void Aggiornamento::passo_3_0_0()
+{
+    const QString imp = QStringLiteral("TImpostazioni");
+    const QString app = QStringLiteral("TApparecchi");
+    const QStringList colonne = {QStringLiteral("DefaultEmailCentroAss"), QStringLiteral("DefaultEmailCommittente"),
+                                 QStringLiteral("DefaultEmailCliente")};
+    std::vector<std::pair<QString, QString>> daRiscrivere;
+    {
+        const auto rs = conn_->openRecordset(
+            QStringLiteral("Select DefaultEmailCentroAss, DefaultEmailCommittente, DefaultEmailCliente From TImpostazioni"));
+        if (!rs->eof())
+            for (const QString& c : colonne) {
+                const Value& v = rs->value(c);
+                if (!v.isMissing() && !v.toString().contains(QLatin1String("[CostoPreventivo]")))
+                    daRiscrivere.emplace_back(c, v.toString() + QStringLiteral("\r\n[CostoPreventivo]"));
+            }
+    }
+    for (const auto& [c, testo] : daRiscrivere)
+        scriviImpostazione(c, testo);
+
+    if (!EsisteTabella(QStringLiteral("TPezziSchedario"))) {
+        // Customers live in TClienti.
+        for (const char* c : {"Cliente_NomeCognome", "Cliente_Indirizzo", "Cliente_Citta", "Cliente_Email", "Cliente_NumeroTelefono"})
+            EliminaCampo(app, QString::fromLatin1(c));
+        AggiungiCampo(imp, QStringLiteral("UploadListinoRicambi"));
+        AggiungiCampo(QStringLiteral("TCommittenti"), QStringLiteral("ListinoVendita"));
+        AggiungiCampo(QStringLiteral("TCommittenti"), QStringLiteral("NoListino"));
+        conn_->execute(QStringLiteral("Update TImpostazioni Set FiltriRicercaDefault = ''"));
+        if (AggiungiCampo(app, QStringLiteral("DataUltCambiaStato")))
+            conn_->execute(QStringLiteral(
+                "Update TApparecchi Set DataUltCambiaStato = DataIngresso Where IsRiparato = False or IsRiconsegnato = False"));
+        AggiungiCampo(imp, QStringLiteral("AliqIvaAcquistoPredef"));
+        AggiungiCampo(imp, QStringLiteral("AliqIvaVenditaPredef"));
+        creaTabella(*conn_, tabella(QStringLiteral("TPezziSchedario")));
+    }
+    creaSeManca(QStringLiteral("TFornitori"));
+    creaSeManca(QStringLiteral("TPezziCarichi"));
+    creaSeManca(QStringLiteral("TRicambiMovim"));
+}
+
+void Aggiornamento::passo_3_1_0()
+{
+    if (creaSeManca(QStringLiteral("TImpostEmail")))
+        conn_->execute(QStringLiteral("Insert Into TImpostEmail (ServerSMTP, ServerSMTPUsername, ServerSMTPPassword, ServerSMTPPort, "
+                                      "UseSSL, ServerSMTPAuthMethod, MailSendMethod) Values (?, ?, ?, 25, False, 1, 2)"),
+                       {opzioni_.valori.smtpServer, opzioni_.valori.smtpUtente, opzioni_.valori.smtpPassword});
+    creaSeManca(QStringLiteral("TModelliEmail"));
+    creaSeManca(QStringLiteral("TTestCQ"));
+    creaSeManca(QStringLiteral("TTestCQSchede"));
+    AggiungiCampo(QStringLiteral("TApparecchi"), QStringLiteral("AttivaCQ"));
+    AggiungiCampo(QStringLiteral("TImpostazioni"), QStringLiteral("UtilizzaNotePerStampaCQ"));
+    AggiungiCampo(QStringLiteral("TImpostazioni"), QStringLiteral("AvvisoControllaStatoRiparazione"));
+    AggiungiCampo(QStringLiteral("TPezziSchedario"), QStringLiteral("AliqIvaAcquisto"));
+    AggiungiCampo(QStringLiteral("TPezziSchedario"), QStringLiteral("AliqIvaVendita"));
+}
+
+void Aggiornamento::passo_3_2_0()
+{
+    for (const char* c : {"SMSUsaInfoBip", "UsernameInfoBip", "PasswordInfoBip", "MittenteInfoBip"})
+        AggiungiCampo(QStringLiteral("TImpostazioni"), QString::fromLatin1(c));
+}
+
+void Aggiornamento::passo_3_3_0()
+{
+    alteraColonna(QStringLiteral("TClienti"), QStringLiteral("PIVA"));
+    for (const char* c : {"DataOrdine", "NumOrdine", "DaFatturare", "FatturaEseguita", "CodicePIN", "CodiceSblocco",
+                          "RiparazioneRichiesta"})
+        AggiungiCampo(QStringLiteral("TApparecchi"), QString::fromLatin1(c));
+    AggiungiCampo(QStringLiteral("TCommittenti"), QStringLiteral("DataOraUltimaModifica"));
+    AggiungiCampo(QStringLiteral("TClienti"), QStringLiteral("DataOraUltimaModifica"));
+    creaSeManca(QStringLiteral("TConfig"));
+    impostazioniConfigDelPasso(QStringLiteral("3.3.0"));
+}
+
+void Aggiornamento::passo_3_3_1()
+{
+    AggiungiCampo(QStringLiteral("TPezziSchedario"), QStringLiteral("PosizioneMagazzino"));
+    maiuscolo(QStringLiteral("TPezziSchedario"), QStringLiteral("Codice"));
+    maiuscolo(QStringLiteral("TRicambiMovim"), QStringLiteral("CodiceArticolo"));
+    impostazioniConfigDelPasso(QStringLiteral("3.3.1"));
+    AggiungiCampo(QStringLiteral("TRicambiMovim"), QStringLiteral("RifDocNum"));
+    AggiungiCampo(QStringLiteral("TRicambiMovim"), QStringLiteral("RifDocData"));
+    colonnaElencoSeManca(QStringLiteral("TApparecchi.NumOrdine"));
+}
+
+void Aggiornamento::passo_3_3_3()
+{
+    impostazioniConfigDelPasso(QStringLiteral("3.3.3"));
+    AggiungiCampo(QStringLiteral("TPezziSchedario"), QStringLiteral("GiacenzaSync"));
+    creaSeManca(QStringLiteral("TRecEliminati"));
+    creaIndiciMancanti(QStringLiteral("3.3.3"));
+}
+
+} // namespace fx::schema

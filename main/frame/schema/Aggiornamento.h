@@ -1,0 +1,125 @@
+#pragma once
+// The versioned schema upgrade run at every start of the main program: a fixed chain of
+// steps, each named by the version it writes into TImpostazioni.VersioneSW when done.
+// Each step runs in one write transaction together with its version update, under a
+// lock that serialises workstations starting at the same moment, so a step interrupted
+// half-way leaves nothing behind and runs again whole at the next start.
+#include "Schema.h"
+
+#include <functional>
+#include <memory>
+
+namespace fx::db {
+class Connection;
+class DbError;
+}
+
+namespace fx::schema {
+
+class ReporterAggiornamento;
+
+class Aggiornamento {
+public:
+    // Takes the copy of the database before the first step that asks for one, through
+    // the database layer's consistent copy (the upgrade connection stays open).
+    using CopiaDatabase = std::function<void(db::Connection&)>;
+
+    struct Opzioni {
+        ValoriInstallazione valori;
+        QString finoA;   // last step to run (databases at an older version); empty: the whole chain
+    };
+
+    Aggiornamento(QString strConnessione, ReporterAggiornamento& reporter, CopiaDatabase copia, Opzioni opzioni = {});
+    ~Aggiornamento();
+    Aggiornamento(const Aggiornamento&) = delete;
+    Aggiornamento& operator=(const Aggiornamento&) = delete;
+
+    // Opens its own connection, brings the schema up to VersioneCorrente and closes it.
+    // A failure other than a column that cannot be added or dropped leaves at once
+    // (the failed step rolled back) and reaches the caller.
+    void AggiornaDatabase();
+
+    // The routines of the steps; they work on the open upgrade connection.
+    // Adds the column (found by exact name) when the table lacks it and gives existing
+    // rows the value, when there is one; True when it added it. A failure is reported
+    // in a box titled "Errore" and answers False.
+    bool AggiungiCampo(const QString& tabella, const db::ColumnDef& colonna, const Value& righeEsistenti);
+    // The same with the column's definition and value for existing rows from the schema.
+    bool AggiungiCampo(const QString& tabella, const QString& colonna);
+    // Drops the column and first the indexes on it; a failure is reported and the step goes on.
+    void EliminaCampo(const QString& tabella, const QString& colonna);
+    bool EsisteTabella(const QString& nome);
+    bool InserisciConfigSeMancante(const QString& nome, const QString& valore);
+    void BackupPrimaDiAggiornare();
+
+    // The copy is taken at most once for the life of this object (one start).
+    bool copiaPresa() const { return copiaPresa_; }
+
+    // Whether a version text is one the chain writes.
+    static bool passoDellaCatena(const QString& versione);
+    // Whether the chain knows where to go on from this version; any other text (empty,
+    // "1.0", an unknown older release) is treated as the base database.
+    static bool versioneNota(const QString& versione);
+
+private:
+    struct Passo;
+    static const std::vector<Passo>& passi();
+
+    QString leggiVersione();
+    QString preparaInizio();
+    void preparaBase(bool tabellaCreata);
+    void mostraFinestra();
+
+    bool creaSeManca(const QString& tabella);
+    void alteraColonna(const QString& tabella, const QString& colonna);
+    void colonnaElencoSeManca(const QString& fieldName);
+    void scriviImpostazione(const QString& colonna, const QString& valore);
+    void impostazioniConfigDelPasso(const QString& versione);
+    void maiuscolo(const QString& tabella, const QString& colonna);
+    void creaIndiciMancanti(const QString& versione);
+    void segnalaErrore(const QString& testo, const db::DbError& e);
+
+    void passo_1_9_0();
+    void passo_1_9_1();
+    void passo_1_9_2();
+    void passo_1_9_3();
+    void passo_1_9_4();
+    void passo_1_9_6();
+    void passo_1_9_7();
+    void passo_1_9_8();
+    void passo_2_0_1();
+    void passo_2_0_2();
+    void passo_2_0_3();
+    void passo_2_0_4();
+    void passo_2_0_5();
+    void passo_2_1_3();
+    void passo_2_2_0();
+    void passo_2_3_0();
+    void passo_2_3_5();
+    void passo_2_3_9();
+    void passo_2_4_1();
+    void passo_2_4_5();
+    void passo_2_4_6();
+    void passo_2_4_7();
+    void passo_2_4_9();
+    void passo_2_5_1();
+    void passo_2_5_4();
+    void passo_2_5_5();
+    void passo_2_5_8();
+    void passo_3_0_0();
+    void passo_3_1_0();
+    void passo_3_2_0();
+    void passo_3_3_0();
+    void passo_3_3_1();
+    void passo_3_3_3();
+
+    QString strConnessione_;
+    ReporterAggiornamento& reporter_;
+    CopiaDatabase copia_;
+    Opzioni opzioni_;
+    std::unique_ptr<db::Connection> conn_;
+    bool copiaPresa_ = false;
+    bool finestraMostrata_ = false;
+};
+
+} // namespace fx::schema

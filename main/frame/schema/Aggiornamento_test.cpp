@@ -1,0 +1,765 @@
+#include "Aggiornamento.h"
+#include "Connection.h"
+#include "Creazione.h"
+#include "ReporterAggiornamento.h"
+#include "Schema.h"
+#include "TestDatabase.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace fx;
+using namespace fx::schema;
+
+namespace {
+
+// Records what the upgrade shows, as the progress window and the message boxes would.
+struct Registro : ReporterAggiornamento {
+    int mostrato = 0;
+    int chiuso = 0;
+    QString titolo;
+    QStringList operazioni;
+    QStringList lavori;
+    std::vector<std::pair<QString, QString>> errori;
+
+    void mostra(const QString& t) override { ++mostrato; titolo = t; }
+    void passoInCorso(const QString& o) override { operazioni << o; }
+    void passoCompletato(const QString& l) override { lavori << l; }
+    void errore(const QString& t, const QString& testo) override { errori.emplace_back(t, testo); }
+    void chiudi() override { ++chiuso; }
+
+    // The versions of the steps that ran, in order.
+    QStringList passi() const
+    {
+        static const QRegularExpression re(QStringLiteral("^Aggiornamento alla versione (\\d\\.\\d\\.\\d)$"));
+        QStringList v;
+        for (const QString& l : lavori)
+            if (const auto m = re.match(l); m.hasMatch())
+                v << m.captured(1);
+        return v;
+    }
+};
+
+QStringList versioniDellaCatena()
+{
+    return {"1.9.0", "1.9.1", "1.9.2", "1.9.3", "1.9.4", "1.9.6", "1.9.7", "1.9.8", "2.0.1", "2.0.2", "2.0.3",
+            "2.0.4", "2.0.5", "2.1.3", "2.2.0", "2.3.0", "2.3.5", "2.3.9", "2.4.1", "2.4.5", "2.4.6", "2.4.7",
+            "2.4.9", "2.5.1", "2.5.4", "2.5.5", "2.5.8", "3.0.0", "3.1.0", "3.2.0", "3.3.0", "3.3.1", "3.3.3"};
+}
+
+QStringList passiDa(const QString& primo)
+{
+    const QStringList tutti = versioniDellaCatena();
+    return tutti.mid(tutti.indexOf(primo));
+}
+
+const char* nomeTipo(db::ColumnKind k)
+{
+    switch (k) {
+    case db::ColumnKind::AutoIncrement: return "AUTOINCREMENT";
+    case db::ColumnKind::Integer: return "INTEGER";
+    case db::ColumnKind::Single: return "SINGLE";
+    case db::ColumnKind::Money: return "MONEY";
+    case db::ColumnKind::DateTime: return "DATETIME";
+    case db::ColumnKind::Bit: return "BIT";
+    case db::ColumnKind::Text: return "TEXT";
+    case db::ColumnKind::Memo: return "MEMO";
+    }
+    return "?";
+}
+
+// A default in a form that does not depend on how an engine hands it back.
+QString predefinito(const db::ColumnDef& c)
+{
+    const Value& v = c.defaultValue;
+    if (v.isMissing() || c.kind == db::ColumnKind::AutoIncrement)
+        return QStringLiteral("-");
+    switch (c.kind) {
+    case db::ColumnKind::Integer: return QString::number(v.toInt());
+    case db::ColumnKind::Single: return QString::number(v.toDouble());
+    case db::ColumnKind::Money: return v.toCurrency().toPlainText();
+    case db::ColumnKind::DateTime: return v.toDateTime().toString(Qt::ISODate);
+    case db::ColumnKind::Bit: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default: return u'\'' + v.toString() + u'\'';
+    }
+}
+
+QString descriviColonna(const db::ColumnDef& c)
+{
+    return QStringLiteral("%1 %2(%3) default %4%5%6")
+        .arg(c.name, QLatin1String(nomeTipo(c.kind)))
+        .arg(c.kind == db::ColumnKind::Text ? c.size : 0)
+        .arg(predefinito(c), c.notNull || c.primaryKey ? QStringLiteral(" not null") : QString(),
+             c.primaryKey ? QStringLiteral(" key") : QString());
+}
+
+QString descriviIndice(const db::IndexDef& i)
+{
+    return QStringLiteral("%1 on %2(%3)%4")
+        .arg(i.name, i.table, i.columns.join(u','), i.unique ? QStringLiteral(" unique") : QString());
+}
+
+// Tables, columns in their order and indexes, as the catalog lists them.
+QStringList elencoCatalogo(db::Connection& c)
+{
+    QStringList out;
+    QStringList tab = c.catalog().tables();
+    tab.sort();
+    for (const QString& t : tab) {
+        out << t;
+        for (const db::ColumnDef& col : c.catalog().columns(t))
+            out << QStringLiteral("  ") + descriviColonna(col);
+        QStringList idx;
+        for (const db::IndexDef& i : c.catalog().indexes(t))
+            idx << QStringLiteral("  index ") + descriviIndice(i);
+        idx.sort();
+        out << idx;
+    }
+    return out;
+}
+
+// Every row of every table, ordered by key.
+QStringList elencoDati(db::Connection& c)
+{
+    QStringList out;
+    QStringList tab = c.catalog().tables();
+    tab.sort();
+    for (const QString& t : tab) {
+        const bool chiave = c.catalog().columnExists(t, QStringLiteral("ID"));
+        const auto rs = c.openRecordset(QStringLiteral("Select * From %1%2").arg(t, chiave ? QStringLiteral(" Order By ID") : QString()),
+                                        db::CursorType::Static);
+        for (; !rs->eof(); rs->moveNext()) {
+            QStringList campi;
+            for (int i = 0; i < rs->fieldCount(); ++i)
+                campi << rs->fieldInfo(i).name + u'=' + (rs->value(i).isNull() ? QStringLiteral("<Null>") : rs->value(i).toString());
+            out << t + u' ' + campi.join(u'|');
+        }
+    }
+    return out;
+}
+
+// A database of its own on the engine under test.
+class Database {
+public:
+    explicit Database(db::Engine motore) : t_(motore) {}
+
+    const QString& cs() const { return t_.connectionString(); }
+    db::Engine motore() const { return t_.engine(); }
+
+    void crea(const QString& versione)
+    {
+        Registro r;
+        creaSchema(cs(), versione, r);
+        ASSERT_TRUE(r.errori.empty());
+    }
+    std::unique_ptr<db::Connection> apri() const { return t_.openAnother(); }
+
+    // One start of the program: the upgrade with a copy into Archivi/Backup.
+    Registro aggiorna(int* copie = nullptr, Aggiornamento::Opzioni opzioni = {})
+    {
+        Registro r;
+        Aggiornamento a(cs(), r, [this, copie](db::Connection& c) {
+            if (copie)
+                ++*copie;
+            c.copyTo(copia(++copiePrese_));
+        }, opzioni);
+        a.AggiornaDatabase();
+        return r;
+    }
+    // The copy taken by the n-th start that took one.
+    QString copia(int n = 1) const { return t_.install().path(QStringLiteral("Archivi/Backup/prima%1.db").arg(n)); }
+
+    QString versione() const { return apri()->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(); }
+    Value valore(const QString& sql, const Params& p = {}) const { return apri()->scalar(sql, p); }
+
+private:
+    test::TestDatabase t_;
+    int copiePrese_ = 0;
+};
+
+class CreazioneSchema : public test::EngineTest {};
+INSTANTIATE_TEST_SUITE_P(Motori, CreazioneSchema, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+class AggiornamentoSchema : public test::EngineTest {};
+INSTANTIATE_TEST_SUITE_P(Motori, AggiornamentoSchema, ::testing::ValuesIn(test::TestDatabase::engines()),
+                         test::EngineParamName());
+
+void esegui(const Database& d, const QString& sql, const Params& p = {})
+{
+    d.apri()->execute(sql, p);
+}
+
+// ---- the description ----
+
+TEST(Schema, DescriptionIsConsistent)
+{
+    QSet<QString> nomiIndici;
+    for (const Tabella& t : tabelle()) {
+        QSet<QString> nomi;
+        for (const Colonna& c : t.colonne) {
+            EXPECT_FALSE(nomi.contains(c.def.name.toLower())) << t.nome.toStdString() << "." << c.def.name.toStdString();
+            nomi.insert(c.def.name.toLower());
+            // A column never comes before its table, and every column step is one of the chain.
+            if (!t.dal.isEmpty() && !c.def.primaryKey) {
+                EXPECT_GE(c.dal, t.dal) << t.nome.toStdString() << "." << c.def.name.toStdString();
+            }
+            if (!c.dal.isEmpty()) {
+                EXPECT_TRUE(Aggiornamento::passoDellaCatena(c.dal)) << c.dal.toStdString();
+            }
+            if (c.def.kind == db::ColumnKind::Text) {
+                EXPECT_GT(c.def.size, 0) << c.def.name.toStdString();
+            }
+        }
+        for (const Indice& i : t.indici) {
+            EXPECT_FALSE(nomiIndici.contains(i.def.name.toLower())) << i.def.name.toStdString();
+            nomiIndici.insert(i.def.name.toLower());
+            EXPECT_EQ(i.def.table, t.nome);
+            for (const QString& c : i.def.columns)
+                EXPECT_NE(t.colonna(c), nullptr) << i.def.name.toStdString();
+        }
+        for (const RigaIniziale& r : t.righe)
+            for (const auto& [nome, v] : r.valori)
+                EXPECT_NE(t.colonna(nome), nullptr) << t.nome.toStdString() << "." << nome.toStdString();
+    }
+    QStringList nomi;
+    for (const Tabella& t : tabelle())
+        nomi << t.nome;
+    nomi.sort();
+    QStringList attese = {"TApparecchi", "TAllegati", "TRicambiScheda", "TTestCQ", "TTestCQSchede", "TStampaScheda",
+                          "TClienti", "TCommittenti", "TCentriAss", "TCentriEsterni", "TTipiApparecchi", "TMarche",
+                          "TLavorazioni", "TUbicazioni", "TStatoRip", "TOperatori", "TMapColonneImportazione",
+                          "TRecEliminati", "TDocTrasporto", "TDocTrasportoRighe", "TCausaliDDT", "TVettori",
+                          "TDestinazioni", "TPezziSchedario", "TPezziCarichi", "TRicambiMovim", "TFornitori",
+                          "TImpostazioni", "TConfig", "TImpostEtichette", "TColonneElenco", "TSmsOut", "TTelefono",
+                          "TImpostEmail", "TModelliEmail"};
+    attese.sort();
+    EXPECT_EQ(nomi, attese);
+}
+
+TEST(Schema, VersionsTheChainGoesOnFrom)
+{
+    for (const char* v : {"1.8.0", "1.8.2", "1.9.0", "1.9.2", "1.9.3", "1.9.5", "2.0.0", "3.3.3", "3.4.0"})
+        EXPECT_TRUE(Aggiornamento::versioneNota(QString::fromLatin1(v))) << v;
+    for (const char* v : {"", "1.0", "1.8.1", "1.7.9", "2.10.0", "3.3", "abc"})
+        EXPECT_FALSE(Aggiornamento::versioneNota(QString::fromLatin1(v))) << v;
+}
+
+// ---- a fresh database ----
+
+TEST_P(CreazioneSchema, FreshDatabaseHoldsTheWholeSchema)
+{
+    Database d(GetParam());
+    d.crea(VersioneCorrente);
+    const auto c = d.apri();
+
+    QStringList attese;
+    for (const Tabella& t : tabelle())
+        attese << t.nome;
+    QStringList presenti = c->catalog().tables();
+    attese.sort();
+    presenti.sort();
+    EXPECT_EQ(presenti, attese);
+
+    for (const Tabella& t : tabelle()) {
+        QStringList attesi;
+        for (const db::ColumnDef& col : t.colonneAttuali())
+            attesi << descriviColonna(col);
+        QStringList letti;
+        for (const db::ColumnDef& col : c->catalog().columns(t.nome))
+            letti << descriviColonna(col);
+        attesi.sort();
+        letti.sort();
+        EXPECT_EQ(letti, attesi) << t.nome.toStdString();
+
+        QStringList indiciAttesi;
+        for (const Indice& i : t.indici)
+            indiciAttesi << descriviIndice(i.def);
+        QStringList indiciLetti;
+        for (const db::IndexDef& i : c->catalog().indexes(t.nome))
+            indiciLetti << descriviIndice(i);
+        indiciAttesi.sort();
+        indiciLetti.sort();
+        EXPECT_EQ(indiciLetti, indiciAttesi) << t.nome.toStdString();
+    }
+    EXPECT_EQ(c->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(), QStringLiteral("3.3.3"));
+}
+
+TEST_P(CreazioneSchema, FreshDatabaseHoldsItsSeedRows)
+{
+    Database d(GetParam());
+    d.crea(VersioneCorrente);
+    const auto c = d.apri();
+    for (const Tabella& t : tabelle()) {
+        long long attese = (long long)t.righe.size();
+        if (t.nome == QLatin1String("TImpostEmail"))
+            attese = 1;
+        else if (t.nome == QLatin1String("TConfig"))
+            attese = (long long)impostazioniConfig().size();
+        EXPECT_EQ(c->scalar(QStringLiteral("Select Count(*) From ") + t.nome).toInt(), attese) << t.nome.toStdString();
+    }
+    // The rows that the defaults point at.
+    EXPECT_EQ(c->scalar(QStringLiteral("Select DescrBreve From TStatoRip Where ID = 3")).toString(), QStringLiteral("RIPARATO"));
+    const Value riconsegna = c->scalar(QStringLiteral("Select ID_StatoPerRiconsegna From TImpostazioni"));
+    EXPECT_EQ(riconsegna.toInt(), 4);
+    EXPECT_EQ(c->scalar(QStringLiteral("Select StatoRiparazione From TStatoRip Where ID = ?"), {riconsegna}).toString(),
+              QStringLiteral("Riconsegnato"));
+    EXPECT_EQ(c->scalar(QStringLiteral("Select Count(*) From TTipiApparecchi Where TipoApparecchio = 'Cellulare'")).toInt(), 1);
+    EXPECT_EQ(c->scalar(QStringLiteral("Select Count(*) From TTestCQ Where Cod_TipoApparecchio = 1 And Attivo = True")).toInt(), 19);
+    EXPECT_EQ(c->scalar(QStringLiteral("Select NomeCausale From TCausaliDDT Where ID = 2")).toString(),
+              QStringLiteral("Ricezione da Centro Esterno"));
+    EXPECT_EQ(c->scalar(QStringLiteral("Select OrderInGrid From TColonneElenco Where FieldName = 'TApparecchi.NumOrdine'")).toInt(), 17);
+    EXPECT_EQ(c->scalar(QStringLiteral("Select OrientamentoCarta From TImpostEtichette")).toString(), QStringLiteral("Verticale"));
+    // Built-in secrets are not shipped.
+    for (const char* nome : {"PasswordScripts", "PSWSKey"})
+        EXPECT_EQ(c->scalar(QStringLiteral("Select ValoreSetting From TConfig Where NomeSetting = ?"), {nome}).toString(), QString())
+            << nome;
+    EXPECT_EQ(c->scalar(QStringLiteral("Select ServerSMTPPassword From TImpostEmail")).toString(), QString());
+    EXPECT_EQ(c->scalar(QStringLiteral("Select ServerSMTPPort From TImpostEmail")).toInt(), 25);
+    EXPECT_EQ(c->scalar(QStringLiteral("Select ValoreSetting From TConfig Where NomeSetting = 'ScriptDownloadOrdini'")).toString(),
+              QStringLiteral("https://"));
+    EXPECT_TRUE(c->scalar(QStringLiteral("Select ValoreSetting From TConfig Where NomeSetting = 'PSWSAddress'"))
+                    .toString()
+                    .endsWith(QLatin1String("/FixoraWebService.php")));
+    // A new settings row would not print the on-line notice; the delivered one carries
+    // the value the step gave to existing rows.
+    EXPECT_TRUE(c->scalar(QStringLiteral("Select StampaCheckOnLine From TImpostazioni")).toBool());
+}
+
+TEST_P(CreazioneSchema, DefinedSizesReadBackAsGiven)
+{
+    Database d(GetParam());
+    d.crea(VersioneCorrente);
+    const auto c = d.apri();
+    const struct { const char* tabella; const char* colonna; int size; } casi[] = {
+        {"TDocTrasportoRighe", "NumScheda", 15}, {"TDocTrasportoRighe", "Descrizione", 100},
+        {"TApparecchi", "CodiceBarreEtich", 20}, {"TApparecchi", "RiparazioneRichiesta", 254},
+        {"TApparecchi", "Gruppo", 2},           {"TApparecchi", "SerialNumber3", 50},
+        {"TImpostazioni", "VersioneSW", 10},    {"TImpostazioni", "MittenteInfoBip", 11},
+        {"TImpostazioni", "MessaggioPredefSMS", 160}, {"TClienti", "PIVA", 15},
+        {"TClienti", "Prov", 20},               {"TCommittenti", "Prov", 2},
+        {"TImpostEtichette", "MatriceBarCode", 7}, {"TPezziSchedario", "Codice", 30},
+        {"TDestinazioni", "Prov", 10},          {"TConfig", "NomeSetting", 50},
+    };
+    for (const auto& k : casi) {
+        EXPECT_EQ(c->catalog().columnSize(k.tabella, k.colonna), k.size) << k.tabella << "." << k.colonna;
+        const auto rs = c->openRecordset(QStringLiteral("Select Top 1 %1 From %2").arg(k.colonna, k.tabella));
+        EXPECT_EQ(rs->fieldInfo(0).definedSize, k.size) << k.tabella << "." << k.colonna;
+    }
+}
+
+TEST_P(CreazioneSchema, TextColumnsCompareIgnoringCase)
+{
+    Database d(GetParam());
+    d.crea(VersioneCorrente);
+    const auto c = d.apri();
+    c->execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('ROSSI MARIO')"));
+    c->execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('NICOLÒ BIANCHI')"));
+    const struct { const char* where; long long righe; } casi[] = {
+        {"NomeCognome = 'rossi mario'", 1},
+        {"NomeCognome like '%rossi%'", 1},
+        {"NomeCognome = 'rossi'", 0},
+        {"NomeCognome like '%nicolò%'", 1},
+        {"NomeCognome = 'nicolò bianchi'", 1},
+    };
+    for (const auto& k : casi)
+        EXPECT_EQ(c->scalar(QStringLiteral("Select Count(*) From TClienti Where ") + QString::fromUtf8(k.where)).toInt(), k.righe)
+            << k.where;
+}
+
+TEST_P(CreazioneSchema, BaseDatabaseHoldsOnlyTheBase)
+{
+    Database d(GetParam());
+    d.crea(VersioneBase);
+    const auto c = d.apri();
+    QStringList attese;
+    for (const Tabella& t : tabelle())
+        if (t.dal.isEmpty())
+            attese << t.nome;
+    QStringList presenti = c->catalog().tables();
+    attese.sort();
+    presenti.sort();
+    EXPECT_EQ(presenti, attese);
+    EXPECT_TRUE(c->catalog().columnExists(QStringLiteral("TApparecchi"), QStringLiteral("Cliente_NomeCognome")));
+    EXPECT_FALSE(c->catalog().columnExists(QStringLiteral("TApparecchi"), QStringLiteral("ID_CentroAss")));
+    EXPECT_EQ(c->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(), VersioneBase);
+    EXPECT_EQ(c->scalar(QStringLiteral("Select Count(*) From TImpostazioni")).toInt(), 1);
+}
+
+TEST_P(CreazioneSchema, DatabaseAtAnIntermediateVersion)
+{
+    Database d(GetParam());
+    d.crea(QStringLiteral("2.4.5"));
+    const auto c = d.apri();
+    EXPECT_EQ(c->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(), QStringLiteral("2.4.5"));
+    EXPECT_TRUE(c->catalog().columnExists(QStringLiteral("TImpostazioni"), QStringLiteral("AppCortesiaAutomaticoNote")));
+    EXPECT_FALSE(c->catalog().tableExists(QStringLiteral("TAllegati")));
+    Registro r;
+    EXPECT_THROW(creaSchema(d.cs(), QStringLiteral("2.4.4"), r), std::invalid_argument);
+}
+
+// ---- the upgrade of an old database ----
+
+class DaBase : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        vecchio = std::make_unique<Database>(GetParam());
+        vecchio->crea(VersioneBase);
+        const auto c = vecchio->apri();
+        c->execute(QStringLiteral("Insert Into TCentriEsterni (Codice, NomeCentro) Values (7, 'Centro Uno')"));
+        c->execute(QStringLiteral("Insert Into TCentriEsterni (Codice) Values (8)"));
+        for (const auto& [num, centro, riparato, riconsegnato] :
+             {std::tuple{1, 7, true, true}, std::tuple{2, 8, false, false}, std::tuple{3, 0, true, false}})
+            c->execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, NomeOperatore, DataIngresso, Cod_CentroEsterno, isRiparato, "
+                                      "isRiconsegnato, Cliente_NomeCognome, Modello) Values (?, 'mario', ?, ?, ?, ?, 'Rossi', 'X1')"),
+                       {num, QDate(2024, 3, num), centro, riparato, riconsegnato});
+        c->execute(QStringLiteral("Update TTelefono Set MessaggioPredef = ?"), {QStringLiteral("L'apparecchio è pronto")});
+        c->execute(QStringLiteral("Insert Into TCommittenti (Codice, Committente) Values (1, 'Ditta')"));
+    }
+
+    std::unique_ptr<Database> vecchio;
+};
+INSTANTIATE_TEST_SUITE_P(Motori, DaBase, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+
+TEST_P(DaBase, UpgradesToTheFreshCatalogWithOneCopy)
+{
+    int copie = 0;
+    const Registro r = vecchio->aggiorna(&copie);
+    EXPECT_EQ(copie, 1);
+    EXPECT_TRUE(r.errori.empty());
+    EXPECT_EQ(r.passi(), versioniDellaCatena());
+    EXPECT_EQ(r.mostrato, 1);
+    EXPECT_EQ(r.titolo, QStringLiteral("Controllo aggiornamento database"));
+    EXPECT_EQ(r.chiuso, 1);
+
+    Database nuovo(GetParam());
+    nuovo.crea(VersioneCorrente);
+    EXPECT_EQ(elencoCatalogo(*vecchio->apri()), elencoCatalogo(*nuovo.apri()));
+
+    // The copy was taken before the first change.
+    if (GetParam() == db::Engine::SQLite) {
+        const auto copia = db::Connection::open(db::ConnectionString::sqlite(vecchio->copia()));
+        EXPECT_EQ(copia->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(), VersioneBase);
+        EXPECT_EQ(copia->scalar(QStringLiteral("Select Count(*) From TApparecchi")).toInt(), 3);
+    } else {
+        EXPECT_GT(QFileInfo(vecchio->copia()).size(), 0);
+    }
+}
+
+TEST_P(DaBase, RowsComeThroughTheConversions)
+{
+    vecchio->aggiorna();
+    const auto c = vecchio->apri();
+
+    // 1.9.0: the former service centres, the cards pointing at them, the SMS text.
+    EXPECT_EQ(c->scalar(QStringLiteral("Select Count(*) From TCentriAss")).toInt(), 2);
+    const Value uno = c->scalar(QStringLiteral("Select ID From TCentriAss Where RagioneSociale = 'Centro Uno'"));
+    const Value senzaNome = c->scalar(QStringLiteral("Select ID From TCentriAss Where RagioneSociale = ''"));
+    ASSERT_FALSE(uno.isNull());
+    ASSERT_FALSE(senzaNome.isNull());
+    EXPECT_EQ(c->scalar(QStringLiteral("Select ID_CentroAss From TApparecchi Where NumeroScheda = 1")).toInt(), uno.toInt());
+    EXPECT_EQ(c->scalar(QStringLiteral("Select ID_CentroAss From TApparecchi Where NumeroScheda = 2")).toInt(), senzaNome.toInt());
+    EXPECT_EQ(c->scalar(QStringLiteral("Select ID_CentroAss From TApparecchi Where NumeroScheda = 3")).toInt(), 0);
+    EXPECT_EQ(c->scalar(QStringLiteral("Select MessaggioPredefSMS From TImpostazioni")).toString(),
+              QStringLiteral("L`apparecchio è pronto"));
+    EXPECT_EQ(c->scalar(QStringLiteral("Select FileIntestazioneDDT From TImpostazioni")).toString(), QStringLiteral("LogoDDT.gif"));
+    EXPECT_EQ(c->scalar(QStringLiteral("Select SiglaDDT From TImpostazioni")).toString(), QStringLiteral("R"));
+
+    // E-mail templates: written at 1.9.0, detailed at 2.0.1, card number at 2.4.6, estimate at 3.0.0.
+    const QString dettaglio = testi::EmailDettaglio;
+    EXPECT_EQ(c->scalar(QStringLiteral("Select DefaultEmailCommittente From TImpostazioni")).toString(),
+              testi::EmailNumScheda + dettaglio + QStringLiteral("\r\n[CostoPreventivo]"));
+    EXPECT_EQ(c->scalar(QStringLiteral("Select DefaultEmailCentroAss From TImpostazioni")).toString(),
+              testi::EmailNumScheda + dettaglio + QStringLiteral("\r\n[CostoPreventivo]"));
+    EXPECT_EQ(c->scalar(QStringLiteral("Select DefaultEmailCliente From TImpostazioni")).toString(),
+              testi::EmailInizialeCliente + QStringLiteral("\r\n[CostoPreventivo]"));
+
+    // Values given to existing rows.
+    const struct { const char* sql; Value atteso; } casi[] = {
+        {"Select ID_StatoPerRiconsegna From TImpostazioni", 4},
+        {"Select DimFontElencoSchede From TImpostazioni", 8.25},
+        {"Select OnLineIntervalloMinuti From TImpostazioni", 10},
+        {"Select OnLineUltimiMesi From TImpostazioni", 3},
+        {"Select StampaCheckOnLine From TImpostazioni", true},
+        {"Select AliqIvaAcquistoPredef From TImpostazioni", 22},
+        {"Select AliqIvaVenditaPredef From TImpostazioni", 22},
+        {"Select FiltriRicercaDefault From TImpostazioni", ""},
+        {"Select OnLineWebBaseAddress From TImpostazioni", ValoriInstallazione().indirizzoStatoRiparazione},
+        {"Select ListinoVendita From TCommittenti", 1},
+        {"Select NoListino From TCommittenti", false},
+        {"Select AccontoRiparazione From TApparecchi Where NumeroScheda = 1", 0},
+        {"Select CodiceBarreEtich From TApparecchi Where NumeroScheda = 1", ""},
+    };
+    for (const auto& k : casi) {
+        const Value v = c->scalar(QString::fromLatin1(k.sql));
+        if (k.atteso.type() == Value::Type::Text)
+            EXPECT_EQ(v.toString(), k.atteso.toString()) << k.sql;
+        else if (k.atteso.type() == Value::Type::Bool)
+            EXPECT_EQ(v.toBool(), k.atteso.toBool()) << k.sql;
+        else
+            EXPECT_DOUBLE_EQ(v.toDouble(), k.atteso.toDouble()) << k.sql;
+    }
+    for (const char* sql : {"Select DataOrdine From TApparecchi Where NumeroScheda = 2",
+                            "Select DataOraUltimaModifica From TCommittenti"})
+        EXPECT_EQ(c->scalar(QString::fromLatin1(sql)).toDateTime().date(), QDate(2000, 1, 1)) << sql;
+
+    // 3.0.0: last state change from the intake on cards not repaired or not returned.
+    EXPECT_EQ(c->scalar(QStringLiteral("Select DataUltCambiaStato From TApparecchi Where NumeroScheda = 2")).toDateTime().date(),
+              QDate(2024, 3, 2));
+    EXPECT_EQ(c->scalar(QStringLiteral("Select DataUltCambiaStato From TApparecchi Where NumeroScheda = 3")).toDateTime().date(),
+              QDate(2024, 3, 3));
+    EXPECT_EQ(c->scalar(QStringLiteral("Select DataUltCambiaStato From TApparecchi Where NumeroScheda = 1")).toDateTime().date(),
+              QDate(2000, 1, 1));
+    EXPECT_FALSE(c->catalog().columnExists(QStringLiteral("TApparecchi"), QStringLiteral("Cliente_NomeCognome")));
+    EXPECT_EQ(c->scalar(QStringLiteral("Select Modello From TApparecchi Where NumeroScheda = 1")).toString(), QStringLiteral("X1"));
+}
+
+TEST_P(DaBase, SecondStartRunsOnlyTheLastStep)
+{
+    vecchio->aggiorna();
+    esegui(*vecchio, QStringLiteral("Update TConfig Set ValoreSetting = '1' Where NomeSetting = 'PSWSAggiornaGiacenza'"));
+    const QStringList catalogo = elencoCatalogo(*vecchio->apri());
+    const QStringList dati = elencoDati(*vecchio->apri());
+
+    int copie = 0;
+    const Registro r = vecchio->aggiorna(&copie);
+    EXPECT_EQ(r.passi(), QStringList{QStringLiteral("3.3.3")});
+    EXPECT_EQ(copie, 0);
+    EXPECT_EQ(r.mostrato, 0);
+    EXPECT_TRUE(r.errori.empty());
+    EXPECT_EQ(elencoCatalogo(*vecchio->apri()), catalogo);
+    EXPECT_EQ(elencoDati(*vecchio->apri()), dati);
+    EXPECT_EQ(vecchio->versione(), QStringLiteral("3.3.3"));
+}
+
+// A failure half-way through a step leaves nothing of it; the next start runs it again.
+TEST_P(AggiornamentoSchema, InterruptedStepLeavesNothingAndRunsAgain)
+{
+    const struct {
+        const char* partenza;
+        const char* passo;        // the step that fails
+        const char* ripresa;      // the first step the next start runs
+        std::function<void(db::Connection&)> guasta;
+        std::function<void(db::Connection&)> ripara;
+        const char* tabellaAggiunta;
+        const char* colonnaAggiunta;
+    } casi[] = {
+        // Step 1.9.0 reads the old SMS text after adding columns and creating tables.
+        {"1.8.2", "1.9.0", "1.9.0", [](db::Connection& c) { c.catalog().dropTable(QStringLiteral("TTelefono")); },
+         [](db::Connection& c) { creaTabella(c, tabella(QStringLiteral("TTelefono"))); }, "TApparecchi", "ID_CentroAss"},
+        // Step 3.0.0 empties the saved filter after dropping the customer columns; step
+        // 2.5.8, which repeats on its own version, runs again first.
+        {"2.5.8", "3.0.0", "2.5.8",
+         [](db::Connection& c) { c.catalog().dropColumn(QStringLiteral("TImpostazioni"), QStringLiteral("FiltriRicercaDefault")); },
+         [](db::Connection& c) {
+             c.catalog().addColumn(QStringLiteral("TImpostazioni"), colonna(QStringLiteral("TImpostazioni"), QStringLiteral("FiltriRicercaDefault")).def);
+         },
+         "TImpostazioni", "UploadListinoRicambi"},
+    };
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.passo);
+        Database d(GetParam());
+        d.crea(QString::fromLatin1(k.partenza));
+        const QStringList prima = [&] {
+            const auto c = d.apri();
+            k.guasta(*c);
+            return elencoCatalogo(*c);
+        }();
+        const QStringList datiPrima = elencoDati(*d.apri());
+
+        Registro r;
+        Aggiornamento a(d.cs(), r, {});
+        EXPECT_THROW(a.AggiornaDatabase(), db::DbError);
+        EXPECT_EQ(r.chiuso, r.mostrato);
+        EXPECT_EQ(d.versione(), QString::fromLatin1(k.partenza));
+        EXPECT_EQ(elencoCatalogo(*d.apri()), prima);
+        EXPECT_EQ(elencoDati(*d.apri()), datiPrima);
+        EXPECT_FALSE(d.apri()->catalog().columnExists(k.tabellaAggiunta, k.colonnaAggiunta));
+
+        k.ripara(*d.apri());
+        const Registro dopo = d.aggiorna();
+        EXPECT_EQ(dopo.passi(), passiDa(QString::fromLatin1(k.ripresa)));
+        EXPECT_EQ(d.versione(), VersioneCorrente);
+        EXPECT_TRUE(d.apri()->catalog().columnExists(k.tabellaAggiunta, k.colonnaAggiunta));
+    }
+}
+
+TEST_P(AggiornamentoSchema, ColumnThatCannotBeAddedIsReportedAndTheStepGoesOn)
+{
+    Database d(GetParam());
+    d.crea(VersioneBase);
+    // The test of presence is exact: a name in other letter case is taken as missing,
+    // and the engine refuses the second column.
+    {
+        const auto c = d.apri();
+        db::ColumnDef simile = colonna(QStringLiteral("TApparecchi"), QStringLiteral("ID_CentroAss")).def;
+        simile.name = QStringLiteral("id_centroass");
+        c->catalog().addColumn(QStringLiteral("TApparecchi"), simile);
+    }
+    const Registro r = d.aggiorna();
+    ASSERT_EQ(r.errori.size(), 1u);
+    EXPECT_EQ(r.errori[0].first, QStringLiteral("Errore"));
+    EXPECT_TRUE(r.errori[0].second.startsWith(
+        QStringLiteral("Errore verificatosi durante l'aggiunta del campo ID_CentroAss nella tabella TApparecchi\nErrore: ")))
+        << r.errori[0].second.toStdString();
+    EXPECT_TRUE(r.errori[0].second.contains(QStringLiteral("\nCodice errore: ")));
+    EXPECT_EQ(r.passi(), versioniDellaCatena());
+    EXPECT_EQ(d.versione(), VersioneCorrente);
+    EXPECT_TRUE(d.apri()->catalog().columnExists(QStringLiteral("TCommittenti"), QStringLiteral("Indirizzo")));
+}
+
+TEST_P(AggiornamentoSchema, StepsRunFromTheVersionFound)
+{
+    const struct { const char* versione; QStringList passi; } casi[] = {
+        {"2.4.6", passiDa(QStringLiteral("2.4.6"))},
+        {"1.9.5", passiDa(QStringLiteral("1.9.6"))},
+        {"3.3.1", {QStringLiteral("3.3.1"), QStringLiteral("3.3.3")}},
+        {"3.4.0", {}},
+    };
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.versione);
+        Database d(GetParam());
+        // A database left by the chain at the step before, then labelled with the version.
+        const QStringList catena = versioniDellaCatena();
+        QString ultimo = VersioneBase;
+        for (const QString& v : catena)
+            if (v <= QLatin1String(k.versione))
+                ultimo = v;
+        d.crea(ultimo);
+        esegui(d, QStringLiteral("Update TImpostazioni Set VersioneSW = ?"), {QString::fromLatin1(k.versione)});
+        const Registro r = d.aggiorna();
+        EXPECT_EQ(r.passi(), k.passi);
+        EXPECT_TRUE(r.errori.empty());
+        EXPECT_EQ(d.versione(), k.passi.isEmpty() ? QString::fromLatin1(k.versione) : VersioneCorrente);
+    }
+}
+
+TEST_P(AggiornamentoSchema, RepeatedStepDoesNotRepeatItsConversions)
+{
+    Database d(GetParam());
+    d.crea(QStringLiteral("2.4.6"));
+    d.aggiorna();
+    const QString testo = d.valore(QStringLiteral("Select DefaultEmailCommittente From TImpostazioni")).toString();
+    EXPECT_EQ(testo.count(QStringLiteral("[NumScheda]")), 1);
+    EXPECT_EQ(testo.count(QStringLiteral("[CostoPreventivo]")), 1);
+    EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TColonneElenco Where FieldName = 'TApparecchi.Gruppo'")).toInt(), 1);
+}
+
+// A missing settings table or a version the chain cannot go on from: the base is
+// completed and every step runs.
+TEST_P(AggiornamentoSchema, UnknownStartBecomesTheBase)
+{
+    const struct {
+        const char* caso;
+        std::function<void(db::Connection&)> prepara;
+    } casi[] = {
+        {"tabella mancante", [](db::Connection& c) { c.catalog().dropTable(QStringLiteral("TImpostazioni")); }},
+        {"nessuna riga", [](db::Connection& c) { c.execute(QStringLiteral("Delete From TImpostazioni")); }},
+        {"versione vuota", [](db::Connection& c) { c.execute(QStringLiteral("Update TImpostazioni Set VersioneSW = Null")); }},
+        {"versione 1.0", [](db::Connection& c) { c.execute(QStringLiteral("Update TImpostazioni Set VersioneSW = '1.0'")); }},
+        {"tabella di base mancante", [](db::Connection& c) {
+             c.catalog().dropTable(QStringLiteral("TStatoRip"));
+             c.execute(QStringLiteral("Update TImpostazioni Set VersioneSW = ''"));
+         }},
+    };
+    Database nuovo(GetParam());
+    nuovo.crea(VersioneCorrente);
+    const QStringList atteso = elencoCatalogo(*nuovo.apri());
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.caso);
+        Database d(GetParam());
+        d.crea(VersioneBase);
+        k.prepara(*d.apri());
+        const Registro r = d.aggiorna();
+        EXPECT_TRUE(r.errori.empty());
+        EXPECT_EQ(r.passi(), versioniDellaCatena());
+        EXPECT_EQ(d.versione(), VersioneCorrente);
+        EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TImpostazioni")).toInt(), 1);
+        EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TStatoRip")).toInt(), 5);
+        EXPECT_EQ(elencoCatalogo(*d.apri()), atteso);
+    }
+}
+
+TEST_P(AggiornamentoSchema, ConversionsOfTheLaterSteps)
+{
+    Database d(GetParam());
+    d.crea(QStringLiteral("1.9.0"));
+    // A line without description, as the first layout allowed.
+    esegui(d, QStringLiteral("Insert Into TDocTrasportoRighe (ID_DocTrasporto, NumScheda, Descrizione) Values (1, '1234567', Null)"));
+    Aggiornamento::Opzioni fino;
+    fino.finoA = QStringLiteral("2.4.5");
+    d.aggiorna(nullptr, fino);
+    EXPECT_EQ(d.valore(QStringLiteral("Select Descrizione From TDocTrasportoRighe")).toString(), QString());
+    EXPECT_FALSE(d.valore(QStringLiteral("Select Descrizione From TDocTrasportoRighe")).isNull());
+    EXPECT_EQ(d.apri()->catalog().columnSize(QStringLiteral("TDocTrasportoRighe"), QStringLiteral("NumScheda")), 15);
+
+    const struct { int id; const char* file; const char* allegato; } allegati[] = {
+        {1, "C:\\Documenti\\foto dell'ingresso.jpg", "foto dell`ingresso.jpg"},
+        {2, "a.b", nullptr},
+        {3, "scontrino.pdf", "scontrino.pdf"},
+        {4, "", nullptr},
+    };
+    for (const auto& a : allegati)
+        esegui(d, QStringLiteral("Insert Into TApparecchi (NumeroScheda, FileAllegato1, CodiceBarreEtich) Values (?, ?, Null)"),
+               {a.id, QString::fromUtf8(a.file)});
+    fino.finoA = QStringLiteral("3.2.0");
+    d.aggiorna(nullptr, fino);
+    for (const auto& a : allegati) {
+        const Value id = d.valore(QStringLiteral("Select ID From TApparecchi Where NumeroScheda = ?"), {a.id});
+        const Value file = d.valore(QStringLiteral("Select FileAllegato From TAllegati Where ID_Scheda = ? And NumAllegato = 5"), {id});
+        if (a.allegato)
+            EXPECT_EQ(file.toString(), QString::fromUtf8(a.allegato)) << a.file;
+        else
+            EXPECT_TRUE(file.isNull()) << a.file;
+        // Not null since 2.4.7: the Nulls became the default first.
+        const Value codice = d.valore(QStringLiteral("Select CodiceBarreEtich From TApparecchi Where ID = ?"), {id});
+        EXPECT_FALSE(codice.isNull());
+        EXPECT_EQ(codice.toString(), QString());
+    }
+
+    esegui(d, QStringLiteral("Insert Into TPezziSchedario (Codice, Descrizione) Values ('ab-12à', 'Vetro')"));
+    esegui(d, QStringLiteral("Insert Into TRicambiMovim (ID_PezziCarichi, CodiceArticolo, Qta, EU) Values (1, 'ab-12à', 2, 1)"));
+    d.aggiorna();
+    EXPECT_EQ(d.valore(QStringLiteral("Select Codice From TPezziSchedario")).toString(), QStringLiteral("AB-12À"));
+    EXPECT_EQ(d.valore(QStringLiteral("Select CodiceArticolo From TRicambiMovim")).toString(), QStringLiteral("AB-12À"));
+    EXPECT_EQ(d.valore(QStringLiteral("Select GiacenzaSync From TPezziSchedario")).toInt(), -9999);
+    EXPECT_EQ(d.valore(QStringLiteral("Select AliqIvaVendita From TPezziSchedario")).toDouble(), 0.0);
+    esegui(d, QStringLiteral("Insert Into TPezziSchedario (Codice, Descrizione) Values ('NUOVO', 'Batteria')"));
+    EXPECT_EQ(d.valore(QStringLiteral("Select GiacenzaSync From TPezziSchedario Where Codice = 'NUOVO'")).toInt(), -1);
+}
+
+// Two workstations starting on the same old file at the same moment: every step runs once.
+TEST_P(AggiornamentoSchema, TwoWorkstationsAtOnce)
+{
+    Database d(GetParam());
+    d.crea(VersioneBase);
+    esegui(d, QStringLiteral("Insert Into TCentriEsterni (Codice, NomeCentro) Values (7, 'Centro Uno')"));
+    std::vector<std::string> errori(2);
+    std::vector<std::thread> postazioni;
+    for (int i = 0; i < 2; ++i)
+        postazioni.emplace_back([&d, &errori, i] {
+            try {
+                Registro r;
+                Aggiornamento(d.cs(), r, {}).AggiornaDatabase();
+            } catch (const std::exception& e) {
+                errori[i] = e.what();
+            }
+        });
+    for (std::thread& t : postazioni)
+        t.join();
+    EXPECT_EQ(errori, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(d.versione(), VersioneCorrente);
+    EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TCentriAss")).toInt(), 1);
+    EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TCausaliDDT")).toInt(), 4);
+    EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TColonneElenco")).toInt(), 15);
+    EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TTestCQ")).toInt(), 19);
+    EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TConfig")).toInt(), (long long)impostazioniConfig().size());
+}
+
+} // namespace

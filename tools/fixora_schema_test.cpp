@@ -1,0 +1,95 @@
+#include "Connection.h"
+#include "Schema.h"
+#include "TempInstall.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Esito {
+    int codice = -1;
+    QString errori;
+};
+
+Esito strumento(const QStringList& argomenti)
+{
+    QProcess p;
+    p.start(QStringLiteral(FIXORA_SCHEMA_TOOL), argomenti);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString versione(const QString& file)
+{
+    return fx::db::Connection::open(fx::db::ConnectionString::sqlite(file))
+        ->scalar(QStringLiteral("Select VersioneSW From TImpostazioni"))
+        .toString();
+}
+
+TEST(FixoraSchema, CreatesTheCurrentAndOlderVersions)
+{
+    fx::test::TempInstall inst;
+    const struct { QStringList opzioni; QString versione; } casi[] = {
+        {{}, fx::schema::VersioneCorrente},
+        {{QStringLiteral("--versione"), QStringLiteral("2.0.1")}, QStringLiteral("2.0.1")},
+        {{QStringLiteral("--versione"), fx::schema::VersioneBase}, fx::schema::VersioneBase},
+    };
+    int n = 0;
+    for (const auto& k : casi) {
+        const QString file = inst.path(QStringLiteral("Archivi/db%1.db").arg(++n));
+        const Esito e = strumento(QStringList{QStringLiteral("crea"), file} + k.opzioni);
+        EXPECT_EQ(e.codice, 0) << e.errori.toStdString();
+        EXPECT_EQ(versione(file), k.versione);
+        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".nuovo")));
+    }
+}
+
+TEST(FixoraSchema, ExistingDatabaseIsKeptOrRefused)
+{
+    fx::test::TempInstall inst;
+    const QString file = inst.databasePath();
+    ASSERT_EQ(strumento({QStringLiteral("crea"), file}).codice, 0);
+    fx::db::Connection::open(fx::db::ConnectionString::sqlite(file))
+        ->execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('ROSSI')"));
+    const auto clienti = [&file] {
+        return fx::db::Connection::open(fx::db::ConnectionString::sqlite(file))
+            ->scalar(QStringLiteral("Select Count(*) From TClienti"))
+            .toInt();
+    };
+
+    EXPECT_EQ(strumento({QStringLiteral("crea"), file, QStringLiteral("--se-manca")}).codice, 0);
+    EXPECT_EQ(clienti(), 1);
+    const Esito rifiuto = strumento({QStringLiteral("crea"), file});
+    EXPECT_EQ(rifiuto.codice, 1);
+    EXPECT_TRUE(rifiuto.errori.contains(QStringLiteral("esiste già")));
+    EXPECT_EQ(clienti(), 1);
+    EXPECT_EQ(strumento({QStringLiteral("crea"), file, QStringLiteral("--sostituisci")}).codice, 0);
+    EXPECT_EQ(clienti(), 0);
+}
+
+TEST(FixoraSchema, UpgradesAfterTakingACopy)
+{
+    fx::test::TempInstall inst;
+    const QString file = inst.databasePath();
+    const QString copia = inst.path(QStringLiteral("Archivi/Backup/copia.db"));
+    ASSERT_EQ(strumento({QStringLiteral("crea"), file, QStringLiteral("--versione"), QStringLiteral("2.4.7")}).codice, 0);
+    const Esito e = strumento({QStringLiteral("aggiorna"), file, QStringLiteral("--copia"), copia});
+    EXPECT_EQ(e.codice, 0) << e.errori.toStdString();
+    EXPECT_EQ(versione(file), fx::schema::VersioneCorrente);
+    EXPECT_EQ(versione(copia), QStringLiteral("2.4.7"));
+}
+
+TEST(FixoraSchema, DistributionHoldsBothDatabases)
+{
+    for (const char* nome : {"Archivi/FixoraDB.db", "Archivi/FixoraDB_Manutenzione.db"}) {
+        const QString file = fx::test::distDir() + u'/' + QLatin1String(nome);
+        ASSERT_TRUE(QFileInfo::exists(file)) << nome;
+        EXPECT_FALSE(versione(file).isEmpty()) << nome;
+    }
+    EXPECT_EQ(versione(fx::test::distDir() + QStringLiteral("/Archivi/FixoraDB_Manutenzione.db")), fx::schema::VersioneCorrente);
+}
+
+} // namespace
