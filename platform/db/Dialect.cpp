@@ -61,9 +61,10 @@ QString SqliteDialect::functionName(const QString& jetUpperName) const
     return QString();
 }
 
-QString SqliteDialect::parameter(int) const
+QString SqliteDialect::parameter(int oneBasedIndex) const
 {
-    return QStringLiteral("?");
+    // Numbered: a rewrite that moves clauses keeps each value on its own place.
+    return u'?' + QString::number(oneBasedIndex);
 }
 
 } // namespace fx::db

@@ -742,7 +742,7 @@ private:
                 i = k.match;
                 break;
             case TokKind::Word:
-                if (i + 1 < b && t_[i + 1].kind == TokKind::LParen) {
+                if (i + 1 < b && t_[i + 1].kind == TokKind::LParen && !(i > 0 && t_[i - 1].is(u"INTO"))) {
                     const QString mapped = d_.functionName(k.upper);
                     const int close = t_[i + 1].match;
                     piece = (mapped.isEmpty() ? k.text : mapped) + u'(' + renderRange(i + 2, close) + u')';

@@ -143,6 +143,7 @@ void ForwardRecordset::deleteCurrent() { readOnly(); }
 void ForwardRecordset::requery()
 {
     cursor_->restart();
+    row_.resize(cursor_->fields().size());
     position_ = 0;
     fetch();
 }
@@ -166,11 +167,9 @@ const Value& ForwardRecordset::value(int index) const
 
 // ---------------------------------------------------------------------------------------------
 
-StaticRecordset::StaticRecordset(std::unique_ptr<RowCursor> cursor, int hiddenTrailingFields) : cursor_(std::move(cursor))
+StaticRecordset::StaticRecordset(std::unique_ptr<RowCursor> cursor, int hiddenTrailingFields)
+    : cursor_(std::move(cursor)), hidden_(size_t(hiddenTrailingFields))
 {
-    const auto& all = cursor_->fields();
-    stride_ = all.size();
-    fields_.assign(all.begin(), all.end() - hiddenTrailingFields);
     load();
 }
 
@@ -189,6 +188,7 @@ void StaticRecordset::load()
 {
     cells_.clear();
     order_.clear();
+    stride_ = cursor_->fields().size();
     if (stride_ == 0) {
         std::vector<Value> none(1);
         while (cursor_->next(none.data()))
@@ -199,8 +199,7 @@ void StaticRecordset::load()
     }
     // Field kinds of expressions are known only once rows are read.
     const auto& all = cursor_->fields();
-    for (size_t i = 0; i < fields_.size(); ++i)
-        fields_[i] = all[i];
+    fields_.assign(all.begin(), all.end() - long(hidden_));
     current_ = 0;
     currentDeleted_ = false;
 }

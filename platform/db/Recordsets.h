@@ -78,6 +78,7 @@ protected:
 
     std::unique_ptr<RowCursor> cursor_;
     std::vector<FieldInfo> fields_;   // visible fields
+    size_t hidden_ = 0;                // trailing values per row that are no field (the row key)
     size_t stride_ = 0;                // visible + hidden values per row
     std::vector<Value> cells_;
     std::vector<long long> order_;     // rows in navigation order

@@ -161,7 +161,12 @@ public:
     SqliteCursor(std::shared_ptr<SqliteSession> s, const QString& sql, const Params& params)
         : s_(std::move(s)), sql_(sql), params_(params), st_(s_->acquire(sql))
     {
-        bindAll();
+        try {
+            start();
+        } catch (...) {
+            s_->release(sql_, std::move(st_));
+            throw;
+        }
     }
     ~SqliteCursor() override { s_->release(sql_, std::move(st_)); }
 
@@ -171,45 +176,58 @@ public:
     {
         if (done_)
             return false;
-        const int rc = sqlite3_step(st_.stmt);
-        if (rc == SQLITE_ROW) {
-            const int n = int(st_.readAs.size());
-            for (int i = 0; i < n; ++i)
-                row[i] = readValue(st_.stmt, i, st_.readAs[size_t(i)]);
-            if (!kindsSeen_) {
-                kindsSeen_ = true;
-                for (int i = 0; i < n; ++i)
-                    if (st_.readAs[size_t(i)] == ReadAs::ByStorage)
-                        if (auto k = kindOfStored(row[i]))
-                            st_.fields[size_t(i)].kind = *k;
-            }
-            return true;
-        }
-        done_ = true;
-        if (rc == SQLITE_DONE)
+        const int rc = pending_ ? pending_ : step();
+        pending_ = 0;
+        if (rc != SQLITE_ROW) {
+            done_ = true;
             return false;
-        const int err = sqlite3_reset(st_.stmt);
-        s_->fail(err == SQLITE_OK ? rc : err, sql_);
+        }
+        const int n = int(st_.readAs.size());
+        for (int i = 0; i < n; ++i)
+            row[i] = readValue(st_.stmt, i, st_.readAs[size_t(i)]);
+        if (!kindsSeen_) {
+            kindsSeen_ = true;
+            for (int i = 0; i < n; ++i)
+                if (st_.readAs[size_t(i)] == ReadAs::ByStorage)
+                    if (auto k = kindOfStored(row[i]))
+                        st_.fields[size_t(i)].kind = *k;
+        }
+        return true;
     }
 
     void restart() override
     {
         sqlite3_reset(st_.stmt);
-        bindAll();
-        done_ = false;
+        start();
     }
 
 private:
-    void bindAll()
+    int step()
+    {
+        const int rc = sqlite3_step(st_.stmt);
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+            return rc;
+        done_ = true;
+        const int err = sqlite3_reset(st_.stmt);
+        s_->fail(err == SQLITE_OK ? rc : err, sql_);
+    }
+
+    // Binds and reads ahead the first row, so that the fields are those of the schema the
+    // engine runs the statement on (it prepares it again after a change elsewhere).
+    void start()
     {
         sqlite3_clear_bindings(st_.stmt);
         s_->bind(st_.stmt, params_, sql_);
+        done_ = false;
+        pending_ = step();
+        s_->checkReprepared(st_);
     }
 
     std::shared_ptr<SqliteSession> s_;
     QString sql_;
     Params params_;
     SqliteSession::Statement st_;
+    int pending_ = 0;
     bool done_ = false;
     bool kindsSeen_ = false;
 };
@@ -306,6 +324,8 @@ void SqliteSession::describe(Statement& s, bool plain) const
     const int n = sqlite3_column_count(s.stmt);
     s.fields.assign(size_t(n), FieldInfo());
     s.readAs.assign(size_t(n), ReadAs::ByStorage);
+    s.reprepares = sqlite3_stmt_status(s.stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    s.plain = plain;
     if (plain)
         return;
     for (int i = 0; i < n; ++i) {
@@ -394,6 +414,7 @@ long long SqliteSession::exec(const QString& sql, const Params& params, long lon
         const int err = sqlite3_reset(s.stmt);
         fail(err == SQLITE_OK ? rc : err, sql);
     }
+    checkReprepared(s);
     if (sqlite3_stmt_readonly(s.stmt))
         return 0;
     const long long changed = sqlite3_changes64(db_);
@@ -502,8 +523,18 @@ std::optional<ColumnKind> SqliteSession::columnKind(const QString& table, const 
     return std::nullopt;
 }
 
+void SqliteSession::checkReprepared(Statement& s)
+{
+    if (sqlite3_stmt_status(s.stmt, SQLITE_STMTSTATUS_REPREPARE, 0) == s.reprepares)
+        return;
+    tables_.clear();
+    ++generation_;
+    describe(s, s.plain);
+}
+
 void SqliteSession::schemaChanged()
 {
+    ++generation_;
     tables_.clear();
     for (auto& s : idle_)
         sqlite3_finalize(s.stmt);
@@ -575,6 +606,10 @@ QString SqliteConnection::translate(const QString& jetSql) const
 
 QString SqliteConnection::translated(const QString& jetSql)
 {
+    if (session().schemaGeneration() != translationsGeneration_) {
+        translations_.clear();
+        translationsGeneration_ = session().schemaGeneration();
+    }
     if (auto it = translations_.constFind(jetSql); it != translations_.constEnd())
         return *it;
     Translation t = translateJet(jetSql, dialect_, &session());

@@ -30,6 +30,8 @@ public:
         sqlite3_stmt* stmt = nullptr;
         std::vector<FieldInfo> fields;
         std::vector<ReadAs> readAs;
+        int reprepares = 0;
+        bool plain = false;   // the engine prepares it again when another connection changed the schema
     };
 
     explicit SqliteSession(sqlite3* db) : db_(db) {}
@@ -48,6 +50,10 @@ public:
 
     std::shared_ptr<const TableInfo> tableInfo(const QString& table) const;
     void schemaChanged();   // after DDL: forget schema and statements
+    // After a step: when the engine had to prepare the statement again, the schema changed
+    // under this connection (DDL elsewhere): fields are read again and the caches go.
+    void checkReprepared(Statement& s);
+    int schemaGeneration() const { return generation_; }
 
     bool knowsTable(const QString& table) const override { return tableInfo(table) != nullptr; }
     std::optional<ColumnKind> columnKind(const QString& table, const QString& column) const override;
@@ -57,6 +63,7 @@ private:
     sqlite3* db_;
     QHash<QString, Statement> idle_;
     mutable QHash<QString, std::shared_ptr<const TableInfo>> tables_;
+    int generation_ = 0;
 };
 
 class SqliteConnection;
@@ -133,6 +140,7 @@ private:
     SqliteDialect dialect_;
     SqliteCatalog catalog_{*this};
     QHash<QString, QString> translations_;
+    int translationsGeneration_ = 0;
     int depth_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <QChar>
 #include <QString>
 #include <sqlite3.h>
+#include <array>
 #include <cmath>
 
 namespace fx::db {
@@ -214,10 +215,27 @@ void check(sqlite3* db, int rc, const char* what)
 
 } // namespace
 
-int compareTextNoCase(const char* a, int la, const char* b, int lb)
+namespace {
+
+// The letter without its accent, for ordering: "é" sorts with "e", as users expect.
+char32_t baseLetter(char32_t folded)
 {
-    const auto* x = reinterpret_cast<const unsigned char*>(a);
-    const auto* y = reinterpret_cast<const unsigned char*>(b);
+    if (folded < 0xC0 || folded > 0x24F)
+        return folded;
+    static const std::array<char32_t, 0x250 - 0xC0> table = [] {
+        std::array<char32_t, 0x250 - 0xC0> t{};
+        for (char32_t c = 0xC0; c < 0x250; ++c) {
+            const QString d = QChar(char16_t(c)).decomposition();
+            t[c - 0xC0] = d.isEmpty() ? c : fold(d.front().unicode());
+        }
+        return t;
+    }();
+    return table[folded - 0xC0];
+}
+
+template <bool Base>
+int comparePass(const unsigned char* x, int la, const unsigned char* y, int lb)
+{
     int i = 0, j = 0;
     while (i < la && j < lb) {
         char32_t ca, cb;
@@ -227,11 +245,26 @@ int compareTextNoCase(const char* a, int la, const char* b, int lb)
         } else {
             ca = fold(decode(x, la, i));
             cb = fold(decode(y, lb, j));
+            if (Base) {
+                ca = baseLetter(ca);
+                cb = baseLetter(cb);
+            }
         }
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }
     return (i < la) - (j < lb);
+}
+
+} // namespace
+
+int compareTextNoCase(const char* a, int la, const char* b, int lb)
+{
+    const auto* x = reinterpret_cast<const unsigned char*>(a);
+    const auto* y = reinterpret_cast<const unsigned char*>(b);
+    if (const int c = comparePass<true>(x, la, y, lb))
+        return c;
+    return comparePass<false>(x, la, y, lb);
 }
 
 void registerSqliteFunctions(sqlite3* db)

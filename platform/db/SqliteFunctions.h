@@ -5,7 +5,8 @@ struct sqlite3;
 namespace fx::db {
 
 // NOCASE redefined to ignore letter case over all of Unicode (accented letters included;
-// the engine's own NOCASE folds only ASCII), like() with % and _ ignoring case the same way,
+// the engine's own NOCASE folds only ASCII) and to sort accented letters with their base
+// letter ("é" equals "É", differs from "e", sorts next to it), like() with % and _ ignoring case the same way,
 // fx_cat (Jet "&"), fx_val (Jet Val), fx_ucase/fx_lcase (Unicode UCase/LCase).
 // Throws DbError when the engine refuses one of them.
 void registerSqliteFunctions(sqlite3* db);
