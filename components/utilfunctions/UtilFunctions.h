@@ -108,8 +108,8 @@ public:
 };
 
 // What the members show the user: message boxes and the date input box. The program sets
-// its own once at start (the suite's message boxes); without one the messages go to the
-// program's log and an input box fails its call.
+// one once at start (UtilFunctionsMsgBox.h: the suite's message boxes); without one the
+// messages go to the program's log and an input box fails its call.
 class UtilFunctionsUi {
 public:
     enum Icon { NoIcon = 0, Critical = 16, Exclamation = 48, Information = 64 };
