@@ -1,0 +1,39 @@
+#pragma once
+// Copies of the database: the periodic one at start into Archivi/Backup, the names of the
+// periodic and manual copies. Copies go through the database layer's consistent copy, so
+// they are whole even while other workstations write.
+#include "Value.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace fx::db { class Connection; }
+
+namespace fx::frame {
+
+using Orologio = std::function<QDateTime()>;
+QDateTime OraDiSistema();
+
+// "FixoraDB.db" at 5:07:09 on 14/12/2026 -> "FixoraDB.db_2026_12_14_5_7_9"
+QString NomeCopiaPeriodica(const QString& nomeFile, const QDateTime& quando);
+// "FixoraDB.db" at 5:07 on 14/12/2026 -> "FixoraDB.db2026_12_14_5_7"
+QString NomeCopiaManuale(const QString& nomeFile, const QDateTime& quando);
+
+// A copy is due on the sixth day after the last one; a missing date means one is due.
+bool BackupDovuto(const Value& dataUltimoBackup, const QDate& oggi);
+
+// The name the database goes by in copy names: the SQLite file name, or the server database's
+// name with ".dump" (a pg_dump custom-format file).
+QString NomeFileDatabase(const fx::db::Connection& cn);
+// Archivi/Backup: next to the SQLite file, or below the installation folder for a server.
+QString CartellaBackup(const fx::db::Connection& cn, const QString& cartellaProgramma);
+
+// Copies the database into the backup folder (created when missing); returns the copy's path.
+QString CopiaDatabaseInBackup(fx::db::Connection& cn, const QString& cartellaProgramma, const QDateTime& quando);
+
+// At start: when a copy is due, copies the database and moves DataUltimoBackup to today.
+// Returns the copy's path, empty when none was due.
+QString ControllaBackupPeriodico(const QString& strConn, const QString& cartellaProgramma, const Orologio& orologio);
+
+} // namespace fx::frame

@@ -1,0 +1,131 @@
+#include "BackupPeriodico.h"
+#include "FrameDiProva.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QThread>
+
+using namespace fx::frame;
+using fx::test::FrameDiProva;
+
+TEST(BackupNomi, PeriodicAndManualCopyNames)
+{
+    const QDateTime t(QDate(2026, 12, 14), QTime(5, 7, 9));
+    EXPECT_EQ(NomeCopiaPeriodica(QStringLiteral("FixoraDB.db"), t), QStringLiteral("FixoraDB.db_2026_12_14_5_7_9"));
+    EXPECT_EQ(NomeCopiaPeriodica(QStringLiteral("FixoraDB.db"), QDateTime(QDate(2027, 2, 1), QTime(14, 3, 5))),
+              QStringLiteral("FixoraDB.db_2027_2_1_14_3_5"));
+    EXPECT_EQ(NomeCopiaManuale(QStringLiteral("FixoraDB.db"), t), QStringLiteral("FixoraDB.db2026_12_14_5_7"));
+    EXPECT_EQ(NomeCopiaManuale(QStringLiteral("FixoraDB.db"), QDateTime(QDate(2026, 1, 2), QTime(0, 0, 59))),
+              QStringLiteral("FixoraDB.db2026_1_2_0_0"));
+}
+
+TEST(BackupNomi, CopyIsDueOnTheSixthDay)
+{
+    const QDate oggi(2026, 12, 15);
+    struct Caso {
+        fx::Value ultimo;
+        bool dovuto;
+    };
+    const Caso casi[] = {
+        {QDate(2026, 12, 10), false}, {QDate(2026, 12, 9), true}, {QDate(2026, 12, 15), false},
+        {QDateTime(QDate(2026, 12, 9), QTime(23, 59)), true}, {QDate(2000, 1, 1), true},
+        {fx::Value::null(), true}, {fx::Value(), true}, {QDate(2026, 12, 20), false},
+    };
+    for (const Caso& c : casi)
+        EXPECT_EQ(BackupDovuto(c.ultimo, oggi), c.dovuto) << c.ultimo.toString().toStdString();
+}
+
+namespace {
+
+class BackupTest : public FrameDiProva {
+protected:
+    void ultimoBackup(const fx::Value& v)
+    {
+        cn->execute(QStringLiteral("Update TImpostazioni Set DataUltimoBackup = ?"), {v});
+    }
+    QStringList copie() const
+    {
+        return QDir(install.path(QStringLiteral("Archivi/Backup"))).entryList(QDir::Files);
+    }
+    const QDateTime adesso{QDate(2026, 12, 15), QTime(9, 4, 30)};
+    Orologio orologio() const
+    {
+        return [t = adesso] { return t; };
+    }
+};
+
+} // namespace
+
+TEST_F(BackupTest, SixDaysOldMakesOneCopyNamedByTheClock)
+{
+    cn->execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('Rossi')"));
+    ultimoBackup(QDate(2026, 12, 9));
+    const QString copia = ControllaBackupPeriodico(strConn, install.root(), orologio());
+    EXPECT_EQ(copie(), QStringList({QStringLiteral("FixoraDB.db_2026_12_15_9_4_30")}));
+    EXPECT_EQ(copia, install.path(QStringLiteral("Archivi/Backup/FixoraDB.db_2026_12_15_9_4_30")));
+    EXPECT_EQ(cn->scalar(QStringLiteral("Select DataUltimoBackup From TImpostazioni")).toDateTime().date(), adesso.date());
+
+    auto c = fx::db::Connection::open(fx::db::ConnectionString::sqlite(copia));
+    EXPECT_TRUE(c->integrityCheck());
+    EXPECT_EQ(c->scalar(QStringLiteral("Select NomeCognome From TClienti")).toString(), QStringLiteral("Rossi"));
+    // The copy is taken before the date moves on.
+    EXPECT_EQ(c->scalar(QStringLiteral("Select DataUltimoBackup From TImpostazioni")).toDateTime().date(), QDate(2026, 12, 9));
+}
+
+TEST_F(BackupTest, FiveDaysOldMakesNone)
+{
+    ultimoBackup(QDate(2026, 12, 10));
+    EXPECT_TRUE(ControllaBackupPeriodico(strConn, install.root(), orologio()).isEmpty());
+    EXPECT_TRUE(copie().isEmpty());
+    EXPECT_EQ(cn->scalar(QStringLiteral("Select DataUltimoBackup From TImpostazioni")).toDateTime().date(), QDate(2026, 12, 10));
+}
+
+TEST_F(BackupTest, NullDateMeansACopyIsDue)
+{
+    ultimoBackup(fx::Value::null());
+    EXPECT_FALSE(ControllaBackupPeriodico(strConn, install.root(), orologio()).isEmpty());
+    EXPECT_EQ(copie().size(), 1);
+}
+
+TEST_F(BackupTest, MissingBackupFolderIsCreatedAndSameSecondOverwrites)
+{
+    QDir(install.path(QStringLiteral("Archivi/Backup"))).removeRecursively();
+    ultimoBackup(QDate(2000, 1, 1));
+    ControllaBackupPeriodico(strConn, install.root(), orologio());
+    ultimoBackup(QDate(2000, 1, 1));
+    ControllaBackupPeriodico(strConn, install.root(), orologio());
+    EXPECT_EQ(copie().size(), 1);
+}
+
+TEST_F(BackupTest, CopyIsWholeWhileAnotherProcessWrites)
+{
+    cn->execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('Primo')"));
+    ultimoBackup(QDate(2000, 1, 1));
+    QProcess scrittore;
+    scrittore.start(QStringLiteral("python3"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("import sqlite3,sys,time\n"
+                                    "c=sqlite3.connect(sys.argv[1],timeout=30,isolation_level=None)\n"
+                                    "print('pronto',flush=True)\n"
+                                    "end=time.time()+3\n"
+                                    "while time.time()<end:\n"
+                                    "  c.execute('BEGIN IMMEDIATE')\n"
+                                    "  for i in range(50): c.execute(\"insert into TClienti(NomeCognome) values('x')\")\n"
+                                    "  c.execute('COMMIT')\n"),
+                     install.databasePath()});
+    ASSERT_TRUE(scrittore.waitForStarted());
+    ASSERT_TRUE(scrittore.waitForReadyRead(10000));
+    QThread::msleep(300);
+    const QString copia = ControllaBackupPeriodico(strConn, install.root(), orologio());
+    const long long durante = cn->scalar(QStringLiteral("Select Count(*) From TClienti")).toInt();
+    ASSERT_TRUE(scrittore.waitForFinished(20000));
+    EXPECT_EQ(scrittore.exitCode(), 0) << scrittore.readAllStandardError().toStdString();
+
+    auto c = fx::db::Connection::open(fx::db::ConnectionString::sqlite(copia));
+    EXPECT_TRUE(c->integrityCheck());
+    const long long nellaCopia = c->scalar(QStringLiteral("Select Count(*) From TClienti")).toInt();
+    EXPECT_GE(nellaCopia, 1);
+    EXPECT_LE(nellaCopia, durante);
+    EXPECT_EQ((nellaCopia - 1) % 50, 0);   // whole transactions only
+    EXPECT_EQ(c->scalar(QStringLiteral("Select Count(*) From TClienti Where NomeCognome = 'Primo'")).toInt(), 1);
+}

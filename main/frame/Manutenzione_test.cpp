@@ -1,0 +1,108 @@
+#include "FrameDiProva.h"
+#include "Manutenzione.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace fx::frame;
+using fx::test::FrameDiProva;
+
+namespace {
+
+class RicostruzioneTest : public FrameDiProva {
+protected:
+    // Every table's rows as text, ordered by their columns, with their IDs.
+    std::map<QString, QStringList> contenuto(fx::db::Connection& c)
+    {
+        std::map<QString, QStringList> out;
+        for (const QString& t : c.catalog().tables()) {
+            QStringList righe;
+            auto rs = c.openRecordset(QStringLiteral("Select * From [%1]").arg(t));
+            for (; !rs->eof(); rs->moveNext()) {
+                QStringList campi;
+                for (int i = 0; i < rs->fieldCount(); ++i)
+                    campi << rs->fieldInfo(i).name + u'=' + rs->value(i).toString();
+                campi.sort();
+                righe << campi.join(u'|');
+            }
+            righe.sort();
+            out[t] = righe;
+        }
+        return out;
+    }
+    QString lavoro() const { return install.path(QStringLiteral("lavoro.db")); }
+    const QDateTime adesso{QDate(2026, 12, 15), QTime(10, 0, 0)};
+};
+
+} // namespace
+
+TEST_F(RicostruzioneTest, KeepsEveryRowOfEveryTableWithItsId)
+{
+    cn->execute(QStringLiteral("Insert Into TClienti (ID, NomeCognome) Values (5, 'Rossi')"));
+    cn->execute(QStringLiteral("Insert Into TClienti (ID, NomeCognome) Values (9, 'Bianchi')"));
+    cn->execute(QStringLiteral("Delete From TClienti Where ID = 5"));
+    cn->execute(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (77, 'Nokia')"));
+    cn->execute(QStringLiteral("Insert Into TRicambiScheda (ID_Scheda, CodiceRicambio) Values (3, 'GH82')"));
+    cn->execute(QStringLiteral("Insert Into TMapColonneImportazione (NomeColonna, NomeCampo) Values ('Modello', 'NOIMPORT')"));
+    cn->execute(QStringLiteral("Insert Into TOperatori (Codice, NomeOperatore, PwdOperatore) Values (1, 'admin', 'h')"));
+    cn->execute(QStringLiteral("Update TImpostazioni Set VersioneSW = '3.3.3', MessaggioPredefSMS = 'Ciao'"));
+    cn->catalog().createTable(QStringLiteral("TArchivioLocale"),
+                              {{QStringLiteral("ID"), fx::db::ColumnKind::AutoIncrement, 0, {}, false, true},
+                               {QStringLiteral("Testo"), fx::db::ColumnKind::Memo, 0, {}}});
+    cn->execute(QStringLiteral("Insert Into TArchivioLocale (ID, Testo) Values (41, 'riga')"));
+    const auto prima = contenuto(*cn);
+    cn.reset();
+
+    RicostruisciDatabase(strConn, install.root(), lavoro(), adesso);
+
+    cn = fx::db::Connection::open(strConn);
+    EXPECT_TRUE(cn->integrityCheck());
+    const auto dopo = contenuto(*cn);
+    EXPECT_EQ(dopo, prima);
+    EXPECT_EQ(cn->scalar(QStringLiteral("Select NomeCognome From TClienti Where ID = 9")).toString(), QStringLiteral("Bianchi"));
+    EXPECT_EQ(cn->scalar(QStringLiteral("Select Count(*) From TRicambiScheda")).toInt(), 1);
+    EXPECT_EQ(cn->scalar(QStringLiteral("Select Count(*) From TMapColonneImportazione")).toInt(), 1);
+    EXPECT_EQ(cn->scalar(QStringLiteral("Select Testo From TArchivioLocale Where ID = 41")).toString(), QStringLiteral("riga"));
+    // A new row continues after the highest key.
+    const long long nuovo = cn->insertGetId(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('Verdi')"));
+    EXPECT_GT(nuovo, 9);
+    // The copy into Archivi/Backup came first.
+    EXPECT_EQ(QDir(install.path(QStringLiteral("Archivi/Backup"))).entryList(QDir::Files),
+              QStringList({QStringLiteral("FixoraDB.db_2026_12_15_10_0_0")}));
+}
+
+TEST_F(RicostruzioneTest, RefusedWhileAnotherConnectionHoldsTheDatabase)
+{
+    cn->execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('Rossi')"));
+    // cn stays open, as another workstation's would.
+    try {
+        RicostruisciDatabase(strConn, install.root(), lavoro(), adesso);
+        FAIL() << "the rebuild ran while the database was open elsewhere";
+    } catch (const fx::db::DbError& e) {
+        EXPECT_EQ(e.number(), fx::db::DbError::Busy);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("non è stato modificato"))) << e.description().toStdString();
+    }
+    EXPECT_EQ(cn->scalar(QStringLiteral("Select Count(*) From TClienti")).toInt(), 1);
+    cn->execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('Bianchi')"));
+    EXPECT_FALSE(QFile::exists(lavoro()));
+}
+
+TEST_F(RicostruzioneTest, CopiaTuttiIDatiAddsMissingColumns)
+{
+    cn->catalog().addColumn(QStringLiteral("TMarche"), {QStringLiteral("Extra"), fx::db::ColumnKind::Text, 20, {}});
+    cn->execute(QStringLiteral("Insert Into TMarche (Codice, Marca, Extra) Values (1, 'A', 'e')"));
+    fx::test::TempInstall altra;
+    auto dest = fx::db::Connection::create(fx::db::ConnectionString::sqlite(altra.databasePath()));
+    dest->catalog().createTable(QStringLiteral("TMarche"),
+                                {{QStringLiteral("ID"), fx::db::ColumnKind::AutoIncrement, 0, {}, false, true},
+                                 {QStringLiteral("Codice"), fx::db::ColumnKind::Integer, 0, {}},
+                                 {QStringLiteral("Marca"), fx::db::ColumnKind::Text, 50, {}}});
+    dest->execute(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (99, 'seme')"));
+    CopiaTuttiIDati(*cn, *dest);
+    EXPECT_EQ(dest->scalar(QStringLiteral("Select Count(*) From TMarche")).toInt(),
+              cn->scalar(QStringLiteral("Select Count(*) From TMarche")).toInt());
+    EXPECT_EQ(dest->scalar(QStringLiteral("Select Extra From TMarche Where Codice = 1")).toString(), QStringLiteral("e"));
+    EXPECT_EQ(TabellaConRigheDiverse(*cn, *dest), QString());
+    cn->execute(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (2, 'B')"));
+    EXPECT_EQ(TabellaConRigheDiverse(*cn, *dest), QStringLiteral("TMarche"));
+}
