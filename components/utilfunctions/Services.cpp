@@ -6,6 +6,7 @@
 #include "Desktop.h"
 #include "Files.h"
 #include "ItalianFormat.h"
+#include "KeyPress.h"
 #include "Keys.h"
 #include "PathText.h"
 #include "Settings.h"
@@ -110,32 +111,6 @@ QWidget* windowTitled(const QString& title)
     return nullptr;
 }
 
-// The Qt key of a virtual-key code; Qt::Key_unknown for a code without one.
-Qt::Key qtKeyOf(int vk)
-{
-    if (vk >= 0x30 && vk <= 0x39) return Qt::Key(Qt::Key_0 + (vk - 0x30));
-    if (vk >= 0x41 && vk <= 0x5A) return Qt::Key(Qt::Key_A + (vk - 0x41));
-    if (vk >= 0x70 && vk <= 0x7B) return Qt::Key(Qt::Key_F1 + (vk - 0x70));
-    switch (vk) {
-    case 0x08: return Qt::Key_Backspace;
-    case 0x09: return Qt::Key_Tab;
-    case 0x0D: return Qt::Key_Return;
-    case 0x1B: return Qt::Key_Escape;
-    case 0x20: return Qt::Key_Space;
-    case 0x21: return Qt::Key_PageUp;
-    case 0x22: return Qt::Key_PageDown;
-    case 0x23: return Qt::Key_End;
-    case 0x24: return Qt::Key_Home;
-    case 0x25: return Qt::Key_Left;
-    case 0x26: return Qt::Key_Up;
-    case 0x27: return Qt::Key_Right;
-    case 0x28: return Qt::Key_Down;
-    case 0x2D: return Qt::Key_Insert;
-    case 0x2E: return Qt::Key_Delete;
-    default: return Qt::Key_unknown;
-    }
-}
-
 std::optional<unsigned long> volumeId(const QString& path)
 {
     struct statvfs st {};
@@ -196,8 +171,8 @@ QString expandEnvironment(QString text)
 
 void UtilFunctionsImpl::SendInputKey(std::uint8_t bKey)
 {
-    const Qt::Key key = qtKeyOf(bKey);
-    if (key != Qt::Key_unknown) os::postKeyToFocus(key);
+    const int key = ui::qtKeyFor(bKey);
+    if (key != Qt::Key_unknown) os::postKeyToFocus(Qt::Key(key));
 }
 
 std::int32_t UtilFunctionsImpl::ShellExecuteWrapper(std::int32_t, const QString& lpOperation, const QString& lpFile,

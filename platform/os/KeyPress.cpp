@@ -1,4 +1,4 @@
-#include "Keys.h"
+#include "KeyPress.h"
 
 #include <QApplication>
 #include <QKeyEvent>

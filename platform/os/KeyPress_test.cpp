@@ -1,4 +1,4 @@
-#include "Keys.h"
+#include "KeyPress.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-TEST(Keys, TabMovesTheFocusToTheNextControl)
+TEST(KeyPress, TabMovesTheFocusToTheNextControl)
 {
     QWidget w;
     auto* layout = new QVBoxLayout(&w);
@@ -25,7 +25,7 @@ TEST(Keys, TabMovesTheFocusToTheNextControl)
     EXPECT_EQ(QApplication::focusWidget(), second);
 }
 
-TEST(Keys, LetterReachesTheFocusedControl)
+TEST(KeyPress, LetterReachesTheFocusedControl)
 {
     QLineEdit edit;
     edit.show();
