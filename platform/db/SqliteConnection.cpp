@@ -164,13 +164,13 @@ public:
         try {
             start();
         } catch (...) {
-            s_->release(sql_, std::move(st_));
+            s_->release(st_);
             throw;
         }
     }
-    ~SqliteCursor() override { s_->release(sql_, std::move(st_)); }
+    ~SqliteCursor() override { s_->release(st_); }
 
-    const std::vector<FieldInfo>& fields() const override { return st_.fields; }
+    const std::vector<FieldInfo>& fields() const override { return st_->fields; }
 
     bool next(Value* row) override
     {
@@ -182,33 +182,33 @@ public:
             done_ = true;
             return false;
         }
-        const int n = int(st_.readAs.size());
+        const int n = int(st_->readAs.size());
         for (int i = 0; i < n; ++i)
-            row[i] = readValue(st_.stmt, i, st_.readAs[size_t(i)]);
+            row[i] = readValue(st_->stmt, i, st_->readAs[size_t(i)]);
         if (!kindsSeen_) {
             kindsSeen_ = true;
             for (int i = 0; i < n; ++i)
-                if (st_.readAs[size_t(i)] == ReadAs::ByStorage)
+                if (st_->readAs[size_t(i)] == ReadAs::ByStorage)
                     if (auto k = kindOfStored(row[i]))
-                        st_.fields[size_t(i)].kind = *k;
+                        st_->fields[size_t(i)].kind = *k;
         }
         return true;
     }
 
     void restart() override
     {
-        sqlite3_reset(st_.stmt);
+        sqlite3_reset(st_->stmt);
         start();
     }
 
 private:
     int step()
     {
-        const int rc = sqlite3_step(st_.stmt);
+        const int rc = sqlite3_step(st_->stmt);
         if (rc == SQLITE_ROW || rc == SQLITE_DONE)
             return rc;
         done_ = true;
-        const int err = sqlite3_reset(st_.stmt);
+        const int err = sqlite3_reset(st_->stmt);
         s_->fail(err == SQLITE_OK ? rc : err, sql_);
     }
 
@@ -216,17 +216,16 @@ private:
     // engine runs the statement on (it prepares it again after a change elsewhere).
     void start()
     {
-        sqlite3_clear_bindings(st_.stmt);
-        s_->bind(st_.stmt, params_, sql_);
+        s_->bind(st_->stmt, params_, sql_);
         done_ = false;
         pending_ = step();
-        s_->checkReprepared(st_);
+        s_->checkReprepared(*st_);
     }
 
     std::shared_ptr<SqliteSession> s_;
     QString sql_;
     Params params_;
-    SqliteSession::Statement st_;
+    SqliteSession::Statement* st_;
     int pending_ = 0;
     bool done_ = false;
     bool kindsSeen_ = false;
@@ -246,8 +245,10 @@ const ColumnDef* TableInfo::find(const QString& column) const
 
 SqliteSession::~SqliteSession()
 {
-    for (auto& s : idle_)
-        sqlite3_finalize(s.stmt);
+    for (Statement* s : std::as_const(cache_)) {
+        sqlite3_finalize(s->stmt);
+        delete s;
+    }
     sqlite3_close_v2(db_);
 }
 
@@ -289,33 +290,58 @@ void SqliteSession::fail(int rc, const QString& sql) const
     throw DbError(code, text + QStringLiteral(" (") + msg + u')', sql);
 }
 
-SqliteSession::Statement SqliteSession::acquire(const QString& sql, bool plain)
+SqliteSession::Statement* SqliteSession::acquire(const QString& sql, bool plain)
 {
-    auto it = idle_.find(sql);
-    if (it != idle_.end()) {
-        Statement s = std::move(*it);
-        idle_.erase(it);
-        if (sqlite3_column_count(s.stmt) != int(s.fields.size()))
-            describe(s, plain);
+    const auto it = cache_.constFind(sql);
+    if (it != cache_.constEnd() && !(*it)->inUse) {
+        Statement* s = *it;
+        s->inUse = true;
+        if (sqlite3_column_count(s->stmt) != int(s->fields.size()))
+            describe(*s, plain);
         return s;
     }
     const QByteArray utf8 = sql.toUtf8();
-    Statement s;
+    sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s.stmt, &tail);
+    const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
     if (rc != SQLITE_OK) {
-        sqlite3_finalize(s.stmt);
+        sqlite3_finalize(stmt);
         fail(rc, sql);
     }
-    if (!s.stmt)
+    if (!stmt)
         throw DbError(DbError::SyntaxError, QStringLiteral("Istruzione SQL vuota."), sql);
     for (; tail && *tail; ++tail) {
         if (!isspace(static_cast<unsigned char>(*tail)) && *tail != ';') {
-            sqlite3_finalize(s.stmt);
+            sqlite3_finalize(stmt);
             throw DbError(DbError::SyntaxError, QStringLiteral("Una sola istruzione SQL alla volta."), sql);
         }
     }
-    describe(s, plain);
+    auto* s = new Statement;
+    s->stmt = stmt;
+    s->inUse = true;
+    try {
+        describe(*s, plain);
+    } catch (...) {
+        sqlite3_finalize(stmt);
+        delete s;
+        throw;
+    }
+    if (it == cache_.constEnd()) {
+        if (cache_.size() >= kIdleStatements) {
+            ++generation_;
+            for (auto c = cache_.begin(); c != cache_.end();) {
+                if ((*c)->inUse) {
+                    (*c)->cached = false;
+                } else {
+                    sqlite3_finalize((*c)->stmt);
+                    delete *c;
+                }
+                c = cache_.erase(c);
+            }
+        }
+        s->cached = true;
+        cache_.insert(sql, s);
+    }
     return s;
 }
 
@@ -355,17 +381,14 @@ void SqliteSession::describe(Statement& s, bool plain) const
     }
 }
 
-void SqliteSession::release(const QString& sql, Statement&& s)
+void SqliteSession::release(Statement* s)
 {
-    if (!s.stmt)
-        return;
-    sqlite3_reset(s.stmt);
-    sqlite3_clear_bindings(s.stmt);
-    if (idle_.contains(sql) || idle_.size() >= kIdleStatements) {
-        sqlite3_finalize(s.stmt);
-        return;
+    sqlite3_reset(s->stmt);
+    s->inUse = false;
+    if (!s->cached) {
+        sqlite3_finalize(s->stmt);
+        delete s;
     }
-    idle_.insert(sql, std::move(s));
 }
 
 void SqliteSession::bind(sqlite3_stmt* st, const Params& params, const QString& sql) const
@@ -399,13 +422,17 @@ void SqliteSession::bind(sqlite3_stmt* st, const Params& params, const QString& 
     }
 }
 
-long long SqliteSession::exec(const QString& sql, const Params& params, long long* newId)
+long long SqliteSession::exec(const QString& sql, const Params& params, long long* newId, Statement** hint)
 {
-    Statement s = acquire(sql, true);
+    Statement* h = hint ? *hint : nullptr;
+    Statement& s = (h && h->cached && !h->inUse) ? *h : *acquire(sql, true);
+    s.inUse = true;
+    if (hint && s.cached)
+        *hint = &s;
     struct Back {
-        SqliteSession* self; const QString& sql; Statement& s;
-        ~Back() { self->release(sql, std::move(s)); }
-    } back{this, sql, s};
+        SqliteSession* self; Statement* s;
+        ~Back() { self->release(s); }
+    } back{this, &s};
     bind(s.stmt, params, sql);
     int rc;
     while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
@@ -425,11 +452,11 @@ long long SqliteSession::exec(const QString& sql, const Params& params, long lon
 
 std::vector<std::vector<Value>> SqliteSession::rows(const QString& sql, const Params& params)
 {
-    Statement s = acquire(sql, true);
+    Statement& s = *acquire(sql, true);
     struct Back {
-        SqliteSession* self; const QString& sql; Statement& s;
-        ~Back() { self->release(sql, std::move(s)); }
-    } back{this, sql, s};
+        SqliteSession* self; Statement* s;
+        ~Back() { self->release(s); }
+    } back{this, &s};
     bind(s.stmt, params, sql);
     std::vector<std::vector<Value>> out;
     int rc;
@@ -536,9 +563,15 @@ void SqliteSession::schemaChanged()
 {
     ++generation_;
     tables_.clear();
-    for (auto& s : idle_)
-        sqlite3_finalize(s.stmt);
-    idle_.clear();
+    for (Statement* s : std::as_const(cache_)) {
+        if (s->inUse) {
+            s->cached = false;
+        } else {
+            sqlite3_finalize(s->stmt);
+            delete s;
+        }
+    }
+    cache_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -604,21 +637,33 @@ QString SqliteConnection::translate(const QString& jetSql) const
     return translateJet(jetSql, dialect_, session_.get()).sql;
 }
 
-QString SqliteConnection::translated(const QString& jetSql)
+SqliteConnection::Prepared& SqliteConnection::prepared(const QString& jetSql)
 {
     if (session().schemaGeneration() != translationsGeneration_) {
         translations_.clear();
         translationsGeneration_ = session().schemaGeneration();
     }
-    if (auto it = translations_.constFind(jetSql); it != translations_.constEnd())
+    if (auto it = translations_.find(jetSql); it != translations_.end())
         return *it;
     Translation t = translateJet(jetSql, dialect_, &session());
-    if (t.cacheable) {
-        if (translations_.size() >= kTranslations)
-            translations_.clear();
-        translations_.insert(jetSql, t.sql);
+    if (!t.cacheable) {
+        uncached_ = Prepared{t.sql, nullptr};
+        return uncached_;
     }
-    return t.sql;
+    if (translations_.size() >= kTranslations)
+        translations_.clear();
+    return *translations_.insert(jetSql, Prepared{t.sql, nullptr});
+}
+
+QString SqliteConnection::translated(const QString& jetSql)
+{
+    return prepared(jetSql).sql;
+}
+
+long long SqliteConnection::run(const QString& jetSql, const Params& params, long long* newId)
+{
+    Prepared& p = prepared(jetSql);
+    return session().exec(p.sql, params, newId, &p.hint);
 }
 
 namespace {
@@ -629,6 +674,8 @@ bool startsWithDdlWord(const QString& sql)
     int i = 0;
     while (i < sql.size() && sql[i].isSpace())
         ++i;
+    if (i >= sql.size() || !QStringView(u"CcDdAa").contains(sql[i]))
+        return false;
     const QStringView rest = QStringView(sql).mid(i);
     for (const char* w : {"CREATE", "DROP", "ALTER"}) {
         const QLatin1String word(w);
@@ -651,7 +698,7 @@ long long SqliteConnection::execute(const QString& sql, const Params& params)
         schemaChanged();
         return session().exec(engineSql, params);
     }
-    return session().exec(translated(sql), params);
+    return run(sql, params, nullptr);
 }
 
 std::unique_ptr<Recordset> SqliteConnection::openRecordset(const QString& sql, CursorType cursor, const Params& params)
@@ -662,7 +709,7 @@ std::unique_ptr<Recordset> SqliteConnection::openRecordset(const QString& sql, C
 long long SqliteConnection::insertGetId(const QString& insertSql, const Params& params)
 {
     long long id = 0;
-    if (session().exec(translated(insertSql), params, &id) == 0)
+    if (run(insertSql, params, &id) == 0)
         throw DbError(DbError::NoCurrentRecord, QStringLiteral("Nessuna riga inserita."), insertSql);
     return id;
 }

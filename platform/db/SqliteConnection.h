@@ -30,20 +30,24 @@ public:
         sqlite3_stmt* stmt = nullptr;
         std::vector<FieldInfo> fields;
         std::vector<ReadAs> readAs;
-        int reprepares = 0;
-        bool plain = false;   // the engine prepares it again when another connection changed the schema
+        int reprepares = 0;   // the engine prepares it again when another connection changed the schema
+        bool plain = false;
+        bool inUse = false;
+        bool cached = false;  // owned by the cache; otherwise finalized when released
     };
 
     explicit SqliteSession(sqlite3* db) : db_(db) {}
     ~SqliteSession() override;
     sqlite3* db() const { return db_; }
 
-    // Internal statements (plain) skip reading the schema for their fields.
-    Statement acquire(const QString& sql, bool plain = false);
-    void release(const QString& sql, Statement&& s);
+    // A prepared statement for the text, from the cache when one is free. Internal
+    // statements (plain) skip reading the schema for their fields.
+    Statement* acquire(const QString& sql, bool plain = false);
+    void release(Statement* s);
     void bind(sqlite3_stmt* stmt, const Params& params, const QString& sql) const;
     // Runs a statement to its end; returns the rows changed.
-    long long exec(const QString& sql, const Params& params = {}, long long* newId = nullptr);
+    // hint remembers the statement for the caller's next run of the same text.
+    long long exec(const QString& sql, const Params& params = {}, long long* newId = nullptr, Statement** hint = nullptr);
     // The rows of a small internal query.
     std::vector<std::vector<Value>> rows(const QString& sql, const Params& params = {});
     [[noreturn]] void fail(int rc, const QString& sql) const;
@@ -61,7 +65,7 @@ public:
 private:
     void describe(Statement& s, bool plain) const;
     sqlite3* db_;
-    QHash<QString, Statement> idle_;
+    QHash<QString, Statement*> cache_;
     mutable QHash<QString, std::shared_ptr<const TableInfo>> tables_;
     int generation_ = 0;
 };
@@ -139,7 +143,14 @@ private:
     std::shared_ptr<SqliteSession> session_;
     SqliteDialect dialect_;
     SqliteCatalog catalog_{*this};
-    QHash<QString, QString> translations_;
+    struct Prepared {
+        QString sql;
+        SqliteSession::Statement* hint = nullptr;   // valid while the schema generation is the same
+    };
+    Prepared& prepared(const QString& jetSql);
+    long long run(const QString& jetSql, const Params& params, long long* newId);
+    QHash<QString, Prepared> translations_;
+    Prepared uncached_;
     int translationsGeneration_ = 0;
     int depth_ = 0;
 };

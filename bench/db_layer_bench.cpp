@@ -1,0 +1,246 @@
+// The database layer against the raw SQLite C API: the same select, insert and update
+// workload through both in one run, then the ratio layer / raw (goal: at most 1.3).
+// Both sides read and write the program's own types (QString, QDateTime, Currency); the
+// statement texts are constants, as the programs' QStringLiteral texts are.
+#include "Connection.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+using namespace fx;
+using namespace fx::db;
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr int kBatch = 1000;
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString dbPath() { return folder().path() + QStringLiteral("/bench.db"); }
+
+Connection& layer()
+{
+    static std::unique_ptr<Connection> c = [] {
+        auto db = Connection::create(ConnectionString::sqlite(dbPath()));
+        for (const char* t : {"TSchede", "TInsLayer", "TInsRaw"}) {
+            db->execute(QStringLiteral("Create Table %1 (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, NumeroScheda INTEGER, "
+                                       "Modello TEXT(50) WITH COMPRESSION DEFAULT '', DataIngresso DATETIME, Costo MONEY DEFAULT 0, "
+                                       "IsRiparato BIT DEFAULT False, Note MEMO)").arg(QLatin1String(t)));
+        }
+        db->beginTrans();
+        for (int i = 0; i < kRows; ++i)
+            db->execute("Insert Into TSchede (NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note) Values (?, ?, ?, ?, ?, ?)",
+                        {Value(i), Value(QStringLiteral("Modello %1").arg(i)),
+                         Value(QDateTime(QDate(2024, 1, 1).addDays(i % 365), QTime(9, 30))), Value(Currency::fromUnits(i % 100)),
+                         Value(i % 2 == 0), Value(QStringLiteral("Nota della scheda numero %1").arg(i))});
+        db->commitTrans();
+        return db;
+    }();
+    return *c;
+}
+
+sqlite3* raw()
+{
+    static sqlite3* db = [] {
+        layer();
+        sqlite3* h = nullptr;
+        sqlite3_open_v2(dbPath().toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_busy_timeout(h, 5000);
+        sqlite3_exec(h, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+        return h;
+    }();
+    return db;
+}
+
+sqlite3_stmt* prepare(const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v3(raw(), sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    return st;
+}
+
+// --- select: every column of every row, into the program's own types ---
+
+void BM_SelectLayer(benchmark::State& state)
+{
+    Connection& db = layer();
+    for (auto _ : state) {
+        long long sum = 0;
+        auto rs = db.openRecordset(QStringLiteral("Select ID, NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note From TSchede"));
+        for (; !rs->eof(); rs->moveNext()) {
+            sum += rs->value(0).toInt() + rs->value(1).toInt();
+            sum += rs->value(2).toString().size() + rs->value(6).toString().size();
+            sum += rs->value(3).toDateTime().date().day() + rs->value(4).toCurrency().raw() + rs->value(5).toInt();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// What a program on the C API does with the stored date text: read the digits.
+QDateTime rawDate(sqlite3_stmt* st, int i)
+{
+    const auto* t = sqlite3_column_text(st, i);
+    if (sqlite3_column_bytes(st, i) != 19)
+        return QDateTime();
+    auto n = [t](int at, int len) {
+        int v = 0;
+        for (int k = 0; k < len; ++k)
+            v = v * 10 + (t[at + k] - '0');
+        return v;
+    };
+    return QDateTime(QDate(n(0, 4), n(5, 2), n(8, 2)), QTime(n(11, 2), n(14, 2), n(17, 2)));
+}
+
+QString rawText(sqlite3_stmt* st, int i)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+}
+
+void BM_SelectRaw(benchmark::State& state)
+{
+    sqlite3_stmt* st = prepare("SELECT ID, NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note FROM TSchede");
+    for (auto _ : state) {
+        long long sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            sum += sqlite3_column_int64(st, 0) + sqlite3_column_int64(st, 1);
+            sum += rawText(st, 2).size() + rawText(st, 6).size();
+            const QDateTime d = rawDate(st, 3);
+            sum += d.date().day() + Currency::fromDouble(sqlite3_column_double(st, 4)).raw() + (sqlite3_column_int(st, 5) ? -1 : 0);
+        }
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(sum);
+    }
+    sqlite3_finalize(st);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// --- insert: a batch of rows in one transaction, values bound ---
+
+void BM_InsertLayer(benchmark::State& state)
+{
+    Connection& db = layer();
+    for (auto _ : state) {
+        db.beginTrans();
+        for (int i = 0; i < kBatch; ++i)
+            db.execute(QStringLiteral("Insert Into TInsLayer (NumeroScheda, Modello, DataIngresso, Costo, IsRiparato) Values (?, ?, ?, ?, ?)"),
+                       {Value(i), Value(QStringLiteral("Modello")), Value(QDateTime(QDate(2024, 5, 1), QTime(8, 0))),
+                        Value(Currency::fromUnits(i)), Value(true)});
+        db.commitTrans();
+        state.PauseTiming();
+        db.execute("Delete From TInsLayer");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+void bindText(sqlite3_stmt* st, int i, const QString& s)
+{
+    const QByteArray u = s.toUtf8();
+    sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+void BM_InsertRaw(benchmark::State& state)
+{
+    sqlite3_stmt* st = prepare("INSERT INTO TInsRaw (NumeroScheda, Modello, DataIngresso, Costo, IsRiparato) VALUES (?1, ?2, ?3, ?4, ?5)");
+    for (auto _ : state) {
+        sqlite3_exec(raw(), "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 0; i < kBatch; ++i) {
+            sqlite3_bind_int64(st, 1, i);
+            bindText(st, 2, QStringLiteral("Modello"));
+            bindText(st, 3, QDateTime(QDate(2024, 5, 1), QTime(8, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            sqlite3_bind_double(st, 4, Currency::fromUnits(i).toDouble());
+            sqlite3_bind_int(st, 5, -1);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_exec(raw(), "COMMIT", nullptr, nullptr, nullptr);
+        state.PauseTiming();
+        sqlite3_exec(raw(), "DELETE FROM TInsRaw", nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+    }
+    sqlite3_finalize(st);
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+// --- update: a batch of rows by key in one transaction ---
+
+void BM_UpdateLayer(benchmark::State& state)
+{
+    Connection& db = layer();
+    long long n = 0;
+    for (auto _ : state) {
+        db.beginTrans();
+        for (int i = 1; i <= kBatch; ++i)
+            db.execute(QStringLiteral("Update TSchede Set Costo = ?, Modello = ?, IsRiparato = True Where ID = ?"),
+                       {Value(Currency::fromUnits(++n % 1000)), Value(QStringLiteral("Rinnovato")), Value(i)});
+        db.commitTrans();
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+void BM_UpdateRaw(benchmark::State& state)
+{
+    sqlite3_stmt* st = prepare("UPDATE TSchede SET Costo = ?1, Modello = ?2, IsRiparato = -1 WHERE ID = ?3");
+    long long n = 0;
+    for (auto _ : state) {
+        sqlite3_exec(raw(), "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 1; i <= kBatch; ++i) {
+            sqlite3_bind_double(st, 1, Currency::fromUnits(++n % 1000).toDouble());
+            bindText(st, 2, QStringLiteral("Rinnovato"));
+            sqlite3_bind_int64(st, 3, i);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_exec(raw(), "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(st);
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+BENCHMARK(BM_SelectLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateRaw)->Unit(benchmark::kMillisecond);
+
+// Keeps the time per iteration of each benchmark to print the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nlayer / raw SQLite (goal <= 1.30)\n");
+    for (const char* w : {"Select", "Insert", "Update"}) {
+        const auto l = reporter.times.find(std::string("BM_") + w + "Layer");
+        const auto r = reporter.times.find(std::string("BM_") + w + "Raw");
+        if (l != reporter.times.end() && r != reporter.times.end() && r->second > 0)
+            std::printf("  %-7s %.2f\n", w, l->second / r->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
