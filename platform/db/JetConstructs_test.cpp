@@ -154,6 +154,12 @@ const std::vector<Construct>& constructs()
         {"bound parameters", {}, "Select NomeCognome From TClienti Where ID = ? And Citta = ?", {Value(1), Value("roma")}, {"Mario Rossi"}},
         {"LAST_INSERT_ID", {"Insert Into TMarche (Codice, Marca) Values (30, 'Apple')"}, "Select LAST_INSERT_ID() as LastID", {}, {"3"}},
         {"trailing semicolon", {}, "Select Count(*) From TMarche;", {}, {"2"}},
+        {"Having without Group By, over an alias", {}, "Select Count(*) as N From TApparecchi t3 Having N >= 3", {}, {"3"}},
+        {"engine DDL of the web template",
+         {"CREATE TABLE IF NOT EXISTS TRicambi (`ID` INTEGER PRIMARY KEY AUTOINCREMENT, `Codice` TEXT, `PrzList1` REAL, `ID_Marca` INT)",
+          "CREATE TABLE IF NOT EXISTS TRicambi (`ID` INTEGER PRIMARY KEY AUTOINCREMENT)",
+          "Insert Into TRicambi (ID, Codice, PrzList1, ID_Marca) Values (7, 'ab', 1.5, 2)"},
+         "Select ID, Codice, PrzList1, ID_Marca From TRicambi Where Codice = 'AB'", {}, {"7|ab|1.5|2"}},
     };
     return table;
 }
