@@ -73,6 +73,33 @@ TEST(Keys, KeyDownHandlerSeesAndSwallowsKeys)
     EXPECT_EQ(box.text(), "c");
 }
 
+TEST(Keys, TheWindowPreviewsTheKeysOfItsControls)
+{
+    QWidget form;
+    auto* box = new QLineEdit(&form);
+    QWidget other;
+    auto* otherBox = new QLineEdit(&other);
+    std::vector<int> seen;
+    onFormKeyDown(&form, [&](int& code, int shift) {
+        seen.push_back(code);
+        if (code == vbKeyEscape && shift == 0) code = 0;
+    });
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_X);
+    QTest::keyClick(box, Qt::Key_Escape);   // ignored by the box: travels up, seen once
+    QTest::keyClick(box, Qt::Key_F5);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    other.activateWindow();
+    otherBox->setFocus();
+    QTest::keyClick(otherBox, Qt::Key_Y);  // another window's key
+    EXPECT_EQ(seen, (std::vector<int>{88, 27, 116}));
+    EXPECT_EQ(box->text(), "x");
+}
+
 TEST(Fonts, TahomaAndVerdanaFallBackToDejaVuSans)
 {
     setUpItalianUi(*qApp);

@@ -1,5 +1,6 @@
 #include "Keys.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QWidget>
@@ -41,6 +42,31 @@ private:
     KeyDownHandler handler_;
 };
 
+class FormKeyFilter : public QObject {
+public:
+    FormKeyFilter(QWidget* w, KeyDownHandler h) : QObject(w), window_(w), handler_(std::move(h)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A key the focused control ignores travels up to its parents as the same event:
+        // the window sees it once, at the control that has the focus.
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        const QWidget* focus = QApplication::focusWidget();
+        if ((focus ? w != focus : w != window_) || w->window() != window_) return false;
+        auto* ke = static_cast<QKeyEvent*>(event);
+        int code = windowsKeyCode(*ke);
+        if (code == 0) return false;
+        handler_(code, shiftState(*ke));
+        return code == 0;
+    }
+
+private:
+    QWidget* window_;
+    KeyDownHandler handler_;
+};
+
 } // namespace
 
 int windowsKeyCode(const QKeyEvent& event)
@@ -74,6 +100,11 @@ int qtKeyFor(int keyCode)
 void onKeyDown(QWidget* widget, KeyDownHandler handler)
 {
     widget->installEventFilter(new KeyDownFilter(widget, std::move(handler)));
+}
+
+void onFormKeyDown(QWidget* window, KeyDownHandler handler)
+{
+    qApp->installEventFilter(new FormKeyFilter(window, std::move(handler)));
 }
 
 } // namespace fx::ui

@@ -56,5 +56,8 @@ using KeyDownHandler = std::function<void(int& keyCode, int shift)>;
 
 // Calls the handler for every key pressed in the widget, before the widget sees it.
 void onKeyDown(QWidget* widget, KeyDownHandler handler);
+// The window's own key event: the handler sees every key pressed in the window or any of
+// its controls before the control does (the window previews its keys).
+void onFormKeyDown(QWidget* window, KeyDownHandler handler);
 
 } // namespace fx::ui
