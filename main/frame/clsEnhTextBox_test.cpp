@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -153,6 +155,44 @@ TEST(clsEnhTextBox, ClearedNumberGetsItsEntryTextBack)
     EXPECT_EQ(f.dialogs.last().prompt, "Il dato immesso non \u00e8 un numero. Immettere solo numeri!");
     EXPECT_EQ(f.field("txtImporto")->text(), "15");
     EXPECT_EQ(QApplication::focusWidget(), f.field("txtImporto"));
+}
+
+TEST(clsEnhTextBox, RealMessageBoxShowsOnceAndTheFieldGetsTheFocusBack)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new QLineEdit(&window);
+    auto* next = new QLineEdit(&window);
+    layout->addWidget(box);
+    layout->addWidget(next);
+    clsEnhTextBox wrapper;
+    wrapper.SetProp(box, "Data", false, false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    box->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    box->setText("32/01/2024");
+    int boxes = 0;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&]() {
+        if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++boxes;
+            EXPECT_EQ(m->text(), "Data errata!");
+            m->accept();
+        }
+    });
+    closer.start();
+    next->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(10);
+    }
+    closer.stop();
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(box->text(), "");
+    EXPECT_EQ(window.focusWidget(), box);   // the window's focus, once it is active again
 }
 
 TEST(clsEnhTextBox, LeavingRules)
