@@ -5,7 +5,9 @@
 //   sleep:MS              waits
 //   hang                  waits for ever, output open
 //   exit:N                ends with exit code N
+//   file:PATH             creates the file PATH holding "ok"
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -52,6 +54,11 @@ int main(int argc, char** argv)
                 put(2, e.substr(k, 1000));
                 pause(10);
             }
+        } else if (a.rfind("file:", 0) == 0) {
+            FILE* f = std::fopen(a.c_str() + 5, "w");
+            if (!f) return 4;
+            std::fputs("ok", f);
+            std::fclose(f);
         } else if (a.rfind("exit:", 0) == 0) {
             return std::atoi(a.c_str() + 5);
         } else if (a == "hang") {

@@ -388,10 +388,8 @@ QString UtilFunctionsImpl::DownloadFile(const QString& RemoteUrl, const QString&
         return QString::number(ComError::InvalidCall)
             + QStringLiteral(" Indirizzo non ammesso: si scarica solo da indirizzi http o https\r\n");
     try {
-        // Redirects are held to the same two protocols.
         return console().GetCommandOutputArgs({QStringLiteral("curl"), QStringLiteral("--fail"), QStringLiteral("--silent"),
                                                QStringLiteral("--show-error"), QStringLiteral("--proto"),
-                                               QStringLiteral("=http,https"), QStringLiteral("--proto-redir"),
                                                QStringLiteral("=http,https"), QStringLiteral("-o"), LocalFileName,
                                                RemoteUrl},
                                               true, true, true);

@@ -5,6 +5,7 @@
 #include "Settings.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -67,7 +69,8 @@ QByteArray contentOf(const QString& path)
 // A web server on the loopback that answers every request with one status and body.
 class TinyHttp {
 public:
-    TinyHttp(QByteArray status, QByteArray body) : status_(std::move(status)), body_(std::move(body))
+    TinyHttp(QByteArray status, QByteArray body, QByteArray headers = {})
+        : status_(std::move(status)), body_(std::move(body)), headers_(std::move(headers))
     {
         server_.listen(QHostAddress::LocalHost);
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
@@ -75,7 +78,7 @@ public:
                 QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
                     request_ += s->readAll();
                     if (!request_.contains("\r\n\r\n")) return;
-                    s->write("HTTP/1.1 " + status_ + "\r\nContent-Length: " + QByteArray::number(body_.size())
+                    s->write("HTTP/1.1 " + status_ + "\r\n" + headers_ + "Content-Length: " + QByteArray::number(body_.size())
                              + "\r\nConnection: close\r\n\r\n" + body_);
                     s->disconnectFromHost();
                 });
@@ -91,7 +94,7 @@ public:
 
 private:
     QTcpServer server_;
-    QByteArray status_, body_, request_;
+    QByteArray status_, body_, headers_, request_;
 };
 
 } // namespace
@@ -118,6 +121,7 @@ TEST_F(Services, PathParts)
         {"FixoraDB.db", "FixoraDB.db", ""},
         {"/home/negozio/Archivi/", "", "/home/negozio"},
         {"/logo.png", "logo.png", "/"},
+        {"C:\\Fixora\\SP\\", "", "C:\\Fixora"},
         {"", "", ""},
     };
     for (const Case& c : cases) {
@@ -213,6 +217,16 @@ TEST_F(Services, ShellExecuteWrapperOpensWithTheDesktop)
     EXPECT_EQ(u->ShellExecuteWrapper(0, QStringLiteral("open"), file("manca.pdf"), QString(), QString(), 1), 2);
     EXPECT_LE(u->ShellExecuteWrapper(0, QStringLiteral("print"), file("manuale.pdf"), QString(), QString(), 1), 32);
     EXPECT_EQ(opened.size(), 3u);
+}
+
+TEST_F(Services, ShellExecuteWrapperStartsAProgramWithItsParameters)
+{
+    const QString made = file("avviato tramite shell.txt");
+    EXPECT_GT(u->ShellExecuteWrapper(0, QStringLiteral("open"), kChild, QStringLiteral("\"file:") + made + u'"', work.path(), 1),
+              32);
+    QDeadlineTimer deadline(20000);
+    while (!QFileInfo::exists(made) && !deadline.hasExpired()) QThread::msleep(20);
+    EXPECT_TRUE(QFileInfo::exists(made));
 }
 
 TEST_F(Services, SendInputKeyTabMovesTheFocus)
@@ -334,6 +348,19 @@ TEST_F(Services, DownloadFileReportsTheToolsError)
     TinyHttp server("404 Not Found", "no");
     const QString out = u->DownloadFile(server.url("/manca.txt"), file("manca.txt"));
     EXPECT_TRUE(out.contains(QStringLiteral("404"))) << out.toStdString();
+}
+
+TEST_F(Services, DownloadFileFollowsNoRedirectOutsideHttp)
+{
+    const QString secret = file("segreto.txt");
+    QFile f(secret);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("riservato");
+    f.close();
+    TinyHttp server("302 Found", "", "Location: file://" + secret.toUtf8() + "\r\n");
+    const QString local = file("scaricato.txt");
+    u->DownloadFile(server.url("/giro"), local);
+    EXPECT_FALSE(contentOf(local).contains("riservato"));
 }
 
 TEST_F(Services, DownloadFileTakesOnlyHttpAddresses)
