@@ -88,6 +88,12 @@ Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
         horizontalHeader()->setSortIndicator(section, sortAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
         emit sortRequested(c, sortAscending_);
     });
+    const auto dropSelectedCache = [this]() { selectedCacheValid_ = false; };
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, dropSelectedCache);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, dropSelectedCache);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, dropSelectedCache);
+    connect(model_, &QAbstractItemModel::columnsRemoved, this, dropSelectedCache);
+    connect(model_, &QAbstractItemModel::modelReset, this, dropSelectedCache);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& cur) {
         if (cur.isValid()) storedCol_ = cur.column() + 1;
         emit rowColChange();
@@ -256,20 +262,23 @@ void Grid::setSelectionMode(SelectionMode mode)
     }
 }
 
-std::vector<int> Grid::selectedRowList() const
+const std::vector<int>& Grid::selectedRowList() const
 {
-    std::vector<int> out;
+    if (selectedCacheValid_) return selectedCache_;
+    std::vector<int>& out = selectedCache_;
+    out.clear();
     for (const QItemSelectionRange& range : selectionModel()->selection()) {
         for (int r = range.top(); r <= range.bottom(); ++r) out.push_back(r + 1);
     }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
+    selectedCacheValid_ = true;
     return out;
 }
 
 int Grid::selectedRow(int index) const
 {
-    const std::vector<int> rowsSel = selectedRowList();
+    const std::vector<int>& rowsSel = selectedRowList();
     if (index < 0 || index >= int(rowsSel.size())) throw std::out_of_range("Grid: selezione fuori dai limiti");
     return rowsSel[std::size_t(index)];
 }

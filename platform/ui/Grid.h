@@ -67,7 +67,7 @@ public:
     void setSelectionMode(SelectionMode mode);
     SelectionMode selectionMode() const { return selectionMode_; }
     // Selected data rows in ascending order.
-    std::vector<int> selectedRowList() const;
+    const std::vector<int>& selectedRowList() const;
     int selectedRows() const { return int(selectedRowList().size()); }
     int selectedRow(int index) const;
     bool isSelected(int row) const;
@@ -151,6 +151,9 @@ private:
     int editMaxLength_ = 0;
     int rowHeightMinTwips_ = 0;
     int storedCol_ = 1;
+    // Selected rows, worked out once per change of the selection or of the rows.
+    mutable std::vector<int> selectedCache_;
+    mutable bool selectedCacheValid_ = false;
     QPersistentModelIndex editing_;
     bool committed_ = false;
     int sortCol_ = -1;

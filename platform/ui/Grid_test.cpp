@@ -401,6 +401,15 @@ TEST(Grid, MultiRowSelection)
     EXPECT_EQ(g.selectedRows(), 9);
     EXPECT_FALSE(g.isSelected(4));
 
+    // Removing a row renumbers the selection.
+    g.removeItem(1);
+    EXPECT_EQ(g.selectedRows(), 8);
+    EXPECT_EQ(g.selectedRow(0), 1);
+    EXPECT_FALSE(g.isSelected(3));
+    g.addItem("\tnuova", 1);
+    EXPECT_EQ(g.selectedRow(0), 2);
+    EXPECT_FALSE(g.isSelected(1));
+
     g.setSelectionMode(Grid::SelectionMode::ByRow);
     s.click(3, 1);
     s.click(6, 1, Qt::ShiftModifier);
