@@ -1,6 +1,7 @@
 // Filling the grid with 100,000 rows from a recordset, against filling a plain Qt item
 // model with the same values and showing it in a table view. Prints both times and
-// their ratio (goal: the grid at most 1.5 times the plain model).
+// their ratio (goal: the grid at most 1.5 times the plain model); also autosizing and
+// scrolling on the full grid.
 #include "Grid.h"
 #include "ItalianFormat.h"
 #include "testing/MemoryRecordset.h"
@@ -85,6 +86,35 @@ void BM_StandardItemModelFill(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_StandardItemModelFill)->Unit(benchmark::kMillisecond);
+
+// Fitting all columns of a 100,000-row grid to their texts (bounded sample).
+void BM_GridAutoSize(benchmark::State& state)
+{
+    auto& rs = recordset();
+    fx::ui::Grid grid;
+    rs.moveFirst();
+    grid.fillFromRecordset(rs);
+    for (auto _ : state) grid.autoSize(1, grid.cols() - 1);
+}
+BENCHMARK(BM_GridAutoSize)->Unit(benchmark::kMillisecond);
+
+// Scrolling through a 100,000-row grid: 50 jumps, each painted.
+void BM_GridScrollAndPaint(benchmark::State& state)
+{
+    auto& rs = recordset();
+    fx::ui::Grid grid;
+    grid.resize(1000, 600);
+    rs.moveFirst();
+    grid.fillFromRecordset(rs);
+    grid.setCellBackColor(1, 0, kRows / 2, 4, 0x00FFFF);
+    for (auto _ : state) {
+        for (int i = 1; i <= 50; ++i) {
+            grid.setTopRow(i * (kRows / 51));
+            benchmark::DoNotOptimize(grid.grab());
+        }
+    }
+}
+BENCHMARK(BM_GridScrollAndPaint)->Unit(benchmark::kMillisecond);
 
 // Keeps the mean time of each benchmark to print the ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
