@@ -5,6 +5,7 @@
 #include "UiSetup.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -36,6 +37,9 @@ TEST(Twips, ConvertAtTheScreenResolution)
     EXPECT_EQ(w.width(), twipsToPixelsX(14715));
     EXPECT_EQ(w.height(), twipsToPixelsY(7200));
     EXPECT_NEAR(widthTwips(&w), 14715, perPixel);
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    EXPECT_EQ(screenSizeTwips(), QSize(pixelsToTwipsX(screen.width()), pixelsToTwipsY(screen.height())));
+    EXPECT_GT(screenSizeTwips().height(), 0);
 }
 
 TEST(Keys, WindowsKeyCodes)

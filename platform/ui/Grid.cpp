@@ -202,6 +202,7 @@ void Grid::setRow(int r)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         return;
     }
+    if (cols() < 2) return;
     select(r, std::clamp(col(), 1, std::max(1, cols() - 1)));
 }
 

@@ -101,6 +101,9 @@ TEST(Grid, AddressingOutsideTheGridThrows)
     EXPECT_THROW(g.removeItem(0), std::out_of_range);
     EXPECT_THROW(g.addItem("x", 5), std::out_of_range);
     EXPECT_NO_THROW(g.setTextMatrix(1, 2, "ok"));
+    Grid fixedOnly;                    // no data column: a row can still be named current
+    fixedOnly.setRows(3);
+    EXPECT_NO_THROW(fixedOnly.setRow(1));
 }
 
 TEST(Grid, RowsAndColsResizeKeepingTexts)

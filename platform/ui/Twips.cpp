@@ -37,6 +37,13 @@ void resizeTwips(QWidget* w, int width, int height) { w->resize(twipsToPixelsX(w
 
 void moveTwips(QWidget* w, int left, int top) { w->move(twipsToPixelsX(left), twipsToPixelsY(top)); }
 
+QSize screenSizeTwips()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return QSize();
+    return QSize(pixelsToTwipsX(s->size().width()), pixelsToTwipsY(s->size().height()));
+}
+
 void centreOnScreen(QWidget* w)
 {
     const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();

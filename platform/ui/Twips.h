@@ -20,6 +20,8 @@ int heightTwips(const QWidget* w);
 void setGeometryTwips(QWidget* w, int left, int top, int width, int height);
 void resizeTwips(QWidget* w, int width, int height);
 void moveTwips(QWidget* w, int left, int top);
+// The primary screen's size in twips (pixels times twips per pixel).
+QSize screenSizeTwips();
 // Centres a top-level window on its screen.
 void centreOnScreen(QWidget* w);
 
