@@ -14,7 +14,7 @@ struct ColumnDef {
     QString name;
     ColumnKind kind = ColumnKind::Text;
     int size = 0;              // defined size of TEXT(n); 0 otherwise
-    Value defaultValue;        // Empty: no default
+    Value defaultValue{};      // Empty: no default
     bool notNull = false;
     bool primaryKey = false;   // the AUTOINCREMENT key column ID
 };
