@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "ModVarCond.h"
 #include "TempInstall.h"
+#include "Twips.h"
 #include "frmZoomGenerale.h"
 
 #include <QApplication>
@@ -313,6 +314,25 @@ TEST_F(Lookup, ColumnWidthsInPerCent)
         Grid* g = grid(w);
         EXPECT_NEAR(g->colWidth(3), g->gridWidthTwips() * 40 / 100, 1);
         EXPECT_NEAR(g->colWidth(1), g->gridWidthTwips() * 5 / 100, 1);
+        w->close();
+    });
+}
+
+TEST_F(Lookup, ResizeFollowsTheWindowAndKeepsTheSearchControlsInPlace)
+{
+    run(params(), [](frmZoomGenerale* w) {
+        QWidget* hint = w->findChild<QWidget*>("lblIstruzioni");
+        QWidget* search = w->findChild<QWidget*>("txtTesto");
+        const QPoint hintAt = hint->pos();
+        const QPoint searchAt = search->pos();
+        w->resize(w->width() + 150, w->height() + 90);
+        Grid* g = grid(w);
+        EXPECT_NEAR(fx::ui::widthTwips(g), fx::ui::widthTwips(w) - 200, 2 * fx::ui::twipsPerPixelX());
+        EXPECT_NEAR(fx::ui::heightTwips(g), fx::ui::heightTwips(w) - 1500, 2 * fx::ui::twipsPerPixelY());
+        EXPECT_NEAR(fx::ui::pixelsToTwipsY(w->findChild<QWidget*>("cmdChiudi")->y()), fx::ui::heightTwips(w) - 1000,
+                    2 * fx::ui::twipsPerPixelY());
+        EXPECT_EQ(hint->pos(), hintAt);
+        EXPECT_EQ(search->pos(), searchAt);
         w->close();
     });
 }

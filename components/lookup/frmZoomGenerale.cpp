@@ -59,6 +59,7 @@ frmZoomGenerale::frmZoomGenerale(QWidget* parent) : QDialog(parent)
 
     lblIstruzioni = new QLabel(QStringLiteral("Selezionare la riga mediante un doppio click o premendo INVIO su di essa."), this);
     lblIstruzioni->setObjectName(QStringLiteral("lblIstruzioni"));
+    fx::ui::setGeometryTwips(lblIstruzioni, 120, 7750, 7000, 300);
     cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
     cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
     cmdChiudi->setAutoDefault(false);
@@ -116,7 +117,6 @@ void frmZoomGenerale::resizeEvent(QResizeEvent* event)
     const int w = fx::ui::widthTwips(this);
     const int h = fx::ui::heightTwips(this);
     fx::ui::setGeometryTwips(FG, 60, 480, std::max(w - 200, 0), std::max(h - 1500, 0));
-    fx::ui::setGeometryTwips(lblIstruzioni, 120, std::max(h - 960, 0), 7000, 300);
     fx::ui::setGeometryTwips(cmdChiudi, std::max(w - 1500, 0), std::max(h - 1000, 0), 1200, 400);
     ImpostaLarghezzeColonne();
 }
