@@ -84,12 +84,13 @@ TEST(FixoraSchema, UpgradesAfterTakingACopy)
 
 TEST(FixoraSchema, DistributionHoldsBothDatabases)
 {
-    for (const char* nome : {"Archivi/FixoraDB.db", "Archivi/FixoraDB_Manutenzione.db"}) {
-        const QString file = fx::test::distDir() + u'/' + QLatin1String(nome);
+    const QString archivi = QStringLiteral(FIXORA_ARCHIVI_DIST);
+    for (const char* nome : {"FixoraDB.db", "FixoraDB_Manutenzione.db"}) {
+        const QString file = archivi + u'/' + QLatin1String(nome);
         ASSERT_TRUE(QFileInfo::exists(file)) << nome;
         EXPECT_FALSE(versione(file).isEmpty()) << nome;
     }
-    EXPECT_EQ(versione(fx::test::distDir() + QStringLiteral("/Archivi/FixoraDB_Manutenzione.db")), fx::schema::VersioneCorrente);
+    EXPECT_EQ(versione(archivi + QStringLiteral("/FixoraDB_Manutenzione.db")), fx::schema::VersioneCorrente);
 }
 
 } // namespace
