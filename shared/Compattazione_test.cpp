@@ -20,9 +20,7 @@ protected:
     void SetUp() override
     {
         auto cn = db::Connection::create(stringa());
-        cn->catalog().createTable(QStringLiteral("TProva"),
-                                  {{QStringLiteral("ID"), db::ColumnKind::AutoIncrement, 0, {}, false, true},
-                                   {QStringLiteral("Testo"), db::ColumnKind::Memo}});
+        cn->execute(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Testo MEMO)"));
         const QString testo(4000, u'x');
         cn->writeTransaction([&] {
             for (int i = 0; i < 2000; ++i)

@@ -1,5 +1,8 @@
 #include "LogComandi.h"
 
+#include <TestDatabase.h>
+
+#include <ComError.h>
 #include <DialogScript.h>
 #include <TempInstall.h>
 
@@ -126,3 +129,61 @@ TEST(ArrayInTesto, EachValueEndsWithATabAndEachRowWithCrLf)
     EXPECT_EQ(ArrayInTesto(righe), QStringLiteral("7\tRossi\t\t\r\n8\t1234,5\t05/03/2024\t\r\n"));
     EXPECT_EQ(ArrayInTesto({}), QString());
 }
+
+class DeletionLogTest : public fx::test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        db().execute(QStringLiteral("Create Table TRecEliminati (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, DataEsecuzione DATETIME, Utente TEXT(50), "
+                                    "Tabella TEXT(50), Condizione TEXT(50), ContenutoRecord MEMO)"));
+        db().execute(QStringLiteral("Create Table TMarche (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Codice INTEGER, Marca TEXT(50))"));
+        db().execute(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (7, 'Nokia')"));
+        db().execute(QStringLiteral("Insert Into TMarche (Codice) Values (7)"));
+        db().execute(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (8, 'Altro')"));
+    }
+    long long righeLog() { return db().scalar(QStringLiteral("Select Count(*) From TRecEliminati")).toInt(); }
+};
+
+TEST_P(DeletionLogTest, CopiesTheRowsAboutToBeDeleted)
+{
+    const QDateTime prima = QDateTime::currentDateTime().addSecs(-1);
+    ASSERT_TRUE(RegistraRecordEliminati(QStringLiteral("Select Codice, Marca From TMarche WHERE Codice = 7 Order By ID"),
+                                        QStringLiteral("TMarche"), db(), QStringLiteral("admin")));
+    auto rs = db().openRecordset(QStringLiteral("Select * From TRecEliminati"));
+    ASSERT_FALSE(rs->eof());
+    EXPECT_EQ(rs->value(QStringLiteral("Utente")).toString(), QStringLiteral("admin"));
+    EXPECT_EQ(rs->value(QStringLiteral("Tabella")).toString(), QStringLiteral("TMarche"));
+    EXPECT_EQ(rs->value(QStringLiteral("Condizione")).toString(), QStringLiteral("codice = 7 order by id"));
+    EXPECT_EQ(rs->value(QStringLiteral("ContenutoRecord")).toString(), QStringLiteral("7\tNokia\t\r\n7\t\t\r\n"));
+    EXPECT_GE(rs->value(QStringLiteral("DataEsecuzione")).toDateTime(), prima);
+    rs->moveNext();
+    EXPECT_TRUE(rs->eof());
+}
+
+TEST_P(DeletionLogTest, NothingMatchedNothingLoggedAndTheConditionIsCut)
+{
+    EXPECT_FALSE(RegistraRecordEliminati(QStringLiteral("Select * From TMarche Where Codice = 99"),
+                                         QStringLiteral("TMarche"), db(), QString()));
+    EXPECT_EQ(righeLog(), 0);
+
+    const QString lunga = QStringLiteral("Select * From TMarche Where ID = 3 And Marca <> '") + QString(60, u'x') +
+                          QStringLiteral("'");
+    ASSERT_TRUE(RegistraRecordEliminati(lunga, QStringLiteral("TMarche"), db(), QString()));
+    const QString condizione = db().scalar(QStringLiteral("Select Condizione From TRecEliminati")).toString();
+    EXPECT_EQ(condizione.size(), 50);
+    EXPECT_TRUE(condizione.startsWith(QStringLiteral("id = 3 and marca <> 'xxx")));
+}
+
+TEST_P(DeletionLogTest, ASelectionWithoutConditionIsRefusedAndWritesNothing)
+{
+    EXPECT_THROW(RegistraRecordEliminati(QStringLiteral("Select * From TMarche"), QStringLiteral("TMarche"), db(),
+                                         QStringLiteral("admin")),
+                 fx::ComError);
+    EXPECT_EQ(righeLog(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DeletionLogTest, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
+                         fx::test::EngineParamName());

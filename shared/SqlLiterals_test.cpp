@@ -1,6 +1,6 @@
 #include "SqlLiterals.h"
 
-#include "DatabaseDiProva.h"
+#include <TestDatabase.h>
 
 #include <ComError.h>
 
@@ -46,15 +46,14 @@ TEST(DataInglese, DayEnglishMonthAndYear)
     }
 }
 
-class LiteralsTest : public test::DatabaseDiProva {
+class LiteralsTest : public test::EngineTest {
 protected:
     void SetUp() override
     {
-        cn->catalog().createTable(QStringLiteral("TProva"),
-                                  {{QStringLiteral("ID"), db::ColumnKind::AutoIncrement, 0, {}, false, true},
-                                   {QStringLiteral("Testo"), db::ColumnKind::Text, 100},
-                                   {QStringLiteral("Importo"), db::ColumnKind::Money},
-                                   {QStringLiteral("Data"), db::ColumnKind::DateTime}});
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        db().execute(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Testo TEXT(100), Importo MONEY, Data DATETIME)"));
     }
 };
 
@@ -68,11 +67,11 @@ TEST_P(LiteralsTest, LiteralsRoundTripThroughTheDatabase)
     };
     for (const auto& c : casi) {
         const QString testo = QString::fromUtf8(c.testo);
-        const long long id = cn->insertGetId(QStringLiteral("Insert Into TProva (Testo, Importo, Data) Values ('") +
+        const long long id = db().insertGetId(QStringLiteral("Insert Into TProva (Testo, Importo, Data) Values ('") +
                                              SostituisciApici(testo) + QStringLiteral("', ") +
                                              ValutaPerSQL(Currency::fromRaw(c.importo)) + QStringLiteral(", #") +
                                              DataInglese(QString::fromLatin1(c.data)) + QStringLiteral("#)"));
-        auto rs = cn->openRecordset(QStringLiteral("Select * From TProva Where ID = ") + QString::number(id));
+        auto rs = db().openRecordset(QStringLiteral("Select * From TProva Where ID = ") + QString::number(id));
         ASSERT_FALSE(rs->eof());
         QString atteso = testo;
         atteso.replace(u'\'', u'`');
@@ -84,13 +83,13 @@ TEST_P(LiteralsTest, LiteralsRoundTripThroughTheDatabase)
         const QString forme[] = {c.letta.toString(QStringLiteral("yyyy-MM-dd")),
                                  c.letta.toString(QStringLiteral("yyyy/MM/dd")), DataInglese(QString::fromLatin1(c.data))};
         for (const QString& forma : forme)
-            EXPECT_EQ(cn->scalar(QStringLiteral("Select ID From TProva Where Data = #") + forma + u'#').toInt(), id)
+            EXPECT_EQ(db().scalar(QStringLiteral("Select ID From TProva Where Data = #") + forma + u'#').toInt(), id)
                 << forma.toStdString();
-        EXPECT_EQ(cn->scalar(QStringLiteral("Select ID From TProva Where Importo = ") +
+        EXPECT_EQ(db().scalar(QStringLiteral("Select ID From TProva Where Importo = ") +
                              ValutaPerSQL(Currency::fromRaw(c.importo)))
                       .toInt(),
                   id);
-        EXPECT_EQ(cn->scalar(QStringLiteral("Select ID From TProva Where Testo = '") + SostituisciApici(testo) +
+        EXPECT_EQ(db().scalar(QStringLiteral("Select ID From TProva Where Testo = '") + SostituisciApici(testo) +
                              QStringLiteral("'"))
                       .toInt(),
                   id);
@@ -99,8 +98,8 @@ TEST_P(LiteralsTest, LiteralsRoundTripThroughTheDatabase)
 
 TEST_P(LiteralsTest, CacheRefreshOnAnOpenOrClosedConnection)
 {
-    auto altra = apriAltra();
-    cn->execute(QStringLiteral("Insert Into TProva (Testo) Values ('nuova')"));
+    auto altra = database().openAnother();
+    db().execute(QStringLiteral("Insert Into TProva (Testo) Values ('nuova')"));
     AggiornaCacheJet(*altra);
     AggiornaCacheJet(*altra);
     EXPECT_EQ(altra->scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 1);
@@ -108,4 +107,5 @@ TEST_P(LiteralsTest, CacheRefreshOnAnOpenOrClosedConnection)
     EXPECT_NO_THROW(AggiornaCacheJet(*altra));
 }
 
-FIXORA_SU_OGNI_MOTORE(LiteralsTest);
+INSTANTIATE_TEST_SUITE_P(Engines, LiteralsTest, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
+                         fx::test::EngineParamName());

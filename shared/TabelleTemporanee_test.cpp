@@ -1,6 +1,6 @@
 #include "TabelleTemporanee.h"
 
-#include "DatabaseDiProva.h"
+#include <TestDatabase.h>
 
 #include <DialogScript.h>
 
@@ -23,31 +23,31 @@ bool nomeValido(const QString& nome)
 
 } // namespace
 
-class TempTablesTest : public test::DatabaseDiProva {};
+class TempTablesTest : public test::EngineTest {};
 
 TEST_P(TempTablesTest, TwoConnectionsGetDistinctUsableTablesAtOnce)
 {
-    auto altra = apriAltra();
-    const QString prima = CreaTabellaTemporanea(*cn);
+    auto altra = database().openAnother();
+    const QString prima = CreaTabellaTemporanea(db());
     const QString seconda = CreaTabellaTemporanea(*altra);
     ASSERT_TRUE(nomeValido(prima)) << prima.toStdString();
     ASSERT_TRUE(nomeValido(seconda)) << seconda.toStdString();
 
-    cn->execute(QStringLiteral("Alter Table ") + prima + QStringLiteral(" Add Column ID_Documento INTEGER DEFAULT 0"));
+    db().execute(QStringLiteral("Alter Table ") + prima + QStringLiteral(" Add Column ID_Documento INTEGER DEFAULT 0"));
     altra->execute(QStringLiteral("Alter Table ") + seconda + QStringLiteral(" Add Column ID_Documento INTEGER DEFAULT 0"));
     for (int id : {1, 2, 3})
-        cn->execute(QStringLiteral("Insert Into ") + prima + QStringLiteral(" (ID_Documento) Values (") +
+        db().execute(QStringLiteral("Insert Into ") + prima + QStringLiteral(" (ID_Documento) Values (") +
                     QString::number(id) + u')');
     altra->execute(QStringLiteral("Insert Into ") + seconda + QStringLiteral(" (ID_Documento) Values (40)"));
 
-    EXPECT_EQ(cn->scalar(QStringLiteral("Select Sum(ID_Documento) From ") + prima).toInt(), 6);
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Sum(ID_Documento) From ") + prima).toInt(), 6);
     EXPECT_EQ(altra->scalar(QStringLiteral("Select Sum(ID_Documento) From ") + seconda).toInt(), 40);
     // Neither is part of the shared schema.
     EXPECT_FALSE(altra->catalog().tables().contains(prima));
-    EXPECT_FALSE(cn->catalog().tables().contains(seconda));
+    EXPECT_FALSE(db().catalog().tables().contains(seconda));
 
-    cn->execute(QStringLiteral("Drop Table ") + prima);
-    EXPECT_THROW(cn->scalar(QStringLiteral("Select Count(*) From ") + prima), db::DbError);
+    db().execute(QStringLiteral("Drop Table ") + prima);
+    EXPECT_THROW(db().scalar(QStringLiteral("Select Count(*) From ") + prima), fx::db::DbError);
     EXPECT_EQ(altra->scalar(QStringLiteral("Select Count(*) From ") + seconda).toInt(), 1);
 }
 
@@ -55,7 +55,7 @@ TEST_P(TempTablesTest, ATakenNameMakesItDrawAnotherAndNamesStayInRange)
 {
     std::set<QString> nomi;
     for (int i = 0; i < 150; ++i) {
-        const QString nome = CreaTabellaTemporanea(*cn);
+        const QString nome = CreaTabellaTemporanea(db());
         ASSERT_TRUE(nomeValido(nome)) << nome.toStdString();
         EXPECT_TRUE(nomi.insert(nome).second) << nome.toStdString();
     }
@@ -64,8 +64,8 @@ TEST_P(TempTablesTest, ATakenNameMakesItDrawAnotherAndNamesStayInRange)
 TEST_P(TempTablesTest, AfterFiveHundredFailedTriesItSaysSoAndGivesEmptyText)
 {
     ui::DialogScript script;
-    cn->close();
-    EXPECT_EQ(CreaTabellaTemporanea(*cn), QString());
+    db().close();
+    EXPECT_EQ(CreaTabellaTemporanea(db()), QString());
     ASSERT_EQ(script.requests().size(), 1u);
     EXPECT_EQ(script.last().prompt, QStringLiteral("Impossibile creare tabella temporanea."));
     EXPECT_EQ(script.last().style, int(ui::OkOnly));
@@ -73,17 +73,17 @@ TEST_P(TempTablesTest, AfterFiveHundredFailedTriesItSaysSoAndGivesEmptyText)
 
 TEST_P(TempTablesTest, TheCleanUpDropsOnlyTablesBeginningWithTempInThatCase)
 {
-    const std::vector<db::ColumnDef> colonne = {{QStringLiteral("ID_Documento"), db::ColumnKind::Integer}};
     for (const char* nome : {"Temp17", "TempX", "TabTemp", "tempo1", "TConfig"})
-        cn->catalog().createTable(QString::fromLatin1(nome), colonne);
-    CancellaTabelleTemporanee(cn->connectionString());
-    QStringList rimaste = apriAltra()->catalog().tables();
+        db().execute(QStringLiteral("Create Table %1 (ID_Documento INTEGER)").arg(QLatin1String(nome)));
+    CancellaTabelleTemporanee(db().connectionString());
+    QStringList rimaste = database().openAnother()->catalog().tables();
     rimaste.sort();
     EXPECT_EQ(rimaste, (QStringList{QStringLiteral("TConfig"), QStringLiteral("TabTemp"), QStringLiteral("tempo1")}));
 
-    cn->catalog().createTable(QStringLiteral("TEMP17"), colonne);
-    CancellaTabelleTemporanee(cn->connectionString());
-    EXPECT_TRUE(apriAltra()->catalog().tableExists(QStringLiteral("TEMP17")));
+    db().execute(QStringLiteral("Create Table TEMP17 (ID_Documento INTEGER)"));
+    CancellaTabelleTemporanee(db().connectionString());
+    EXPECT_TRUE(database().openAnother()->catalog().tableExists(QStringLiteral("TEMP17")));
 }
 
-FIXORA_SU_OGNI_MOTORE(TempTablesTest);
+INSTANTIATE_TEST_SUITE_P(Engines, TempTablesTest, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
+                         fx::test::EngineParamName());

@@ -1,6 +1,6 @@
 #include "modFixora.h"
 
-#include "DatabaseDiProva.h"
+#include <TestDatabase.h>
 
 #include <gtest/gtest.h>
 
@@ -34,30 +34,38 @@ TEST(ImeiValido, AThousandsPointReadsAsANumberAndCountsAsTheDigitOne)
     EXPECT_FALSE(ImeiValido(QStringLiteral("49.015.420.32374")));   // points counted as 0
 }
 
-class SettingsTest : public test::DatabaseDiProva {
+class SettingsTest : public test::EngineTest {
 protected:
+    static void creaTConfig(fx::db::Connection& c)
+    {
+        c.execute(QStringLiteral("Create Table TConfig (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, NomeSetting TEXT(50), ValoreSetting MEMO)"));
+    }
+
     void SetUp() override
     {
-        creaTConfig(*cn);
-        cn->execute(QStringLiteral("Insert Into TConfig (NomeSetting, ValoreSetting) Values ('PasswordScripts', '0')"));
-        cn->execute(QStringLiteral("Insert Into TConfig (NomeSetting, ValoreSetting) Values ('SincroOrdiniWeb', '1')"));
-        cn->execute(QStringLiteral("Insert Into TConfig (NomeSetting) Values ('PSWSKey')"));
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        creaTConfig(db());
+        db().execute(QStringLiteral("Insert Into TConfig (NomeSetting, ValoreSetting) Values ('PasswordScripts', '0')"));
+        db().execute(QStringLiteral("Insert Into TConfig (NomeSetting, ValoreSetting) Values ('SincroOrdiniWeb', '1')"));
+        db().execute(QStringLiteral("Insert Into TConfig (NomeSetting) Values ('PSWSKey')"));
     }
-    long long righe() { return cn->scalar(QStringLiteral("Select Count(*) From TConfig")).toInt(); }
+    long long righe() { return db().scalar(QStringLiteral("Select Count(*) From TConfig")).toInt(); }
 };
 
 TEST_P(SettingsTest, AMissingNameReadsEmptyAndAWriteDoesNotCreateIt)
 {
-    EXPECT_EQ(LeggiSetting(QStringLiteral("CodiceAccountWeb"), *cn), QString());
-    ScriviSetting(QStringLiteral("CodiceAccountWeb"), QStringLiteral("ABC"), *cn);
+    EXPECT_EQ(LeggiSetting(QStringLiteral("CodiceAccountWeb"), db()), QString());
+    ScriviSetting(QStringLiteral("CodiceAccountWeb"), QStringLiteral("ABC"), db());
     EXPECT_EQ(righe(), 3);
-    EXPECT_EQ(LeggiSetting(QStringLiteral("CodiceAccountWeb"), *cn), QString());
+    EXPECT_EQ(LeggiSetting(QStringLiteral("CodiceAccountWeb"), db()), QString());
 }
 
 TEST_P(SettingsTest, ANullValueReadsEmpty)
 {
-    EXPECT_EQ(LeggiSetting(QStringLiteral("PSWSKey"), *cn), QString());
-    EXPECT_EQ(LeggiSetting(QStringLiteral("SincroOrdiniWeb"), *cn), QStringLiteral("1"));
+    EXPECT_EQ(LeggiSetting(QStringLiteral("PSWSKey"), db()), QString());
+    EXPECT_EQ(LeggiSetting(QStringLiteral("SincroOrdiniWeb"), db()), QStringLiteral("1"));
 }
 
 TEST_P(SettingsTest, ValuesAreStoredExactlyAsTyped)
@@ -73,25 +81,26 @@ TEST_P(SettingsTest, ValuesAreStoredExactlyAsTyped)
     };
     for (const char* v : valori) {
         const QString valore = QString::fromUtf8(v);
-        ScriviSetting(QStringLiteral("PasswordScripts"), valore, *cn);
-        EXPECT_EQ(LeggiSetting(QStringLiteral("PasswordScripts"), *cn), valore) << v;
+        ScriviSetting(QStringLiteral("PasswordScripts"), valore, db());
+        EXPECT_EQ(LeggiSetting(QStringLiteral("PasswordScripts"), db()), valore) << v;
     }
-    EXPECT_EQ(LeggiSetting(QStringLiteral("SincroOrdiniWeb"), *cn), QStringLiteral("1"));
+    EXPECT_EQ(LeggiSetting(QStringLiteral("SincroOrdiniWeb"), db()), QStringLiteral("1"));
     EXPECT_EQ(righe(), 3);
 }
 
 TEST_P(SettingsTest, AWriteIsSeenAtOnceByAnotherConnection)
 {
-    auto altra = apriAltra();
-    ScriviSetting(QStringLiteral("SincroOrdiniWeb"), QStringLiteral("0"), *cn);
+    auto altra = database().openAnother();
+    ScriviSetting(QStringLiteral("SincroOrdiniWeb"), QStringLiteral("0"), db());
     EXPECT_EQ(LeggiSetting(QStringLiteral("SincroOrdiniWeb"), *altra), QStringLiteral("0"));
 }
 
 TEST_P(SettingsTest, AClosedConnectionGoesToTheCaller)
 {
-    cn->close();
-    EXPECT_THROW(LeggiSetting(QStringLiteral("SincroOrdiniWeb"), *cn), db::DbError);
-    EXPECT_THROW(ScriviSetting(QStringLiteral("SincroOrdiniWeb"), QStringLiteral("1"), *cn), db::DbError);
+    db().close();
+    EXPECT_THROW(LeggiSetting(QStringLiteral("SincroOrdiniWeb"), db()), fx::db::DbError);
+    EXPECT_THROW(ScriviSetting(QStringLiteral("SincroOrdiniWeb"), QStringLiteral("1"), db()), fx::db::DbError);
 }
 
-FIXORA_SU_OGNI_MOTORE(SettingsTest);
+INSTANTIATE_TEST_SUITE_P(Engines, SettingsTest, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
+                         fx::test::EngineParamName());
