@@ -5,6 +5,7 @@
 #include "Connection.h"
 
 #include <QTemporaryDir>
+#include <QVariant>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <cstdio>
@@ -124,6 +125,40 @@ void BM_SelectRaw(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// --- static copy: every row kept client-side, as a grid fills from it ---
+
+void BM_StaticLayer(benchmark::State& state)
+{
+    Connection& db = layer();
+    for (auto _ : state) {
+        auto rs = db.openRecordset(QStringLiteral("Select ID, NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note From TSchede"),
+                                   CursorType::Static);
+        benchmark::DoNotOptimize(rs->recordCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_StaticRaw(benchmark::State& state)
+{
+    sqlite3_stmt* st = prepare("SELECT ID, NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note FROM TSchede");
+    for (auto _ : state) {
+        std::vector<QVariant> cells;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            cells.emplace_back(qlonglong(sqlite3_column_int64(st, 0)));
+            cells.emplace_back(qlonglong(sqlite3_column_int64(st, 1)));
+            cells.emplace_back(rawText(st, 2));
+            cells.emplace_back(rawDate(st, 3));
+            cells.emplace_back(qlonglong(Currency::fromDouble(sqlite3_column_double(st, 4)).raw()));
+            cells.emplace_back(sqlite3_column_int(st, 5) != 0);
+            cells.emplace_back(rawText(st, 6));
+        }
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(cells.size());
+    }
+    sqlite3_finalize(st);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
 // --- insert: a batch of rows in one transaction, values bound ---
 
 void BM_InsertLayer(benchmark::State& state)
@@ -209,6 +244,8 @@ void BM_UpdateRaw(benchmark::State& state)
 
 BENCHMARK(BM_SelectLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StaticLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StaticRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateLayer)->Unit(benchmark::kMillisecond);
@@ -235,7 +272,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nlayer / raw SQLite (goal <= 1.30)\n");
-    for (const char* w : {"Select", "Insert", "Update"}) {
+    for (const char* w : {"Select", "Static", "Insert", "Update"}) {
         const auto l = reporter.times.find(std::string("BM_") + w + "Layer");
         const auto r = reporter.times.find(std::string("BM_") + w + "Raw");
         if (l != reporter.times.end() && r != reporter.times.end() && r->second > 0)
