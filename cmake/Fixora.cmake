@@ -42,5 +42,5 @@ function(fixora_test name)
   target_precompile_headers(${name} PRIVATE ${FIXORA_PCH_HEADERS})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FIXORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};FIXORA_DIST_DIR=${FIXORA_DIST_DIR}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -32,14 +32,15 @@ QString TempInstall::writeFile(const QString& relative, const QByteArray& conten
     return full;
 }
 
+// The environment may point a run at another tree; the build's own folders are the default.
 QString distDir()
 {
-    return qEnvironmentVariable("FIXORA_DIST_DIR");
+    return qEnvironmentVariable("FIXORA_DIST_DIR", QStringLiteral(FIXORA_BUILD_DIST_DIR));
 }
 
 QString sourceDir()
 {
-    return qEnvironmentVariable("FIXORA_SOURCE_DIR");
+    return qEnvironmentVariable("FIXORA_SOURCE_DIR", QStringLiteral(FIXORA_BUILD_SOURCE_DIR));
 }
 
 } // namespace fx::test

@@ -1,4 +1,6 @@
-// Test entry point: Qt on the offscreen platform, Italian locale, then GoogleTest.
+// Test entry point: Qt on the offscreen platform, Italian locale and Qt texts, then GoogleTest.
+#include "UiSetup.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -10,5 +12,6 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    fx::ui::setUpItalianUi(app);
     return RUN_ALL_TESTS();
 }
