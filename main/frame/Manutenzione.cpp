@@ -68,10 +68,12 @@ public:
         sqlite3_busy_timeout(db_, 0);
         if (sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK ||
             sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK ||
-            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_close(db_);
             throw DbError(DbError::Busy, QStringLiteral("Il database è aperto da un'altra postazione o da un'altra "
                                                         "finestra: chiudere Fixora sulle altre postazioni e riprovare. "
                                                         "Il database non è stato modificato."));
+        }
     }
     ~EsclusivaSQLite() { sqlite3_close(db_); }
     EsclusivaSQLite(const EsclusivaSQLite&) = delete;
@@ -86,6 +88,7 @@ private:
     [[noreturn]] void fallisci(int numero)
     {
         const QString testo = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "sqlite3_open_v2");
+        sqlite3_close(db_);
         throw DbError(numero, testo);
     }
 

@@ -1,0 +1,135 @@
+#include "Avvio.h"
+#include "Inizio.h"
+#include "MainForm.h"
+#include "Operatori.h"
+#include "frmLogin.h"
+
+#include "Connection.h"
+#include "Creazione.h"
+#include "DialogScript.h"
+#include "FrameDiProva.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace fx::frame;
+
+namespace {
+
+void AlLogin(const QString& nome, const QString& pwd)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<frmLogin*>(w); d && d->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                d->txtNomeUtente->setText(nome);
+                d->txtPwdUtente->setText(pwd);
+                d->cmdLogin->click();
+                return;
+            }
+        }
+    });
+    timer->start();
+}
+
+class AvvioTest : public ::testing::Test {
+protected:
+    ~AvvioTest() override
+    {
+        std::vector<QPointer<MainForm>> principali;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<MainForm*>(w))
+                principali.emplace_back(m);
+        for (const auto& m : principali)
+            delete m.data();
+        Inizio::NomeOperatoreCorrente.clear();
+        Inizio::blnGestioneOperatori = Inizio::blnAuthUserPerAction = false;
+    }
+    static bool FinestraPrincipaleAperta()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<MainForm*>(w) && w->isVisible())
+                return true;
+        return false;
+    }
+    void databaseConOperatori()
+    {
+        fx::test::ReporterDiProva r;
+        const QString s = fx::db::ConnectionString::sqlite(install.databasePath());
+        fx::schema::creaDatabase(s, fx::schema::VersioneCorrente, r);
+        auto cn = fx::db::Connection::open(s);
+        ModificheOperatori m;
+        m.nomi[0] = QStringLiteral("admin");
+        m.passwordDigitate[0] = QStringLiteral("Capo");
+        SalvaOperatori(*cn, CaricaOperatori(*cn), m);
+        cn->execute(QStringLiteral("Update TImpostazioni Set GestioneOperatori = True, DataUltimoBackup = ?"),
+                    {QDate(2026, 12, 14)});
+    }
+    OpzioniAvvio opzioni() const
+    {
+        return {install.root(), [] { return QDateTime(QDate(2026, 12, 15), QTime(8, 0, 1)); }};
+    }
+
+    fx::test::TempInstall install;
+    fx::ui::DialogScript dialoghi;
+};
+
+} // namespace
+
+TEST_F(AvvioTest, FreshInstallationStarts)
+{
+    ASSERT_FALSE(QFile::exists(install.databasePath()));
+    MainForm* f = nullptr;
+    ASSERT_EQ(Main(opzioni(), &f), EsitoAvvio::Avviato) << (dialoghi.messages().empty() ? "" : dialoghi.messages()[0].toStdString());
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Fixora 2016 - Prog. ver: 3.3.3"));
+    EXPECT_TRUE(oUtilFunctions());
+    EXPECT_EQ(QDir::currentPath(), QDir(install.root()).absolutePath());
+    EXPECT_TRUE(Inizio::NomeOperatoreCorrente.isEmpty());
+    EXPECT_TRUE(UtenteAmministratore());
+    EXPECT_EQ(Inizio::StrConnessioneCorrente, Inizio::StrConnessioneDB);
+    auto cn = fx::db::Connection::open(Inizio::StrConnessioneDB);
+    EXPECT_EQ(cn->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(), QStringLiteral("3.3.3"));
+    // The first start finds the copy due since 2000.
+    EXPECT_EQ(QDir(install.path(QStringLiteral("Archivi/Backup"))).entryList(QDir::Files),
+              QStringList({QStringLiteral("FixoraDB.db_2026_12_15_8_0_1")}));
+    EXPECT_TRUE(dialoghi.messages().empty());
+}
+
+TEST_F(AvvioTest, LoginWhenOperatorsAreManaged)
+{
+    databaseConOperatori();
+    for (const auto& [nome, pwd] : {std::pair{"", ""}, std::pair{"admin", "sbagliata"}, std::pair{"ignoto", "Capo"}}) {
+        AlLogin(QString::fromUtf8(nome), QString::fromUtf8(pwd));
+        EXPECT_EQ(Main(opzioni()), EsitoAvvio::NessunOperatore) << nome;
+        EXPECT_FALSE(FinestraPrincipaleAperta());
+    }
+    EXPECT_TRUE(dialoghi.messages().empty());
+
+    AlLogin(QStringLiteral("ADMIN"), QStringLiteral("Capo"));
+    ASSERT_EQ(Main(opzioni()), EsitoAvvio::Avviato);
+    EXPECT_TRUE(FinestraPrincipaleAperta());
+    EXPECT_EQ(Inizio::NomeOperatoreCorrente, QStringLiteral("ADMIN"));
+    EXPECT_FALSE(UtenteAmministratore());
+    EXPECT_TRUE(Inizio::blnGestioneOperatori);
+    EXPECT_TRUE(QDir(install.path(QStringLiteral("Archivi/Backup"))).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(AvvioTest, StartUpErrorBox)
+{
+    install.writeFile(QStringLiteral("database.conf"), "Provider=Access\n");
+    EXPECT_EQ(Main(opzioni()), EsitoAvvio::Errore);
+    ASSERT_EQ(dialoghi.messages().size(), 1u);
+    EXPECT_TRUE(dialoghi.messages()[0].endsWith(QStringLiteral(" Line = 0"))) << dialoghi.messages()[0].toStdString();
+    EXPECT_TRUE(dialoghi.messages()[0].contains(QStringLiteral("Access")));
+    EXPECT_EQ(dialoghi.last().style & fx::ui::Critical, fx::ui::Critical);
+    EXPECT_FALSE(FinestraPrincipaleAperta());
+}

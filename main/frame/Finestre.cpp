@@ -1,0 +1,87 @@
+#include "Finestre.h"
+
+#include "Launch.h"
+
+#include <map>
+
+namespace fx::frame {
+namespace {
+
+struct Voce {
+    std::function<void()> mostra;
+    std::function<void()> chiudi;
+};
+
+std::map<Finestra, Voce>& registro()
+{
+    static std::map<Finestra, Voce> r;
+    return r;
+}
+
+std::function<void(const ParametriDescrizioni&)>& descrizioni()
+{
+    static std::function<void(const ParametriDescrizioni&)> d;
+    return d;
+}
+
+Finestre::Avviatore& avviatore()
+{
+    static Finestre::Avviatore a;
+    return a;
+}
+
+} // namespace
+
+void Finestre::registra(Finestra f, std::function<void()> mostra, std::function<void()> chiudi)
+{
+    registro()[f] = {std::move(mostra), std::move(chiudi)};
+}
+
+void Finestre::registraDescrizioni(std::function<void(const ParametriDescrizioni&)> mostra)
+{
+    descrizioni() = std::move(mostra);
+}
+
+void Finestre::azzera()
+{
+    registro().clear();
+    descrizioni() = {};
+}
+
+bool Finestre::mostra(Finestra f)
+{
+    const auto it = registro().find(f);
+    if (it == registro().end() || !it->second.mostra)
+        return false;
+    it->second.mostra();
+    return true;
+}
+
+void Finestre::chiudi(Finestra f)
+{
+    const auto it = registro().find(f);
+    if (it != registro().end() && it->second.chiudi)
+        it->second.chiudi();
+}
+
+bool Finestre::mostraDescrizioni(const ParametriDescrizioni& p)
+{
+    if (!descrizioni())
+        return false;
+    descrizioni()(p);
+    return true;
+}
+
+void Finestre::impostaAvviatore(Avviatore a)
+{
+    avviatore() = std::move(a);
+}
+
+bool Finestre::avvia(const QString& programma, const QStringList& campi, QString* errore)
+{
+    if (avviatore())
+        return avviatore()(programma, campi, errore);
+    return fx::os::startProgram(programma, campi, errore);
+}
+
+} // namespace fx::frame

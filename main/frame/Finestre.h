@@ -1,0 +1,55 @@
+#pragma once
+// The windows of the other subsystems of the main program that the main window opens or
+// closes. Each subsystem registers its window here from the program's main.cpp; a command
+// whose window is not registered says so in a message box. Also the hook that starts the
+// satellite programs, which the tests replace.
+#include "Diritti.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace fx::frame {
+
+enum class Finestra {
+    Opzioni,            // frmOpzioni, not modal
+    ConfigCell,         // frmConfigCell, modal
+    TestStampante,      // frmTestStampante, modal
+    ElencoSchede,       // frmSchede, not modal, with the focus
+    ClientiElenco,      // frmClientiElenco, modal
+    StatCostiRicavi,    // frmStatCostiRicavi, not modal
+    StatiRiparazione,   // frmStatiRiparazione, modal
+    ArchivioSms,        // frmArchivioSms, not modal
+    Scheda,             // frmScheda: only closed by the main window
+};
+
+// The five public texts of frmGestioneDescrizioni.
+struct ParametriDescrizioni {
+    QString pblTitoloFinestra;
+    QString pblTitoloFrame;
+    QString pblNomeCampoCodice;
+    QString pblNomeCampoDescrizione;
+    QString pblNomeTabella;
+};
+
+inline const QString kFunzioneNonDisponibile = QStringLiteral("Funzione non ancora disponibile.");
+
+class Finestre {
+public:
+    static void registra(Finestra f, std::function<void()> mostra, std::function<void()> chiudi = {});
+    static void registraDescrizioni(std::function<void(const ParametriDescrizioni&)> mostra);
+    static void azzera();
+
+    // Shows the window; false when no subsystem registered it.
+    static bool mostra(Finestra f);
+    // Closes the window when it is open; nothing when it is not registered or not open.
+    static void chiudi(Finestra f);
+    static bool mostraDescrizioni(const ParametriDescrizioni& p);
+
+    // Starts a program detached with the fields; false with the error text when it cannot.
+    using Avviatore = std::function<bool(const QString& programma, const QStringList& campi, QString* errore)>;
+    static void impostaAvviatore(Avviatore a);   // empty: the real start (fx::os::startProgram)
+    static bool avvia(const QString& programma, const QStringList& campi, QString* errore);
+};
+
+} // namespace fx::frame

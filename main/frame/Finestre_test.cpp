@@ -1,0 +1,446 @@
+#include "Finestre.h"
+#include "FrameDiProva.h"
+#include "Inizio.h"
+#include "MainForm.h"
+#include "Operatori.h"
+#include "PasswordOperatore.h"
+#include "Satelliti.h"
+#include "SysRoutines.h"
+#include "frmBackup.h"
+#include "frmInputBox.h"
+#include "frmLogin.h"
+#include "frmNovita.h"
+#include "frmOperatori.h"
+#include "frmRicostruzioneDatabase.h"
+#include "winHelp.h"
+
+#include "Desktop.h"
+#include "DialogScript.h"
+#include "SingleInstance.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+using namespace fx::frame;
+using fx::test::FrameDiProva;
+
+namespace {
+
+// Runs `azione` on the first visible top-level window of type D, once the modal loop shows it.
+template <class D>
+void QuandoAperta(std::function<void(D*)> azione)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, azione] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<D*>(w); d && d->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                azione(d);
+                return;
+            }
+        }
+    });
+    timer->start();
+}
+
+class FinestreTest : public FrameDiProva {
+protected:
+    FinestreTest()
+    {
+        Inizio::CartellaProgramma = install.root();
+        Inizio::PercorsoDatabase = install.databasePath();
+        Inizio::StrConnessioneDB = Inizio::StrConnessioneCorrente = strConn;
+        Inizio::NomeOperatoreCorrente.clear();
+        Inizio::blnGestioneOperatori = Inizio::blnAuthUserPerAction = false;
+        ModificheOperatori m;
+        m.nomi[0] = QStringLiteral("admin");
+        m.passwordDigitate[0] = QStringLiteral("Capo");
+        m.nomi[2] = QStringLiteral("mario");
+        m.passwordDigitate[2] = QStringLiteral("m1");
+        SalvaOperatori(*cn, CaricaOperatori(*cn), m);
+        Finestre::impostaAvviatore([this](const QString& p, const QStringList& campi, QString*) {
+            avvii.push_back({p, campi});
+            return true;
+        });
+    }
+    ~FinestreTest() override
+    {
+        Finestre::impostaAvviatore({});
+        Finestre::azzera();
+        fx::ui::SingleInstance<frmOperatori>::release();
+        fx::ui::SingleInstance<frmBackup>::release();
+        fx::ui::SingleInstance<frmNovita>::release();
+        Inizio::NomeOperatoreCorrente.clear();
+        Inizio::blnGestioneOperatori = Inizio::blnAuthUserPerAction = false;
+    }
+    void programmaInSP(const QString& nome)
+    {
+        const QString p = install.writeFile(QStringLiteral("SP/") + nome, "#!/bin/sh\n");
+        QFile::setPermissions(p, QFile::permissions(p) | QFile::ExeOwner);
+    }
+
+    std::vector<std::pair<QString, QStringList>> avvii;
+    fx::ui::DialogScript dialoghi;
+};
+
+} // namespace
+
+TEST_F(FinestreTest, LoginWindow)
+{
+    struct Caso {
+        const char* nome;
+        const char* pwd;
+        const char* atteso;
+    };
+    for (const Caso& c : {Caso{"admin", "Capo", "admin"}, Caso{"ADMIN", "Capo", "ADMIN"}, Caso{"admin", "capo", ""},
+                          Caso{"", "", ""}, Caso{"ignoto", "m1", ""}}) {
+        frmLogin f;
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Login"));
+        f.findChild<QLineEdit*>(QStringLiteral("txtNomeUtente"))->setText(QString::fromUtf8(c.nome));
+        auto* pwd = f.findChild<QLineEdit*>(QStringLiteral("txtPwdUtente"));
+        EXPECT_EQ(pwd->echoMode(), QLineEdit::Password);
+        pwd->setText(QString::fromUtf8(c.pwd));
+        f.findChild<QPushButton*>(QStringLiteral("cmdLogin"))->click();
+        EXPECT_EQ(f.NomeUtenteLoggato, QString::fromUtf8(c.atteso)) << c.nome;
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+    }
+    frmLogin esci;
+    esci.txtNomeUtente->setText(QStringLiteral("admin"));
+    esci.txtPwdUtente->setText(QStringLiteral("Capo"));
+    esci.findChild<QPushButton*>(QStringLiteral("cmdEsci"))->click();
+    EXPECT_TRUE(esci.NomeUtenteLoggato.isEmpty());
+    EXPECT_TRUE(dialoghi.requests().empty());   // no message for a wrong name or password
+}
+
+TEST_F(FinestreTest, RecognitionDialog)
+{
+    Inizio::NomeOperatoreCorrente = QStringLiteral("admin");
+    QuandoAperta<frmInputBox>([](frmInputBox* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Riconoscimento Utente"));
+        EXPECT_EQ(d->lblDescrizioneInput->text(), QStringLiteral("Codice Identificativo (Password)"));
+        d->cmdOK->click();   // empty box: stays open
+        EXPECT_TRUE(d->isVisible());
+        d->txtInputString->setText(QStringLiteral("m1"));
+        d->cmdOK->click();
+    });
+    EXPECT_EQ(RiconoscimentoUtente(strConn), QStringLiteral("mario"));
+    EXPECT_EQ(Inizio::NomeOperatoreCorrente, QStringLiteral("mario"));
+
+    QuandoAperta<frmInputBox>([](frmInputBox* d) {
+        EXPECT_TRUE(d->txtInputString->text().isEmpty());   // a fresh dialog
+        d->txtInputString->setText(QStringLiteral("Capo"));
+        d->cmdChiudi->click();
+    });
+    EXPECT_EQ(RiconoscimentoUtente(strConn), QStringLiteral("-1"));
+    EXPECT_EQ(Inizio::NomeOperatoreCorrente, QStringLiteral("mario"));
+
+    QuandoAperta<frmInputBox>([](frmInputBox* d) {
+        d->txtInputString->setText(QStringLiteral("nessuna"));
+        d->cmdOK->click();
+    });
+    EXPECT_EQ(RiconoscimentoUtente(strConn), QStringLiteral("-1"));
+}
+
+TEST_F(FinestreTest, MasterPasswordPrompt)
+{
+    ImpostaPasswordMaster(*cn, QStringLiteral("Chiave"));
+    dialoghi.answerText(QStringLiteral("Chiave"));
+    EXPECT_TRUE(ChiediPasswordMaster());
+    ASSERT_EQ(dialoghi.requests().size(), 1u);
+    EXPECT_TRUE(dialoghi.last().masked);
+    EXPECT_EQ(dialoghi.last().title, QStringLiteral("Area protetta"));
+    EXPECT_EQ(dialoghi.last().prompt, QStringLiteral("Inserire la password Master"));
+
+    dialoghi.clear();
+    dialoghi.cancel();
+    EXPECT_FALSE(ChiediPasswordMaster());
+    dialoghi.clear();
+    dialoghi.answerText(QStringLiteral("chiave"));
+    EXPECT_FALSE(ChiediPasswordMaster());
+    EXPECT_EQ(dialoghi.messages(), std::vector<QString>{QStringLiteral("La password digitata non è corretta")});
+    EXPECT_EQ(dialoghi.last().title, QStringLiteral("Errore"));
+}
+
+TEST_F(FinestreTest, OperatorsEditor)
+{
+    frmOperatori f;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Gestione Operatori"));
+    EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("txtNomeUtente_2"))->text(), QStringLiteral("mario"));
+    EXPECT_TRUE(f.findChild<QLineEdit*>(QStringLiteral("txtPwd_2"))->text().isEmpty());
+    f.findChild<QLineEdit*>(QStringLiteral("txtNomeUtente_5"))->setText(QStringLiteral("luca"));
+    f.cmdSalva->click();
+    ASSERT_EQ(dialoghi.messages().size(), 1u);
+    EXPECT_EQ(dialoghi.last().title, QStringLiteral("Attenzione"));
+    EXPECT_EQ(cn->scalar(QStringLiteral("Select Count(*) From TOperatori Where NomeOperatore = 'luca'")).toInt(), 0);
+
+    f.findChild<QLineEdit*>(QStringLiteral("txtPwd_5"))->setText(QStringLiteral("lu"));
+    f.findChild<QCheckBox*>(QStringLiteral("chkSoloProprie"))->setChecked(true);
+    f.findChild<QPushButton*>(QStringLiteral("cmdSalva"))->click();
+    const QString pwd = cn->scalar(QStringLiteral("Select PwdOperatore From TOperatori Where Codice = 6")).toString();
+    EXPECT_TRUE(isPasswordHash(pwd));
+    EXPECT_TRUE(VerificaPassword(QStringLiteral("lu"), pwd).corretta);
+    EXPECT_TRUE(cn->scalar(QStringLiteral("Select OperatoreSoloProprie From TImpostazioni")).toBool());
+    EXPECT_EQ(VerificaLogin(*cn, QStringLiteral("mario"), QStringLiteral("m1")), QStringLiteral("mario"));
+}
+
+TEST_F(FinestreTest, MainWindowMenusAndButtons)
+{
+    MainForm f;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Fixora 2016 - Prog. ver: 3.3.3"));
+    const std::pair<const char*, const char*> voci[] = {
+        {"mnuImpostazioni", "Opzioni"}, {"mnuBackup", "Copia Dati"}, {"mnuRicostruzioneDatabase", "Ricostruzione Database e Indici"},
+        {"mnuEsci", "&Esci"}, {"mnuTipiApparecchi", "Categorie Apparecchiature"}, {"mnuRicambiMovim", "Carico e Scarico Ricambi"},
+        {"mnuUpdateDatabase", "Aggiorna Database"}, {"mnuTransitiCellulari", "Registro Movimentazione Apparecchiature"},
+        {"mnuNovitaVersione", "Novità 2016 - Versione 3.3"}, {"mnuImportaSchedeDaCSV", "Import/Export Schede da CSV"}};
+    for (const auto& [nome, testo] : voci) {
+        auto* a = f.findChild<QAction*>(QString::fromLatin1(nome));
+        ASSERT_TRUE(a) << nome;
+        EXPECT_EQ(a->text(), QString::fromUtf8(testo));
+    }
+    QStringList menu;
+    for (QAction* a : f.menuBar()->actions())
+        menu << a->text();
+    EXPECT_EQ(menu, QStringList({"&File", "&Gestione", "Magazzino Ricambi", "&SMS", "&Fixora OnLine", "&DDT",
+                                 QStringLiteral("Novità 2016 - Versione 3.3")}));
+    for (const char* b : {"cmdElencoSchede", "cmdClienti", "cmdDDT", "cmdArchivioSms", "cmdWebDatabase", "cmdCopiaDati",
+                          "cmdImpostazioni", "cmdUtenti", "cmdStatistiche", "cmdRicambi", "cmdMovimentiRicambi", "cmdUscita"})
+        EXPECT_TRUE(f.Picture1->findChild<QPushButton*>(QString::fromLatin1(b))) << b;
+
+    f.show();
+    f.resize(1000, 800);
+    QApplication::processEvents();
+    const QWidget* area = f.centralWidget();
+    EXPECT_EQ(f.Picture1->x(), (area->width() - f.Picture1->width()) / 2);
+    EXPECT_EQ(f.Picture1->y(), int(std::lround((area->height() - f.Picture1->height()) / 6.0)));
+}
+
+TEST_F(FinestreTest, EverySatelliteStartsWithItsFields)
+{
+    MainForm f;
+    for (const Satellite& s : Satelliti())
+        programmaInSP(s.programma);
+    for (const Satellite& s : Satelliti()) {
+        avvii.clear();
+        f.azione(s.comando)->trigger();
+        if (s.comando == Comando::TipiApparecchi)
+            continue;   // behind the master password, below
+        ASSERT_EQ(avvii.size(), 1u) << s.programma.toStdString();
+        EXPECT_EQ(avvii[0].first, install.path(QStringLiteral("SP/") + s.programma));
+        EXPECT_EQ(avvii[0].second, QStringList({strConn, s.comando == Comando::UpdateDatabase ? install.root() : QString()}));
+    }
+    // The two ways to the web synchronisation start the same command line.
+    avvii.clear();
+    f.Picture1->findChild<QPushButton*>(QStringLiteral("cmdWebDatabase"))->click();
+    f.azione(Comando::UpdateDatabase)->trigger();
+    ASSERT_EQ(avvii.size(), 2u);
+    EXPECT_EQ(avvii[0], avvii[1]);
+    avvii.clear();
+    f.mnuSchedeMaterialiRicambi_Click();
+    ASSERT_EQ(avvii.size(), 1u);
+    EXPECT_EQ(avvii[0].first, install.path(QStringLiteral("SP/PezziSchedario")));
+
+    avvii.clear();
+    dialoghi.clear();
+    dialoghi.answerText(QString());   // no master password set: the empty answer passes
+    f.azione(Comando::TipiApparecchi)->trigger();
+    ASSERT_EQ(avvii.size(), 1u);
+    EXPECT_EQ(avvii[0].first, install.path(QStringLiteral("SP/FamiglieDispositivi")));
+    EXPECT_TRUE(dialoghi.messages().empty());
+}
+
+TEST_F(FinestreTest, RealStartOfASatellite)
+{
+    Finestre::impostaAvviatore({});
+    const QString esito = install.path(QStringLiteral("campi.txt"));
+    install.writeFile(QStringLiteral("SP/Vettori"),
+                      "#!/bin/sh\nprintf '%s' \"$1\" > '" + esito.toUtf8() + "'\n");
+    QFile::setPermissions(install.path(QStringLiteral("SP/Vettori")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Inizio::StrConnessioneDB = QStringLiteral("Provider=SQLite;Data Source=/a b/$(rm -rf x);'q'");
+    MainForm f;
+    f.azione(Comando::Vettori)->trigger();
+    for (int i = 0; i < 300 && !QFile::exists(esito); ++i)
+        QThread::msleep(10);
+    QThread::msleep(50);
+    QFile file(esito);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), Inizio::StrConnessioneDB + QChar(0x00E7));
+}
+
+TEST_F(FinestreTest, MissingProgramShowsAMessageAndNothingCloses)
+{
+    MainForm f;
+    f.show();
+    f.azione(Comando::DocumentiTrasporto)->trigger();
+    EXPECT_TRUE(avvii.empty());
+    ASSERT_EQ(dialoghi.messages().size(), 1u);
+    EXPECT_TRUE(dialoghi.messages()[0].contains(QStringLiteral("SP/BolleViaggio")));
+    EXPECT_EQ(dialoghi.last().title, QStringLiteral("Errore"));
+    EXPECT_TRUE(f.isVisible());
+}
+
+TEST_F(FinestreTest, WindowsOfOtherSubsystems)
+{
+    MainForm f;
+    f.azione(Comando::ClientiElenco)->trigger();
+    f.azione(Comando::Marchi)->trigger();
+    EXPECT_EQ(dialoghi.messages(), std::vector<QString>(2, kFunzioneNonDisponibile));
+
+    int clienti = 0;
+    std::vector<ParametriDescrizioni> descrizioni;
+    Finestre::registra(Finestra::ClientiElenco, [&] { ++clienti; });
+    Finestre::registraDescrizioni([&](const ParametriDescrizioni& p) { descrizioni.push_back(p); });
+    dialoghi.clear();
+    f.Picture1->findChild<QPushButton*>(QStringLiteral("cmdClienti"))->click();
+    f.azione(Comando::Marchi)->trigger();
+    f.azione(Comando::ArchivioUbicazioni)->trigger();
+    f.azione(Comando::Lavorazioni)->trigger();
+    EXPECT_EQ(clienti, 1);
+    ASSERT_EQ(descrizioni.size(), 3u);
+    EXPECT_EQ(descrizioni[0].pblTitoloFinestra, QStringLiteral("Gestione Marchi degli apparecchi"));
+    EXPECT_EQ(descrizioni[0].pblNomeCampoDescrizione, QStringLiteral("Marca"));
+    EXPECT_EQ(descrizioni[1].pblTitoloFrame, QStringLiteral("Elenco Ubicazioni delle Apparecchiature"));
+    EXPECT_EQ(descrizioni[2].pblNomeTabella, QStringLiteral("TLavorazioni"));
+    EXPECT_EQ(descrizioni[2].pblNomeCampoCodice, QStringLiteral("Codice"));
+    EXPECT_TRUE(dialoghi.messages().empty());
+}
+
+TEST_F(FinestreTest, CopyAndCompactionAreTheAdministrators)
+{
+    int chiusure = 0;
+    for (Finestra w : {Finestra::ArchivioSms, Finestra::Scheda, Finestra::ElencoSchede})
+        Finestre::registra(w, [] {}, [&] { ++chiusure; });
+    Inizio::NomeOperatoreCorrente = QStringLiteral("mario");
+    MainForm f;
+    f.Picture1->findChild<QPushButton*>(QStringLiteral("cmdCopiaDati"))->click();
+    f.azione(Comando::CompattaDatabase)->trigger();
+    f.azione(Comando::RicostruzioneDatabase)->trigger();
+    f.azione(Comando::ParametriPosta)->trigger();
+    EXPECT_EQ(dialoghi.messages(),
+              (std::vector<QString>{QStringLiteral("Solo l'Amministratore può Copiare il Database."),
+                                    QStringLiteral("Solo l'amministratore può compattare il database."),
+                                    MessaggioRifiuto(Comando::RicostruzioneDatabase)}));
+    EXPECT_EQ(chiusure, 0);
+    EXPECT_FALSE(fx::ui::SingleInstance<frmBackup>::exists());
+    EXPECT_TRUE(avvii.empty());
+
+    Inizio::NomeOperatoreCorrente = QStringLiteral("admin");
+    dialoghi.clear();
+    f.azione(Comando::Backup)->trigger();
+    EXPECT_EQ(chiusure, 3);
+    EXPECT_TRUE(dialoghi.messages()[0].startsWith(QStringLiteral("Prima di eseguire la copia dei dati")));
+    ASSERT_TRUE(fx::ui::SingleInstance<frmBackup>::exists());
+    EXPECT_TRUE(fx::ui::SingleInstance<frmBackup>::get()->isVisible());
+}
+
+TEST_F(FinestreTest, CompactionCommand)
+{
+    cn.reset();
+    MainForm f;
+    f.azione(Comando::CompattaDatabase)->trigger();
+    EXPECT_EQ(dialoghi.messages(), std::vector<QString>{QStringLiteral("Compattazione eseguita")});
+    EXPECT_EQ(dialoghi.last().title, QStringLiteral("Fine"));
+    EXPECT_EQ(QDir(install.path(QStringLiteral("Archivi/Backup"))).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(FinestreTest, ManualCopyWindow)
+{
+    const QString cartella = install.path(QStringLiteral("copie"));
+    QDir().mkpath(cartella);
+    cn.reset();
+    frmBackup f;
+    f.orologio = [] { return QDateTime(QDate(2026, 12, 14), QTime(5, 7, 9)); };
+    f.txtCartellaBackup->setText(cartella);
+    f.findChild<QPushButton*>(QStringLiteral("cmdSfoglia"))->click();   // cancelled: the folder stays
+    EXPECT_EQ(f.txtCartellaBackup->text(), cartella);
+    EXPECT_EQ(dialoghi.last().kind, fx::ui::DialogRequest::Kind::Folder);
+    dialoghi.clear();
+    f.findChild<QPushButton*>(QStringLiteral("cmdEsegui"))->click();
+    EXPECT_TRUE(QFile::exists(cartella + QStringLiteral("/FixoraDB.db2026_12_14_5_7")));
+    EXPECT_EQ(f.lblMessaggioAttesa->text(), QStringLiteral("Copia Completata"));
+    EXPECT_EQ(dialoghi.messages(), std::vector<QString>{QStringLiteral("Copia e compattazione eseguita!")});
+    auto c = fx::db::Connection::open(strConn);
+    EXPECT_EQ(c->scalar(QStringLiteral("Select DataUltimoBackup From TImpostazioni")).toDateTime().date(), QDate(2026, 12, 14));
+}
+
+TEST_F(FinestreTest, RebuildWindow)
+{
+    cn->execute(QStringLiteral("Insert Into TClienti (ID, NomeCognome) Values (12, 'Rossi')"));
+    frmRicostruzioneDatabase f;
+    f.cmdEsegui->click();   // cn still open: refused, nothing changed
+    EXPECT_EQ(dialoghi.messages().size(), 1u);
+    EXPECT_TRUE(f.cmdEsegui->isEnabled());
+    cn.reset();
+    dialoghi.clear();
+    f.cmdEsegui->click();
+    EXPECT_TRUE(dialoghi.messages().empty()) << (dialoghi.messages().empty() ? "" : dialoghi.messages()[0].toStdString());
+    EXPECT_EQ(f.LabelAttendere->text(), QStringLiteral("Ricostruzione dati completata."));
+    EXPECT_FALSE(f.cmdEsegui->isEnabled());
+    EXPECT_TRUE(f.cmdChiudi->isEnabled());
+    auto c = fx::db::Connection::open(strConn);
+    EXPECT_EQ(c->scalar(QStringLiteral("Select NomeCognome From TClienti Where ID = 12")).toString(), QStringLiteral("Rossi"));
+}
+
+TEST_F(FinestreTest, HelpAndNews)
+{
+    winHelp h;
+    h.SetHelpText(QStringLiteral("primo"));
+    h.SetHelpText(QStringLiteral("secondo"));
+    EXPECT_EQ(h.findChild<QPlainTextEdit*>(QStringLiteral("TextHelp"))->toPlainText(), QStringLiteral("secondo"));
+    EXPECT_EQ(h.windowTitle(), QStringLiteral("Aiuto"));
+
+    const QString testo = frmNovita::TestoNovita();
+    const QStringList righe = testo.split(QStringLiteral("\r\n\r\n"));
+    ASSERT_EQ(righe.size(), 12);
+    EXPECT_TRUE(righe.last().isEmpty());
+    EXPECT_EQ(righe[0], QStringLiteral("09-11-2016 - Gestione di Stampe Ricevute Personalizzate"));
+    EXPECT_TRUE(righe[2].startsWith(QStringLiteral("20-10-2016 - ")));
+    EXPECT_TRUE(righe[3].startsWith(QStringLiteral("20-09-2016 - ")));
+    for (int i : {1, 4, 5, 6, 7, 8, 9, 10})
+        EXPECT_TRUE(righe[i].startsWith(QStringLiteral("- "))) << i;
+
+    MainForm f;
+    for (int volta = 0; volta < 2; ++volta) {
+        f.azione(Comando::NovitaVersione)->trigger();
+        ASSERT_TRUE(fx::ui::SingleInstance<frmNovita>::exists());
+        frmNovita* n = fx::ui::SingleInstance<frmNovita>::get();
+        EXPECT_EQ(n->windowTitle(), QStringLiteral("Novità"));
+        EXPECT_TRUE(n->txtNovita->toPlainText().startsWith(righe[0] + QStringLiteral("\n\n")));
+        n->cmdChiudi->click();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(fx::ui::SingleInstance<frmNovita>::exists());
+    }
+}
+
+TEST_F(FinestreTest, DocumentOpener)
+{
+    std::vector<QUrl> aperti;
+    bool risposta = true;
+    fx::os::setDesktopOpener([&](const QUrl& u) {
+        aperti.push_back(u);
+        return risposta;
+    });
+    const QString file = install.writeFile(QStringLiteral("Archivi/Allegati/foto 1.jpg"), "x");
+    ApriDocumento(QStringLiteral("Open"), file, QString(), QString(), 3);
+    ASSERT_EQ(aperti.size(), 1u);
+    EXPECT_EQ(aperti[0].toLocalFile(), file);
+    EXPECT_TRUE(dialoghi.requests().empty());
+
+    risposta = false;   // no program for the file: the operator is asked for one
+    ApriDocumento(QStringLiteral("Open"), file, QString(), QString(), 3);
+    ASSERT_EQ(dialoghi.requests().size(), 1u);
+    EXPECT_EQ(dialoghi.last().kind, fx::ui::DialogRequest::Kind::OpenFile);
+    fx::os::setDesktopOpener({});
+}

@@ -1,0 +1,46 @@
+#include "Inizio.h"
+
+#include "Errori.h"
+#include "Operatori.h"
+#include "frmInputBox.h"
+
+#include "Connection.h"
+#include "Dialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace fx::frame {
+
+bool ChiediPasswordMaster()
+{
+    const QString risposta =
+        fx::ui::InputBox(QStringLiteral("Inserire la password Master"), QStringLiteral("Area protetta"), QString(), true);
+    bool corretta = false;
+    try {
+        auto cn = fx::db::Connection::open(Inizio::StrConnessioneCorrente);
+        corretta = VerificaPasswordMaster(*cn, risposta);
+    } catch (const std::exception& e) {
+        MostraErrore(e);
+        return false;
+    }
+    if (!corretta)
+        fx::ui::MsgBox(QStringLiteral("La password digitata non è corretta"), fx::ui::Critical, QStringLiteral("Errore"));
+    return corretta;
+}
+
+QString RiconoscimentoUtente(const QString& strConn)
+{
+    frmInputBox dialogo;
+    dialogo.setWindowTitle(QStringLiteral("Riconoscimento Utente"));
+    dialogo.lblDescrizioneInput->setText(QStringLiteral("Codice Identificativo (Password)"));
+    dialogo.txtInputString->clear();
+    dialogo.StrConn = strConn;
+    dialogo.exec();
+    const QString risultato = dialogo.strOperatore;
+    if (risultato != QLatin1String("-1"))
+        Inizio::NomeOperatoreCorrente = risultato;
+    return risultato;
+}
+
+} // namespace fx::frame

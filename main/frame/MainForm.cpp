@@ -1,0 +1,303 @@
+#include "MainForm.h"
+
+#include "BackupPeriodico.h"
+#include "Errori.h"
+#include "Finestre.h"
+#include "Inizio.h"
+#include "Satelliti.h"
+#include "frmBackup.h"
+#include "frmNovita.h"
+#include "frmOperatori.h"
+#include "frmRicostruzioneDatabase.h"
+
+#include "Compattazione.h"
+#include "Connection.h"
+#include "Dialogs.h"
+#include "SingleInstance.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QResizeEvent>
+
+namespace fx::frame {
+
+namespace {
+
+struct VoceMenu {
+    const char* nome;     // objectName of the item
+    const char* testo;
+    Comando comando;
+};
+
+struct Menu {
+    const char* nome;
+    const char* testo;
+    std::vector<std::optional<VoceMenu>> voci;   // nullopt: separator
+};
+
+const std::vector<Menu>& Menus()
+{
+    static const std::vector<Menu> m = {
+        {"mnuFile", "&File",
+         {VoceMenu{"mnuImpostazioni", "Opzioni", Comando::Impostazioni},
+          VoceMenu{"mnuConfigCell", "Configurazione Cellulare", Comando::ConfigCell},
+          VoceMenu{"mnuParametriPosta", "ParametriPosta", Comando::ParametriPosta}, std::nullopt,
+          VoceMenu{"mnuBackup", "Copia Dati", Comando::Backup},
+          VoceMenu{"mnuCompattaDatabase", "Compatta Database", Comando::CompattaDatabase},
+          VoceMenu{"mnuRicostruzioneDatabase", "Ricostruzione Database e Indici", Comando::RicostruzioneDatabase},
+          std::nullopt, VoceMenu{"mnuTestStampante", "Test Stampante", Comando::TestStampante},
+          VoceMenu{"mnuEsci", "&Esci", Comando::Esci}}},
+        {"mnuGestione", "&Gestione",
+         {VoceMenu{"mnuElencoSchede", "Elenco Schede", Comando::ElencoSchede},
+          VoceMenu{"mnuClientiElenco", "Elenco Clienti", Comando::ClientiElenco},
+          VoceMenu{"mnuStatCostiRicavi", "Statistiche Costi e Ricavi", Comando::StatCostiRicavi},
+          VoceMenu{"mnuTipiApparecchi", "Categorie Apparecchiature", Comando::TipiApparecchi},
+          VoceMenu{"mnuMarchi", "Marchi dei Prodotti", Comando::Marchi},
+          VoceMenu{"mnuArchivioUbicazioni", "Archivio Ubicazioni", Comando::ArchivioUbicazioni},
+          VoceMenu{"mnuLavorazioni", "Archivio Lavorazioni", Comando::Lavorazioni},
+          VoceMenu{"mnuGestioneOperatori", "Operatori/Utenti", Comando::GestioneOperatori},
+          VoceMenu{"mnuStatiRiparazione", "Stati di Riparazione", Comando::StatiRiparazione},
+          VoceMenu{"mnuCollaudiFinali", "Test di Controllo Qualità", Comando::CollaudiFinali}, std::nullopt,
+          VoceMenu{"mnuImportaSchedeDaCSV", "Import/Export Schede da CSV", Comando::ImportaSchedeDaCSV}}},
+        {"mnuMagazzinoRicambi", "Magazzino Ricambi",
+         {VoceMenu{"mnuSchedeMaterialiRicambi", "Schede Materiali Ricambi", Comando::SchedeMaterialiRicambi},
+          VoceMenu{"mnuFornitori", "Fornitori", Comando::Fornitori},
+          VoceMenu{"mnuRicambiMovim", "Carico e Scarico Ricambi", Comando::RicambiMovim}}},
+        {"mnuSms", "&SMS", {VoceMenu{"mnuArchivioSms", "Archivio Coda Invio SMS", Comando::ArchivioSms}}},
+        {"mnuFixoraOnLine", "&Fixora OnLine", {VoceMenu{"mnuUpdateDatabase", "Aggiorna Database", Comando::UpdateDatabase}}},
+        {"mnuDDT", "&DDT",
+         {VoceMenu{"mnuDocumentiTrasporto", "Documenti di Trasporto", Comando::DocumentiTrasporto},
+          VoceMenu{"mnuPuntiRiparazione", "Centri di Assistenza", Comando::PuntiRiparazione},
+          VoceMenu{"mnuCommittenti", "Committenti", Comando::Committenti},
+          VoceMenu{"mnuVettori", "Vettori", Comando::Vettori},
+          VoceMenu{"mnuTransitiCellulari", "Registro Movimentazione Apparecchiature", Comando::TransitiCellulari}}},
+    };
+    return m;
+}
+
+struct Pulsante {
+    const char* nome;
+    const char* testo;
+    Comando comando;
+};
+
+const Pulsante kPulsanti[4][3] = {
+    {{"cmdElencoSchede", "Elenco Schede", Comando::ElencoSchede},
+     {"cmdClienti", "Clienti", Comando::ClientiElenco},
+     {"cmdDDT", "DDT", Comando::DocumentiTrasporto}},
+    {{"cmdArchivioSms", "Coda Invio SMS", Comando::ArchivioSms},
+     {"cmdWebDatabase", "Upload -> Sito", Comando::UpdateDatabase},
+     {"cmdCopiaDati", "Copia Dati", Comando::Backup}},
+    {{"cmdImpostazioni", "Impostazioni", Comando::Impostazioni},
+     {"cmdUtenti", "Utenti/Password", Comando::GestioneOperatori},
+     {"cmdStatistiche", "Statistiche Ricavi", Comando::StatCostiRicavi}},
+    {{"cmdRicambi", "Ricambi", Comando::SchedeMaterialiRicambi},
+     {"cmdMovimentiRicambi", "Movim. Ricambi", Comando::RicambiMovim},
+     {"cmdUscita", "Uscita", Comando::Esci}},
+};
+
+VerificheAccesso VerificheReali()
+{
+    return {RiconoscimentoUtente, ChiediPasswordMaster};
+}
+
+} // namespace
+
+QString MainForm::Didascalia()
+{
+    return QStringLiteral("Fixora 2016 - Prog. ver: ") + QStringLiteral(FIXORA_VERSIONE);
+}
+
+MainForm::MainForm(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(Didascalia());
+    costruisciMenu();
+    costruisciPannello();
+    resize(900, 640);
+}
+
+void MainForm::costruisciMenu()
+{
+    for (const Menu& m : Menus()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.testo));
+        menu->setObjectName(QString::fromLatin1(m.nome));
+        for (const auto& v : m.voci) {
+            if (!v) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* a = menu->addAction(QString::fromUtf8(v->testo));
+            a->setObjectName(QString::fromLatin1(v->nome));
+            const Comando c = v->comando;
+            connect(a, &QAction::triggered, this, [this, c] { Esegui(c); });
+            azioni_[c] = a;
+        }
+    }
+    QAction* novita = menuBar()->addAction(QStringLiteral("Novità 2016 - Versione 3.3"));
+    novita->setObjectName(QStringLiteral("mnuNovitaVersione"));
+    connect(novita, &QAction::triggered, this, [this] { Esegui(Comando::NovitaVersione); });
+    azioni_[Comando::NovitaVersione] = novita;
+}
+
+void MainForm::costruisciPannello()
+{
+    auto* centro = new QWidget(this);
+    setCentralWidget(centro);
+    Picture1 = new QWidget(centro);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    auto* griglia = new QGridLayout(Picture1);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            const Pulsante& p = kPulsanti[r][c];
+            auto* b = new QPushButton(QString::fromUtf8(p.testo), Picture1);
+            b->setObjectName(QString::fromLatin1(p.nome));
+            b->setFixedSize(160, 72);
+            const Comando comando = p.comando;
+            connect(b, &QPushButton::clicked, this, [this, comando] { Esegui(comando); });
+            griglia->addWidget(b, r, c);
+        }
+    }
+    Picture1->adjustSize();
+    Picture1->setFixedSize(Picture1->sizeHint());
+}
+
+void MainForm::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    const QWidget* area = centralWidget();
+    const int sinistra = (area->width() - Picture1->width()) / 2;
+    const int alto = int(std::lround((area->height() - Picture1->height()) / 6.0));
+    Picture1->move(sinistra, alto);
+}
+
+void MainForm::closeEvent(QCloseEvent* e)
+{
+    Finestre::chiudi(Finestra::ElencoSchede);
+    QMainWindow::closeEvent(e);
+}
+
+void MainForm::MostraOppureAvvisa(bool mostrata)
+{
+    if (!mostrata)
+        fx::ui::MsgBox(kFunzioneNonDisponibile, fx::ui::Information, QStringLiteral("Attenzione"));
+}
+
+void MainForm::Esegui(Comando c)
+{
+    try {
+        if (!AutorizzaComando(c, VerificheReali())) {
+            const QString rifiuto = MessaggioRifiuto(c);
+            if (!rifiuto.isEmpty())
+                fx::ui::MsgBox(rifiuto, fx::ui::Exclamation, QStringLiteral("Attenzione"));
+            return;
+        }
+        if (SatelliteDelComando(c)) {
+            AvviaSatellite(c);
+            return;
+        }
+        switch (c) {
+        case Comando::Impostazioni: MostraOppureAvvisa(Finestre::mostra(Finestra::Opzioni)); break;
+        case Comando::ConfigCell: MostraOppureAvvisa(Finestre::mostra(Finestra::ConfigCell)); break;
+        case Comando::TestStampante: MostraOppureAvvisa(Finestre::mostra(Finestra::TestStampante)); break;
+        case Comando::ElencoSchede: MostraOppureAvvisa(Finestre::mostra(Finestra::ElencoSchede)); break;
+        case Comando::ClientiElenco: MostraOppureAvvisa(Finestre::mostra(Finestra::ClientiElenco)); break;
+        case Comando::StatCostiRicavi: MostraOppureAvvisa(Finestre::mostra(Finestra::StatCostiRicavi)); break;
+        case Comando::StatiRiparazione: MostraOppureAvvisa(Finestre::mostra(Finestra::StatiRiparazione)); break;
+        case Comando::ArchivioSms: MostraOppureAvvisa(Finestre::mostra(Finestra::ArchivioSms)); break;
+        case Comando::Marchi:
+            MostraOppureAvvisa(Finestre::mostraDescrizioni(
+                {QStringLiteral("Gestione Marchi degli apparecchi"), QStringLiteral("Elenco dei marchi inseriti"),
+                 QStringLiteral("Codice"), QStringLiteral("Marca"), QStringLiteral("TMarche")}));
+            break;
+        case Comando::ArchivioUbicazioni:
+            MostraOppureAvvisa(Finestre::mostraDescrizioni(
+                {QStringLiteral("Gestione Ubicazioni"), QStringLiteral("Elenco Ubicazioni delle Apparecchiature"),
+                 QStringLiteral("Codice"), QStringLiteral("Ubicazione"), QStringLiteral("TUbicazioni")}));
+            break;
+        case Comando::Lavorazioni:
+            MostraOppureAvvisa(Finestre::mostraDescrizioni(
+                {QStringLiteral("Gestione Lavorazioni"), QStringLiteral("Elenco Lavorazioni di riparazione"),
+                 QStringLiteral("Codice"), QStringLiteral("Lavorazione"), QStringLiteral("TLavorazioni")}));
+            break;
+        case Comando::GestioneOperatori: {
+            frmOperatori* f = fx::ui::SingleInstance<frmOperatori>::get();
+            f->show();
+            f->raise();
+            break;
+        }
+        case Comando::NovitaVersione: {
+            frmNovita* f = fx::ui::SingleInstance<frmNovita>::get();
+            f->show();
+            f->raise();
+            break;
+        }
+        case Comando::Backup: CopiaDati(); break;
+        case Comando::CompattaDatabase: CompattaDatabase(); break;
+        case Comando::RicostruzioneDatabase: RicostruzioneDatabase(); break;
+        case Comando::Esci: close(); break;
+        default: break;
+        }
+    } catch (const std::exception& e) {
+        MostraErrore(e);
+    }
+}
+
+void MainForm::mnuSchedeMaterialiRicambi_Click()
+{
+    Esegui(Comando::SchedeMaterialiRicambi);
+}
+
+void MainForm::AvviaSatellite(Comando c)
+{
+    const Satellite s = *SatelliteDelComando(c);
+    const QString programma = PercorsoSatellite(Inizio::CartellaProgramma, s.programma);
+    if (!QFileInfo(programma).isExecutable()) {
+        fx::ui::MsgBox(QStringLiteral("Programma non trovato: ") + programma, fx::ui::Critical, QStringLiteral("Errore"));
+        return;
+    }
+    QString errore;
+    if (!Finestre::avvia(programma, CampiAvvio(s, Inizio::StrConnessioneDB, Inizio::CartellaProgramma), &errore))
+        fx::ui::MsgBox(QStringLiteral("Impossibile avviare ") + programma + QStringLiteral(": ") + errore, fx::ui::Critical,
+                       QStringLiteral("Errore"));
+}
+
+void MainForm::CopiaDati()
+{
+    fx::ui::MsgBox(QStringLiteral("Prima di eseguire la copia dei dati, accertarsi che tutte le eventuali postazioni di "
+                                  "rete abbiano chiuso Fixora"),
+                   fx::ui::Information, QStringLiteral("Attenzione"));
+    Finestre::chiudi(Finestra::ArchivioSms);
+    Finestre::chiudi(Finestra::Scheda);
+    Finestre::chiudi(Finestra::ElencoSchede);
+    frmBackup* f = fx::ui::SingleInstance<frmBackup>::get();
+    f->show();
+    f->raise();
+}
+
+void MainForm::CompattaDatabase()
+{
+    Finestre::chiudi(Finestra::ElencoSchede);
+    {
+        auto cn = fx::db::Connection::open(Inizio::StrConnessioneDB);
+        CopiaDatabaseInBackup(*cn, Inizio::CartellaProgramma, OraDiSistema());
+    }
+    if (fx::shared::CompattaDatabase(Inizio::StrConnessioneDB))
+        fx::ui::MsgBox(QStringLiteral("Compattazione eseguita"), fx::ui::OkOnly, QStringLiteral("Fine"));
+    else
+        fx::ui::MsgBox(QStringLiteral("Compattazione non avvenuta"), fx::ui::Critical, QStringLiteral("Errore"));
+}
+
+void MainForm::RicostruzioneDatabase()
+{
+    Finestre::chiudi(Finestra::Scheda);
+    Finestre::chiudi(Finestra::ElencoSchede);
+    frmRicostruzioneDatabase finestra(this);
+    finestra.exec();
+}
+
+} // namespace fx::frame

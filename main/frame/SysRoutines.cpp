@@ -1,0 +1,21 @@
+#include "SysRoutines.h"
+
+#include "Desktop.h"
+#include "Dialogs.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace fx::frame {
+
+void ApriDocumento(const QString&, const QString& percorso, const QString&, const QString&, int)
+{
+    if (fx::os::openWithDesktop(percorso))
+        return;
+    const QString programma = fx::ui::GetOpenFileName(nullptr, QStringLiteral("Apri con"), QStringLiteral("/usr/bin"),
+                                                      QString(), QString());
+    if (!programma.isEmpty() && QFileInfo(programma).isExecutable())
+        QProcess::startDetached(programma, {percorso});
+}
+
+} // namespace fx::frame

@@ -1,0 +1,30 @@
+#pragma once
+// The manual copy of the database into a chosen folder, followed by its compaction.
+#include "BackupPeriodico.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace fx::frame {
+
+class frmBackup : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmBackup(QWidget* parent = nullptr);
+
+    Orologio orologio = OraDiSistema;
+
+    QLineEdit* txtCartellaBackup;
+    QPushButton* cmdSfoglia;
+    QPushButton* cmdEsegui;
+    QPushButton* cmdChiudi;
+    QLabel* lblMessaggioAttesa;
+
+    void cmdSfoglia_Click();
+    void cmdEsegui_Click();
+};
+
+} // namespace fx::frame

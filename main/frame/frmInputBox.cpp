@@ -1,0 +1,72 @@
+#include "frmInputBox.h"
+
+#include "Operatori.h"
+
+#include "Errori.h"
+
+#include "Connection.h"
+#include "Dialogs.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace fx::frame {
+
+frmInputBox::frmInputBox(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmInputBox"));
+    auto* colonna = new QVBoxLayout(this);
+    lblDescrizioneInput = new QLabel(this);
+    lblDescrizioneInput->setObjectName(QStringLiteral("lblDescrizioneInput"));
+    txtInputString = new QLineEdit(this);
+    txtInputString->setObjectName(QStringLiteral("txtInputString"));
+    txtInputString->setEchoMode(QLineEdit::Password);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setAutoDefault(false);
+    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
+    cmdChiudi->setAutoDefault(false);
+    colonna->addWidget(lblDescrizioneInput);
+    colonna->addWidget(txtInputString);
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addWidget(cmdOK);
+    pulsanti->addWidget(cmdChiudi);
+    colonna->addLayout(pulsanti);
+    connect(txtInputString, &QLineEdit::returnPressed, this, &frmInputBox::cmdOK_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmInputBox::cmdOK_Click);
+    connect(cmdChiudi, &QPushButton::clicked, this, &frmInputBox::cmdChiudi_Click);
+}
+
+void frmInputBox::cmdOK_Click()
+{
+    if (txtInputString->text().isEmpty())
+        return;
+    try {
+        auto cn = fx::db::Connection::open(StrConn);
+        strOperatore = OperatoreConPassword(*cn, txtInputString->text());
+    } catch (const fx::db::DbError& e) {
+        MostraErrore(e);
+        return;
+    }
+    txtInputString->clear();
+    accept();
+}
+
+void frmInputBox::cmdChiudi_Click()
+{
+    strOperatore = QStringLiteral("-1");
+    reject();
+}
+
+void frmInputBox::closeEvent(QCloseEvent* e)
+{
+    strOperatore = QStringLiteral("-1");
+    QDialog::closeEvent(e);
+}
+
+} // namespace fx::frame

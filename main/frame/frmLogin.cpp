@@ -1,0 +1,77 @@
+#include "frmLogin.h"
+
+#include "Inizio.h"
+#include "Operatori.h"
+
+#include "Errori.h"
+
+#include "Connection.h"
+#include "Dialogs.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace fx::frame {
+
+frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QStringLiteral("Login"));
+    auto* griglia = new QGridLayout(this);
+    txtNomeUtente = new QLineEdit(this);
+    txtNomeUtente->setObjectName(QStringLiteral("txtNomeUtente"));
+    txtPwdUtente = new QLineEdit(this);
+    txtPwdUtente->setObjectName(QStringLiteral("txtPwdUtente"));
+    txtPwdUtente->setEchoMode(QLineEdit::Password);
+    cmdLogin = new QPushButton(QStringLiteral("Login"), this);
+    cmdLogin->setObjectName(QStringLiteral("cmdLogin"));
+    cmdLogin->setAutoDefault(false);
+    cmdEsci = new QPushButton(QStringLiteral("Esci"), this);
+    cmdEsci->setObjectName(QStringLiteral("cmdEsci"));
+    cmdEsci->setAutoDefault(false);
+    griglia->addWidget(new QLabel(QStringLiteral("Nome Utente:"), this), 0, 0);
+    griglia->addWidget(txtNomeUtente, 0, 1);
+    griglia->addWidget(new QLabel(QStringLiteral("Password:"), this), 1, 0);
+    griglia->addWidget(txtPwdUtente, 1, 1);
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addWidget(cmdLogin);
+    pulsanti->addWidget(cmdEsci);
+    griglia->addLayout(pulsanti, 2, 0, 1, 2);
+
+    connect(txtNomeUtente, &QLineEdit::returnPressed, txtPwdUtente, [this] { txtPwdUtente->setFocus(); });
+    connect(txtPwdUtente, &QLineEdit::returnPressed, this, &frmLogin::cmdLogin_Click);
+    connect(cmdLogin, &QPushButton::clicked, this, &frmLogin::cmdLogin_Click);
+    connect(cmdEsci, &QPushButton::clicked, this, &frmLogin::cmdEsci_Click);
+}
+
+void frmLogin::cmdLogin_Click()
+{
+    NomeUtenteLoggato.clear();
+    try {
+        auto cn = fx::db::Connection::open(Inizio::StrConnessioneDB);
+        NomeUtenteLoggato = VerificaLogin(*cn, txtNomeUtente->text(), txtPwdUtente->text());
+    } catch (const fx::db::DbError& e) {
+        MostraErrore(e);
+        return;
+    }
+    txtPwdUtente->clear();
+    accept();
+}
+
+void frmLogin::cmdEsci_Click()
+{
+    NomeUtenteLoggato.clear();
+    reject();
+}
+
+void frmLogin::closeEvent(QCloseEvent* e)
+{
+    NomeUtenteLoggato.clear();
+    QDialog::closeEvent(e);
+}
+
+} // namespace fx::frame

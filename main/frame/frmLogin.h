@@ -1,0 +1,29 @@
+#pragma once
+// The login at start, when operators are managed.
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace fx::frame {
+
+class frmLogin : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmLogin(QWidget* parent = nullptr);
+
+    QString NomeUtenteLoggato;   // the operator who logged in; empty when nobody did
+
+    QLineEdit* txtNomeUtente;
+    QLineEdit* txtPwdUtente;
+    QPushButton* cmdLogin;
+    QPushButton* cmdEsci;
+
+    void cmdLogin_Click();
+    void cmdEsci_Click();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+};
+
+} // namespace fx::frame

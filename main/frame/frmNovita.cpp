@@ -1,0 +1,51 @@
+#include "frmNovita.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace fx::frame {
+
+QString frmNovita::TestoNovita()
+{
+    static const char* const righe[] = {
+        "09-11-2016 - Gestione di Stampe Ricevute Personalizzate",
+        "- Posizione di stoccaggio dei ricambi in magazzino",
+        "20-10-2016 - Importazione degli ordini di riparazione da software esterni",
+        "20-09-2016 - Invio SMS tramite il gateway InfoBip",
+        "- Gestione del magazzino ricambi",
+        "- Riparazioni inserite a distanza dai committenti sul sito web di Fixora",
+        "- Codici dei ricambi utilizzati dai tecnici autorizzati Samsung",
+        "- Importazione delle schede da file CSV",
+        "- Elenchi dei test di controllo qualità",
+        "- Filtro degli apparecchi rientrati",
+        "- Stampa dell'elenco degli apparecchi con le note di riparazione",
+    };
+    QString testo;
+    for (const char* r : righe)
+        testo += QString::fromUtf8(r) + QStringLiteral("\r\n\r\n");
+    return testo;
+}
+
+frmNovita::frmNovita(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmNovita"));
+    setWindowTitle(QStringLiteral("Novità"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* colonna = new QVBoxLayout(this);
+    LabelNovita = new QLabel(QStringLiteral("Elenco delle Novità"), this);
+    LabelNovita->setObjectName(QStringLiteral("LabelNovita"));
+    txtNovita = new QPlainTextEdit(this);
+    txtNovita->setObjectName(QStringLiteral("txtNovita"));
+    txtNovita->setReadOnly(true);
+    txtNovita->setPlainText(TestoNovita().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
+    colonna->addWidget(LabelNovita);
+    colonna->addWidget(txtNovita);
+    colonna->addWidget(cmdChiudi);
+    connect(cmdChiudi, &QPushButton::clicked, this, &QWidget::close);
+}
+
+} // namespace fx::frame

@@ -1,0 +1,71 @@
+#include "frmRicostruzioneDatabase.h"
+
+#include "Errori.h"
+#include "Inizio.h"
+#include "Manutenzione.h"
+
+#include "DbError.h"
+#include "Sistema.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace fx::frame {
+
+frmRicostruzioneDatabase::frmRicostruzioneDatabase(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmRicostruzioneDatabase"));
+    setWindowTitle(QStringLiteral("Ricostruzione Database"));
+    auto* colonna = new QVBoxLayout(this);
+    LabelScopoProgramma = new QLabel(
+        QStringLiteral("La presente funzione provvede a ricostruire il database al fine di recuperare possibili situazioni "
+                       "di dati danneggiati. Assicurarsi che nessun utente abbia il programma aperto oltre a quello "
+                       "attualmente in uso."),
+        this);
+    LabelScopoProgramma->setObjectName(QStringLiteral("LabelScopoProgramma"));
+    LabelScopoProgramma->setWordWrap(true);
+    LabelAttendere = new QLabel(QStringLiteral("Attendere prego, ricostruzione dati in corso ...."), this);
+    LabelAttendere->setObjectName(QStringLiteral("LabelAttendere"));
+    LabelAttendere->hide();
+    cmdEsegui = new QPushButton(QStringLiteral("Esegui"), this);
+    cmdEsegui->setObjectName(QStringLiteral("cmdEsegui"));
+    cmdEsegui->setAutoDefault(false);
+    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
+    cmdChiudi->setAutoDefault(false);
+    colonna->addWidget(LabelScopoProgramma);
+    colonna->addWidget(LabelAttendere);
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addWidget(cmdEsegui);
+    pulsanti->addWidget(cmdChiudi);
+    colonna->addLayout(pulsanti);
+    connect(cmdEsegui, &QPushButton::clicked, this, &frmRicostruzioneDatabase::cmdEsegui_Click);
+    connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmRicostruzioneDatabase::cmdEsegui_Click()
+{
+    LabelAttendere->setText(QStringLiteral("Attendere prego, ricostruzione dati in corso ...."));
+    LabelAttendere->show();
+    cmdEsegui->setEnabled(false);
+    cmdChiudi->setEnabled(false);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    try {
+        const QString lavoro = fx::shared::GetFileTemporaneo(QStringLiteral("Fixora"), QStringLiteral("db"));
+        if (lavoro.isEmpty())
+            throw fx::db::DbError(fx::db::DbError::Generic, QStringLiteral("Impossibile ottenere un file temporaneo."));
+        RicostruisciDatabase(Inizio::StrConnessioneCorrente, Inizio::CartellaProgramma, lavoro, orologio());
+        LabelAttendere->setText(QStringLiteral("Ricostruzione dati completata."));
+    } catch (const std::exception& e) {
+        // The live database is unchanged on every failure: the rebuild may be tried again.
+        LabelAttendere->hide();
+        cmdEsegui->setEnabled(true);
+        MostraErrore(e);
+    }
+    cmdChiudi->setEnabled(true);
+}
+
+} // namespace fx::frame

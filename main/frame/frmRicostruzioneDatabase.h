@@ -1,0 +1,27 @@
+#pragma once
+// The rebuild of the database into a fresh one made from the schema.
+#include "BackupPeriodico.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace fx::frame {
+
+class frmRicostruzioneDatabase : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmRicostruzioneDatabase(QWidget* parent = nullptr);
+
+    Orologio orologio = OraDiSistema;
+
+    QLabel* LabelScopoProgramma;
+    QLabel* LabelAttendere;
+    QPushButton* cmdEsegui;
+    QPushButton* cmdChiudi;
+
+    void cmdEsegui_Click();
+};
+
+} // namespace fx::frame

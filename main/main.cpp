@@ -1,0 +1,26 @@
+// Fixora, the main program.
+#include "Avvio.h"
+
+#include "Dialogs.h"
+#include "UiSetup.h"
+
+#include <QApplication>
+#include <QLocale>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Fixora"));
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    fx::ui::setUpItalianUi(app);
+    fx::ui::setProgramTitle(QStringLiteral("Fixora"));
+    switch (fx::frame::Main({QCoreApplication::applicationDirPath()})) {
+    case fx::frame::EsitoAvvio::Avviato:
+        return app.exec();
+    case fx::frame::EsitoAvvio::NessunOperatore:
+        return 0;
+    case fx::frame::EsitoAvvio::Errore:
+        break;
+    }
+    return 1;
+}
