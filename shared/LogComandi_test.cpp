@@ -1,5 +1,6 @@
 #include "LogComandi.h"
 
+#include <Creazione.h>
 #include <TestDatabase.h>
 
 #include <ComError.h>
@@ -137,8 +138,7 @@ protected:
         EngineTest::SetUp();
         if (IsSkipped())
             return;
-        db().execute(QStringLiteral("Create Table TRecEliminati (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, DataEsecuzione DATETIME, Utente TEXT(50), "
-                                    "Tabella TEXT(50), Condizione TEXT(50), ContenutoRecord MEMO)"));
+        fx::schema::creaTabella(db(), fx::schema::tabella(QStringLiteral("TRecEliminati")));
         db().execute(QStringLiteral("Create Table TMarche (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Codice INTEGER, Marca TEXT(50))"));
         db().execute(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (7, 'Nokia')"));
         db().execute(QStringLiteral("Insert Into TMarche (Codice) Values (7)"));

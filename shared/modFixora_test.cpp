@@ -1,5 +1,6 @@
 #include "modFixora.h"
 
+#include <Creazione.h>
 #include <TestDatabase.h>
 
 #include <gtest/gtest.h>
@@ -36,17 +37,12 @@ TEST(ImeiValido, AThousandsPointReadsAsANumberAndCountsAsTheDigitOne)
 
 class SettingsTest : public test::EngineTest {
 protected:
-    static void creaTConfig(fx::db::Connection& c)
-    {
-        c.execute(QStringLiteral("Create Table TConfig (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, NomeSetting TEXT(50), ValoreSetting MEMO)"));
-    }
-
     void SetUp() override
     {
         EngineTest::SetUp();
         if (IsSkipped())
             return;
-        creaTConfig(db());
+        schema::creaTabella(db(), schema::tabella(QStringLiteral("TConfig")));
         db().execute(QStringLiteral("Insert Into TConfig (NomeSetting, ValoreSetting) Values ('PasswordScripts', '0')"));
         db().execute(QStringLiteral("Insert Into TConfig (NomeSetting, ValoreSetting) Values ('SincroOrdiniWeb', '1')"));
         db().execute(QStringLiteral("Insert Into TConfig (NomeSetting) Values ('PSWSKey')"));
