@@ -77,7 +77,10 @@ void drawText(QPainter& p, const PageItem& item)
     p.setPen(item.color);
     const QFontMetricsF fm(font);
     const bool simple = isSimple(item.text);
-    const qreal advance = simple ? fm.horizontalAdvance(item.text) : 0;
+    // A left-aligned text that surely fits needs no measuring (shaping costs as much as drawing).
+    const bool surelyFits = simple && item.alignment == Alignment::Left
+        && qreal(item.text.size()) * fm.maxWidth() <= item.rect.width();
+    const qreal advance = surelyFits ? 0 : simple ? fm.horizontalAdvance(item.text) : 0;
     const bool oneLine = simple && (advance <= item.rect.width() || !item.wordWrap);
     const bool overflows = !oneLine || advance > item.rect.width() || fm.height() > item.rect.height();
     if (item.clip && overflows) {
