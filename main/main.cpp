@@ -1,5 +1,7 @@
 // Fixora, the main program.
 #include "Avvio.h"
+#include "Finestre.h"
+#include "frmTestStampante.h"
 
 #include "Dialogs.h"
 #include "UiSetup.h"
@@ -14,6 +16,11 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     fx::ui::setUpItalianUi(app);
     fx::ui::setProgramTitle(QStringLiteral("Fixora"));
+    // The windows of the other subsystems that the main window opens, as they are built.
+    fx::frame::Finestre::registra(fx::frame::Finestra::TestStampante, [] {
+        fx::joblist::frmTestStampante finestra;
+        finestra.exec();
+    });
     switch (fx::frame::Main({QCoreApplication::applicationDirPath()})) {
     case fx::frame::EsitoAvvio::Avviato:
         return app.exec();
