@@ -1,4 +1,5 @@
 #include "Avvio.h"
+#include "Finestre.h"
 #include "Inizio.h"
 #include "MainForm.h"
 #include "Operatori.h"
@@ -132,4 +133,22 @@ TEST_F(AvvioTest, StartUpErrorBox)
     EXPECT_TRUE(dialoghi.messages()[0].contains(QStringLiteral("Access")));
     EXPECT_EQ(dialoghi.last().style & fx::ui::Critical, fx::ui::Critical);
     EXPECT_FALSE(FinestraPrincipaleAperta());
+}
+
+TEST_F(AvvioTest, JobListFollowsTheSetting)
+{
+    const QString s = fx::db::ConnectionString::sqlite(install.databasePath());
+    {
+        fx::test::ReporterDiProva r;
+        fx::schema::creaDatabase(s, fx::schema::VersioneCorrente, r);
+    }
+    std::vector<bool> principaleAllaApertura;
+    Finestre::registra(Finestra::ElencoSchede, [&] { principaleAllaApertura.push_back(FinestraPrincipaleAperta()); });
+    for (bool mostra : {false, true}) {
+        principaleAllaApertura.clear();
+        fx::db::Connection::open(s)->execute(QStringLiteral("Update TImpostazioni Set MostraElencoSchede = ?"), {mostra});
+        ASSERT_EQ(Main(opzioni()), EsitoAvvio::Avviato);
+        EXPECT_EQ(principaleAllaApertura, mostra ? std::vector<bool>{true} : std::vector<bool>{}) << mostra;
+    }
+    Finestre::azzera();
 }
