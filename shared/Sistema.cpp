@@ -5,7 +5,8 @@
 #include <PathText.h>
 #include <System.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QWidget>
 #include <QUrl>
 #include <chrono>
 #include <thread>
@@ -59,6 +60,15 @@ QString ApriEmail(QWidget*, const QString& destinatario, const QString& oggetto,
     os::openWithDesktop(QStringLiteral("mailto:") + codifica(destinatario, "@,") + QStringLiteral("?subject=") +
                         codifica(oggetto) + QStringLiteral("&body=") + codifica(corpo));
     return QString();
+}
+
+int ContaFinestreAperte(const QString& nomeFinestra)
+{
+    int aperte = 0;
+    for (const QWidget* finestra : QApplication::topLevelWidgets())
+        if (finestra->objectName().compare(nomeFinestra, Qt::CaseInsensitive) == 0)
+            ++aperte;
+    return aperte;
 }
 
 } // namespace fx::shared

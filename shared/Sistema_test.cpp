@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -109,4 +110,17 @@ TEST(ApriEmail, EncodesEveryPartSoThatItArrivesIntact)
     atteso.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), atteso);
     EXPECT_TRUE(aperto.toString(QUrl::FullyEncoded).contains(QStringLiteral("%0D%0A")));
+}
+
+TEST(Sistema, CountsTheLoadedWindowsOfOneNameIgnoringCase)
+{
+    QWidget scheda, altraScheda, elenco;
+    scheda.setObjectName(QStringLiteral("frmScheda"));
+    altraScheda.setObjectName(QStringLiteral("FRMSCHEDA"));
+    elenco.setObjectName(QStringLiteral("frmSchede"));
+    QWidget figlio(&elenco);
+    figlio.setObjectName(QStringLiteral("frmScheda"));
+    EXPECT_EQ(ContaFinestreAperte(QStringLiteral("frmscheda")), 2);
+    EXPECT_EQ(ContaFinestreAperte(QStringLiteral("frmSchede")), 1);
+    EXPECT_EQ(ContaFinestreAperte(QStringLiteral("frmOpzioni")), 0);
 }

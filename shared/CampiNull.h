@@ -1,0 +1,13 @@
+#pragma once
+// Missing values of a record turned into zeros and empty texts before it is used.
+namespace fx::db { class Recordset; }
+
+namespace fx::shared {
+
+// Every Null field of the current record of an updatable recordset: numbers (integer,
+// single, money) become 0, texts empty text; other kinds stay Null. The record is saved
+// when a field changed. Every error is ignored: a field that refuses its value stays as
+// it was, a failed save leaves the record unsaved.
+void EliminaCampiNull(db::Recordset& record);
+
+} // namespace fx::shared

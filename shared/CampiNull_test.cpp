@@ -1,0 +1,59 @@
+#include "CampiNull.h"
+
+#include <TestDatabase.h>
+
+#include <gtest/gtest.h>
+
+using namespace fx;
+using namespace fx::shared;
+
+class NullFieldsTest : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        db().execute(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Numero INTEGER, "
+                                    "Peso SINGLE, Importo MONEY, Nome TEXT(20), Note MEMO, Data DATETIME, Flag BIT)"));
+        db().execute(QStringLiteral("Insert Into TProva (Flag) Values (Null)"));
+        db().execute(QStringLiteral("Insert Into TProva (Numero, Peso, Importo, Nome, Note) Values (5, 1.5, 2, 'x', 'y')"));
+    }
+};
+
+TEST_P(NullFieldsTest, NumbersBecomeZeroTextsEmptyAndTheRecordIsSaved)
+{
+    auto rs = db().openRecordset(QStringLiteral("Select * From TProva Where ID = 1"), fx::db::CursorType::Updatable);
+    EliminaCampiNull(*rs);
+    auto letto = database().openAnother()->openRecordset(QStringLiteral("Select * From TProva Where ID = 1"));
+    ASSERT_FALSE(letto->eof());
+    EXPECT_EQ(letto->value(QStringLiteral("Numero")), Value(0));
+    EXPECT_EQ(letto->value(QStringLiteral("Peso")).toDouble(), 0.0);
+    EXPECT_FALSE(letto->value(QStringLiteral("Peso")).isNull());
+    EXPECT_EQ(letto->value(QStringLiteral("Importo")).toCurrency(), Currency());
+    EXPECT_FALSE(letto->value(QStringLiteral("Importo")).isNull());
+    EXPECT_EQ(letto->value(QStringLiteral("Nome")), Value(QString()));
+    EXPECT_EQ(letto->value(QStringLiteral("Note")), Value(QString()));
+    EXPECT_TRUE(letto->value(QStringLiteral("Data")).isNull());
+    EXPECT_TRUE(letto->value(QStringLiteral("Flag")).isNull());
+}
+
+TEST_P(NullFieldsTest, ARecordWhoseOnlyNullIsADateIsLeftAlone)
+{
+    auto rs = db().openRecordset(QStringLiteral("Select * From TProva Where ID = 2"), fx::db::CursorType::Updatable);
+    EliminaCampiNull(*rs);
+    auto letto = db().openRecordset(QStringLiteral("Select Numero, Nome, Data From TProva Where ID = 2"));
+    EXPECT_EQ(letto->value(QStringLiteral("Numero")), Value(5));
+    EXPECT_EQ(letto->value(QStringLiteral("Nome")), Value(QStringLiteral("x")));
+    EXPECT_TRUE(letto->value(QStringLiteral("Data")).isNull());
+}
+
+TEST_P(NullFieldsTest, ARecordsetThatCannotBeWrittenRaisesNothing)
+{
+    auto rs = db().openRecordset(QStringLiteral("Select * From TProva Where ID = 1"), fx::db::CursorType::ForwardOnly);
+    EXPECT_NO_THROW(EliminaCampiNull(*rs));
+    EXPECT_TRUE(db().scalar(QStringLiteral("Select Numero From TProva Where ID = 1")).isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NullFieldsTest, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
+                         fx::test::EngineParamName());
