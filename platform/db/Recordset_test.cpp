@@ -99,6 +99,14 @@ TEST_P(Recordsets, ValuesAreTypedByTheColumnKind)
     EXPECT_EQ(rs->fieldInfo(rs->fieldIndex("Credito")).kind, ColumnKind::Money);
 }
 
+TEST_P(Recordsets, ExpressionsOverDatesAreDates)
+{
+    const Value latest = db().scalar("Select Max(DataNascita) From TClienti");
+    EXPECT_EQ(latest.type(), Value::Type::DateTime);
+    EXPECT_EQ(latest.toDateTime(), QDateTime(QDate(1980, 5, 17), QTime(0, 0)));
+    EXPECT_TRUE(db().scalar("Select Max(DataNascita) From TClienti Where ID > 1").isNull());
+}
+
 TEST_P(Recordsets, MoneyStaysExactToFourDecimals)
 {
     db().execute("Update TClienti Set Credito = 0 Where ID = 3");
