@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 
 #include "DbError.h"
+#include "PgConnection.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -32,6 +33,18 @@ TestDatabase::TestDatabase(db::Engine engine) : engine_(engine)
     else
         connectionString_ = freshPgDatabase(qEnvironmentVariable("FIXORA_TEST_PG"));
     connection_ = db::Connection::create(connectionString_);
+}
+
+TestDatabase::~TestDatabase()
+{
+    connection_.reset();
+    if (engine_ != db::Engine::PostgreSQL || connectionString_.isEmpty())
+        return;
+    try {
+        db::PgConnection::dropDatabase(db::ConnectionString::parse(connectionString_));
+    } catch (const db::DbError& e) {
+        ADD_FAILURE() << "test database not dropped: " << e.description().toStdString();
+    }
 }
 
 std::unique_ptr<db::Connection> TestDatabase::openAnother() const

@@ -13,6 +13,10 @@ namespace fx::test {
 class TestDatabase {
 public:
     explicit TestDatabase(db::Engine engine = db::Engine::SQLite);
+    // A PostgreSQL database goes with its fixture (sessions still open on it included).
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
 
     db::Connection& db() const { return *connection_; }
     const QString& connectionString() const { return connectionString_; }

@@ -7,6 +7,7 @@
 namespace fx::db {
 
 std::unique_ptr<Connection> openSqliteConnection(const ConnectionString& cs, bool create);
+std::unique_ptr<Connection> openPgConnection(const ConnectionString& cs, bool create);
 
 namespace {
 
@@ -17,9 +18,9 @@ std::unique_ptr<Connection> connect(const QString& connectionString, bool create
     case Engine::SQLite:
         return openSqliteConnection(cs, create);
     case Engine::PostgreSQL:
-        break;
+        return openPgConnection(cs, create);
     }
-    throw DbError(DbError::Generic, QStringLiteral("Il motore PostgreSQL non è disponibile in questa versione."));
+    throw DbError(DbError::Generic, QStringLiteral("Motore del database sconosciuto."));
 }
 
 constexpr int kWriteAttempts = 6;

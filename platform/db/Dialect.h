@@ -29,6 +29,10 @@ public:
     // The engine's name for a Jet function (upper-case name given); empty keeps the Jet name.
     virtual QString functionName(const QString& jetUpperName) const = 0;
     virtual QString parameter(int oneBasedIndex) const = 0;          // "?" / "$1"
+    // A value standing alone as a condition ("Where True", "And t1.ID"): true when not 0.
+    virtual QString condition(const QString& operand) const { return operand; }
+    // Appended to each Order By item: Null sorts first ascending, as the lowest value.
+    virtual QString nullsOrder(bool /*descending*/) const { return QString(); }
 };
 
 class SqliteDialect final : public Dialect {

@@ -152,7 +152,7 @@ const std::vector<Construct>& constructs()
          "Select Count(*) From VistaRiparati", {}, {"2"}},
         {"literals are never rewritten", {}, "Select 'It''s #2024-01-01# [x] True & + Top 1' & \"d\"", {}, {"It's #2024-01-01# [x] True & + Top 1d"}},
         {"bound parameters", {}, "Select NomeCognome From TClienti Where ID = ? And Citta = ?", {Value(1), Value("roma")}, {"Mario Rossi"}},
-        {"LAST_INSERT_ID", {"Insert Into TMarche (Codice, Marca) Values (30, 'Apple')"}, "Select LAST_INSERT_ID() as LastID", {}, {"3"}},
+        {"LAST_INSERT_ID", {"Insert Into TMarche (Codice, Marca) Values (30, 'Apple')"}, "Select Marca From TMarche Where ID = LAST_INSERT_ID()", {}, {"Apple"}},
         {"trailing semicolon", {}, "Select Count(*) From TMarche;", {}, {"2"}},
         {"Having without Group By, over an alias", {}, "Select Count(*) as N From TApparecchi t3 Having N >= 3", {}, {"3"}},
         {"engine DDL of the web template",

@@ -301,6 +301,7 @@ public:
         if (t_.empty())
             syntaxError(QStringLiteral("istruzione vuota"), sql_);
         rewriteUpdateJoin();
+        inlineHavingAliases();
         flags_.assign(t_.size(), None);
         collectTables();
         markSetClause();
@@ -365,6 +366,54 @@ private:
             r.push_back(synthetic(TokKind::Word, QStringLiteral("AND")));
             r.push_back(synthetic(TokKind::LParen, QStringLiteral("(")));
             copy(where + 1, n);
+            r.push_back(synthetic(TokKind::RParen, QStringLiteral(")")));
+        }
+        t_ = std::move(r);
+        rematch(t_);
+    }
+
+    // Jet lets Having name a select-list alias ("Count(*) as N ... Having N >= 3"); the
+    // standard, and PostgreSQL, want the expression: each such name becomes (expression).
+    void inlineHavingAliases()
+    {
+        if (!t_[0].is(u"SELECT"))
+            return;
+        const int n = int(t_.size());
+        const int from = depthZeroFind(1, n, u"FROM");
+        const int having = depthZeroFind(1, n, u"HAVING");
+        if (from < 0 || having < 0)
+            return;
+        QHash<QString, std::pair<int, int>> aliases;
+        int item = 1;
+        for (int i = 1; i <= from; ++i) {
+            if (t_[i].kind == TokKind::LParen) {
+                i = t_[i].match;
+                continue;
+            }
+            if (t_[i].kind != TokKind::Comma && i != from)
+                continue;
+            if (i - item >= 3 && t_[i - 2].is(u"AS") && (t_[i - 1].kind == TokKind::Word || t_[i - 1].kind == TokKind::Ident))
+                aliases.insert(t_[i - 1].text.toUpper(), {item, i - 2});
+            item = i + 1;
+        }
+        if (aliases.isEmpty())
+            return;
+        int end = depthZeroFind(having + 1, n, u"ORDER");
+        if (end < 0)
+            end = n;
+        std::vector<Token> r(t_.begin(), t_.begin() + having + 1);
+        for (int i = having + 1; i < n; ++i) {
+            const Token& k = t_[i];
+            const bool name = k.kind == TokKind::Word || k.kind == TokKind::Ident;
+            const auto a = name && i < end ? aliases.constFind(k.text.toUpper()) : aliases.constEnd();
+            if (a == aliases.constEnd() || t_[i - 1].kind == TokKind::Dot
+                || (i + 1 < n && (t_[i + 1].kind == TokKind::LParen || t_[i + 1].kind == TokKind::Dot))) {
+                r.push_back(k);
+                continue;
+            }
+            r.push_back(synthetic(TokKind::LParen, QStringLiteral("(")));
+            for (int j = a->first; j < a->second; ++j)
+                r.push_back(t_[j]);
             r.push_back(synthetic(TokKind::RParen, QStringLiteral(")")));
         }
         t_ = std::move(r);
@@ -615,21 +664,67 @@ private:
         }
         QString out;
         int seg = lo;
+        int prev = -1, prev2 = -1;          // the two boundaries before the segment
+        bool orderBy = false, directed = false;
+        auto flush = [&](int end) {
+            const QString piece = renderSegment(seg, end);
+            append(out, isCondition(prev, prev2, seg, end, hi) ? d_.condition(piece) : piece);
+        };
         for (int i = lo; i < hi; ++i) {
             if (t_[i].kind == TokKind::LParen) {
                 i = t_[i].match;
                 continue;
             }
             if (isBoundary(i)) {
-                append(out, renderSegment(seg, i));
+                flush(i);
+                const Token& k = t_[i];
+                if (orderBy && k.kind == TokKind::Comma && !directed)
+                    append(out, d_.nullsOrder(false));
                 append(out, renderBoundary(i));
+                if (orderBy && (k.is(u"ASC") || k.is(u"DESC"))) {
+                    append(out, d_.nullsOrder(k.is(u"DESC")));
+                    directed = true;
+                } else if (k.kind == TokKind::Comma) {
+                    directed = false;
+                } else if (k.is(u"BY") && i > lo && t_[i - 1].is(u"ORDER")) {
+                    orderBy = true;
+                }
+                prev2 = prev;
+                prev = i;
                 seg = i + 1;
             }
         }
-        append(out, renderSegment(seg, hi));
+        flush(hi);
+        if (orderBy && !directed)
+            append(out, d_.nullsOrder(false));
         if (limit >= 0)
             out += d_.limitClause(limit);
         return out;
+    }
+
+    static bool isLogical(const Token& k)
+    {
+        return k.is(u"AND") || k.is(u"OR");
+    }
+
+    // A segment [a, b) that stands alone as a condition: after Where/And/Or/Not/Having/When
+    // (not the And of a Between, not the Not of Is Not) and before And/Or/Then/the clause's end.
+    bool isCondition(int prev, int prev2, int a, int b, int hi) const
+    {
+        if (a >= b || (t_[a].kind == TokKind::LParen && t_[a].match == b - 1))
+            return false;
+        const bool ends = b >= hi || isLogical(t_[b]) || t_[b].is(u"THEN") || t_[b].is(u"ORDER") || t_[b].is(u"GROUP")
+            || t_[b].is(u"HAVING") || t_[b].kind == TokKind::Semi;
+        if (prev < 0)
+            return b < hi && isLogical(t_[b]);   // first operand inside parentheses
+        const Token& before = t_[prev];
+        if (!(isLogical(before) || before.is(u"WHERE") || before.is(u"NOT") || before.is(u"HAVING") || before.is(u"WHEN")))
+            return false;
+        if (before.is(u"AND") && prev2 >= 0 && t_[prev2].is(u"BETWEEN"))
+            return false;
+        if (before.is(u"NOT") && prev > 0 && t_[prev - 1].is(u"IS"))
+            return false;
+        return ends;
     }
 
     QString renderBoundary(int i) const

@@ -234,11 +234,19 @@ std::unique_ptr<PgConnection> PgConnection::createDatabase(const ConnectionStrin
         ConnectionString maintenance = cs;
         maintenance.database = QStringLiteral("postgres");
         PgConnection admin(maintenance);
-        // UTF-8 with a Unicode-aware character classification, so that citext folds
-        // accented letters too; texts sort by code point, as on SQLite.
-        admin.runScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
-                                       "LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'")
-                            .arg(ident(cs.database)));
+        // UTF-8 with Unicode case rules, so that citext folds accented letters too; the
+        // ICU root collation sorts an accented letter next to its base letter, as on SQLite.
+        // A server built without ICU gets code-point order.
+        const QString create = QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
+                                              "LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'")
+                                   .arg(ident(cs.database));
+        try {
+            admin.runScript(create + QStringLiteral(" LOCALE_PROVIDER icu ICU_LOCALE 'und'"));
+        } catch (const DbError& e) {
+            if (e.number() == DbError::TableExists)
+                throw;
+            admin.runScript(create);
+        }
     }
     return std::make_unique<PgConnection>(cs);
 }
@@ -515,13 +523,11 @@ void PgConnection::beginTrans()
 }
 
 // Every write transaction takes the database-wide writer lock at once, as SQLite's
-// BEGIN IMMEDIATE does: "highest + 1" read inside it is never taken twice.
+// BEGIN IMMEDIATE does: "highest + 1" read inside it is never taken twice. Inside an
+// open transaction it nests as a savepoint and takes the lock there.
 void PgConnection::beginWriteTrans()
 {
-    if (transDepth_ > 0)
-        throw DbError(DbError::Generic, QStringLiteral("Una transazione è già aperta su questa connessione"));
-    run(QStringLiteral("BEGIN"));
-    transDepth_ = 1;
+    beginTrans();
     try {
         run(QStringLiteral("SELECT pg_advisory_xact_lock($1, 0)"), {Value(kWriterLockClass)});
     } catch (...) {
@@ -629,7 +635,9 @@ void PgConnection::compact()
 }
 
 // Every table is read whole, and every B-tree index is checked against its table when
-// the amcheck extension is at hand.
+// the server's administrator has installed the amcheck extension in the database (it is
+// not installed from here: only a superuser may, and a dump holding it would need one
+// to restore).
 bool PgConnection::integrityCheck()
 {
     if (transDepth_ > 0)
@@ -640,11 +648,6 @@ bool PgConnection::integrityCheck()
             "AND c.relnamespace = current_schema()::regnamespace"));
         for (int i = 0; i < PQntuples(tables.get()); ++i)
             run(QStringLiteral("SELECT count(*) FROM ") + QString::fromUtf8(PQgetvalue(tables.get(), i, 0)));
-        try {
-            runScript(QStringLiteral("CREATE EXTENSION IF NOT EXISTS amcheck"));
-        } catch (const DbError&) {
-            // Only a superuser may install it; the tables were read whole all the same.
-        }
         pg::Result amcheck = run(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'amcheck'"));
         if (PQntuples(amcheck.get()) > 0) {
             run(QStringLiteral("SELECT bt_index_check(i.indexrelid, true) "
@@ -656,6 +659,13 @@ bool PgConnection::integrityCheck()
     } catch (const DbError&) {
         return false;
     }
+}
+
+std::unique_ptr<Connection> openPgConnection(const ConnectionString& cs, bool create)
+{
+    if (create)
+        return PgConnection::createDatabase(cs);
+    return std::make_unique<PgConnection>(cs);
 }
 
 } // namespace fx::db

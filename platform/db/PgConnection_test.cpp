@@ -2,15 +2,12 @@
 // identities, locks, copy and compaction. Runs against the test server of FIXORA_TEST_PG.
 #include "PgCatalog.h"
 #include "PgConnection.h"
-#include "TempInstall.h"
+#include "TestDatabase.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <atomic>
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace fx;
 using namespace fx::db;
@@ -26,35 +23,62 @@ ConnectionString serverWith(const QString& database)
     return cs;
 }
 
-QString uniqueName(const char* what)
-{
-    static std::atomic<int> counter{0};
-    return QStringLiteral("fx_%1_%2_%3").arg(QLatin1String(what)).arg(QCoreApplication::applicationPid()).arg(++counter);
-}
-
 class PgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (qEnvironmentVariableIsEmpty("FIXORA_TEST_PG"))
             GTEST_SKIP() << "FIXORA_TEST_PG is not set: no PostgreSQL test server";
-        cs_ = serverWith(uniqueName("t"));
-        db_ = PgConnection::createDatabase(cs_);
+        database_ = std::make_unique<test::TestDatabase>(Engine::PostgreSQL);
+        db_ = &static_cast<PgConnection&>(database_->db());
+        cs_ = ConnectionString::parse(database_->connectionString());
     }
     void TearDown() override
     {
-        if (!db_)
-            return;
-        db_.reset();
+        database_.reset();
         for (const ConnectionString& extra : extraDatabases_)
             PgConnection::dropDatabase(extra);
-        PgConnection::dropDatabase(cs_);
     }
 
     std::unique_ptr<PgConnection> second() { return std::make_unique<PgConnection>(cs_); }
+    // Another database on the server, dropped with the fixture.
+    ConnectionString extraDatabase()
+    {
+        extraDatabases_.push_back(serverWith(QStringLiteral("%1_%2").arg(cs_.database).arg(extraDatabases_.size() + 1)));
+        return extraDatabases_.back();
+    }
 
+    std::unique_ptr<QProcess> startWorker(const QStringList& args)
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProgram(QStringLiteral(FIXORA_DB_WORKER));
+        p->setArguments(args);
+        p->start();
+        EXPECT_TRUE(p->waitForStarted(10000));
+        return p;
+    }
+    static void waitReady(QProcess& p)
+    {
+        while (!p.canReadLine())
+            ASSERT_TRUE(p.waitForReadyRead(30000)) << p.readAllStandardError().toStdString();
+        ASSERT_EQ(p.readLine().trimmed(), "ready");
+    }
+    // pg_restore of a copy into a new database of the server.
+    void restore(const QString& file, const ConnectionString& into)
+    {
+        PgConnection::createDatabase(into).reset();
+        QProcess p;
+        p.start(QStandardPaths::findExecutable(QStringLiteral("pg_restore")),
+                {QStringLiteral("--host"), into.host, QStringLiteral("--port"), QString::number(into.port),
+                 QStringLiteral("--username"), into.user, QStringLiteral("--no-password"),
+                 QStringLiteral("--dbname"), into.database, file});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+
+    std::unique_ptr<test::TestDatabase> database_;
+    PgConnection* db_ = nullptr;
     ConnectionString cs_;
-    std::unique_ptr<PgConnection> db_;
     std::vector<ConnectionString> extraDatabases_;
 };
 
@@ -349,38 +373,69 @@ TEST_F(PgTest, TransactionsNestAndRollBack)
     EXPECT_EQ(second()->scalar(QStringLiteral("Select NomeOperatore From TOperatori")), Value("admin"));
 }
 
-// Eight workstations take "highest + 1" at once: the write transaction serialises them.
-TEST_F(PgTest, ConcurrentNumberingNeverTakesANumberTwice)
+std::vector<ColumnDef> numbersTable()
 {
-    db_->catalog().createTable(QStringLiteral("TApparecchi"),
-                               {col("ID", ColumnKind::AutoIncrement), col("NumeroScheda", ColumnKind::Integer, 0, Value(0))});
-    constexpr int kWorkers = 8, kEach = 40;
-    std::atomic<int> failures{0};
-    std::vector<std::thread> workers;
-    for (int w = 0; w < kWorkers; ++w) {
-        workers.emplace_back([&] {
-            try {
-                PgConnection c(cs_);
-                for (int i = 0; i < kEach; ++i) {
-                    c.writeTransaction([&] {
-                        c.lockCounter(QStringLiteral("NumeroScheda"));
-                        const long long next =
-                            c.scalar(QStringLiteral("Select Max(NumeroScheda) From TApparecchi")).toInt() + 1;
-                        c.execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (?)"), {Value(next)});
-                    });
-                }
-            } catch (const std::exception&) {
-                ++failures;
-            }
-        });
+    return {col("ID", ColumnKind::AutoIncrement), col("Numero", ColumnKind::Integer), col("Processo", ColumnKind::Integer),
+            col("Nota", ColumnKind::Memo)};
+}
+
+// Eight workstations, each a process of its own, take "highest + 1" at once.
+TEST_F(PgTest, EightProcessesNeverShareANumber)
+{
+    db_->catalog().createTable(QStringLiteral("TNumeri"), numbersTable());
+    db_->catalog().createIndex({QStringLiteral("Numero"), QStringLiteral("TNumeri"), {QStringLiteral("Numero")}, false});
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int i = 0; i < 8; ++i)
+        workers.push_back(startWorker({QStringLiteral("number"), cs_.raw, QStringLiteral("200")}));
+    for (auto& w : workers) {
+        ASSERT_TRUE(w->waitForFinished(300000));
+        EXPECT_EQ(w->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(w->exitCode(), 0) << w->readAllStandardError().toStdString();
     }
-    for (std::thread& t : workers)
-        t.join();
-    EXPECT_EQ(failures.load(), 0);
-    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From TApparecchi")), Value(static_cast<long long>(kWorkers * kEach)));
-    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From (Select Distinct NumeroScheda From TApparecchi) x")),
-              Value(static_cast<long long>(kWorkers * kEach)));
-    EXPECT_EQ(db_->scalar(QStringLiteral("Select Max(NumeroScheda) From TApparecchi")), Value(static_cast<long long>(kWorkers * kEach)));
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From TNumeri")).toInt(), 1600);
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From (Select Distinct Numero From TNumeri) t")).toInt(), 1600);
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Min(Numero) From TNumeri")).toInt(), 1);
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Max(Numero) From TNumeri")).toInt(), 1600);
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From (Select Distinct Processo From TNumeri) t")).toInt(), 8);
+}
+
+TEST_F(PgTest, ProcessKilledInATransactionLeavesNothingAndHoldsNoLock)
+{
+    db_->catalog().createTable(QStringLiteral("TNumeri"), numbersTable());
+    db_->execute(QStringLiteral("Insert Into TNumeri (Numero) Values (1)"));
+    auto holder = startWorker({QStringLiteral("hold"), cs_.raw});
+    waitReady(*holder);
+    holder->kill();
+    ASSERT_TRUE(holder->waitForFinished(10000));
+    EXPECT_EQ(holder->exitStatus(), QProcess::CrashExit);
+
+    auto after = second();
+    EXPECT_TRUE(after->integrityCheck());
+    EXPECT_EQ(after->scalar(QStringLiteral("Select Count(*) From TNumeri")).toInt(), 1);
+    // The writer lock went with the killed session.
+    after->writeTransaction([&] { after->execute(QStringLiteral("Insert Into TNumeri (Numero) Values (2)")); });
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Max(Numero) From TNumeri")).toInt(), 2);
+}
+
+TEST_F(PgTest, CopyWhileAnotherProcessWritesHoldsWholeTransactions)
+{
+    db_->catalog().createTable(QStringLiteral("TNumeri"), numbersTable());
+    auto writer = startWorker({QStringLiteral("write"), cs_.raw});
+    waitReady(*writer);
+    test::TempInstall install;
+    for (int i = 0; i < 2; ++i) {
+        const QString file = install.path(QStringLiteral("Archivi/Backup/copia%1.dump").arg(i));
+        db_->copyTo(file);
+        const ConnectionString copy = extraDatabase();
+        restore(file, copy);
+        PgConnection c(copy);
+        EXPECT_TRUE(c.integrityCheck());
+        const long long rows = c.scalar(QStringLiteral("Select Count(*) From TNumeri")).toInt();
+        EXPECT_GE(rows, 50);
+        EXPECT_EQ(rows % 50, 0) << "a copy holds whole transactions only";
+    }
+    writer->kill();
+    writer->waitForFinished(10000);
 }
 
 TEST_F(PgTest, CopyIsADumpThatRestoresIntoANewDatabase)
@@ -394,16 +449,8 @@ TEST_F(PgTest, CopyIsADumpThatRestoresIntoANewDatabase)
     ASSERT_TRUE(QFileInfo(file).size() > 0);
     EXPECT_THROW(db_->copyTo(file), DbError);
 
-    const ConnectionString restored = serverWith(uniqueName("r"));
-    extraDatabases_.push_back(restored);
-    PgConnection::createDatabase(restored).reset();
-    QProcess restore;
-    restore.start(QStandardPaths::findExecutable(QStringLiteral("pg_restore")),
-                  {QStringLiteral("--host"), restored.host, QStringLiteral("--port"), QString::number(restored.port),
-                   QStringLiteral("--username"), restored.user, QStringLiteral("--no-password"),
-                   QStringLiteral("--dbname"), restored.database, file});
-    ASSERT_TRUE(restore.waitForFinished(60000));
-    EXPECT_EQ(restore.exitCode(), 0) << restore.readAllStandardError().toStdString();
+    const ConnectionString restored = extraDatabase();
+    restore(file, restored);
     PgConnection back(restored);
     EXPECT_EQ(back.scalar(QStringLiteral("Select NomeCognome From TClienti")), Value("Rossi"));
     EXPECT_EQ(back.catalog().tables(), QStringList{QStringLiteral("TClienti")});
@@ -420,6 +467,9 @@ TEST_F(PgTest, CompactionAndIntegrityCheck)
         db_->execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values (?)"), {Value(QStringLiteral("Cliente %1").arg(i))});
     db_->execute(QStringLiteral("Delete From TClienti Where ID > 10"));
     db_->compact();
+    EXPECT_TRUE(db_->integrityCheck());
+    // With amcheck the indexes are checked against their tables too.
+    db_->runScript(QStringLiteral("CREATE EXTENSION amcheck"));
     EXPECT_TRUE(db_->integrityCheck());
     EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From TClienti")), Value(10LL));
     db_->beginTrans();

@@ -56,6 +56,17 @@ QString PgDialect::parameter(int oneBasedIndex) const
     return u'$' + QString::number(oneBasedIndex);
 }
 
+// A number or a BIT column is no boolean on the server.
+QString PgDialect::condition(const QString& operand) const
+{
+    return u'(' + operand + QStringLiteral(") <> 0");
+}
+
+QString PgDialect::nullsOrder(bool descending) const
+{
+    return descending ? QStringLiteral("NULLS LAST") : QStringLiteral("NULLS FIRST");
+}
+
 // Jet Val: the number at the start of the text, blanks ignored, 0 when there is none,
 // Null for Null; a number stays itself.
 QString PgDialect::sessionFunctions()

@@ -19,6 +19,8 @@ public:
     QString limitClause(long long rows) const override;
     QString functionName(const QString& jetUpperName) const override;
     QString parameter(int oneBasedIndex) const override;
+    QString condition(const QString& operand) const override;
+    QString nullsOrder(bool descending) const override;
 
     // "Name" -> "name" quoted (ASCII letters folded, as the server folds bare names).
     static QString identifier(const QString& name);

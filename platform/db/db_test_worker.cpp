@@ -2,6 +2,7 @@
 //   db_test_worker number <database> <count>   takes <count> numbers, "Max + 1" in a write transaction
 //   db_test_worker hold <database>             inserts rows in an open write transaction, prints "ready", waits
 //   db_test_worker write <database>            commits rows in a loop, prints "ready" after the first commit
+// <database> is the SQLite file, or a server's connection string ("Provider=PostgreSQL;...").
 // Exit code 0 when done, 2 with the error on stderr when the layer reports one.
 #include "Connection.h"
 
@@ -20,7 +21,7 @@ int main(int argc, char** argv)
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString path = QString::fromLocal8Bit(argv[2]);
     try {
-        auto db = Connection::open(ConnectionString::sqlite(path));
+        auto db = Connection::open(path.contains(u'=') ? path : ConnectionString::sqlite(path));
         const long long pid = QCoreApplication::applicationPid();
         if (mode == u"number") {
             const int count = QByteArray(argv[3]).toInt();
