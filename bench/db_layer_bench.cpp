@@ -3,7 +3,9 @@
 // Both sides read and write the program's own types (QString, QDateTime, Currency); the
 // statement texts are constants, as the programs' QStringLiteral texts are.
 #include "Connection.h"
+#include "PgConnection.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <benchmark/benchmark.h>
@@ -28,25 +30,74 @@ QTemporaryDir& folder()
 
 QString dbPath() { return folder().path() + QStringLiteral("/bench.db"); }
 
+void fill(Connection& db)
+{
+    for (const char* t : {"TSchede", "TInsLayer", "TInsRaw"}) {
+        db.execute(QStringLiteral("Create Table %1 (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, NumeroScheda INTEGER, "
+                                   "Modello TEXT(50) WITH COMPRESSION DEFAULT '', DataIngresso DATETIME, Costo MONEY DEFAULT 0, "
+                                   "IsRiparato BIT DEFAULT False, Note MEMO)").arg(QLatin1String(t)));
+    }
+    db.beginTrans();
+    for (int i = 0; i < kRows; ++i)
+        db.execute("Insert Into TSchede (NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note) Values (?, ?, ?, ?, ?, ?)",
+                    {Value(i), Value(QStringLiteral("Modello %1").arg(i)),
+                     Value(QDateTime(QDate(2024, 1, 1).addDays(i % 365), QTime(9, 30))), Value(Currency::fromUnits(i % 100)),
+                     Value(i % 2 == 0), Value(QStringLiteral("Nota della scheda numero %1").arg(i))});
+    db.commitTrans();
+}
+
 Connection& layer()
 {
     static std::unique_ptr<Connection> c = [] {
         auto db = Connection::create(ConnectionString::sqlite(dbPath()));
-        for (const char* t : {"TSchede", "TInsLayer", "TInsRaw"}) {
-            db->execute(QStringLiteral("Create Table %1 (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, NumeroScheda INTEGER, "
-                                       "Modello TEXT(50) WITH COMPRESSION DEFAULT '', DataIngresso DATETIME, Costo MONEY DEFAULT 0, "
-                                       "IsRiparato BIT DEFAULT False, Note MEMO)").arg(QLatin1String(t)));
-        }
-        db->beginTrans();
-        for (int i = 0; i < kRows; ++i)
-            db->execute("Insert Into TSchede (NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note) Values (?, ?, ?, ?, ?, ?)",
-                        {Value(i), Value(QStringLiteral("Modello %1").arg(i)),
-                         Value(QDateTime(QDate(2024, 1, 1).addDays(i % 365), QTime(9, 30))), Value(Currency::fromUnits(i % 100)),
-                         Value(i % 2 == 0), Value(QStringLiteral("Nota della scheda numero %1").arg(i))});
-        db->commitTrans();
+        fill(*db);
         return db;
     }();
     return *c;
+}
+
+// The same workload on a PostgreSQL server (FIXORA_BENCH_PG, else FIXORA_TEST_PG): a new
+// database of its own, dropped at the end. Null without a server.
+struct PgBench {
+    QString connectionString;
+    std::unique_ptr<Connection> db;
+    ~PgBench()
+    {
+        if (!db)
+            return;
+        db.reset();
+        PgConnection::dropDatabase(ConnectionString::parse(connectionString));
+    }
+};
+
+Connection* pgLayer()
+{
+    static PgBench bench;
+    static bool tried = false;
+    if (tried)
+        return bench.db.get();
+    tried = true;
+    const QString server = qEnvironmentVariable("FIXORA_BENCH_PG", qEnvironmentVariable("FIXORA_TEST_PG"));
+    if (server.isEmpty())
+        return nullptr;
+    const ConnectionString cs = ConnectionString::parse(server);
+    bench.connectionString = QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=fixora_bench_%3;User ID=%4")
+                                 .arg(cs.host).arg(cs.port).arg(QCoreApplication::applicationPid()).arg(cs.user);
+    bench.db = Connection::create(bench.connectionString);
+    fill(*bench.db);
+    return bench.db.get();
+}
+
+// Runs a layer workload on the server, or reports that there is none.
+template <void (*Workload)(benchmark::State&, Connection&)>
+void onPg(benchmark::State& state)
+{
+    Connection* db = pgLayer();
+    if (!db) {
+        state.SkipWithError("no PostgreSQL server (FIXORA_BENCH_PG)");
+        return;
+    }
+    Workload(state, *db);
 }
 
 sqlite3* raw()
@@ -71,9 +122,8 @@ sqlite3_stmt* prepare(const char* sql)
 
 // --- select: every column of every row, into the program's own types ---
 
-void BM_SelectLayer(benchmark::State& state)
+void selectWorkload(benchmark::State& state, Connection& db)
 {
-    Connection& db = layer();
     for (auto _ : state) {
         long long sum = 0;
         auto rs = db.openRecordset(QStringLiteral("Select ID, NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note From TSchede"));
@@ -127,9 +177,8 @@ void BM_SelectRaw(benchmark::State& state)
 
 // --- static copy: every row kept client-side, as a grid fills from it ---
 
-void BM_StaticLayer(benchmark::State& state)
+void staticWorkload(benchmark::State& state, Connection& db)
 {
-    Connection& db = layer();
     for (auto _ : state) {
         auto rs = db.openRecordset(QStringLiteral("Select ID, NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note From TSchede"),
                                    CursorType::Static);
@@ -161,9 +210,8 @@ void BM_StaticRaw(benchmark::State& state)
 
 // --- insert: a batch of rows in one transaction, values bound ---
 
-void BM_InsertLayer(benchmark::State& state)
+void insertWorkload(benchmark::State& state, Connection& db)
 {
-    Connection& db = layer();
     for (auto _ : state) {
         db.beginTrans();
         for (int i = 0; i < kBatch; ++i)
@@ -209,9 +257,8 @@ void BM_InsertRaw(benchmark::State& state)
 
 // --- update: a batch of rows by key in one transaction ---
 
-void BM_UpdateLayer(benchmark::State& state)
+void updateWorkload(benchmark::State& state, Connection& db)
 {
-    Connection& db = layer();
     long long n = 0;
     for (auto _ : state) {
         db.beginTrans();
@@ -242,6 +289,11 @@ void BM_UpdateRaw(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
+void BM_SelectLayer(benchmark::State& state) { selectWorkload(state, layer()); }
+void BM_StaticLayer(benchmark::State& state) { staticWorkload(state, layer()); }
+void BM_InsertLayer(benchmark::State& state) { insertWorkload(state, layer()); }
+void BM_UpdateLayer(benchmark::State& state) { updateWorkload(state, layer()); }
+
 BENCHMARK(BM_SelectLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StaticLayer)->Unit(benchmark::kMillisecond);
@@ -250,6 +302,10 @@ BENCHMARK(BM_InsertLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(onPg<selectWorkload>)->Name("BM_SelectPostgreSQL")->Unit(benchmark::kMillisecond);
+BENCHMARK(onPg<staticWorkload>)->Name("BM_StaticPostgreSQL")->Unit(benchmark::kMillisecond);
+BENCHMARK(onPg<insertWorkload>)->Name("BM_InsertPostgreSQL")->Unit(benchmark::kMillisecond);
+BENCHMARK(onPg<updateWorkload>)->Name("BM_UpdatePostgreSQL")->Unit(benchmark::kMillisecond);
 
 // Keeps the time per iteration of each benchmark to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -277,6 +333,13 @@ int main(int argc, char** argv)
         const auto r = reporter.times.find(std::string("BM_") + w + "Raw");
         if (l != reporter.times.end() && r != reporter.times.end() && r->second > 0)
             std::printf("  %-7s %.2f\n", w, l->second / r->second);
+    }
+    std::printf("\nthe layer on both engines (ms per iteration)\n  %-7s %10s %10s\n", "", "SQLite", "PostgreSQL");
+    for (const char* w : {"Select", "Static", "Insert", "Update"}) {
+        const auto l = reporter.times.find(std::string("BM_") + w + "Layer");
+        const auto p = reporter.times.find(std::string("BM_") + w + "PostgreSQL");
+        std::printf("  %-7s %10.2f %10s\n", w, l == reporter.times.end() ? 0.0 : l->second,
+                    p == reporter.times.end() ? "-" : QByteArray::number(p->second, 'f', 2).constData());
     }
     benchmark::Shutdown();
     return 0;
