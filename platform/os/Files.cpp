@@ -58,9 +58,12 @@ QString temporaryName(const QString& prefix, const QString& suffix, QString* err
     if (dir.isEmpty()) return QString();
     quint32 n = QRandomGenerator::global()->bounded(1u, 0xFFFFu);
     for (int attempt = 0; attempt < 0xFFFF; ++attempt, n = n % 0xFFFF + 1) {
-        const QString result = dir + u'/' + prefix + QString::number(n) + u'.' + suffix;
+        // The marker carries the name's own stem, so that prefixes such as "Fix" and "Fix1"
+        // can never be given the same name ("Fix" + 11 and "Fix1" + 1).
+        const QString stem = dir + u'/' + prefix + QString::number(n);
+        const QString result = stem + u'.' + suffix;
         if (QFileInfo::exists(result)) continue;
-        const QString marker = dir + u'/' + prefix.left(3) + QString::number(n, 16).toUpper() + QStringLiteral(".TMP");
+        const QString marker = stem + QStringLiteral(".TMP");
         const int fd = ::open(QFile::encodeName(marker).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);

@@ -11,9 +11,9 @@ namespace fx::os {
 QString privateTempDir(QString* error = nullptr);
 
 // A new temporary name in the private folder: prefix + n + "." + suffix. The number n is
-// reserved by creating the empty file <first three characters of prefix><n in hex>.TMP
-// exclusively, which stays there; the name returned is not created and did not exist.
-// Empty with `error` set on failure.
+// reserved by creating the empty file prefix + n + ".TMP" exclusively, which stays there,
+// so no two calls ever get the same name; the name returned is not created (with the
+// suffix "TMP" it is the marker itself). Empty with `error` set on failure.
 QString temporaryName(const QString& prefix, const QString& suffix, QString* error = nullptr);
 
 // Replaces the file with `data` atomically: a failed write keeps the old file whole.

@@ -66,9 +66,33 @@ TEST(Files, TemporaryNamesAreNewAndLeaveAMarker)
     bool ok = false;
     const uint n = info.fileName().mid(6, info.fileName().size() - 10).toUInt(&ok);
     ASSERT_TRUE(ok) << info.fileName().toStdString();
-    const QString marker = info.absolutePath() + QStringLiteral("/Sch") + QString::number(n, 16).toUpper() + QStringLiteral(".TMP");
+    const QString marker = info.absolutePath() + QStringLiteral("/Scheda") + QString::number(n) + QStringLiteral(".TMP");
     EXPECT_TRUE(QFileInfo(marker).isFile()) << marker.toStdString();
     EXPECT_EQ(QFileInfo(marker).size(), 0);
+}
+
+TEST(Files, OverlappingPrefixesNeverShareAName)
+{
+    TempRoot root;
+    const QString dir = privateTempDir();
+    ASSERT_FALSE(dir.isEmpty());
+    const auto reserveAllBut = [&](const QString& prefix, uint keep) {
+        for (uint n = 1; n <= 0xFFFF; ++n) {
+            if (n == keep) continue;
+            QFile f(dir + u'/' + prefix + QString::number(n) + QStringLiteral(".TMP"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+    };
+    // Only 11 is free for "Fix" and only 1 for "Fix1": both would spell "Fix11".
+    reserveAllBut(QStringLiteral("Fix"), 11);
+    const QString first = temporaryName(QStringLiteral("Fix"), QStringLiteral("DB"));
+    EXPECT_EQ(first, dir + QStringLiteral("/Fix11.DB"));
+    reserveAllBut(QStringLiteral("Fix1"), 1);
+    QString error;
+    const QString second = temporaryName(QStringLiteral("Fix1"), QStringLiteral("DB"), &error);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(second.isEmpty());
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(Files, AtomicWriteReplacesAndShortens)
