@@ -1,0 +1,139 @@
+#pragma once
+// The job card without its window: the card's values as the window's controls hold them,
+// the one table that ties each TApparecchi column to its control, the load, the rules of
+// the fields, the numbering, the barcode and the save in one write transaction.
+#include <Connection.h>
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace fx::jobcard {
+
+// How a column's value is shown in its control and written back.
+enum class Conversione { Testo, Data, Importo, Flag, Intero };
+// Where the value sits: the control's text, its tag, or the item data of a list.
+enum class Sorgente { Testo, Tag };
+
+struct ColonnaScheda {
+    QString colonna;
+    QString controllo;
+    Sorgente sorgente;
+    Conversione conversione;
+};
+
+// Every column the card writes, in the order of the UPDATE (the load uses the same table).
+// DataUltCambiaStato is not here: the save stamps it only when the state changed.
+const std::vector<ColonnaScheda>& colonne();
+
+struct RigaCQ {
+    long long idTest = 0;
+    QString descrizione;
+    bool esito = false;
+};
+
+// The card as the window shows it: texts and tags by control name (check boxes "1"/"0";
+// the lists cboTipoApparecchio, cboMarca, cboStatoRip hold their item data/state ID as tag).
+struct DatiScheda {
+    long long idScheda = 0;
+    std::map<QString, QString> testi;
+    std::map<QString, QString> tag;
+    std::array<QString, 6> allegati;
+    std::vector<QString> codiciRicambi;
+    std::vector<RigaCQ> righeCQ;
+
+    QString testo(const QString& controllo) const;
+    QString tagDi(const QString& controllo) const;
+    bool spuntato(const QString& controllo) const { return testo(controllo) == QLatin1String("1"); }
+};
+
+// Settings that change what the card does, read when it opens.
+struct ImpostazioniScheda {
+    bool tutteMaiuscole = false;          // TutteDescrMaiusc
+    bool noteInterneProtette = false;     // NoteInterneConPassword: the notes stay hidden
+    int giorniConsegnaPrevista = 0;
+    long long statoPredefinito = 0;       // ID_StatoRipPredefinito, 0 when Null
+    QString testoEtichetta;               // TImpostEtichette.TestoPredefinito
+};
+ImpostazioniScheda leggiImpostazioni(db::Connection& conn);
+
+// The defaults of a new card on the day given: next number, dates, default state.
+DatiScheda nuovaScheda(db::Connection& conn, const ImpostazioniScheda& imp, const QString& operatore, QDate oggi);
+// An existing card; every Null loads as 0 or empty. Throws DbError when the card is gone.
+DatiScheda caricaScheda(db::Connection& conn, long long id, const ImpostazioniScheda& imp, const QString& operatore,
+                        QDate oggi);
+
+// The next card number as the preview shows it: highest + 1, 1 for an empty table.
+long long prossimoNumero(db::Connection& conn);
+// "A125 del 03/02/2011"; empty when the document is gone.
+QString riferimentoDocumento(db::Connection& conn, long long idDocumento);
+
+// Field rules.
+// A state entry ("ID - short text - description") whose short text holds "RIPARATO"
+// (exact case) dates the repair today, replacing the date it had.
+void statoScelto(DatiScheda& d, const QString& voceStato, QDate oggi);
+// Ticking or unticking the return puts today into a return date that is not a date yet.
+void riconsegnaCambiata(DatiScheda& d, QDate oggi);
+// An estimate entered while the date reads 01/01/2000 dates it today; cleared, the date goes back.
+void preventivoCambiato(DatiScheda& d, QDate oggi);
+QString dataConsegnaPrevista(int giorni, QDate oggi);
+
+// Barcode from the label settings: 12 digits (prefix + counter) and the EAN-13 check digit.
+struct CodiceGenerato {
+    QString codice;
+    long long contatore = 0;
+};
+struct EsitoCodice {
+    std::optional<CodiceGenerato> codice;
+    QString avviso; // shown with the title "Attenzione" when not empty
+};
+EsitoCodice generaCodiceBarre(db::Connection& conn, long long idScheda);
+int cifraControlloEan13(const QString& dodiciCifre);
+// A typed (or copied) barcode: "" when it may stay, else the refusal text.
+bool codiceBarreUsato(db::Connection& conn, const QString& codice, long long idScheda);
+bool codiceBarreErrato(const QString& codice);
+
+// Other cards with this serial in SerialNumber or SerialNumber3, by ascending ID.
+struct SchedaTrovata {
+    long long id = 0;
+    long long numero = 0;
+};
+std::vector<SchedaTrovata> schedeStessoSeriale(db::Connection& conn, const QString& seriale, long long idScheda);
+QString elencoSchede(const std::vector<SchedaTrovata>& schede); // "Il seriale è già presente nelle schede  7, 12"
+bool numeroUsato(db::Connection& conn, long long numero, long long idScheda);
+// The full recall: card r's device and customer into d, never its identity, dates or money.
+void richiamaScheda(db::Connection& conn, DatiScheda& d, long long idPrecedente, const ImpostazioniScheda& imp,
+                    QDate oggi);
+
+// The save. `passo` runs before each write step with its name (tests inject failures there).
+enum class Passo { Numero, Riga, Rinumero, Aggiornamento, Allegati, ControlloQualita, CodiceBarre, Commit };
+struct EsitoSalvataggio {
+    bool riuscito = false;
+    QString messaggio;   // "Errore 13 ... a riga 0" on failure
+    QString avvisoLog;   // the command log could not be written (the card is saved)
+    QString istruzione;  // the UPDATE as executed
+    QString rigaLog;     // what went to the command log (secrets masked)
+};
+class SalvataggioScheda {
+public:
+    SalvataggioScheda(db::Connection& conn, const ImpostazioniScheda& imp, QString operatore)
+        : conn_(conn), imp_(imp), operatore_(std::move(operatore)) {}
+    void setPasso(std::function<void(Passo)> f) { passo_ = std::move(f); }
+    // statoCambiato: the selected state differs from the loaded one (stamps DataUltCambiaStato).
+    EsitoSalvataggio salva(DatiScheda& d, bool statoCambiato, QDate oggi);
+    // The UPDATE's SET list; throws ComError TypeMismatch for a value that does not convert.
+    QString istruzione(const DatiScheda& d, bool statoCambiato, QDate oggi, bool mascherata) const;
+
+private:
+    void passo(Passo p) const { if (passo_) passo_(p); }
+    db::Connection& conn_;
+    ImpostazioniScheda imp_;
+    QString operatore_;
+    std::function<void(Passo)> passo_;
+};
+
+} // namespace fx::jobcard

@@ -1,0 +1,468 @@
+#include "SchedaCore.h"
+
+#include <Creazione.h>
+#include <LogComandi.h>
+#include <ReporterAggiornamento.h>
+#include <Schema.h>
+#include <TestDatabase.h>
+
+#include <QFile>
+#include <QSet>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace fx;
+using namespace fx::jobcard;
+
+namespace {
+
+class Silenzioso : public schema::ReporterAggiornamento {
+public:
+    void mostra(const QString&) override {}
+    void passoInCorso(const QString&) override {}
+    void passoCompletato(const QString&) override {}
+    void errore(const QString& titolo, const QString& testo) override { errori << titolo + testo; }
+    void chiudi() override {}
+    QStringList errori;
+};
+
+const QDate Oggi(2026, 3, 10);
+
+class JobCardCore : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        Silenzioso r;
+        schema::creaSchema(database().connectionString(), schema::VersioneCorrente, r);
+        ASSERT_TRUE(r.errori.empty()) << r.errori.join('\n').toStdString();
+        ASSERT_TRUE(log_.isValid());
+        shared::impostaCartellaProgramma(log_.path());
+    }
+    DatiScheda nuova() { return nuovaScheda(db(), leggiImpostazioni(db()), QStringLiteral("Mario"), Oggi); }
+    EsitoSalvataggio salva(DatiScheda& d, const ImpostazioniScheda& imp = {}, std::function<void(Passo)> passo = {})
+    {
+        SalvataggioScheda s(db(), imp, QStringLiteral("Mario"));
+        s.setPasso(std::move(passo));
+        return s.salva(d, false, Oggi);
+    }
+    DatiScheda carica(long long id) { return caricaScheda(db(), id, leggiImpostazioni(db()), QString(), Oggi); }
+    // The logged saves, one entry each (a logged text may itself hold line breaks).
+    QStringList righeLog() const
+    {
+        QFile f(log_.path() + QStringLiteral("/logcmd.txt"));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList voci = QString::fromUtf8(f.readAll()).split(QStringLiteral(" - Update TApparecchi Set "));
+        voci.removeFirst();
+        return voci;
+    }
+    long long conta(const QString& sql) { return db().scalar(sql).toInt(); }
+
+    QTemporaryDir log_;
+};
+
+// A value of each kind that differs from every default, as the control shows it.
+QString valoreDiProva(const ColonnaScheda& c, int i)
+{
+    switch (c.conversione) {
+    case Conversione::Testo:
+        return c.colonna == QLatin1String("TipoDocAcquisto") ? QStringLiteral("F")
+            : c.colonna == QLatin1String("Gruppo")           ? QStringLiteral("G'")
+                                                             : QStringLiteral("L'%1 %2").arg(c.colonna).arg(i).left(20);
+    case Conversione::Data:
+        return QStringLiteral("%1/02/2011").arg(i % 27 + 1, 2, 10, QLatin1Char('0'));
+    case Conversione::Importo:
+        return QStringLiteral("1.234,%1").arg(10 + i);
+    case Conversione::Flag:
+        return QStringLiteral("1");
+    case Conversione::Intero:
+        return QString::number(100 + i);
+    }
+    return {};
+}
+
+TEST(JobCardColumns, EveryColumnOnceAndInTheSchema)
+{
+    QSet<QString> viste;
+    for (const ColonnaScheda& c : colonne()) {
+        EXPECT_FALSE(viste.contains(c.colonna)) << c.colonna.toStdString();
+        viste.insert(c.colonna);
+        EXPECT_NO_THROW(schema::colonna(QStringLiteral("TApparecchi"), c.colonna)) << c.colonna.toStdString();
+    }
+    EXPECT_EQ(viste.size(), 65);
+    EXPECT_FALSE(viste.contains(QStringLiteral("isRiparato")));
+}
+
+TEST_P(JobCardCore, NewCardDefaults)
+{
+    db().execute("Update TImpostazioni Set GiorniConsegnaPrevista = 7, ID_StatoRipPredefinito = 2");
+    DatiScheda d = nuova();
+    EXPECT_EQ(d.testo("txtNumScheda"), "1");
+    EXPECT_EQ(d.tagDi("txtNumScheda"), "1");
+    EXPECT_EQ(d.testo("txtDataIngresso"), "10/03/2026");
+    EXPECT_EQ(d.testo("txtDataPrevRip"), "17/03/2026");
+    EXPECT_EQ(d.testo("txtDataPreventivo"), "01/01/2000");
+    EXPECT_EQ(d.testo("txtCostoPreventivo"), "0,00");
+    EXPECT_EQ(d.testo("optTipoDocumento"), "N");
+    EXPECT_EQ(d.tagDi("cboStatoRip"), "2");
+    EXPECT_EQ(d.tagDi("txtCodBarre"), "0");
+    db().execute("Insert Into TApparecchi (NumeroScheda) Values (41)");
+    db().execute("Update TImpostazioni Set GiorniConsegnaPrevista = Null");
+    d = nuova();
+    EXPECT_EQ(d.testo("txtNumScheda"), "42");
+    EXPECT_EQ(d.testo("txtDataPrevRip"), "");
+}
+
+TEST_P(JobCardCore, EveryColumnRoundTripsAndApostrophesBecomeBackquotes)
+{
+    db().execute("Insert Into TUbicazioni (Codice, Ubicazione) Values (153, 'Scaffale')");
+    DatiScheda d = nuova();
+    int i = 0;
+    for (const ColonnaScheda& c : colonne())
+        (c.sorgente == Sorgente::Tag ? d.tag : d.testi)[c.controllo] = valoreDiProva(c, i++);
+    for (const char* ddt : {"txtRifDDTEntrata", "txtRifDDTUscita", "txtRifDDTEntrataComm", "txtRifDDTUscitaComm"})
+        d.tag[ddt] = "0"; // a document ID would show the document's reference instead of the text
+    d.tag["txtUbicazione"] = "153";
+    d.testi["txtCodBarre"] = "C'B";
+    d.tag["txtCodBarre"] = "0";
+    const auto esito = salva(d);
+    ASSERT_TRUE(esito.riuscito) << esito.messaggio.toStdString();
+    ASSERT_NE(d.idScheda, 0);
+    EXPECT_EQ(d.testo("txtNumScheda"), "1");
+
+    const DatiScheda letta = carica(d.idScheda);
+    for (const ColonnaScheda& c : colonne()) {
+        const auto& mappa = c.sorgente == Sorgente::Tag ? d.tag : d.testi;
+        QString atteso = mappa.at(c.controllo);
+        if (c.conversione == Conversione::Testo)
+            atteso.replace('\'', '`');
+        const QString ottenuto = c.sorgente == Sorgente::Tag ? letta.tagDi(c.controllo) : letta.testo(c.controllo);
+        EXPECT_EQ(ottenuto, atteso) << c.colonna.toStdString();
+    }
+    EXPECT_EQ(letta.testo("txtUbicazione"), "Scaffale");
+    EXPECT_EQ(db().scalar("Select Modello From TApparecchi").toString(), "L`Modello 20");
+}
+
+TEST_P(JobCardCore, NullColumnsLoadAsZeroOrEmpty)
+{
+    const long long id = db().insertGetId("Insert Into TApparecchi (Modello) Values (Null)");
+    db().execute("Update TApparecchi Set NumeroScheda = Null, ID_Cliente = Null, Cod_Ubicazione = Null, Cod_Marca = Null, "
+                 "Cod_TipoApparecchio = Null, ID_StatoRip = Null, ID_UltDDTEntrata = Null, ID_UltDDTUscita = Null, "
+                 "ID_UltDDTEntrataComm = Null, ID_UltDDTUscitaComm = Null, CostoAddebitato = Null Where ID = " + QString::number(id));
+    DatiScheda d;
+    ASSERT_NO_THROW(d = carica(id));
+    EXPECT_EQ(d.testo("txtNumScheda"), "0");
+    EXPECT_EQ(d.tagDi("txtCliente_NomeCognome"), "0");
+    EXPECT_EQ(d.tagDi("txtRifDDTEntrata"), "0");
+    EXPECT_EQ(d.testo("txtCostoAddebitato"), "");
+    EXPECT_EQ(d.testo("txtModello"), "");
+    EXPECT_EQ(d.testo("optTipoDocumento"), "N");
+}
+
+TEST_P(JobCardCore, DisplayFormsOfAStoredCard)
+{
+    const long long doc = db().insertGetId("Insert Into TDocTrasporto (Sigla, Num, DataDoc) Values ('A', '125', #2011-02-03#)");
+    db().execute("Insert Into TClienti (NomeCognome, NumeroTelefono) Values ('Anna Neri', '333')");
+    const long long cliente = db().scalar("Select Max(ID) From TClienti").toInt();
+    const long long id = db().insertGetId(QStringLiteral("Insert Into TApparecchi (NumeroScheda, CostoAddebitato, DataIngresso, "
+                                                         "ID_UltDDTEntrata, RifDDTEntrata, ID_Cliente, TipoDocAcquisto) Values "
+                                                         "(7, 1234.5, #2011-02-03#, %1, 'vecchio', %2, 's')")
+                                              .arg(doc)
+                                              .arg(cliente));
+    const DatiScheda d = carica(id);
+    EXPECT_EQ(d.testo("txtCostoAddebitato"), "1.234,50");
+    EXPECT_EQ(d.testo("txtDataIngresso"), "03/02/2011");
+    EXPECT_EQ(d.testo("txtRifDDTEntrata"), "A125 del 03/02/2011");
+    EXPECT_EQ(d.tagDi("txtRifDDTEntrata"), QString::number(doc));
+    EXPECT_EQ(d.testo("txtCliente_NomeCognome"), "Anna Neri");
+    EXPECT_EQ(d.testo("txtCliente_NumeroTelefono"), "333");
+    EXPECT_EQ(d.testo("optTipoDocumento"), "N");
+    EXPECT_EQ(d.tagDi("txtNumScheda"), "7");
+    db().execute("Delete From TDocTrasporto");
+    EXPECT_EQ(carica(id).testo("txtRifDDTEntrata"), "");
+}
+
+TEST_P(JobCardCore, LogHoldsOneMaskedLinePerSave)
+{
+    DatiScheda d = nuova();
+    d.testi["txtCodicePIN"] = "1234";
+    d.testi["txtCodiceSblocco"] = "segno";
+    d.testi["txtNoteInterne"] = "riservato";
+    ASSERT_TRUE(salva(d).riuscito);
+    ASSERT_TRUE(salva(d).riuscito);
+    const QStringList righe = righeLog();
+    ASSERT_EQ(righe.size(), 2);
+    QFile f(log_.path() + "/logcmd.txt");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains(" | Mario - Update TApparecchi Set "));
+    for (const QString& r : righe) {
+        EXPECT_TRUE(r.startsWith("DataIngresso = #2026-03-10#, TipoDocAcquisto = 'N'")) << r.toStdString();
+        EXPECT_TRUE(r.contains("CodicePIN = '***'"));
+        EXPECT_FALSE(r.contains("1234"));
+        EXPECT_FALSE(r.contains("segno"));
+        EXPECT_FALSE(r.contains("riservato"));
+    }
+    EXPECT_EQ(conta("Select Count(*) From TApparecchi"), 1); // the second save updated the same row
+    EXPECT_EQ(db().scalar("Select CodicePIN From TApparecchi").toString(), "1234");
+}
+
+TEST_P(JobCardCore, UpperCaseLeavesTheCodesAsTyped)
+{
+    ImpostazioniScheda imp;
+    imp.tutteMaiuscole = true;
+    DatiScheda d = nuova();
+    d.testi["txtModello"] = "Galaxy s3";
+    d.testi["txtCodicePIN"] = "ab12";
+    d.testi["txtCodiceSblocco"] = "xY";
+    const auto esito = salva(d, imp);
+    ASSERT_TRUE(esito.riuscito) << esito.messaggio.toStdString();
+    EXPECT_EQ(db().scalar("Select Modello From TApparecchi").toString(), "GALAXY S3");
+    EXPECT_EQ(db().scalar("Select CodicePIN From TApparecchi").toString(), "ab12");
+    EXPECT_EQ(db().scalar("Select CodiceSblocco From TApparecchi").toString(), "xY");
+}
+
+TEST_P(JobCardCore, BadValuesStopTheSaveBeforeAnyWrite)
+{
+    for (const auto& [box, testo] : {std::pair{"txtCostoSubito", ""}, std::pair{"txtCostoPreventivo", "abc"},
+                                     std::pair{"txtNumScheda", "x1"}}) {
+        DatiScheda d = nuova();
+        d.testi[box] = testo;
+        const auto esito = salva(d);
+        EXPECT_FALSE(esito.riuscito) << box;
+        EXPECT_EQ(esito.messaggio, "Errore 13 Tipo non corrispondente a riga 0") << box;
+    }
+    DatiScheda d = nuova();
+    d.testi["txtDataDocAcquisto"] = "";
+    d.testi["txtDataRiconsegna"] = "31/02/2026";
+    ASSERT_TRUE(salva(d).riuscito);
+    EXPECT_EQ(conta("Select Count(*) From TApparecchi"), 1);
+    EXPECT_EQ(carica(d.idScheda).testo("txtDataDocAcquisto"), "10/03/2026");
+    EXPECT_TRUE(db().scalar("Select DataRiconsegna From TApparecchi").isNull());
+}
+
+// A failure at each write step leaves the database as it was, and the card can be saved again.
+TEST_P(JobCardCore, FailureAtEachStepLeavesNothingBehind)
+{
+    db().execute("Update TImpostEtichette Set ContatoreBarCode = 5");
+    for (Passo guasto : {Passo::Numero, Passo::Riga, Passo::Aggiornamento, Passo::Allegati, Passo::ControlloQualita,
+                         Passo::CodiceBarre, Passo::Commit}) {
+        DatiScheda d = nuova();
+        d.testi["chkAttivaCQ"] = "1";
+        d.righeCQ = {{1, "TASTO", true}};
+        d.allegati[2] = "foto.jpg";
+        d.testi["txtCodBarre"] = "0000000000093";
+        d.tag["txtCodBarre"] = "9";
+        const auto esito = salva(d, {}, [&](Passo p) {
+            if (p == guasto)
+                throw db::DbError(3022, "guasto");
+        });
+        EXPECT_FALSE(esito.riuscito);
+        EXPECT_EQ(esito.messaggio, "Errore 3022 guasto a riga 0");
+        EXPECT_EQ(d.idScheda, 0);
+        EXPECT_EQ(conta("Select Count(*) From TApparecchi"), 0);
+        EXPECT_EQ(conta("Select Count(*) From TAllegati"), 0);
+        EXPECT_EQ(conta("Select Count(*) From TTestCQSchede"), 0);
+        EXPECT_EQ(conta("Select ContatoreBarCode From TImpostEtichette"), 5);
+        EXPECT_TRUE(righeLog().isEmpty());
+    }
+    DatiScheda d = nuova();
+    d.testi["chkAttivaCQ"] = "1";
+    d.righeCQ = {{1, "TASTO", true}, {2, "VOLUME", false}};
+    d.allegati[2] = "foto.jpg";
+    d.tag["txtCodBarre"] = "9";
+    d.testi["txtCodBarre"] = "x";
+    ASSERT_TRUE(salva(d).riuscito);
+    EXPECT_EQ(conta("Select Count(*) From TTestCQSchede Where NumScheda = 1"), 2);
+    EXPECT_EQ(conta("Select Count(*) From TAllegati Where NumAllegato = 2"), 1);
+    EXPECT_EQ(conta("Select ContatoreBarCode From TImpostEtichette"), 9);
+    const DatiScheda letta = carica(d.idScheda);
+    EXPECT_EQ(letta.allegati[2], "foto.jpg");
+    ASSERT_EQ(letta.righeCQ.size(), 2u);
+    EXPECT_TRUE(letta.righeCQ[0].esito);
+    EXPECT_FALSE(letta.righeCQ[1].esito);
+}
+
+TEST_P(JobCardCore, FailureOnAnExistingCardKeepsItsRow)
+{
+    DatiScheda d = nuova();
+    d.testi["txtModello"] = "primo";
+    ASSERT_TRUE(salva(d).riuscito);
+    d.testi["txtModello"] = "secondo";
+    const auto esito = salva(d, {}, [](Passo p) {
+        if (p == Passo::Allegati)
+            throw db::DbError(3260, "occupato");
+    });
+    EXPECT_FALSE(esito.riuscito);
+    EXPECT_EQ(db().scalar("Select Modello From TApparecchi").toString(), "primo");
+    EXPECT_NE(d.idScheda, 0);
+}
+
+TEST_P(JobCardCore, BarcodeGeneration)
+{
+    EsitoCodice e = generaCodiceBarre(db(), 0);
+    ASSERT_TRUE(e.codice);
+    EXPECT_EQ(e.codice->codice, "000000000001" + QString::number(cifraControlloEan13("000000000001")));
+    EXPECT_EQ(e.codice->contatore, 1);
+    // Codes of counters 1 to 3 held by other cards: 4 is offered.
+    for (int n = 1; n <= 3; ++n) {
+        const QString corpo = QStringLiteral("0000000%1").arg(n, 5, 10, QLatin1Char('0'));
+        db().execute("Insert Into TApparecchi (CodiceBarreEtich) Values ('" + corpo + QString::number(cifraControlloEan13(corpo)) + "')");
+    }
+    e = generaCodiceBarre(db(), 0);
+    ASSERT_TRUE(e.codice);
+    EXPECT_EQ(e.codice->contatore, 4);
+    // The card's own code does not count as taken.
+    const long long prima = db().scalar("Select Min(ID) From TApparecchi").toInt();
+    db().execute("Delete From TApparecchi Where ID <> " + QString::number(prima));
+    EXPECT_EQ(generaCodiceBarre(db(), prima).codice->contatore, 1);
+
+    DatiScheda d = nuova();
+    d.testi["txtCodBarre"] = generaCodiceBarre(db(), 0).codice->codice;
+    d.tag["txtCodBarre"] = "2";
+    ASSERT_TRUE(salva(d).riuscito);
+    EXPECT_EQ(conta("Select ContatoreBarCode From TImpostEtichette"), 2);
+    EXPECT_EQ(generaCodiceBarre(db(), 0).codice->contatore, 3);
+    // The counter never goes back.
+    db().execute("Update TImpostEtichette Set ContatoreBarCode = 50");
+    d.tag["txtCodBarre"] = "2";
+    ASSERT_TRUE(salva(d).riuscito);
+    EXPECT_EQ(conta("Select ContatoreBarCode From TImpostEtichette"), 50);
+}
+
+TEST_P(JobCardCore, BarcodeThatCannotHaveTwelveDigitsWarns)
+{
+    for (const auto& [prefisso, contatore] : {std::pair{"00000", 0}, std::pair{"0000000", 99999}}) {
+        db().execute(QStringLiteral("Update TImpostEtichette Set MatriceBarCode = '%1', ContatoreBarCode = %2").arg(prefisso).arg(contatore));
+        const EsitoCodice e = generaCodiceBarre(db(), 0);
+        EXPECT_FALSE(e.codice) << prefisso;
+        EXPECT_EQ(e.avviso, "Impossibile assegnare il codice a barre in automatico");
+    }
+    db().execute("Update TImpostEtichette Set MatriceBarCode = ''");
+    const EsitoCodice vuoto = generaCodiceBarre(db(), 0);
+    EXPECT_FALSE(vuoto.codice);
+    EXPECT_TRUE(vuoto.avviso.isEmpty());
+}
+
+TEST_P(JobCardCore, TypedBarcodeChecks)
+{
+    db().execute("Insert Into TApparecchi (NumeroScheda, CodiceBarreEtich) Values (1, 'ABC')");
+    EXPECT_TRUE(codiceBarreUsato(db(), "ABC", 0));
+    EXPECT_FALSE(codiceBarreUsato(db(), "ABC", db().scalar("Select ID From TApparecchi").toInt()));
+    EXPECT_TRUE(codiceBarreErrato("4006381333932"));
+    EXPECT_FALSE(codiceBarreErrato("4006381333931"));
+    EXPECT_FALSE(codiceBarreErrato("400638133393"));
+    // A code another card holds is refused by the save itself (another workstation got there first).
+    DatiScheda d = nuova();
+    d.testi["txtCodBarre"] = "ABC";
+    const auto esito = salva(d);
+    EXPECT_FALSE(esito.riuscito);
+    EXPECT_TRUE(esito.messaggio.contains("Il codice a barre indicato è già stato inserito."));
+    EXPECT_EQ(conta("Select Count(*) From TApparecchi"), 1);
+}
+
+TEST_P(JobCardCore, SerialChecksListTheOtherCards)
+{
+    for (const auto& [numero, s1, s3] : {std::tuple{7, "IMEI1", ""}, std::tuple{12, "X", "IMEI1"}, std::tuple{30, "IMEI1", ""},
+                                         std::tuple{31, "IMEI2", ""}})
+        db().execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, SerialNumber, SerialNumber3) Values (%1, '%2', '%3')")
+                         .arg(numero).arg(s1).arg(s3));
+    auto trovate = schedeStessoSeriale(db(), "IMEI1", 0);
+    EXPECT_EQ(elencoSchede(trovate), "Il seriale è già presente nelle schede  7, 12, 30");
+    const long long ultima = trovate.back().id;
+    trovate = schedeStessoSeriale(db(), "IMEI1", ultima);
+    EXPECT_EQ(elencoSchede(trovate), "Il seriale è già presente nelle schede  7, 12");
+    EXPECT_TRUE(schedeStessoSeriale(db(), "IM'EI", 0).empty());
+}
+
+TEST_P(JobCardCore, RenumberingToANumberInUseIsRefused)
+{
+    DatiScheda a = nuova();
+    ASSERT_TRUE(salva(a).riuscito);
+    DatiScheda b = nuova();
+    b.testi["chkAttivaCQ"] = "1";
+    b.righeCQ = {{1, "TASTO", true}};
+    ASSERT_TRUE(salva(b).riuscito);
+    EXPECT_TRUE(numeroUsato(db(), 1, b.idScheda));
+    b.testi["txtNumScheda"] = "1";
+    EXPECT_FALSE(salva(b).riuscito);
+    EXPECT_EQ(conta("Select NumeroScheda From TApparecchi Where ID = " + QString::number(b.idScheda)), 2);
+    b.testi["txtNumScheda"] = "9";
+    ASSERT_TRUE(salva(b).riuscito);
+    EXPECT_EQ(conta("Select Count(*) From TTestCQSchede Where NumScheda = 9"), 1);
+    EXPECT_EQ(conta("Select Count(*) From TTestCQSchede Where NumScheda = 2"), 0);
+}
+
+TEST_P(JobCardCore, FullRecallCopiesDeviceAndCustomerOnly)
+{
+    db().execute("Insert Into TApparecchi (NumeroScheda, Modello, SerialNumber, ID_Cliente, CodiceBarreEtich, RifDDTEntrata, "
+                 "AccontoRiparazione, DaFatturare, DataRiparazione, DifettoSegnalato, DataIngresso) Values "
+                 "(5, 'M1', 'S1', 4, 'BAR', 'DDT', 10, True, #2011-02-03#, 'schermo', #2011-01-02#)");
+    DatiScheda d = nuova();
+    richiamaScheda(db(), d, db().scalar("Select ID From TApparecchi").toInt(), {}, Oggi);
+    EXPECT_EQ(d.testo("txtModello"), "M1");
+    EXPECT_EQ(d.tagDi("txtCliente_NomeCognome"), "4");
+    EXPECT_EQ(d.testo("txtCodBarre"), "");
+    EXPECT_EQ(d.testo("txtRifDDTEntrata"), "");
+    EXPECT_EQ(d.testo("txtAccontoRiparazione"), "0,00");
+    EXPECT_EQ(d.testo("chkDaFatturare"), "0");
+    EXPECT_EQ(d.testo("txtDataRiparazione"), "");
+    EXPECT_EQ(d.testo("txtNumScheda"), "6");
+    EXPECT_EQ(d.testo("txtDataIngresso"), "10/03/2026");
+    EXPECT_EQ(d.testo("txtDifettoSegnalato"), "\r\n\r\n02/01/2011\r\nDifetto: schermo\r\nRiparazione: ");
+}
+
+TEST(JobCardRules, RepairReturnAndEstimateDates)
+{
+    DatiScheda d;
+    statoScelto(d, "2 - IN LAV. - In lavorazione", Oggi);
+    EXPECT_EQ(d.testo("txtDataRiparazione"), "");
+    statoScelto(d, "3 - riparato - Riparato", Oggi);
+    EXPECT_EQ(d.testo("txtDataRiparazione"), "");
+    statoScelto(d, "3 - RIPARATO - Riparato, pronto per il ritiro", Oggi);
+    EXPECT_EQ(d.testo("txtDataRiparazione"), "10/03/2026");
+    statoScelto(d, "3 - RIPARATO - Riparato", Oggi.addDays(1));
+    EXPECT_EQ(d.testo("txtDataRiparazione"), "11/03/2026");
+
+    riconsegnaCambiata(d, Oggi);
+    riconsegnaCambiata(d, Oggi.addDays(1));
+    EXPECT_EQ(d.testo("txtDataRiconsegna"), "10/03/2026");
+
+    d.testi["txtDataPreventivo"] = "01/01/2000";
+    d.testi["txtCostoPreventivo"] = "50,00";
+    preventivoCambiato(d, Oggi);
+    EXPECT_EQ(d.testo("txtDataPreventivo"), "10/03/2026");
+    d.testi["txtCostoPreventivo"] = "";
+    preventivoCambiato(d, Oggi);
+    EXPECT_EQ(d.testo("txtDataPreventivo"), "01/01/2000");
+    EXPECT_EQ(dataConsegnaPrevista(0, Oggi), "");
+    EXPECT_EQ(dataConsegnaPrevista(7, Oggi), "17/03/2026");
+}
+
+TEST_P(JobCardCore, TwoWorkstationsSavingAtOnceNeverShareANumber)
+{
+    std::vector<std::unique_ptr<QProcess>> postazioni;
+    for (int i = 0; i < 2; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(JOBCARD_TEST_WORKER), {database().connectionString(), QStringLiteral("200"), log_.path()});
+        ASSERT_TRUE(p->waitForStarted(10000));
+        postazioni.push_back(std::move(p));
+    }
+    for (auto& p : postazioni) {
+        ASSERT_TRUE(p->waitForFinished(600000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(conta("Select Count(*) From TApparecchi"), 400);
+    EXPECT_EQ(conta("Select Count(*) From (Select Distinct NumeroScheda From TApparecchi) t"), 400);
+    EXPECT_EQ(conta("Select Max(NumeroScheda) From TApparecchi"), 400);
+    EXPECT_EQ(conta("Select Count(*) From TApparecchi Where NomeOperatore = '___'"), 0);
+    EXPECT_EQ(righeLog().size(), 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, JobCardCore, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
+                         fx::test::EngineParamName());
+
+} // namespace
