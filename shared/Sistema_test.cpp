@@ -34,10 +34,6 @@ TEST(GetFileTemporaneo, NamesInThePrivateFolderReservedByATmpFile)
                                                    QFile::WriteGroup),
               QFile::Permissions());
 
-    const auto riserve = [&] {
-        return QDir(cartella).entryList({QStringLiteral("Fix*.TMP")}, QDir::Files).size();
-    };
-    const auto prima = riserve();
     const QString nome = GetFileTemporaneo(QStringLiteral("Fixora"), QStringLiteral("mdb"));
     const QFileInfo info(nome);
     EXPECT_EQ(info.absolutePath(), QFileInfo(cartella).absoluteFilePath());
@@ -48,7 +44,8 @@ TEST(GetFileTemporaneo, NamesInThePrivateFolderReservedByATmpFile)
     numero.toUInt(&decimale);
     EXPECT_TRUE(decimale) << numero.toStdString();
     EXPECT_FALSE(info.exists());
-    EXPECT_EQ(riserve(), prima + 1);
+    // Other tests reserve names in the same folder at the same time: look for this name's own file.
+    EXPECT_TRUE(QFileInfo::exists(cartella + u'/' + info.completeBaseName() + QStringLiteral(".TMP")));
 }
 
 TEST(GetFileTemporaneo, RepeatedCallsAndOverlappingPrefixesNeverShareAName)
