@@ -225,9 +225,13 @@ DatiScheda nuovaScheda(db::Connection& conn, const ImpostazioniScheda& imp, cons
     for (const char* box : {"txtCliente_NomeCognome", "txtUbicazione", "txtCommittente", "txtID_CentroAss", "txtRifDDTEntrata",
                             "txtRifDDTUscita", "txtRifDDTEntrataComm", "txtRifDDTUscitaComm", "txtCodBarre", "cboMarca"})
         d.tag[QString::fromLatin1(box)] = QStringLiteral("0");
-    for (const ColonnaScheda& c : colonne())
-        if (c.conversione == C::Flag)
-            d.testi[c.controllo] = QStringLiteral("0");
+    // Every column has its control's value from the start: empty text, "0" for flags and keys.
+    for (const ColonnaScheda& c : colonne()) {
+        if (c.sorgente == S::Tag)
+            d.tag[c.controllo] = QStringLiteral("0");
+        else
+            d.testi[c.controllo] = c.conversione == C::Flag ? QStringLiteral("0") : QString();
+    }
     for (const char* box : {"txtCostoSubito", "txtCostoAddebitato", "txtCostoPreventivo", "txtAccontoRiparazione"})
         d.testi[QString::fromLatin1(box)] = QStringLiteral("0,00");
     d.testi[QStringLiteral("txtNumeroDocumento")] = QStringLiteral("0");

@@ -118,7 +118,12 @@ frmScheda::frmScheda(bool amministratore, QString operatore, QWidget* parent)
     costruisci();
 }
 
-frmScheda::~frmScheda() { Form_Unload(); }
+frmScheda::~frmScheda()
+{
+    // The wrappers filter their boxes' events: they go before the boxes do.
+    qDeleteAll(findChildren<frame::clsEnhTextBox*>(Qt::FindDirectChildrenOnly));
+    Form_Unload();
+}
 
 QWidget* frmScheda::ctl(const QString& nome) const { return findChild<QWidget*>(nome); }
 
