@@ -1,6 +1,7 @@
 // Fixora, the main program.
 #include "Avvio.h"
 #include "Finestre.h"
+#include "FinestreAnagrafiche.h"
 #include "frmTestStampante.h"
 
 #include "Dialogs.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     fx::ui::setUpItalianUi(app);
     fx::ui::setProgramTitle(QStringLiteral("Fixora"));
+    fx::frame::RegistraFinestreAnagrafiche();
     // The windows of the other subsystems that the main window opens, as they are built.
     fx::frame::Finestre::registra(fx::frame::Finestra::TestStampante, [] {
         fx::joblist::frmTestStampante finestra;

@@ -119,17 +119,24 @@ MsgBoxResult MsgBox(const QString& prompt, int style, const QString& title)
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText, bool masked)
 {
+    return InputBoxOrCancel(prompt, title, defaultText, masked).value_or(QString());
+}
+
+std::optional<QString> InputBoxOrCancel(const QString& prompt, const QString& title, const QString& defaultText,
+                                        bool masked)
+{
     DialogRequest r;
     r.kind = DialogRequest::Kind::Input;
     r.prompt = prompt;
     r.title = titleOr(title);
     r.defaultText = defaultText;
     r.masked = masked;
-    if (hook()) return hook()(r).text.value_or(QString());
+    if (hook()) return hook()(r).text;
     bool ok = false;
     const QString text = QInputDialog::getText(QApplication::activeWindow(), r.title, prompt,
                                                masked ? QLineEdit::Password : QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    if (!ok) return std::nullopt;
+    return text;
 }
 
 QString GetOpenFileName(QWidget* parent, const QString& title, const QString& directory, const QString& fileName,

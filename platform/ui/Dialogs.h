@@ -39,6 +39,9 @@ MsgBoxResult MsgBox(const QString& prompt, int style = OkOnly, const QString& ti
 // character (passwords).
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString(),
                  bool masked = false);
+// The same, telling a cancelled box (nullopt) from an empty answer.
+std::optional<QString> InputBoxOrCancel(const QString& prompt, const QString& title = QString(),
+                                        const QString& defaultText = QString(), bool masked = false);
 
 // The chosen path, or empty text when the dialog is cancelled. The filter uses Qt's syntax
 // ("Immagini (*.jpg *.bmp)"); empty means every file.

@@ -131,3 +131,19 @@ TEST(Dialogs, RealInputBoxMasksPasswords)
     });
     EXPECT_EQ(InputBox("Data", "Data", "01/01/2024"), "");
 }
+
+TEST(Dialogs, CancelledInputBoxToldFromEmptyAnswer)
+{
+    whenModalOpens<QInputDialog>([](QInputDialog* d) { d->reject(); });
+    EXPECT_EQ(InputBoxOrCancel("Abreviazione:", "Abreviazione", "RIPARATO"), std::nullopt);
+    whenModalOpens<QInputDialog>([](QInputDialog* d) {
+        d->setTextValue(QString());
+        d->accept();
+    });
+    EXPECT_EQ(InputBoxOrCancel("Abreviazione:", "Abreviazione", "RIPARATO"), QString());
+    DialogScript script;
+    script.cancel().answerText(QString()).answerText("IN LAV.");
+    EXPECT_EQ(InputBoxOrCancel("Abreviazione:"), std::nullopt);
+    EXPECT_EQ(InputBoxOrCancel("Abreviazione:"), QString());
+    EXPECT_EQ(InputBoxOrCancel("Abreviazione:"), "IN LAV.");
+}

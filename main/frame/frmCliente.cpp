@@ -1,0 +1,191 @@
+#include "frmCliente.h"
+
+#include "Errori.h"
+#include "Inizio.h"
+
+#include "Connection.h"
+#include "Dialogs.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace fx::frame {
+
+frmCliente::frmCliente(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmCliente"));
+    setWindowTitle(QStringLiteral("Cliente"));
+    auto* colonna = new QVBoxLayout(this);
+    auto* griglia = new QGridLayout;
+    int riga = 0;
+    const auto casella = [&](QLineEdit*& box, const char* nome, const char* didascalia, int lunghezza,
+                             const char* suggerimento = nullptr) {
+        box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(nome));
+        box->setMaxLength(lunghezza);
+        griglia->addWidget(new QLabel(QString::fromUtf8(didascalia), this), riga, 0);
+        griglia->addWidget(box, riga, 1);
+        if (suggerimento)
+            griglia->addWidget(new QLabel(QString::fromUtf8(suggerimento), this), riga, 2);
+        ++riga;
+    };
+    using L = LunghezzeCliente;
+    casella(txtCliente_NomeCognome, "txtCliente_NomeCognome", "Denominazione", L::NomeCognome);
+    casella(txtCliente_Indirizzo, "txtCliente_Indirizzo", "Indirizzo", L::Indirizzo);
+    casella(txtCliente_Citta, "txtCliente_Citta", "Città", L::Citta);
+    casella(txtCliente_Cap, "txtCliente_Cap", "CAP", L::Cap);
+    casella(txtCliente_Prov, "txtCliente_Prov", "Prov", L::Prov);
+    casella(txtTelFisso, "txtTelFisso", "Num. Tel. fisso", L::TelFisso);
+    casella(txtCliente_NumeroTelefono, "txtCliente_NumeroTelefono", "Num. Tel. Cellulare", L::NumeroTelefono,
+            "(inserire solo numeri)");
+    casella(txtCodFis, "txtCodFis", "Cod.Fis.", L::CodFis);
+    casella(txtPIVA, "txtPIVA", "P.IVA", L::PIVA);
+    casella(txtCliente_Email, "txtCliente_Email", "Email", L::Email);
+    txtAnnotazioni = new QPlainTextEdit(this);
+    txtAnnotazioni->setObjectName(QStringLiteral("txtAnnotazioni"));
+    txtAnnotazioni->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtAnnotazioni->setTabChangesFocus(true);
+    // A plain text box has no length limit of its own: the notes column holds 250 characters.
+    connect(txtAnnotazioni, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = txtAnnotazioni->toPlainText();
+        if (t.size() <= L::Annotazioni)
+            return;
+        txtAnnotazioni->setPlainText(t.left(L::Annotazioni));
+        txtAnnotazioni->moveCursor(QTextCursor::End);
+    });
+    griglia->addWidget(new QLabel(QStringLiteral("Annotazioni"), this), riga, 0, Qt::AlignTop);
+    griglia->addWidget(txtAnnotazioni, riga, 1, 1, 2);
+    colonna->addLayout(griglia);
+
+    cmdSalva = new QPushButton(QStringLiteral("Salva"), this);
+    cmdSalva->setObjectName(QStringLiteral("cmdSalva"));
+    cmdSalva->setAutoDefault(false);
+    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
+    cmdChiudi->setAutoDefault(false);
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addStretch();
+    pulsanti->addWidget(cmdSalva);
+    pulsanti->addWidget(cmdChiudi);
+    colonna->addLayout(pulsanti);
+
+    QWidget* ordine[] = {txtCliente_NomeCognome, txtCliente_Indirizzo, txtCliente_Citta, txtCliente_Cap,
+                         txtCliente_Prov, txtTelFisso, txtCliente_NumeroTelefono, txtCodFis, txtPIVA,
+                         txtCliente_Email, txtAnnotazioni, cmdSalva, cmdChiudi};
+    for (std::size_t i = 1; i < std::size(ordine); ++i)
+        setTabOrder(ordine[i - 1], ordine[i]);
+
+    connect(cmdSalva, &QPushButton::clicked, this, &frmCliente::cmdSalva_Click);
+    connect(cmdChiudi, &QPushButton::clicked, this, &frmCliente::cmdChiudi_Click);
+}
+
+frmCliente::~frmCliente() = default;
+
+void frmCliente::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!caricato_) {
+        caricato_ = true;
+        Form_Load();
+    }
+}
+
+void frmCliente::done(int r)
+{
+    Form_Unload();
+    QDialog::done(r);
+}
+
+void frmCliente::Form_Load()
+{
+    try {
+        cn_ = fx::db::Connection::open(Inizio::StrConnessioneCorrente);
+        if (ID_Cliente != 0)
+            CaricaDatiCliente();
+    } catch (const std::exception& e) {
+        MostraErrore(e);
+    }
+}
+
+void frmCliente::Form_Unload()
+{
+    cn_.reset();
+    caricato_ = false;
+}
+
+void frmCliente::CaricaDatiCliente()
+{
+    const std::optional<DatiCliente> d = fx::frame::CaricaDatiCliente(*cn_, ID_Cliente);
+    if (!d)
+        return;
+    txtCliente_NomeCognome->setText(d->NomeCognome);
+    txtCliente_Indirizzo->setText(d->Indirizzo);
+    txtCliente_Citta->setText(d->Citta);
+    txtCliente_Cap->setText(d->Cap);
+    txtCliente_Prov->setText(d->Prov);
+    txtTelFisso->setText(d->TelFisso);
+    txtCliente_NumeroTelefono->setText(d->NumeroTelefono);
+    txtCodFis->setText(d->CodFis);
+    txtPIVA->setText(d->PIVA);
+    txtCliente_Email->setText(d->Email);
+    txtAnnotazioni->setPlainText(d->Annotazioni);
+}
+
+DatiCliente frmCliente::datiDigitati() const
+{
+    DatiCliente d;
+    d.NomeCognome = txtCliente_NomeCognome->text();
+    d.Indirizzo = txtCliente_Indirizzo->text();
+    d.Citta = txtCliente_Citta->text();
+    d.Cap = txtCliente_Cap->text();
+    d.Prov = txtCliente_Prov->text();
+    d.TelFisso = txtTelFisso->text();
+    d.NumeroTelefono = txtCliente_NumeroTelefono->text();
+    d.CodFis = txtCodFis->text();
+    d.PIVA = txtPIVA->text();
+    d.Email = txtCliente_Email->text();
+    d.Annotazioni = txtAnnotazioni->toPlainText();
+    return d;
+}
+
+void frmCliente::cmdSalva_Click()
+{
+    try {
+        if (!cn_)
+            cn_ = fx::db::Connection::open(Inizio::StrConnessioneCorrente);
+        const DatiCliente dati = ApplicaRegolaApici(datiDigitati());
+        txtCliente_NomeCognome->setText(dati.NomeCognome);
+        txtCliente_Citta->setText(dati.Citta);
+        bool puoSalvare = true;
+        if (const auto omonimo = ClienteConStessoCellulare(*cn_, dati.NumeroTelefono, ID_Cliente)) {
+            fx::ui::MsgBox(MessaggioCellulareEsistente(*omonimo), fx::ui::OkOnly, QStringLiteral("Attenzione"));
+            puoSalvare = false;
+        }
+        if (puoSalvare) {
+            if (const auto cellulare = CellulareClienteSimile(*cn_, dati.NomeCognome, ID_Cliente)) {
+                if (fx::ui::MsgBox(DomandaNomeEsistente(*cellulare), fx::ui::YesNo,
+                                   QStringLiteral("Attenzione, Confermare la scelta")) == fx::ui::MsgBoxResult::No)
+                    puoSalvare = false;
+            }
+        }
+        if (!puoSalvare)
+            return;
+        ID_Cliente = SalvaCliente(*cn_, ID_Cliente, dati);
+        accept();
+    } catch (const std::exception& e) {
+        MostraErrore(e);
+    }
+}
+
+void frmCliente::cmdChiudi_Click()
+{
+    reject();
+}
+
+} // namespace fx::frame

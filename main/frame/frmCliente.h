@@ -1,0 +1,58 @@
+#pragma once
+// The customer record dialog: shows one customer (or an empty record for a new one) and
+// saves it after the duplicate checks. The caller sets ID_Cliente (0 = new), shows the
+// dialog modally and reads ID_Cliente back: the saved row's ID, unchanged when closed
+// without saving.
+#include "Clienti.h"
+
+#include <QDialog>
+#include <memory>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace fx::db { class Connection; }
+
+namespace fx::frame {
+
+class frmCliente : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmCliente(QWidget* parent = nullptr);
+    ~frmCliente() override;
+
+    int ID_Cliente = 0;
+
+    QLineEdit* txtCliente_NomeCognome;
+    QLineEdit* txtCliente_Indirizzo;
+    QLineEdit* txtCliente_Citta;
+    QLineEdit* txtCliente_Cap;
+    QLineEdit* txtCliente_Prov;
+    QLineEdit* txtTelFisso;
+    QLineEdit* txtCliente_NumeroTelefono;
+    QLineEdit* txtCodFis;
+    QLineEdit* txtPIVA;
+    QLineEdit* txtCliente_Email;
+    QPlainTextEdit* txtAnnotazioni;
+    QPushButton* cmdSalva;
+    QPushButton* cmdChiudi;
+
+    void Form_Load();
+    void CaricaDatiCliente();
+    void cmdSalva_Click();
+    void cmdChiudi_Click();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void done(int r) override;
+
+private:
+    DatiCliente datiDigitati() const;
+    void Form_Unload();
+
+    std::unique_ptr<fx::db::Connection> cn_;
+    bool caricato_ = false;
+};
+
+} // namespace fx::frame
