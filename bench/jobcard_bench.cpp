@@ -1,0 +1,112 @@
+// Saving a new job card through the card's save (conversions, numbering, the UPDATE of
+// every column, attachments, quality control, barcode check, command log) against the same
+// insert and update issued raw in one transaction. Prints the ratio of the two.
+#include "Creazione.h"
+#include "LogComandi.h"
+#include "ReporterAggiornamento.h"
+#include "SchedaCore.h"
+#include "Schema.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+struct Silenzioso : fx::schema::ReporterAggiornamento {
+    void mostra(const QString&) override {}
+    void passoInCorso(const QString&) override {}
+    void passoCompletato(const QString&) override {}
+    void errore(const QString&, const QString&) override {}
+    void chiudi() override {}
+};
+
+struct Banco {
+    QTemporaryDir dir;
+    std::unique_ptr<fx::db::Connection> conn;
+    Banco()
+    {
+        const QString cs = fx::db::ConnectionString::sqlite(dir.filePath(QStringLiteral("bench.db")));
+        Silenzioso r;
+        fx::schema::creaDatabase(cs, fx::schema::VersioneCorrente, r);
+        conn = fx::db::Connection::open(cs);
+        fx::shared::impostaCartellaProgramma(dir.path());
+    }
+};
+
+fx::jobcard::DatiScheda scheda(fx::db::Connection& conn)
+{
+    const QDate oggi(2026, 3, 10);
+    fx::jobcard::DatiScheda d = fx::jobcard::nuovaScheda(conn, {}, QStringLiteral("admin"), oggi);
+    d.testi[QStringLiteral("txtModello")] = QStringLiteral("Galaxy S3");
+    d.testi[QStringLiteral("txtSerialNumber")] = QStringLiteral("356938035643809");
+    d.testi[QStringLiteral("txtDifettoSegnalato")] = QStringLiteral("Non si accende");
+    d.testi[QStringLiteral("txtCostoPreventivo")] = QStringLiteral("49,90");
+    return d;
+}
+
+double salvaConLaScheda(Banco& b, int volte)
+{
+    fx::jobcard::SalvataggioScheda s(*b.conn, {}, QStringLiteral("admin"));
+    const auto inizio = std::chrono::steady_clock::now();
+    for (int i = 0; i < volte; ++i) {
+        fx::jobcard::DatiScheda d = scheda(*b.conn);
+        if (!s.salva(d, false, QDate(2026, 3, 10)).riuscito)
+            std::abort();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+}
+
+double salvaGrezzo(Banco& b, int volte)
+{
+    fx::jobcard::SalvataggioScheda s(*b.conn, {}, QStringLiteral("admin"));
+    fx::jobcard::DatiScheda modello = scheda(*b.conn);
+    modello.idScheda = 1;
+    const QString set = s.istruzione(modello, false, QDate(2026, 3, 10), false).section(QStringLiteral(" Where "), 0, 0);
+    const auto inizio = std::chrono::steady_clock::now();
+    for (int i = 0; i < volte; ++i)
+        b.conn->writeTransaction([&] {
+            const long long n = b.conn->scalar(QStringLiteral("Select Max(NumeroScheda) From TApparecchi")).toInt() + 1;
+            const long long id = b.conn->insertGetId(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (") + QString::number(n) + ')');
+            b.conn->execute(set + QStringLiteral(" Where ID = ") + QString::number(id));
+        });
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+}
+
+void BM_SalvaNuovaScheda(benchmark::State& state)
+{
+    Banco b;
+    for (auto _ : state) {
+        fx::jobcard::SalvataggioScheda s(*b.conn, {}, QStringLiteral("admin"));
+        fx::jobcard::DatiScheda d = scheda(*b.conn);
+        benchmark::DoNotOptimize(s.salva(d, false, QDate(2026, 3, 10)).riuscito);
+    }
+}
+BENCHMARK(BM_SalvaNuovaScheda);
+
+void BM_StesseIstruzioniGrezze(benchmark::State& state)
+{
+    Banco b;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(salvaGrezzo(b, 1));
+}
+BENCHMARK(BM_StesseIstruzioniGrezze);
+
+// Both in one run, so the ratio compares like with like.
+void BM_Rapporto(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Banco a;
+        Banco b;
+        const double scheda = salvaConLaScheda(a, 200);
+        const double grezzo = salvaGrezzo(b, 200);
+        state.counters["rapporto"] = scheda / grezzo;
+        std::printf("salvataggio scheda / istruzioni grezze: %.2f\n", scheda / grezzo);
+    }
+}
+BENCHMARK(BM_Rapporto)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
