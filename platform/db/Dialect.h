@@ -33,6 +33,9 @@ public:
     virtual QString condition(const QString& operand) const { return operand; }
     // Appended to each Order By item: Null sorts first ascending, as the lowest value.
     virtual QString nullsOrder(bool /*descending*/) const { return QString(); }
+    // Appended to a Like pattern: Jet's Like has no escape character, so a backslash
+    // in a pattern is an ordinary character.
+    virtual QString likeNoEscape() const { return QString(); }
 };
 
 class SqliteDialect final : public Dialect {

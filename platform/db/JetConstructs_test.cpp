@@ -110,6 +110,12 @@ const std::vector<Construct>& constructs()
         {"Like with %", {}, "Select ID From TClienti Where NomeCognome Like '%ROSS%' Order By ID", {}, {"1", "5"}},
         {"Like with _", {}, "Select ID From TClienti Where NomeCognome Like 'LUC_ verdi'", {}, {"3"}},
         {"Like ignores case of accented letters", {}, "Select ID From TClienti Where NomeCognome Like 'élodie%'", {}, {"2"}},
+        {"Like takes a backslash literally",
+         {"Update TClienti Set NomeCognome = 'Back\\slash' Where ID = 4"},
+         "Select ID From TClienti Where NomeCognome Like '%k\\s%' And ID > 0 Order By ID", {}, {"4"}},
+        {"Like over a concatenated pattern",
+         {"Update TClienti Set NomeCognome = 'Back\\slash' Where ID = 4"},
+         "Select ID From TClienti Where (NomeCognome Like '%' & 'k\\s' & '%') Order By ID", {}, {"4"}},
         {"= ignores case of accented letters", {}, "Select ID From TClienti Where NomeCognome = 'ÉLODIE BIANCHI'", {}, {"2"}},
         {"nested Left Joins", {},
          "Select TApparecchi.NumeroScheda, TMarche.Marca, TClienti.NomeCognome "

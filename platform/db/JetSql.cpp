@@ -681,6 +681,15 @@ private:
                 if (orderBy && k.kind == TokKind::Comma && !directed)
                     append(out, d_.nullsOrder(false));
                 append(out, renderBoundary(i));
+                if (k.is(u"LIKE") && !d_.likeNoEscape().isEmpty()) {
+                    const int end = likePatternEnd(i + 1, hi);
+                    append(out, renderRange(i + 1, end) + d_.likeNoEscape());
+                    prev2 = prev;
+                    prev = i;
+                    seg = end;
+                    i = end - 1;
+                    continue;
+                }
                 if (orderBy && (k.is(u"ASC") || k.is(u"DESC"))) {
                     append(out, d_.nullsOrder(k.is(u"DESC")));
                     directed = true;
@@ -821,6 +830,29 @@ private:
             operands << (single ? r : u'(' + r + u')');
         }
         return d_.plusConcat(operands);
+    }
+
+    // The pattern after Like runs to the next clause word, And/Or, comma or closing parenthesis.
+    int likePatternEnd(int a, int b) const
+    {
+        static const QSet<QString> stops = {
+            QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("ORDER"), QStringLiteral("GROUP"),
+            QStringLiteral("HAVING"), QStringLiteral("UNION"), QStringLiteral("THEN"), QStringLiteral("ELSE"),
+            QStringLiteral("WHEN"), QStringLiteral("END"), QStringLiteral("FROM"), QStringLiteral("WHERE"),
+            QStringLiteral("ESCAPE")};
+        int j = a;
+        while (j < b) {
+            const Token& k = t_[j];
+            if (k.kind == TokKind::LParen) {
+                j = k.match + 1;
+                continue;
+            }
+            if (k.kind == TokKind::RParen || k.kind == TokKind::Comma || k.kind == TokKind::Semi
+                || (k.kind == TokKind::Word && stops.contains(k.upper)))
+                break;
+            ++j;
+        }
+        return j;
     }
 
     QString renderPlain(int a, int b)

@@ -21,6 +21,7 @@ public:
     QString parameter(int oneBasedIndex) const override;
     QString condition(const QString& operand) const override;
     QString nullsOrder(bool descending) const override;
+    QString likeNoEscape() const override { return QStringLiteral(" ESCAPE ''"); }
 
     // "Name" -> "name" quoted (ASCII letters folded, as the server folds bare names).
     static QString identifier(const QString& name);
