@@ -173,6 +173,17 @@ TEST_F(FinestreTest, MasterPasswordPrompt)
     EXPECT_EQ(dialoghi.last().title, QStringLiteral("Errore"));
 }
 
+TEST_F(FinestreTest, MasterPasswordCancelRefusesEvenWhenNoneIsSet)
+{
+    ImpostaPasswordMaster(*cn, QString());
+    dialoghi.cancel();
+    EXPECT_FALSE(ChiediPasswordMaster());
+    EXPECT_TRUE(dialoghi.messages().empty());
+    dialoghi.clear();
+    dialoghi.answerText(QString());
+    EXPECT_TRUE(ChiediPasswordMaster());
+}
+
 TEST_F(FinestreTest, OperatorsEditor)
 {
     frmOperatori f;

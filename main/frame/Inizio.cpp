@@ -14,12 +14,15 @@ namespace fx::frame {
 
 bool ChiediPasswordMaster()
 {
-    const QString risposta =
-        fx::ui::InputBox(QStringLiteral("Inserire la password Master"), QStringLiteral("Area protetta"), QString(), true);
+    const std::optional<QString> risposta = fx::ui::InputBoxOrCancel(
+        QStringLiteral("Inserire la password Master"), QStringLiteral("Area protetta"), QString(), true);
+    // Cancel refuses even when no master password is set.
+    if (!risposta)
+        return false;
     bool corretta = false;
     try {
         auto cn = fx::db::Connection::open(Inizio::StrConnessioneCorrente);
-        corretta = VerificaPasswordMaster(*cn, risposta);
+        corretta = VerificaPasswordMaster(*cn, *risposta);
     } catch (const std::exception& e) {
         MostraErrore(e);
         return false;
