@@ -35,6 +35,9 @@ std::int32_t GnokiiPhone::Init(const QString& configurazione)
     // gnokii only warns about a file it cannot read and then reads none: tell it here.
     if (!QFile::exists(percorso)) return GN_ERR_NOCONFIG;
     const QByteArray file = QFile::encodeName(percorso);
+    // gnokii keeps the configuration it read in one process-wide list, and looks a section
+    // up there before any newer copy: forget the old one so the file as it is now counts.
+    gn_lib_library_free();
     gn_statemachine* sm = nullptr;
     const gn_error e = gn_lib_phoneprofile_load_from_file(file.constData(), nullptr, &sm);
     if (e != GN_ERR_NONE) {

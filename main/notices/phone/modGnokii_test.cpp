@@ -1,0 +1,144 @@
+#include "modGnokii.h"
+
+#include "CasaDiProva.h"
+#include "DialogScript.h"
+#include "GnokiiPhone.h"
+#include "SimulatedModem.h"
+
+#include <gnokii.h>
+#include <gtest/gtest.h>
+
+using namespace fx::phone;
+using namespace fx::phone::testing;
+using fx::ui::DialogScript;
+
+namespace {
+
+QString messaggioErrore(std::int32_t codice)
+{
+    return QStringLiteral("Errore ") + QString::number(codice) + QLatin1Char(' ') + GnokiiPhone::GetErrorText(codice);
+}
+
+class ModGnokii : public ::testing::Test {
+protected:
+    void TearDown() override { ChiudiCellulare(); }
+    CasaDiProva casa;
+    DialogScript dialoghi;
+};
+
+} // namespace
+
+TEST_F(ModGnokii, ApreInviaEChiudeSenzaMessaggi)
+{
+    SimulatedModem modem;
+    casa.scriviGnokiirc(modem.porta());
+    EXPECT_EQ(ApriCellulare(), 0);
+    EXPECT_TRUE(cellulareAperto());
+    // Number and text reach the phone unchanged: no prefix is added.
+    EXPECT_EQ(InviaSmsCellulare(QStringLiteral("3471234567"), QStringLiteral("Scheda 12 pronta")), 0);
+    EXPECT_EQ(InviaSmsCellulare(QStringLiteral("+393489876543"), QStringLiteral("Scheda 13 pronta")), 0);
+    ChiudiCellulare();
+    EXPECT_FALSE(cellulareAperto());
+    EXPECT_TRUE(dialoghi.requests().empty());
+    const auto m = modem.messaggi();
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0].numero, QStringLiteral("3471234567"));
+    EXPECT_EQ(m[0].testo, QStringLiteral("Scheda 12 pronta"));
+    EXPECT_EQ(m[1].numero, QStringLiteral("+393489876543"));
+    EXPECT_EQ(m[1].testo, QStringLiteral("Scheda 13 pronta"));
+}
+
+TEST_F(ModGnokii, SenzaTelefonoUnSoloMessaggio)
+{
+    casa.scriviGnokiirc(casa.cartella() + QStringLiteral("/ttyACM7"));
+    const auto codice = ApriCellulare();
+    EXPECT_NE(codice, 0);
+    ASSERT_EQ(dialoghi.requests().size(), 1u);
+    const auto& r = dialoghi.requests()[0];
+    EXPECT_EQ(r.prompt, messaggioErrore(codice));
+    EXPECT_EQ(r.style, fx::ui::OkOnly);
+    EXPECT_EQ(r.title, fx::ui::programTitle());
+    // The object stays kept until it is closed.
+    EXPECT_TRUE(cellulareAperto());
+    ChiudiCellulare();
+    EXPECT_FALSE(cellulareAperto());
+    EXPECT_EQ(dialoghi.requests().size(), 1u);
+}
+
+TEST_F(ModGnokii, SenzaConfigurazioneDueMessaggi)
+{
+    const auto codice = ApriCellulare();
+    EXPECT_NE(codice, 0);
+    const auto testi = dialoghi.messages();
+    ASSERT_EQ(testi.size(), 2u);
+    EXPECT_EQ(testi[0], messaggioErrore(GN_ERR_NOCONFIG));
+    EXPECT_EQ(testi[1], messaggioErrore(codice));
+}
+
+TEST_F(ModGnokii, InvioRifiutatoMostraIlCodiceELoRestituisce)
+{
+    SimulatedModem modem;
+    casa.scriviGnokiirc(modem.porta());
+    ASSERT_EQ(ApriCellulare(), 0);
+    modem.impostaComportamento(SimulatedModem::Comportamento::RifiutaInvio);
+    const auto codice = InviaSmsCellulare(QStringLiteral("+393331234567"), QStringLiteral("prova"));
+    EXPECT_NE(codice, 0);
+    ASSERT_EQ(dialoghi.messages().size(), 1u);
+    EXPECT_EQ(dialoghi.messages()[0], messaggioErrore(codice));
+    EXPECT_TRUE(modem.messaggi().empty());
+}
+
+TEST_F(ModGnokii, InvioSenzaAperturaNonParte)
+{
+    const auto codice = InviaSmsCellulare(QStringLiteral("+393331234567"), QStringLiteral("prova"));
+    EXPECT_EQ(codice, GN_ERR_NOTREADY);
+    ASSERT_EQ(dialoghi.messages().size(), 1u);
+    EXPECT_EQ(dialoghi.messages()[0], messaggioErrore(GN_ERR_NOTREADY));
+}
+
+TEST_F(ModGnokii, DueCollegamentiDiSeguitoLeggonoOgniVoltaLaConfigurazione)
+{
+    SimulatedModem primo;
+    SimulatedModem secondo;
+    casa.scriviGnokiirc(primo.porta());
+    ASSERT_EQ(ApriCellulare(), 0);
+    EXPECT_EQ(InviaSmsCellulare(QStringLiteral("+393330000001"), QStringLiteral("uno")), 0);
+    ChiudiCellulare();
+    // A change of the file takes effect at the next opening.
+    casa.scriviGnokiirc(secondo.porta());
+    ASSERT_EQ(ApriCellulare(), 0);
+    EXPECT_EQ(InviaSmsCellulare(QStringLiteral("+393330000002"), QStringLiteral("due")), 0);
+    ChiudiCellulare();
+    ASSERT_EQ(primo.messaggi().size(), 1u);
+    EXPECT_EQ(primo.messaggi()[0].testo, QStringLiteral("uno"));
+    ASSERT_EQ(secondo.messaggi().size(), 1u);
+    EXPECT_EQ(secondo.messaggi()[0].testo, QStringLiteral("due"));
+    EXPECT_TRUE(dialoghi.requests().empty());
+}
+
+TEST_F(ModGnokii, UnaNuovaAperturaSostituisceQuellaRimasta)
+{
+    SimulatedModem modem;
+    casa.scriviGnokiirc(modem.porta());
+    ASSERT_EQ(ApriCellulare(), 0);
+    // The earlier object is released (its port freed) before the new one connects.
+    ASSERT_EQ(ApriCellulare(), 0);
+    EXPECT_EQ(InviaSmsCellulare(QStringLiteral("+393331234567"), QStringLiteral("ancora")), 0);
+    EXPECT_EQ(modem.messaggi().size(), 1u);
+    EXPECT_TRUE(dialoghi.requests().empty());
+}
+
+TEST(FinestraConfigurazioneAperta, SegnaLaFinestraFinCheVive)
+{
+    EXPECT_FALSE(finestraConfigurazioneAperta());
+    {
+        FinestraConfigurazioneAperta a;
+        EXPECT_TRUE(finestraConfigurazioneAperta());
+        {
+            FinestraConfigurazioneAperta b;
+            EXPECT_TRUE(finestraConfigurazioneAperta());
+        }
+        EXPECT_TRUE(finestraConfigurazioneAperta());
+    }
+    EXPECT_FALSE(finestraConfigurazioneAperta());
+}
