@@ -260,7 +260,7 @@ void SimulatedModem::gestisciRiga(const QByteArray& riga)
         comandi_ << QString::fromLatin1(riga);
     }
     const QByteArray c = riga.toUpper();
-    if (!c.startsWith("AT")) return;
+    if (!c.startsWith("AT") || comportamento_ == Comportamento::Muto) return;
     if (c == "ATE0") eco_ = false;
     if (c == "ATZ" || c == "ATE1" || c == "ATE") eco_ = true;
     if (eco_ && c != "ATE0") rispondi(riga + "\r");

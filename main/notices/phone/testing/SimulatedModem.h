@@ -44,6 +44,7 @@ public:
         Normale,          // answers everything
         RifiutaInvio,     // AT+CMGS is answered with "+CMS ERROR: 500"
         Errore,           // every command is answered with "ERROR"
+        Muto,             // nothing is answered (only for tests that cut the wait short)
     };
 
     explicit SimulatedModem(IdentitaModem identita = {});
