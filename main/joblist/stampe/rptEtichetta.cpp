@@ -1,0 +1,35 @@
+#include "rptEtichetta.h"
+
+namespace fx::joblist {
+
+using namespace fx::report;
+
+rptEtichetta::rptEtichetta()
+{
+    caption = QStringLiteral("Etichetta");
+    documentName = caption;
+    for (Section* s : {&reportHeader(), &pageHeader(), &pageFooter(), &reportFooter()})
+        s->height = 0;
+    // Laid out on the seed label, 55 x 30 mm (3119 x 1769 twips).
+    printWidth = 3119;
+    Section& d = detail();
+    d.height = 1769;
+    d.canGrow = false;
+    auto testo = [&d](const char* nome, Twips l, Twips t, Twips w, double punti, bool grassetto = false) -> Label& {
+        Label& x = d.addLabel(QString::fromLatin1(nome), l, t, w, 190, QString());
+        x.font = FontSpec{QStringLiteral("DejaVu Sans"), punti, grassetto};
+        x.wordWrap = false;
+        return x;
+    };
+    testo("lblNumScheda", 60, 30, 1500, 8, true);
+    testo("lblData", 1600, 30, 1459, 7).alignment = Alignment::Right;
+    d.addLine(QStringLiteral("Line2"), 60, 240, 3059, 240).lineWidth = 10;
+    Barcode& b = d.addBarcode(QStringLiteral("Barcode1"), 160, 280, 2800, 700, Barcode::Symbology::Code128);
+    b.font.size = 6;
+    testo("lblNomeCliente", 60, 1000, 3000, 7, true);
+    testo("lblModelloApparecchiatura", 60, 1190, 3000, 7);
+    testo("lblSeriale", 60, 1380, 3000, 7);
+    testo("lblTestoLibero", 60, 1570, 3000, 7);
+}
+
+} // namespace fx::joblist

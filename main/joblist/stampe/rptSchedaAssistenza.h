@@ -1,0 +1,22 @@
+#pragma once
+// The job sheet "Scheda assistenza": one band per copy of a job card, half an A4 page high,
+// so that two copies share one sheet. Its lookups run on the connection it is given.
+#include <Report.h>
+
+namespace fx::joblist {
+
+class rptSchedaAssistenza : public report::Report {
+public:
+    // cartellaProgramma: where the logo file is looked for.
+    rptSchedaAssistenza(db::Connection& conn, QString cartellaProgramma);
+    // The card's copies (copieScheda) as the report's rows.
+    void setScheda(long long idScheda, int copie);
+
+private:
+    void Detail_Format();
+
+    db::Connection& conn_;
+    QString cartella_;
+};
+
+} // namespace fx::joblist
