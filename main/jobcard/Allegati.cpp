@@ -1,0 +1,97 @@
+#include "Allegati.h"
+
+#include <ComError.h>
+#include <SqlText.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace fx::jobcard {
+
+namespace {
+
+[[noreturn]] void erroreAccesso()
+{
+    throw ComError(ComError::PathFileAccess, QStringLiteral("frmScheda"), QStringLiteral("Errore di accesso al percorso/file"));
+}
+
+bool nomeSemplice(const QString& nome)
+{
+    return !nome.isEmpty() && nome != QLatin1String(".") && nome != QLatin1String("..") && !nome.contains(QLatin1Char('/'))
+        && !nome.contains(QLatin1Char('\\')) && !nome.contains(QChar(0));
+}
+
+// The n-th name tried for a copy: the name, the card's ID before it, then a number before the extension.
+QString candidato(const QString& nome, long long idScheda, int n)
+{
+    if (n == 0)
+        return nome;
+    const QString conScheda = QString::number(idScheda) + QLatin1Char('-') + nome;
+    if (n == 1)
+        return conScheda;
+    const QFileInfo info(conScheda);
+    const QString estensione = info.suffix();
+    const QString base = estensione.isEmpty() ? conScheda : conScheda.left(conScheda.size() - estensione.size() - 1);
+    return base + QStringLiteral(" (%1)").arg(n) + (estensione.isEmpty() ? QString() : QLatin1Char('.') + estensione);
+}
+
+} // namespace
+
+QString cartellaAllegati(const QString& cartellaProgramma)
+{
+    return QDir(cartellaProgramma).filePath(QStringLiteral("Archivi/Allegati"));
+}
+
+std::optional<QString> percorsoAllegato(const QString& cartellaProgramma, const QString& nome)
+{
+    if (!nomeSemplice(nome))
+        return std::nullopt;
+    return QDir(cartellaAllegati(cartellaProgramma)).filePath(nome);
+}
+
+QString copiaAllegato(const QString& cartellaProgramma, const QString& percorsoScelto, long long idScheda)
+{
+    const QFileInfo scelto(percorsoScelto);
+    if (!scelto.isFile())
+        return {};
+    const QString nome = sqltext::quoteFilter(scelto.fileName());
+    const QDir cartella(cartellaAllegati(cartellaProgramma));
+    if (nome == scelto.fileName() && scelto.absoluteDir().canonicalPath() == cartella.canonicalPath())
+        return nome;
+    if (!cartella.exists() && !QDir().mkpath(cartella.path()))
+        erroreAccesso();
+    for (int n = 0; n < 10000; ++n) {
+        const QString destinazione = candidato(nome, idScheda, n);
+        const QString percorso = cartella.filePath(destinazione);
+        if (QFileInfo::exists(percorso))
+            continue;
+        if (QFile::copy(scelto.absoluteFilePath(), percorso))
+            return destinazione;
+        // Another workstation may have taken the name meanwhile; any other failure is final.
+        if (!QFileInfo::exists(percorso))
+            erroreAccesso();
+    }
+    erroreAccesso();
+}
+
+bool eliminaAllegato(db::Connection& conn, const QString& cartellaProgramma, long long idScheda, int slot, const QString& nome)
+{
+    const QString riga = QStringLiteral(" Where ID_Scheda = ") + QString::number(idScheda) + QStringLiteral(" and NumAllegato = ")
+        + QString::number(slot);
+    const auto percorso = percorsoAllegato(cartellaProgramma, nome);
+    const bool presente = percorso && QFileInfo::exists(*percorso);
+    const bool condiviso = presente
+        && !conn.openRecordset(QStringLiteral("Select ID From TAllegati Where FileAllegato = '") + sqltext::quoteFilter(nome)
+                               + QStringLiteral("' and Not (ID_Scheda = ") + QString::number(idScheda)
+                               + QStringLiteral(" and NumAllegato = ") + QString::number(slot) + QLatin1Char(')'))
+                ->eof();
+    // The row goes first: a file left behind is harmless, a row naming a removed file is not.
+    conn.execute(QStringLiteral("Delete From TAllegati") + riga);
+    const bool rimosso = presente && !condiviso;
+    if (rimosso && !QFile::remove(*percorso))
+        erroreAccesso();
+    return rimosso;
+}
+
+} // namespace fx::jobcard

@@ -1,0 +1,397 @@
+#include "modGestioneRicambi.h"
+
+#include <ComError.h>
+#include <ItalianFormat.h>
+#include <ItalianRules.h>
+#include <SqlLiterals.h>
+#include <SqlText.h>
+#include <UtilFunctions.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace fx::jobcard {
+
+namespace {
+
+QString num(long long n) { return QString::number(n); }
+
+QString testoSql(const QString& t) { return QLatin1Char('\'') + sqltext::quoteFilter(t) + QLatin1Char('\''); }
+
+// A whole number from a cell, halves to the even neighbour; none when the cell is no
+// number or beyond 32 bits.
+std::optional<long long> intero(const QString& cella)
+{
+    const auto n = italian::parseNumber(cella);
+    if (!n || !std::isfinite(*n))
+        return std::nullopt;
+    const double r = std::nearbyint(*n);
+    if (std::fabs(r) > double(std::numeric_limits<qint32>::max()))
+        return std::nullopt;
+    return static_cast<long long>(r);
+}
+
+// A number as the grid's cells hold them; 0 when the cell is none.
+double numero(const QString& cella)
+{
+    const auto n = italian::parseNumber(cella);
+    return n && std::isfinite(*n) ? *n : 0.0;
+}
+
+Currency importo(const QString& cella)
+{
+    if (!italian::isNumber(cella))
+        return {};
+    return italian::parseAmount(cella).value_or(Currency());
+}
+
+QString dataSql(const QDate& d) { return d.toString(QStringLiteral("#yyyy-MM-dd#")); }
+
+} // namespace
+
+const std::array<LayoutColonna, ColonneRicambi>& layoutRicambi()
+{
+    static const std::array<LayoutColonna, ColonneRicambi> layout = {{
+        {"", 0, false, -1},
+        {"Cod. Art.", 0.17, false, 20},
+        {"Descrizione", 0.39, false, -1},
+        {"Q.tà", 0.04, true, 7},
+        {"Prezzo Ivato", 0.085, true, 7},
+        {"", 0, false, 0},
+        {"Totale", 0.08, true, -1},
+        {"Rif. Doc.", 0.13, false, 20},
+        {"Rif. Data", 0.065, true, 10},
+    }};
+    return layout;
+}
+
+long long numeraScarico(db::Connection& conn)
+{
+    conn.lockCounter(QString::fromLatin1(ContatoreScarichi));
+    const Value massimo = conn.scalar(QStringLiteral("Select Max(Val(NumDoc)) as MaxNumDoc From TPezziCarichi Where TipoMov = -1"));
+    return massimo.isMissing() ? 1 : static_cast<long long>(massimo.toDouble()) + 1;
+}
+
+Currency prezzoNetto(Currency prezzoIvato, double aliquota)
+{
+    return Currency::fromDouble(prezzoIvato.toDouble() / (aliquota / 100 + 1));
+}
+
+Currency prezzoIvato(Currency netto, double aliquota)
+{
+    return (netto + Currency::fromDouble(netto.toDouble() * aliquota / 100)).rounded(2);
+}
+
+void SalvaRicambi(db::Connection& conn, long long idScheda, const RicambiScheda& ricambi, const TestataScarico& testata)
+{
+    if (!ricambi.modificati)
+        return;
+    const QString scheda = num(idScheda);
+    if (ricambi.righe.empty()) {
+        conn.execute(QStringLiteral("Delete From TRicambiMovim Where ID_PezziCarichi IN (Select ID From TPezziCarichi t1 Where t1.ID_Scheda = ")
+                     + scheda + QLatin1Char(')'));
+        conn.execute(QStringLiteral("Delete From TPezziCarichi Where ID_Scheda = ") + scheda);
+        return;
+    }
+    auto data = italian::parseDate(testata.dataRiparazione);
+    if (!data)
+        data = italian::parseDate(testata.dataIngresso);
+    if (!data)
+        throw ComError(ComError::TypeMismatch, QStringLiteral("frmScheda"), QStringLiteral("Tipo non corrispondente"));
+
+    // The card's document is found by its key. The grid shows the lines of every document
+    // of the card, so they all go into the first one and any other goes.
+    const Value primo = conn.scalar(QStringLiteral("Select Min(ID) From TPezziCarichi Where ID_Scheda = ") + scheda);
+    long long documento = 0;
+    if (primo.isMissing()) {
+        documento = conn.insertGetId(QStringLiteral("Insert Into TPezziCarichi (NumDoc, TipoMov, ID_Scheda) Values ('")
+                                     + num(numeraScarico(conn)) + QStringLiteral("', -1, ") + scheda + QLatin1Char(')'));
+    } else {
+        documento = primo.toInt();
+        conn.execute(QStringLiteral("Delete From TRicambiMovim Where ID_PezziCarichi IN (Select ID From TPezziCarichi t1 Where t1.ID_Scheda = ")
+                     + scheda + QLatin1Char(')'));
+        conn.execute(QStringLiteral("Delete From TPezziCarichi Where ID_Scheda = ") + scheda + QStringLiteral(" and ID <> ")
+                     + num(documento));
+    }
+    QString annotazione = testata.descrizione;
+    annotazione.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    annotazione.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    annotazione.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    conn.execute(QStringLiteral("Update TPezziCarichi Set DataMovim = ") + dataSql(*data) + QStringLiteral(", Annotazione = ")
+                 + testoSql(annotazione.left(240)) + QStringLiteral(", TipoMov = -1, TotaleDoc = ")
+                 + shared::ValutaPerSQL(ricambi.totale) + QStringLiteral(", ID_Scheda = ") + scheda + QStringLiteral(" Where ID = ")
+                 + num(documento));
+    for (const RigaRicambio& r : ricambi.righe) {
+        const auto rifData = italian::parseDate(r.rifData);
+        conn.execute(QStringLiteral("Insert Into TRicambiMovim (ID_PezziCarichi, CodiceArticolo, Qta, Prezzo, AliqIva, EU, RifDocNum, "
+                                    "RifDocData) Values (")
+                     + num(documento) + QStringLiteral(", ") + testoSql(r.codice) + QStringLiteral(", ") + num(r.qta)
+                     + QStringLiteral(", ") + shared::ValutaPerSQL(prezzoNetto(r.prezzoIvato, r.aliquota)) + QStringLiteral(", ")
+                     + QString::number(r.aliquota, 'g', 9) + QStringLiteral(", -1, ") + testoSql(r.rifDoc.left(20))
+                     + QStringLiteral(", ") + dataSql(rifData ? *rifData : QDate(2000, 1, 1)) + QLatin1Char(')'));
+    }
+}
+
+modGestioneRicambi::modGestioneRicambi() : util_(makeUtilFunctions())
+{
+    InizializzaRicambi(QStringLiteral("1"));
+}
+
+modGestioneRicambi::~modGestioneRicambi() = default;
+
+void modGestioneRicambi::InizializzaRicambi(const QString& listino)
+{
+    griglia_.assign(RigheRicambi, Riga{});
+    for (int c = 0; c < ColonneRicambi; ++c)
+        griglia_[0][std::size_t(c)] = QString::fromUtf8(layoutRicambi()[std::size_t(c)].intestazione);
+    totale_ = QStringLiteral("0");
+    totaleDoc_ = Currency();
+    riga_ = 1;
+    col_ = ColCodice;
+    ImpostaListino(listino);
+}
+
+void modGestioneRicambi::ImpostaListino(const QString& testo)
+{
+    bool ok = false;
+    const int n = testo.trimmed().toInt(&ok);
+    intListinoPredefinito_ = ok && n >= 1 && n <= 5 ? n : 1;
+}
+
+QString modGestioneRicambi::testo(int riga, int col) const
+{
+    if (riga < 0 || riga >= righe() || col < 0 || col >= ColonneRicambi)
+        return {};
+    return griglia_[std::size_t(riga)][std::size_t(col)];
+}
+
+void modGestioneRicambi::setTesto(int riga, int col, const QString& testo)
+{
+    if (riga < 1 || col < 1 || col >= ColonneRicambi)
+        return;
+    if (riga >= righe())
+        griglia_.resize(std::size_t(riga) + 1);
+    griglia_[std::size_t(riga)][std::size_t(col)] = testo;
+}
+
+void modGestioneRicambi::CaricaRicambi(db::Connection& conn, long long idScheda)
+{
+    blnRicambiModificati = false;
+    const Riga intestazione = griglia_[0];
+    griglia_.assign(RigheRicambi, Riga{});
+    griglia_[0] = intestazione;
+    totale_ = QStringLiteral("0");
+    totaleDoc_ = Currency();
+    riga_ = 1;
+    col_ = ColCodice;
+    if (idScheda == 0)
+        return;
+    auto rs = conn.openRecordset(QStringLiteral("Select t2.*, t3.Descrizione From (TPezziCarichi t1 Left Join TRicambiMovim t2 ON t1.ID = "
+                                                "t2.ID_PezziCarichi) Left Join TPezziSchedario t3 ON t3.Codice = t2.CodiceArticolo "
+                                                "Where t1.ID_Scheda = ")
+                                 + num(idScheda) + QStringLiteral(" Order By t2.ID"));
+    const int id = rs->fieldIndex(QStringLiteral("ID"));
+    std::vector<Riga> righe;
+    for (; !rs->eof(); rs->moveNext()) {
+        if (rs->value(id).isMissing())
+            continue; // a document without lines
+        Riga r;
+        const double aliquota = rs->value(QStringLiteral("AliqIva")).toDouble();
+        r[ColCodice] = italian::text(rs->value(QStringLiteral("CodiceArticolo")));
+        r[ColDescrizione] = italian::text(rs->value(QStringLiteral("Descrizione")));
+        r[ColQta] = italian::text(rs->value(QStringLiteral("Qta")));
+        r[ColPrezzo] = italian::format(prezzoIvato(rs->value(QStringLiteral("Prezzo")).toCurrency(), aliquota), QStringLiteral("#0.00"));
+        r[ColIva] = italian::format(aliquota, QStringLiteral("#0.00"));
+        r[ColRifDoc] = italian::text(rs->value(QStringLiteral("RifDocNum")));
+        const Value data = rs->value(QStringLiteral("RifDocData"));
+        if (data.type() == Value::Type::DateTime && data.toDateTime().isValid())
+            r[ColRifData] = italian::formatDate(data.toDateTime().date());
+        righe.push_back(r);
+    }
+    rs.reset();
+    // A card with more lines than the designed grid keeps them all, with free rows after.
+    griglia_.resize(std::max<std::size_t>(RigheRicambi, righe.size() + 4));
+    for (std::size_t i = 0; i < righe.size(); ++i)
+        griglia_[i + 1] = righe[i];
+    CalcolaTotaleRicambi();
+}
+
+void modGestioneRicambi::ControllaEditCella(int, int col, bool& annulla, int& lunghezzaMassima)
+{
+    if (col < 0 || col >= ColonneRicambi)
+        return;
+    const int massimo = layoutRicambi()[std::size_t(col)].lunghezzaMassima;
+    if (massimo < 0) {
+        annulla = true;
+        return;
+    }
+    if (massimo > 0)
+        lunghezzaMassima = massimo;
+}
+
+void modGestioneRicambi::ValidaCellaRicambi(db::Connection& conn, int riga, int col, const Domande& domande)
+{
+    blnRicambiModificati = true;
+    if (riga < 1 || riga >= righe() || col < 1 || col >= ColonneRicambi)
+        return;
+    QString& cella = griglia_[std::size_t(riga)][std::size_t(col)];
+    switch (col) {
+    case ColCodice:
+        if (!validaCodice(conn, riga, domande))
+            return;
+        break;
+    case ColQta: {
+        const auto q = intero(cella);
+        cella = num(q.value_or(0));
+        riga_ = riga;
+        col_ = ColPrezzo;
+        break;
+    }
+    case ColPrezzo: {
+        const QString t = util_->DaPuntoaVirgola(cella);
+        if (italian::isNumber(t)) {
+            cella = italian::format(importo(t), QStringLiteral("#0.00"));
+            riga_ = riga + 1;
+            col_ = ColCodice;
+        } else {
+            cella = QStringLiteral("0");
+        }
+        break;
+    }
+    case ColRifData: {
+        const auto data = italian::parseDate(cella);
+        if (data)
+            cella = italian::formatDate(*data);
+        else if (domande.dataErrata)
+            domande.dataErrata();
+        break;
+    }
+    default:
+        break;
+    }
+    cresci(riga);
+    CalcolaTotaleRicambi();
+}
+
+bool modGestioneRicambi::validaCodice(db::Connection& conn, int riga, const Domande& domande)
+{
+    Riga& r = griglia_[std::size_t(riga)];
+    r[ColCodice] = r[ColCodice].toUpper();
+    if (!util_->CodiceArticoloValido(r[ColCodice]))
+        return false;
+    if (r[ColCodice].isEmpty())
+        return true;
+    for (;;) {
+        if (compilaDaArticolo(conn, riga))
+            return true;
+        if (!domande.inserimentoVeloce || !domande.inserimentoVeloce())
+            break;
+        const QString risposta = domande.codiceNuovo ? domande.codiceNuovo(r[ColCodice]) : QString();
+        if (risposta.isEmpty() || !util_->CodiceArticoloValido(risposta))
+            break;
+        conn.execute(QStringLiteral("Insert Into TPezziSchedario (Codice, Descrizione) Values (") + testoSql(risposta)
+                     + QStringLiteral(", ") + testoSql(risposta) + QLatin1Char(')'));
+    }
+    r[ColDescrizione] = QStringLiteral("INESISTENTE");
+    r[ColCodice].clear();
+    r[ColQta] = QStringLiteral("0");
+    r[ColPrezzo] = QStringLiteral("0");
+    return true;
+}
+
+bool modGestioneRicambi::compilaDaArticolo(db::Connection& conn, int riga)
+{
+    Riga& r = griglia_[std::size_t(riga)];
+    const QString codice = testoSql(r[ColCodice]);
+    auto rs = conn.openRecordset(QStringLiteral("Select * From TPezziSchedario Where Codice = ") + codice
+                                 + QStringLiteral(" or CodBarre = ") + codice + QStringLiteral(" Order By ID"));
+    if (rs->eof())
+        return false;
+    const double aliquota = rs->value(QStringLiteral("AliqIvaVendita")).toDouble();
+    const float listino = float(rs->value(QStringLiteral("PrzList") + num(intListinoPredefinito_)).toDouble());
+    const Currency iva = rules::roundEuro(Currency::fromDouble(double(listino) * aliquota / 100));
+    r[ColCodice] = italian::text(rs->value(QStringLiteral("Codice")));
+    r[ColDescrizione] = italian::text(rs->value(QStringLiteral("Descrizione")));
+    r[ColIva] = italian::format(aliquota, QStringLiteral("#,#0.0"));
+    r[ColPrezzo] = italian::format(Currency::fromDouble(double(listino)) + iva, QStringLiteral("#,##0.00"));
+    r[ColQta] = QStringLiteral("1");
+    riga_ = riga;
+    col_ = ColQta;
+    return true;
+}
+
+QString modGestioneRicambi::CercaArticolo(db::Connection& conn, long long idArticolo, const Domande& domande)
+{
+    auto rs = conn.openRecordset(QStringLiteral("Select Codice, Descrizione From TPezziSchedario Where ID = ") + num(idArticolo));
+    if (rs->eof())
+        return {};
+    const QString codice = italian::text(rs->value(0)).toUpper();
+    const QString descrizione = italian::text(rs->value(1));
+    rs.reset();
+    const int riga = PrimaRigaLibera();
+    if (riga >= righe())
+        griglia_.resize(std::size_t(riga) + 3);
+    griglia_[std::size_t(riga)][ColCodice] = codice;
+    blnRicambiModificati = true;
+    ValidaCellaRicambi(conn, riga, ColCodice, domande);
+    return descrizione;
+}
+
+void modGestioneRicambi::EliminaRigaRicambi(int riga)
+{
+    blnRicambiModificati = true;
+    if (riga >= 1 && riga < righe())
+        griglia_.erase(griglia_.begin() + riga);
+    if (PrimaRigaLibera() >= righe())
+        griglia_.resize(griglia_.size() + 3);
+    CalcolaTotaleRicambi();
+}
+
+int modGestioneRicambi::PrimaRigaLibera() const
+{
+    for (int r = righe() - 1; r >= 1; --r)
+        if (!griglia_[std::size_t(r)][ColCodice].isEmpty())
+            return r + 1;
+    return 1;
+}
+
+void modGestioneRicambi::cresci(int riga)
+{
+    if (righe() <= riga + 3)
+        griglia_.resize(std::size_t(riga) + 6);
+}
+
+void modGestioneRicambi::CalcolaTotaleRicambi()
+{
+    totaleDoc_ = Currency();
+    for (std::size_t r = 1; r < griglia_.size(); ++r) {
+        Riga& riga = griglia_[r];
+        if (riga[ColCodice].isEmpty())
+            continue;
+        const long long q = italian::isNumber(riga[ColQta]) ? intero(riga[ColQta]).value_or(0) : 0;
+        const Currency t = Currency::fromDouble(importo(riga[ColPrezzo]).toDouble() * double(q));
+        // The row's total always follows its quantity and price; only positive ones add up.
+        riga[ColTotale] = italian::format(t, QStringLiteral("#0.00"));
+        if (t > Currency())
+            totaleDoc_ += t;
+    }
+    totale_ = italian::format(totaleDoc_, QStringLiteral("#0.00"));
+}
+
+RicambiScheda modGestioneRicambi::daSalvare() const
+{
+    RicambiScheda s;
+    s.modificati = blnRicambiModificati;
+    s.totale = totaleDoc_;
+    for (std::size_t r = 1; r < griglia_.size(); ++r) {
+        const Riga& riga = griglia_[r];
+        if (riga[ColCodice].isEmpty())
+            continue;
+        s.righe.push_back({riga[ColCodice], intero(riga[ColQta]).value_or(0), importo(riga[ColPrezzo]), numero(riga[ColIva]),
+                           riga[ColRifDoc], riga[ColRifData]});
+    }
+    return s;
+}
+
+} // namespace fx::jobcard
