@@ -11,7 +11,7 @@ FIXORA_PACKAGES=(
   libcurl4-openssl-dev curl ca-certificates
   nlohmann-json3-dev libgnokii-dev libzint-dev libxlsxwriter-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  zbar-tools poppler-utils unzip python3 python3-aiosmtpd socat
+  zbar-tools poppler-utils unzip python3 python3-aiosmtpd openssl socat
   fonts-dejavu-core
 )
 

@@ -81,6 +81,11 @@ QString UtilFunctionsImpl::EncodeBase64(const QString& s)
 
 QString UtilFunctionsImpl::DecodeBase64(const QString& s)
 {
+    return DecodificaBase64Testo(s);
+}
+
+QString DecodificaBase64Testo(const QString& s)
+{
     if (s.isEmpty()) return QString();
     QString data = s;
     data.remove(u'\r');

@@ -5,13 +5,13 @@
 // The virtual members are the interface table: they stand in slot order and new members
 // are only ever appended, so a program built against an earlier version of this header
 // calls the same members. Each slot keeps its number below; the numbers missing from the
-// sequence are the members of the e-mail sender and of the database services, which take
-// their place in the order when they are built:
+// sequence are the members of the database services, which take their place in the order
+// when they are built:
 //   18 compactDB, 19 CreaTabellaTemp, 27 CancellaTabelleTemp, 28 EliminaCampiNull,
 //   43 RefreshConnection, 44 SetTipoDatabase, 45 GetTipoDatabase,
 //   46 AggiustaStrSqlInBaseAlDB, 49 UltimoIDInserito, 50 CopiaDataBaseAutomatica,
 //   52 CopiaDataBaseDaHost, 57 CopiaDataBaseDaHost2, 60 SiamoSulServerNimbra,
-//   65 DriverDiConnessione, 66 GetDataBaseNameFromStrConn, 76 SendCdoMail.
+//   65 DriverDiConnessione, 66 GetDataBaseNameFromStrConn.
 //
 // Types: text QString, amount fx::Currency, int16/int32 std::int16_t/std::int32_t, single
 // float, double, date QDateTime, bool (true is -1 where it becomes a number), byte array
@@ -96,6 +96,9 @@ public:
     /* 73 */ virtual QString EncryptText(QString& strInput, std::int16_t xorKey, std::int16_t asciiKey) = 0;
     /* 74 */ virtual QString DecryptText(QString& strInput, std::int16_t xorKey, std::int16_t asciiKey) = 0;
     /* 75 */ virtual bool CodiceArticoloValido(const QString& CodArt) = 0;
+    // One e-mail over SMTP from the 15 fields joined by "|" (PostaCdo.h): a text,
+    // "True|0| " when sent, "False|<number>|<description>" when the send failed.
+    /* 76 */ virtual Value SendCdoMail(const QString& strParams) = 0;
     /* 77 */ virtual QString EncodeBase64FromBytes(const QByteArray& arrData) = 0;
     /* 78 */ virtual QByteArray DecodeBase64ToBytes(const QString& strData) = 0;
     /* 79 */ virtual QString ByteArray_To_String(const QByteArray& bytes,

@@ -19,6 +19,9 @@ UtilFunctionsUi& ui();
 void message(const QString& text, UtilFunctionsUi::Icon icon = UtilFunctionsUi::NoIcon,
              const QString& title = kLibrary);
 
+// The text Base64 decoder of DecodeBase64, which the e-mail sender calls directly.
+QString DecodificaBase64Testo(const QString& s);
+
 class UtilFunctionsImpl final : public UtilFunctions {
 public:
     UtilFunctionsImpl();
@@ -80,6 +83,7 @@ public:
     QString EncryptText(QString& strInput, std::int16_t xorKey, std::int16_t asciiKey) override;
     QString DecryptText(QString& strInput, std::int16_t xorKey, std::int16_t asciiKey) override;
     bool CodiceArticoloValido(const QString& CodArt) override;
+    Value SendCdoMail(const QString& strParams) override;
     QString EncodeBase64FromBytes(const QByteArray& arrData) override;
     QByteArray DecodeBase64ToBytes(const QString& strData) override;
     QString ByteArray_To_String(const QByteArray& bytes, const QString& OutputCharset) override;
