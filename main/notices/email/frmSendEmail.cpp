@@ -1,0 +1,219 @@
+#include "frmSendEmail.h"
+
+#include "InvioEmail.h"
+
+#include <ComError.h>
+#include <Connection.h>
+#include <DbError.h>
+#include <Dialogs.h>
+#include <SecretStore.h>
+#include <UtilFunctions.h>
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace fx::email {
+
+namespace {
+
+const QColor RossoScuro(192, 0, 0);
+const QColor BluScuro(0, 0, 192);
+
+QLineEdit* casella(QFormLayout* form, QWidget* padre, const char* nome, const char* etichetta)
+{
+    auto* e = new QLineEdit(padre);
+    e->setObjectName(QString::fromLatin1(nome));
+    form->addRow(QString::fromUtf8(etichetta), e);
+    return e;
+}
+
+// The number and description of an error the command met, as the program reports them.
+QString descrizione(const std::exception& e)
+{
+    if (const auto* c = dynamic_cast<const ComError*>(&e))
+        return QString::number(c->number()) + u' ' + c->description();
+    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
+        return QString::number(d->number()) + u' ' + d->description();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+frmSendEmail::frmSendEmail(QString strConn, UtilFunctions* util, QWidget* parent)
+    : QDialog(parent), strConn_(std::move(strConn)), util_(util)
+{
+    if (!util_) {
+        propria_ = makeUtilFunctions();
+        util_ = propria_.get();
+    }
+    setObjectName(QStringLiteral("frmSendEmail"));
+    setWindowTitle(QStringLiteral("Email"));
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(new QLabel(QStringLiteral("Seleziona il Modello"), this));
+    ListNomeModello = new QListWidget(this);
+    ListNomeModello->setObjectName(QStringLiteral("ListNomeModello"));
+    v->addWidget(ListNomeModello);
+
+    FrameDettaglioModello = new QGroupBox(QStringLiteral("Modello Email"), this);
+    FrameDettaglioModello->setObjectName(QStringLiteral("FrameDettaglioModello"));
+    auto* form = new QFormLayout(FrameDettaglioModello);
+    txtMittente = casella(form, FrameDettaglioModello, "txtMittente", "Mittente");
+    txtDestinatarioCC = casella(form, FrameDettaglioModello, "txtDestinatarioCC", "Destinatario In Copia (CC)");
+    txtDestinatarioBCC = casella(form, FrameDettaglioModello, "txtDestinatarioBCC", "Destinatario In Copia Nascosta (BCC)");
+    txtPrimoDestinatario = casella(form, FrameDettaglioModello, "txtPrimoDestinatario", "Destinatario");
+    txtOggetto = casella(form, FrameDettaglioModello, "txtOggetto", "Oggetto");
+    txtCorpo = new QPlainTextEdit(FrameDettaglioModello);
+    txtCorpo->setObjectName(QStringLiteral("txtCorpo"));
+    txtCorpo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    form->addRow(QStringLiteral("Corpo Email"), txtCorpo);
+    cmdInvia = new QPushButton(QStringLiteral("Invia Email"), FrameDettaglioModello);
+    cmdInvia->setObjectName(QStringLiteral("cmdInvia"));
+    form->addRow(cmdInvia);
+    LabelAttendereInvio = new QLabel(FrameDettaglioModello);
+    LabelAttendereInvio->setObjectName(QStringLiteral("LabelAttendereInvio"));
+    LabelAttendereInvio->hide();
+    form->addRow(LabelAttendereInvio);
+    FrameDettaglioModello->hide();
+    v->addWidget(FrameDettaglioModello);
+
+    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
+    v->addWidget(cmdChiudi);
+
+    connect(ListNomeModello, &QListWidget::itemClicked, this, &frmSendEmail::ListNomeModello_Click);
+    connect(cmdInvia, &QPushButton::clicked, this, &frmSendEmail::cmdInvia_Click);
+    connect(cmdChiudi, &QPushButton::clicked, this, &frmSendEmail::cmdChiudi_Click);
+}
+
+frmSendEmail::~frmSendEmail() = default;
+
+void frmSendEmail::showEvent(QShowEvent* event)
+{
+    if (!caricata_)
+        Form_Load();
+    QDialog::showEvent(event);
+}
+
+void frmSendEmail::Form_Load()
+{
+    caricata_ = true;
+    CaricaModelli();
+}
+
+void frmSendEmail::CaricaModelli()
+{
+    ListNomeModello->clear();
+    auto cn = db::Connection::open(strConn_);
+    ListNomeModello->addItems(email::CaricaModelli(*cn, TipoDestinatario));
+    cn->close();
+}
+
+void frmSendEmail::ListNomeModello_Click()
+{
+    const QListWidgetItem* voce = ListNomeModello->currentItem();
+    if (!voce || !voce->isSelected())
+        return;
+    const QString nome = voce->text();
+    txtPrimoDestinatario->setText(PrimoDestinatario);
+    auto cn = db::Connection::open(strConn_);
+    const std::optional<ModelloEmail> m = LeggiModello(*cn, TipoDestinatario, nome);
+    cn->close();
+    const ModelloEmail vuoto;
+    const ModelloEmail& modello = m ? *m : vuoto;
+    txtMittente->setText(modello.mittente);
+    txtDestinatarioCC->setText(modello.cc);
+    txtDestinatarioBCC->setText(modello.bcc);
+    txtOggetto->setText(modello.oggetto);
+    txtCorpo->setPlainText(modello.corpo);
+    SostituisciSegnaposto();
+    MostraDettaglioModello();
+}
+
+void frmSendEmail::SostituisciSegnaposto()
+{
+    QString oggetto = txtOggetto->text();
+    QString corpo = txtCorpo->toPlainText();
+    email::SostituisciSegnaposto(CampiDatiDinanici, oggetto, corpo);
+    txtCorpo->setPlainText(corpo);
+    txtOggetto->setText(oggetto);
+}
+
+void frmSendEmail::MostraDettaglioModello()
+{
+    FrameDettaglioModello->show();
+    inviaGrassetto(false);
+}
+
+void frmSendEmail::inviaGrassetto(bool grassetto)
+{
+    QFont f = cmdInvia->font();
+    f.setBold(grassetto);
+    cmdInvia->setFont(f);
+}
+
+void frmSendEmail::stato(const QString& testo, const QColor& colore)
+{
+    LabelAttendereInvio->setText(testo);
+    QPalette p = LabelAttendereInvio->palette();
+    p.setColor(QPalette::WindowText, colore);
+    LabelAttendereInvio->setPalette(p);
+    LabelAttendereInvio->show();
+    LabelAttendereInvio->repaint();
+}
+
+void frmSendEmail::cmdInvia_Click()
+{
+    // The multi-line box gives LF line ends; the message keeps CR LF, as the body was typed.
+    QString corpo = txtCorpo->toPlainText();
+    corpo.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\n', QLatin1String("\r\n"));
+    const DatiEmail dati{txtMittente->text(), txtPrimoDestinatario->text(), txtDestinatarioCC->text(),
+                         txtDestinatarioBCC->text(), txtOggetto->text(), corpo};
+    if (const QString errore = ControllaEmail(dati); !errore.isEmpty()) {
+        ui::MsgBox(errore, ui::OkOnly, QStringLiteral("Attenzione"));
+        return;
+    }
+    if (ui::MsgBox(QStringLiteral("Confermi l'Invio?"), ui::YesNo, QStringLiteral("Conferma Invio")) != ui::MsgBoxResult::Yes)
+        return;
+    cmdInvia->setEnabled(false);
+    stato(QStringLiteral("Invio in Corso. Attendere il completamento dell'Invio ..."), RossoScuro);
+    // Whatever happens from here, the operator can correct the texts and send again.
+    try {
+        auto cn = db::Connection::open(strConn_);
+        const std::optional<ImpostazioniSmtp> impostazioni = LeggiImpostazioniSmtp(*cn, os::SecretStore::forInstallation());
+        cn->close();
+        if (impostazioni) {
+            if (const QString errore = ControllaImpostazioni(*impostazioni); !errore.isEmpty()) {
+                LabelAttendereInvio->hide();
+                ui::MsgBox(errore, ui::OkOnly, QStringLiteral("Attenzione"));
+                cmdInvia->setEnabled(true);
+                inviaGrassetto(true);
+                return;
+            }
+        }
+        const QString risposta = util_->SendCdoMail(ParametriInvio(*util_, dati, impostazioni)).toString();
+        stato(QStringLiteral("Invio Email completato!"), BluScuro);
+        const EsitoInvio esito = LeggiEsito(risposta);
+        if (!esito.inviato) {
+            ui::MsgBox(esito.messaggio, ui::OkOnly, QStringLiteral("Errore"));
+            stato(QStringLiteral("Errore Durante l'Invio"), RossoScuro);
+        }
+    } catch (const std::exception& e) {
+        ui::MsgBox(descrizione(e), ui::Critical);
+        stato(QStringLiteral("Errore Durante l'Invio"), RossoScuro);
+    }
+    cmdInvia->setEnabled(true);
+    inviaGrassetto(true);
+}
+
+void frmSendEmail::cmdChiudi_Click()
+{
+    done(QDialog::Accepted);
+}
+
+} // namespace fx::email
