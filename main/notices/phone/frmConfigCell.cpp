@@ -1,0 +1,266 @@
+#include "frmConfigCell.h"
+
+#include "GnokiiPhone.h"
+
+#include "Connection.h"
+#include "Dialogs.h"
+#include "Errori.h"
+#include "Inizio.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace fx::phone {
+
+namespace {
+
+// The device path of a port does not fit the 20 characters of the other boxes; the column
+// holds 50.
+constexpr int kLunghezzaPorta = 50;
+constexpr int kLunghezzaCampo = 20;
+constexpr int kLunghezzaMessaggio = 160;
+
+const QString kModelli = QStringLiteral("AT, 6110, 7110, 6510, 3110, 2110, 6160");
+
+QPushButton* pulsante(QWidget* padre, const char* nome, const QString& testo)
+{
+    auto* b = new QPushButton(testo, padre);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* casella(QWidget* padre, const char* nome, int lunghezza, const QString& predefinito)
+{
+    auto* t = new QLineEdit(predefinito, padre);
+    t->setObjectName(QString::fromLatin1(nome));
+    t->setMaxLength(lunghezza);
+    return t;
+}
+
+} // namespace
+
+frmConfigCell::frmConfigCell(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmConfigCell"));
+    setWindowTitle(QStringLiteral("Configurazione Cellulare per Invio SMS"));
+    const ImpostazioniTelefono predefinite = ImpostazioniPredefinite();
+
+    auto* colonna = new QVBoxLayout(this);
+    Label1 = new QLabel(QStringLiteral("Configurazione del cellulare per invio sms."), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont grassetto = Label1->font();
+    grassetto.setBold(true);
+    Label1->setFont(grassetto);
+    colonna->addWidget(Label1);
+    LabelDescrizione = new QLabel(
+        QStringLiteral("I telefoni più facilmente riconosciuti sono i Samsung installati con gli USB DRIVERS e le "
+                       "chiavette USB 3G. Vanno bene tutti i vecchi telefoni installati come Modem GSM. Non funziona "
+                       "con Nokia e con IPHONE."),
+        this);
+    LabelDescrizione->setObjectName(QStringLiteral("LabelDescrizione"));
+    LabelDescrizione->setWordWrap(true);
+    colonna->addWidget(LabelDescrizione);
+
+    auto* riga = new QHBoxLayout;
+    auto* manuali = new QGroupBox(QStringLiteral("Paramentri manuali"), this);
+    manuali->setObjectName(QStringLiteral("FrameParametri"));
+    auto* modulo = new QFormLayout(manuali);
+    txtComPort = casella(manuali, "txtComPort", kLunghezzaPorta, predefinite.telefono.PortaCom);
+    txtModel = casella(manuali, "txtModel", kLunghezzaCampo, predefinite.telefono.TipoModel);
+    txtModel->setToolTip(kModelli);
+    txtConnection = casella(manuali, "txtConnection", kLunghezzaCampo, predefinite.telefono.TipoConnection);
+    txtSerialBaudRate = casella(manuali, "txtSerialBaudRate", kLunghezzaCampo, predefinite.telefono.SerialBaudRate);
+    txtsmsctimeout = casella(manuali, "txtsmsctimeout", kLunghezzaCampo, predefinite.telefono.SmscTimeout);
+    modulo->addRow(QStringLiteral("Porta di comunicazione"), txtComPort);
+    modulo->addRow(QStringLiteral("Modello"), txtModel);
+    modulo->addRow(QStringLiteral("Connessione"), txtConnection);
+    modulo->addRow(QStringLiteral("Baud"), txtSerialBaudRate);
+    modulo->addRow(QStringLiteral("Sms timeout"), txtsmsctimeout);
+    cmdProvaConfig = pulsante(manuali, "cmdProvaConfig", QStringLiteral("Prova"));
+    modulo->addRow(QString(), cmdProvaConfig);
+    riga->addWidget(manuali, 1);
+    cmdAutoConfig = pulsante(this, "cmdAutoConfig", QStringLiteral("Autoconfigurazione"));
+    riga->addWidget(cmdAutoConfig, 0, Qt::AlignTop);
+    colonna->addLayout(riga);
+
+    auto* info = new QGroupBox(QStringLiteral("Info sul cellulare"), this);
+    info->setObjectName(QStringLiteral("FrameInfo"));
+    auto* infoLayout = new QVBoxLayout(info);
+    lblInfoCell = new QLabel(info);
+    lblInfoCell->setObjectName(QStringLiteral("lblInfoCell"));
+    lblInfoCell->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    infoLayout->addWidget(lblInfoCell);
+    colonna->addWidget(info);
+
+    auto* operatore = new QFormLayout;
+    txtNomeOperatoreAbilitato = casella(this, "txtNomeOperatoreAbilitato", kLunghezzaCampo, QString());
+    txtNomeOperatoreAbilitato->setToolTip(kModelli);
+    operatore->addRow(QStringLiteral("Operatore autorizzato all'invio"), txtNomeOperatoreAbilitato);
+    colonna->addLayout(operatore);
+
+    auto* messaggio = new QGroupBox(QStringLiteral("Testo messaggio predefinito"), this);
+    messaggio->setObjectName(QStringLiteral("FrameMessaggio"));
+    auto* messaggioLayout = new QVBoxLayout(messaggio);
+    txtMessaggioPredef = new QPlainTextEdit(messaggio);
+    txtMessaggioPredef->setObjectName(QStringLiteral("txtMessaggioPredef"));
+    messaggioLayout->addWidget(txtMessaggioPredef);
+    colonna->addWidget(messaggio);
+    connect(txtMessaggioPredef, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = txtMessaggioPredef->toPlainText();
+        if (t.size() > kLunghezzaMessaggio) {
+            txtMessaggioPredef->setPlainText(t.left(kLunghezzaMessaggio));
+            txtMessaggioPredef->moveCursor(QTextCursor::End);
+        }
+    });
+
+    auto* pulsanti = new QHBoxLayout;
+    cmdSalva = pulsante(this, "cmdSalva", QStringLiteral("Salva"));
+    cmdChiudi = pulsante(this, "cmdChiudi", QStringLiteral("Chiudi"));
+    pulsanti->addStretch();
+    pulsanti->addWidget(cmdSalva);
+    pulsanti->addWidget(cmdChiudi);
+    colonna->addLayout(pulsanti);
+
+    connect(cmdProvaConfig, &QPushButton::clicked, this, &frmConfigCell::cmdProvaConfig_Click);
+    connect(cmdAutoConfig, &QPushButton::clicked, this, &frmConfigCell::cmdAutoConfig_Click);
+    connect(cmdSalva, &QPushButton::clicked, this, &frmConfigCell::cmdSalva_Click);
+    connect(cmdChiudi, &QPushButton::clicked, this, &frmConfigCell::cmdChiudi_Click);
+}
+
+frmConfigCell::~frmConfigCell() = default;
+
+void frmConfigCell::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!caricato_) {
+        caricato_ = true;
+        try {
+            CaricaConfigurazione();
+        } catch (const std::exception& ex) {
+            fx::frame::MostraErrore(ex);
+        }
+    }
+}
+
+void frmConfigCell::CaricaConfigurazione()
+{
+    percorsoConfigurazione_ = percorsoConfigurazioneGnokii();
+    cn_ = fx::db::Connection::open(fx::frame::Inizio::StrConnessioneDB);
+    const ImpostazioniTelefono v = fx::phone::CaricaConfigurazione(*cn_);
+    txtComPort->setText(v.telefono.PortaCom);
+    txtModel->setText(v.telefono.TipoModel);
+    txtConnection->setText(v.telefono.TipoConnection);
+    txtSerialBaudRate->setText(v.telefono.SerialBaudRate);
+    txtsmsctimeout->setText(v.telefono.SmscTimeout);
+    txtNomeOperatoreAbilitato->setText(v.NomeOperatoreAbilitato);
+    txtMessaggioPredef->setPlainText(v.MessaggioPredef);
+}
+
+ParametriTelefono frmConfigCell::parametri() const
+{
+    return {txtComPort->text(), txtModel->text(), txtConnection->text(), txtSerialBaudRate->text(),
+            txtsmsctimeout->text()};
+}
+
+void frmConfigCell::ridisegna()
+{
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool frmConfigCell::ProvaCellulare()
+{
+    lblInfoCell->setText(QStringLiteral("..."));
+    ridisegna();
+    const std::optional<QString> identita =
+        fx::phone::ProvaCellulare(percorsoConfigurazione_, parametri(), [this] { ridisegna(); });
+    if (identita) lblInfoCell->setText(*identita);
+    return identita.has_value();
+}
+
+void frmConfigCell::cmdProvaConfig_Click()
+{
+    try {
+        provaRiuscita_ = ProvaCellulare();
+    } catch (const std::exception& e) {
+        fx::frame::MostraErrore(e);
+    }
+}
+
+void frmConfigCell::abilitaComandi(bool si)
+{
+    for (QPushButton* b : {cmdProvaConfig, cmdAutoConfig, cmdSalva, cmdChiudi}) b->setEnabled(si);
+}
+
+void frmConfigCell::cmdAutoConfig_Click()
+{
+    if (ricercaInCorso_) return;
+    fx::ui::MsgBox(QStringLiteral("L'autoconfigurazione potrebbe richiedere diversi minuti durante i \r\nquali il "
+                                  "sistema potrebbe non rispondere."),
+                   fx::ui::OkOnly | fx::ui::Information, QStringLiteral("Avviso"));
+    ricercaInCorso_ = true;
+    abilitaComandi(false);
+    try {
+        const std::optional<QString> porta = ricerca_.Cerca(percorsoConfigurazione_, [this] { ridisegna(); });
+        if (porta) {
+            txtComPort->setText(*porta);
+            fx::ui::MsgBox(QStringLiteral("La porta trovata è ") + txtComPort->text(), fx::ui::OkOnly,
+                           QStringLiteral("Autoconfigurazione completata"));
+            provaRiuscita_ = ProvaCellulare();
+        } else {
+            fx::ui::MsgBox(QStringLiteral("Impossibile trovare la porta a cui è collegato il cellulare."), fx::ui::OkOnly);
+        }
+    } catch (const std::exception& e) {
+        fx::frame::MostraErrore(e);
+    }
+    ricercaInCorso_ = false;
+    abilitaComandi(true);
+}
+
+void frmConfigCell::cmdSalva_Click()
+{
+    try {
+        ImpostazioniTelefono v;
+        v.telefono = parametri();
+        v.NomeOperatoreAbilitato = txtNomeOperatoreAbilitato->text();
+        v.MessaggioPredef = txtMessaggioPredef->toPlainText();
+        if (provaRiuscita_) ScriviConfigGnokii(percorsoConfigurazione_, v.telefono);
+        if (!cn_) cn_ = fx::db::Connection::open(fx::frame::Inizio::StrConnessioneDB);
+        SalvaConfigurazione(*cn_, v, provaRiuscita_);
+        accept();
+    } catch (const std::exception& e) {
+        fx::frame::MostraErrore(e);
+    }
+}
+
+void frmConfigCell::cmdChiudi_Click()
+{
+    reject();
+}
+
+void frmConfigCell::closeEvent(QCloseEvent* e)
+{
+    // The search runs inside this window's handler: the window goes when it has ended.
+    if (ricercaInCorso_) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void frmConfigCell::reject()
+{
+    if (ricercaInCorso_) return;
+    QDialog::reject();
+}
+
+} // namespace fx::phone

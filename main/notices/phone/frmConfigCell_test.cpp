@@ -1,0 +1,245 @@
+#include "frmConfigCell.h"
+
+#include "CasaDiProva.h"
+#include "DialogScript.h"
+#include "FrameDiProva.h"
+#include "GnokiiPhone.h"
+#include "Inizio.h"
+#include "SimulatedModem.h"
+
+#include <TestDatabase.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace fx;
+using namespace fx::phone;
+using namespace fx::phone::testing;
+
+namespace {
+
+QString identitaAttesa(const IdentitaModem& id = {})
+{
+    return QStringLiteral("Imei: ") + id.imei + QStringLiteral("\r\nModello: ") + id.modello +
+           QStringLiteral("\r\nProduttore: ") + id.produttore + QStringLiteral("\r\nVersione: ") + id.revisione +
+           QStringLiteral("\r\n");
+}
+
+const QString kAvviso = QStringLiteral(
+    "L'autoconfigurazione potrebbe richiedere diversi minuti durante i \r\nquali il sistema potrebbe non rispondere.");
+const QString kNonTrovata = QStringLiteral("Impossibile trovare la porta a cui è collegato il cellulare.");
+
+class FinestraTelefono : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        test::ReporterDiProva reporter;
+        schema::creaSchema(database().connectionString(), schema::VersioneCorrente, reporter);
+        ASSERT_TRUE(reporter.errori.isEmpty()) << reporter.errori.join(u'\n').toStdString();
+        frame::Inizio::StrConnessioneDB = database().connectionString();
+        db().execute(QStringLiteral("Update TTelefono Set PortaCom = '/dev/ttyS3', TipoModel = 'AT', "
+                                    "SerialBaudRate = '19200', NomeOperatoreAbilitato = 'Anna', "
+                                    "MessaggioPredef = 'Il suo apparecchio è pronto'"));
+    }
+    void TearDown() override { frame::Inizio::StrConnessioneDB.clear(); }
+
+    std::unique_ptr<frmConfigCell> apri()
+    {
+        auto w = std::make_unique<frmConfigCell>();
+        w->ricerca().impostaProgrammaSonda(test::distDir() + QStringLiteral("/SP/SondaPorte"));
+        w->show();
+        return w;
+    }
+    QString colonna(const char* nome)
+    {
+        return db().scalar(QStringLiteral("Select ") + QString::fromLatin1(nome) + QStringLiteral(" From TTelefono"))
+            .toString();
+    }
+
+    CasaDiProva casa;
+    ui::DialogScript dialoghi;
+};
+INSTANTIATE_TEST_SUITE_P(Motori, FinestraTelefono, ::testing::ValuesIn(test::TestDatabase::engines()),
+                         test::EngineParamName());
+
+} // namespace
+
+TEST_P(FinestraTelefono, MostraLaRigaDiTTelefono)
+{
+    EXPECT_FALSE(finestraConfigurazioneAperta());
+    {
+        auto w = apri();
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Configurazione Cellulare per Invio SMS"));
+        EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtComPort"))->text(), QStringLiteral("/dev/ttyS3"));
+        EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtModel"))->text(), QStringLiteral("AT"));
+        EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtConnection"))->text(), QStringLiteral("serial"));
+        EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtSerialBaudRate"))->text(), QStringLiteral("19200"));
+        EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtsmsctimeout"))->text(), QStringLiteral("10"));
+        EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtNomeOperatoreAbilitato"))->text(), QStringLiteral("Anna"));
+        EXPECT_EQ(w->findChild<QPlainTextEdit*>(QStringLiteral("txtMessaggioPredef"))->toPlainText(),
+                  QStringLiteral("Il suo apparecchio è pronto"));
+        EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtModel"))->maxLength(), 20);
+        for (const char* b : {"cmdProvaConfig", "cmdAutoConfig", "cmdSalva", "cmdChiudi"})
+            EXPECT_NE(w->findChild<QPushButton*>(QString::fromLatin1(b)), nullptr) << b;
+        EXPECT_FALSE(w->provaRiuscita());
+        // The SMS queue's timed run keeps off the phone while the window is open.
+        EXPECT_TRUE(finestraConfigurazioneAperta());
+        // The file is not read nor written by the load.
+        EXPECT_FALSE(QFile::exists(casa.percorsoGnokiirc()));
+    }
+    EXPECT_FALSE(finestraConfigurazioneAperta());
+}
+
+TEST_P(FinestraTelefono, IlTestoPredefinitoTieneAlPiu160Caratteri)
+{
+    auto w = apri();
+    w->txtMessaggioPredef->setPlainText(QString(170, QLatin1Char('a')));
+    EXPECT_EQ(w->txtMessaggioPredef->toPlainText().size(), 160);
+}
+
+TEST_P(FinestraTelefono, ProvaPoiModificaESalva)
+{
+    SimulatedModem modem;
+    casa.scriviGnokiircTesto("# del negozio\r\n[global]\r\nport = /dev/ttyS0\r\nmodel = AT\r\nuse_locking = no\r\n");
+    auto w = apri();
+    w->txtComPort->setText(modem.porta());
+    w->cmdProvaConfig->click();
+    EXPECT_TRUE(w->provaRiuscita());
+    EXPECT_EQ(w->lblInfoCell->text(), identitaAttesa());
+    EXPECT_TRUE(dialoghi.requests().empty());
+    // Edited after the test: the edited value is what "Salva" stores and writes.
+    w->txtSerialBaudRate->setText(QStringLiteral("9600"));
+    w->txtNomeOperatoreAbilitato->setText(QStringLiteral("Luca"));
+    w->cmdSalva->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(colonna("PortaCom"), modem.porta());
+    EXPECT_EQ(colonna("SerialBaudRate"), QStringLiteral("9600"));
+    EXPECT_EQ(colonna("NomeOperatoreAbilitato"), QStringLiteral("Luca"));
+    const QByteArray file = casa.leggiGnokiirc();
+    EXPECT_TRUE(file.startsWith("# del negozio\r\n[global]\r\nport = " + modem.porta().toUtf8() + "\r\nmodel = AT\r\n"));
+    EXPECT_TRUE(file.contains("serial_baudrate = 9600\r\n"));
+}
+
+TEST_P(FinestraTelefono, SalvaSenzaProvaRiuscitaTieneIParametri)
+{
+    casa.scriviGnokiircTesto("[global]\nport = /dev/ttyS0\n");
+    auto w = apri();
+    w->txtComPort->setText(casa.cartella() + QStringLiteral("/ttyUSB8"));
+    w->cmdProvaConfig->click();
+    EXPECT_FALSE(w->provaRiuscita());
+    EXPECT_EQ(w->lblInfoCell->text(), QStringLiteral("..."));
+    ASSERT_EQ(dialoghi.messages().size(), 1u);
+    const QString prova = QString::fromUtf8(casa.leggiGnokiirc());
+    w->txtModel->setText(QStringLiteral("6110"));
+    w->txtMessaggioPredef->setPlainText(QStringLiteral("Pronto"));
+    w->cmdSalva->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(colonna("PortaCom"), QStringLiteral("/dev/ttyS3"));
+    EXPECT_EQ(colonna("TipoModel"), QStringLiteral("AT"));
+    EXPECT_EQ(colonna("MessaggioPredef"), QStringLiteral("Pronto"));
+    // The file stays as the last test wrote it.
+    EXPECT_EQ(QString::fromUtf8(casa.leggiGnokiirc()), prova);
+}
+
+TEST_P(FinestraTelefono, ChiudiNonSalvaNulla)
+{
+    auto w = apri();
+    w->txtNomeOperatoreAbilitato->setText(QStringLiteral("Altro"));
+    w->cmdChiudi->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(colonna("NomeOperatoreAbilitato"), QStringLiteral("Anna"));
+    EXPECT_FALSE(QFile::exists(casa.percorsoGnokiirc()));
+}
+
+TEST_P(FinestraTelefono, AutoconfigurazioneTrovaLaPortaEProva)
+{
+    SimulatedModem sordo;
+    sordo.impostaComportamento(SimulatedModem::Comportamento::Errore);
+    IdentitaModem id;
+    id.imei = QStringLiteral("358240051111110");
+    SimulatedModem telefono(id);
+    auto w = apri();
+    w->ricerca().impostaPorteCandidate({sordo.porta(), telefono.porta()});
+
+    // While the search runs the window keeps handling events, with its commands disabled
+    // and closing refused.
+    int campioni = 0;
+    bool sempreDisabilitati = true;
+    QTimer osservatore;
+    osservatore.setInterval(5);
+    QObject::connect(&osservatore, &QTimer::timeout, [&] {
+        if (!w->ricercaInCorso()) return;
+        ++campioni;
+        for (QPushButton* b : {w->cmdProvaConfig, w->cmdAutoConfig, w->cmdSalva, w->cmdChiudi})
+            sempreDisabilitati = sempreDisabilitati && !b->isEnabled();
+        w->close();
+    });
+    osservatore.start();
+    w->cmdAutoConfig->click();
+    osservatore.stop();
+
+    EXPECT_GT(campioni, 0);
+    EXPECT_TRUE(sempreDisabilitati);
+    EXPECT_TRUE(w->isVisible());
+    for (QPushButton* b : {w->cmdProvaConfig, w->cmdAutoConfig, w->cmdSalva, w->cmdChiudi}) EXPECT_TRUE(b->isEnabled());
+    ASSERT_EQ(dialoghi.requests().size(), 2u);
+    EXPECT_EQ(dialoghi.requests()[0].prompt, kAvviso);
+    EXPECT_EQ(dialoghi.requests()[0].title, QStringLiteral("Avviso"));
+    EXPECT_EQ(dialoghi.requests()[0].style, ui::Information);
+    EXPECT_EQ(dialoghi.requests()[1].prompt, QStringLiteral("La porta trovata è ") + telefono.porta());
+    EXPECT_EQ(dialoghi.requests()[1].title, QStringLiteral("Autoconfigurazione completata"));
+    EXPECT_EQ(w->txtComPort->text(), telefono.porta());
+    EXPECT_EQ(w->lblInfoCell->text(), identitaAttesa(id));
+    EXPECT_TRUE(w->provaRiuscita());
+    EXPECT_EQ(w->ricerca().porteProvate(), QStringList({sordo.porta(), telefono.porta()}));
+    // The search stores nothing: "Salva" does.
+    EXPECT_EQ(colonna("PortaCom"), QStringLiteral("/dev/ttyS3"));
+    w->cmdSalva->click();
+    EXPECT_EQ(colonna("PortaCom"), telefono.porta());
+}
+
+TEST_P(FinestraTelefono, AutoconfigurazioneSenzaProgrammaDiSonda)
+{
+    SimulatedModem telefono;
+    auto w = apri();
+    w->ricerca().impostaProgrammaSonda(casa.cartella() + QStringLiteral("/SondaPorte"));
+    w->ricerca().impostaPorteCandidate({telefono.porta()});
+    w->cmdAutoConfig->click();
+    ASSERT_EQ(dialoghi.requests().size(), 2u);
+    EXPECT_EQ(dialoghi.requests()[1].prompt, kNonTrovata);
+    EXPECT_EQ(dialoghi.requests()[1].title, ui::programTitle());
+    EXPECT_EQ(w->txtComPort->text(), QStringLiteral("/dev/ttyS3"));
+    EXPECT_FALSE(w->provaRiuscita());
+    EXPECT_TRUE(casa.leggiGnokiirc().contains("port = " + telefono.porta().toUtf8() + "\r\n"));
+}
+
+TEST_P(FinestraTelefono, AutoconfigurazioneSenzaPorteCheSiAprono)
+{
+    auto w = apri();
+    w->ricerca().impostaPorteCandidate({QStringLiteral("/dev/fixora-nessuna")});
+    w->cmdAutoConfig->click();
+    ASSERT_EQ(dialoghi.requests().size(), 2u);
+    EXPECT_EQ(dialoghi.requests()[1].prompt, kNonTrovata);
+    EXPECT_FALSE(QFile::exists(casa.percorsoGnokiirc()));
+}
+
+TEST_P(FinestraTelefono, UnFileNonScrivibileFermaIlComando)
+{
+    ASSERT_TRUE(QDir(casa.cartella()).mkdir(QStringLiteral("_gnokiirc")));
+    SimulatedModem modem;
+    auto w = apri();
+    w->txtComPort->setText(modem.porta());
+    w->cmdProvaConfig->click();
+    EXPECT_FALSE(w->provaRiuscita());
+    ASSERT_EQ(dialoghi.requests().size(), 1u);
+    EXPECT_EQ(dialoghi.requests()[0].style & ui::Critical, ui::Critical);
+    EXPECT_EQ(modem.numeroComandi(), 0);
+    EXPECT_TRUE(w->isVisible());
+}
