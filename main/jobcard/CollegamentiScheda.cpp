@@ -1,0 +1,90 @@
+#include "CollegamentiScheda.h"
+
+#include <ItalianFormat.h>
+
+namespace fx::jobcard {
+
+const DefinizioneRicerca& definizioneRicerca(Ricerca r)
+{
+    static const DefinizioneRicerca cliente{
+        QStringLiteral("Select ID, NomeCognome as Cliente, NumeroTelefono as Telefono, Indirizzo From TClienti order by NomeCognome"),
+        QStringLiteral("Elenco Clienti"), QStringLiteral("Select * From TClienti Where ID = "), false};
+    static const DefinizioneRicerca committente{QStringLiteral("Select ID, Committente From TCommittenti order by Committente"),
+                                                QStringLiteral("Elenco Committenti"),
+                                                QStringLiteral("Select * From TCommittenti Where ID = "), true};
+    static const DefinizioneRicerca centro{
+        QStringLiteral("Select ID, RagioneSociale as Centro From TCentriAss Order by RagioneSociale"),
+        QStringLiteral("Elenco PuntiRiparazione"), QStringLiteral("Select * From TCentriAss Where ID = "), true};
+    static const DefinizioneRicerca ubicazione{QStringLiteral("Select ID, Ubicazione From TUbicazioni order by Ubicazione"),
+                                               QStringLiteral("Elenco Ubicazioni"),
+                                               QStringLiteral("Select * From TUbicazioni Where ID = "), false};
+    static const DefinizioneRicerca lavorazione{QStringLiteral("Select ID, Lavorazione From TLavorazioni order by Lavorazione"),
+                                                QStringLiteral("Elenco Lavorazioni"),
+                                                QStringLiteral("Select * From TLavorazioni Where ID = "), true};
+    switch (r) {
+    case Ricerca::Cliente: return cliente;
+    case Ricerca::Committente: return committente;
+    case Ricerca::CentroAssistenza: return centro;
+    case Ricerca::Ubicazione: return ubicazione;
+    case Ricerca::Lavorazione: break;
+    }
+    return lavorazione;
+}
+
+Dictionary parametriRicerca(Ricerca r, const QString& strConn)
+{
+    const DefinizioneRicerca& def = definizioneRicerca(r);
+    Dictionary d;
+    d.set(QStringLiteral("StrConn"), strConn);
+    d.set(QStringLiteral("strSqlSelectGenerica"), def.elenco);
+    d.set(QStringLiteral("strTitoloGenerico"), def.titolo);
+    return d;
+}
+
+void applicaScelta(db::Connection& conn, DatiScheda& d, Ricerca r, const QString& scelta)
+{
+    bool ok = false;
+    const long long id = scelta.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw db::DbError(db::DbError::NoCurrentRecord, QStringLiteral("Nessun record corrente."));
+    auto rs = conn.openRecordset(definizioneRicerca(r).rilettura + QString::number(id));
+    if (rs->eof())
+        throw db::DbError(db::DbError::NoCurrentRecord, QStringLiteral("Nessun record corrente."));
+    const auto testo = [&](const char* colonna) { return italian::text(rs->value(QString::fromLatin1(colonna))); };
+    const auto chiave = [&](const char* colonna) {
+        const Value v = rs->value(QString::fromLatin1(colonna));
+        return QString::number(v.isMissing() ? 0 : v.toInt());
+    };
+    switch (r) {
+    case Ricerca::Cliente:
+        d.tag[QStringLiteral("txtCliente_NomeCognome")] = chiave("ID");
+        rs.reset();
+        caricaCliente(conn, d);
+        return;
+    case Ricerca::Committente:
+        d.tag[QStringLiteral("txtCommittente")] = chiave("Codice");
+        d.testi[QStringLiteral("txtCommittente")] = testo("Committente");
+        return;
+    case Ricerca::CentroAssistenza:
+        d.tag[QStringLiteral("txtID_CentroAss")] = chiave("ID");
+        d.testi[QStringLiteral("txtID_CentroAss")] = testo("RagioneSociale");
+        return;
+    case Ricerca::Ubicazione:
+        d.tag[QStringLiteral("txtUbicazione")] = chiave("Codice");
+        d.testi[QStringLiteral("txtUbicazione")] = testo("Ubicazione");
+        return;
+    case Ricerca::Lavorazione:
+        d.testi[QStringLiteral("txtDescrizioneRiparazione")] += testo("Lavorazione") + QStringLiteral("\r\n");
+        return;
+    }
+}
+
+void togliCliente(DatiScheda& d)
+{
+    d.tag[QStringLiteral("txtCliente_NomeCognome")] = QStringLiteral("0");
+    for (const char* box : {"txtCliente_NomeCognome", "txtCliente_Indirizzo", "txtCliente_Citta", "txtCliente_NumeroTelefono",
+                            "txtCliente_TelFisso", "txtCliente_Email"})
+        d.testi[QString::fromLatin1(box)] = QString();
+}
+
+} // namespace fx::jobcard
