@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "Dialogs.h"
 #include "Errori.h"
+#include "Finestre.h"
 #include "Inizio.h"
 
 #include <QCloseEvent>
@@ -261,6 +262,14 @@ void frmConfigCell::reject()
 {
     if (ricercaInCorso_) return;
     QDialog::reject();
+}
+
+void RegistraConfigCell()
+{
+    fx::frame::Finestre::registra(fx::frame::Finestra::ConfigCell, [] {
+        frmConfigCell finestra;
+        finestra.exec();
+    });
 }
 
 } // namespace fx::phone

@@ -70,4 +70,7 @@ private:
     RicercaPorta ricerca_;
 };
 
+// Registers the window with the main window's command "Configurazione Cellulare" (modal).
+void RegistraConfigCell();
+
 } // namespace fx::phone

@@ -1,6 +1,8 @@
 #include "frmConfigCell.h"
 
+#include "AnagraficheDiProva.h"
 #include "CasaDiProva.h"
+#include "Finestre.h"
 #include "DialogScript.h"
 #include "FrameDiProva.h"
 #include "GnokiiPhone.h"
@@ -242,4 +244,21 @@ TEST_P(FinestraTelefono, UnFileNonScrivibileFermaIlComando)
     EXPECT_EQ(dialoghi.requests()[0].style & ui::Critical, ui::Critical);
     EXPECT_EQ(modem.numeroComandi(), 0);
     EXPECT_TRUE(w->isVisible());
+}
+
+TEST_P(FinestraTelefono, IlComandoDelMenuApreLaFinestraModale)
+{
+    frame::Finestre::azzera();
+    RegistraConfigCell();
+    int viste = 0;
+    test::QuandoSiApre<frmConfigCell>([&](frmConfigCell* w) {
+        ++viste;
+        EXPECT_TRUE(w->isModal());
+        EXPECT_EQ(w->txtComPort->text(), QStringLiteral("/dev/ttyS3"));
+        w->cmdChiudi->click();
+    });
+    EXPECT_TRUE(frame::Finestre::mostra(frame::Finestra::ConfigCell));
+    EXPECT_EQ(viste, 1);
+    EXPECT_FALSE(finestraConfigurazioneAperta());
+    frame::Finestre::azzera();
 }
