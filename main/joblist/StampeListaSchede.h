@@ -47,7 +47,8 @@ public:
     bool StampaAnnotazioniSullaRiparazione(QWidget* parent = nullptr);
 
     // The same prints composed without a preview; they throw on failure (fx::db::DbError,
-    // fx::report::ReportError, std::invalid_argument for a card cell that is not a whole number).
+    // fx::report::ReportError, fx::ComError TypeMismatch for a card cell that is not a whole
+    // number, std::invalid_argument for a kind of list that does not exist).
     fx::report::Document ComponiListaApparecchi(const QString& tipo);
     fx::report::Document ComponiAnnotazioniSullaRiparazione();
 

@@ -1,0 +1,69 @@
+#include "LayoutListe.h"
+
+#include "ItalianFormat.h"
+
+#include <QDateTime>
+
+namespace fx::joblist::liste {
+
+using namespace fx::report;
+
+FontSpec Tahoma(double size, bool bold)
+{
+    return FontSpec{QStringLiteral("Tahoma"), size, bold};
+}
+
+FontSpec Verdana(double size)
+{
+    return FontSpec{QStringLiteral("Verdana"), size};
+}
+
+void Testata(Section& header, Twips width, const QString& titolo, const QColor& colore)
+{
+    Label& t = header.addLabel(QStringLiteral("lblTitoloStampa"), 0, 0, width, 435, titolo);
+    t.font = Tahoma(16, true);
+    t.foreColor = colore;
+    header.addLabel(QStringLiteral("lblParametri"), 0, 525, width, 255, QStringLiteral("Parametri di stampa:")).font =
+        Verdana(8.5);
+}
+
+void Intestazioni(Section& band, Twips top, Twips width, const std::vector<std::pair<Twips, QString>>& captions)
+{
+    Shape& box = band.addShape(QStringLiteral("Shape1"), 0, top, width, 345);
+    box.backStyle = BackStyle::Opaque;
+    box.backColor = Grigio;
+    box.lineColor = Grigio;
+    for (size_t i = 0; i < captions.size(); ++i) {
+        const Twips left = captions[i].first;
+        const Twips right = i + 1 < captions.size() ? captions[i + 1].first : width;
+        band.addLabel(QStringLiteral("lblColonna%1").arg(i + 1), left + 30, top + 45, right - left - 30, 255,
+                      captions[i].second)
+            .font = Tahoma(8.5, true);
+    }
+}
+
+void PiePagina(Section& footer, Twips width)
+{
+    footer.addLine(QStringLiteral("Line2"), 0, 45, width, 45);
+    const FontSpec font = Tahoma(8.5);
+    footer.addLabel(QStringLiteral("lblPag"), 0, 150, 420, 255, QStringLiteral("Pag.")).font = font;
+    Field& n = footer.addField(QStringLiteral("fldPagina"), 420, 150, 450, 255);
+    n.special = Field::Special::PageNumber;
+    n.font = font;
+    n.alignment = Alignment::Right;
+    footer.addLabel(QStringLiteral("lblBarra"), 900, 150, 120, 255, QStringLiteral("/")).font = font;
+    Field& tot = footer.addField(QStringLiteral("fldPagine"), 1020, 150, 450, 255);
+    tot.special = Field::Special::PageCount;
+    tot.font = font;
+    Label& ora = footer.addLabel(QStringLiteral("lblDataOraStampa"), width - 4000, 150, 4000, 255,
+                                 QStringLiteral("data e ora della stampa"));
+    ora.font = Tahoma(7);
+    ora.alignment = Alignment::Right;
+}
+
+QString DataOraCorrente()
+{
+    return fx::italian::text(Value(QDateTime::currentDateTime()));
+}
+
+} // namespace fx::joblist::liste

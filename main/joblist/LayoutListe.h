@@ -1,0 +1,29 @@
+#pragma once
+// What the job list's printed lists share: the title and parameters lines of the page
+// header, the page footer with "Pag. N/M" and the print time, the grey of the caption
+// boxes and of the shaded rows, and the types.
+#include "Report.h"
+
+#include <utility>
+#include <vector>
+
+namespace fx::joblist::liste {
+
+inline const QColor Grigio = QColor(224, 224, 224);
+
+fx::report::FontSpec Tahoma(double size, bool bold = false);
+fx::report::FontSpec Verdana(double size);
+
+// lblTitoloStampa (16-point bold Tahoma in the given colour) and lblParametri below it
+// (8.5-point Verdana, "Parametri di stampa:").
+void Testata(fx::report::Section& header, fx::report::Twips width, const QString& titolo, const QColor& colore);
+// The light grey box behind the column captions; each caption is its left edge and text.
+void Intestazioni(fx::report::Section& band, fx::report::Twips top, fx::report::Twips width,
+                  const std::vector<std::pair<fx::report::Twips, QString>>& captions);
+// A rule, "Pag." with the page number, "/" and the page count, lblDataOraStampa at the right.
+void PiePagina(fx::report::Section& footer, fx::report::Twips width);
+
+// The current date and time in the general date format of the regional settings.
+QString DataOraCorrente();
+
+} // namespace fx::joblist::liste

@@ -1,0 +1,198 @@
+#include "frmStatCostiRicavi.h"
+
+#include "Errori.h"
+#include "Inizio.h"
+#include "clsEnhTextBox.h"
+
+#include "Connection.h"
+#include "Grid.h"
+#include "ItalianFormat.h"
+#include "Output.h"
+#include "SingleInstance.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace fx::joblist {
+
+namespace {
+
+QPushButton* pulsante(QWidget* padre, const char* nome, const char* testo)
+{
+    auto* b = new QPushButton(QString::fromUtf8(testo), padre);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* casella(QWidget* padre, const char* nome)
+{
+    auto* e = new QLineEdit(padre);
+    e->setObjectName(QString::fromLatin1(nome));
+    return e;
+}
+
+} // namespace
+
+frmStatCostiRicavi::frmStatCostiRicavi(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmStatCostiRicavi"));
+    setWindowTitle(QStringLiteral("Statistiche Costi e Ricavi"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    Frame2 = new QGroupBox(QStringLiteral("Data di Riparazione"), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    txtDataIngressoDal = casella(Frame2, "txtDataIngressoDal");
+    txtDataIngressoAl = casella(Frame2, "txtDataIngressoAl");
+    auto* date = new QHBoxLayout(Frame2);
+    date->addWidget(new QLabel(QStringLiteral("Dal"), Frame2));
+    date->addWidget(txtDataIngressoDal);
+    date->addWidget(new QLabel(QStringLiteral("al"), Frame2));
+    date->addWidget(txtDataIngressoAl);
+
+    cboStatoRip = new QComboBox(this);
+    cboStatoRip->setObjectName(QStringLiteral("cboStatoRip"));
+    auto* stato = new QVBoxLayout;
+    stato->addWidget(new QLabel(QStringLiteral("Stato Riparazione"), this));
+    stato->addWidget(cboStatoRip);
+
+    auto* filtri = new QHBoxLayout;
+    filtri->addWidget(Frame2);
+    filtri->addLayout(stato, 1);
+
+    lblRicaviTipoApparecchio = new QLabel(QStringLiteral("Ricavi per tipo di apparecchio"), this);
+    lblRicaviTipoApparecchio->setObjectName(QStringLiteral("lblRicaviTipoApparecchio"));
+    FG = new fx::ui::Grid(this);
+    FG->setObjectName(QStringLiteral("FG"));
+    FG->setSelectionMode(fx::ui::Grid::SelectionMode::ByRow);
+
+    cmdCalcola = pulsante(this, "cmdCalcola", "Calcola");
+    cmdStampa = pulsante(this, "cmdStampa", "Stampa");
+    cmdChiudi = pulsante(this, "cmdChiudi", "&Chiudi");
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addWidget(cmdCalcola);
+    pulsanti->addWidget(cmdStampa);
+    pulsanti->addStretch();
+    pulsanti->addWidget(cmdChiudi);
+
+    auto* colonna = new QVBoxLayout(this);
+    colonna->addLayout(filtri);
+    colonna->addWidget(lblRicaviTipoApparecchio);
+    colonna->addWidget(FG, 1);
+    colonna->addLayout(pulsanti);
+    resize(720, 480);
+
+    connect(cmdCalcola, &QPushButton::clicked, this, &frmStatCostiRicavi::cmdCalcola_Click);
+    connect(cmdStampa, &QPushButton::clicked, this, &frmStatCostiRicavi::cmdStampa_Click);
+    connect(cmdChiudi, &QPushButton::clicked, this, &frmStatCostiRicavi::cmdChiudi_Click);
+
+    for (QLineEdit* box : {txtDataIngressoDal, txtDataIngressoAl})
+        (new fx::frame::clsEnhTextBox(this))->SetProp(box, QStringLiteral("Data"), true, true);
+    Form_Load(QDate::currentDate());
+}
+
+frmStatCostiRicavi::~frmStatCostiRicavi()
+{
+    // The wrappers go before their boxes, which would otherwise still call them while dying.
+    qDeleteAll(findChildren<fx::frame::clsEnhTextBox*>(Qt::FindDirectChildrenOnly));
+}
+
+void frmStatCostiRicavi::Form_Load(const QDate& oggi)
+{
+    try {
+        cn_ = fx::db::Connection::open(fx::frame::Inizio::StrConnessioneDB);
+        cboStatoRip->clear();
+        cboStatoRip->addItems(StatCostiRicavi::VociStatoRip(*cn_));
+        cboStatoRip->setCurrentIndex(0);
+        const auto [dal, al] = StatCostiRicavi::DateIniziali(oggi);
+        txtDataIngressoDal->setText(dal);
+        txtDataIngressoAl->setText(al);
+    } catch (const std::exception& e) {
+        fx::frame::MostraErrore(e);
+    }
+}
+
+void frmStatCostiRicavi::cmdCalcola_Click()
+{
+    try {
+        if (!cn_)
+            cn_ = fx::db::Connection::open(fx::frame::Inizio::StrConnessioneDB);
+        statistica_.Calcola(*cn_, txtDataIngressoDal->text(), txtDataIngressoAl->text(), cboStatoRip->currentText());
+        MostraRighe();
+    } catch (const std::exception& e) {
+        fx::frame::MostraErrore(e);
+    }
+}
+
+void frmStatCostiRicavi::MostraRighe()
+{
+    const auto& righe = statistica_.Righe();
+    FG->setCols(5);
+    FG->setRows(int(righe.size()) + 1);
+    const QStringList intestazioni{QStringLiteral("Tipo di Apparecchiatura"), QStringLiteral("Ricavi"),
+                                   QStringLiteral("Costi"), QStringLiteral("Utile")};
+    for (int c = 0; c < 4; ++c) {
+        FG->setTextMatrix(0, c + 1, intestazioni[c]);
+        FG->setColKey(c + 1, c == 0 ? QStringLiteral("TipoApparecchio") : intestazioni[c]);
+    }
+    for (int r = 0; r < int(righe.size()); ++r) {
+        const RigaStatistica& riga = righe[size_t(r)];
+        FG->setTextMatrix(r + 1, 1, riga.TipoApparecchio);
+        FG->setTextMatrix(r + 1, 2, fx::italian::text(Value(riga.Ricavi)));
+        FG->setTextMatrix(r + 1, 3, fx::italian::text(Value(riga.Costi)));
+        FG->setTextMatrix(r + 1, 4, fx::italian::text(Value(riga.Utile)));
+    }
+    for (int c = 2; c <= 4; ++c) {
+        FG->setColFormat(c, QStringLiteral("#,##0.00"));
+        FG->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    FG->setColWidth(1, FG->gridWidthTwips() / 2);
+}
+
+void frmStatCostiRicavi::cmdStampa_Click()
+{
+    try {
+        fx::report::showPreview(
+            statistica_.ComponiStampa(fx::frame::Inizio::StrConnessioneDB, txtDataIngressoDal->text(),
+                                      txtDataIngressoAl->text()),
+            this);
+    } catch (const std::exception& e) {
+        fx::frame::MostraErrore(e);
+    }
+}
+
+void frmStatCostiRicavi::cmdChiudi_Click()
+{
+    close();
+}
+
+void frmStatCostiRicavi::Mostra()
+{
+    frmStatCostiRicavi* finestra = fx::ui::SingleInstance<frmStatCostiRicavi>::get();
+    finestra->show();
+    finestra->raise();
+    finestra->activateWindow();
+}
+
+void frmStatCostiRicavi::Chiudi()
+{
+    if (fx::ui::SingleInstance<frmStatCostiRicavi>::exists())
+        fx::ui::SingleInstance<frmStatCostiRicavi>::get()->close();
+}
+
+void frmStatCostiRicavi::closeEvent(QCloseEvent* e)
+{
+    if (cn_)
+        cn_->close();
+    cn_.reset();
+    e->accept();
+}
+
+} // namespace fx::joblist

@@ -1,0 +1,60 @@
+#pragma once
+// "Statistiche Costi e Ricavi": revenue, cost and profit per device type for a range of
+// repair dates and optionally one repair state, shown in a grid and printed. A single
+// instance, shown beside the main window without being modal; it unloads on "Chiudi".
+#include "StatCostiRicavi.h"
+
+#include <QWidget>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace fx::db { class Connection; }
+namespace fx::ui { class Grid; }
+
+namespace fx::joblist {
+
+class frmStatCostiRicavi : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmStatCostiRicavi(QWidget* parent = nullptr);
+    ~frmStatCostiRicavi() override;
+
+    QGroupBox* Frame2;
+    QLineEdit* txtDataIngressoDal;
+    QLineEdit* txtDataIngressoAl;
+    QComboBox* cboStatoRip;
+    QLabel* lblRicaviTipoApparecchio;
+    fx::ui::Grid* FG;
+    QPushButton* cmdCalcola;
+    QPushButton* cmdStampa;
+    QPushButton* cmdChiudi;
+
+    // Opens the window's connection, fills the state combo and proposes the dates.
+    void Form_Load(const QDate& oggi);
+    void cmdCalcola_Click();
+    void cmdStampa_Click();
+    void cmdChiudi_Click();
+
+    const StatCostiRicavi& statistica() const { return statistica_; }
+
+    // The main window's command: shows the single instance, or brings it forward when open.
+    static void Mostra();
+    // Closes the single instance when it is open.
+    static void Chiudi();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void MostraRighe();
+
+    StatCostiRicavi statistica_;
+    std::unique_ptr<fx::db::Connection> cn_;
+};
+
+} // namespace fx::joblist
