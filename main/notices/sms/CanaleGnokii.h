@@ -1,0 +1,16 @@
+#pragma once
+// The send run's phone: the program's one gnokii connection (modGnokii), busy while the
+// phone settings window holds the serial port.
+#include "CodaSms.h"
+
+namespace fx::sms {
+
+class CanaleGnokii : public CanaleCellulare {
+public:
+    std::int32_t ApriCellulare() override;
+    std::int32_t InviaSmsCellulare(const QString& numero, const QString& testo) override;
+    void ChiudiCellulare() override;
+    bool portaOccupata() const override;
+};
+
+} // namespace fx::sms

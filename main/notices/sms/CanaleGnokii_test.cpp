@@ -1,0 +1,128 @@
+#include "CanaleGnokii.h"
+#include "testing/DatabaseSms.h"
+
+#include <CasaDiProva.h>
+#include <DialogScript.h>
+#include <SimulatedModem.h>
+#include <modGnokii.h>
+
+#include <clocale>
+#include <gtest/gtest.h>
+
+using namespace fx;
+using namespace fx::sms;
+using fx::phone::testing::CasaDiProva;
+using fx::phone::testing::SimulatedModem;
+
+namespace {
+
+// The C locale for the life of the object, as a shop's service might start the program.
+class LocaleC {
+public:
+    LocaleC() : lang_(qgetenv("LANG")), precedente_(std::setlocale(LC_ALL, nullptr))
+    {
+        qputenv("LANG", "C");
+        std::setlocale(LC_ALL, "C");
+    }
+    ~LocaleC()
+    {
+        qputenv("LANG", lang_);
+        std::setlocale(LC_ALL, precedente_.c_str());
+    }
+
+private:
+    QByteArray lang_;
+    std::string precedente_;
+};
+
+class CanaleGnokiiTest : public fx::sms::test::DatabaseSms {
+protected:
+    std::unique_ptr<InvioSms> invio(CanaleCellulare& c)
+    {
+        gateway = std::make_unique<InternetSms>(ConfigurazioneGateway{});
+        auto i = std::make_unique<InvioSms>(db(), ImpostazioniSms::leggi(db()), *gateway, c, *segreti);
+        i->setEventi({[](int) {}, [] { return true; }, [this] { spento = true; }, {}});
+        return i;
+    }
+    CasaDiProva casa;
+    ui::DialogScript dialoghi;
+    std::unique_ptr<InternetSms> gateway;
+    bool spento = false;
+};
+
+TEST_P(CanaleGnokiiTest, LaCodaArrivaAlTelefonoSimulatoSottoLocaleC)
+{
+    SimulatedModem modem;
+    casa.scriviGnokiirc(modem.porta());
+    const long long prima = accoda(QStringLiteral("3471234567"), QStringLiteral("Scheda 12: l`apparecchio è pronto"), 12);
+    const long long seconda = accoda(QStringLiteral("3489876543"), QStringLiteral("Scheda 13 pronta"), 13);
+    CanaleGnokii telefono;
+    {
+        LocaleC c;
+        invio(telefono)->InviaCodaSms();
+    }
+    EXPECT_TRUE(dialoghi.requests().empty()) << (dialoghi.requests().empty() ? "" : dialoghi.last().prompt.toStdString());
+    const auto m = modem.messaggi();
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0].numero, QStringLiteral("3489876543"));
+    EXPECT_EQ(m[0].testo, QStringLiteral("Scheda 13 pronta"));
+    EXPECT_EQ(m[1].numero, QStringLiteral("3471234567"));
+    EXPECT_EQ(m[1].testo, QStringLiteral("Scheda 12: l'apparecchio è pronto"));
+    EXPECT_TRUE(inviato(prima));
+    EXPECT_TRUE(inviato(seconda));
+    EXPECT_FALSE(phone::cellulareAperto());
+}
+
+TEST_P(CanaleGnokiiTest, TelefonoCheRifiutaLasciaLaRigaInCoda)
+{
+    SimulatedModem modem;
+    modem.impostaComportamento(SimulatedModem::Comportamento::RifiutaInvio);
+    casa.scriviGnokiirc(modem.porta());
+    const long long id = accoda(QStringLiteral("3471234567"), QStringLiteral("Pronto"), 12);
+    CanaleGnokii telefono;
+    dialoghi.answer(ui::MsgBoxResult::Ok).answer(ui::MsgBoxResult::Ok).answer(ui::MsgBoxResult::No);
+    invio(telefono)->InviaCodaSms();
+    const auto messaggi = dialoghi.messages();
+    ASSERT_EQ(messaggi.size(), 3u);
+    EXPECT_TRUE(messaggi[0].startsWith(QStringLiteral("Errore "))) << messaggi[0].toStdString();
+    EXPECT_EQ(messaggi[1], QStringLiteral("Errore, invio non effettuato."));
+    EXPECT_EQ(messaggi[2], QStringLiteral("Fermare l'esecuzione?"));
+    EXPECT_FALSE(inviato(id));
+    EXPECT_FALSE(spento);
+    EXPECT_FALSE(phone::cellulareAperto());
+}
+
+TEST_P(CanaleGnokiiTest, SenzaTelefonoUnSoloMessaggioEInvioSpento)
+{
+    casa.scriviGnokiirc(casa.cartella() + QStringLiteral("/ttyACM9"));
+    accoda(QStringLiteral("3471234567"), QStringLiteral("Pronto"), 12);
+    CanaleGnokii telefono;
+    auto i = invio(telefono);
+    i->InviaCodaSms();
+    EXPECT_EQ(dialoghi.requests().size(), 1u);
+    EXPECT_TRUE(spento);
+    EXPECT_EQ(i->InvioInCorso(), 0);
+}
+
+TEST_P(CanaleGnokiiTest, FinestraDelTelefonoApertaRimandaIlGiro)
+{
+    SimulatedModem modem;
+    casa.scriviGnokiirc(modem.porta());
+    const long long id = accoda(QStringLiteral("3471234567"), QStringLiteral("Pronto"), 12);
+    CanaleGnokii telefono;
+    {
+        phone::FinestraConfigurazioneAperta finestra;
+        EXPECT_TRUE(telefono.portaOccupata());
+        invio(telefono)->InviaCodaSms();
+        EXPECT_EQ(modem.numeroComandi(), 0);
+        EXPECT_FALSE(inviato(id));
+    }
+    EXPECT_FALSE(telefono.portaOccupata());
+    invio(telefono)->InviaCodaSms();
+    EXPECT_TRUE(inviato(id));
+    EXPECT_EQ(modem.messaggi().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CanaleGnokiiTest, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
+
+} // namespace

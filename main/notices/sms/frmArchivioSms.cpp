@@ -1,0 +1,345 @@
+#include "frmArchivioSms.h"
+#include "CanaleGnokii.h"
+
+#include <Connection.h>
+#include <Dialogs.h>
+#include <Errori.h>
+#include <Grid.h>
+#include <ItalianFormat.h>
+#include <SecretStore.h>
+#include <Twips.h>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+namespace fx::sms {
+
+namespace {
+
+QPointer<frmArchivioSms>& unica()
+{
+    static QPointer<frmArchivioSms> finestra;
+    return finestra;
+}
+
+template <class W>
+W* controllo(QWidget* padre, const char* nome, const QString& testo = QString())
+{
+    auto* w = new W(padre);
+    w->setObjectName(QString::fromLatin1(nome));
+    if constexpr (!std::is_same_v<W, QFrame>)
+        if (!testo.isEmpty())
+            w->setText(testo);
+    return w;
+}
+
+void coloraSfondo(QWidget* w, const QColor& colore)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colore);
+    p.setColor(QPalette::Button, colore);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+} // namespace
+
+ServiziSms ServiziSms::delProgramma()
+{
+    return {ConfigurazioneGateway::daImpostazioni(), os::SecretStore::installationKeyFile(), std::make_shared<CanaleGnokii>()};
+}
+
+frmArchivioSms::frmArchivioSms(QString strConn, ServiziSms servizi, QWidget* parent)
+    : QDialog(parent), strConn_(std::move(strConn)), servizi_(std::move(servizi))
+{
+    setObjectName(QStringLiteral("frmArchivioSms"));
+    setWindowTitle(QStringLiteral("Archivio Coda Invio SMS"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+
+    lblCodaSms = controllo<QLabel>(this, "lblCodaSms", QStringLiteral("Coda SMS"));
+    QFont titolo = lblCodaSms->font();
+    titolo.setBold(true);
+    titolo.setPointSizeF(titolo.pointSizeF() * 1.5);
+    lblCodaSms->setFont(titolo);
+    chkAttivaInvio = controllo<QCheckBox>(this, "chkAttivaInvio", QStringLiteral("Attiva Invio SMS"));
+    lblInvioContinuo = controllo<QLabel>(this, "lblInvioContinuo", QStringLiteral("Invio continuo degli sms in attesa"));
+    LabelCreditiRimasti = controllo<QLabel>(this, "LabelCreditiRimasti");
+    FG = new ui::Grid(this);
+    FG->setObjectName(QStringLiteral("FG"));
+    FrameBottoni = controllo<QFrame>(this, "FrameBottoni");
+    cmdSelezionaTutto = controllo<QPushButton>(FrameBottoni, "cmdSelezionaTutto", QStringLiteral("Seleziona Tutto"));
+    cmdEliminaSelezionato = controllo<QPushButton>(FrameBottoni, "cmdEliminaSelezionato", QStringLiteral("Elimina SMS"));
+    Command1 = controllo<QPushButton>(FrameBottoni, "Command1", QStringLiteral("Invio SMS singolo personalizzato"));
+    cmdChiudi = controllo<QPushButton>(FrameBottoni, "cmdChiudi", QStringLiteral("Chiudi"));
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(IntervalloTimer);
+
+    ui::setGeometryTwips(lblCodaSms, 120, 60, 1800, 360);
+    ui::setGeometryTwips(chkAttivaInvio, 2100, 60, 2000, 300);
+    ui::setGeometryTwips(lblInvioContinuo, 4200, 90, 3000, 300);
+    ui::setGeometryTwips(LabelCreditiRimasti, 7400, 90, 4000, 300);
+    ui::setGeometryTwips(cmdSelezionaTutto, 0, 120, 1800, 420);
+    ui::setGeometryTwips(cmdEliminaSelezionato, 1900, 120, 1800, 420);
+    ui::setGeometryTwips(Command1, 3800, 120, 3200, 420);
+    ui::setGeometryTwips(cmdChiudi, 7100, 120, 1800, 420);
+    ui::moveTwips(FG, 120, 480);
+    ui::resizeTwips(this, 12000, 7200);
+
+    connect(chkAttivaInvio, &QCheckBox::toggled, this, &frmArchivioSms::chkAttivaInvio_Click);
+    connect(Timer1, &QTimer::timeout, this, &frmArchivioSms::Timer1_Timer);
+    connect(cmdSelezionaTutto, &QPushButton::clicked, this, &frmArchivioSms::cmdSelezionaTutto_Click);
+    connect(cmdEliminaSelezionato, &QPushButton::clicked, this, &frmArchivioSms::cmdEliminaSelezionato_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmArchivioSms::Command1_Click);
+    connect(cmdChiudi, &QPushButton::clicked, this, &frmArchivioSms::cmdChiudi_Click);
+
+    Form_Load();
+    chkAttivaInvio_Click();
+}
+
+frmArchivioSms::~frmArchivioSms() = default;
+
+frmArchivioSms* frmArchivioSms::mostra(const QString& strConn, ServiziSms servizi)
+{
+    if (!unica()) {
+        try {
+            unica() = new frmArchivioSms(strConn, std::move(servizi));
+        } catch (const std::exception& e) {
+            frame::MostraErrore(e);
+            return nullptr;
+        }
+    }
+    unica()->show();
+    unica()->raise();
+    unica()->activateWindow();
+    return unica();
+}
+
+void frmArchivioSms::chiudi()
+{
+    if (unica())
+        unica()->close();
+}
+
+frmArchivioSms* frmArchivioSms::istanza()
+{
+    return unica();
+}
+
+int frmArchivioSms::InvioInCorso() const
+{
+    return invio_ ? invio_->InvioInCorso() : 0;
+}
+
+void frmArchivioSms::Form_Load()
+{
+    CaricaImpostazioniCrediti();
+    CaricaCodaSms();
+}
+
+void frmArchivioSms::CaricaImpostazioniCrediti()
+{
+    cn_ = db::Connection::open(strConn_);
+    segreti_ = std::make_unique<os::SecretStore>(servizi_.fileChiave);
+    gateway_ = std::make_unique<InternetSms>(servizi_.gateway);
+    invio_ = std::make_unique<InvioSms>(*cn_, ImpostazioniSms::leggi(*cn_), *gateway_, *servizi_.cellulare, *segreti_);
+    invio_->setEventi({[](int volte) {
+                           for (int i = 0; i < volte; ++i)
+                               QCoreApplication::processEvents();
+                       },
+                       [this] { return chkAttivaInvio->isChecked() && !chiusuraInAttesa_; },
+                       [this] { chkAttivaInvio->setChecked(false); },
+                       [this](const RigaCoda& r, const QDateTime& quando) { segnaInviata(r, quando); }});
+    LabelCreditiRimasti->setText(QString());
+    LabelCreditiRimasti->setText(TestoCrediti(invio_->impostazioni(), *gateway_, *segreti_));
+}
+
+void frmArchivioSms::CaricaCodaSms()
+{
+    auto rs = cn_->openRecordset(SqlCoda());
+    FG->fillFromRecordset(*rs);
+    FG->setSelectionMode(ui::Grid::SelectionMode::ListBox);
+    FG->setColDataType(4, ui::Grid::ColumnType::Boolean);
+    FG->setColDataType(5, ui::Grid::ColumnType::Date);
+    ImpostaColonneCoda();
+}
+
+void frmArchivioSms::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    Form_Resize();
+}
+
+void frmArchivioSms::Form_Resize()
+{
+    if (isMinimized())
+        return;
+    const int larghezza = ui::widthTwips(this);
+    const int altezza = ui::heightTwips(this);
+    ui::resizeTwips(FG, std::max(0, larghezza - 300), std::max(0, altezza - 2200));
+    ui::setGeometryTwips(FrameBottoni, 120, altezza - 1700, std::max(0, larghezza - 300), 700);
+    ImpostaColonneCoda();
+}
+
+void frmArchivioSms::ImpostaColonneCoda()
+{
+    if (FG->cols() < 7)
+        return;
+    const double larghezza = ui::widthTwips(FG);
+    FG->setColHidden(6, true);
+    const std::pair<int, double> quote[] = {{2, 0.14}, {3, 0.45}, {4, 0.09}, {5, 0.21}};
+    for (const auto& [colonna, quota] : quote)
+        FG->setColWidth(colonna, int(std::nearbyint(larghezza * quota)));
+    FG->setColAlignment(4, Qt::AlignCenter);
+    FG->setColAlignment(5, Qt::AlignCenter);
+}
+
+void frmArchivioSms::chkAttivaInvio_Click()
+{
+    if (chkAttivaInvio->isChecked()) {
+        coloraSfondo(chkAttivaInvio, ui::fromOleColor(VerdeAttivo));
+        Timer1->start();
+    } else {
+        coloraSfondo(chkAttivaInvio, cmdChiudi->palette().color(QPalette::Button));
+        Timer1->stop();
+    }
+}
+
+void frmArchivioSms::Timer1_Timer()
+{
+    if (InvioInCorso() == 1)
+        return;
+    Timer1->stop();
+    try {
+        invio_->InviaCodaSms();
+        if (!chiusuraInAttesa_)
+            CaricaCodaSms();
+    } catch (const std::exception& e) {
+        frame::MostraErrore(e);
+    }
+    if (chkAttivaInvio->isChecked() && !chiusuraInAttesa_)
+        Timer1->start();
+    RichiesteInAttesa();
+}
+
+void frmArchivioSms::RichiesteInAttesa()
+{
+    if (chiusuraInAttesa_) {
+        close();
+        return;
+    }
+    if (eliminaInAttesa_) {
+        eliminaInAttesa_ = false;
+        const std::vector<long long> id = std::move(daEliminare_);
+        daEliminare_.clear();
+        if (!id.empty()
+            && ui::MsgBox(QStringLiteral("Eliminare tutti gli sms selezionati?"), ui::YesNo, QStringLiteral("Conferma"))
+                == ui::MsgBoxResult::Yes)
+            EliminaRighe(id);
+    }
+    if (singoloInAttesa_) {
+        singoloInAttesa_ = false;
+        Command1_Click();
+    }
+}
+
+void frmArchivioSms::segnaInviata(const RigaCoda& r, const QDateTime& quando)
+{
+    for (int riga = 1; riga < FG->rows(); ++riga) {
+        if (FG->textMatrix(riga, 1) == QString::number(r.id)) {
+            FG->setTextMatrix(riga, 4, QStringLiteral("-1"));
+            FG->setTextMatrix(riga, 5, italian::text(Value(quando)));
+            return;
+        }
+    }
+}
+
+void frmArchivioSms::cmdEliminaSelezionato_Click()
+{
+    std::vector<long long> id;
+    for (int i = 0; i < FG->selectedRows(); ++i)
+        id.push_back(FG->textMatrix(FG->selectedRow(i), 1).toLongLong());
+    if (InvioInCorso() == 1) {
+        eliminaInAttesa_ = true;
+        daEliminare_ = std::move(id);
+        return;
+    }
+    if (FG->row() > 0
+        && ui::MsgBox(QStringLiteral("Eliminare tutti gli sms selezionati?"), ui::YesNo, QStringLiteral("Conferma"))
+            != ui::MsgBoxResult::Yes)
+        return;
+    EliminaRighe(id);
+}
+
+void frmArchivioSms::EliminaRighe(const std::vector<long long>& id)
+{
+    try {
+        EliminaSms(*cn_, id);
+    } catch (const std::exception& e) {
+        frame::MostraErrore(e);
+        return;
+    }
+    for (int riga = FG->rows() - 1; riga >= 1; --riga)
+        if (std::find(id.begin(), id.end(), FG->textMatrix(riga, 1).toLongLong()) != id.end())
+            FG->removeItem(riga);
+}
+
+void frmArchivioSms::cmdSelezionaTutto_Click()
+{
+    if (FG->rows() > 1)
+        FG->selectRows(1, FG->rows() - 1);
+}
+
+void frmArchivioSms::Command1_Click()
+{
+    if (InvioInCorso() == 1) {
+        singoloInAttesa_ = true;
+        return;
+    }
+    try {
+        invio_->InvioSingolo();
+    } catch (const std::exception& e) {
+        frame::MostraErrore(e);
+    }
+}
+
+void frmArchivioSms::cmdChiudi_Click()
+{
+    close();
+}
+
+void frmArchivioSms::closeEvent(QCloseEvent* e)
+{
+    if (InvioInCorso() == 1) {
+        chiusuraInAttesa_ = true;
+        e->ignore();
+        return;
+    }
+    Form_Unload();
+    e->accept();
+}
+
+void frmArchivioSms::reject()
+{
+    close();
+}
+
+void frmArchivioSms::Form_Unload()
+{
+    Timer1->stop();
+    invio_.reset();
+    gateway_.reset();
+    cn_.reset();
+}
+
+} // namespace fx::sms
