@@ -14,7 +14,6 @@
 #include <QSerialPort>
 #include <QRegularExpression>
 #include <algorithm>
-#include <array>
 #include <stdexcept>
 
 namespace fx::phone {

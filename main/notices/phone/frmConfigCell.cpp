@@ -188,8 +188,17 @@ bool frmConfigCell::ProvaCellulare()
     return identita.has_value();
 }
 
+bool frmConfigCell::portaLibera()
+{
+    if (!cellulareInUso()) return true;
+    fx::ui::MsgBox(QStringLiteral("Il cellulare è in uso per l'invio degli SMS: riprovare al termine dell'invio."),
+                   fx::ui::OkOnly | fx::ui::Exclamation);
+    return false;
+}
+
 void frmConfigCell::cmdProvaConfig_Click()
 {
+    if (!portaLibera()) return;
     try {
         provaRiuscita_ = ProvaCellulare();
     } catch (const std::exception& e) {
@@ -204,7 +213,7 @@ void frmConfigCell::abilitaComandi(bool si)
 
 void frmConfigCell::cmdAutoConfig_Click()
 {
-    if (ricercaInCorso_) return;
+    if (ricercaInCorso_ || !portaLibera()) return;
     fx::ui::MsgBox(QStringLiteral("L'autoconfigurazione potrebbe richiedere diversi minuti durante i \r\nquali il "
                                   "sistema potrebbe non rispondere."),
                    fx::ui::OkOnly | fx::ui::Information, QStringLiteral("Avviso"));

@@ -58,6 +58,8 @@ protected:
 
 private:
     ParametriTelefono parametri() const;
+    // False, with a message, while an SMS send run holds the phone.
+    bool portaLibera();
     void abilitaComandi(bool si);
     void ridisegna();
 

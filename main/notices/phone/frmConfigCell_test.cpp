@@ -262,3 +262,26 @@ TEST_P(FinestraTelefono, IlComandoDelMenuApreLaFinestraModale)
     EXPECT_FALSE(finestraConfigurazioneAperta());
     frame::Finestre::azzera();
 }
+
+TEST_P(FinestraTelefono, NonUsaIlTelefonoMentreUnInvioLoTieneAperto)
+{
+    SimulatedModem modem;
+    casa.scriviGnokiirc(modem.porta());
+    ASSERT_EQ(ApriCellulare(), 0);
+    auto w = apri();
+    w->txtComPort->setText(modem.porta());
+    w->ricerca().impostaPorteCandidate({modem.porta()});
+    const int comandi = modem.numeroComandi();
+    w->cmdProvaConfig->click();
+    w->cmdAutoConfig->click();
+    EXPECT_EQ(dialoghi.messages(),
+              std::vector<QString>(2, QStringLiteral("Il cellulare è in uso per l'invio degli SMS: riprovare al termine "
+                                                     "dell'invio.")));
+    EXPECT_EQ(modem.numeroComandi(), comandi);
+    EXPECT_FALSE(w->provaRiuscita());
+    ChiudiCellulare();
+    dialoghi.clear();
+    w->cmdProvaConfig->click();
+    EXPECT_TRUE(w->provaRiuscita());
+    EXPECT_TRUE(dialoghi.requests().empty());
+}

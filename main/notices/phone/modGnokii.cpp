@@ -50,6 +50,11 @@ bool cellulareAperto()
     return g_telefono != nullptr;
 }
 
+bool cellulareInUso()
+{
+    return g_telefono && g_telefono->connesso();
+}
+
 FinestraConfigurazioneAperta::FinestraConfigurazioneAperta()
 {
     ++g_finestreConfigurazione;

@@ -17,6 +17,8 @@ void ChiudiCellulare();
 
 // Whether ApriCellulare left an object that ChiudiCellulare has not released yet.
 bool cellulareAperto();
+// Whether that object holds the link open (a send run is using the serial port).
+bool cellulareInUso();
 
 // While an object of this class lives, the phone settings window is open: its test and
 // its port search use the serial port, so the SMS queue's timed run must not start a run

@@ -32,13 +32,16 @@ TEST_F(ModGnokii, ApreInviaEChiudeSenzaMessaggi)
 {
     SimulatedModem modem;
     casa.scriviGnokiirc(modem.porta());
+    EXPECT_FALSE(cellulareInUso());
     EXPECT_EQ(ApriCellulare(), 0);
     EXPECT_TRUE(cellulareAperto());
+    EXPECT_TRUE(cellulareInUso());
     // Number and text reach the phone unchanged: no prefix is added.
     EXPECT_EQ(InviaSmsCellulare(QStringLiteral("3471234567"), QStringLiteral("Scheda 12 pronta")), 0);
     EXPECT_EQ(InviaSmsCellulare(QStringLiteral("+393489876543"), QStringLiteral("Scheda 13 pronta")), 0);
     ChiudiCellulare();
     EXPECT_FALSE(cellulareAperto());
+    EXPECT_FALSE(cellulareInUso());
     EXPECT_TRUE(dialoghi.requests().empty());
     const auto m = modem.messaggi();
     ASSERT_EQ(m.size(), 2u);
@@ -58,8 +61,9 @@ TEST_F(ModGnokii, SenzaTelefonoUnSoloMessaggio)
     EXPECT_EQ(r.prompt, messaggioErrore(codice));
     EXPECT_EQ(r.style, fx::ui::OkOnly);
     EXPECT_EQ(r.title, fx::ui::programTitle());
-    // The object stays kept until it is closed.
+    // The object stays kept until it is closed, without holding the port.
     EXPECT_TRUE(cellulareAperto());
+    EXPECT_FALSE(cellulareInUso());
     ChiudiCellulare();
     EXPECT_FALSE(cellulareAperto());
     EXPECT_EQ(dialoghi.requests().size(), 1u);
