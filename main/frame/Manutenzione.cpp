@@ -162,7 +162,7 @@ void RicostruisciDatabase(const QString& strConn, const QString& cartellaProgram
         auto live = Connection::open(strConn);
         CopiaDatabaseInBackup(*live, cartellaProgramma, adesso);
         if (cs.engine != fx::db::Engine::SQLite) {
-            live->compact();
+            live->rebuildIndexes();
             return;
         }
     }

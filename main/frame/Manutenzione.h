@@ -21,7 +21,8 @@ QString TabellaConRigheDiverse(fx::db::Connection& a, fx::db::Connection& b);
 // The rebuild of "Ricostruzione Database e Indici". On SQLite: copy into Archivi/Backup;
 // hold the live file so that no other connection can open it; a fresh database from the
 // schema at percorsoLavoro gets every row of every table; after its integrity check it
-// replaces the live file's content in one step. On a server: copy, then compaction.
+// replaces the live file's content in one step. On a server: copy, then every index rebuilt
+// and the tables compacted.
 // Throws DbError (Busy while the database is in use elsewhere); the live database is then
 // unchanged.
 void RicostruisciDatabase(const QString& strConn, const QString& cartellaProgramma, const QString& percorsoLavoro,

@@ -1,8 +1,11 @@
 #include "FrameDiProva.h"
 #include "Manutenzione.h"
 
+#include <TestDatabase.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace fx::frame;
 using fx::test::FrameDiProva;
@@ -105,4 +108,30 @@ TEST_F(RicostruzioneTest, CopiaTuttiIDatiAddsMissingColumns)
     EXPECT_EQ(TabellaConRigheDiverse(*cn, *dest), QString());
     cn->execute(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (2, 'B')"));
     EXPECT_EQ(TabellaConRigheDiverse(*cn, *dest), QStringLiteral("TMarche"));
+}
+
+// On a server the rebuild works in place: a copy into Archivi/Backup first, then every index
+// built anew (a new file on disk for each) and the tables compacted; no row changes.
+TEST(RicostruzioneServer, CopiesThenRebuildsEveryIndexInPlace)
+{
+    if (!qEnvironmentVariableIsSet("FIXORA_TEST_PG"))
+        GTEST_SKIP() << "FIXORA_TEST_PG not set";
+    fx::test::TestDatabase database(fx::db::Engine::PostgreSQL);
+    fx::test::ReporterDiProva reporter;
+    fx::schema::creaSchema(database.connectionString(), fx::schema::VersioneCorrente, reporter);
+    ASSERT_TRUE(reporter.errori.isEmpty()) << reporter.errori.join(u'\n').toStdString();
+    database.exec(QStringLiteral("Insert Into TClienti (NomeCognome, NumeroTelefono) Values ('Rossi', '333')"));
+    const QString file = QStringLiteral("Select relfilenode From pg_class Where relname = 'tclienti_numerotelefono'");
+    const auto prima = database.rows(file);
+    ASSERT_EQ(prima.size(), 1u) << "the index the schema creates";
+
+    const QDateTime adesso(QDate(2026, 12, 15), QTime(10, 0, 0));
+    RicostruisciDatabase(database.connectionString(), database.install().root(),
+                         database.install().path(QStringLiteral("lavoro.db")), adesso);
+
+    EXPECT_NE(database.rows(file), prima);
+    EXPECT_EQ(database.rows(QStringLiteral("Select NomeCognome From TClienti Where NumeroTelefono = '333'")).size(), 1u);
+    const QStringList copie = QDir(database.install().path(QStringLiteral("Archivi/Backup"))).entryList(QDir::Files);
+    ASSERT_EQ(copie.size(), 1);
+    EXPECT_GT(QFileInfo(database.install().path(QStringLiteral("Archivi/Backup/")) + copie.front()).size(), 0);
 }

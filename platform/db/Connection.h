@@ -67,6 +67,8 @@ public:
     // Compaction in place; fails with DbError Busy and leaves the file untouched
     // while another connection writes.
     virtual void compact() = 0;
+    // Every index of the database built again, then a compaction; the same refusals.
+    virtual void rebuildIndexes() = 0;
     virtual bool integrityCheck() = 0;
 
     // The statement as this engine runs it (for the tests and the error boxes).

@@ -28,8 +28,12 @@ public:
     virtual std::unique_ptr<RowCursor> openCursor(const QString& engineSql, const Params& params) = 0;
     // Returns the rows affected; newId receives the key an insert generated.
     virtual long long executeEngine(const QString& engineSql, const Params& params, long long* newId) = 0;
-    // The engine's hidden row key an updatable recordset finds its rows by.
-    virtual QString rowKeyColumn() const = 0;
+    // The row key an updatable recordset finds the rows of a table by (engine table name).
+    virtual QString rowKeyColumn(const QString& nativeTable) = 0;
+    // Runs an INSERT or UPDATE of one row of nativeTable and returns that row's key afterwards:
+    // the new row's after an insert, the moved row's when the engine's key changes on update,
+    // Empty when the key stays as it was.
+    virtual Value writeRow(const QString& engineSql, const Params& params, const QString& nativeTable, bool insert);
     // Jet translation, cached per connection.
     virtual QString translated(const QString& jetSql) = 0;
 

@@ -439,6 +439,21 @@ bool PgConnection::tableHasId(const QString& nativeTable)
     return has;
 }
 
+QString PgConnection::rowKeyColumn(const QString& nativeTable)
+{
+    return tableHasId(nativeTable) ? QStringLiteral("id") : QStringLiteral("ctid");
+}
+
+Value PgConnection::writeRow(const QString& engineSql, const Params& params, const QString& nativeTable, bool insert)
+{
+    if (tableHasId(nativeTable))
+        return EngineConnection::writeRow(engineSql, params, nativeTable, insert);
+    pg::Result r = run(engineSql + QStringLiteral(" RETURNING ctid"), params);
+    if (PQntuples(r.get()) == 0)
+        return insert ? Value::null() : Value();
+    return Value(QString::fromUtf8(PQgetvalue(r.get(), 0, 0)));
+}
+
 namespace {
 
 const QRegularExpression& insertInto()
@@ -632,6 +647,20 @@ void PgConnection::compact()
     if (transDepth_ > 0)
         throw DbError(DbError::Busy, QStringLiteral("La compattazione non può avvenire dentro una transazione"));
     runScript(QStringLiteral("VACUUM ANALYZE"));
+}
+
+// Table by table, which needs only the ownership of the tables (a whole schema or database
+// needs the ownership of those).
+void PgConnection::rebuildIndexes()
+{
+    if (transDepth_ > 0)
+        throw DbError(DbError::Busy, QStringLiteral("La ricostruzione degli indici non può avvenire dentro una transazione"));
+    pg::Result tables = run(QStringLiteral(
+        "SELECT c.oid::regclass::text FROM pg_class c WHERE c.relkind = 'r' "
+        "AND c.relnamespace = current_schema()::regnamespace"));
+    for (int i = 0; i < PQntuples(tables.get()); ++i)
+        run(QStringLiteral("REINDEX TABLE ") + QString::fromUtf8(PQgetvalue(tables.get(), i, 0)));
+    compact();
 }
 
 // Every table is read whole, and every B-tree index is checked against its table when

@@ -73,6 +73,7 @@ public:
 
     void copyTo(const QString& destinationPath) override;
     void compact() override;
+    void rebuildIndexes() override;
     bool integrityCheck() override;
 
     QString translate(const QString& jetSql) const override;
@@ -80,7 +81,9 @@ public:
     const Dialect& dialect() const override { return dialect_; }
     std::unique_ptr<RowCursor> openCursor(const QString& engineSql, const Params& params) override;
     long long executeEngine(const QString& engineSql, const Params& params, long long* newId) override;
-    QString rowKeyColumn() const override { return QStringLiteral("id"); }
+    // Tables without an ID column are found by ctid, which every update moves.
+    QString rowKeyColumn(const QString& nativeTable) override;
+    Value writeRow(const QString& engineSql, const Params& params, const QString& nativeTable, bool insert) override;
     QString translated(const QString& jetSql) override;
 
     // --- for the engine's own classes ---

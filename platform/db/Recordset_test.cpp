@@ -216,6 +216,41 @@ TEST_P(Recordsets, SingleRowTableOpenedByName)
                  DbError);
 }
 
+// Tables with no ID column (the print queue, a settings row): the engine's own row key finds
+// the row again, also after an update that moves it, and a row added there can be edited at once.
+TEST_P(Recordsets, UpdatableOverATableWithoutId)
+{
+    ColumnDef copie = col("Copie", ColumnKind::Integer);
+    copie.defaultValue = Value(0);
+    db().catalog().createTable("TCoda", {col("IDScheda", ColumnKind::Integer), copie});
+    db().execute("Insert Into TCoda (IDScheda, Copie) Values (7, 1)");
+    db().execute("Insert Into TCoda (IDScheda, Copie) Values (8, 1)");
+    auto rs = db().openRecordset("Select * From TCoda Order By IDScheda", CursorType::Updatable);
+    ASSERT_EQ(rs->recordCount(), 2);
+    rs->setValue("Copie", Value(2));
+    rs->update();
+    EXPECT_EQ(rs->value("Copie").toInt(), 2);
+    rs->setValue("Copie", Value(3));
+    rs->update();
+    EXPECT_EQ(rs->value("Copie").toInt(), 3) << "the row is found again after its first update";
+    EXPECT_EQ(db().scalar("Select Copie From TCoda Where IDScheda = 7").toInt(), 3);
+    EXPECT_EQ(db().scalar("Select Copie From TCoda Where IDScheda = 8").toInt(), 1);
+
+    rs->addNew();
+    rs->setValue("IDScheda", Value(9));
+    rs->update();
+    EXPECT_EQ(rs->value("IDScheda").toInt(), 9);
+    EXPECT_EQ(rs->value("Copie").toInt(), 0) << "the column's default is read back";
+    rs->setValue("Copie", Value(5));
+    rs->update();
+    EXPECT_EQ(db().scalar("Select Copie From TCoda Where IDScheda = 9").toInt(), 5);
+
+    rs->moveFirst();
+    rs->deleteCurrent();
+    EXPECT_EQ(db().scalar("Select Count(*) From TCoda").toInt(), 2);
+    EXPECT_EQ(db().scalar("Select Count(*) From TCoda Where IDScheda = 7").toInt(), 0);
+}
+
 TEST_P(Recordsets, InsertGetIdOnTheSameConnection)
 {
     const long long a = db().insertGetId("Insert Into TClienti (NomeCognome) Values ('Nuovo')");

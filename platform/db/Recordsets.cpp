@@ -300,7 +300,7 @@ std::unique_ptr<RowCursor> openSelect(EngineConnection& c, const OneTableSelect&
 {
     const QString qualifier = jetName(s.alias.isEmpty() ? s.table : s.alias);
     const QString jet = QStringLiteral("Select %1, %2.%3 As fx_rowkey From %4 %5 %6")
-                            .arg(s.selectList, qualifier, c.rowKeyColumn(), jetName(s.table),
+                            .arg(s.selectList, qualifier, c.rowKeyColumn(c.dialect().quoteIdentifier(s.table)), jetName(s.table),
                                  s.alias.isEmpty() ? QString() : jetName(s.alias), tail);
     return c.openCursor(c.translated(jet), params);
 }
@@ -371,7 +371,7 @@ void UpdatableRecordset::reread(const Value& key, long long row)
 {
     EngineConnection& c = connection();
     const QString qualifier = jetName(select_.alias.isEmpty() ? select_.table : select_.alias);
-    auto cursor = openSelect(c, select_, QStringLiteral("Where %1.%2 = ?").arg(qualifier, c.rowKeyColumn()), {key});
+    auto cursor = openSelect(c, select_, QStringLiteral("Where %1.%2 = ?").arg(qualifier, c.rowKeyColumn(nativeTable())), {key});
     if (row < 0) {
         row = appendFrom(*cursor);
         if (row >= 0)
@@ -403,11 +403,10 @@ void UpdatableRecordset::update()
             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(d.quoteIdentifier(select_.table))
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(d.quoteIdentifier(select_.table), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
-        long long id = 0;
-        c.executeEngine(sql, params, &id);
-        lastInsertId_ = id;
+        const Value key = c.writeRow(sql, params, nativeTable(), true);
+        lastInsertId_ = key.type() == Value::Type::Int ? key.toInt() : 0;
         leaveEdit();
-        reread(Value(id), -1);
+        reread(key, -1);
         currentDeleted_ = false;
         return;
     }
@@ -417,10 +416,12 @@ void UpdatableRecordset::update()
             sets << columns[i] + QStringLiteral(" = ") + values[i];
         const long long row = order_[size_t(current_)];
         params.push_back(rowKey(row));
-        c.executeEngine(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4")
-                            .arg(d.quoteIdentifier(select_.table), sets.join(QStringLiteral(", ")), c.rowKeyColumn(),
-                                 d.parameter(int(params.size()))),
-                        params, nullptr);
+        const Value moved = c.writeRow(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4")
+                                           .arg(nativeTable(), sets.join(QStringLiteral(", ")), c.rowKeyColumn(nativeTable()),
+                                                d.parameter(int(params.size()))),
+                                       params, nativeTable(), false);
+        if (!moved.isEmpty())
+            cells_[size_t(row) * stride_ + fields_.size()] = moved;
         leaveEdit();
         reread(rowKey(row), row);
         return;
@@ -435,7 +436,7 @@ void UpdatableRecordset::deleteCurrent()
     EngineConnection& c = connection();
     const long long row = order_[size_t(current_)];
     c.executeEngine(QStringLiteral("DELETE FROM %1 WHERE %2 = %3")
-                        .arg(c.dialect().quoteIdentifier(select_.table), c.rowKeyColumn(), c.dialect().parameter(1)),
+                        .arg(nativeTable(), c.rowKeyColumn(nativeTable()), c.dialect().parameter(1)),
                     {rowKey(row)}, nullptr);
     order_.erase(order_.begin() + long(current_));
     currentDeleted_ = true;
@@ -464,6 +465,13 @@ std::unique_ptr<Recordset> EngineConnection::recordsetOver(const QString& jetSql
     }
     }
     return nullptr;
+}
+
+Value EngineConnection::writeRow(const QString& engineSql, const Params& params, const QString&, bool insert)
+{
+    long long id = 0;
+    executeEngine(engineSql, params, insert ? &id : nullptr);
+    return insert ? Value(id) : Value();
 }
 
 void EngineConnection::runDdl(const DdlCommand& ddl)

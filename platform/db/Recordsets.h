@@ -108,6 +108,7 @@ private:
     const Value& rowKey(long long row) const { return cells_[size_t(row) * stride_ + fields_.size()]; }
     void reread(const Value& key, long long row);
     void leaveEdit();
+    QString nativeTable() { return connection().dialect().quoteIdentifier(select_.table); }
 
     EngineConnection* connection_;
     std::weak_ptr<bool> alive_;

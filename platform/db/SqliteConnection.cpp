@@ -812,6 +812,14 @@ void SqliteConnection::compact()
     sqlite3_busy_timeout(s.db(), kBusyTimeoutMs);
 }
 
+void SqliteConnection::rebuildIndexes()
+{
+    if (depth_ > 0)
+        throw DbError(DbError::Generic, QStringLiteral("Impossibile ricostruire gli indici durante una transazione."));
+    session().exec(QStringLiteral("REINDEX"));
+    compact();
+}
+
 bool SqliteConnection::integrityCheck()
 {
     const auto r = session().rows(QStringLiteral("PRAGMA integrity_check"));

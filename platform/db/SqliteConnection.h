@@ -126,13 +126,14 @@ public:
     Catalog& catalog() override { return catalog_; }
     void copyTo(const QString& destinationPath) override;
     void compact() override;
+    void rebuildIndexes() override;
     bool integrityCheck() override;
     QString translate(const QString& jetSql) const override;
 
     const Dialect& dialect() const override { return dialect_; }
     std::unique_ptr<RowCursor> openCursor(const QString& engineSql, const Params& params) override;
     long long executeEngine(const QString& engineSql, const Params& params, long long* newId) override;
-    QString rowKeyColumn() const override { return QStringLiteral("rowid"); }
+    QString rowKeyColumn(const QString&) override { return QStringLiteral("rowid"); }
     QString translated(const QString& jetSql) override;
 
     SqliteSession& session() const;
