@@ -42,13 +42,6 @@ void erroreInvio()
     ui::MsgBox(QStringLiteral("Errore, invio non effettuato."), ui::OkOnly | ui::Critical, QStringLiteral("Errore"));
 }
 
-QString descrizione(const std::exception& e)
-{
-    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
-        return d->description();
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 CanaleInvio ImpostazioniSms::canale() const
@@ -263,7 +256,7 @@ void InvioSms::InviaCodaSms()
                     != 1)
                     errore = QStringLiteral("il messaggio non è più nella coda");
             } catch (const std::exception& e) {
-                errore = descrizione(e);
+                errore = QString::fromUtf8(e.what());
             }
             if (!errore.isEmpty()) {
                 // The row stays claimed, so it is never sent again.

@@ -80,8 +80,6 @@ RispostaHttp eseguiHttp(const RichiestaHttp& richiesta, const OpzioniHttp& opzio
     } else {
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(richiesta.corpo.size()));
         curl_easy_setopt(c, CURLOPT_COPYPOSTFIELDS, richiesta.corpo.constData());
-        if (richiesta.metodo != "POST")
-            curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, richiesta.metodo.constData());
     }
 
     const CURLcode esito = curl_easy_perform(c);
