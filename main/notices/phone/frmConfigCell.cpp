@@ -99,6 +99,9 @@ frmConfigCell::frmConfigCell(QWidget* parent) : QDialog(parent)
     lblInfoCell = new QLabel(info);
     lblInfoCell->setObjectName(QStringLiteral("lblInfoCell"));
     lblInfoCell->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Room for the four lines of the identity, so the window keeps its size after a test.
+    lblInfoCell->setMinimumHeight(lblInfoCell->fontMetrics().lineSpacing() * 5);
+    lblInfoCell->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     infoLayout->addWidget(lblInfoCell);
     colonna->addWidget(info);
 
