@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gnokii.h>
 #include <gtest/gtest.h>
 
@@ -318,4 +319,16 @@ TEST_F(Ricerca, UnaSecondaRicercaProvaLePorteCheSiApronoAllora)
     primo.reset();
     ASSERT_EQ(r.Cerca(casa.percorsoGnokiirc()), std::optional<QString>(telefono.porta()));
     EXPECT_EQ(r.porteProvate(), QStringList({telefono.porta()}));
+}
+
+TEST(RicercaPorta, LaSondaPredefinitaEQuellaDellInstallazione)
+{
+    RicercaPorta r;
+    EXPECT_EQ(QFileInfo(r.programmaSonda()).canonicalFilePath(),
+              QFileInfo(test::distDir() + QStringLiteral("/SP/SondaPorte")).canonicalFilePath());
+    EXPECT_TRUE(QFileInfo(r.programmaSonda()).isExecutable());
+    // The machine's own serial devices until a list is set.
+    EXPECT_EQ(r.porteCandidate(), RicercaPorta::DispositiviSeriali());
+    r.impostaPorteCandidate({QStringLiteral("/dev/ttyUSB9")});
+    EXPECT_EQ(r.porteCandidate(), QStringList({QStringLiteral("/dev/ttyUSB9")}));
 }
