@@ -2,6 +2,7 @@
 #include "Avvio.h"
 #include "Finestre.h"
 #include "FinestreAnagrafiche.h"
+#include "frmStatCostiRicavi.h"
 #include "frmTestStampante.h"
 
 #include "Dialogs.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
         fx::joblist::frmTestStampante finestra;
         finestra.exec();
     });
+    fx::frame::Finestre::registra(fx::frame::Finestra::StatCostiRicavi, fx::joblist::frmStatCostiRicavi::Mostra,
+                                  fx::joblist::frmStatCostiRicavi::Chiudi);
     switch (fx::frame::Main({QCoreApplication::applicationDirPath()})) {
     case fx::frame::EsitoAvvio::Avviato:
         return app.exec();
