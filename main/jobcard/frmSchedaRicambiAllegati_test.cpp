@@ -1,4 +1,5 @@
-// The job card window's spare-part grid and attachment slots, on the offscreen platform.
+// The job card window's spare-part grid, attachment slots and spare-part codes list, on the
+// offscreen platform.
 #include "frmScheda.h"
 
 #include <Allegati.h>
@@ -12,6 +13,8 @@
 #include <TestDatabase.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -290,6 +293,37 @@ TEST_P(JobCardLinesWindow, AttachmentsCopiedOpenedAndDeleted)
     EXPECT_FALSE(QFile::exists(cartella + "/0-foto.jpg"));
     EXPECT_TRUE(QFile::exists(cartella + "/foto.jpg"));
     EXPECT_EQ(conta("Select Count(*) From TAllegati"), 0);
+}
+
+TEST_P(JobCardLinesWindow, SparePartCodesListIsTheWindowsOwn)
+{
+    const long long id = db().insertGetId("Insert Into TApparecchi (NumeroScheda) Values (1)");
+    db().execute("Insert Into TRicambiScheda (ID_Scheda, CodiceRicambio) Values (" + QString::number(id) + ", 'GH97-1')");
+    auto f = apri(id);
+    auto* codici = f->findChild<QComboBox*>("lstCodiciRicambi");
+    ASSERT_NE(codici, nullptr);
+    ASSERT_EQ(codici->count(), 1);
+    EXPECT_TRUE(f->findChild<QWidget*>("FrameNascosto1")->isHidden());
+
+    dialoghi_.answerText("AB-2");
+    bottone(*f, "cmdAggiungiCodiceRicambio")->click();
+    EXPECT_EQ(dialoghi_.last().prompt, "Inserisci il Codice del Ricambio");
+    EXPECT_EQ(dialoghi_.last().title, "Codice Ricambio");
+    EXPECT_EQ(dialoghi_.last().defaultText, "");
+    ASSERT_EQ(codici->count(), 2);
+    EXPECT_EQ(codici->itemText(1), "AB-2");
+    dialoghi_.answerText("");
+    bottone(*f, "cmdAggiungiCodiceRicambio")->click();
+    EXPECT_EQ(codici->count(), 2);
+
+    codici->setCurrentIndex(1);
+    bottone(*f, "cmdCopyMemoryRicambio")->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "AB-2");
+    bottone(*f, "cmdEliminaCodiceRicambio")->click();
+    ASSERT_EQ(codici->count(), 1);
+    EXPECT_EQ(codici->itemText(0), "GH97-1");
+    bottone(*f, "cmdSalva")->click();
+    EXPECT_EQ(conta("Select Count(*) From TRicambiScheda"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, JobCardLinesWindow, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
