@@ -2,6 +2,7 @@
 #include "Avvio.h"
 #include "Finestre.h"
 #include "FinestreAnagrafiche.h"
+#include "frmSchede.h"
 #include "frmStatCostiRicavi.h"
 #include "frmTestStampante.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     fx::ui::setUpItalianUi(app);
     fx::ui::setProgramTitle(QStringLiteral("Fixora"));
     fx::frame::RegistraFinestreAnagrafiche();
+    fx::joblist::RegistraElencoSchede();
     // The windows of the other subsystems that the main window opens, as they are built.
     fx::frame::Finestre::registra(fx::frame::Finestra::TestStampante, [] {
         fx::joblist::frmTestStampante finestra;

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace fx::ui {
@@ -160,20 +161,38 @@ void Grid::removeItem(int row)
     model_->removeGridRow(row);
 }
 
-void Grid::fillFromRecordset(fx::db::Recordset& rs)
+namespace {
+
+// Up to maxRows records of the recordset from its current position, as grid rows.
+std::vector<GridRow> readRows(fx::db::Recordset& rs, int maxRows)
 {
     const int fields = rs.fieldCount();
-    std::vector<QString> headers;
-    headers.reserve(std::size_t(fields));
-    for (int i = 0; i < fields; ++i) headers.push_back(rs.fieldInfo(i).name);
     std::vector<GridRow> data;
-    if (rs.recordCount() > 0) data.reserve(std::size_t(rs.recordCount()));
-    for (; !rs.eof(); rs.moveNext()) {
+    const long long count = rs.recordCount();
+    data.reserve(std::size_t(std::clamp<long long>(count, 0, maxRows)));
+    for (int n = 0; n < maxRows && !rs.eof(); ++n, rs.moveNext()) {
         GridRow row;
         row.cells.resize(std::size_t(fields) + 1);
         for (int i = 0; i < fields; ++i) row.cells[std::size_t(i) + 1] = fx::italian::text(rs.value(i));
         data.push_back(std::move(row));
     }
+    return data;
+}
+
+} // namespace
+
+void Grid::fillFromRecordset(fx::db::Recordset& rs)
+{
+    fillFromRecordset(rs, std::numeric_limits<int>::max());
+}
+
+bool Grid::fillFromRecordset(fx::db::Recordset& rs, int maxRows)
+{
+    const int fields = rs.fieldCount();
+    std::vector<QString> headers;
+    headers.reserve(std::size_t(fields));
+    for (int i = 0; i < fields; ++i) headers.push_back(rs.fieldInfo(i).name);
+    std::vector<GridRow> data = readRows(rs, maxRows);
     const int widthCol0 = model_->column(0).widthTwips;
     model_->reset(std::move(headers), std::move(data));
     model_->column(0).widthTwips = widthCol0;
@@ -181,6 +200,13 @@ void Grid::fillFromRecordset(fx::db::Recordset& rs)
         setColumnHidden(c - 1, false);
         horizontalHeader()->resizeSection(c - 1, horizontalHeader()->defaultSectionSize());
     }
+    return !rs.eof();
+}
+
+bool Grid::appendFromRecordset(fx::db::Recordset& rs, int maxRows)
+{
+    model_->appendRows(readRows(rs, maxRows));
+    return !rs.eof();
 }
 
 int Grid::row() const

@@ -53,6 +53,10 @@ public:
     // Replaces every row with the recordset's rows from its current position to its end:
     // columns 1.. are its fields (headings and keys the field names), rows 1.. its records.
     void fillFromRecordset(fx::db::Recordset& rs);
+    // The same for long lists shown while they arrive: the fill copies at most maxRows
+    // rows, each append adds at most maxRows more; both return true while rows remain.
+    bool fillFromRecordset(fx::db::Recordset& rs, int maxRows);
+    bool appendFromRecordset(fx::db::Recordset& rs, int maxRows);
 
     // Current cell; row 0 when no data row is current.
     int row() const;

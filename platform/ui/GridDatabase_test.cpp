@@ -59,5 +59,26 @@ TEST_P(GridFill, CopiesTheRowsAsRegionalTexts)
     EXPECT_EQ(g.textMatrix(2, 2), "3337654321");
 }
 
+TEST_P(GridFill, LongListsArriveInBatches)
+{
+    for (int i = 0; i < 5; ++i)
+        db().execute("Insert Into TSmsOut (Destinatario, Inviato) Values (?, False)", {QString::number(100 + i)});
+    Grid g;
+    auto rs = db().openRecordset("Select ID, Destinatario From TSmsOut Order By ID");
+    EXPECT_TRUE(g.fillFromRecordset(*rs, 3));
+    EXPECT_EQ(g.rows(), 4);
+    EXPECT_EQ(g.textMatrix(0, 2), "Destinatario");
+    g.selectRows(1, 3);
+    EXPECT_TRUE(g.appendFromRecordset(*rs, 3));
+    EXPECT_EQ(g.rows(), 7);
+    EXPECT_EQ(g.textMatrix(4, 2), "101");
+    EXPECT_EQ(g.selectedRows(), 3);
+    EXPECT_FALSE(g.appendFromRecordset(*rs, 3));
+    EXPECT_EQ(g.rows(), 8);
+    EXPECT_EQ(g.textMatrix(7, 2), "104");
+    EXPECT_FALSE(g.appendFromRecordset(*rs, 3));
+    EXPECT_EQ(g.rows(), 8);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GridFill, testing::ValuesIn(fx::test::TestDatabase::engines()),
                          fx::test::EngineParamName());

@@ -168,6 +168,18 @@ void GridModel::insertRow(int row, std::vector<QString> cells)
     endInsertRows();
 }
 
+void GridModel::appendRows(std::vector<GridRow> rows)
+{
+    if (rows.empty()) return;
+    const int first = int(rows_.size());
+    beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
+    for (GridRow& r : rows) {
+        r.cells.resize(columns_.size());
+        rows_.push_back(std::move(r));
+    }
+    endInsertRows();
+}
+
 void GridModel::removeGridRow(int row)
 {
     beginRemoveRows(QModelIndex(), row - 1, row - 1);

@@ -56,6 +56,7 @@ public:
     void setGridRows(int rows);
     void setGridCols(int cols);
     void insertRow(int row, std::vector<QString> cells);
+    void appendRows(std::vector<GridRow> rows);
     void removeGridRow(int row);
     // Replaces everything: header texts and keys of columns 1.., rows as given.
     void reset(std::vector<QString> headers, std::vector<GridRow> rows);

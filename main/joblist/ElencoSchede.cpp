@@ -1,0 +1,487 @@
+#include "ElencoSchede.h"
+
+#include <ComError.h>
+#include <Connection.h>
+#include <ItalianFormat.h>
+#include <LogComandi.h>
+#include <SqlText.h>
+
+#include <QRegularExpression>
+
+namespace fx::joblist {
+
+namespace {
+
+const QString Modulo = QStringLiteral("frmSchede");
+
+[[noreturn]] void tipoNonCorrispondente()
+{
+    throw ComError(ComError::TypeMismatch, Modulo, QStringLiteral("Tipo non corrispondente"));
+}
+
+// A typed text as stored texts hold it (an apostrophe as a backquote).
+QString filtrato(const QString& testo) { return sqltext::quoteFilter(testo); }
+
+QDate data(const QString& testo)
+{
+    const std::optional<QDate> d = italian::parseDate(testo);
+    if (!d)
+        tipoNonCorrispondente();
+    return *d;
+}
+
+QString letteraleData(const QDate& d) { return u'#' + d.toString(QStringLiteral("yyyy-MM-dd")) + u'#'; }
+QString letteraleDataOra(const QDateTime& d) { return u'#' + d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'#'; }
+
+PezzoSql intervallo(const QString& colonna, const QString& dal, const QString& al)
+{
+    return {QStringLiteral(" and %1 >= %2  and %1 <= %3 ").arg(colonna, letteraleData(data(dal)), letteraleData(data(al))), {}};
+}
+
+long long tagIntero(const QString& tag) { return numeroIntero(tag).value_or(0); }
+
+long long interoObbligatorio(const QString& testo)
+{
+    const std::optional<long long> n = numeroIntero(testo);
+    if (!n)
+        tipoNonCorrispondente();
+    return *n;
+}
+
+} // namespace
+
+ComposizioneSql& ComposizioneSql::aggiungi(const QString& testo, Params valori)
+{
+    if (!testo.isEmpty())
+        pezzi_.push_back({testo, std::move(valori)});
+    return *this;
+}
+
+ComposizioneSql& ComposizioneSql::aggiungi(const ComposizioneSql& altra)
+{
+    for (const PezzoSql& p : altra.pezzi_)
+        pezzi_.push_back(p);
+    return *this;
+}
+
+QString ComposizioneSql::testo() const
+{
+    QString t;
+    for (const PezzoSql& p : pezzi_)
+        t += p.testo;
+    return t;
+}
+
+Params ComposizioneSql::valori() const
+{
+    Params v;
+    for (const PezzoSql& p : pezzi_)
+        v.insert(v.end(), p.valori.begin(), p.valori.end());
+    return v;
+}
+
+PezzoSql filtroSoloProprie(bool soloProprie, const QString& operatore)
+{
+    if (!soloProprie)
+        return {QStringLiteral(" and True"), {}};
+    return {QStringLiteral(" and TApparecchi.NomeOperatore = ?"), {filtrato(operatore)}};
+}
+
+bool tipoPermesso(const QString& utentiAut, const QString& operatore)
+{
+    if (utentiAut.trimmed().isEmpty())
+        return true;
+    const QStringList nomi = utentiAut.split(u';');
+    for (const QString& n : nomi)
+        if (!operatore.isEmpty() && n.trimmed() == operatore)
+            return true;
+    return false;
+}
+
+std::vector<long long> tipiPermessi(db::Connection& conn, const QString& operatore)
+{
+    std::vector<long long> tipi;
+    const auto rs = conn.openRecordset(QStringLiteral("Select Codice, UtentiAut From TTipiApparecchi"));
+    for (; !rs->eof(); rs->moveNext())
+        if (tipoPermesso(rs->value(1).toString(), operatore))
+            tipi.push_back(rs->value(0).toInt());
+    return tipi;
+}
+
+std::optional<long long> numeroIntero(const QString& testo)
+{
+    static const QRegularExpression intero(QStringLiteral("^\\s*[+-]?\\d{1,18}\\s*$"));
+    if (!intero.match(testo).hasMatch())
+        return std::nullopt;
+    return testo.trimmed().toLongLong();
+}
+
+QString QueryElenco::sql() const
+{
+    return strSelectElenco + where.testo() + QStringLiteral(" Order By TApparecchi.NumeroScheda DESC");
+}
+
+QueryElencoSchede::QueryElencoSchede(const FiltriElenco& filtri, const ContestoElenco& contesto)
+    : f_(filtri), c_(contesto)
+{
+}
+
+QString QueryElencoSchede::selectElenco(const QString& strCampiElenco)
+{
+    // One row per card: the SMS mark is the card's ID when the queue holds any row for it.
+    return QStringLiteral("Select (Select Max(TSmsOut.ID_Scheda) From TSmsOut Where TSmsOut.ID_Scheda = TApparecchi.ID) "
+                          "As ID_Scheda, TApparecchi.ID ")
+        + strCampiElenco
+        + QStringLiteral(" From (((((TApparecchi Left Join TMarche ON TMarche.Codice = TApparecchi.Cod_Marca) "
+                         "Left Join TTipiApparecchi ON TTipiApparecchi.Codice = TApparecchi.Cod_TipoApparecchio) "
+                         "Left Join TStatoRip ON TApparecchi.ID_StatoRip = TStatoRip.ID) "
+                         "Left Join TClienti ON TClienti.ID = TApparecchi.ID_Cliente) "
+                         "Left Join TCommittenti ON TApparecchi.Cod_Committente = TCommittenti.Codice) "
+                         "Left Join TCentriAss ON TApparecchi.ID_CentroAss = TCentriAss.ID ");
+}
+
+PezzoSql QueryElencoSchede::pezzo(int numero) const
+{
+    switch (numero) {
+    case 1:
+        if (!f_.numOrdine.isEmpty())
+            return {QStringLiteral(" and TApparecchi.NumOrdine = ?"), {filtrato(f_.numOrdine)}};
+        break;
+    case 2:
+        return c_.soloProprie;
+    case 3:
+        if (const auto n = numeroIntero(f_.numScheda))
+            return {QStringLiteral(" and TApparecchi.NumeroScheda = ?"), {*n}};
+        break;
+    case 4:
+        return intervallo(QStringLiteral("TApparecchi.DataIngresso"), f_.dataIngressoDal, f_.dataIngressoAl);
+    case 5:
+        if (f_.riconsegnato)
+            return intervallo(QStringLiteral("TApparecchi.DataRiconsegna"), f_.dataRiconsegnaDal, f_.dataRiconsegnaAl);
+        break;
+    case 6:
+        if (f_.numeroSeriale.size() >= 2) {
+            const QString s = filtrato(f_.numeroSeriale);
+            return {QStringLiteral(" and (TApparecchi.SerialNumber LIKE ? or TApparecchi.SerialNumber2 LIKE ? "
+                                   "or TApparecchi.SerialNumber3 = ?) "),
+                    {s + u'%', s + u'%', s}};
+        }
+        break;
+    case 7:
+        if (f_.nomeCliente.isEmpty())
+            break;
+        if (f_.clienteFullText)
+            return {QStringLiteral(" and TClienti.NomeCognome Like ?"), {u'%' + filtrato(f_.nomeCliente) + u'%'}};
+        if (const long long id = tagIntero(f_.clienteTag); id != 0)
+            return {QStringLiteral(" and TApparecchi.ID_Cliente = ? "), {id}};
+        break;
+    case 8: {
+        const QString id = f_.statoRip.section(QStringLiteral(" - "), 0, 0);
+        if (id != QLatin1String("0")) {
+            if (const auto n = numeroIntero(id))
+                return {QStringLiteral(" and TApparecchi.ID_StatoRip = ? "), {*n}};
+        }
+        break;
+    }
+    case 9:
+        if (const long long id = tagIntero(f_.centroAssTag); id != 0)
+            return {QStringLiteral(" and TApparecchi.ID_CentroAss = ? "), {id}};
+        break;
+    case 10:
+        if (f_.attivaFiltroDataRip)
+            return intervallo(QStringLiteral("TApparecchi.DataRiparazione"), f_.dataRipDal, f_.dataRipAl);
+        break;
+    case 11:
+        if (const long long codice = tagIntero(f_.committenteTag); codice != 0)
+            return {QStringLiteral(" and TApparecchi.Cod_Committente = ? "), {codice}};
+        break;
+    case 12:
+        if (!c_.amministratore) {
+            QString t = QStringLiteral(" and (TApparecchi.Cod_TipoApparecchio = 999999");
+            for (long long codice : c_.tipiPermessi)
+                t += QStringLiteral(" or TApparecchi.Cod_TipoApparecchio = ") + QString::number(codice);
+            return {t + u')', {}};
+        }
+        if (f_.tipoApparecchio != 0)
+            return {QStringLiteral(" and TApparecchi.Cod_TipoApparecchio = ? "), {f_.tipoApparecchio}};
+        break;
+    case 13:
+        if (!f_.nomeOperatore.isEmpty())
+            return {QStringLiteral(" and TApparecchi.NomeOperatore = ? "), {filtrato(f_.nomeOperatore)}};
+        break;
+    case 14:
+        if (f_.marca != 0)
+            return {QStringLiteral(" and TApparecchi.Cod_Marca = ?"), {f_.marca}};
+        break;
+    case 15:
+        if (!f_.telefonoCliente.isEmpty())
+            return {QStringLiteral(" and TClienti.NumeroTelefono LIKE ?"), {u'%' + filtrato(f_.telefonoCliente) + u'%'}};
+        break;
+    case 16:
+        if (!f_.codBarre.isEmpty())
+            return {QStringLiteral(" and TApparecchi.CodiceBarreEtich = ?"), {filtrato(f_.codBarre)}};
+        break;
+    case 17:
+        if (f_.escludiRiconsegnati)
+            return {QStringLiteral(" and TApparecchi.isRiconsegnato = False"), {}};
+        break;
+    case 18:
+        if (f_.riconsegnato)
+            return {QStringLiteral(" and TApparecchi.isRiconsegnato = True"), {}};
+        break;
+    case 19:
+        if (f_.nonLavorate) {
+            const QDateTime limite = c_.adesso.addDays(-interoObbligatorio(f_.numGiorniNonLavorate));
+            return {QStringLiteral(" and (TApparecchi.DataUltCambiaStato < %1 and TApparecchi.isRiconsegnato = False "
+                                   "and TApparecchi.ID_StatoRip <> ?)")
+                        .arg(letteraleDataOra(limite)),
+                    {c_.idStatoRiparato}};
+        }
+        break;
+    case 20:
+        if (f_.modello.isEmpty())
+            break;
+        if (f_.modelloFullText)
+            return {QStringLiteral(" and TApparecchi.Modello LIKE ?"), {u'%' + filtrato(f_.modello) + u'%'}};
+        return {QStringLiteral(" and TApparecchi.Modello = ?"), {filtrato(f_.modello)}};
+    case 21:
+        if (!f_.gruppo.isEmpty())
+            return {QStringLiteral(" and TApparecchi.Gruppo = ?"), {filtrato(f_.gruppo)}};
+        break;
+    case 22:
+        if (f_.fatturata == 1)
+            return {QStringLiteral(" and TApparecchi.FatturaEseguita = True"), {}};
+        if (f_.fatturata == 2)
+            return {QStringLiteral(" and TApparecchi.FatturaEseguita = False"), {}};
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+PezzoSql QueryElencoSchede::pezzoRientri() const
+{
+    if (!f_.rientri)
+        return {};
+    const QDateTime limite = c_.adesso.addMonths(-int(interoObbligatorio(f_.numeroMesiRientri)));
+    // The inner statement names its own TApparecchi: the pieces it repeats are written
+    // with that table's name, which inside the subquery is the inner one.
+    ComposizioneSql interna;
+    interna.aggiungi(QStringLiteral(" and TApparecchi.SerialNumber IN (Select R.SerialNumber From TApparecchi R Where  "
+                                    "R.DataIngresso >= %1 ")
+                         .arg(letteraleDataOra(limite)));
+    for (int n : {5, 8, 9, 10, 11, 12, 13, 14, 17, 18, 20, 21}) {
+        PezzoSql p = pezzo(n);
+        p.testo.replace(QStringLiteral("TApparecchi."), QStringLiteral("R."));
+        interna.aggiungi(p);
+    }
+    interna.aggiungi(QStringLiteral(" and R.SerialNumber <> '' Group By R.SerialNumber Having Count(*) > 1)"));
+    return {interna.testo(), interna.valori()};
+}
+
+QueryElenco QueryElencoSchede::componi(const QString& strCampiElenco) const
+{
+    QueryElenco q;
+    q.strSelectElenco = selectElenco(strCampiElenco);
+    q.where.aggiungi(QStringLiteral("Where True "));
+    for (int n = 1; n <= 22; ++n)
+        q.where.aggiungi(pezzo(n));
+    q.where.aggiungi(pezzoRientri());
+    return q;
+}
+
+std::vector<int> ColonneElenco::nascoste() const
+{
+    std::vector<int> colonne;
+    for (const QString& parte : strColonneNascoste.split(u';', Qt::SkipEmptyParts))
+        if (const auto n = numeroIntero(parte))
+            colonne.push_back(int(*n));
+    return colonne;
+}
+
+ColonneElenco leggiColonneElenco(db::Connection& conn)
+{
+    // A column reference "Table.Column", nothing else, goes into the select list.
+    static const QRegularExpression riferimento(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    struct Posizione {
+        const char* campo;
+        int ColonneElenco::*colonna;
+    };
+    static const Posizione posizioni[] = {
+        {"TApparecchi.NumeroScheda", &ColonneElenco::ColNumeroScheda},
+        {"TApparecchi.DataIngresso", &ColonneElenco::ColDataIngresso},
+        {"TApparecchi.DataRiparazione", &ColonneElenco::ColDataRiparazione},
+        {"TStatoRip.DescrBreve", &ColonneElenco::ColStato},
+        {"TApparecchi.isRiconsegnato", &ColonneElenco::ColRiconsegnato},
+        {"TMarche.Marca", &ColonneElenco::ColMarca},
+        {"TApparecchi.Modello", &ColonneElenco::ColModello},
+        {"TApparecchi.SerialNumber", &ColonneElenco::ColSeriale},
+        {"TCommittenti.Committente", &ColonneElenco::ColCommittente},
+    };
+    ColonneElenco c;
+    const auto rs = conn.openRecordset(QStringLiteral("Select * From TColonneElenco Order by OrderInGrid"));
+    for (; !rs->eof(); rs->moveNext()) {
+        const QString campo = rs->value(QStringLiteral("FieldName")).toString().trimmed();
+        if (!riferimento.match(campo).hasMatch())
+            continue;
+        const long long ordine = rs->value(QStringLiteral("OrderInGrid")).toInt();
+        if (!rs->value(QStringLiteral("Visible")).toBool())
+            c.strColonneNascoste += u';' + QString::number(ordine);
+        QString titolo = rs->value(QStringLiteral("NameInGrid")).toString();
+        titolo.replace(u' ', u'_').remove(u'[').remove(u']');
+        c.strCampiElenco += u',' + campo + QStringLiteral(" as [") + titolo + u']';
+        for (const Posizione& p : posizioni)
+            if (campo == QLatin1String(p.campo))
+                c.*p.colonna = int(ordine);
+    }
+    return c;
+}
+
+ImpostazioniElenco leggiImpostazioni(db::Connection& conn)
+{
+    ImpostazioniElenco imp;
+    const auto rs = conn.openRecordset(QStringLiteral("Select * From TImpostazioni"));
+    if (rs->eof())
+        return imp;
+    imp.presente = true;
+    imp.escludiRiconsegnati = rs->value(QStringLiteral("EscludiRiconsegnati")).toBool();
+    imp.operatoreSoloProprie = rs->value(QStringLiteral("OperatoreSoloProprie")).toBool();
+    imp.filtriRicercaDefault = rs->value(QStringLiteral("FiltriRicercaDefault"));
+    const auto numero = [&](const char* colonna, auto predefinito) {
+        const Value& v = rs->value(QString::fromLatin1(colonna));
+        return v.isMissing() ? predefinito : decltype(predefinito)(v.toDouble());
+    };
+    imp.dimFontElencoSchede = numero("DimFontElencoSchede", imp.dimFontElencoSchede);
+    if (imp.dimFontElencoSchede <= 0)
+        imp.dimFontElencoSchede = 8.25;
+    imp.evidEntrataGG1 = numero("EvidEntrataGG1", imp.evidEntrataGG1);
+    imp.evidEntrataGG2 = numero("EvidEntrataGG2", imp.evidEntrataGG2);
+    imp.evidEntrataColor1 = std::uint32_t(numero("EvidEntrataColor1", (long long)imp.evidEntrataColor1));
+    imp.evidEntrataColor2 = std::uint32_t(numero("EvidEntrataColor2", (long long)imp.evidEntrataColor2));
+    return imp;
+}
+
+long long idStatoRiparato(db::Connection& conn)
+{
+    // Letter case counts here, as in the colouring.
+    const auto rs = conn.openRecordset(QStringLiteral("Select ID, DescrBreve From TStatoRip Where DescrBreve = 'RIPARATO' Order By ID"));
+    for (; !rs->eof(); rs->moveNext())
+        if (rs->value(1).toString() == QLatin1String("RIPARATO"))
+            return rs->value(0).toInt();
+    return -1;
+}
+
+bool colorazioneAttiva(const ImpostazioniElenco& imp) { return imp.evidEntrataGG2 <= 998; }
+
+std::optional<std::uint32_t> coloreEta(const QDate& ingresso, const QDate& oggi, const ImpostazioniElenco& imp)
+{
+    if (!colorazioneAttiva(imp) || !ingresso.isValid())
+        return std::nullopt;
+    std::optional<std::uint32_t> colore;
+    if (ingresso <= oggi.addDays(-imp.evidEntrataGG1))
+        colore = imp.evidEntrataColor1;
+    if (ingresso <= oggi.addDays(-imp.evidEntrataGG2))
+        colore = imp.evidEntrataColor2;
+    return colore;
+}
+
+namespace {
+
+QString codifica(QString v) { return v.replace(u'%', QStringLiteral("%25")).replace(u'$', QStringLiteral("%24")); }
+QString decodifica(QString v) { return v.replace(QStringLiteral("%24"), QStringLiteral("$")).replace(QStringLiteral("%25"), QStringLiteral("%")); }
+
+} // namespace
+
+QString componiFiltroDefault(const FiltroDefault& f)
+{
+    return QStringList{codifica(f.dataIngressoDal), codifica(f.dataIngressoAl), codifica(f.numeroSeriale),
+                       codifica(f.numScheda),       codifica(f.committenteTag), QString::number(f.indiceStato),
+                       codifica(f.centroAssTag),    QString::number(f.indiceTipo)}
+        .join(u'$');
+}
+
+std::optional<FiltroDefault> leggiFiltroDefault(const Value& testo)
+{
+    if (testo.isMissing() || testo.toString().size() <= 3)
+        return std::nullopt;
+    const QStringList v = testo.toString().split(u'$');
+    if (v.size() < 8)
+        return std::nullopt;
+    const auto tag = [](const QString& t) { return QString::number(numeroIntero(decodifica(t)).value_or(0)); };
+    FiltroDefault f;
+    f.dataIngressoDal = decodifica(v[0]);
+    f.dataIngressoAl = decodifica(v[1]);
+    f.numeroSeriale = decodifica(v[2]);
+    f.numScheda = decodifica(v[3]);
+    f.committenteTag = tag(v[4]);
+    f.indiceStato = int(numeroIntero(v[5]).value_or(0));
+    f.centroAssTag = tag(v[6]);
+    f.indiceTipo = int(numeroIntero(v[7]).value_or(0));
+    return f;
+}
+
+bool SalvaFiltriDefault(db::Connection& conn, const QString& testo)
+{
+    return conn.execute(QStringLiteral("Update TImpostazioni Set FiltriRicercaDefault = ?"), {testo}) > 0;
+}
+
+IntervalloDate intervalloCiclo(int passo, const QDate& oggi)
+{
+    const QDate inizioMese(oggi.year(), oggi.month(), 1);
+    switch (passo) {
+    case 1:
+        return {oggi, oggi};
+    case 2:
+        return {inizioMese, inizioMese.addMonths(1).addDays(-1)};
+    case 3: {
+        const QDate precedente = inizioMese.addMonths(-1);
+        return {precedente, precedente.addMonths(1).addDays(-1)};
+    }
+    default:
+        return {QDate(oggi.year(), 1, 1), QDate(oggi.year(), 12, 31)};
+    }
+}
+
+int passoSuccessivo(int passo) { return passo >= 4 ? 1 : passo + 1; }
+
+QString titoloStampa(const QString& dal, const QString& al, const QString& committente, const QString& statoRip,
+                     bool primoStato, const QString& centroAss)
+{
+    QString t = QStringLiteral("Dal ") + dal + QStringLiteral(" al ") + al;
+    t += committente.isEmpty() ? QStringLiteral(" - Committenti: Tutti") : QStringLiteral(" - Committente: ") + committente;
+    t += primoStato ? QStringLiteral(" - Stato riparazione: Tutti")
+                    : QStringLiteral(" - Stato riparazione: ") + statoRip.section(u' ', 2, 2);
+    t += centroAss.isEmpty() ? QStringLiteral(" - Centri assistenza: Tutti") : QStringLiteral(" - Centro assistenza: ") + centroAss;
+    return t;
+}
+
+QString lookupClienti(const QString& nomeFiltrato)
+{
+    QString sql = QStringLiteral("Select ID, NomeCognome as Cliente, Indirizzo, Citta From TClienti ");
+    if (!nomeFiltrato.isEmpty())
+        sql += QStringLiteral("Where NomeCognome Like '%") + sqltext::quoteFilter(nomeFiltrato) + QStringLiteral("%' ");
+    return sql + QStringLiteral(" Order by NomeCognome");
+}
+
+bool EliminaScheda(db::Connection& conn, long long id, const QString& operatore)
+{
+    const QString elimina = QStringLiteral("Delete From TApparecchi Where ID = ") + QString::number(id);
+    bool eliminata = false;
+    conn.writeTransaction([&] {
+        const Value numero = conn.scalar(QStringLiteral("Select NumeroScheda From TApparecchi Where ID = ?"), {id});
+        eliminata = conn.execute(elimina) > 0;
+        if (!eliminata || numero.isMissing())
+            return;
+        // The results belong to a card number, which an imported card may share.
+        const long long altre =
+            conn.scalar(QStringLiteral("Select Count(*) From TApparecchi Where NumeroScheda = ?"), {numero}).toInt();
+        if (altre == 0)
+            conn.execute(QStringLiteral("Delete From TTestCQSchede Where NumScheda = ?"), {numero});
+    });
+    if (eliminata)
+        shared::ScriviLogComandi(operatore + QStringLiteral(" - ") + elimina);
+    return eliminata;
+}
+
+} // namespace fx::joblist

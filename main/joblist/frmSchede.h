@@ -1,0 +1,155 @@
+#pragma once
+// The job list "Elenco Schede Caricate": two tabs of filters, the grid of the cards that
+// match and the commands on them. The query, the columns, the default filter and the
+// deletion live in ElencoSchede; this window reads its controls into them.
+#include "ElencoSchede.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+
+namespace fx::db { class Recordset; }
+namespace fx::frame { class clsEnhTextBox; }
+namespace fx::ui { class Grid; }
+
+namespace fx::joblist {
+
+class frmSchede : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmSchede(QWidget* parent = nullptr);
+    ~frmSchede() override;
+
+    // The SMS compose window, given strIDSchede ("12;15;"); set by the notices when they
+    // register it.
+    static inline std::function<void(const QString& strIDSchede)> mostraInvioSms;
+
+    void Form_Load();
+
+    void cmdCerca_Click();
+    void cmdCerca2_Click() { cmdCerca_Click(); }
+    void cmdResetFiltri_Click();
+    void cmdInserisci_Click();
+    void cmdModifica_Click();
+    void cmdElimina_Click();
+    void cmdInvioSms_Click();
+    void cmdChiudi_Click();
+    void cmdSelezCommittente_Click();
+    void cmdSelezCliente_Click();
+    void cmdCercaOperatore_Click();
+    void cmdCercaCentroAssistenza_Click();
+    void cmdOggi_Click();
+    void cmdOggi2_Click();
+    void cmdStampaSelezione_Click();
+    void mnuListaPerCommittente_Click();
+    void mnuListaPerCentroEsterno_Click();
+    void mnuStampaAnnotazioniSullaRiparazione_Click();
+
+    // Shows every row of the last search at once (the grid otherwise fills on a timer).
+    void completaCaricamento();
+
+    const QString& strTitoloStampa() const { return strTitoloStampa_; }
+    const QString& strSelectElenco() const { return strSelectElenco_; }
+    const ColonneElenco& colonne() const { return colonne_; }
+    long long IDStatoRiparato() const { return idStatoRiparato_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void costruisci();
+    void CaricaStatiRiparazione();
+    void CaricaTipiApparecchio();
+    void CaricaMarche();
+    void InizializzaFiltri();
+    void CaricaFiltriDefault();
+    void ImpostaGriglia();
+    void EseguiRicerca();
+    void NascondiColonne();
+    void EvidenziaRighe(int primaRiga, int ultimaRiga);
+    void caricaAltreRighe();
+    void aggiornaTotale();
+    void SalvaFiltriDefault();
+    void Form_Unload();
+    bool identificazione();
+    void apriScheda(long long id);
+    void riapriConnessione();
+    void cercaPerNumero(QLineEdit* box);
+    void validaNumero(QLineEdit* box);
+    void txtFilterCodBarre_Enter();
+    QString lookup(const QString& sql, const QString& titolo);
+    FiltriElenco filtri() const;
+    FiltroDefault filtroDefault() const;
+    void aggiornaRiga(int riga, long long id);
+
+    std::unique_ptr<db::Connection> conn_;
+    std::unique_ptr<db::Recordset> risultato_;
+    QTimer caricamento_;
+    ContestoElenco contesto_;
+    ImpostazioniElenco impostazioni_;
+    ColonneElenco colonne_;
+    long long idStatoRiparato_ = -1;
+    QString strSelectElenco_;
+    QString strTitoloStampa_;
+    int passoOggi_ = 0;
+    int passoOggi2_ = 0;
+    bool ricercaInCorso_ = false;
+
+    QTabWidget* SSTabFiltri = nullptr;
+    QLineEdit* txtDataIngressoDal = nullptr;
+    QLineEdit* txtDataIngressoAl = nullptr;
+    QLineEdit* txtNumeroSeriale = nullptr;
+    QLineEdit* txtNumScheda = nullptr;
+    QComboBox* cboStatoRip = nullptr;
+    QLineEdit* txtCommittente = nullptr;
+    QLineEdit* txtNomeCliente = nullptr;
+    QCheckBox* chkClienteFullText = nullptr;
+    QLineEdit* txtFilterCodBarre = nullptr;
+    QCheckBox* chkRiconsegnato = nullptr;
+    QLineEdit* txtDataRiconsegnaDal = nullptr;
+    QLineEdit* txtDataRiconsegnaAl = nullptr;
+    QLineEdit* txtID_CentroAss = nullptr;
+    QCheckBox* chkEscludiRiconsegnati = nullptr;
+    QLineEdit* txtGruppo = nullptr;
+    QCheckBox* chkSchedeNonLavorateGiorni = nullptr;
+    QLineEdit* txtNumGiorniNonLavorate = nullptr;
+    QLineEdit* txtNumOrdine = nullptr;
+    QComboBox* cboFatturata = nullptr;
+    QCheckBox* chkRientri = nullptr;
+    QLineEdit* txtNumeroMesiRientri = nullptr;
+    QCheckBox* chkAttivaFiltroDataRip = nullptr;
+    QLineEdit* txtDataRipDal = nullptr;
+    QLineEdit* txtDataRipAl = nullptr;
+    QLineEdit* txtModello = nullptr;
+    QCheckBox* chkModelloFullText = nullptr;
+    QLineEdit* txtTelefonoCliente = nullptr;
+    QComboBox* cboMarca = nullptr;
+    QLineEdit* txtNomeOperatore = nullptr;
+    QComboBox* cboTipoApparecchio = nullptr;
+    ui::Grid* FG = nullptr;
+    QLabel* lblTotaleSchede = nullptr;
+    QFrame* FrameBottoni = nullptr;
+    QMenu* MenuStampa = nullptr;
+    frame::clsEnhTextBox* txtFilterCodBarreW = nullptr;
+    frame::clsEnhTextBox* txtDataIngressoDalW = nullptr;
+    frame::clsEnhTextBox* txtDataIngressoAlW = nullptr;
+    std::vector<QObject*> osservatori_;
+};
+
+// Registers the list with the main window: its single instance, shown not modal and
+// brought forward; closed with the main window.
+void RegistraElencoSchede();
+
+} // namespace fx::joblist

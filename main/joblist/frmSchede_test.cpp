@@ -1,0 +1,606 @@
+#include "frmSchede.h"
+
+#include <Connection.h>
+#include <Creazione.h>
+#include <DialogScript.h>
+#include <Finestre.h>
+#include <Grid.h>
+#include <Inizio.h>
+#include <LogComandi.h>
+#include <ReporterAggiornamento.h>
+#include <Schema.h>
+#include <TestDatabase.h>
+#include <frmScheda.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <gtest/gtest.h>
+
+using namespace fx;
+using namespace fx::joblist;
+
+namespace {
+
+class Silenzioso : public schema::ReporterAggiornamento {
+public:
+    void mostra(const QString&) override {}
+    void passoInCorso(const QString&) override {}
+    void passoCompletato(const QString&) override {}
+    void errore(const QString&, const QString&) override { ++errori; }
+    void chiudi() override {}
+    int errori = 0;
+};
+
+const QDate Oggi = QDate::currentDate();
+QString data(int giorniFa) { return Oggi.addDays(-giorniFa).toString(QStringLiteral("dd/MM/yyyy")); }
+
+// Runs `azione` on the first modal window that shows while `apri` runs; its object name.
+QString conModale(const std::function<void()>& apri, const std::function<void(QWidget*)>& azione)
+{
+    QString nome;
+    QTimer attesa;
+    attesa.setInterval(10);
+    int tentativi = 0;
+    QObject::connect(&attesa, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            if (++tentativi == 500) {
+                attesa.stop();
+                ADD_FAILURE() << "no modal window";
+            }
+            return;
+        }
+        attesa.stop();
+        nome = w->objectName();
+        azione(w);
+    });
+    attesa.start();
+    apri();
+    attesa.stop();
+    return nome;
+}
+
+class JobListWindow : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        Silenzioso r;
+        schema::creaSchema(database().connectionString(), schema::VersioneCorrente, r);
+        ASSERT_EQ(r.errori, 0);
+        ASSERT_TRUE(log_.isValid());
+        shared::impostaCartellaProgramma(log_.path());
+        frame::Inizio::StrConnessioneDB = frame::Inizio::StrConnessioneCorrente = database().connectionString();
+        frame::Inizio::NomeOperatoreCorrente.clear();
+        frame::Inizio::blnGestioneOperatori = frame::Inizio::blnAuthUserPerAction = false;
+        frmSchede::mostraInvioSms = nullptr;
+        db().execute(QStringLiteral("Insert Into TCommittenti (Codice, Committente) Values (10, 'Rossi Srl')"));
+        centro_ = db().insertGetId(QStringLiteral("Insert Into TCentriAss (RagioneSociale) Values ('Centro Nord')"));
+        cliente_ = db().insertGetId(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('D`Angelo Luca')"));
+        db().insertGetId(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('Mario Rossi')"));
+        id[201] = scheda(201, 0, 1, "S201", "Mario");
+        id[202] = scheda(202, 10, 1, "S202", "Mario");
+        id[203] = scheda(203, 40, 2, "S203", "Luca");
+        id[204] = scheda(204, 50, 3, "S204", "Luca");
+        id[205] = scheda(205, 60, 2, "S205", "Mario", true);
+        id[206] = scheda(206, 400, 1, "OLD206", "Mario");
+        db().execute(QStringLiteral("Update TApparecchi Set Cod_Committente = 10, ID_CentroAss = ?, ID_Cliente = ? Where NumeroScheda = 203"),
+                     {centro_, cliente_});
+        for (int n : {202, 204})
+            db().execute(QStringLiteral("Insert Into TSmsOut (ID_Scheda, Destinatario, Messaggio, Inviato) Values (?, '3', 'x', False)"),
+                         {id[n]});
+    }
+    void TearDown() override
+    {
+        finestra_.reset();
+        frmSchede::mostraInvioSms = nullptr;
+        frame::Inizio::NomeOperatoreCorrente.clear();
+        frame::Inizio::blnGestioneOperatori = frame::Inizio::blnAuthUserPerAction = false;
+    }
+
+    long long scheda(int numero, int giorniFa, int stato, const char* seriale, const char* operatore, bool riconsegnato = false)
+    {
+        return db().insertGetId(QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso, ID_StatoRip, SerialNumber, "
+                                               "NomeOperatore, isRiconsegnato, Modello, Cod_TipoApparecchio) Values (?, ?, ?, ?, ?, ?, 'M', 1)"),
+                                {numero, Oggi.addDays(-giorniFa), stato, seriale, operatore, riconsegnato});
+    }
+
+    frmSchede& apri()
+    {
+        finestra_ = std::make_unique<frmSchede>();
+        finestra_->Form_Load();
+        finestra_->show();
+        return *finestra_;
+    }
+    template <class T> T* c(const char* nome)
+    {
+        T* w = finestra_->findChild<T*>(QString::fromLatin1(nome));
+        EXPECT_NE(w, nullptr) << nome;
+        return w;
+    }
+    QLineEdit* box(const char* nome) { return c<QLineEdit>(nome); }
+    ui::Grid* grid() { return c<ui::Grid>("FG"); }
+    QString totale() { return c<QLabel>("lblTotaleSchede")->text(); }
+    void click(const char* nome) { c<QPushButton>(nome)->click(); }
+    // Card numbers in the grid, top to bottom.
+    std::vector<int> numeri()
+    {
+        std::vector<int> n;
+        for (int r = 1; r < grid()->rows(); ++r)
+            n.push_back(grid()->textMatrix(r, finestra_->colonne().ColNumeroScheda).toInt());
+        return n;
+    }
+    int rigaDi(int numero)
+    {
+        for (int r = 1; r < grid()->rows(); ++r)
+            if (grid()->textMatrix(r, finestra_->colonne().ColNumeroScheda).toInt() == numero)
+                return r;
+        return 0;
+    }
+    QString filtroSalvato() { return db().scalar(QStringLiteral("Select FiltriRicercaDefault From TImpostazioni")).toString(); }
+
+    QTemporaryDir log_;
+    long long centro_ = 0, cliente_ = 0;
+    std::map<int, long long> id;
+    std::unique_ptr<frmSchede> finestra_;
+};
+
+TEST_P(JobListWindow, OpensWithTheResetFiltersAndListsNewestFirst)
+{
+    ui::DialogScript dialoghi;
+    apri();
+    EXPECT_TRUE(dialoghi.messages().empty());
+    EXPECT_EQ(box("txtDataIngressoDal")->text(), data(180));
+    EXPECT_EQ(box("txtDataIngressoAl")->text(), QStringLiteral("31/12/") + QString::number(Oggi.year()));
+    EXPECT_EQ(box("txtDataRipAl")->text(), box("txtDataIngressoAl")->text());
+    EXPECT_EQ(c<QComboBox>("cboFatturata")->count(), 3);
+    EXPECT_EQ(c<QComboBox>("cboStatoRip")->itemText(0), QStringLiteral("0 - TUTTI - TUTTI"));
+    EXPECT_EQ(c<QComboBox>("cboStatoRip")->itemText(3), QStringLiteral("3 - RIPARATO - Riparato, pronto per il ritiro"));
+    EXPECT_EQ(c<QComboBox>("cboMarca")->itemText(0), QStringLiteral("Non specificato - 0"));
+    EXPECT_EQ(c<QTabWidget>("SSTabFiltri")->tabText(1), QStringLiteral("*** FILTRI AGGIUNTIVI ***"));
+    EXPECT_EQ(numeri(), (std::vector<int>{205, 204, 203, 202, 201}));
+    EXPECT_EQ(totale(), QStringLiteral("Schede elencate: 5"));
+    EXPECT_TRUE(finestra_->windowTitle().startsWith(QStringLiteral("Elenco Schede - Prog. ver: ")));
+    EXPECT_TRUE(finestra_->windowTitle().endsWith(QStringLiteral(": ")));
+    EXPECT_EQ(grid()->textMatrix(0, 3), QStringLiteral("Num"));
+    EXPECT_EQ(grid()->textMatrix(0, 7), QStringLiteral("Stato_Rip"));
+    // The SMS mark, the card's ID and the columns marked not visible are hidden.
+    for (int col : {1, 2, 5, 6, 14, 17})
+        EXPECT_TRUE(grid()->colHidden(col)) << col;
+    for (int col : {3, 4, 7, 13})
+        EXPECT_FALSE(grid()->colHidden(col)) << col;
+    EXPECT_EQ(grid()->row(), 1);
+    EXPECT_TRUE(grid()->isEnabled());
+}
+
+TEST_P(JobListWindow, TheStoredDefaultFilterIsRestoredWithTheNames)
+{
+    db().execute(QStringLiteral("Update TImpostazioni Set FiltriRicercaDefault = ?"),
+                 {QStringLiteral("01/01/2000$31/12/2099$$$10$2$%1$0").arg(centro_)});
+    apri();
+    EXPECT_EQ(box("txtDataIngressoDal")->text(), QStringLiteral("01/01/2000"));
+    EXPECT_EQ(box("txtCommittente")->text(), QStringLiteral("Rossi Srl"));
+    EXPECT_EQ(box("txtID_CentroAss")->text(), QStringLiteral("Centro Nord"));
+    EXPECT_EQ(c<QComboBox>("cboStatoRip")->currentIndex(), 2);
+    EXPECT_EQ(numeri(), (std::vector<int>{203}));
+    EXPECT_EQ(totale(), QStringLiteral("Schede elencate: 1"));
+}
+
+TEST_P(JobListWindow, ASavedPositionPastTheListFallsBackToTheFirstItem)
+{
+    db().execute(QStringLiteral("Update TImpostazioni Set FiltriRicercaDefault = '01/01/2000$31/12/2099$$$0$77$0$9'"));
+    apri();
+    EXPECT_EQ(c<QComboBox>("cboStatoRip")->currentIndex(), 0);
+    EXPECT_EQ(c<QComboBox>("cboTipoApparecchio")->currentIndex(), 0);
+    EXPECT_EQ(numeri().size(), 6u);
+}
+
+TEST_P(JobListWindow, SearchAndResetStoreTheDefaultFilter)
+{
+    apri();
+    box("txtNumeroSeriale")->setText(QStringLiteral("S2$03"));
+    c<QComboBox>("cboStatoRip")->setCurrentIndex(2);
+    click("cmdCerca");
+    EXPECT_EQ(numeri(), (std::vector<int>{}));
+    EXPECT_EQ(totale(), QStringLiteral("Schede elencate: 0"));
+    EXPECT_EQ(grid()->rows(), 1);
+    EXPECT_EQ(filtroSalvato(), data(180) + QStringLiteral("$31/12/%1$S2%2403$$0$2$0$0").arg(Oggi.year()));
+    // The "$" typed in the serial comes back in its own box at the next opening.
+    finestra_.reset();
+    apri();
+    EXPECT_EQ(box("txtNumeroSeriale")->text(), QStringLiteral("S2$03"));
+    EXPECT_EQ(c<QComboBox>("cboStatoRip")->currentIndex(), 2);
+    c<QCheckBox>("chkClienteFullText")->setChecked(true);
+    c<QCheckBox>("chkEscludiRiconsegnati")->setChecked(true);
+    click("cmdResetFiltri");
+    EXPECT_TRUE(box("txtNumeroSeriale")->text().isEmpty());
+    EXPECT_TRUE(c<QCheckBox>("chkClienteFullText")->isChecked());
+    EXPECT_TRUE(c<QCheckBox>("chkEscludiRiconsegnati")->isChecked());
+    EXPECT_EQ(numeri(), (std::vector<int>{204, 203, 202, 201}));
+    EXPECT_EQ(filtroSalvato(), data(180) + QStringLiteral("$31/12/%1$$$0$0$0$0").arg(Oggi.year()));
+}
+
+TEST_P(JobListWindow, SettingsTickTheExcludeBoxAndAMissingRepairedStateIsReported)
+{
+    db().execute(QStringLiteral("Update TImpostazioni Set EscludiRiconsegnati = True"));
+    db().execute(QStringLiteral("Update TStatoRip Set DescrBreve = 'FATTO' Where ID = 3"));
+    ui::DialogScript dialoghi;
+    apri();
+    ASSERT_EQ(dialoghi.messages().size(), 1u);
+    EXPECT_EQ(dialoghi.last().prompt, QStringLiteral("Impossibile determinare lo stato corrispondente a RIPARATO"));
+    EXPECT_EQ(dialoghi.last().title, QStringLiteral("Attenzione"));
+    EXPECT_EQ(finestra_->IDStatoRiparato(), -1);
+    EXPECT_TRUE(c<QCheckBox>("chkEscludiRiconsegnati")->isChecked());
+    EXPECT_EQ(numeri(), (std::vector<int>{204, 203, 202, 201}));
+}
+
+TEST_P(JobListWindow, RowsAreColouredByAgeAndCardsWithSmsMarked)
+{
+    db().execute(QStringLiteral("Update TImpostazioni Set EvidEntrataGG1 = 7, EvidEntrataGG2 = 30, "
+                                "EvidEntrataColor1 = 1193046, EvidEntrataColor2 = 6636321, DimFontElencoSchede = Null"));
+    apri();
+    ui::Grid* g = grid();
+    const int id = finestra_->colonne().ColID;
+    EXPECT_EQ(g->cellBackColor(rigaDi(201), id), -1);
+    EXPECT_EQ(g->cellBackColor(rigaDi(202), id), 1193046);
+    EXPECT_EQ(g->cellBackColor(rigaDi(202), g->cols() - 1), 1193046);
+    EXPECT_EQ(g->cellBackColor(rigaDi(203), id), 6636321);
+    EXPECT_EQ(g->cellBackColor(rigaDi(204), id), -1);   // repaired
+    EXPECT_EQ(g->cellBackColor(rigaDi(205), id), -1);   // returned
+    EXPECT_EQ(g->cellBackColor(rigaDi(202), 0), std::int64_t(ColoreSms));
+    EXPECT_EQ(g->cellBackColor(rigaDi(204), 0), std::int64_t(ColoreSms));
+    EXPECT_EQ(g->cellBackColor(rigaDi(203), 0), -1);
+
+    db().execute(QStringLiteral("Update TImpostazioni Set EvidEntrataGG2 = 999"));
+    finestra_.reset();
+    apri();
+    for (int r = 1; r < grid()->rows(); ++r) {
+        EXPECT_EQ(grid()->cellBackColor(r, id), -1);
+        EXPECT_EQ(grid()->cellBackColor(r, 0), -1);
+    }
+}
+
+TEST_P(JobListWindow, EnterInTheSerialBoxResetsTheOtherFiltersAndSearchesFrom2000)
+{
+    apri();
+    box("txtGruppo")->setText(QStringLiteral("ZZ"));
+    c<QComboBox>("cboStatoRip")->setCurrentIndex(3);
+    box("txtNumeroSeriale")->setText(QStringLiteral("OLD"));
+    box("txtNumeroSeriale")->setFocus();
+    QTest::keyClick(box("txtNumeroSeriale"), Qt::Key_Return);
+    EXPECT_TRUE(box("txtGruppo")->text().isEmpty());
+    EXPECT_EQ(c<QComboBox>("cboStatoRip")->currentIndex(), 0);
+    EXPECT_EQ(box("txtDataIngressoDal")->text(), QStringLiteral("01/01/2000"));
+    EXPECT_EQ(box("txtNumeroSeriale")->text(), QStringLiteral("OLD"));
+    EXPECT_EQ(numeri(), (std::vector<int>{206}));
+    EXPECT_EQ(box("txtNumeroSeriale")->selectedText(), QStringLiteral("OLD"));
+
+    box("txtNumScheda")->setText(QStringLiteral("203"));
+    QTest::keyClick(box("txtNumScheda"), Qt::Key_Return);
+    EXPECT_TRUE(box("txtNumeroSeriale")->text().isEmpty());
+    EXPECT_EQ(numeri(), (std::vector<int>{203}));
+}
+
+TEST_P(JobListWindow, EnterInTheBarcodeBoxOpensThatCard)
+{
+    ui::DialogScript dialoghi;
+    db().execute(QStringLiteral("Update TApparecchi Set CodiceBarreEtich = '12345678901234567890' Where NumeroScheda = 202"));
+    apri();
+    EXPECT_EQ(box("txtFilterCodBarre")->maxLength(), 20);
+    box("txtFilterCodBarre")->setFocus();
+    QTest::keyClicks(box("txtFilterCodBarre"), QStringLiteral("12345678901234567890"));
+    long long aperta = -1;
+    const QString nome = conModale([&] { QTest::keyClick(box("txtFilterCodBarre"), Qt::Key_Return); },
+                                   [&](QWidget* w) {
+                                       auto* s = qobject_cast<jobcard::frmScheda*>(w);
+                                       if (!s) {
+                                           ADD_FAILURE() << "no job card";
+                                           w->close();
+                                           return;
+                                       }
+                                       aperta = s->IDScheda;
+                                       EXPECT_EQ(s->findChild<QLineEdit*>(QStringLiteral("txtNumScheda"))->text(), QStringLiteral("202"));
+                                       s->cmdChiudi_Click();
+                                   });
+    EXPECT_EQ(aperta, id[202]);
+    EXPECT_EQ(numeri(), (std::vector<int>{202}));
+    EXPECT_TRUE(c<QFrame>("FrameBottoni")->isVisible());
+    EXPECT_TRUE(grid()->isEnabled());
+}
+
+TEST_P(JobListWindow, ModifyRefreshesItsOwnRowCellByCell)
+{
+    ui::DialogScript dialoghi;
+    apri();
+    const int riga = rigaDi(203);
+    grid()->select(riga, 3);
+    conModale([&] { click("cmdModifica"); },
+              [&](QWidget* w) {
+                  // The list has let go of its connection and hidden its buttons meanwhile.
+                  EXPECT_FALSE(c<QFrame>("FrameBottoni")->isVisible());
+                  EXPECT_FALSE(grid()->isEnabled());
+                  database().openAnother()->execute(QStringLiteral("Update TApparecchi Set SerialNumber = ? Where ID = ?"),
+                                                    {QStringLiteral("A\tB\nC"), id[203]});
+                  w->close();
+              });
+    EXPECT_EQ(rigaDi(203), riga);
+    EXPECT_EQ(grid()->textMatrix(riga, finestra_->colonne().ColSeriale), QStringLiteral("A\tB\nC"));
+    EXPECT_EQ(grid()->textMatrix(riga, finestra_->colonne().ColID), QString::number(id[203]));
+    EXPECT_EQ(grid()->textMatrix(riga, finestra_->colonne().ColSeriale + 1), QStringLiteral("Rossi Srl"));
+    EXPECT_TRUE(grid()->colHidden(2));
+    EXPECT_EQ(grid()->row(), riga);
+    EXPECT_EQ(totale(), QStringLiteral("Schede elencate: 5"));
+    EXPECT_TRUE(c<QFrame>("FrameBottoni")->isVisible());
+}
+
+TEST_P(JobListWindow, InsertResetsTheFiltersOpensANewCardAndListsAgain)
+{
+    ui::DialogScript dialoghi;
+    apri();
+    box("txtGruppo")->setText(QStringLiteral("ZZ"));
+    click("cmdCerca");
+    EXPECT_TRUE(numeri().empty());
+    long long nuova = -1;
+    conModale([&] { click("cmdInserisci"); },
+              [&](QWidget* w) {
+                  auto* s = qobject_cast<jobcard::frmScheda*>(w);
+                  if (!s) {
+                      ADD_FAILURE() << "no job card";
+                      w->close();
+                      return;
+                  }
+                  nuova = s->IDScheda;
+                  database().openAnother()->execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso) Values (207, ?)"),
+                                                    {Oggi});
+                  s->cmdChiudi_Click();
+              });
+    EXPECT_EQ(nuova, 0);
+    EXPECT_TRUE(box("txtGruppo")->text().isEmpty());
+    EXPECT_EQ(numeri(), (std::vector<int>{207, 205, 204, 203, 202, 201}));
+    EXPECT_EQ(totale(), QStringLiteral("Schede elencate: 6"));
+    EXPECT_EQ(filtroSalvato(), data(180) + QStringLiteral("$31/12/%1$$$0$0$0$0").arg(Oggi.year()));
+}
+
+TEST_P(JobListWindow, IdentificationRefusedOpensNoCard)
+{
+    frame::Inizio::blnGestioneOperatori = frame::Inizio::blnAuthUserPerAction = true;
+    apri();
+    box("txtGruppo")->setText(QStringLiteral("ZZ"));
+    const QString nome = conModale([&] { click("cmdInserisci"); }, [](QWidget* w) { w->close(); });
+    EXPECT_EQ(nome, QStringLiteral("frmInputBox"));
+    // The reset, the search and the stored filter come before the identification.
+    EXPECT_TRUE(box("txtGruppo")->text().isEmpty());
+    EXPECT_EQ(numeri().size(), 5u);
+    grid()->select(1, 3);
+    EXPECT_EQ(conModale([&] { click("cmdModifica"); }, [](QWidget* w) { w->close(); }), QStringLiteral("frmInputBox"));
+    EXPECT_TRUE(grid()->isEnabled());
+}
+
+TEST_P(JobListWindow, DeleteIsTheAdministratorsConfirmedAndLogged)
+{
+    db().execute(QStringLiteral("Insert Into TTestCQSchede (NumScheda, ID_TestCQ, Esito) Values (203, 1, True)"));
+    apri();
+    grid()->select(rigaDi(203), 3);
+    {
+        ui::DialogScript dialoghi;
+        dialoghi.answer(ui::MsgBoxResult::No);
+        click("cmdElimina");
+        ASSERT_EQ(dialoghi.requests().size(), 1u);
+        EXPECT_EQ(dialoghi.last().prompt, QStringLiteral("Confermi la cancellazione della riga selezionata?"));
+        EXPECT_EQ(dialoghi.last().title, QStringLiteral("Conferma"));
+        EXPECT_EQ(numeri().size(), 5u);
+    }
+    {
+        ui::DialogScript dialoghi;
+        dialoghi.answer(ui::MsgBoxResult::Yes);
+        click("cmdElimina");
+        EXPECT_EQ(numeri(), (std::vector<int>{205, 204, 202, 201}));
+        EXPECT_EQ(totale(), QStringLiteral("Schede elencate: 5"));
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TApparecchi Where NumeroScheda = 203")).toInt(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TTestCQSchede Where NumScheda = 203")).toInt(), 0);
+    QFile log(log_.path() + QStringLiteral("/logcmd.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral(" |  - Delete From TApparecchi Where ID = ") + QString::number(id[203])));
+
+    frame::Inizio::NomeOperatoreCorrente = QStringLiteral("Mario");
+    grid()->select(1, 3);
+    ui::DialogScript dialoghi;
+    click("cmdElimina");
+    EXPECT_TRUE(dialoghi.requests().empty());
+    EXPECT_EQ(numeri().size(), 4u);
+}
+
+TEST_P(JobListWindow, TheSmsCommandHandsTheSelectedCards)
+{
+    apri();
+    QString ricevuto;
+    int volte = 0;
+    frmSchede::mostraInvioSms = [&](const QString& s) {
+        ricevuto = s;
+        ++volte;
+    };
+    grid()->setIsSelected(1, false);
+    grid()->setIsSelected(rigaDi(204), true);
+    grid()->setIsSelected(rigaDi(202), true);
+    click("cmdInvioSms");
+    EXPECT_EQ(ricevuto, QString::number(id[204]) + u';' + QString::number(id[202]) + u';');
+    grid()->setIsSelected(rigaDi(204), false);
+    grid()->setIsSelected(rigaDi(202), false);
+    grid()->clearSelection();
+    click("cmdInvioSms");
+    EXPECT_EQ(volte, 1);
+}
+
+TEST_P(JobListWindow, ClearingKeysOfTheLookupBoxes)
+{
+    apri();
+    const auto riempi = [&](const char* nome) {
+        box(nome)->setText(QStringLiteral("x"));
+        box(nome)->setProperty("Tag", QStringLiteral("5"));
+    };
+    riempi("txtCommittente");
+    riempi("txtID_CentroAss");
+    riempi("txtNomeOperatore");
+    QTest::keyClick(box("txtCommittente"), Qt::Key_Backspace);
+    QTest::keyClick(box("txtID_CentroAss"), Qt::Key_Backspace);
+    QTest::keyClick(box("txtNomeOperatore"), Qt::Key_Backspace);
+    EXPECT_TRUE(box("txtCommittente")->text().isEmpty());
+    EXPECT_EQ(box("txtCommittente")->property("Tag").toString(), QStringLiteral("0"));
+    EXPECT_EQ(box("txtID_CentroAss")->property("Tag").toString(), QStringLiteral("5"));
+    riempi("txtID_CentroAss");
+    QTest::keyClick(box("txtID_CentroAss"), Qt::Key_Delete);
+    QTest::keyClick(box("txtNomeOperatore"), Qt::Key_Delete);
+    EXPECT_TRUE(box("txtID_CentroAss")->text().isEmpty());
+    EXPECT_EQ(box("txtID_CentroAss")->property("Tag").toString(), QStringLiteral("0"));
+    EXPECT_TRUE(box("txtNomeOperatore")->text().isEmpty());
+}
+
+TEST_P(JobListWindow, DateCycleButtonsCountApart)
+{
+    apri();
+    const QString oggi = Oggi.toString(QStringLiteral("dd/MM/yyyy"));
+    click("cmdOggi");
+    EXPECT_EQ(box("txtDataIngressoDal")->text(), oggi);
+    click("cmdOggi");
+    EXPECT_EQ(box("txtDataIngressoDal")->text(), QDate(Oggi.year(), Oggi.month(), 1).toString(QStringLiteral("dd/MM/yyyy")));
+    click("cmdOggi2");
+    EXPECT_EQ(box("txtDataRiconsegnaAl")->text(), oggi);
+    click("cmdOggi");
+    click("cmdOggi");
+    EXPECT_EQ(box("txtDataIngressoAl")->text(), QStringLiteral("31/12/") + QString::number(Oggi.year()));
+    click("cmdOggi");
+    EXPECT_EQ(box("txtDataIngressoDal")->text(), oggi);
+    EXPECT_EQ(box("txtDataIngressoAl")->text(), oggi);
+    EXPECT_EQ(numeri().size(), 5u);   // the buttons do not search
+}
+
+TEST_P(JobListWindow, PrintListComposesTheParametersLine)
+{
+    apri();
+    box("txtDataIngressoDal")->setText(QStringLiteral("01/01/2024"));
+    box("txtDataIngressoAl")->setText(QStringLiteral("31/12/2024"));
+    box("txtCommittente")->setText(QStringLiteral("Rossi Srl"));
+    c<QComboBox>("cboStatoRip")->setCurrentIndex(3);
+    click("cmdStampaSelezione");
+    EXPECT_EQ(finestra_->strTitoloStampa(), QStringLiteral("Dal 01/01/2024 al 31/12/2024 - Committente: Rossi Srl - "
+                                                           "Stato riparazione: RIPARATO - Centri assistenza: Tutti"));
+    auto* menu = c<QMenu>("MenuStampa");
+    EXPECT_TRUE(menu->isVisible());
+    QStringList voci;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            voci << a->text();
+    EXPECT_EQ(voci, (QStringList{"Stampa Lista x Committente", "Stampa Lista x Centro di Assistenza",
+                                 "Stampa con Annotazioni sulla Riparazione"}));
+    menu->close();
+}
+
+TEST_P(JobListWindow, CustomerLookupNarrowsByTheTypedNameAndKeepsTheKey)
+{
+    apri();
+    box("txtNomeCliente")->setText(QStringLiteral("D'Ang"));
+    conModale([&] { click("cmdSelezCliente"); },
+              [&](QWidget* w) {
+                  EXPECT_EQ(w->windowTitle(), QStringLiteral("Elenco Clienti"));
+                  EXPECT_EQ(box("txtNomeCliente")->text(), QStringLiteral("D`Ang"));
+                  auto* g = w->findChild<QTableView*>(QStringLiteral("FG"));
+                  ASSERT_NE(g, nullptr);
+                  ASSERT_EQ(g->model()->rowCount(), 1);
+                  g->setFocus();
+                  g->setCurrentIndex(g->model()->index(0, 1));
+                  QTest::keyClick(g, Qt::Key_Return);
+              });
+    EXPECT_EQ(box("txtNomeCliente")->text(), QStringLiteral("D`Angelo Luca"));
+    EXPECT_EQ(box("txtNomeCliente")->property("Tag").toString(), QString::number(cliente_));
+    click("cmdCerca");
+    EXPECT_EQ(numeri(), (std::vector<int>{203}));
+    // Closed without a choice: the customer filter goes.
+    conModale([&] { click("cmdSelezCliente"); }, [](QWidget* w) { w->close(); });
+    EXPECT_TRUE(box("txtNomeCliente")->text().isEmpty());
+    EXPECT_EQ(box("txtNomeCliente")->property("Tag").toString(), QStringLiteral("0"));
+}
+
+TEST_P(JobListWindow, ServiceCentreLookupClosedWithoutAChoiceKeepsTheCentre)
+{
+    apri();
+    box("txtID_CentroAss")->setText(QStringLiteral("Centro Nord"));
+    box("txtID_CentroAss")->setProperty("Tag", QString::number(centro_));
+    conModale([&] { click("cmdCercaCentroAssistenza"); }, [](QWidget* w) { w->close(); });
+    EXPECT_EQ(box("txtID_CentroAss")->text(), QStringLiteral("Centro Nord"));
+    EXPECT_EQ(box("txtID_CentroAss")->property("Tag").toString(), QString::number(centro_));
+}
+
+TEST_P(JobListWindow, AFailedSearchGivesBackTheGridAndTheCursor)
+{
+    apri();
+    c<QCheckBox>("chkAttivaFiltroDataRip")->setChecked(true);
+    box("txtDataRipDal")->setText(QStringLiteral("non è una data"));
+    ui::DialogScript dialoghi;
+    click("cmdCerca");
+    ASSERT_EQ(dialoghi.messages().size(), 1u);
+    EXPECT_TRUE(dialoghi.last().prompt.contains(QStringLiteral("Tipo non corrispondente")));
+    EXPECT_TRUE(grid()->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(numeri().size(), 5u);
+}
+
+TEST_P(JobListWindow, LongListsFillWhileTheWindowRuns)
+{
+    for (int n = 0; n < 1200; ++n)
+        scheda(1000 + n, 5, 1, "L", "Mario");
+    apri();
+    EXPECT_LT(grid()->rows(), 1206);
+    EXPECT_GT(grid()->rows(), 1);
+    EXPECT_EQ(grid()->textMatrix(1, finestra_->colonne().ColNumeroScheda), QStringLiteral("2199"));
+    for (int i = 0; i < 50 && grid()->rows() < 1206; ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(grid()->rows(), 1206);
+    EXPECT_EQ(totale(), QStringLiteral("Schede elencate: 1205"));
+    box("txtNumScheda")->clear();
+    click("cmdCerca");
+    finestra_->completaCaricamento();
+    EXPECT_EQ(grid()->rows(), 1206);
+    EXPECT_EQ(grid()->textMatrix(1205, finestra_->colonne().ColNumeroScheda), QStringLiteral("201"));
+}
+
+TEST_P(JobListWindow, TheMainWindowsCommandOpensOneListAndClosesIt)
+{
+    frame::Finestre::azzera();
+    RegistraElencoSchede();
+    ASSERT_TRUE(frame::Finestre::mostra(frame::Finestra::ElencoSchede));
+    auto elenchi = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmSchede") && w->isVisible())
+                ++n;
+        return n;
+    };
+    EXPECT_EQ(elenchi(), 1);
+    ASSERT_TRUE(frame::Finestre::mostra(frame::Finestra::ElencoSchede));
+    EXPECT_EQ(elenchi(), 1);
+    frame::Finestre::chiudi(frame::Finestra::ElencoSchede);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(elenchi(), 0);
+    frame::Finestre::azzera();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, JobListWindow, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+
+} // namespace
