@@ -1,7 +1,6 @@
 #pragma once
 // Test fixture of the frame: an installation folder with a database at the current schema.
-#include "Creazione.h"
-#include "ReporterAggiornamento.h"
+#include "SchemaDiProva.h"
 
 #include <Connection.h>
 #include <TempInstall.h>
@@ -10,16 +9,6 @@
 #include <memory>
 
 namespace fx::test {
-
-class ReporterDiProva : public schema::ReporterAggiornamento {
-public:
-    void mostra(const QString&) override {}
-    void passoInCorso(const QString&) override {}
-    void passoCompletato(const QString&) override {}
-    void errore(const QString& titolo, const QString& testo) override { errori << titolo + QStringLiteral(": ") + testo; }
-    void chiudi() override {}
-    QStringList errori;
-};
 
 class FrameDiProva : public ::testing::Test {
 protected:
