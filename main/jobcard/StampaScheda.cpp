@@ -1,0 +1,179 @@
+#include "StampaScheda.h"
+
+#include <ComError.h>
+#include <Launch.h>
+#include <Output.h>
+#include <SchedaStampata.h>
+#include <Satelliti.h>
+#include <modFixora.h>
+#include <rptRicevutaMini.h>
+#include <rptSchedaAssistenza.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+
+namespace fx::jobcard {
+
+namespace {
+
+const QString Sorgente = QStringLiteral("Fixora");
+
+void mostraOStampa(report::Report& r, bool anteprima)
+{
+    report::Document doc = r.run();
+    if (anteprima)
+        report::showPreview(std::move(doc));
+    else
+        report::print(doc);
+}
+
+// Millimetres times a factor kept in single precision, rounded as a 16-bit whole number.
+int twips16(double mm, float fattore, float secondo = 0)
+{
+    double t = mm * double(fattore);
+    if (secondo != 0)
+        t += mm * double(secondo);
+    const double r = std::nearbyint(t);   // the default rounding: to nearest, halves to even
+    if (r > 32767 || r < -32768)
+        throw ComError(ComError::Overflow, Sorgente, QStringLiteral("Overflow"));
+    return int(r);
+}
+
+} // namespace
+
+bool interruttoreAttivo(const QString& valore)
+{
+    const QString v = valore.trimmed();
+    if (v.isEmpty() || v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    bool ok = false;
+    const double n = v.toDouble(&ok);
+    if (!ok)
+        throw ComError(ComError::TypeMismatch, Sorgente, QStringLiteral("Tipo non corrispondente"));
+    return n != 0;
+}
+
+QString percorsoModuloRicevuta(const QString& cartellaProgramma, const QString& nomeModulo)
+{
+    const QString cartella = QDir(cartellaProgramma).filePath(QStringLiteral("SP/ModuliStampaRicevute"));
+    const bool nudo = !nomeModulo.isEmpty() && !nomeModulo.contains(u'/') && !nomeModulo.contains(u'\\')
+        && nomeModulo != QLatin1String(".") && nomeModulo != QLatin1String("..");
+    const QString percorso = QDir(cartella).filePath(nomeModulo);
+    const QFileInfo file(percorso);
+    if (!nudo || !file.isFile() || !file.isExecutable())
+        throw ComError(ComError::FileNotFound, Sorgente,
+                       QStringLiteral("Modulo di stampa non trovato: \"%1\" in %2").arg(nomeModulo, cartella));
+    return percorso;
+}
+
+EsitoStampa StampaScheda::stampa(long long idScheda, bool riconsegnato)
+{
+    bool anteprima = true;
+    bool unaCopia = false;
+    int tipoRicevuta = 0;
+    {
+        auto rs = conn_.openRecordset(QStringLiteral("Select MostraAnteprimaStampa, NoDoppiaCopia, TipoRicevuta From TImpostazioni"));
+        if (!rs->eof()) {
+            anteprima = rs->value(0).toBool();
+            unaCopia = rs->value(1).toBool();
+            tipoRicevuta = int(rs->value(2).toInt());
+        }
+    }
+    const int copie = unaCopia ? 1 : 2;
+    joblist::scriviCodaStampa(conn_, idScheda, copie);
+
+    const bool accettazione = interruttoreAttivo(shared::LeggiSetting(QStringLiteral("AttivaRicevutaAccettazione"), conn_));
+    const bool riconsegna = interruttoreAttivo(shared::LeggiSetting(QStringLiteral("AttivaRicevutaRiconsegna"), conn_));
+    if ((!riconsegnato && accettazione) || (riconsegnato && riconsegna)) {
+        const QString nome = shared::LeggiSetting(
+            riconsegnato ? QStringLiteral("ModuloRicevutaRiconsegna") : QStringLiteral("ModuloRicevutaAccettazione"), conn_);
+        const QString programma = percorsoModuloRicevuta(cartella_, nome);
+        const QStringList campi = {frame::ConnessioneSenzaPassword(strConn_), QDir::cleanPath(cartella_), QString::number(idScheda)};
+        QString errore;
+        if (!os::startProgram(programma, campi, &errore, QFileInfo(programma).absolutePath()))
+            throw ComError(ComError::FileNotFound, Sorgente, errore);
+        return riconsegnato ? EsitoStampa::ModuloRiconsegna : EsitoStampa::ModuloAccettazione;
+    }
+
+    switch (tipoRicevuta) {
+    case 0: {
+        joblist::rptSchedaAssistenza r(conn_, cartella_);
+        r.setScheda(idScheda, copie);
+        mostraOStampa(r, anteprima);
+        return EsitoStampa::SchedaAssistenza;
+    }
+    case 1: {
+        joblist::rptRicevutaMini r(conn_);
+        r.setScheda(idScheda, copie);
+        mostraOStampa(r, anteprima);
+        return EsitoStampa::RicevutaMini;
+    }
+    default:
+        return EsitoStampa::Nulla;
+    }
+}
+
+ImpostazioniEtichetta leggiImpostazioniEtichetta(db::Connection& conn)
+{
+    ImpostazioniEtichetta imp;
+    imp.larghezzaMm = Value::null();
+    imp.altezzaMm = Value::null();
+    auto rs = conn.openRecordset(QStringLiteral("Select * From TImpostEtichette"));
+    if (rs->eof())
+        return imp;
+    imp.stampante = joblist::testo(rs->value(QStringLiteral("StampantePredef")));
+    imp.orientamento = joblist::testo(rs->value(QStringLiteral("OrientamentoCarta")));
+    imp.larghezzaMm = rs->value(QStringLiteral("LarghezzaCarta"));
+    imp.altezzaMm = rs->value(QStringLiteral("AltezzaCarta"));
+    return imp;
+}
+
+PaginaEtichetta paginaEtichetta(const ImpostazioniEtichetta& imp)
+{
+    if (imp.larghezzaMm.isMissing() || imp.altezzaMm.isMissing())
+        throw ComError(ComError::InvalidCall, Sorgente, QStringLiteral("Uso non valido di Null"));
+    const double l = double(imp.larghezzaMm.toInt());
+    const double a = double(imp.altezzaMm.toInt());
+    constexpr float PerLarghezza = 56.7f;
+    constexpr float InPiuAltezza = 2.26f;
+    if (imp.orientamento == QLatin1String("Orizzontale"))
+        return {twips16(a, PerLarghezza, InPiuAltezza), twips16(l, PerLarghezza)};
+    return {twips16(l, PerLarghezza), twips16(a, PerLarghezza, InPiuAltezza)};
+}
+
+std::unique_ptr<joblist::rptEtichetta> preparaEtichetta(const ImpostazioniEtichetta& imp, const TestiEtichetta& testi)
+{
+    using namespace fx::report;
+    const PaginaEtichetta pagina = paginaEtichetta(imp);
+    auto r = std::make_unique<joblist::rptEtichetta>();
+    r->page.orientation = Orientation::Portrait;
+    r->page.setCustomPaper(pagina.larghezza, pagina.altezza);
+    r->page.setMargins(0);
+    r->printWidth = pagina.larghezza;
+    r->detail().height = pagina.altezza;
+
+    auto& codice = r->control<Barcode>(QStringLiteral("Barcode1"));
+    codice.visible = !testi.codBarre.isEmpty();
+    codice.value = testi.codBarre;
+    codice.symbology = joblist::simbologia(testi.codBarre);
+
+    r->control<Label>(QStringLiteral("lblData")).text = testi.dataIngresso;
+    r->control<Label>(QStringLiteral("lblNumScheda")).text = QStringLiteral("N. ") + testi.numScheda;
+    r->control<Label>(QStringLiteral("lblNomeCliente")).text = testi.nomeCliente.left(24);
+    r->control<Label>(QStringLiteral("lblModelloApparecchiatura")).text = testi.modello;
+    r->control<Label>(QStringLiteral("lblSeriale")).text = QStringLiteral("sn: ") + testi.seriale;
+    r->control<Label>(QStringLiteral("lblTestoLibero")).text = testi.testoLibero;
+    r->printerName = imp.stampante;
+    return r;
+}
+
+void stampaEtichetta(db::Connection& conn, const TestiEtichetta& testi, bool senzaAnteprima)
+{
+    auto r = preparaEtichetta(leggiImpostazioniEtichetta(conn), testi);
+    mostraOStampa(*r, !senzaAnteprima);
+}
+
+} // namespace fx::jobcard
