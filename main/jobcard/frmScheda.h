@@ -32,6 +32,17 @@ public:
     void cmdGenera_Click();
     void cmdCodBarreFromImei_Click();
 
+    // Notices: the quick e-mail, the e-mail from a template, the courtesy-device line in
+    // the printed notes and the internal notes behind the master password.
+    void cmdEmailCliente_Click();
+    void cmdEmailCommittente_Click();
+    void cmdEmailCentroAssistenza_Click();
+    void cmdEmailDaModelloCliente_Click();
+    void cmdEmailDaModelloCommittente_Click();
+    void cmdEmailDaModelloCentroEsterno_Click();
+    void cmdAppCortesiaNote_Click();
+    void cmdScopriNoteInterne_Click();
+
     bool blnModificato = false;
     bool blnCaricamento = false;
     int intStatoCaricato = 0;
@@ -52,6 +63,10 @@ private:
     DatiScheda leggiDati() const;
     void txtCodBarreW_Changed();
     void Form_Unload();
+    void collegaNotifiche();
+    void ComponiEmail(const QString& tipo);
+    QString CampiModelloEmail() const;
+    void emailDaModello(const QString& tipo, const QString& primoDestinatario);
 
     QWidget* ctl(const QString& nome) const;
     frame::clsEnhTextBox* wrapper(const QString& box, const QString& tipo, bool obbligo, bool selAll);

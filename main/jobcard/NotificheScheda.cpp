@@ -1,0 +1,129 @@
+#include "NotificheScheda.h"
+
+#include <Connection.h>
+#include <Operatori.h>
+
+namespace fx::jobcard {
+
+namespace {
+
+QString email(db::Connection& cn, const QString& sql, const QString& tag)
+{
+    bool ok = false;
+    const long long chiave = tag.trimmed().toLongLong(&ok);
+    auto rs = cn.openRecordset(sql, db::CursorType::ForwardOnly, {ok ? chiave : 0LL});
+    if (rs->eof())
+        return QString();
+    const Value v = rs->value(QStringLiteral("Email"));
+    return v.isMissing() ? QString() : v.toString();
+}
+
+} // namespace
+
+const std::vector<CampoEmail>& campiModelloEmail()
+{
+    static const std::vector<CampoEmail> campi{
+        {QStringLiteral("[NumeroScheda]"), QStringLiteral("txtNumScheda")},
+        {QStringLiteral("[TipoApparecchio]"), QStringLiteral("cboTipoApparecchio")},
+        {QStringLiteral("[Marca]"), QStringLiteral("cboMarca")},
+        {QStringLiteral("[Modello]"), QStringLiteral("txtModello")},
+        {QStringLiteral("[Seriale]"), QStringLiteral("txtSerialNumber")},
+        {QStringLiteral("[DifettoSegnalato]"), QStringLiteral("txtDifettoSegnalato")},
+        {QStringLiteral("[CostoPreventivo]"), QStringLiteral("txtCostoPreventivo")},
+        {QStringLiteral("[DataIngresso]"), QStringLiteral("txtDataIngresso")},
+        {QStringLiteral("[DataRiconsegna]"), QStringLiteral("txtDataRiconsegna")},
+        {QStringLiteral("[DataRiparazione]"), QStringLiteral("txtDataRiparazione")},
+        {QStringLiteral("[StatoGenerale]"), QStringLiteral("txtStatoGenerale")},
+        {QStringLiteral("[StatoRiparazione]"), QStringLiteral("cboStatoRip")},
+        {QStringLiteral("[DescrizioneRiparazione]"), QStringLiteral("txtDescrizioneRiparazione")},
+        {QStringLiteral("[CostoAddebitato]"), QStringLiteral("txtCostoAddebitato")},
+        {QStringLiteral("[AccontoRiparazione]"), QStringLiteral("txtAccontoRiparazione")},
+        {QStringLiteral("[NoteInterne]"), QStringLiteral("txtNoteInterne")},
+        {QStringLiteral("[NoteStampa]"), QStringLiteral("txtNoteStampa")},
+        {QStringLiteral("[RifDocRic]"), QStringLiteral("txtRifDocRic")},
+        {QStringLiteral("[SerialNumber2]"), QStringLiteral("txtSerialNumber2")},
+        {QStringLiteral("[NoteSullaRiparazione]"), QStringLiteral("txtNoteSullaRiparazione")},
+        {QStringLiteral("[NomeCliente]"), QStringLiteral("txtCliente_NomeCognome")},
+        {QStringLiteral("[CellCliente]"), QStringLiteral("txtCliente_NumeroTelefono")},
+    };
+    return campi;
+}
+
+QString CampiModelloEmail(const TestoControllo& testo, bool noteInterneBloccate)
+{
+    QString elenco;
+    for (const CampoEmail& c : campiModelloEmail()) {
+        QString valore;
+        if (c.chiave == QLatin1String("[StatoRiparazione]"))
+            valore = testo(c.controllo).section(QStringLiteral(" - "), 2, 2);
+        else if (c.chiave != QLatin1String("[NoteInterne]") || !noteInterneBloccate)
+            valore = testo(c.controllo);
+        if (!elenco.isEmpty())
+            elenco += QStringLiteral("|,| ");
+        elenco += c.chiave + QStringLiteral(" = ") + valore;
+    }
+    return elenco;
+}
+
+QString EmailCommittente(db::Connection& cn, const QString& tag)
+{
+    return email(cn, QStringLiteral("Select * From TCommittenti Where Codice = ?"), tag);
+}
+
+QString EmailCentroAssistenza(db::Connection& cn, const QString& tag)
+{
+    return email(cn, QStringLiteral("Select * From TCentriAss Where ID = ?"), tag);
+}
+
+EmailRapida ComponiEmail(db::Connection& cn, const QString& tipo, const TestoControllo& testo, const TestoControllo& tag)
+{
+    EmailRapida e;
+    QString colonna;
+    if (tipo == QLatin1String("cliente")) {
+        e.destinatario = email(cn, QStringLiteral("Select * From TClienti Where ID = ?"), tag(QStringLiteral("txtCliente_NomeCognome")));
+        colonna = QStringLiteral("DefaultEmailCliente");
+    } else if (tipo == QLatin1String("committente")) {
+        e.destinatario = EmailCommittente(cn, tag(QStringLiteral("txtCommittente")));
+        colonna = QStringLiteral("DefaultEmailCommittente");
+    } else if (tipo == QLatin1String("centroass")) {
+        e.destinatario = EmailCentroAssistenza(cn, tag(QStringLiteral("txtID_CentroAss")));
+        colonna = QStringLiteral("DefaultEmailCentroAss");
+    }
+    if (!colonna.isEmpty()) {
+        auto rs = cn.openRecordset(QStringLiteral("Select * From TImpostazioni Order By ID"));
+        if (!rs->eof()) {
+            const Value v = rs->value(colonna);
+            if (!v.isMissing())
+                e.corpo = v.toString();
+        }
+    }
+    const std::pair<const char*, const char*> segni[] = {
+        {"[NumScheda]", "txtNumScheda"}, {"[TipoApparecchio]", "cboTipoApparecchio"}, {"[Marca]", "cboMarca"},
+        {"[Modello]", "txtModello"},     {"[Seriale]", "txtSerialNumber"},             {"[DifettoSegnalato]", "txtDifettoSegnalato"},
+        {"[CostoPreventivo]", "txtCostoPreventivo"}};
+    for (const auto& [segno, controllo] : segni)
+        e.corpo.replace(QString::fromLatin1(segno), testo(QString::fromLatin1(controllo)), Qt::CaseSensitive);
+    e.oggetto = testo(QStringLiteral("cboTipoApparecchio")) + u' ' + testo(QStringLiteral("cboMarca")) + u' '
+        + testo(QStringLiteral("txtModello"));
+    return e;
+}
+
+QString NoteConAppCortesia(const QString& note, const QString& marcaModello, const QString& seriale,
+                           const QString& statoGenerale)
+{
+    const qsizetype p = note.indexOf(MarcatoreAppCortesia, 0, Qt::CaseSensitive);
+    QString out = p < 0 ? note + QStringLiteral("\r\n") : note.left(p);
+    return out + MarcatoreAppCortesia + QStringLiteral(": ") + marcaModello + QStringLiteral(" SN: ") + seriale
+        + QStringLiteral(" Stato: ") + statoGenerale;
+}
+
+bool PasswordNoteInterne(db::Connection& cn, const QString& risposta)
+{
+    auto rs = cn.openRecordset(QStringLiteral("Select PasswordProtezione From TImpostazioni Order By ID"));
+    if (rs->eof() || rs->value(QStringLiteral("PasswordProtezione")).isNull())
+        return false;
+    rs.reset();
+    return frame::VerificaPasswordMaster(cn, risposta);
+}
+
+} // namespace fx::jobcard
