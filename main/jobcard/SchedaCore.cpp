@@ -1,5 +1,7 @@
 #include "SchedaCore.h"
 
+#include "ControlloQualita.h"
+
 #include <ComError.h>
 #include <ItalianFormat.h>
 #include <LogComandi.h>
@@ -64,16 +66,6 @@ QString mostra(const Value& v, Conversione c)
     return italian::text(v);
 }
 
-void caricaCliente(db::Connection& conn, DatiScheda& d)
-{
-    static const char* const campi[][2] = {{"txtCliente_NomeCognome", "NomeCognome"}, {"txtCliente_Indirizzo", "Indirizzo"},
-                                           {"txtCliente_Citta", "Citta"}, {"txtCliente_NumeroTelefono", "NumeroTelefono"},
-                                           {"txtCliente_TelFisso", "TelFisso"}, {"txtCliente_Email", "Email"}};
-    auto rs = conn.openRecordset(QStringLiteral("Select * From TClienti Where ID = ") + num(intero(d.tagDi(QStringLiteral("txtCliente_NomeCognome")))));
-    for (const auto& c : campi)
-        d.testi[QString::fromLatin1(c[0])] = rs->eof() ? QString() : italian::text(rs->value(QString::fromLatin1(c[1])));
-}
-
 void caricaUbicazione(db::Connection& conn, DatiScheda& d)
 {
     const QString box = QStringLiteral("txtUbicazione");
@@ -90,24 +82,22 @@ void caricaUbicazione(db::Connection& conn, DatiScheda& d)
 void caricaTestCQ(db::Connection& conn, DatiScheda& d)
 {
     d.righeCQ.clear();
-    if (!d.spuntato(QStringLiteral("chkAttivaCQ")))
-        return;
-    const QString numero = num(intero(d.testo(QStringLiteral("txtNumScheda"))));
-    auto rs = conn.openRecordset(QStringLiteral("Select t1.ID_TestCQ, t1.Esito, t2.DescrizioneTest From TTestCQSchede t1 "
-                                                "Left Join TTestCQ t2 ON t1.ID_TestCQ = t2.ID Where t1.NumScheda = ")
-                                 + numero + QStringLiteral(" Order By t1.ID"));
-    for (; !rs->eof(); rs->moveNext())
-        d.righeCQ.push_back({rs->value(0).toInt(), italian::text(rs->value(2)), !rs->value(1).isMissing() && rs->value(1).toBool()});
-    if (!d.righeCQ.empty())
-        return;
-    auto tests = conn.openRecordset(QStringLiteral("Select ID, DescrizioneTest From TTestCQ Where Cod_TipoApparecchio = ")
-                                    + num(intero(d.tagDi(QStringLiteral("cboTipoApparecchio"))))
-                                    + QStringLiteral(" and Attivo = True Order By ID"));
-    for (; !tests->eof(); tests->moveNext())
-        d.righeCQ.push_back({tests->value(0).toInt(), italian::text(tests->value(1)), false});
+    if (d.spuntato(QStringLiteral("chkAttivaCQ")))
+        d.righeCQ = CaricaTestCQ(conn, true, intero(d.testo(QStringLiteral("txtNumScheda"))),
+                                 intero(d.tagDi(QStringLiteral("cboTipoApparecchio"))));
 }
 
 } // namespace
+
+void caricaCliente(db::Connection& conn, DatiScheda& d)
+{
+    static const char* const campi[][2] = {{"txtCliente_NomeCognome", "NomeCognome"}, {"txtCliente_Indirizzo", "Indirizzo"},
+                                           {"txtCliente_Citta", "Citta"}, {"txtCliente_NumeroTelefono", "NumeroTelefono"},
+                                           {"txtCliente_TelFisso", "TelFisso"}, {"txtCliente_Email", "Email"}};
+    auto rs = conn.openRecordset(QStringLiteral("Select * From TClienti Where ID = ") + num(intero(d.tagDi(QStringLiteral("txtCliente_NomeCognome")))));
+    for (const auto& c : campi)
+        d.testi[QString::fromLatin1(c[0])] = rs->eof() ? QString() : italian::text(rs->value(QString::fromLatin1(c[1])));
+}
 
 const std::vector<ColonnaScheda>& colonne()
 {
@@ -394,15 +384,16 @@ EsitoCodice generaCodiceBarre(db::Connection& conn, long long idScheda)
     return esito;
 }
 
-std::vector<SchedaTrovata> schedeStessoSeriale(db::Connection& conn, const QString& seriale, long long idScheda)
+std::vector<SchedaTrovata> schedeStessoSeriale(db::Connection& conn, const QString& seriale, long long idScheda, Seriale quale)
 {
     std::vector<SchedaTrovata> trovate;
     if (seriale.isEmpty())
         return trovate;
     const QString s = shared::SostituisciApici(seriale);
+    const QString colonna = quale == Seriale::Primo ? QStringLiteral("SerialNumber") : QStringLiteral("SerialNumber2");
     auto rs = conn.openRecordset(QStringLiteral("Select ID, NumeroScheda From TApparecchi Where ID <> ") + num(idScheda)
-                                 + QStringLiteral(" and (SerialNumber = '") + s + QStringLiteral("' or SerialNumber3 = '") + s
-                                 + QStringLiteral("') Order By ID"));
+                                 + QStringLiteral(" and (") + colonna + QStringLiteral(" = '") + s
+                                 + QStringLiteral("' or SerialNumber3 = '") + s + QStringLiteral("') Order By ID"));
     for (; !rs->eof(); rs->moveNext())
         trovate.push_back({rs->value(0).toInt(), rs->value(1).toInt()});
     return trovate;
@@ -520,6 +511,11 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
                     d.tag[numBox] = num(nuovo);
                 }
             }
+            passo(Passo::Ricambi);
+            SalvaRicambi(conn_, d.idScheda, d.ricambi,
+                         {d.testo(QStringLiteral("txtDataRiparazione")), d.testo(QStringLiteral("txtDataIngresso")),
+                          d.testo(QStringLiteral("txtDescrizioneRiparazione"))});
+
             passo(Passo::Aggiornamento);
             esito.istruzione = istruzione(d, statoCambiato, oggi, false);
             conn_.execute(esito.istruzione);

@@ -2,6 +2,8 @@
 // The job card without its window: the card's values as the window's controls hold them,
 // the one table that ties each TApparecchi column to its control, the load, the rules of
 // the fields, the numbering, the barcode and the save in one write transaction.
+#include "modGestioneRicambi.h"
+
 #include <Connection.h>
 
 #include <QDate>
@@ -45,6 +47,7 @@ struct DatiScheda {
     std::array<QString, 6> allegati;
     std::vector<QString> codiciRicambi;
     std::vector<RigaCQ> righeCQ;
+    RicambiScheda ricambi; // the spare-part lines, written by the save when changed
 
     QString testo(const QString& controllo) const;
     QString tagDi(const QString& controllo) const;
@@ -66,6 +69,9 @@ DatiScheda nuovaScheda(db::Connection& conn, const ImpostazioniScheda& imp, cons
 // An existing card; every Null loads as 0 or empty. Throws DbError when the card is gone.
 DatiScheda caricaScheda(db::Connection& conn, long long id, const ImpostazioniScheda& imp, const QString& operatore,
                         QDate oggi);
+
+// The six customer boxes from the customer in the tag of txtCliente_NomeCognome (empty when gone).
+void caricaCliente(db::Connection& conn, DatiScheda& d);
 
 // The next card number as the preview shows it: highest + 1, 1 for an empty table.
 long long prossimoNumero(db::Connection& conn);
@@ -97,12 +103,15 @@ int cifraControlloEan13(const QString& dodiciCifre);
 bool codiceBarreUsato(db::Connection& conn, const QString& codice, long long idScheda);
 bool codiceBarreErrato(const QString& codice);
 
-// Other cards with this serial in SerialNumber or SerialNumber3, by ascending ID.
+// Other cards with this serial in SerialNumber (the second serial: SerialNumber2) or in
+// SerialNumber3, by ascending ID.
 struct SchedaTrovata {
     long long id = 0;
     long long numero = 0;
 };
-std::vector<SchedaTrovata> schedeStessoSeriale(db::Connection& conn, const QString& seriale, long long idScheda);
+enum class Seriale { Primo, Secondo };
+std::vector<SchedaTrovata> schedeStessoSeriale(db::Connection& conn, const QString& seriale, long long idScheda,
+                                               Seriale quale = Seriale::Primo);
 QString elencoSchede(const std::vector<SchedaTrovata>& schede); // "Il seriale è già presente nelle schede  7, 12"
 bool numeroUsato(db::Connection& conn, long long numero, long long idScheda);
 // The full recall: card r's device and customer into d, never its identity, dates or money.
@@ -110,7 +119,7 @@ void richiamaScheda(db::Connection& conn, DatiScheda& d, long long idPrecedente,
                     QDate oggi);
 
 // The save. `passo` runs before each write step with its name (tests inject failures there).
-enum class Passo { Numero, Riga, Rinumero, Aggiornamento, Allegati, ControlloQualita, CodiceBarre, Commit };
+enum class Passo { Numero, Riga, Rinumero, Ricambi, Aggiornamento, Allegati, ControlloQualita, CodiceBarre, Commit };
 struct EsitoSalvataggio {
     bool riuscito = false;
     QString messaggio;   // "Errore 13 ... a riga 0" on failure

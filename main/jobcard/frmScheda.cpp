@@ -1,14 +1,39 @@
 #include "frmScheda.h"
+#include "StampaScheda.h"
+
+#include <Errori.h>
+#include <Inizio.h>
 #include "NotificheScheda.h"
+
+#include "Allegati.h"
+#include "CampiScheda.h"
+#include "ControlloQualita.h"
 
 #include <Dialogs.h>
 #include <Avvio.h>
 #include <Errori.h>
 #include <Sistema.h>
 #include <frmSendEmail.h>
+#include <Errori.h>
+#include <Grid.h>
+#include <Inizio.h>
 #include <ItalianFormat.h>
+#include <LogComandi.h>
+#include <MainForm.h>
+#include <Satelliti.h>
+#include <SqlLiterals.h>
+#include <SysRoutines.h>
+#include <Twips.h>
+#include <ZoomGenerale.h>
+#include <frmCliente.h>
+#include <frmClientiElenco.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -23,6 +48,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace fx::jobcard {
 
@@ -230,7 +256,7 @@ void frmScheda::costruisci()
     fn.bottone("cmdCopyMemoryRicambio", "Copia");
 
     Costruttore t3 = pagina(tab, "Ricambi Utilizzati");
-    auto* fg = new QTableWidget(50, 9, t3.pagina);
+    auto* fg = new ui::Grid(t3.pagina);
     fg->setObjectName(QStringLiteral("FG"));
     t3.form->addRow(fg);
     t3.box("txtListinoPredefinito", "Applica il Seguente Listino Durante l'Inserimento Articoli")->setText(QStringLiteral("1"));
@@ -345,10 +371,45 @@ void frmScheda::costruisci()
         ctl(QString::fromLatin1(b))->setProperty("tag", QStringLiteral("0"));
 
     connect(findChild<QPushButton*>(QStringLiteral("cmdSalva")), &QPushButton::clicked, this, &frmScheda::cmdSalva_Click);
+    connect(findChild<QPushButton*>(QStringLiteral("cmdStampa")), &QPushButton::clicked, this, &frmScheda::cmdStampa_Click);
+    connect(findChild<QPushButton*>(QStringLiteral("cmdStampaEtichetta")), &QPushButton::clicked, this,
+            &frmScheda::cmdStampaEtichetta_Click);
     connect(findChild<QPushButton*>(QStringLiteral("cmdChiudi")), &QPushButton::clicked, this, &frmScheda::cmdChiudi_Click);
     connect(findChild<QPushButton*>(QStringLiteral("cmdGenera")), &QPushButton::clicked, this, &frmScheda::cmdGenera_Click);
     connect(findChild<QPushButton*>(QStringLiteral("cmdCodBarreFromImei")), &QPushButton::clicked, this,
             &frmScheda::cmdCodBarreFromImei_Click);
+    const std::pair<const char*, void (frmScheda::*)()> comandi[] = {
+        {"cmdReinviareInFatturazione", &frmScheda::cmdReinviareInFatturazione_Click},
+        {"cmdInserisciDataOra", &frmScheda::cmdInserisciDataOra_Click},
+        {"cmdSelezCliente", &frmScheda::cmdSelezCliente_Click},
+        {"cmdInserisciCliente", &frmScheda::cmdInserisciCliente_Click},
+        {"cmdModificaCliente", &frmScheda::cmdModificaCliente_Click},
+        {"cmdGestioneClienti", &frmScheda::cmdGestioneClienti_Click},
+        {"cmdTogliCliente", &frmScheda::cmdTogliCliente_Click},
+        {"cmdSelezCommittente", &frmScheda::cmdSelezCommittente_Click},
+        {"cmdGestioneCommittenti", &frmScheda::cmdGestioneCommittenti_Click},
+        {"cmdCercaCentroAssistenza", &frmScheda::cmdCercaCentroAssistenza_Click},
+        {"cmdGestioneCentriAss", &frmScheda::cmdGestioneCentriAss_Click},
+        {"cmdCercaLocazione", &frmScheda::cmdCercaLocazione_Click},
+        {"cmdGestioneUbicazioni", &frmScheda::cmdGestioneUbicazioni_Click},
+        {"cmdCercaLavorazione", &frmScheda::cmdCercaLavorazione_Click},
+        {"cmdGestioneLavorazioni", &frmScheda::cmdGestioneLavorazioni_Click},
+        {"cmdGestioneApparecchi", &frmScheda::cmdGestioneApparecchi_Click},
+        {"cmdGestioneMarchi", &frmScheda::cmdGestioneMarchi_Click},
+        {"cmdArchivioRicambi", &frmScheda::cmdArchivioRicambi_Click},
+    };
+    for (const auto& [nome, comando] : comandi)
+        connect(findChild<QPushButton*>(QString::fromLatin1(nome)), &QPushButton::clicked, this, comando);
+    // Focus and double clicks are seen after the wrappers have checked the box (theirs are
+    // installed later and run first); the keys of the mobile-number box are taken in
+    // ImpostaScheda, before its wrapper turns Enter into Tab.
+    for (const char* box : {"txtNumScheda", "txtDataDocAcquisto", "txtNumeroDocumento", "txtSerialNumber", "txtDataRiparazione",
+                            "txtCommittente", "txtUbicazione", "txtID_CentroAss"})
+        ctl(QString::fromLatin1(box))->installEventFilter(this);
+    auto* fatturaEseguita = findChild<QCheckBox*>(QStringLiteral("chkFatturaEseguita"));
+    fatturaEseguita->setEnabled(false);
+    findChild<QLineEdit*>(QStringLiteral("txtDataRiparazione"))->setToolTip(QStringLiteral("Data effettiva in cui è avvenuta la riparazione"));
+    collegaRicambiEAllegati();
 }
 
 frame::clsEnhTextBox* frmScheda::wrapper(const QString& box, const QString& tipo, bool obbligo, bool selAll)
@@ -367,10 +428,17 @@ void frmScheda::ImpostaScheda()
                                              std::tuple{"txtDataOrdine", data, false}, std::tuple{"txtDataPreventivo", data, true},
                                              std::tuple{"txtDataPrevRip", data, false}, std::tuple{"txtModello", QString(), true}})
         wrapper(QString::fromLatin1(box), tipo, obbligo, true);
-    for (const char* box : {"txtNumeroDocumento", "txtSerialNumber", "txtSerialNumber2", "txtSerialNumber3", "txtTecnicoCheHaConcluso",
-                            "txtNumOrdine", "txtSost_MarcaModello", "txtSost_SerialNumber", "txtCliente_NomeCognome",
-                            "txtCliente_Indirizzo", "txtCliente_Citta", "txtCliente_NumeroTelefono", "txtCliente_Email", "txtRifDocRic"})
+    for (const char* box : {"txtNumeroDocumento", "txtTecnicoCheHaConcluso", "txtNumOrdine", "txtSost_MarcaModello",
+                            "txtSost_SerialNumber", "txtCliente_NomeCognome", "txtCliente_Indirizzo", "txtCliente_Citta",
+                            "txtCliente_NumeroTelefono", "txtCliente_Email", "txtRifDocRic"})
         wrapper(QString::fromLatin1(box), QString(), false, true);
+    connect(wrapper(QStringLiteral("txtSerialNumber"), QString(), false, true), &frame::clsEnhTextBox::Changed, this,
+            &frmScheda::txtSerialNumberW_Changed);
+    connect(wrapper(QStringLiteral("txtSerialNumber2"), QString(), false, true), &frame::clsEnhTextBox::Changed, this,
+            &frmScheda::txtSerialNumber2W_Changed);
+    connect(wrapper(QStringLiteral("txtSerialNumber3"), QString(), false, true), &frame::clsEnhTextBox::Changed, this,
+            &frmScheda::SegnaModificato);
+    ctl(QStringLiteral("txtCliente_NumeroTelefono"))->installEventFilter(this);
     for (const auto& [box, obbligo] : {std::pair{"txtCostoSubito", false}, std::pair{"txtCostoAddebitato", false},
                                        std::pair{"txtAccontoRiparazione", false}, std::pair{"txtCostoPreventivo", true}}) {
         frame::clsEnhTextBox* w = wrapper(QString::fromLatin1(box), numero, obbligo, true);
@@ -395,9 +463,8 @@ void frmScheda::ImpostaScheda()
     connect(wrapper(QStringLiteral("txtCodBarre"), QString(), false, false), &frame::clsEnhTextBox::Changed, this,
             &frmScheda::txtCodBarreW_Changed);
 
+    // Upper case and the hidden internal notes hold for every operator.
     imp_ = leggiImpostazioni(*conn_);
-    if (!amministratore_)
-        imp_.tutteMaiuscole = false;
     if (imp_.noteInterneProtette) {
         ctl(QStringLiteral("txtNoteInterne"))->hide();
         ctl(QStringLiteral("cmdScopriNoteInterne"))->show();
@@ -472,26 +539,25 @@ void frmScheda::Form_Load()
     const QDate oggi = QDate::currentDate();
     dati_ = IDScheda == 0 ? nuovaScheda(*conn_, imp_, operatore_, oggi) : caricaScheda(*conn_, IDScheda, imp_, operatore_, oggi);
     mostraDati(dati_);
-    blnCaricamento = false;
-
     auto* stati = findChild<QComboBox*>(QStringLiteral("cboStatoRip"));
-    connect(stati, &QComboBox::currentIndexChanged, this, [this, stati](int i) {
-        if (blnCaricamento || i < 0)
-            return;
-        DatiScheda d = leggiDati();
-        statoScelto(d, stati->itemText(i), QDate::currentDate());
-        findChild<QLineEdit*>(QStringLiteral("txtDataRiparazione"))->setText(d.testo(QStringLiteral("txtDataRiparazione")));
-        SegnaModificato();
-    });
-    auto* riconsegnato = findChild<QCheckBox*>(QStringLiteral("chkRiconsegnato"));
-    connect(riconsegnato, &QCheckBox::clicked, this, [this] {
-        if (blnCaricamento)
-            return;
-        DatiScheda d = leggiDati();
-        riconsegnaCambiata(d, QDate::currentDate());
-        findChild<QLineEdit*>(QStringLiteral("txtDataRiconsegna"))->setText(d.testo(QStringLiteral("txtDataRiconsegna")));
-        SegnaModificato();
-    });
+    intStatoCaricato = IDScheda != 0 && stati->currentIndex() >= 0 ? stati->currentIndex() : 0;
+    auto* tipi = findChild<QComboBox*>(QStringLiteral("cboTipoApparecchio"));
+    intTipoPrecedente_ = tipi->currentIndex();
+    blnCaricamento = false;
+    InizializzaRicambi();
+    ricambi_.CaricaRicambi(*conn_, IDScheda);
+    mostraRicambi();
+
+    connect(stati, &QComboBox::currentIndexChanged, this, &frmScheda::cboStatoRip_Click);
+    connect(tipi, &QComboBox::activated, this, &frmScheda::cboTipoApparecchio_Click);
+    const std::pair<const char*, void (frmScheda::*)()> spunte[] = {
+        {"chkAttivaCQ", &frmScheda::chkAttivaCQ_Click},
+        {"chkRiconsegnato", &frmScheda::chkRiconsegnato_Click},
+        {"chkisFarePreventivo", &frmScheda::chkisFarePreventivo_Click},
+        {"chkDaFatturare", &frmScheda::chkDaFatturare_Click},
+    };
+    for (const auto& [nome, reazione] : spunte)
+        connect(findChild<QCheckBox*>(QString::fromLatin1(nome)), &QCheckBox::clicked, this, reazione);
     // Every edit by the operator marks the card modified, so nothing is lost silently at close.
     for (QLineEdit* e : findChildren<QLineEdit*>())
         connect(e, &QLineEdit::textEdited, this, &frmScheda::SegnaModificato);
@@ -500,10 +566,15 @@ void frmScheda::Form_Load()
     for (QCheckBox* c : findChildren<QCheckBox*>())
         if (c->objectName() != QLatin1String("chkNoAnteprimaEtichetta"))
             connect(c, &QCheckBox::clicked, this, &frmScheda::SegnaModificato);
+    // The device type marks the card itself, unless the operator takes the choice back.
     for (QComboBox* c : findChildren<QComboBox*>())
-        connect(c, &QComboBox::activated, this, &frmScheda::SegnaModificato);
+        if (c != tipi)
+            connect(c, &QComboBox::activated, this, &frmScheda::SegnaModificato);
     for (QRadioButton* o : findChildren<QRadioButton*>())
         connect(o, &QRadioButton::clicked, this, &frmScheda::SegnaModificato);
+    // Centred on the screen, then a little to the right and down.
+    ui::centreOnScreen(this);
+    move(pos() + QPoint(ui::twipsToPixelsX(250), ui::twipsToPixelsY(250)));
 }
 
 void frmScheda::mostraDati(const DatiScheda& d)
@@ -530,11 +601,9 @@ void frmScheda::mostraDati(const DatiScheda& d)
             c->setCurrentIndex(i);
     }
     auto* stati = findChild<QComboBox*>(QStringLiteral("cboStatoRip"));
-    intStatoCaricato = 0;
-    for (int i = 0; i < stati->count(); ++i)
-        if (stati->itemText(i).section(QStringLiteral(" - "), 0, 0) == d.tagDi(QStringLiteral("cboStatoRip")) && d.idScheda != 0) {
+    for (int i = 0; i < stati->count() && d.idScheda != 0; ++i)
+        if (stati->itemText(i).section(QStringLiteral(" - "), 0, 0) == d.tagDi(QStringLiteral("cboStatoRip"))) {
             stati->setCurrentIndex(i);
-            intStatoCaricato = i;
             break;
         }
     for (std::size_t i = 0; i < d.allegati.size(); ++i)
@@ -545,16 +614,21 @@ void frmScheda::mostraDati(const DatiScheda& d)
         codici->addItem(c);
     SelezionaOperatore(d.testo(QStringLiteral("cboNomeOperatore")));
     codBarreIniziale_ = d.testo(QStringLiteral("txtCodBarre"));
-    auto* cq = findChild<QTableWidget*>(QStringLiteral("FGCQ"));
-    cq->setRowCount(1 + int(d.righeCQ.size()));
-    for (int r = 0; r < int(d.righeCQ.size()); ++r) {
-        cq->setItem(r + 1, 1, new QTableWidgetItem(QString::number(d.righeCQ[std::size_t(r)].idTest)));
-        cq->setItem(r + 1, 2, new QTableWidgetItem(d.righeCQ[std::size_t(r)].descrizione));
-        cq->setItem(r + 1, 3, new QTableWidgetItem(d.righeCQ[std::size_t(r)].esito ? QStringLiteral("-1") : QStringLiteral("0")));
-    }
+    riempiCQ(d.righeCQ);
     const bool conCQ = d.spuntato(QStringLiteral("chkAttivaCQ"));
-    cq->setVisible(conCQ);
+    ctl(QStringLiteral("FGCQ"))->setVisible(conCQ);
     ctl(QStringLiteral("LabelModificaListaCQ"))->setVisible(conCQ);
+}
+
+void frmScheda::riempiCQ(const std::vector<RigaCQ>& righe)
+{
+    auto* cq = findChild<QTableWidget*>(QStringLiteral("FGCQ"));
+    cq->setRowCount(1 + int(righe.size()));
+    for (int r = 0; r < int(righe.size()); ++r) {
+        cq->setItem(r + 1, 1, new QTableWidgetItem(QString::number(righe[std::size_t(r)].idTest)));
+        cq->setItem(r + 1, 2, new QTableWidgetItem(righe[std::size_t(r)].descrizione));
+        cq->setItem(r + 1, 3, new QTableWidgetItem(righe[std::size_t(r)].esito ? QStringLiteral("-1") : QStringLiteral("0")));
+    }
 }
 
 DatiScheda frmScheda::leggiDati() const
@@ -604,21 +678,23 @@ void frmScheda::SegnaModificato()
     salva->setAutoFillBackground(true);
 }
 
-void frmScheda::cmdSalva_Click()
+bool frmScheda::cmdSalva_Click()
 {
     auto* chiudi = ctl(QStringLiteral("cmdChiudi"));
     auto* stampa = ctl(QStringLiteral("cmdStampa"));
     chiudi->hide();
     stampa->hide();
     DatiScheda d = leggiDati();
+    d.ricambi = ricambi_.daSalvare();
     SalvataggioScheda salvataggio(*conn_, imp_, operatore_);
+    salvataggio.setPasso(passoSalvataggio_);
     const auto* stati = findChild<QComboBox*>(QStringLiteral("cboStatoRip"));
     const EsitoSalvataggio esito = salvataggio.salva(d, stati->currentIndex() != intStatoCaricato, QDate::currentDate());
     chiudi->show();
     stampa->show();
     if (!esito.riuscito) {
         ui::MsgBox(esito.messaggio, ui::OkOnly, QStringLiteral("Errore"));
-        return;
+        return false;
     }
     if (!esito.avvisoLog.isEmpty())
         ui::MsgBox(esito.avvisoLog, ui::Exclamation, QStringLiteral("Attenzione"));
@@ -630,11 +706,37 @@ void frmScheda::cmdSalva_Click()
     ctl(QStringLiteral("txtNumScheda"))->setProperty("tag", d.tagDi(QStringLiteral("txtNumScheda")));
     blnCaricamento = false;
     blnModificato = false;
+    ricambi_.blnRicambiModificati = false;
     auto* salva = findChild<QPushButton*>(QStringLiteral("cmdSalva"));
     salva->setPalette(chiudi->palette());
     QFont f = salva->font();
     f.setBold(true);
     salva->setFont(f);
+    return true;
+}
+
+void frmScheda::cmdStampa_Click()
+{
+    if (!cmdSalva_Click())
+        return;
+    try {
+        StampaScheda stampa(*conn_, actual_strConn, frame::Inizio::CartellaProgramma);
+        stampa.stampa(IDScheda, findChild<QCheckBox*>(QStringLiteral("chkRiconsegnato"))->isChecked());
+    } catch (const std::exception& e) {
+        frame::MostraErrore(e);
+    }
+}
+
+void frmScheda::cmdStampaEtichetta_Click()
+{
+    auto box = [this](const char* nome) { return findChild<QLineEdit*>(QString::fromLatin1(nome))->text(); };
+    const TestiEtichetta testi{box("txtCodBarre"), box("txtDataIngresso"), box("txtNumScheda"), box("txtCliente_NomeCognome"),
+                               box("txtModello"), box("txtSerialNumber"), box("txtTestoLiberoSuEtich")};
+    try {
+        stampaEtichetta(*conn_, testi, findChild<QCheckBox*>(QStringLiteral("chkNoAnteprimaEtichetta"))->isChecked());
+    } catch (const std::exception& e) {
+        frame::MostraErrore(e);
+    }
 }
 
 void frmScheda::cmdChiudi_Click()
@@ -713,6 +815,754 @@ void frmScheda::Form_Unload()
     if (conn_)
         conn_->close();
     conn_.reset();
+}
+
+// --- Field reactions -------------------------------------------------------------------
+
+namespace {
+
+void impostaTesto(QWidget* w, const QString& testo)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(testo);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        p->setPlainText(testo);
+}
+
+} // namespace
+
+void frmScheda::mostraCampi(const DatiScheda& d, std::initializer_list<const char*> campi)
+{
+    const bool caricamento = blnCaricamento;
+    blnCaricamento = true;
+    for (const char* nome : campi) {
+        const QString n = QString::fromLatin1(nome);
+        QWidget* w = ctl(n);
+        if (const auto it = d.testi.find(n); it != d.testi.end())
+            impostaTesto(w, it->second);
+        if (const auto it = d.tag.find(n); it != d.tag.end())
+            w->setProperty("tag", it->second);
+    }
+    blnCaricamento = caricamento;
+}
+
+void frmScheda::cboStatoRip_Click()
+{
+    if (blnCaricamento)
+        return;
+    auto* stati = findChild<QComboBox*>(QStringLiteral("cboStatoRip"));
+    if (stati->currentIndex() < 0)
+        return;
+    DatiScheda d = leggiDati();
+    statoScelto(d, stati->currentText(), QDate::currentDate());
+    mostraCampi(d, {"txtDataRiparazione"});
+    SegnaModificato();
+}
+
+void frmScheda::cboTipoApparecchio_Click()
+{
+    if (blnCaricamento)
+        return;
+    auto* tipi = findChild<QComboBox*>(QStringLiteral("cboTipoApparecchio"));
+    try {
+        if (IDScheda != 0) {
+            const long long numero = ctl(QStringLiteral("txtNumScheda"))->property("tag").toString().toLongLong();
+            if (haRisultatiCQ(*conn_, numero)) {
+                if (ui::MsgBox(QStringLiteral("Cambiando il tipo di apparecchiatura, cancellerai i test di controllo qualità "
+                                              "effettuati per questo apparecchio. Proseguire?"),
+                               ui::YesNo, QStringLiteral("Conferma"))
+                    == ui::MsgBoxResult::No) {
+                    blnCaricamento = true;
+                    tipi->setCurrentIndex(intTipoPrecedente_);
+                    blnCaricamento = false;
+                    return;
+                }
+                cancellaRisultatiCQ(*conn_, numero);
+            }
+        }
+        intTipoPrecedente_ = tipi->currentIndex();
+        CaricaTestCQ();
+        SegnaModificato();
+    } catch (const std::exception& e) {
+        frame::MostraErrore(e);
+    }
+}
+
+void frmScheda::CaricaTestCQ()
+{
+    if (!findChild<QCheckBox*>(QStringLiteral("chkAttivaCQ"))->isChecked())
+        return;
+    ctl(QStringLiteral("FGCQ"))->show();
+    ctl(QStringLiteral("LabelModificaListaCQ"))->show();
+    const auto* tipi = findChild<QComboBox*>(QStringLiteral("cboTipoApparecchio"));
+    std::optional<long long> tipo;
+    if (tipi->currentIndex() >= 0)
+        tipo = tipi->currentData().toLongLong();
+    const long long numero = ctl(QStringLiteral("txtNumScheda"))->property("tag").toString().toLongLong();
+    dati_.righeCQ = jobcard::CaricaTestCQ(*conn_, IDScheda != 0, numero, tipo);
+    riempiCQ(dati_.righeCQ);
+}
+
+void frmScheda::chkAttivaCQ_Click()
+{
+    if (blnCaricamento)
+        return;
+    auto* cq = findChild<QTableWidget*>(QStringLiteral("FGCQ"));
+    if (findChild<QCheckBox*>(QStringLiteral("chkAttivaCQ"))->isChecked()) {
+        cq->show();
+        cq->setCurrentCell(0, cq->currentColumn());
+        ctl(QStringLiteral("LabelModificaListaCQ"))->show();
+    } else {
+        cq->hide();
+    }
+    try {
+        CaricaTestCQ();
+    } catch (const std::exception& e) {
+        frame::MostraErrore(e);
+    }
+}
+
+void frmScheda::chkRiconsegnato_Click()
+{
+    SegnaModificato();
+    if (blnCaricamento)
+        return;
+    DatiScheda d = leggiDati();
+    riconsegnaCambiata(d, QDate::currentDate());
+    mostraCampi(d, {"txtDataRiconsegna"});
+}
+
+void frmScheda::chkisFarePreventivo_Click()
+{
+    if (blnCaricamento)
+        return;
+    auto* note = findChild<QPlainTextEdit*>(QStringLiteral("txtNoteStampa"));
+    if (!findChild<QCheckBox*>(QStringLiteral("chkisFarePreventivo"))->isChecked())
+        note->setPlainText(noteSenzaPreventivo(note->toPlainText()));
+    else if (ui::MsgBox(QStringLiteral("Inserire nelle note?"), ui::YesNo, QStringLiteral("Annotazione Preventivo"))
+             == ui::MsgBoxResult::Yes)
+        note->setPlainText(noteConPreventivo(note->toPlainText()));
+}
+
+void frmScheda::chkDaFatturare_Click()
+{
+    if (blnCaricamento)
+        return;
+    if (findChild<QCheckBox*>(QStringLiteral("chkDaFatturare"))->isChecked()
+        && findChild<QCheckBox*>(QStringLiteral("chkFatturaEseguita"))->isChecked())
+        ctl(QStringLiteral("cmdReinviareInFatturazione"))->show();
+}
+
+void frmScheda::cmdReinviareInFatturazione_Click()
+{
+    if (ui::MsgBox(QStringLiteral("La riparazione è già stata fatturata, la vuoi inviare in fatturazione di nuovo?"), ui::YesNo,
+                   QStringLiteral("Conferma Rifatturazione"))
+        != ui::MsgBoxResult::Yes)
+        return;
+    auto* eseguita = findChild<QCheckBox*>(QStringLiteral("chkFatturaEseguita"));
+    eseguita->setEnabled(true);
+    eseguita->setChecked(false);
+    SegnaModificato();
+}
+
+void frmScheda::cmdInserisciDataOra_Click()
+{
+    auto* comunicazioni = findChild<QPlainTextEdit*>(QStringLiteral("txtComunicazioni"));
+    comunicazioni->setPlainText(comunicazioni->toPlainText() + timbroComunicazioni(QDateTime::currentDateTime()));
+}
+
+void frmScheda::txtSerialNumber_DblClick()
+{
+    auto* seriale = findChild<QLineEdit*>(QStringLiteral("txtSerialNumber"));
+    switch (doppioClicSeriale(seriale->text())) {
+    case DoppioClicSeriale::Niente:
+        return;
+    case DoppioClicSeriale::Chiedi:
+        if (ui::MsgBox(QStringLiteral("Sostituire l'attuale codice seriale con uno nuovo?"), ui::YesNo, QStringLiteral("Conferma"))
+            == ui::MsgBoxResult::No)
+            return;
+        break;
+    case DoppioClicSeriale::Sostituisci:
+        break;
+    }
+    seriale->setText(serialeDaDataOra(QDateTime::currentDateTime()));
+}
+
+void frmScheda::txtDataRiparazione_DblClick()
+{
+    findChild<QLineEdit*>(QStringLiteral("txtDataRiparazione"))->setText(italian::formatDate(QDate::currentDate()));
+    SegnaModificato();
+}
+
+void frmScheda::txtSerialNumberW_Changed()
+{
+    SegnaModificato();
+    const QString seriale = findChild<QLineEdit*>(QStringLiteral("txtSerialNumber"))->text();
+    if (seriale.isEmpty())
+        return;
+    try {
+        const std::vector<SchedaTrovata> trovate = schedeStessoSeriale(*conn_, seriale, IDScheda);
+        if (trovate.empty())
+            return;
+        const long long ultima = trovate.back().id;
+        if (conn_->scalar(QStringLiteral("Select CaricaTuttiDatiSchedaPrec From TImpostazioni")).toBool()) {
+            ui::MsgBox(elencoSchede(trovate), ui::OkOnly, QStringLiteral("Attenzione"));
+            if (ui::MsgBox(QStringLiteral("Vuoi richiamare tutti i dati dell'ultima scheda inserita?"), ui::YesNo,
+                           QStringLiteral("Carica Dati Ultima Scheda"))
+                == ui::MsgBoxResult::Yes)
+                richiamaTutto(ultima);
+        } else if (ui::MsgBox(QStringLiteral("Vuoi richiamare i dati cliente dalla scheda precedente?"), ui::YesNo,
+                              QStringLiteral("Conferma"))
+                   == ui::MsgBoxResult::Yes) {
+            DatiScheda d = leggiDati();
+            richiamaCliente(*conn_, d, ultima);
+            blnCaricamento = true;
+            for (const char* lista : {"cboTipoApparecchio", "cboMarca"}) {
+                auto* c = findChild<QComboBox*>(QString::fromLatin1(lista));
+                const int i = c->findData(d.tagDi(QString::fromLatin1(lista)).toLongLong());
+                if (i >= 0)
+                    c->setCurrentIndex(i);
+            }
+            blnCaricamento = false;
+            mostraCampi(d, {"txtModello", "txtCliente_NomeCognome", "txtCliente_Indirizzo", "txtCliente_Citta",
+                            "txtCliente_NumeroTelefono", "txtCliente_TelFisso", "txtCliente_Email"});
+        }
+    } catch (const std::exception& e) {
+        blnCaricamento = false;
+        frame::MostraErrore(e);
+    }
+}
+
+void frmScheda::richiamaTutto(long long id)
+{
+    DatiScheda d = leggiDati();
+    richiamaScheda(*conn_, d, id, imp_, QDate::currentDate());
+    blnCaricamento = true;
+    mostraDati(d);
+    dati_.righeCQ = d.righeCQ;
+    intTipoPrecedente_ = findChild<QComboBox*>(QStringLiteral("cboTipoApparecchio"))->currentIndex();
+    blnCaricamento = false;
+    ui::MsgBox(QStringLiteral("Attenzione: modificare opportunamente i campi precompilati."), ui::OkOnly, QStringLiteral("Attenzione"));
+    ctl(QStringLiteral("txtDifettoSegnalato"))->setFocus();
+}
+
+void frmScheda::txtSerialNumber2W_Changed()
+{
+    SegnaModificato();
+    const QString seriale2 = findChild<QLineEdit*>(QStringLiteral("txtSerialNumber2"))->text();
+    if (seriale2.isEmpty())
+        return;
+    try {
+        const std::vector<SchedaTrovata> trovate = schedeStessoSeriale(*conn_, seriale2, IDScheda, Seriale::Secondo);
+        if (!trovate.empty())
+            ui::MsgBox(elencoSchede(trovate), ui::OkOnly, QStringLiteral("Attenzione"));
+    } catch (const std::exception& e) {
+        frame::MostraErrore(e);
+        return;
+    }
+    if (seriale2 == findChild<QLineEdit*>(QStringLiteral("txtSerialNumber"))->text() || seriale2 == strUltimoSeriale2)
+        return;
+    if (ui::MsgBox(QStringLiteral("Inserire il secondo numero di serie nelle note per la stampa?"), ui::YesNo, QStringLiteral("Conferma"))
+        == ui::MsgBoxResult::Yes) {
+        auto* note = findChild<QPlainTextEdit*>(QStringLiteral("txtNoteStampa"));
+        note->setPlainText(noteConSecondoSeriale(note->toPlainText(), seriale2));
+    }
+    strUltimoSeriale2 = seriale2;
+}
+
+void frmScheda::txtNumScheda_LostFocus()
+{
+    auto* box = findChild<QLineEdit*>(QStringLiteral("txtNumScheda"));
+    const QString confermato = box->property("tag").toString();
+    const CambioNumero cambio = cambioNumero(box->text(), confermato);
+    if (cambio.esito == CambioNumero::Invariato)
+        return;
+    if (cambio.esito == CambioNumero::Ripristina
+        || ui::MsgBox(QStringLiteral("Sicuro di voler cambiare il numero di scheda?"), ui::YesNo, QStringLiteral("Conferma"))
+            == ui::MsgBoxResult::No) {
+        box->setText(confermato);
+        return;
+    }
+    try {
+        if (numeroUsato(*conn_, cambio.numero, IDScheda)) {
+            ui::MsgBox(QStringLiteral("Esiste già una scheda con il numero inserito"), ui::Information, QStringLiteral("Errore"));
+            box->setText(confermato);
+            return;
+        }
+    } catch (const std::exception& e) {
+        frame::MostraErrore(e);
+        return;
+    }
+    // The save moves the card (and its quality-control results) to the new number and
+    // confirms it in the tag; a new card takes the next free number instead.
+    cmdSalva_Click();
+}
+
+void frmScheda::ControllaScontrino()
+{
+    try {
+        const QString avviso = controllaScontrino(*conn_, findChild<QLineEdit*>(QStringLiteral("txtNumeroDocumento"))->text(),
+                                                  findChild<QLineEdit*>(QStringLiteral("txtDataDocAcquisto"))->text(), IDScheda);
+        if (!avviso.isEmpty())
+            ui::MsgBox(avviso, ui::Exclamation, QStringLiteral("Attenzione"));
+    } catch (const std::exception& e) {
+        frame::MostraErrore(e);
+    }
+}
+
+void frmScheda::txtCliente_NumeroTelefono_KeyDown()
+{
+    const QString numero = findChild<QLineEdit*>(QStringLiteral("txtCliente_NumeroTelefono"))->text();
+    if (numero.isEmpty())
+        return;
+    try {
+        DatiScheda d = leggiDati();
+        const QString prima = d.tagDi(QStringLiteral("txtCliente_NomeCognome"));
+        if (const auto id = clientePerCellulare(*conn_, numero))
+            d.tag[QStringLiteral("txtCliente_NomeCognome")] = QString::number(*id);
+        caricaCliente(*conn_, d);
+        mostraCampi(d, {"txtCliente_NomeCognome", "txtCliente_Indirizzo", "txtCliente_Citta", "txtCliente_NumeroTelefono",
+                        "txtCliente_TelFisso", "txtCliente_Email"});
+        if (d.tagDi(QStringLiteral("txtCliente_NomeCognome")) != prima)
+            SegnaModificato();
+    } catch (const std::exception& e) {
+        frame::MostraErrore(e);
+    }
+}
+
+void frmScheda::svuotaCollegamento(const char* box)
+{
+    QWidget* w = ctl(QString::fromLatin1(box));
+    impostaTesto(w, QString());
+    w->setProperty("tag", QStringLiteral("0"));
+    SegnaModificato();
+}
+
+bool frmScheda::eventFilter(QObject* watched, QEvent* event)
+{
+    const QString nome = watched->objectName();
+    switch (event->type()) {
+    case QEvent::FocusOut: {
+        // A message box or another window taking the focus is not the operator leaving the box.
+        const auto motivo = static_cast<QFocusEvent*>(event)->reason();
+        if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason || blnCaricamento)
+            break;
+        if (nome == QLatin1String("txtNumScheda"))
+            txtNumScheda_LostFocus();
+        else if (nome == QLatin1String("txtDataDocAcquisto") || nome == QLatin1String("txtNumeroDocumento"))
+            ControllaScontrino();
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (nome == QLatin1String("txtSerialNumber"))
+            txtSerialNumber_DblClick();
+        else if (nome == QLatin1String("txtDataRiparazione"))
+            txtDataRiparazione_DblClick();
+        break;
+    case QEvent::KeyPress: {
+        const int tasto = static_cast<QKeyEvent*>(event)->key();
+        if (nome == QLatin1String("txtCliente_NumeroTelefono") && (tasto == Qt::Key_Return || tasto == Qt::Key_Enter))
+            txtCliente_NumeroTelefono_KeyDown();
+        // Delete empties every lookup box; Backspace the principal and the location, the
+        // Cancel key the service centre.
+        const bool svuota = tasto == Qt::Key_Delete
+            || (tasto == Qt::Key_Backspace && (nome == QLatin1String("txtCommittente") || nome == QLatin1String("txtUbicazione")))
+            || (tasto == Qt::Key_Cancel && nome == QLatin1String("txtID_CentroAss"));
+        if (svuota && (nome == QLatin1String("txtCommittente") || nome == QLatin1String("txtUbicazione")
+                       || nome == QLatin1String("txtID_CentroAss"))) {
+            svuotaCollegamento(nome.toLatin1().constData());
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// --- Linked master data ------------------------------------------------------------------
+
+void frmScheda::ricerca(Ricerca r)
+{
+    try {
+        QString scelta;
+        {
+            lookup::ZoomGenerale zoom;
+            zoom.Avvia(parametriRicerca(r, frame::Inizio::StrConnessioneCorrente));
+            scelta = zoom.GetCodiceSelezionato().toString();
+        }
+        if (!scelta.isEmpty()) {
+            DatiScheda d = leggiDati();
+            applicaScelta(*conn_, d, r, scelta);
+            switch (r) {
+            case Ricerca::Cliente:
+                mostraCampi(d, {"txtCliente_NomeCognome", "txtCliente_Indirizzo", "txtCliente_Citta", "txtCliente_NumeroTelefono",
+                                "txtCliente_TelFisso", "txtCliente_Email"});
+                break;
+            case Ricerca::Committente: mostraCampi(d, {"txtCommittente"}); break;
+            case Ricerca::CentroAssistenza: mostraCampi(d, {"txtID_CentroAss"}); break;
+            case Ricerca::Ubicazione: mostraCampi(d, {"txtUbicazione"}); break;
+            case Ricerca::Lavorazione: mostraCampi(d, {"txtDescrizioneRiparazione"}); break;
+            }
+        }
+        if (!scelta.isEmpty() || definizioneRicerca(r).segnaSempre)
+            SegnaModificato();
+    } catch (const std::exception& e) {
+        frame::MostraErrore(e);
+    }
+}
+
+void frmScheda::cmdSelezCliente_Click() { ricerca(Ricerca::Cliente); }
+void frmScheda::cmdSelezCommittente_Click() { ricerca(Ricerca::Committente); }
+void frmScheda::cmdCercaCentroAssistenza_Click() { ricerca(Ricerca::CentroAssistenza); }
+void frmScheda::cmdCercaLocazione_Click() { ricerca(Ricerca::Ubicazione); }
+void frmScheda::cmdCercaLavorazione_Click() { ricerca(Ricerca::Lavorazione); }
+
+void frmScheda::cliente(int idCliente)
+{
+    try {
+        QWidget* nome = ctl(QStringLiteral("txtCliente_NomeCognome"));
+        const QString prima = tagDi(nome);
+        frame::frmCliente dialogo(this);
+        dialogo.ID_Cliente = idCliente;
+        dialogo.exec();
+        if (dialogo.ID_Cliente > 0)
+            nome->setProperty("tag", QString::number(dialogo.ID_Cliente));
+        shared::AggiornaCacheJet(*conn_);
+        DatiScheda d = leggiDati();
+        caricaCliente(*conn_, d);
+        mostraCampi(d, {"txtCliente_NomeCognome", "txtCliente_Indirizzo", "txtCliente_Citta", "txtCliente_NumeroTelefono",
+                        "txtCliente_TelFisso", "txtCliente_Email"});
+        // A card that now names another customer holds a change to save.
+        if (tagDi(nome) != prima)
+            SegnaModificato();
+    } catch (const std::exception& e) {
+        frame::MostraErrore(e);
+    }
+}
+
+void frmScheda::cmdInserisciCliente_Click() { cliente(0); }
+
+void frmScheda::cmdModificaCliente_Click()
+{
+    bool ok = false;
+    const int id = tagDi(ctl(QStringLiteral("txtCliente_NomeCognome"))).toInt(&ok);
+    if (ok && id >= 1)
+        cliente(id);
+}
+
+void frmScheda::cmdGestioneClienti_Click()
+{
+    frame::frmClientiElenco elenco(this);
+    elenco.exec();
+}
+
+void frmScheda::cmdTogliCliente_Click()
+{
+    DatiScheda d = leggiDati();
+    togliCliente(d);
+    mostraCampi(d, {"txtCliente_NomeCognome", "txtCliente_Indirizzo", "txtCliente_Citta", "txtCliente_NumeroTelefono",
+                    "txtCliente_TelFisso", "txtCliente_Email"});
+    SegnaModificato();
+}
+
+void frmScheda::descrizioni(const frame::ParametriDescrizioni& p)
+{
+    if (!frame::Finestre::mostraDescrizioni(p)) {
+        ui::MsgBox(frame::kFunzioneNonDisponibile, ui::Information, QStringLiteral("Attenzione"));
+        return;
+    }
+    const bool tipi = p.pblNomeTabella == QLatin1String("TTipiApparecchi");
+    if (!tipi && p.pblNomeTabella != QLatin1String("TMarche"))
+        return;
+    try {
+        shared::AggiornaCacheJet(*conn_);
+        // The list is read again; the card keeps its choice while the row is still there.
+        auto* lista = findChild<QComboBox*>(tipi ? QStringLiteral("cboTipoApparecchio") : QStringLiteral("cboMarca"));
+        const QVariant scelto = lista->currentData();
+        blnCaricamento = true;
+        if (tipi)
+            CaricaComboTipi();
+        else
+            CaricaComboMarche();
+        const int i = scelto.isValid() ? lista->findData(scelto) : -1;
+        if (i >= 0)
+            lista->setCurrentIndex(i);
+        if (tipi)
+            intTipoPrecedente_ = lista->currentIndex();
+        blnCaricamento = false;
+        if (lista->currentData() != scelto)
+            SegnaModificato();
+    } catch (const std::exception& e) {
+        blnCaricamento = false;
+        frame::MostraErrore(e);
+    }
+}
+
+void frmScheda::cmdGestioneApparecchi_Click()
+{
+    descrizioni({QStringLiteral("Gestione Tipi di Apparecchiature"), QStringLiteral("Elenco Tipi di Apparecchiature"),
+                 QStringLiteral("Codice"), QStringLiteral("TipoApparecchio"), QStringLiteral("TTipiApparecchi")});
+}
+
+void frmScheda::cmdGestioneMarchi_Click()
+{
+    descrizioni({QStringLiteral("Gestione Marchi degli apparecchi"), QStringLiteral("Elenco dei marchi inseriti"),
+                 QStringLiteral("Codice"), QStringLiteral("Marca"), QStringLiteral("TMarche")});
+}
+
+void frmScheda::cmdGestioneLavorazioni_Click()
+{
+    descrizioni({QStringLiteral("Gestione Lavorazioni"), QStringLiteral("Elenco Lavorazioni di riparazione"),
+                 QStringLiteral("Codice"), QStringLiteral("Lavorazione"), QStringLiteral("TLavorazioni")});
+}
+
+void frmScheda::cmdGestioneUbicazioni_Click()
+{
+    descrizioni({QStringLiteral("Gestione Ubicazioni"), QStringLiteral("Elenco Ubicazioni delle apparecchiature"),
+                 QStringLiteral("Codice"), QStringLiteral("Ubicazione"), QStringLiteral("TUbicazioni")});
+}
+
+void frmScheda::avviaEditor(frame::Comando programma, const QString& strConn)
+{
+    const frame::Satellite s = *frame::SatelliteDelComando(programma);
+    const QString percorso = frame::PercorsoSatellite(frame::Inizio::CartellaProgramma, s.programma);
+    if (!QFileInfo(percorso).isExecutable()) {
+        ui::MsgBox(QStringLiteral("Programma non trovato: ") + percorso, ui::Critical, QStringLiteral("Errore"));
+        return;
+    }
+    QString errore;
+    if (!frame::Finestre::avvia(percorso, frame::CampiAvvio(s, strConn, frame::Inizio::CartellaProgramma), &errore))
+        ui::MsgBox(QStringLiteral("Impossibile avviare ") + percorso + QStringLiteral(": ") + errore, ui::Critical,
+                   QStringLiteral("Errore"));
+}
+
+void frmScheda::cmdGestioneCommittenti_Click()
+{
+    avviaEditor(frame::Comando::Committenti, frame::Inizio::StrConnessioneDB);
+}
+
+void frmScheda::cmdGestioneCentriAss_Click()
+{
+    avviaEditor(frame::Comando::PuntiRiparazione, frame::Inizio::StrConnessioneCorrente);
+}
+
+void frmScheda::cmdArchivioRicambi_Click()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* principale = qobject_cast<frame::MainForm*>(w)) {
+            principale->mnuSchedeMaterialiRicambi_Click();
+            return;
+        }
+    ui::MsgBox(frame::kFunzioneNonDisponibile, ui::Information, QStringLiteral("Attenzione"));
+}
+
+// Spare-part lines and attachments: the grid FG shows the lines that ricambi_ holds, the
+// six attachment slots name files of the attachments folder.
+
+void frmScheda::collegaRicambiEAllegati()
+{
+    auto* fg = findChild<ui::Grid*>(QStringLiteral("FG"));
+    fg->setEditable(true);
+    connect(fg, &ui::Grid::beforeEdit, this, &frmScheda::FG_BeforeEdit);
+    connect(fg, &ui::Grid::afterEdit, this, &frmScheda::FG_AfterEdit);
+    connect(findChild<QPushButton*>(QStringLiteral("cmdCercaArticoli")), &QPushButton::clicked, this,
+            &frmScheda::cmdCercaArticoli_Click);
+    connect(findChild<QPushButton*>(QStringLiteral("cmdEliminaRiga")), &QPushButton::clicked, this, &frmScheda::cmdEliminaRiga_Click);
+    connect(findChild<QLineEdit*>(QStringLiteral("txtListinoPredefinito")), &QLineEdit::editingFinished, this,
+            &frmScheda::txtListinoPredefinito_LostFocus);
+    connect(findChild<QPushButton*>(QStringLiteral("cmdAggiungiCodiceRicambio")), &QPushButton::clicked, this,
+            &frmScheda::cmdAggiungiCodiceRicambio_Click);
+    connect(findChild<QPushButton*>(QStringLiteral("cmdEliminaCodiceRicambio")), &QPushButton::clicked, this,
+            &frmScheda::cmdEliminaCodiceRicambio_Click);
+    connect(findChild<QPushButton*>(QStringLiteral("cmdCopyMemoryRicambio")), &QPushButton::clicked, this,
+            &frmScheda::cmdCopyMemoryRicambio_Click);
+    const std::pair<const char*, void (frmScheda::*)(int)> allegati[] = {
+        {"cmdSfogliaAttachment_%1", &frmScheda::cmdSfogliaAttachment_Click},
+        {"cmdApriAttachment_%1", &frmScheda::cmdApriAttachment_Click},
+        {"cmdEliminaAttachment_%1", &frmScheda::cmdEliminaAttachment_Click},
+    };
+    for (int i = 0; i < SlotAllegati; ++i)
+        for (const auto& [nome, comando] : allegati)
+            connect(findChild<QPushButton*>(QString::fromLatin1(nome).arg(i)), &QPushButton::clicked, this,
+                    [this, comando = comando, i] { (this->*comando)(i); });
+}
+
+void frmScheda::InizializzaRicambi()
+{
+    ricambi_.InizializzaRicambi(findChild<QLineEdit*>(QStringLiteral("txtListinoPredefinito"))->text());
+    auto* fg = findChild<ui::Grid*>(QStringLiteral("FG"));
+    fg->setCols(ColonneRicambi);
+    fg->setRows(ricambi_.righe());
+    const int larghezza = fg->gridWidthTwips();
+    fg->setColWidth(0, 100);
+    for (int c = 1; c < ColonneRicambi; ++c) {
+        const LayoutColonna& l = layoutRicambi()[std::size_t(c)];
+        fg->setColWidth(c, int(std::lround(larghezza * l.quota)));
+        fg->setColAlignment(c, (l.aDestra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+}
+
+void frmScheda::mostraRicambi()
+{
+    auto* fg = findChild<ui::Grid*>(QStringLiteral("FG"));
+    fg->setRows(ricambi_.righe());
+    for (int r = 0; r < ricambi_.righe(); ++r)
+        for (int c = 1; c < ColonneRicambi; ++c)
+            if (fg->textMatrix(r, c) != ricambi_.testo(r, c))
+                fg->setTextMatrix(r, c, ricambi_.testo(r, c));
+    findChild<QLineEdit*>(QStringLiteral("txtTotDoc"))->setText(ricambi_.totale());
+    fg->select(ricambi_.rigaCorrente(), ricambi_.colCorrente());
+}
+
+modGestioneRicambi::Domande frmScheda::domandeRicambi()
+{
+    return {[] {
+                return ui::MsgBox(QStringLiteral("Il codice specificato è inesistente. Vuoi fare un inserimento veloce?"),
+                                  ui::YesNo + ui::Question, QStringLiteral("Conferma"))
+                    == ui::MsgBoxResult::Yes;
+            },
+            [](const QString& predefinito) {
+                return ui::InputBox(QStringLiteral("Inserire il codice"), QStringLiteral("Codice Ricambio"), predefinito);
+            },
+            [] { ui::MsgBox(QStringLiteral("Data errata"), ui::Critical, QStringLiteral("Attenzione")); }};
+}
+
+void frmScheda::FG_BeforeEdit(int row, int col, bool* cancel)
+{
+    int lunghezza = 0;
+    modGestioneRicambi::ControllaEditCella(row, col, *cancel, lunghezza);
+    findChild<ui::Grid*>(QStringLiteral("FG"))->setEditMaxLength(lunghezza);
+}
+
+void frmScheda::FG_AfterEdit(int row, int col)
+{
+    ricambi_.setTesto(row, col, findChild<ui::Grid*>(QStringLiteral("FG"))->textMatrix(row, col));
+    SegnaModificato();
+    try {
+        ricambi_.ValidaCellaRicambi(*conn_, row, col, domandeRicambi());
+    } catch (const std::exception& e) {
+        frame::MostraErrore(e);
+    }
+    mostraRicambi();
+}
+
+void frmScheda::cmdCercaArticoli_Click()
+{
+    SegnaModificato();
+    auto* codArt = findChild<QLineEdit*>(QStringLiteral("txtCodArt"));
+    auto* desArt = findChild<QLineEdit*>(QStringLiteral("txtDesArt"));
+    codArt->clear();
+    try {
+        Dictionary parametri;
+        parametri.set(QStringLiteral("StrConn"), actual_strConn);
+        parametri.set(QStringLiteral("strSqlSelectGenerica"),
+                      QStringLiteral("Select ID, Codice, Descrizione, Annotazioni, PrzList1 as [Listino 1] From TPezziSchedario "
+                                     "Order by Descrizione"));
+        parametri.set(QStringLiteral("strTitoloGenerico"), QStringLiteral("Ricambi"));
+        lookup::ZoomGenerale zoom;
+        zoom.Avvia(parametri);
+        const QString scelto = zoom.GetCodiceSelezionato().toString();
+        bool ok = false;
+        const long long id = scelto.toLongLong(&ok);
+        if (!ok)
+            return;
+        codArt->setText(scelto);
+        desArt->setText(ricambi_.CercaArticolo(*conn_, id, domandeRicambi()));
+    } catch (const std::exception& e) {
+        frame::MostraErrore(e);
+    }
+    mostraRicambi();
+}
+
+void frmScheda::cmdEliminaRiga_Click()
+{
+    SegnaModificato();
+    ricambi_.EliminaRigaRicambi(findChild<ui::Grid*>(QStringLiteral("FG"))->row());
+    mostraRicambi();
+}
+
+void frmScheda::txtListinoPredefinito_LostFocus()
+{
+    ricambi_.ImpostaListino(findChild<QLineEdit*>(QStringLiteral("txtListinoPredefinito"))->text());
+}
+
+void frmScheda::cmdSfogliaAttachment_Click(int index)
+{
+    auto* box = findChild<QLineEdit*>(QStringLiteral("txtAttachment_%1").arg(index));
+    const QString scelto = ui::GetOpenFileName(this, QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+                                               box->text());
+    if (scelto.isEmpty())
+        return;
+    try {
+        box->setText(copiaAllegato(shared::cartellaProgramma(), scelto, IDScheda));
+    } catch (const std::exception& e) {
+        frame::MostraErrore(e);
+        return;
+    }
+    SegnaModificato();
+}
+
+void frmScheda::cmdApriAttachment_Click(int index)
+{
+    const auto percorso = percorsoAllegato(shared::cartellaProgramma(),
+                                           findChild<QLineEdit*>(QStringLiteral("txtAttachment_%1").arg(index))->text());
+    if (percorso)
+        frame::ApriDocumento(QStringLiteral("Open"), *percorso, QString(), QString(), 3);
+}
+
+void frmScheda::cmdEliminaAttachment_Click(int index)
+{
+    auto* box = findChild<QLineEdit*>(QStringLiteral("txtAttachment_%1").arg(index));
+    const QString cartella = shared::cartellaProgramma();
+    const auto percorso = percorsoAllegato(cartella, box->text());
+    if (percorso && QFileInfo::exists(*percorso)
+        && ui::MsgBox(QStringLiteral("Sei sicuro di voler cancellare il file ") + *percorso + QStringLiteral(" ?"),
+                      ui::YesNo + ui::Critical, QStringLiteral("Attenzione eliminazione file"))
+            == ui::MsgBoxResult::No)
+        return;
+    try {
+        eliminaAllegato(*conn_, cartella, IDScheda, index, box->text());
+    } catch (const std::exception& e) {
+        frame::MostraErrore(e);
+        return;
+    }
+    box->clear();
+}
+
+// The codes list is the window's copy only: nothing writes TRicambiScheda.
+void frmScheda::cmdAggiungiCodiceRicambio_Click()
+{
+    const QString codice = ui::InputBox(QStringLiteral("Inserisci il Codice del Ricambio"), QStringLiteral("Codice Ricambio"));
+    if (!codice.isEmpty())
+        findChild<QComboBox*>(QStringLiteral("lstCodiciRicambi"))->addItem(codice);
+}
+
+void frmScheda::cmdEliminaCodiceRicambio_Click()
+{
+    auto* codici = findChild<QComboBox*>(QStringLiteral("lstCodiciRicambi"));
+    if (codici->currentIndex() >= 0)
+        codici->removeItem(codici->currentIndex());
+}
+
+void frmScheda::cmdCopyMemoryRicambio_Click()
+{
+    const auto* codici = findChild<QComboBox*>(QStringLiteral("lstCodiciRicambi"));
+    if (codici->currentIndex() < 0)
+        return;
+    QClipboard* appunti = QGuiApplication::clipboard();
+    appunti->clear();
+    appunti->setText(codici->currentText());
+}
+
+void RegistraScheda()
+{
+    frame::Finestre::registra(frame::Finestra::Scheda, {}, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* scheda = qobject_cast<frmScheda*>(w); scheda && scheda->isVisible())
+                scheda->close();
+    });
 }
 
 // --- Notices ------------------------------------------------------------------------------

@@ -2,8 +2,11 @@
 // The job card window "Scheda Apparecchio": one TApparecchi row with its customer, principal,
 // service centre, attachments and quality-control results. The card's data, rules and save
 // live in SchedaCore; this window shows them and turns the operator's edits into them.
+#include "CollegamentiScheda.h"
 #include "SchedaCore.h"
 
+#include <Diritti.h>
+#include <Finestre.h>
 #include <clsEnhTextBox.h>
 
 #include <QDialog>
@@ -27,7 +30,11 @@ public:
 
     void Form_Load();
     void SegnaModificato();
-    void cmdSalva_Click();
+    // True when the card was saved.
+    bool cmdSalva_Click();
+    // Print only after a successful save; the label prints what the boxes show.
+    void cmdStampa_Click();
+    void cmdStampaEtichetta_Click();
     void cmdChiudi_Click();
     void cmdGenera_Click();
     void cmdCodBarreFromImei_Click();
@@ -43,6 +50,56 @@ public:
     void cmdAppCortesiaNote_Click();
     void cmdScopriNoteInterne_Click();
 
+    // Field reactions.
+    void cboTipoApparecchio_Click();
+    void cboStatoRip_Click();
+    void chkAttivaCQ_Click();
+    void chkRiconsegnato_Click();
+    void chkisFarePreventivo_Click();
+    void chkDaFatturare_Click();
+    void cmdReinviareInFatturazione_Click();
+    void cmdInserisciDataOra_Click();
+    void txtSerialNumber_DblClick();
+    void txtDataRiparazione_DblClick();
+    void txtNumScheda_LostFocus();
+    void ControllaScontrino();
+    void txtCliente_NumeroTelefono_KeyDown();
+
+    // Linked master data.
+    void cmdSelezCliente_Click();
+    void cmdInserisciCliente_Click();
+    void cmdModificaCliente_Click();
+    void cmdGestioneClienti_Click();
+    void cmdTogliCliente_Click();
+    void cmdSelezCommittente_Click();
+    void cmdGestioneCommittenti_Click();
+    void cmdCercaCentroAssistenza_Click();
+    void cmdGestioneCentriAss_Click();
+    void cmdCercaLocazione_Click();
+    void cmdGestioneUbicazioni_Click();
+    void cmdCercaLavorazione_Click();
+    void cmdGestioneLavorazioni_Click();
+    void cmdGestioneApparecchi_Click();
+    void cmdGestioneMarchi_Click();
+    void cmdArchivioRicambi_Click();
+
+    // Runs before each write step of the save (tests make a step fail there).
+    void setPassoSalvataggio(std::function<void(Passo)> f) { passoSalvataggio_ = std::move(f); }
+
+    // Spare-part lines, attachments and the spare-part codes list.
+    void cmdCercaArticoli_Click();
+    void cmdEliminaRiga_Click();
+    void FG_BeforeEdit(int row, int col, bool* cancel);
+    void FG_AfterEdit(int row, int col);
+    void txtListinoPredefinito_LostFocus();
+    void cmdSfogliaAttachment_Click(int index);
+    void cmdApriAttachment_Click(int index);
+    void cmdEliminaAttachment_Click(int index);
+    void cmdAggiungiCodiceRicambio_Click();
+    void cmdEliminaCodiceRicambio_Click();
+    void cmdCopyMemoryRicambio_Click();
+    const modGestioneRicambi& ricambi() const { return ricambi_; }
+
     bool blnModificato = false;
     bool blnCaricamento = false;
     int intStatoCaricato = 0;
@@ -51,6 +108,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void costruisci();
@@ -62,11 +120,29 @@ private:
     void mostraDati(const DatiScheda& d);
     DatiScheda leggiDati() const;
     void txtCodBarreW_Changed();
+    void txtSerialNumberW_Changed();
+    void txtSerialNumber2W_Changed();
     void Form_Unload();
     void collegaNotifiche();
     void ComponiEmail(const QString& tipo);
     QString CampiModelloEmail() const;
     void emailDaModello(const QString& tipo, const QString& primoDestinatario);
+    void CaricaTestCQ();
+    void riempiCQ(const std::vector<RigaCQ>& righe);
+    // Puts the boxes' texts and tags of d on screen, reactions off.
+    void mostraCampi(const DatiScheda& d, std::initializer_list<const char*> campi);
+    void richiamaTutto(long long id);
+    void ricerca(Ricerca r);
+    void cliente(int idCliente);
+    void descrizioni(const frame::ParametriDescrizioni& p);
+    void avviaEditor(frame::Comando programma, const QString& strConn);
+    // A lookup box emptied by its keys: no link.
+    void svuotaCollegamento(const char* box);
+
+    void collegaRicambiEAllegati();
+    void InizializzaRicambi();
+    void mostraRicambi();
+    modGestioneRicambi::Domande domandeRicambi();
 
     QWidget* ctl(const QString& nome) const;
     frame::clsEnhTextBox* wrapper(const QString& box, const QString& tipo, bool obbligo, bool selAll);
@@ -77,6 +153,15 @@ private:
     ImpostazioniScheda imp_;
     DatiScheda dati_;
     QString codBarreIniziale_; // the last accepted barcode, put back when a code is refused
+    int intTipoPrecedente_ = -1; // the device type selected before the operator's choice
+    QString strUltimoSeriale2;   // the second serial last asked about for the print notes
+    std::function<void(Passo)> passoSalvataggio_;
+    // The card's lines; their changed flag is this window's, cleared at load and by a save.
+    modGestioneRicambi ricambi_;
 };
+
+// Lets the main window close an open job card (before the database file is copied or
+// rebuilt), as its title bar would: nothing is asked.
+void RegistraScheda();
 
 } // namespace fx::jobcard

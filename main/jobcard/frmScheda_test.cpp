@@ -1,53 +1,68 @@
 #include "frmScheda.h"
 
-#include <Creazione.h>
+#include "SchedaDiProva.h"
+
+#include <AnagraficheDiProva.h>
 #include <DialogScript.h>
+#include <Finestre.h>
+#include <Inizio.h>
+#include <Launch.h>
 #include <LogComandi.h>
-#include <ReporterAggiornamento.h>
-#include <Schema.h>
-#include <TestDatabase.h>
+#include <MainForm.h>
+#include <Satelliti.h>
+#include <frmCliente.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 using namespace fx;
 using namespace fx::jobcard;
+using fx::test::QuandoSiApre;
 
 namespace {
 
-class Silenzioso : public schema::ReporterAggiornamento {
-public:
-    void mostra(const QString&) override {}
-    void passoInCorso(const QString&) override {}
-    void passoCompletato(const QString&) override {}
-    void errore(const QString&, const QString&) override { ++errori; }
-    void chiudi() override {}
-    int errori = 0;
-};
-
-class JobCardWindow : public ::testing::Test {
+class JobCardWindow : public prova::DatabaseScheda {
 protected:
     void SetUp() override
     {
-        Silenzioso r;
-        schema::creaSchema(database_.connectionString(), schema::VersioneCorrente, r);
-        ASSERT_EQ(r.errori, 0);
+        DatabaseScheda::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         shared::impostaCartellaProgramma(log_.path());
+        frame::Inizio::StrConnessioneDB = database().connectionString();
+        frame::Inizio::StrConnessioneCorrente = database().connectionString();
+        frame::Inizio::CartellaProgramma = log_.path();
+    }
+    void TearDown() override
+    {
+        frame::Finestre::azzera();
+        frame::Finestre::impostaAvviatore({});
+        frame::Inizio::StrConnessioneDB.clear();
+        frame::Inizio::StrConnessioneCorrente.clear();
+        frame::Inizio::CartellaProgramma.clear();
     }
     std::unique_ptr<frmScheda> apri(long long id, bool amministratore = true)
     {
         auto f = std::make_unique<frmScheda>(amministratore, QString());
-        f->actual_strConn = database_.connectionString();
+        f->actual_strConn = database().connectionString();
         f->IDScheda = id;
         f->Form_Load();
         f->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+        f->activateWindow();
+        QCoreApplication::processEvents();
         return f;
     }
     template <class T> static T* c(const frmScheda& f, const char* nome)
@@ -57,17 +72,44 @@ protected:
         return w;
     }
     static QString testo(const frmScheda& f, const char* nome) { return c<QLineEdit>(f, nome)->text(); }
+    static QString note(const frmScheda& f, const char* nome) { return c<QPlainTextEdit>(f, nome)->toPlainText(); }
     static bool giallo(const frmScheda& f)
     {
         return c<QPushButton>(f, "cmdSalva")->palette().color(QPalette::Button) == QColor(255, 255, 192);
     }
+    // The operator types the text into the box and leaves it, as the wrappers see it.
+    static void digitaEEsci(frmScheda& f, const char* nome, const QString& valore)
+    {
+        auto* box = c<QLineEdit>(f, nome);
+        box->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        box->selectAll();
+        if (valore.isEmpty())
+            QTest::keyClick(box, Qt::Key_Delete);
+        else
+            QTest::keyClicks(box, valore);
+        c<QLineEdit>(f, "txtGruppo")->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    }
+    long long conta(const QString& sql) { return db().scalar(sql).toInt(); }
+    static int voce(const QComboBox* lista, const QString& testo)
+    {
+        const int i = lista->findText(testo);
+        EXPECT_GE(i, 0) << testo.toStdString();
+        return i;
+    }
+    // The operator picks the entry of the list, as a click would.
+    static void scegli(QComboBox* lista, int i)
+    {
+        lista->setCurrentIndex(i);
+        emit lista->activated(i);
+    }
 
-    test::TestDatabase database_;
     QTemporaryDir log_;
     ui::DialogScript dialoghi_;
 };
 
-TEST_F(JobCardWindow, EveryTabAndTheMainControlsByName)
+TEST_P(JobCardWindow, EveryTabAndTheMainControlsByName)
 {
     auto f = apri(0);
     auto* tab = c<QTabWidget>(*f, "SSTab1");
@@ -83,10 +125,10 @@ TEST_F(JobCardWindow, EveryTabAndTheMainControlsByName)
     EXPECT_EQ(c<QComboBox>(*f, "cboMarca")->itemText(0), "Non specificato - 0");
 }
 
-TEST_F(JobCardWindow, NewCardShowsItsDefaults)
+TEST_P(JobCardWindow, NewCardShowsItsDefaults)
 {
-    database_.exec("Insert Into TApparecchi (NumeroScheda) Values (41)");
-    database_.exec("Update TImpostazioni Set GiorniConsegnaPrevista = 7");
+    database().exec("Insert Into TApparecchi (NumeroScheda) Values (41)");
+    database().exec("Update TImpostazioni Set GiorniConsegnaPrevista = 7");
     auto f = apri(0);
     const QDate oggi = QDate::currentDate();
     EXPECT_EQ(testo(*f, "txtNumScheda"), "42");
@@ -96,13 +138,32 @@ TEST_F(JobCardWindow, NewCardShowsItsDefaults)
     EXPECT_TRUE(c<QRadioButton>(*f, "optTipoDocumento_2")->isChecked());
     EXPECT_FALSE(f->blnModificato);
     EXPECT_FALSE(giallo(*f));
+    EXPECT_EQ(c<QComboBox>(*f, "cboTipoApparecchio")->currentText(), "Cellulare");
+    const long long predefinito = conta("Select Max(ID) From TStatoRip");
+    database().exec("Update TImpostazioni Set ID_StatoRipPredefinito = " + QString::number(predefinito));
+    auto g = apri(0);
+    EXPECT_TRUE(c<QComboBox>(*g, "cboStatoRip")->currentText().startsWith(QString::number(predefinito) + " - "));
 }
 
-TEST_F(JobCardWindow, StoredCardOpensInDisplayFormAndUnmodified)
+TEST_P(JobCardWindow, EstimateDateFollowsTheEstimate)
 {
-    database_.exec("Insert Into TMarche (Codice, Marca) Values (5, 'Nokia')");
-    const long long doc = database_.db().insertGetId("Insert Into TDocTrasporto (Sigla, Num, DataDoc) Values ('A', '125', #2011-02-03#)");
-    const long long id = database_.db().insertGetId(
+    auto f = apri(0);
+    const QString oggi = QDate::currentDate().toString("dd/MM/yyyy");
+    digitaEEsci(*f, "txtCostoPreventivo", "50");
+    EXPECT_EQ(testo(*f, "txtDataPreventivo"), oggi);
+    c<QLineEdit>(*f, "txtDataPreventivo")->setText("02/03/2026");
+    digitaEEsci(*f, "txtCostoPreventivo", "60");
+    EXPECT_EQ(testo(*f, "txtDataPreventivo"), "02/03/2026");
+    digitaEEsci(*f, "txtCostoPreventivo", "0");
+    EXPECT_EQ(testo(*f, "txtDataPreventivo"), "01/01/2000");
+    EXPECT_TRUE(f->blnModificato);
+}
+
+TEST_P(JobCardWindow, StoredCardOpensInDisplayFormAndUnmodified)
+{
+    database().exec("Insert Into TMarche (Codice, Marca) Values (5, 'Nokia')");
+    const long long doc = db().insertGetId("Insert Into TDocTrasporto (Sigla, Num, DataDoc) Values ('A', '125', #2011-02-03#)");
+    const long long id = db().insertGetId(
         QStringLiteral("Insert Into TApparecchi (NumeroScheda, Modello, CostoAddebitato, DataIngresso, ID_UltDDTEntrata, Cod_Marca, "
                        "isRiconsegnato, TipoDocAcquisto) Values (7, 'X1', 1234.5, #2011-02-03#, %1, 9, True, 'F')").arg(doc));
     auto f = apri(id);
@@ -120,7 +181,7 @@ TEST_F(JobCardWindow, StoredCardOpensInDisplayFormAndUnmodified)
     EXPECT_FALSE(f->isVisible());
 }
 
-TEST_F(JobCardWindow, FirstEditPaintsSaveYellowEscIgnoredChiudiAsks)
+TEST_P(JobCardWindow, FirstEditPaintsSaveYellowEscIgnoredChiudiAsks)
 {
     auto f = apri(0);
     auto* modello = c<QLineEdit>(*f, "txtModello");
@@ -143,7 +204,7 @@ TEST_F(JobCardWindow, FirstEditPaintsSaveYellowEscIgnoredChiudiAsks)
     EXPECT_EQ(dialoghi_.requests().size(), 1u);
 }
 
-TEST_F(JobCardWindow, SaveClearsTheFlagAndReopensWithTheValues)
+TEST_P(JobCardWindow, SaveClearsTheFlagAndReopensWithTheValues)
 {
     auto f = apri(0);
     auto* modello = c<QLineEdit>(*f, "txtModello");
@@ -158,7 +219,7 @@ TEST_F(JobCardWindow, SaveClearsTheFlagAndReopensWithTheValues)
     EXPECT_EQ(testo(*g, "txtModello"), "L`Aquila");
 }
 
-TEST_F(JobCardWindow, FailedSaveShowsTheErrorAndKeepsTheFlag)
+TEST_P(JobCardWindow, FailedSaveShowsTheErrorAndKeepsTheFlag)
 {
     auto f = apri(0);
     auto* costo = c<QLineEdit>(*f, "txtCostoSubito");
@@ -170,10 +231,10 @@ TEST_F(JobCardWindow, FailedSaveShowsTheErrorAndKeepsTheFlag)
     EXPECT_EQ(f->IDScheda, 0);
     EXPECT_TRUE(f->blnModificato);
     EXPECT_TRUE(c<QPushButton>(*f, "cmdChiudi")->isVisible());
-    EXPECT_EQ(database_.db().scalar("Select Count(*) From TApparecchi").toInt(), 0);
+    EXPECT_EQ(db().scalar("Select Count(*) From TApparecchi").toInt(), 0);
 }
 
-TEST_F(JobCardWindow, RepairStateAndReturnFillTheirDates)
+TEST_P(JobCardWindow, RepairStateAndReturnFillTheirDates)
 {
     auto f = apri(0);
     auto* stati = c<QComboBox>(*f, "cboStatoRip");
@@ -197,9 +258,9 @@ TEST_F(JobCardWindow, RepairStateAndReturnFillTheirDates)
     EXPECT_TRUE(f->blnModificato);
 }
 
-TEST_F(JobCardWindow, InternalNotesHiddenForEveryOperatorWhenProtected)
+TEST_P(JobCardWindow, InternalNotesHiddenForEveryOperatorWhenProtected)
 {
-    database_.exec("Update TImpostazioni Set NoteInterneConPassword = True");
+    database().exec("Update TImpostazioni Set NoteInterneConPassword = True");
     for (bool amministratore : {true, false}) {
         auto f = apri(0, amministratore);
         EXPECT_TRUE(f->findChild<QWidget*>("txtNoteInterne")->isHidden());
@@ -208,9 +269,9 @@ TEST_F(JobCardWindow, InternalNotesHiddenForEveryOperatorWhenProtected)
     }
 }
 
-TEST_F(JobCardWindow, TypedBarcodeOfAnotherCardIsRefusedAndRestored)
+TEST_P(JobCardWindow, TypedBarcodeOfAnotherCardIsRefusedAndRestored)
 {
-    database_.exec("Insert Into TApparecchi (NumeroScheda, CodiceBarreEtich) Values (1, '4006381333931')");
+    database().exec("Insert Into TApparecchi (NumeroScheda, CodiceBarreEtich) Values (1, '4006381333931')");
     auto f = apri(0);
     auto* cod = c<QLineEdit>(*f, "txtCodBarre");
     auto* seriale = c<QLineEdit>(*f, "txtSerialNumber");
@@ -227,5 +288,608 @@ TEST_F(JobCardWindow, TypedBarcodeOfAnotherCardIsRefusedAndRestored)
     EXPECT_EQ(cod->text().left(12), "000000000001");
     EXPECT_EQ(cod->property("tag").toString(), "1");
 }
+
+TEST_P(JobCardWindow, UpperCaseOperatorsForEveryOperator)
+{
+    database().exec("Insert Into TOperatori (Codice, NomeOperatore) Values (1, 'Luca')");
+    database().exec("Update TImpostazioni Set TutteDescrMaiusc = True");
+    for (bool amministratore : {true, false}) {
+        auto f = apri(0, amministratore);
+        EXPECT_GE(c<QComboBox>(*f, "cboNomeOperatore")->findText("LUCA", Qt::MatchExactly | Qt::MatchCaseSensitive), 0);
+    }
+}
+
+TEST_P(JobCardWindow, DeviceTypeChangeAsksBeforeDeletingTheResults)
+{
+    // Cellulare (code 1) comes with the new database and its tests.
+    database().exec("Insert Into TTipiApparecchi (Codice, TipoApparecchio) Values (52, 'Tablet')");
+    database().exec("Insert Into TTestCQ (Cod_TipoApparecchio, DescrizioneTest, Attivo) Values (52, 'Schermo', True)");
+    database().exec("Insert Into TTestCQ (Cod_TipoApparecchio, DescrizioneTest, Attivo) Values (52, 'Spento', False)");
+    const long long id = inserisci("Insert Into TApparecchi (NumeroScheda, Cod_TipoApparecchio, AttivaCQ) Values (5, 1, True)");
+    database().exec("Insert Into TTestCQSchede (NumScheda, ID_TestCQ, Esito) Values (5, 99, True)");
+    auto f = apri(id);
+    auto* tipi = c<QComboBox>(*f, "cboTipoApparecchio");
+    ASSERT_EQ(tipi->currentText(), "Cellulare");
+    EXPECT_EQ(c<QTableWidget>(*f, "FGCQ")->rowCount(), 2); // the stored result
+
+    dialoghi_.answer(ui::MsgBoxResult::No);
+    scegli(tipi, voce(tipi, "Tablet"));
+    ASSERT_EQ(dialoghi_.messages().size(), 1u);
+    EXPECT_EQ(dialoghi_.last().title, "Conferma");
+    EXPECT_TRUE(dialoghi_.messages()[0].startsWith("Cambiando il tipo di apparecchiatura, cancellerai i test"));
+    EXPECT_EQ(tipi->currentText(), "Cellulare");
+    EXPECT_FALSE(f->blnModificato);
+    EXPECT_EQ(conta("Select Count(*) From TTestCQSchede"), 1);
+
+    dialoghi_.answer(ui::MsgBoxResult::Yes);
+    scegli(tipi, voce(tipi, "Tablet"));
+    EXPECT_EQ(conta("Select Count(*) From TTestCQSchede"), 0); // at once, before any save
+    EXPECT_TRUE(f->blnModificato);
+    auto* cq = c<QTableWidget>(*f, "FGCQ");
+    ASSERT_EQ(cq->rowCount(), 2); // the active test of the new type
+    EXPECT_EQ(cq->item(1, 2)->text(), "Schermo");
+    EXPECT_EQ(cq->item(1, 3)->text(), "0");
+    // No results left: the next change asks nothing.
+    scegli(tipi, voce(tipi, "Cellulare"));
+    EXPECT_EQ(dialoghi_.messages().size(), 2u);
+    EXPECT_EQ(cq->rowCount(), 1 + conta("Select Count(*) From TTestCQ Where Cod_TipoApparecchio = 1 and Attivo = True"));
+}
+
+TEST_P(JobCardWindow, QualityControlSwitchShowsAndFillsTheGrid)
+{
+    database().exec("Insert Into TTestCQ (Cod_TipoApparecchio, DescrizioneTest, Attivo) Values (1, 'Audio', True)");
+    database().exec("Insert Into TTestCQ (Cod_TipoApparecchio, DescrizioneTest, Attivo) Values (1, 'Video', True)");
+    const int righe = 1 + int(conta("Select Count(*) From TTestCQ Where Cod_TipoApparecchio = 1 and Attivo = True"));
+    auto f = apri(0);
+    auto* cq = c<QTableWidget>(*f, "FGCQ");
+    auto* attiva = c<QCheckBox>(*f, "chkAttivaCQ");
+    EXPECT_TRUE(cq->isHidden());
+    attiva->click();
+    EXPECT_FALSE(cq->isHidden());
+    EXPECT_FALSE(c<QWidget>(*f, "LabelModificaListaCQ")->isHidden());
+    ASSERT_EQ(cq->rowCount(), righe);
+    EXPECT_EQ(cq->item(righe - 1, 2)->text(), "Video");
+    EXPECT_EQ(cq->item(righe - 1, 3)->text(), "0");
+    EXPECT_TRUE(f->blnModificato);
+    attiva->click();
+    EXPECT_TRUE(cq->isHidden());
+    EXPECT_EQ(cq->rowCount(), righe); // only hidden
+}
+
+TEST_P(JobCardWindow, InvoicedCardCanBeSentToInvoicingAgain)
+{
+    const long long id = inserisci("Insert Into TApparecchi (NumeroScheda, DaFatturare, FatturaEseguita) Values (1, False, True)");
+    auto f = apri(id);
+    auto* eseguita = c<QCheckBox>(*f, "chkFatturaEseguita");
+    auto* reinvia = c<QPushButton>(*f, "cmdReinviareInFatturazione");
+    EXPECT_FALSE(eseguita->isEnabled());
+    EXPECT_TRUE(reinvia->isHidden());
+    c<QCheckBox>(*f, "chkDaFatturare")->click();
+    EXPECT_FALSE(reinvia->isHidden());
+    c<QCheckBox>(*f, "chkDaFatturare")->click(); // unticking does not hide it
+    EXPECT_FALSE(reinvia->isHidden());
+    reinvia->click(); // No: nothing changes
+    EXPECT_EQ(dialoghi_.last().title, "Conferma Rifatturazione");
+    EXPECT_TRUE(eseguita->isChecked());
+    dialoghi_.answer(ui::MsgBoxResult::Yes);
+    reinvia->click();
+    EXPECT_TRUE(eseguita->isEnabled());
+    EXPECT_FALSE(eseguita->isChecked());
+    c<QCheckBox>(*f, "chkDaFatturare")->click();
+    c<QPushButton>(*f, "cmdSalva")->click();
+    EXPECT_EQ(conta("Select Count(*) From TApparecchi Where DaFatturare = True and FatturaEseguita = False"), 1);
+}
+
+TEST_P(JobCardWindow, EstimatePhraseAndCommunicationStamps)
+{
+    auto f = apri(0);
+    c<QPlainTextEdit>(*f, "txtNoteStampa")->setPlainText("Vetro");
+    auto* preventivo = c<QCheckBox>(*f, "chkisFarePreventivo");
+    dialoghi_.answer(ui::MsgBoxResult::Yes);
+    preventivo->click();
+    EXPECT_EQ(dialoghi_.last().title, "Annotazione Preventivo");
+    EXPECT_EQ(dialoghi_.last().prompt, "Inserire nelle note?");
+    EXPECT_EQ(note(*f, "txtNoteStampa"), "Vetro Fare preventivo ");
+    c<QPlainTextEdit>(*f, "txtNoteStampa")->setPlainText("Vetro Fare preventivo e Fare preventivo !");
+    preventivo->click();
+    EXPECT_EQ(note(*f, "txtNoteStampa"), "Vetroe!");
+    EXPECT_EQ(dialoghi_.requests().size(), 1u);
+
+    auto* stamp = c<QPushButton>(*f, "cmdInserisciDataOra");
+    stamp->click();
+    stamp->click();
+    const QString comunicazioni = note(*f, "txtComunicazioni");
+    EXPECT_EQ(comunicazioni.size(), 34);
+    EXPECT_TRUE(comunicazioni.startsWith(QDate::currentDate().toString("dd/MM/yyyy ")));
+    EXPECT_TRUE(comunicazioni.endsWith(' '));
+}
+
+TEST_P(JobCardWindow, SerialHeldByOtherCardsOffersTheFullRecall)
+{
+    database().exec("Update TImpostazioni Set CaricaTuttiDatiSchedaPrec = True");
+    for (const auto& [numero, modello, s1, s3] : {std::tuple{7, "A", "IMEI1", ""}, std::tuple{12, "B", "X", "IMEI1"},
+                                                   std::tuple{30, "C", "IMEI1", ""}})
+        database().exec(QStringLiteral("Insert Into TApparecchi (NumeroScheda, Modello, SerialNumber, SerialNumber3, CodiceBarreEtich, "
+                                       "DifettoSegnalato, DataIngresso) Values (%1, '%2', '%3', '%4', 'BAR%1', 'Vetro', #2026-01-05#)")
+                            .arg(numero).arg(modello).arg(s1).arg(s3));
+    auto f = apri(0);
+    dialoghi_.answer(ui::MsgBoxResult::Ok).answer(ui::MsgBoxResult::Yes).answer(ui::MsgBoxResult::Ok);
+    digitaEEsci(*f, "txtSerialNumber", "IMEI1");
+    const auto messaggi = dialoghi_.messages();
+    ASSERT_EQ(messaggi.size(), 3u);
+    EXPECT_EQ(messaggi[0], "Il seriale è già presente nelle schede  7, 12, 30");
+    EXPECT_EQ(dialoghi_.requests()[1].title, "Carica Dati Ultima Scheda");
+    EXPECT_EQ(messaggi[2], "Attenzione: modificare opportunamente i campi precompilati.");
+    EXPECT_EQ(testo(*f, "txtModello"), "C");
+    EXPECT_EQ(testo(*f, "txtNumScheda"), "31");
+    EXPECT_EQ(testo(*f, "txtCodBarre"), "");
+    EXPECT_EQ(testo(*f, "txtDataIngresso"), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(note(*f, "txtDifettoSegnalato"), "\n\n05/01/2026\nDifetto: Vetro\nRiparazione: ");
+    EXPECT_TRUE(f->blnModificato);
+    c<QPushButton>(*f, "cmdSalva")->click();
+    EXPECT_EQ(conta("Select Count(*) From TApparecchi Where Modello = 'C'"), 2);
+}
+
+TEST_P(JobCardWindow, SerialWithTheSettingOffOffersTheCustomerOnly)
+{
+    const long long anna = inserisci("Insert Into TClienti (NomeCognome, NumeroTelefono) Values ('Anna', '333')");
+    database().exec(QStringLiteral("Insert Into TApparecchi (NumeroScheda, Modello, SerialNumber, ID_Cliente) Values (4, 'M', 'S1', %1)")
+                        .arg(anna));
+    auto f = apri(0);
+    dialoghi_.answer(ui::MsgBoxResult::Yes);
+    digitaEEsci(*f, "txtSerialNumber", "S1");
+    ASSERT_EQ(dialoghi_.messages().size(), 1u);
+    EXPECT_EQ(dialoghi_.messages()[0], "Vuoi richiamare i dati cliente dalla scheda precedente?");
+    EXPECT_EQ(testo(*f, "txtCliente_NomeCognome"), "Anna");
+    EXPECT_EQ(testo(*f, "txtModello"), "M");
+    EXPECT_EQ(c<QLineEdit>(*f, "txtCliente_NomeCognome")->property("tag").toString(), QString::number(anna));
+    // The card itself never counts.
+    c<QPushButton>(*f, "cmdSalva")->click();
+    dialoghi_.clear();
+    digitaEEsci(*f, "txtSerialNumber", "S2");
+    digitaEEsci(*f, "txtSerialNumber", "S1");
+    EXPECT_EQ(dialoghi_.messages().size(), 1u);
+}
+
+TEST_P(JobCardWindow, SecondSerialGoesIntoThePrintNotesOnce)
+{
+    database().exec("Insert Into TApparecchi (NumeroScheda, SerialNumber2) Values (3, 'B2')");
+    auto f = apri(0);
+    c<QPlainTextEdit>(*f, "txtNoteStampa")->setPlainText("Nota");
+    dialoghi_.answer(ui::MsgBoxResult::Ok).answer(ui::MsgBoxResult::Yes);
+    digitaEEsci(*f, "txtSerialNumber2", "B2");
+    ASSERT_EQ(dialoghi_.messages().size(), 2u);
+    EXPECT_EQ(dialoghi_.messages()[0], "Il seriale è già presente nelle schede  3");
+    EXPECT_EQ(dialoghi_.messages()[1], "Inserire il secondo numero di serie nelle note per la stampa?");
+    EXPECT_EQ(note(*f, "txtNoteStampa"), "Nota\n2° Numero di Serie: B2");
+    digitaEEsci(*f, "txtSerialNumber2", "");
+    digitaEEsci(*f, "txtSerialNumber2", "B2"); // already asked for this value
+    EXPECT_EQ(dialoghi_.messages().size(), 3u);
+}
+
+TEST_P(JobCardWindow, RenumberingAsksChecksAndSaves)
+{
+    database().exec("Insert Into TApparecchi (NumeroScheda) Values (1)");
+    const long long id = inserisci("Insert Into TApparecchi (NumeroScheda, AttivaCQ) Values (2, True)");
+    database().exec("Insert Into TTestCQSchede (NumScheda, ID_TestCQ, Esito) Values (2, 4, True)");
+    auto f = apri(id);
+    digitaEEsci(*f, "txtNumScheda", "x");
+    EXPECT_EQ(testo(*f, "txtNumScheda"), "2");
+    EXPECT_TRUE(dialoghi_.requests().empty());
+    digitaEEsci(*f, "txtNumScheda", "0002");
+    EXPECT_TRUE(dialoghi_.requests().empty());
+
+    dialoghi_.answer(ui::MsgBoxResult::No);
+    digitaEEsci(*f, "txtNumScheda", "9");
+    EXPECT_EQ(dialoghi_.messages().back(), "Sicuro di voler cambiare il numero di scheda?");
+    EXPECT_EQ(testo(*f, "txtNumScheda"), "2");
+
+    dialoghi_.answer(ui::MsgBoxResult::Yes);
+    digitaEEsci(*f, "txtNumScheda", "1");
+    EXPECT_EQ(dialoghi_.messages().back(), "Esiste già una scheda con il numero inserito");
+    EXPECT_EQ(dialoghi_.last().title, "Errore");
+    EXPECT_EQ(testo(*f, "txtNumScheda"), "2");
+
+    dialoghi_.answer(ui::MsgBoxResult::Yes);
+    digitaEEsci(*f, "txtNumScheda", "9");
+    EXPECT_EQ(conta("Select NumeroScheda From TApparecchi Where ID = " + QString::number(id)), 9);
+    EXPECT_EQ(conta("Select Count(*) From TTestCQSchede Where NumScheda = 9"), 1);
+    EXPECT_EQ(c<QLineEdit>(*f, "txtNumScheda")->property("tag").toString(), "9");
+    EXPECT_FALSE(f->blnModificato);
+}
+
+TEST_P(JobCardWindow, ReceiptAlreadyOnAnotherCardWarns)
+{
+    database().exec("Insert Into TApparecchi (NumeroScheda, NumeroDocAcquisto, DataDocAcquisto, DataIngresso) "
+                    "Values (8, '55', #2026-02-01#, #2026-03-04#)");
+    auto f = apri(0);
+    digitaEEsci(*f, "txtDataDocAcquisto", "01/02/2026");
+    EXPECT_TRUE(dialoghi_.requests().empty()); // the number is still "0"
+    digitaEEsci(*f, "txtNumeroDocumento", "55");
+    ASSERT_EQ(dialoghi_.messages().size(), 1u);
+    EXPECT_EQ(dialoghi_.messages()[0], "Lo scontrino risulta già inserito per le seguenti schede: \r\nN. Scheda: 8 del 04/03/2026\r\n");
+    EXPECT_EQ(dialoghi_.last().title, "Attenzione");
+}
+
+TEST_P(JobCardWindow, EnterOnTheMobileNumberFindsTheCustomer)
+{
+    const long long bruno = inserisci("Insert Into TClienti (NomeCognome, NumeroTelefono, Citta) Values ('Bruno', '347', 'Bari')");
+    auto f = apri(0);
+    auto* cell = c<QLineEdit>(*f, "txtCliente_NumeroTelefono");
+    cell->setFocus();
+    cell->setText("347");
+    QTest::keyClick(cell, Qt::Key_Return);
+    EXPECT_EQ(testo(*f, "txtCliente_NomeCognome"), "Bruno");
+    EXPECT_EQ(testo(*f, "txtCliente_Citta"), "Bari");
+    EXPECT_EQ(c<QLineEdit>(*f, "txtCliente_NomeCognome")->property("tag").toString(), QString::number(bruno));
+    EXPECT_TRUE(f->blnModificato);
+    // An unknown number brings the card's customer back.
+    cell->setFocus();
+    cell->setText("999");
+    QTest::keyClick(cell, Qt::Key_Return);
+    EXPECT_EQ(testo(*f, "txtCliente_NumeroTelefono"), "347");
+}
+
+TEST_P(JobCardWindow, KeysClearTheLookupBoxesAndMarkTheCard)
+{
+    database().exec("Insert Into TCommittenti (Codice, Committente) Values (3, 'Ditta')");
+    database().exec("Insert Into TCentriAss (RagioneSociale) Values ('Centro')");
+    const long long id = inserisci(QStringLiteral("Insert Into TApparecchi (NumeroScheda, Cod_Committente, ID_CentroAss) Values (1, 3, %1)")
+                                       .arg(db().scalar("Select Max(ID) From TCentriAss").toInt()));
+    auto f = apri(id);
+    auto* centro = c<QLineEdit>(*f, "txtID_CentroAss");
+    ASSERT_EQ(centro->text(), "Centro");
+    QTest::keyClick(centro, Qt::Key_Backspace);
+    EXPECT_EQ(centro->text(), "Centro"); // Backspace does not empty the service centre
+    EXPECT_FALSE(f->blnModificato);
+    QKeyEvent annulla(QEvent::KeyPress, Qt::Key_Cancel, Qt::NoModifier);
+    QApplication::sendEvent(centro, &annulla);
+    EXPECT_EQ(centro->text(), "");
+    EXPECT_EQ(centro->property("tag").toString(), "0");
+    EXPECT_TRUE(f->blnModificato);
+    auto* committente = c<QLineEdit>(*f, "txtCommittente");
+    ASSERT_EQ(committente->text(), "Ditta");
+    QTest::keyClick(committente, Qt::Key_Backspace);
+    EXPECT_EQ(committente->property("tag").toString(), "0");
+    c<QPushButton>(*f, "cmdSalva")->click();
+    EXPECT_EQ(conta("Select Cod_Committente + ID_CentroAss From TApparecchi"), 0);
+}
+
+TEST_P(JobCardWindow, DoubleClicksGenerateTheSerialAndDateTheRepair)
+{
+    auto f = apri(0);
+    auto* seriale = c<QLineEdit>(*f, "txtSerialNumber");
+    QTest::mouseDClick(seriale, Qt::LeftButton);
+    EXPECT_EQ(seriale->text().size(), 10);
+    EXPECT_TRUE(dialoghi_.requests().empty());
+    const QString generato = seriale->text();
+    seriale->setText("123456789012");
+    QTest::mouseDClick(seriale, Qt::LeftButton);
+    EXPECT_EQ(seriale->text(), "123456789012");
+    seriale->setText("AB");
+    dialoghi_.answer(ui::MsgBoxResult::No);
+    QTest::mouseDClick(seriale, Qt::LeftButton);
+    EXPECT_EQ(dialoghi_.messages().back(), "Sostituire l'attuale codice seriale con uno nuovo?");
+    EXPECT_EQ(seriale->text(), "AB");
+    auto* riparazione = c<QLineEdit>(*f, "txtDataRiparazione");
+    riparazione->setText("01/01/2020");
+    QTest::mouseDClick(riparazione, Qt::LeftButton);
+    EXPECT_EQ(riparazione->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_TRUE(f->blnModificato);
+    EXPECT_TRUE(generato.endsWith(QDate::currentDate().toString("ddMM")));
+}
+
+TEST_P(JobCardWindow, FailureAtEachStepShowsTheErrorAndTheCardSavesAgain)
+{
+    for (Passo guasto : {Passo::Numero, Passo::Riga, Passo::Ricambi, Passo::Aggiornamento, Passo::Allegati, Passo::ControlloQualita,
+                         Passo::CodiceBarre, Passo::Commit}) {
+        auto f = apri(0);
+        QTest::keyClicks(c<QLineEdit>(*f, "txtModello"), "Nokia");
+        f->setPassoSalvataggio([guasto](Passo p) {
+            if (p == guasto)
+                throw db::DbError(3022, "guasto");
+        });
+        dialoghi_.clear();
+        c<QPushButton>(*f, "cmdSalva")->click();
+        ASSERT_EQ(dialoghi_.messages().size(), 1u);
+        EXPECT_EQ(dialoghi_.messages()[0], "Errore 3022 guasto a riga 0");
+        EXPECT_EQ(dialoghi_.last().title, "Errore");
+        EXPECT_EQ(f->IDScheda, 0);
+        EXPECT_TRUE(f->blnModificato);
+        EXPECT_TRUE(giallo(*f));
+        EXPECT_TRUE(c<QPushButton>(*f, "cmdChiudi")->isVisible());
+        EXPECT_TRUE(c<QPushButton>(*f, "cmdStampa")->isVisible());
+        EXPECT_EQ(conta("Select Count(*) From TApparecchi"), 0);
+        f->setPassoSalvataggio({});
+        c<QPushButton>(*f, "cmdSalva")->click();
+        EXPECT_EQ(dialoghi_.messages().size(), 1u);
+        EXPECT_NE(f->IDScheda, 0);
+        EXPECT_FALSE(f->blnModificato);
+        EXPECT_EQ(conta("Select Count(*) From TApparecchi Where Modello = 'Nokia'"), 1);
+        database().exec("Delete From TApparecchi");
+    }
+}
+
+// --- Lookups and linked master data ----------------------------------------------------
+
+// Chooses the first row of the lookup once it opens, or closes it without a choice.
+void nellaRicerca(bool scegli, QString* titolo = nullptr)
+{
+    QuandoSiApre<QDialog>([scegli, titolo](QDialog* w) {
+        EXPECT_EQ(w->objectName(), "frmZoomGenerale");
+        if (titolo)
+            *titolo = w->windowTitle();
+        QWidget* fg = w->findChild<QWidget*>("FG");
+        ASSERT_NE(fg, nullptr);
+        fg->setFocus();
+        QTest::keyClick(fg, scegli ? Qt::Key_Return : Qt::Key_Escape);
+    });
+}
+
+TEST_P(JobCardWindow, LookupsWriteTheKeyIntoTheTag)
+{
+    const long long comm = inserisci("Insert Into TCommittenti (Codice, Committente, Email) Values (41, 'Ditta Verdi', 'v@d.it')");
+    const long long centro = inserisci("Insert Into TCentriAss (RagioneSociale) Values ('Centro Sud')");
+    inserisci("Insert Into TUbicazioni (Codice, Ubicazione) Values (6, 'Banco')");
+    const long long anna = inserisci("Insert Into TClienti (NomeCognome, Citta) Values ('Anna', 'Pisa')");
+    inserisci("Insert Into TLavorazioni (Codice, Lavorazione) Values (1, 'Pulizia')");
+    auto f = apri(0);
+
+    QString titolo;
+    nellaRicerca(true, &titolo);
+    c<QPushButton>(*f, "cmdSelezCommittente")->click();
+    EXPECT_EQ(titolo, "Elenco Committenti");
+    EXPECT_EQ(testo(*f, "txtCommittente"), "Ditta Verdi");
+    EXPECT_EQ(c<QLineEdit>(*f, "txtCommittente")->property("tag").toString(), "41");
+    EXPECT_NE(comm, 41);
+    EXPECT_TRUE(f->blnModificato);
+
+    nellaRicerca(true);
+    c<QPushButton>(*f, "cmdCercaCentroAssistenza")->click();
+    EXPECT_EQ(testo(*f, "txtID_CentroAss"), "Centro Sud");
+    EXPECT_EQ(c<QLineEdit>(*f, "txtID_CentroAss")->property("tag").toString(), QString::number(centro));
+    nellaRicerca(true);
+    c<QPushButton>(*f, "cmdCercaLocazione")->click();
+    EXPECT_EQ(c<QLineEdit>(*f, "txtUbicazione")->property("tag").toString(), "6");
+    nellaRicerca(true);
+    c<QPushButton>(*f, "cmdSelezCliente")->click();
+    EXPECT_EQ(testo(*f, "txtCliente_Citta"), "Pisa");
+    EXPECT_EQ(c<QLineEdit>(*f, "txtCliente_NomeCognome")->property("tag").toString(), QString::number(anna));
+    nellaRicerca(true);
+    c<QPushButton>(*f, "cmdCercaLavorazione")->click();
+    EXPECT_EQ(note(*f, "txtDescrizioneRiparazione"), "Pulizia\n");
+
+    c<QPushButton>(*f, "cmdSalva")->click();
+    EXPECT_EQ(conta("Select Cod_Committente From TApparecchi"), 41);
+    EXPECT_EQ(conta("Select Cod_Ubicazione From TApparecchi"), 6);
+    EXPECT_EQ(conta("Select ID_Cliente From TApparecchi"), anna);
+    EXPECT_EQ(conta("Select ID_CentroAss From TApparecchi"), centro);
+}
+
+TEST_P(JobCardWindow, LookupClosedWithoutAChoice)
+{
+    inserisci("Insert Into TCommittenti (Codice, Committente) Values (1, 'Ditta')");
+    inserisci("Insert Into TClienti (NomeCognome) Values ('Anna')");
+    struct Caso {
+        const char* bottone;
+        bool segna;
+    };
+    for (const Caso& caso : {Caso{"cmdSelezCliente", false}, Caso{"cmdCercaLocazione", false}, Caso{"cmdSelezCommittente", true},
+                             Caso{"cmdCercaCentroAssistenza", true}, Caso{"cmdCercaLavorazione", true}}) {
+        auto f = apri(0);
+        nellaRicerca(false);
+        c<QPushButton>(*f, caso.bottone)->click();
+        EXPECT_EQ(f->blnModificato, caso.segna) << caso.bottone;
+        EXPECT_EQ(c<QLineEdit>(*f, "txtCommittente")->property("tag").toString(), "0");
+        EXPECT_EQ(c<QLineEdit>(*f, "txtCliente_NomeCognome")->property("tag").toString(), "0");
+    }
+}
+
+TEST_P(JobCardWindow, CustomerDialogFromTheCard)
+{
+    const long long anna = inserisci("Insert Into TClienti (NomeCognome, Citta, NumeroTelefono) Values ('Anna', 'Pisa', '1')");
+    const long long id = inserisci(QStringLiteral("Insert Into TApparecchi (NumeroScheda, ID_Cliente) Values (1, %1)").arg(anna));
+    auto f = apri(id);
+    int mostrato = -1;
+    QuandoSiApre<frame::frmCliente>([&](frame::frmCliente* w) {
+        mostrato = w->ID_Cliente;
+        w->txtCliente_Citta->setText("Lucca");
+        w->cmdSalva->click();
+    });
+    c<QPushButton>(*f, "cmdModificaCliente")->click();
+    EXPECT_EQ(mostrato, anna);
+    EXPECT_EQ(testo(*f, "txtCliente_Citta"), "Lucca");
+    EXPECT_FALSE(f->blnModificato); // the card still names the same customer
+
+    // Inserisci closed without saving keeps the card's customer.
+    QuandoSiApre<frame::frmCliente>([](frame::frmCliente* w) { w->cmdChiudi->click(); });
+    c<QPushButton>(*f, "cmdInserisciCliente")->click();
+    EXPECT_EQ(testo(*f, "txtCliente_NomeCognome").toUpper(), "ANNA"); // the customer window keeps names in upper case
+    QuandoSiApre<frame::frmCliente>([&](frame::frmCliente* w) {
+        mostrato = w->ID_Cliente;
+        w->txtCliente_NomeCognome->setText("Carlo");
+        w->txtCliente_NumeroTelefono->setText("2");
+        w->cmdSalva->click();
+    });
+    c<QPushButton>(*f, "cmdInserisciCliente")->click();
+    EXPECT_EQ(mostrato, 0);
+    EXPECT_EQ(testo(*f, "txtCliente_NomeCognome").toUpper(), "CARLO");
+    EXPECT_TRUE(f->blnModificato);
+
+    c<QPushButton>(*f, "cmdTogliCliente")->click();
+    EXPECT_EQ(c<QLineEdit>(*f, "txtCliente_NomeCognome")->property("tag").toString(), "0");
+    for (const char* box : {"txtCliente_NomeCognome", "txtCliente_Indirizzo", "txtCliente_Citta", "txtCliente_NumeroTelefono",
+                            "txtCliente_TelFisso", "txtCliente_Email"})
+        EXPECT_EQ(testo(*f, box), "") << box;
+    // Modifica without a customer opens nothing (a dialog would keep the test waiting).
+    c<QPushButton>(*f, "cmdModificaCliente")->click();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    c<QPushButton>(*f, "cmdSalva")->click();
+    EXPECT_EQ(conta("Select ID_Cliente From TApparecchi"), 0);
+}
+
+TEST_P(JobCardWindow, EditorProgramsStartWithTheirFields)
+{
+    std::vector<std::pair<QString, QStringList>> avviati;
+    frame::Finestre::impostaAvviatore([&](const QString& programma, const QStringList& campi, QString*) {
+        avviati.emplace_back(programma, campi);
+        return true;
+    });
+    auto f = apri(0);
+    c<QPushButton>(*f, "cmdGestioneCommittenti")->click();
+    ASSERT_EQ(dialoghi_.messages().size(), 1u); // not installed
+    EXPECT_EQ(dialoghi_.messages()[0], "Programma non trovato: " + QDir(log_.path()).filePath("SP/Committenti"));
+    EXPECT_EQ(dialoghi_.last().title, "Errore");
+    EXPECT_TRUE(avviati.empty());
+
+    QDir().mkpath(log_.path() + "/SP");
+    for (const char* programma : {"Committenti", "PuntiRiparazione", "PezziSchedario"}) {
+        QFile file(log_.path() + "/SP/" + programma);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    }
+    c<QPushButton>(*f, "cmdGestioneCommittenti")->click();
+    c<QPushButton>(*f, "cmdGestioneCentriAss")->click();
+    ASSERT_EQ(avviati.size(), 2u);
+    EXPECT_EQ(avviati[0].first, QDir(log_.path()).filePath("SP/Committenti"));
+    EXPECT_EQ(avviati[1].first, QDir(log_.path()).filePath("SP/PuntiRiparazione"));
+    const QStringList attesi{frame::ConnessioneSenzaPassword(database().connectionString()), QString()};
+    EXPECT_EQ(avviati[0].second, attesi);
+    EXPECT_EQ(avviati[1].second, attesi);
+    EXPECT_EQ(os::buildCommandLine(avviati[0].first, avviati[0].second), avviati[0].first + " " + attesi[0] + QChar(0x00E7));
+
+    // "Archivio Ricambi" runs the main window's command.
+    frame::MainForm principale;
+    c<QPushButton>(*f, "cmdArchivioRicambi")->click();
+    ASSERT_EQ(avviati.size(), 3u);
+    EXPECT_EQ(avviati[2].first, QDir(log_.path()).filePath("SP/PezziSchedario"));
+    EXPECT_EQ(dialoghi_.messages().size(), 1u);
+}
+
+TEST_P(JobCardWindow, CodeTablesOpenWithTheirNamesAndTheListsAreReadAgain)
+{
+    database().exec("Insert Into TMarche (Codice, Marca) Values (3, 'Nokia')");
+    std::vector<frame::ParametriDescrizioni> aperti;
+    frame::Finestre::registraDescrizioni([&](const frame::ParametriDescrizioni& p) {
+        aperti.push_back(p);
+        if (p.pblNomeTabella == "TMarche")
+            database().exec("Insert Into TMarche (Codice, Marca) Values (4, 'Apple')");
+    });
+    const long long id = inserisci("Insert Into TApparecchi (NumeroScheda, Cod_Marca) Values (1, 3)");
+    auto f = apri(id);
+    auto* marche = c<QComboBox>(*f, "cboMarca");
+    ASSERT_EQ(marche->currentText(), "Nokia");
+    c<QPushButton>(*f, "cmdGestioneMarchi")->click();
+    EXPECT_EQ(marche->count(), 3);
+    EXPECT_EQ(marche->currentText(), "Nokia"); // the card keeps its brand
+    EXPECT_FALSE(f->blnModificato);
+    for (const char* b : {"cmdGestioneApparecchi", "cmdGestioneLavorazioni", "cmdGestioneUbicazioni"})
+        c<QPushButton>(*f, b)->click();
+    ASSERT_EQ(aperti.size(), 4u);
+    EXPECT_EQ(aperti[0].pblTitoloFinestra, "Gestione Marchi degli apparecchi");
+    EXPECT_EQ(aperti[0].pblTitoloFrame, "Elenco dei marchi inseriti");
+    EXPECT_EQ(aperti[0].pblNomeCampoDescrizione, "Marca");
+    EXPECT_EQ(aperti[1].pblNomeTabella, "TTipiApparecchi");
+    EXPECT_EQ(aperti[1].pblNomeCampoDescrizione, "TipoApparecchio");
+    EXPECT_EQ(aperti[2].pblTitoloFrame, "Elenco Lavorazioni di riparazione");
+    EXPECT_EQ(aperti[3].pblTitoloFrame, "Elenco Ubicazioni delle apparecchiature");
+    EXPECT_EQ(aperti[3].pblNomeCampoCodice, "Codice");
+}
+
+TEST_P(JobCardWindow, TheMainWindowClosesAnOpenCardWithoutAsking)
+{
+    RegistraScheda();
+    frame::Finestre::chiudi(frame::Finestra::Scheda); // none open: nothing happens
+    auto f = apri(0);
+    QTest::keyClicks(c<QLineEdit>(*f, "txtModello"), "X");
+    ASSERT_TRUE(f->blnModificato);
+    frame::Finestre::chiudi(frame::Finestra::Scheda);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(dialoghi_.requests().empty());
+}
+
+// Every column typed into its control comes back in it after the save and a new opening.
+TEST_P(JobCardWindow, EveryColumnRoundTripsThroughTheWindow)
+{
+    database().exec("Insert Into TOperatori (Codice, NomeOperatore) Values (1, 'Luca')");
+    database().exec("Insert Into TMarche (Codice, Marca) Values (8, 'Nokia')");
+    database().exec("Insert Into TTipiApparecchi (Codice, TipoApparecchio) Values (9, 'Tablet')");
+    database().exec("Insert Into TUbicazioni (Codice, Ubicazione) Values (4, 'Banco')");
+    database().exec("Insert Into TCommittenti (Codice, Committente) Values (6, 'Ditta')");
+    const long long centro = inserisci("Insert Into TCentriAss (RagioneSociale) Values ('Centro')");
+    const long long cliente = inserisci("Insert Into TClienti (NomeCognome) Values ('Anna')");
+    auto f = apri(0);
+    int i = 0;
+    for (const ColonnaScheda& col : colonne()) {
+        ++i;
+        if (col.sorgente == Sorgente::Tag || col.colonna == "NumeroScheda")
+            continue;
+        QWidget* w = f->findChild<QWidget*>(col.controllo);
+        QString valore;
+        switch (col.conversione) {
+        case Conversione::Testo: valore = QStringLiteral("%1'%2").arg(col.colonna.left(1)).arg(i); break;
+        case Conversione::Data: valore = QStringLiteral("%1/02/2011").arg(i % 27 + 1, 2, 10, QLatin1Char('0')); break;
+        case Conversione::Importo: valore = QStringLiteral("1.234,%1").arg(10 + i); break;
+        case Conversione::Flag: valore = "1"; break;
+        case Conversione::Intero: break;
+        }
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(valore);
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+            p->setPlainText(valore);
+        else if (auto* k = qobject_cast<QCheckBox*>(w))
+            k->setChecked(true);
+        else
+            EXPECT_TRUE(col.controllo == "optTipoDocumento" || col.controllo == "cboNomeOperatore") << col.controllo.toStdString();
+    }
+    c<QRadioButton>(*f, "optTipoDocumento_1")->setChecked(true);
+    auto* operatori = c<QComboBox>(*f, "cboNomeOperatore");
+    operatori->setCurrentIndex(voce(operatori, "Luca"));
+    auto* marche = c<QComboBox>(*f, "cboMarca");
+    marche->setCurrentIndex(voce(marche, "Nokia"));
+    auto* tipi = c<QComboBox>(*f, "cboTipoApparecchio");
+    tipi->setCurrentIndex(voce(tipi, "Tablet"));
+    auto* stati = c<QComboBox>(*f, "cboStatoRip");
+    stati->setCurrentIndex(stati->count() - 1);
+    const QString stato = stati->currentText();
+    const std::pair<const char*, QString> tag[] = {{"txtUbicazione", "4"}, {"txtCommittente", "6"},
+                                                   {"txtID_CentroAss", QString::number(centro)},
+                                                   {"txtCliente_NomeCognome", QString::number(cliente)}};
+    for (const auto& [box, valore] : tag)
+        c<QLineEdit>(*f, box)->setProperty("tag", valore);
+    const QString codice = testo(*f, "txtCodBarre");
+    c<QPushButton>(*f, "cmdSalva")->click();
+    ASSERT_TRUE(dialoghi_.requests().empty()) << dialoghi_.messages().front().toStdString();
+
+    auto g = apri(f->IDScheda);
+    for (const ColonnaScheda& col : colonne()) {
+        if (col.sorgente == Sorgente::Tag || col.colonna == "NumeroScheda")
+            continue;
+        const QWidget* prima = f->findChild<QWidget*>(col.controllo);
+        const QWidget* dopo = g->findChild<QWidget*>(col.controllo);
+        if (const auto* e = qobject_cast<const QLineEdit*>(prima)) {
+            EXPECT_EQ(qobject_cast<const QLineEdit*>(dopo)->text(), QString(e->text()).replace('\'', '`')) << col.colonna.toStdString();
+        } else if (const auto* p = qobject_cast<const QPlainTextEdit*>(prima)) {
+            EXPECT_EQ(qobject_cast<const QPlainTextEdit*>(dopo)->toPlainText(), p->toPlainText().replace('\'', '`'))
+                << col.colonna.toStdString();
+        } else if (qobject_cast<const QCheckBox*>(prima)) {
+            EXPECT_TRUE(qobject_cast<const QCheckBox*>(dopo)->isChecked()) << col.colonna.toStdString();
+        }
+    }
+    EXPECT_TRUE(c<QRadioButton>(*g, "optTipoDocumento_1")->isChecked());
+    EXPECT_EQ(c<QComboBox>(*g, "cboNomeOperatore")->currentText(), "Luca");
+    EXPECT_EQ(c<QComboBox>(*g, "cboMarca")->currentText(), "Nokia");
+    EXPECT_EQ(c<QComboBox>(*g, "cboTipoApparecchio")->currentText(), "Tablet");
+    EXPECT_EQ(c<QComboBox>(*g, "cboStatoRip")->currentText(), stato);
+    EXPECT_EQ(testo(*g, "txtUbicazione"), "Banco");
+    EXPECT_EQ(testo(*g, "txtCommittente"), "Ditta");
+    EXPECT_EQ(testo(*g, "txtID_CentroAss"), "Centro");
+    EXPECT_EQ(testo(*g, "txtCliente_NomeCognome"), "Anna");
+    EXPECT_EQ(testo(*g, "txtCodBarre"), QString(codice).replace('\'', '`'));
+    EXPECT_FALSE(g->blnModificato);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, JobCardWindow, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
+                         fx::test::EngineParamName());
 
 } // namespace
