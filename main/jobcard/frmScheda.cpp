@@ -1,19 +1,10 @@
 #include "frmScheda.h"
-#include "StampaScheda.h"
-
-#include <Errori.h>
-#include <Inizio.h>
-#include "NotificheScheda.h"
 
 #include "Allegati.h"
 #include "CampiScheda.h"
 #include "ControlloQualita.h"
 
 #include <Dialogs.h>
-#include <Avvio.h>
-#include <Errori.h>
-#include <Sistema.h>
-#include <frmSendEmail.h>
 #include <Errori.h>
 #include <Grid.h>
 #include <Inizio.h>
@@ -147,7 +138,6 @@ frmScheda::frmScheda(bool amministratore, QString operatore, QWidget* parent)
     setObjectName(QStringLiteral("frmScheda"));
     setWindowTitle(QStringLiteral("Scheda Apparecchio"));
     costruisci();
-    collegaNotifiche();
 }
 
 frmScheda::~frmScheda()
@@ -371,9 +361,6 @@ void frmScheda::costruisci()
         ctl(QString::fromLatin1(b))->setProperty("tag", QStringLiteral("0"));
 
     connect(findChild<QPushButton*>(QStringLiteral("cmdSalva")), &QPushButton::clicked, this, &frmScheda::cmdSalva_Click);
-    connect(findChild<QPushButton*>(QStringLiteral("cmdStampa")), &QPushButton::clicked, this, &frmScheda::cmdStampa_Click);
-    connect(findChild<QPushButton*>(QStringLiteral("cmdStampaEtichetta")), &QPushButton::clicked, this,
-            &frmScheda::cmdStampaEtichetta_Click);
     connect(findChild<QPushButton*>(QStringLiteral("cmdChiudi")), &QPushButton::clicked, this, &frmScheda::cmdChiudi_Click);
     connect(findChild<QPushButton*>(QStringLiteral("cmdGenera")), &QPushButton::clicked, this, &frmScheda::cmdGenera_Click);
     connect(findChild<QPushButton*>(QStringLiteral("cmdCodBarreFromImei")), &QPushButton::clicked, this,
@@ -678,7 +665,7 @@ void frmScheda::SegnaModificato()
     salva->setAutoFillBackground(true);
 }
 
-bool frmScheda::cmdSalva_Click()
+void frmScheda::cmdSalva_Click()
 {
     auto* chiudi = ctl(QStringLiteral("cmdChiudi"));
     auto* stampa = ctl(QStringLiteral("cmdStampa"));
@@ -694,7 +681,7 @@ bool frmScheda::cmdSalva_Click()
     stampa->show();
     if (!esito.riuscito) {
         ui::MsgBox(esito.messaggio, ui::OkOnly, QStringLiteral("Errore"));
-        return false;
+        return;
     }
     if (!esito.avvisoLog.isEmpty())
         ui::MsgBox(esito.avvisoLog, ui::Exclamation, QStringLiteral("Attenzione"));
@@ -712,31 +699,6 @@ bool frmScheda::cmdSalva_Click()
     QFont f = salva->font();
     f.setBold(true);
     salva->setFont(f);
-    return true;
-}
-
-void frmScheda::cmdStampa_Click()
-{
-    if (!cmdSalva_Click())
-        return;
-    try {
-        StampaScheda stampa(*conn_, actual_strConn, frame::Inizio::CartellaProgramma);
-        stampa.stampa(IDScheda, findChild<QCheckBox*>(QStringLiteral("chkRiconsegnato"))->isChecked());
-    } catch (const std::exception& e) {
-        frame::MostraErrore(e);
-    }
-}
-
-void frmScheda::cmdStampaEtichetta_Click()
-{
-    auto box = [this](const char* nome) { return findChild<QLineEdit*>(QString::fromLatin1(nome))->text(); };
-    const TestiEtichetta testi{box("txtCodBarre"), box("txtDataIngresso"), box("txtNumScheda"), box("txtCliente_NomeCognome"),
-                               box("txtModello"), box("txtSerialNumber"), box("txtTestoLiberoSuEtich")};
-    try {
-        stampaEtichetta(*conn_, testi, findChild<QCheckBox*>(QStringLiteral("chkNoAnteprimaEtichetta"))->isChecked());
-    } catch (const std::exception& e) {
-        frame::MostraErrore(e);
-    }
 }
 
 void frmScheda::cmdChiudi_Click()
@@ -1562,122 +1524,6 @@ void RegistraScheda()
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* scheda = qobject_cast<frmScheda*>(w); scheda && scheda->isVisible())
                 scheda->close();
-    });
-}
-
-// --- Notices ------------------------------------------------------------------------------
-
-namespace {
-
-// What a control of the card shows: a box's text, a list's chosen entry.
-QString testoNotifica(const QWidget* w)
-{
-    if (const auto* e = qobject_cast<const QLineEdit*>(w))
-        return e->text();
-    if (const auto* p = qobject_cast<const QPlainTextEdit*>(w))
-        return p->toPlainText();
-    if (const auto* c = qobject_cast<const QComboBox*>(w))
-        return c->currentText();
-    return QString();
-}
-
-// These commands have no trap of their own: a failure is shown and the card stays usable.
-template <class F> void riportaErrori(F&& comando)
-{
-    try {
-        comando();
-    } catch (const std::exception& e) {
-        frame::MostraErrore(e);
-    }
-}
-
-} // namespace
-
-void frmScheda::collegaNotifiche()
-{
-    using Comando = void (frmScheda::*)();
-    const std::pair<const char*, Comando> comandi[] = {
-        {"cmdEmailCliente", &frmScheda::cmdEmailCliente_Click},
-        {"cmdEmailCommittente", &frmScheda::cmdEmailCommittente_Click},
-        {"cmdEmailCentroAssistenza", &frmScheda::cmdEmailCentroAssistenza_Click},
-        {"cmdEmailDaModelloCliente", &frmScheda::cmdEmailDaModelloCliente_Click},
-        {"cmdEmailDaModelloCommittente", &frmScheda::cmdEmailDaModelloCommittente_Click},
-        {"cmdEmailDaModelloCentroEsterno", &frmScheda::cmdEmailDaModelloCentroEsterno_Click},
-        {"cmdAppCortesiaNote", &frmScheda::cmdAppCortesiaNote_Click},
-        {"cmdScopriNoteInterne", &frmScheda::cmdScopriNoteInterne_Click},
-    };
-    for (const auto& [nome, comando] : comandi)
-        connect(findChild<QPushButton*>(QString::fromLatin1(nome)), &QPushButton::clicked, this, comando);
-    for (const char* nome : {"cmdEmailCliente", "cmdEmailCommittente", "cmdEmailCentroAssistenza"})
-        ctl(QString::fromLatin1(nome))->setToolTip(QStringLiteral("Invio e-mail"));
-}
-
-QString frmScheda::CampiModelloEmail() const
-{
-    return jobcard::CampiModelloEmail([this](const QString& nome) { return testoNotifica(ctl(nome)); },
-                                      ctl(QStringLiteral("txtNoteInterne"))->isHidden());
-}
-
-void frmScheda::ComponiEmail(const QString& tipo)
-{
-    riportaErrori([&] {
-        const EmailRapida e = jobcard::ComponiEmail(
-            *conn_, tipo, [this](const QString& nome) { return testoNotifica(ctl(nome)); },
-            [this](const QString& nome) { return tagDi(ctl(nome)); });
-        shared::ApriEmail(this, e.destinatario, e.oggetto, e.corpo);
-    });
-}
-
-void frmScheda::cmdEmailCliente_Click() { ComponiEmail(QStringLiteral("cliente")); }
-void frmScheda::cmdEmailCommittente_Click() { ComponiEmail(QStringLiteral("committente")); }
-void frmScheda::cmdEmailCentroAssistenza_Click() { ComponiEmail(QStringLiteral("centroass")); }
-
-void frmScheda::emailDaModello(const QString& tipo, const QString& primoDestinatario)
-{
-    email::frmSendEmail finestra(actual_strConn, frame::oUtilFunctions(), this);
-    finestra.TipoDestinatario = tipo;
-    finestra.PrimoDestinatario = primoDestinatario;
-    finestra.CampiDatiDinanici = CampiModelloEmail();
-    finestra.exec();
-}
-
-void frmScheda::cmdEmailDaModelloCliente_Click()
-{
-    riportaErrori([&] { emailDaModello(QStringLiteral("Cliente"), testoNotifica(ctl(QStringLiteral("txtCliente_Email")))); });
-}
-
-void frmScheda::cmdEmailDaModelloCommittente_Click()
-{
-    riportaErrori([&] {
-        emailDaModello(QStringLiteral("Committente"), EmailCommittente(*conn_, tagDi(ctl(QStringLiteral("txtCommittente")))));
-    });
-}
-
-void frmScheda::cmdEmailDaModelloCentroEsterno_Click()
-{
-    riportaErrori([&] {
-        emailDaModello(QStringLiteral("CentroEsterno"), EmailCentroAssistenza(*conn_, tagDi(ctl(QStringLiteral("txtID_CentroAss")))));
-    });
-}
-
-void frmScheda::cmdAppCortesiaNote_Click()
-{
-    auto* note = findChild<QPlainTextEdit*>(QStringLiteral("txtNoteStampa"));
-    note->setPlainText(NoteConAppCortesia(note->toPlainText(), testoNotifica(ctl(QStringLiteral("txtSost_MarcaModello"))),
-                                          testoNotifica(ctl(QStringLiteral("txtSost_SerialNumber"))),
-                                          testoNotifica(ctl(QStringLiteral("txtSost_StatoGenerale")))));
-    ctl(QStringLiteral("lblRiportatoInNote"))->show();
-}
-
-void frmScheda::cmdScopriNoteInterne_Click()
-{
-    riportaErrori([&] {
-        const QString risposta =
-            ui::InputBoxOrCancel(QStringLiteral("Inserire la password"), QStringLiteral("Password"), QString(), true).value_or(QString());
-        if (!PasswordNoteInterne(*conn_, risposta))
-            return;
-        ctl(QStringLiteral("cmdScopriNoteInterne"))->hide();
-        ctl(QStringLiteral("txtNoteInterne"))->show();
     });
 }
 
