@@ -36,9 +36,12 @@ void Intestazioni(Section& band, Twips top, Twips width, const std::vector<std::
     for (size_t i = 0; i < captions.size(); ++i) {
         const Twips left = captions[i].first;
         const Twips right = i + 1 < captions.size() ? captions[i + 1].first : width;
-        band.addLabel(QStringLiteral("lblColonna%1").arg(i + 1), left + 30, top + 45, right - left - 30, 255,
-                      captions[i].second)
-            .font = Tahoma(8.5, true);
+        Label& l = band.addLabel(QStringLiteral("lblColonna%1").arg(i + 1), left + 30, top + 45, right - left - 30, 255,
+                                 captions[i].second);
+        l.font = Tahoma(8.5, true);
+        // A caption a little wider than its column runs on rather than breaking.
+        l.wordWrap = false;
+        l.clip = false;
     }
 }
 

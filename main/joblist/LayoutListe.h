@@ -17,7 +17,8 @@ fx::report::FontSpec Verdana(double size);
 // lblTitoloStampa (16-point bold Tahoma in the given colour) and lblParametri below it
 // (8.5-point Verdana, "Parametri di stampa:").
 void Testata(fx::report::Section& header, fx::report::Twips width, const QString& titolo, const QColor& colore);
-// The light grey box behind the column captions; each caption is its left edge and text.
+// The light grey box behind the column captions lblColonna1...; each caption is its left
+// edge and text.
 void Intestazioni(fx::report::Section& band, fx::report::Twips top, fx::report::Twips width,
                   const std::vector<std::pair<fx::report::Twips, QString>>& captions);
 // A rule, "Pag." with the page number, "/" and the page count, lblDataOraStampa at the right.

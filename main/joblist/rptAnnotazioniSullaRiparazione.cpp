@@ -39,7 +39,7 @@ rptAnnotazioniSullaRiparazione::rptAnnotazioniSullaRiparazione()
         return f;
     };
     campo("fldNumeroScheda", 30, 940, "NumeroScheda");
-    campo("fldDataIngresso", 1030, 1000, "DataIngresso", "dd/mm/yyyy");
+    campo("fldDataIngresso", 1030, 1000, "DataIngresso", "dd/mm/yyyy").clip = false;
     campo("fldMarcaModello", 2080, 2600, "MarcaModello");
     campo("fldSerialNumber", 4730, 1750, "SerialNumber");
     campo("fldSerialNumber2", 6530, 1750, "SerialNumber2");

@@ -23,10 +23,11 @@ rptListaAppCommittente::rptListaAppCommittente()
     gruppo.font = Verdana(12);
     gruppo.text.clear();
     Intestazioni(g.header, 690, printWidth,
-                 {{0, QStringLiteral("N. Scheda")}, {900, QStringLiteral("Riconsegnato")},
-                  {1950, QStringLiteral("Data in")}, {2950, QStringLiteral("Data out")},
-                  {3950, QStringLiteral("Marca e modello")}, {6300, QStringLiteral("Seriale")},
-                  {8100, QStringLiteral("Stato")}, {9700, QStringLiteral("Costo")}});
+                 {{0, QStringLiteral("N. Scheda")}, {1000, QStringLiteral("Riconsegnato")},
+                  {2350, QStringLiteral("Data in")}, {3300, QStringLiteral("Data out")},
+                  {4250, QStringLiteral("Marca e modello")}, {6350, QStringLiteral("Seriale")},
+                  {8150, QStringLiteral("Stato")}, {9700, QStringLiteral("Costo")}});
+    control<Label>(QStringLiteral("lblColonna8")).alignment = Alignment::Right;
     g.header.onFormat = [this] { ombreggiata_ = false; };
 
     Section& d = detail();
@@ -41,12 +42,13 @@ rptListaAppCommittente::rptListaAppCommittente()
         return f;
     };
     campo("fldNumeroScheda", 30, 850, "NumeroScheda");
-    d.addCheckBox(QStringLiteral("chkRiconsegnato"), 1300, 0, 250, 250, QString(), QStringLiteral("IsRiconsegnato"));
-    campo("fldDataIngresso", 1980, 950, "DataIngresso", "dd/mm/yyyy");
-    campo("fldDataRiconsegna", 2980, 950, "DataRiconsegna", "dd/mm/yyyy");
-    campo("fldMarcaModello", 3980, 2300, "MarcaModello");
-    campo("fldSerialNumber", 6330, 1750, "SerialNumber");
-    campo("fldStatoRiparazione", 8130, 1300, "StatoRiparazione");
+    d.addCheckBox(QStringLiteral("chkRiconsegnato"), 1500, 0, 250, 250, QString(), QStringLiteral("IsRiconsegnato"));
+    // Dates always have their ten characters: never cut.
+    campo("fldDataIngresso", 2380, 900, "DataIngresso", "dd/mm/yyyy").clip = false;
+    campo("fldDataRiconsegna", 3330, 900, "DataRiconsegna", "dd/mm/yyyy").clip = false;
+    campo("fldMarcaModello", 4280, 2050, "MarcaModello");
+    campo("fldSerialNumber", 6380, 1750, "SerialNumber");
+    campo("fldStatoRiparazione", 8180, 1250, "StatoRiparazione");
     campo("fldCostoAddebitato", 9450, 1270, "CostoAddebitato", "#,##0.00").alignment = Alignment::Right;
     Field& difetto = d.addField(QStringLiteral("fldDifetto"), 700, 250, 10000, 257);
     difetto.font = font;
