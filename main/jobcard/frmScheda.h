@@ -30,10 +30,26 @@ public:
 
     void Form_Load();
     void SegnaModificato();
-    void cmdSalva_Click();
+    // True when the card was saved.
+    bool cmdSalva_Click();
     void cmdChiudi_Click();
     void cmdGenera_Click();
     void cmdCodBarreFromImei_Click();
+
+    // Notices: the quick e-mail, the e-mail from a template, the courtesy-device line in
+    // the printed notes and the internal notes behind the master password.
+    void cmdEmailCliente_Click();
+    void cmdEmailCommittente_Click();
+    void cmdEmailCentroAssistenza_Click();
+    void cmdEmailDaModelloCliente_Click();
+    void cmdEmailDaModelloCommittente_Click();
+    void cmdEmailDaModelloCentroEsterno_Click();
+    void cmdAppCortesiaNote_Click();
+    void cmdScopriNoteInterne_Click();
+    // "Avviso SMS al Cliente": the SMS compose window for the saved card, given its ID;
+    // set by the SMS notices when they register their windows.
+    static inline std::function<void(const QString& strIDSchede)> mostraInvioSms;
+    void cmdSendSms_Click();
 
     // Field reactions.
     void cboTipoApparecchio_Click();
@@ -108,6 +124,10 @@ private:
     void txtSerialNumberW_Changed();
     void txtSerialNumber2W_Changed();
     void Form_Unload();
+    void collegaNotifiche();
+    void ComponiEmail(const QString& tipo);
+    QString CampiModelloEmail() const;
+    void emailDaModello(const QString& tipo, const QString& primoDestinatario);
     void CaricaTestCQ();
     void riempiCQ(const std::vector<RigaCQ>& righe);
     // Puts the boxes' texts and tags of d on screen, reactions off.
