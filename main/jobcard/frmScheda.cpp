@@ -7,10 +7,6 @@
 
 #include <Avvio.h>
 #include <Dialogs.h>
-#include <Avvio.h>
-#include <Errori.h>
-#include <Sistema.h>
-#include <frmSendEmail.h>
 #include <Errori.h>
 #include <frmCliente.h>
 #include <frmClientiElenco.h>
@@ -1642,122 +1638,6 @@ void frmScheda::cmdSendSms_Click()
         return;
     }
     riportaErrori([&] { mostraInvioSms(QString::number(IDScheda)); });
-}
-
-void frmScheda::cmdAppCortesiaNote_Click()
-{
-    auto* note = findChild<QPlainTextEdit*>(QStringLiteral("txtNoteStampa"));
-    note->setPlainText(NoteConAppCortesia(note->toPlainText(), testoNotifica(ctl(QStringLiteral("txtSost_MarcaModello"))),
-                                          testoNotifica(ctl(QStringLiteral("txtSost_SerialNumber"))),
-                                          testoNotifica(ctl(QStringLiteral("txtSost_StatoGenerale")))));
-    ctl(QStringLiteral("lblRiportatoInNote"))->show();
-}
-
-void frmScheda::cmdScopriNoteInterne_Click()
-{
-    riportaErrori([&] {
-        const QString risposta =
-            ui::InputBoxOrCancel(QStringLiteral("Inserire la password"), QStringLiteral("Password"), QString(), true).value_or(QString());
-        if (!PasswordNoteInterne(*conn_, risposta))
-            return;
-        ctl(QStringLiteral("cmdScopriNoteInterne"))->hide();
-        ctl(QStringLiteral("txtNoteInterne"))->show();
-    });
-}
-
-// --- Notices ------------------------------------------------------------------------------
-
-namespace {
-
-// What a control of the card shows: a box's text, a list's chosen entry.
-QString testoNotifica(const QWidget* w)
-{
-    if (const auto* e = qobject_cast<const QLineEdit*>(w))
-        return e->text();
-    if (const auto* p = qobject_cast<const QPlainTextEdit*>(w))
-        return p->toPlainText();
-    if (const auto* c = qobject_cast<const QComboBox*>(w))
-        return c->currentText();
-    return QString();
-}
-
-// These commands have no trap of their own: a failure is shown and the card stays usable.
-template <class F> void riportaErrori(F&& comando)
-{
-    try {
-        comando();
-    } catch (const std::exception& e) {
-        frame::MostraErrore(e);
-    }
-}
-
-} // namespace
-
-void frmScheda::collegaNotifiche()
-{
-    using Comando = void (frmScheda::*)();
-    const std::pair<const char*, Comando> comandi[] = {
-        {"cmdEmailCliente", &frmScheda::cmdEmailCliente_Click},
-        {"cmdEmailCommittente", &frmScheda::cmdEmailCommittente_Click},
-        {"cmdEmailCentroAssistenza", &frmScheda::cmdEmailCentroAssistenza_Click},
-        {"cmdEmailDaModelloCliente", &frmScheda::cmdEmailDaModelloCliente_Click},
-        {"cmdEmailDaModelloCommittente", &frmScheda::cmdEmailDaModelloCommittente_Click},
-        {"cmdEmailDaModelloCentroEsterno", &frmScheda::cmdEmailDaModelloCentroEsterno_Click},
-        {"cmdAppCortesiaNote", &frmScheda::cmdAppCortesiaNote_Click},
-        {"cmdScopriNoteInterne", &frmScheda::cmdScopriNoteInterne_Click},
-    };
-    for (const auto& [nome, comando] : comandi)
-        connect(findChild<QPushButton*>(QString::fromLatin1(nome)), &QPushButton::clicked, this, comando);
-    for (const char* nome : {"cmdEmailCliente", "cmdEmailCommittente", "cmdEmailCentroAssistenza"})
-        ctl(QString::fromLatin1(nome))->setToolTip(QStringLiteral("Invio e-mail"));
-}
-
-QString frmScheda::CampiModelloEmail() const
-{
-    return jobcard::CampiModelloEmail([this](const QString& nome) { return testoNotifica(ctl(nome)); },
-                                      ctl(QStringLiteral("txtNoteInterne"))->isHidden());
-}
-
-void frmScheda::ComponiEmail(const QString& tipo)
-{
-    riportaErrori([&] {
-        const EmailRapida e = jobcard::ComponiEmail(
-            *conn_, tipo, [this](const QString& nome) { return testoNotifica(ctl(nome)); },
-            [this](const QString& nome) { return tagDi(ctl(nome)); });
-        shared::ApriEmail(this, e.destinatario, e.oggetto, e.corpo);
-    });
-}
-
-void frmScheda::cmdEmailCliente_Click() { ComponiEmail(QStringLiteral("cliente")); }
-void frmScheda::cmdEmailCommittente_Click() { ComponiEmail(QStringLiteral("committente")); }
-void frmScheda::cmdEmailCentroAssistenza_Click() { ComponiEmail(QStringLiteral("centroass")); }
-
-void frmScheda::emailDaModello(const QString& tipo, const QString& primoDestinatario)
-{
-    email::frmSendEmail finestra(actual_strConn, frame::oUtilFunctions(), this);
-    finestra.TipoDestinatario = tipo;
-    finestra.PrimoDestinatario = primoDestinatario;
-    finestra.CampiDatiDinanici = CampiModelloEmail();
-    finestra.exec();
-}
-
-void frmScheda::cmdEmailDaModelloCliente_Click()
-{
-    riportaErrori([&] { emailDaModello(QStringLiteral("Cliente"), testoNotifica(ctl(QStringLiteral("txtCliente_Email")))); });
-}
-
-void frmScheda::cmdEmailDaModelloCommittente_Click()
-{
-    riportaErrori([&] {
-        emailDaModello(QStringLiteral("Committente"), EmailCommittente(*conn_, tagDi(ctl(QStringLiteral("txtCommittente")))));
-    });
-}
-
-void frmScheda::cmdEmailDaModelloCentroEsterno_Click()
-{
-    riportaErrori([&] {
-        emailDaModello(QStringLiteral("CentroEsterno"), EmailCentroAssistenza(*conn_, tagDi(ctl(QStringLiteral("txtID_CentroAss")))));
-    });
 }
 
 void frmScheda::cmdAppCortesiaNote_Click()
