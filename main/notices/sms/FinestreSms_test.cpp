@@ -5,6 +5,7 @@
 
 #include <Finestre.h>
 #include <Inizio.h>
+#include <frmScheda.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -73,6 +74,38 @@ TEST_P(FinestreSmsTest, InvioAvvisoModaleAccodaLeSchede)
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0][0].toInt(), a);
     EXPECT_EQ(r[1][0].toInt(), b);
+}
+
+TEST_P(FinestreSmsTest, IlBottoneDellaSchedaAccodaLAvviso)
+{
+    const long long id = scheda(cliente(QStringLiteral("3331234567")));
+    jobcard::frmScheda::mostraInvioSms = MostraInvioSms;
+    std::vector<QString> aperte;
+    auto rispondi = [&] {
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<frmSmsSend*>(w); f && f->isVisible()) {
+                    aperte.push_back(f->txtNumeriCellulare->text());
+                    f->cmdInvia->click();
+                }
+        });
+    };
+    for (long long scheda : {0LL, id}) {
+        jobcard::frmScheda card(true, QString());
+        card.actual_strConn = database().connectionString();
+        card.IDScheda = scheda;
+        card.Form_Load();
+        card.show();
+        rispondi();
+        card.findChild<QPushButton*>(QStringLiteral("cmdSendSms"))->click();
+        QCoreApplication::processEvents();
+    }
+    jobcard::frmScheda::mostraInvioSms = {};
+    // A new card that was never saved opens nothing.
+    EXPECT_EQ(aperte, std::vector<QString>{QStringLiteral("3331234567;")});
+    const auto r = database().rows(QStringLiteral("Select ID_Scheda, Destinatario From TSmsOut"));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][0].toInt(), id);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FinestreSmsTest, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
