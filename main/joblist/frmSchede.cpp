@@ -10,6 +10,7 @@
 #include <Keys.h>
 #include <SingleInstance.h>
 #include <SqlText.h>
+#include <StampeListaSchede.h>
 #include <Twips.h>
 #include <ZoomGenerale.h>
 #include <clsEnhTextBox.h>
@@ -980,9 +981,40 @@ void frmSchede::cmdStampaSelezione_Click()
     MenuStampa->popup(QCursor::pos());
 }
 
-void frmSchede::mnuListaPerCommittente_Click() { ui::MsgBox(frame::kFunzioneNonDisponibile); }
-void frmSchede::mnuListaPerCentroEsterno_Click() { ui::MsgBox(frame::kFunzioneNonDisponibile); }
-void frmSchede::mnuStampaAnnotazioniSullaRiparazione_Click() { ui::MsgBox(frame::kFunzioneNonDisponibile); }
+ElencoDaStampare frmSchede::elencoDaStampare()
+{
+    // The prints cover every row of the last search.
+    completaCaricamento();
+    ElencoDaStampare e;
+    e.strConn = conn_ ? conn_->connectionString() : frame::Inizio::StrConnessioneDB;
+    for (int r = 1; r < FG->rows(); ++r)
+        e.idSchede << FG->textMatrix(r, colonne_.ColID);
+    e.strTitoloStampa = strTitoloStampa_;
+    e.txtDataIngressoDal = txtDataIngressoDal->text();
+    e.txtDataIngressoAl = txtDataIngressoAl->text();
+    e.cboStatoRipListIndex = std::max(0, cboStatoRip->currentIndex());
+    e.cboStatoRipText = cboStatoRip->currentText();
+    return e;
+}
+
+void frmSchede::mnuListaPerCommittente_Click()
+{
+    StampeListaSchede stampe(elencoDaStampare());
+    stampe.StampaListaApparecchi(StampeListaSchede::Committente, this);
+}
+
+void frmSchede::mnuListaPerCentroEsterno_Click()
+{
+    StampeListaSchede stampe(elencoDaStampare());
+    stampe.StampaListaApparecchi(StampeListaSchede::CentroAssistenza, this);
+}
+
+void frmSchede::mnuStampaAnnotazioniSullaRiparazione_Click()
+{
+    StampeListaSchede stampe(elencoDaStampare());
+    stampe.StampaAnnotazioniSullaRiparazione(this);
+    strTitoloStampa_ = stampe.strTitoloStampa();
+}
 
 void RegistraElencoSchede()
 {

@@ -25,6 +25,8 @@ namespace fx::ui { class Grid; }
 
 namespace fx::joblist {
 
+struct ElencoDaStampare;
+
 class frmSchede : public QWidget {
     Q_OBJECT
 public:
@@ -93,6 +95,7 @@ private:
     FiltriElenco filtri() const;
     FiltroDefault filtroDefault() const;
     void aggiornaRiga(int riga, long long id);
+    ElencoDaStampare elencoDaStampare();
 
     std::unique_ptr<db::Connection> conn_;
     std::unique_ptr<db::Recordset> risultato_;

@@ -6,6 +6,8 @@
 #include <Finestre.h>
 #include <Grid.h>
 #include <Inizio.h>
+#include <Output.h>
+#include <ReportTestSupport.h>
 #include <LogComandi.h>
 #include <ReporterAggiornamento.h>
 #include <Schema.h>
@@ -599,6 +601,37 @@ TEST_P(JobListWindow, TheMainWindowsCommandOpensOneListAndClosesIt)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(elenchi(), 0);
     frame::Finestre::azzera();
+}
+
+TEST_P(JobListWindow, ThePrintMenuPrintsEveryListedCard)
+{
+    apri();
+    box("txtDataIngressoDal")->setText(QStringLiteral("01/01/2000"));
+    click("cmdCerca");
+    click("cmdStampaSelezione");
+    c<QMenu>("MenuStampa")->close();
+    QStringList pagine;
+    QString titolo;
+    report::setPreviewHook([&](report::Preview& p) {
+        titolo = p.windowTitle();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("lista.pdf"));
+        report::writePdf(p.document(), pdf);
+        pagine = report::test::pdfPages(pdf);
+        p.close();
+    });
+    finestra_->findChild<QAction*>(QStringLiteral("mnuListaPerCommittente"))->trigger();
+    const QString tutto = pagine.join(u'\n');
+    EXPECT_TRUE(tutto.contains(QStringLiteral("Elenco Apparecchiature per Committente"))) << tutto.toStdString();
+    EXPECT_TRUE(tutto.contains(finestra_->strTitoloStampa())) << tutto.toStdString();
+    for (const char* n : {"201", "202", "203", "204", "205", "206"})
+        EXPECT_TRUE(tutto.contains(QString::fromLatin1(n))) << n;
+    // The notes print keeps the line it composed.
+    finestra_->findChild<QAction*>(QStringLiteral("mnuStampaAnnotazioniSullaRiparazione"))->trigger();
+    report::setPreviewHook({});
+    EXPECT_EQ(finestra_->strTitoloStampa(),
+              QStringLiteral("Dal 01/01/2000 al 31/12/%1 - Stato Riparazione: Tutti").arg(Oggi.year()));
+    EXPECT_TRUE(pagine.join(u'\n').contains(QStringLiteral("Lista Apparecchiature Con Annotazioni Sulla Riparazione")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, JobListWindow, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
