@@ -676,6 +676,18 @@ bool frmScheda::cmdSalva_Click()
     auto* stampa = ctl(QStringLiteral("cmdStampa"));
     chiudi->hide();
     stampa->hide();
+    try {
+        // The courtesy device goes into the printed notes before the card is read for the save.
+        if (conn_->scalar(QStringLiteral("Select AppCortesiaAutomaticoNote From TImpostazioni")).toBool())
+            cmdAppCortesiaNote_Click();
+    } catch (const std::exception& e) {
+        chiudi->show();
+        stampa->show();
+        ui::MsgBox(QStringLiteral("Errore ") + QString::number(frame::NumeroErrore(e)) + QLatin1Char(' ')
+                       + frame::DescrizioneErrore(e) + QStringLiteral(" a riga 0"),
+                   ui::OkOnly, QStringLiteral("Errore"));
+        return false;
+    }
     DatiScheda d = leggiDati();
     d.ricambi = ricambi_.daSalvare();
     SalvataggioScheda salvataggio(*conn_, imp_, operatore_);

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -887,6 +888,21 @@ TEST_P(JobCardWindow, EveryColumnRoundTripsThroughTheWindow)
     EXPECT_EQ(testo(*g, "txtCliente_NomeCognome"), "Anna");
     EXPECT_EQ(testo(*g, "txtCodBarre"), QString(codice).replace('\'', '`'));
     EXPECT_FALSE(g->blnModificato);
+}
+
+TEST_P(JobCardWindow, SaveWritesTheCourtesyDeviceIntoTheNotesWhenSet)
+{
+    auto f = apri(0);
+    c<QLineEdit>(*f, "txtSost_MarcaModello")->setText("Nokia 3310");
+    c<QPushButton>(*f, "cmdSalva")->click();
+    EXPECT_EQ(db().scalar("Select NoteStampa From TApparecchi").toString(), "");
+    database().exec("Update TImpostazioni Set AppCortesiaAutomaticoNote = True");
+    c<QPushButton>(*f, "cmdSalva")->click();
+    c<QPushButton>(*f, "cmdSalva")->click(); // the line is replaced, not added again
+    EXPECT_EQ(db().scalar("Select NoteStampa From TApparecchi").toString(),
+              note(*f, "txtNoteStampa"));
+    EXPECT_EQ(note(*f, "txtNoteStampa").count("* Apparecchio di cortesia: Nokia 3310 SN:  Stato: "), 1);
+    EXPECT_FALSE(c<QLabel>(*f, "lblRiportatoInNote")->isHidden());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, JobCardWindow, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
