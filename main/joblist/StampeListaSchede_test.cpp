@@ -6,10 +6,7 @@
 #include "ReportTestSupport.h"
 
 #include <ComError.h>
-#include <Creazione.h>
-#include <ReporterAggiornamento.h>
-#include <Schema.h>
-#include <TestDatabase.h>
+#include <SchemaDiProva.h>
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -21,16 +18,6 @@ using fx::report::Document;
 using fx::report::PageItem;
 
 namespace {
-
-class Silenzioso : public schema::ReporterAggiornamento {
-public:
-    void mostra(const QString&) override {}
-    void passoInCorso(const QString&) override {}
-    void passoCompletato(const QString&) override {}
-    void errore(const QString& titolo, const QString& testo) override { errori << titolo + testo; }
-    void chiudi() override {}
-    QStringList errori;
-};
 
 const QColor Grigio(224, 224, 224);
 
@@ -49,16 +36,13 @@ struct Scheda {
 };
 
 // Cards of two principals, two service centres and one without either.
-class StampeListe : public test::EngineTest {
+class StampeListe : public test::SchemaTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
+        SchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        Silenzioso r;
-        schema::creaSchema(database().connectionString(), schema::VersioneCorrente, r);
-        ASSERT_TRUE(r.errori.empty()) << r.errori.join('\n').toStdString();
         db().execute(QStringLiteral("Insert Into TCommittenti (Codice, Committente) Values (1, 'Alfa Srl')"));
         db().execute(QStringLiteral("Insert Into TCommittenti (Codice, Committente) Values (2, 'Beta SpA')"));
         centri_[1] = db().insertGetId(QStringLiteral("Insert Into TCentriAss (RagioneSociale) Values ('Centro Nord')"));

@@ -1,10 +1,7 @@
 #pragma once
 // Test fixture of the cost and revenue statistics: a database at the current schema with
 // device types and cards repaired inside and outside 2024-2025, on each engine.
-#include <Creazione.h>
-#include <ReporterAggiornamento.h>
-#include <Schema.h>
-#include <TestDatabase.h>
+#include <SchemaDiProva.h>
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -14,27 +11,14 @@ namespace fx::test {
 // 50 characters, the length of TTipiApparecchi.TipoApparecchio; sorts last.
 inline const QString TipoLungo = QStringLiteral("Zaino porta attrezzi per riparazioni a domicilio X");
 
-class StatisticheDiProva : public EngineTest {
+class StatisticheDiProva : public SchemaTest {
 protected:
-    class Silenzioso : public schema::ReporterAggiornamento {
-    public:
-        void mostra(const QString&) override {}
-        void passoInCorso(const QString&) override {}
-        void passoCompletato(const QString&) override {}
-        void errore(const QString& titolo, const QString& testo) override { errori << titolo + testo; }
-        void chiudi() override {}
-        QStringList errori;
-    };
-
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
+        SchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_EQ(TipoLungo.size(), 50);
-        Silenzioso r;
-        schema::creaSchema(database().connectionString(), schema::VersioneCorrente, r);
-        ASSERT_TRUE(r.errori.empty()) << r.errori.join('\n').toStdString();
         // Type 1 "Cellulare" comes with the schema.
         const QString tipo = QStringLiteral("Insert Into TTipiApparecchi (Codice, TipoApparecchio) Values (?, ?)");
         db().execute(tipo, {Value(2), Value(QStringLiteral("Tablet"))});
