@@ -2,6 +2,7 @@
 #include "Avvio.h"
 #include "Finestre.h"
 #include "FinestreAnagrafiche.h"
+#include "frmScheda.h"
 #include "frmSchede.h"
 #include "frmStatCostiRicavi.h"
 #include "frmTestStampante.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     fx::ui::setProgramTitle(QStringLiteral("Fixora"));
     fx::frame::RegistraFinestreAnagrafiche();
     fx::joblist::RegistraElencoSchede();
+    fx::jobcard::RegistraScheda();
     // The windows of the other subsystems that the main window opens, as they are built.
     fx::frame::Finestre::registra(fx::frame::Finestra::TestStampante, [] {
         fx::joblist::frmTestStampante finestra;
