@@ -2,6 +2,7 @@
 #include "Avvio.h"
 #include "Finestre.h"
 #include "FinestreAnagrafiche.h"
+#include "FinestreSms.h"
 #include "frmScheda.h"
 #include "frmSchede.h"
 #include "frmStatCostiRicavi.h"
@@ -22,7 +23,9 @@ int main(int argc, char** argv)
     fx::ui::setProgramTitle(QStringLiteral("Fixora"));
     fx::frame::RegistraFinestreAnagrafiche();
     fx::joblist::RegistraElencoSchede();
-    fx::jobcard::RegistraScheda();
+    fx::sms::RegistraFinestreSms();
+    fx::joblist::frmSchede::mostraInvioSms = fx::sms::MostraInvioSms;
+    fx::jobcard::frmScheda::mostraInvioSms = fx::sms::MostraInvioSms;
     // The windows of the other subsystems that the main window opens, as they are built.
     fx::frame::Finestre::registra(fx::frame::Finestra::TestStampante, [] {
         fx::joblist::frmTestStampante finestra;
