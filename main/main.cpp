@@ -23,6 +23,7 @@ int main(int argc, char** argv)
     fx::ui::setProgramTitle(QStringLiteral("Fixora"));
     fx::frame::RegistraFinestreAnagrafiche();
     fx::joblist::RegistraElencoSchede();
+    fx::jobcard::RegistraScheda();
     fx::sms::RegistraFinestreSms();
     fx::joblist::frmSchede::mostraInvioSms = fx::sms::MostraInvioSms;
     fx::jobcard::frmScheda::mostraInvioSms = fx::sms::MostraInvioSms;
