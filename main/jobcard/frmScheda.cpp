@@ -4,6 +4,7 @@
 #include "CampiScheda.h"
 #include "ControlloQualita.h"
 #include "NotificheScheda.h"
+#include "StampaScheda.h"
 
 #include <Avvio.h>
 #include <Dialogs.h>
@@ -366,6 +367,9 @@ void frmScheda::costruisci()
         ctl(QString::fromLatin1(b))->setProperty("tag", QStringLiteral("0"));
 
     connect(findChild<QPushButton*>(QStringLiteral("cmdSalva")), &QPushButton::clicked, this, &frmScheda::cmdSalva_Click);
+    connect(findChild<QPushButton*>(QStringLiteral("cmdStampa")), &QPushButton::clicked, this, &frmScheda::cmdStampa_Click);
+    connect(findChild<QPushButton*>(QStringLiteral("cmdStampaEtichetta")), &QPushButton::clicked, this,
+            &frmScheda::cmdStampaEtichetta_Click);
     connect(findChild<QPushButton*>(QStringLiteral("cmdChiudi")), &QPushButton::clicked, this, &frmScheda::cmdChiudi_Click);
     connect(findChild<QPushButton*>(QStringLiteral("cmdGenera")), &QPushButton::clicked, this, &frmScheda::cmdGenera_Click);
     connect(findChild<QPushButton*>(QStringLiteral("cmdCodBarreFromImei")), &QPushButton::clicked, this,
@@ -717,6 +721,30 @@ bool frmScheda::cmdSalva_Click()
     f.setBold(true);
     salva->setFont(f);
     return true;
+}
+
+void frmScheda::cmdStampa_Click()
+{
+    if (!cmdSalva_Click())
+        return;
+    try {
+        StampaScheda stampa(*conn_, actual_strConn, frame::Inizio::CartellaProgramma);
+        stampa.stampa(IDScheda, findChild<QCheckBox*>(QStringLiteral("chkRiconsegnato"))->isChecked());
+    } catch (const std::exception& e) {
+        frame::MostraErrore(e);
+    }
+}
+
+void frmScheda::cmdStampaEtichetta_Click()
+{
+    auto box = [this](const char* nome) { return findChild<QLineEdit*>(QString::fromLatin1(nome))->text(); };
+    const TestiEtichetta testi{box("txtCodBarre"), box("txtDataIngresso"), box("txtNumScheda"), box("txtCliente_NomeCognome"),
+                               box("txtModello"), box("txtSerialNumber"), box("txtTestoLiberoSuEtich")};
+    try {
+        stampaEtichetta(*conn_, testi, findChild<QCheckBox*>(QStringLiteral("chkNoAnteprimaEtichetta"))->isChecked());
+    } catch (const std::exception& e) {
+        frame::MostraErrore(e);
+    }
 }
 
 void frmScheda::cmdChiudi_Click()

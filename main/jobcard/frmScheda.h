@@ -32,6 +32,9 @@ public:
     void SegnaModificato();
     // True when the card was saved.
     bool cmdSalva_Click();
+    // Print only after a successful save; the label prints what the boxes show.
+    void cmdStampa_Click();
+    void cmdStampaEtichetta_Click();
     void cmdChiudi_Click();
     void cmdGenera_Click();
     void cmdCodBarreFromImei_Click();
