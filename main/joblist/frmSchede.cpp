@@ -545,7 +545,9 @@ void frmSchede::EseguiRicerca()
         strSelectElenco_ = q.strSelectElenco;
         caricamento_.stop();
         risultato_.reset();
-        riapriConnessione();
+        // Rows other workstations wrote are visible to a new statement on either engine:
+        // the connection stays open (reopening one costs a server round of its own).
+        conn_->refreshCache();
         FG->setRows(1);
         FG->setEnabled(false);
         risultato_ = conn_->openRecordset(q.sql(), db::CursorType::ForwardOnly, q.valori());
@@ -601,13 +603,6 @@ void frmSchede::completaCaricamento()
 void frmSchede::aggiornaTotale()
 {
     lblTotaleSchede->setText(QStringLiteral("Schede elencate: ") + QString::number(FG->rows() - 1));
-}
-
-void frmSchede::riapriConnessione()
-{
-    const QString cs = conn_ ? conn_->connectionString() : frame::Inizio::StrConnessioneDB;
-    conn_.reset();
-    conn_ = db::Connection::open(cs);
 }
 
 void frmSchede::NascondiColonne()

@@ -87,7 +87,6 @@ private:
     void Form_Unload();
     bool identificazione();
     void apriScheda(long long id);
-    void riapriConnessione();
     void cercaPerNumero(QLineEdit* box);
     void validaNumero(QLineEdit* box);
     void txtFilterCodBarre_Enter();
