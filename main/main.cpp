@@ -3,6 +3,7 @@
 #include "Finestre.h"
 #include "FinestreAnagrafiche.h"
 #include "FinestreSms.h"
+#include "frmConfigCell.h"
 #include "frmScheda.h"
 #include "frmSchede.h"
 #include "frmStatCostiRicavi.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     fx::sms::RegistraFinestreSms();
     fx::joblist::frmSchede::mostraInvioSms = fx::sms::MostraInvioSms;
     fx::jobcard::frmScheda::mostraInvioSms = fx::sms::MostraInvioSms;
+    fx::phone::RegistraConfigCell();
     // The windows of the other subsystems that the main window opens, as they are built.
     fx::frame::Finestre::registra(fx::frame::Finestra::TestStampante, [] {
         fx::joblist::frmTestStampante finestra;
