@@ -1,13 +1,10 @@
 #pragma once
 // Test fixture of the printed cards: a database at the current schema on each engine, a
 // card with its customer, brand, type and principal, and the report read back from its PDF.
-#include <Creazione.h>
 #include <Output.h>
 #include <Render.h>
 #include <ReportTestSupport.h>
-#include <ReporterAggiornamento.h>
-#include <Schema.h>
-#include <TestDatabase.h>
+#include <SchemaDiProva.h>
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -15,28 +12,8 @@
 
 namespace fx::test {
 
-class ReporterStampe : public schema::ReporterAggiornamento {
-public:
-    void mostra(const QString&) override {}
-    void passoInCorso(const QString&) override {}
-    void passoCompletato(const QString&) override {}
-    void errore(const QString& titolo, const QString& testo) override { errori << titolo + QStringLiteral(": ") + testo; }
-    void chiudi() override {}
-    QStringList errori;
-};
-
-class StampeDiProva : public EngineTest {
+class StampeDiProva : public SchemaTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped())
-            return;
-        ReporterStampe r;
-        schema::creaSchema(database().connectionString(), schema::VersioneCorrente, r);
-        ASSERT_TRUE(r.errori.isEmpty()) << r.errori.join(u'\n').toStdString();
-    }
-
     // A card in full: customer 'Mario Rossi', brand 'Nokia', type 'Cellulare'.
     long long schedaCompleta(const QString& altreColonne = QString(), const QString& altriValori = QString())
     {
