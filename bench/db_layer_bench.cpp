@@ -2,8 +2,8 @@
 // workload through both in one run, then the ratio layer / raw (goal: at most 1.3).
 // Both sides read and write the program's own types (QString, QDateTime, Currency); the
 // statement texts are constants, as the programs' QStringLiteral texts are.
-#include "Connection.h"
-#include "PgConnection.h"
+#include "platform/db/Connection.h"
+#include "platform/db/PgConnection.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -2,9 +2,9 @@
 // model with the same values and showing it in a table view. Prints both times and
 // their ratio (goal: the grid at most 1.5 times the plain model); also autosizing and
 // scrolling on the full grid.
-#include "Grid.h"
-#include "ItalianFormat.h"
-#include "testing/MemoryRecordset.h"
+#include "platform/ui/Grid.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/ui/testing/MemoryRecordset.h"
 
 #include <QApplication>
 #include <QStandardItemModel>

@@ -2,11 +2,11 @@
 // numbering, the unload document and its lines, the UPDATE of every column, attachments,
 // quality control, barcode check, command log) against the same inserts and updates issued
 // raw in one transaction. Prints the ratio of the two.
-#include "Creazione.h"
-#include "LogComandi.h"
-#include "ReporterAggiornamento.h"
-#include "SchedaCore.h"
-#include "Schema.h"
+#include "main/frame/schema/Creazione.h"
+#include "shared/LogComandi.h"
+#include "main/frame/schema/ReporterAggiornamento.h"
+#include "main/jobcard/SchedaCore.h"
+#include "main/frame/schema/Schema.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -3,16 +3,16 @@
 // first screen of rows, colours, column sizes) for the default filter and for the serial
 // and customer-name searches, the fill of every row of the default search, and the same
 // statement read through the layer alone and, on SQLite, through the raw C API.
-#include "Connection.h"
-#include "Creazione.h"
-#include "ElencoSchede.h"
-#include "Grid.h"
-#include "Inizio.h"
-#include "LogComandi.h"
-#include "PgConnection.h"
-#include "ReporterAggiornamento.h"
-#include "Schema.h"
-#include "frmSchede.h"
+#include "platform/db/Connection.h"
+#include "main/frame/schema/Creazione.h"
+#include "main/joblist/ElencoSchede.h"
+#include "platform/ui/Grid.h"
+#include "main/frame/Inizio.h"
+#include "shared/LogComandi.h"
+#include "platform/db/PgConnection.h"
+#include "main/frame/schema/ReporterAggiornamento.h"
+#include "main/frame/schema/Schema.h"
+#include "main/joblist/frmSchede.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // Rendering a 1,000-row list report (about 40 pages) to PDF: page composition, then the
 // PDF file. Prints the time per page (goal: under 5 ms).
-#include "ItalianFormat.h"
-#include "Output.h"
-#include "Report.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/report/Output.h"
+#include "platform/report/Report.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // The schema upgrade on a shop's database with 100,000 job cards: the check every start
 // makes on a database already up to date, and the whole chain from the base version.
-#include "Aggiornamento.h"
-#include "Connection.h"
-#include "Creazione.h"
-#include "ReporterAggiornamento.h"
+#include "main/frame/schema/Aggiornamento.h"
+#include "platform/db/Connection.h"
+#include "main/frame/schema/Creazione.h"
+#include "main/frame/schema/ReporterAggiornamento.h"
 
 #include <QDate>
 #include <QTemporaryDir>

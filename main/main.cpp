@@ -1,16 +1,16 @@
 // Fixora, the main program.
-#include "Avvio.h"
-#include "Finestre.h"
-#include "FinestreAnagrafiche.h"
-#include "FinestreSms.h"
-#include "frmConfigCell.h"
-#include "frmScheda.h"
-#include "frmSchede.h"
-#include "frmStatCostiRicavi.h"
-#include "frmTestStampante.h"
+#include "main/frame/Avvio.h"
+#include "main/frame/Finestre.h"
+#include "main/frame/FinestreAnagrafiche.h"
+#include "main/notices/sms/FinestreSms.h"
+#include "main/notices/phone/frmConfigCell.h"
+#include "main/jobcard/frmScheda.h"
+#include "main/joblist/frmSchede.h"
+#include "main/joblist/frmStatCostiRicavi.h"
+#include "main/joblist/frmTestStampante.h"
 
-#include "Dialogs.h"
-#include "UiSetup.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/UiSetup.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -26,8 +26,7 @@ int main(int argc, char** argv)
     fx::joblist::RegistraElencoSchede();
     fx::jobcard::RegistraScheda();
     fx::sms::RegistraFinestreSms();
-    fx::joblist::frmSchede::mostraInvioSms = fx::sms::MostraInvioSms;
-    fx::jobcard::frmScheda::mostraInvioSms = fx::sms::MostraInvioSms;
+    fx::frame::Finestre::registraInvioSms(fx::sms::MostraInvioSms);
     fx::phone::RegistraConfigCell();
     // The windows of the other subsystems that the main window opens, as they are built.
     fx::frame::Finestre::registra(fx::frame::Finestra::TestStampante, [] {

@@ -5,7 +5,7 @@
 // The caller waits for the answer before it tries the next port, so a phone that never
 // answers must not hold it: after the time limit the answer is "False" and the process
 // ends, which closes the port. The limit is 20 s, or SONDAPORTE_LIMITE_MS milliseconds.
-#include "GnokiiPhone.h"
+#include "main/notices/phone/GnokiiPhone.h"
 
 #include <atomic>
 #include <chrono>

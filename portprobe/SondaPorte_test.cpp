@@ -1,7 +1,7 @@
-#include "CasaDiProva.h"
-#include "GnokiiPhone.h"
-#include "SimulatedModem.h"
-#include "TempInstall.h"
+#include "main/notices/phone/testing/CasaDiProva.h"
+#include "main/notices/phone/GnokiiPhone.h"
+#include "main/notices/phone/testing/SimulatedModem.h"
+#include "testsupport/TempInstall.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -1,11 +1,11 @@
-#include "Ricevuta.h"
+#include "receipts/Ricevuta.h"
 
-#include <Connection.h>
-#include <DbError.h>
-#include <Dialogs.h>
-#include <Launch.h>
-#include <SchedaStampata.h>
-#include <UiSetup.h>
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/os/Launch.h"
+#include "main/cardprints/SchedaStampata.h"
+#include "platform/ui/UiSetup.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -1,8 +1,8 @@
 #pragma once
 // What the intake and the return receipt programs share: the command line, the start, the
 // print queue, most of the layout and the formatting of each copy.
-#include <Output.h>
-#include <Report.h>
+#include "platform/report/Output.h"
+#include "platform/report/Report.h"
 
 #include <QStringList>
 #include <functional>

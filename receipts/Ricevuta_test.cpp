@@ -1,4 +1,4 @@
-#include "Ricevuta.h"
+#include "receipts/Ricevuta.h"
 
 #include <gtest/gtest.h>
 

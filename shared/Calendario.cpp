@@ -1,8 +1,8 @@
-#include "Calendario.h"
+#include "shared/Calendario.h"
 
-#include <Dialogs.h>
-#include <ItalianFormat.h>
-#include <ItalianRules.h>
+#include "platform/ui/Dialogs.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/types/ItalianRules.h"
 
 #include <QLineEdit>
 #include <set>

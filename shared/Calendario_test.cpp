@@ -1,6 +1,6 @@
-#include "Calendario.h"
+#include "shared/Calendario.h"
 
-#include <DialogScript.h>
+#include "platform/ui/DialogScript.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>

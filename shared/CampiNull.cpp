@@ -1,7 +1,7 @@
-#include "CampiNull.h"
+#include "shared/CampiNull.h"
 
-#include <DbError.h>
-#include <Recordset.h>
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
 
 namespace fx::shared {
 

@@ -1,6 +1,6 @@
-#include "CampiNull.h"
+#include "shared/CampiNull.h"
 
-#include <TestDatabase.h>
+#include "testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Compattazione.h"
+#include "shared/Compattazione.h"
 
-#include <Connection.h>
-#include <Dialogs.h>
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "Compattazione.h"
+#include "shared/Compattazione.h"
 
-#include <Connection.h>
-#include <DialogScript.h>
-#include <TempInstall.h>
+#include "platform/db/Connection.h"
+#include "platform/ui/DialogScript.h"
+#include "testsupport/TempInstall.h"
 
 #include <QCryptographicHash>
 #include <QFile>

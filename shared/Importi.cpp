@@ -1,9 +1,9 @@
-#include "Importi.h"
+#include "shared/Importi.h"
 
-#include <ComError.h>
-#include <Dialogs.h>
-#include <ItalianFormat.h>
-#include <ItalianRules.h>
+#include "platform/types/ComError.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/types/ItalianRules.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Amount and number routines and the Italian code checks of the shared module.
-#include <Currency.h>
-#include <Value.h>
+#include "platform/types/Currency.h"
+#include "platform/types/Value.h"
 
 #include <QString>
 

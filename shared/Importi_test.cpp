@@ -1,7 +1,7 @@
-#include "Importi.h"
+#include "shared/Importi.h"
 
-#include <ComError.h>
-#include <DialogScript.h>
+#include "platform/types/ComError.h"
+#include "platform/ui/DialogScript.h"
 
 #include <gtest/gtest.h>
 

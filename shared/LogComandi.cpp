@@ -1,10 +1,10 @@
-#include "LogComandi.h"
+#include "shared/LogComandi.h"
 
-#include <CodePage.h>
-#include <ComError.h>
-#include <Connection.h>
-#include <Dialogs.h>
-#include <ItalianFormat.h>
+#include "platform/os/CodePage.h"
+#include "platform/types/ComError.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/types/ItalianFormat.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 // The command log logcmd.txt, the general log LogFile.txt and the deletion log TRecEliminati.
-#include <Value.h>
+#include "platform/types/Value.h"
 
 #include <QString>
 #include <vector>

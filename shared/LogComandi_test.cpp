@@ -1,11 +1,11 @@
-#include "LogComandi.h"
+#include "shared/LogComandi.h"
 
-#include <Creazione.h>
-#include <TestDatabase.h>
+#include "main/frame/schema/Creazione.h"
+#include "testsupport/TestDatabase.h"
 
-#include <ComError.h>
-#include <DialogScript.h>
-#include <TempInstall.h>
+#include "platform/types/ComError.h"
+#include "platform/ui/DialogScript.h"
+#include "testsupport/TempInstall.h"
 
 #include <QDate>
 #include <QDir>

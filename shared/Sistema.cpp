@@ -1,9 +1,9 @@
-#include "Sistema.h"
+#include "shared/Sistema.h"
 
-#include <Desktop.h>
-#include <Files.h>
-#include <PathText.h>
-#include <System.h>
+#include "platform/os/Desktop.h"
+#include "platform/os/Files.h"
+#include "platform/types/PathText.h"
+#include "platform/os/System.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "Sistema.h"
+#include "shared/Sistema.h"
 
-#include <Desktop.h>
-#include <Files.h>
+#include "platform/os/Desktop.h"
+#include "platform/os/Files.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "SqlLiterals.h"
+#include "shared/SqlLiterals.h"
 
-#include <ComError.h>
-#include <Connection.h>
-#include <ItalianFormat.h>
-#include <SqlText.h>
+#include "platform/types/ComError.h"
+#include "platform/db/Connection.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/types/SqlText.h"
 
 namespace fx::shared {
 

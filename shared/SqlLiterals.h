@@ -1,8 +1,8 @@
 #pragma once
 // Values turned into pieces of the SQL statements the programs compose, and the engine's
 // read-cache refresh.
-#include <Currency.h>
-#include <Value.h>
+#include "platform/types/Currency.h"
+#include "platform/types/Value.h"
 
 #include <QString>
 

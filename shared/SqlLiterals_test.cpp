@@ -1,8 +1,8 @@
-#include "SqlLiterals.h"
+#include "shared/SqlLiterals.h"
 
-#include <TestDatabase.h>
+#include "testsupport/TestDatabase.h"
 
-#include <ComError.h>
+#include "platform/types/ComError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "TabelleTemporanee.h"
+#include "shared/TabelleTemporanee.h"
 
-#include <Connection.h>
-#include <Dialogs.h>
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QRandomGenerator>
 

@@ -1,8 +1,8 @@
-#include "TabelleTemporanee.h"
+#include "shared/TabelleTemporanee.h"
 
-#include <TestDatabase.h>
+#include "testsupport/TestDatabase.h"
 
-#include <DialogScript.h>
+#include "platform/ui/DialogScript.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,7 +1,7 @@
-#include "modFixora.h"
+#include "shared/modFixora.h"
 
-#include <Connection.h>
-#include <ItalianFormat.h>
+#include "platform/db/Connection.h"
+#include "platform/types/ItalianFormat.h"
 
 namespace fx::shared {
 

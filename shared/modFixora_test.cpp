@@ -1,7 +1,7 @@
-#include "modFixora.h"
+#include "shared/modFixora.h"
 
-#include <Creazione.h>
-#include <TestDatabase.h>
+#include "main/frame/schema/Creazione.h"
+#include "testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
 

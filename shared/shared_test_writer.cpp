@@ -1,7 +1,7 @@
 // Started by the compaction tests: opens the database of its first argument, starts a
 // write transaction, writes one row into TProva, prints "pronto" and holds the
 // transaction until its standard input closes; then rolls back and ends.
-#include <Connection.h>
+#include "platform/db/Connection.h"
 
 #include <cstdio>
 #include <iostream>

@@ -1,6 +1,6 @@
-#include "ServerSmtpFinto.h"
+#include "testsupport/ServerSmtpFinto.h"
 
-#include "TempInstall.h"
+#include "testsupport/TempInstall.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "TempInstall.h"
+#include "testsupport/TempInstall.h"
 
 #include <QDir>
 #include <QFile>

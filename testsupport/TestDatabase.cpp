@@ -1,7 +1,7 @@
-#include "TestDatabase.h"
+#include "testsupport/TestDatabase.h"
 
-#include "DbError.h"
-#include "PgConnection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/PgConnection.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #pragma once
 // A fresh empty database for one test, in its own temporary installation folder, on SQLite
 // or, when FIXORA_TEST_PG holds a server's connection string, on a new PostgreSQL database.
-#include "Connection.h"
-#include "TempInstall.h"
+#include "platform/db/Connection.h"
+#include "testsupport/TempInstall.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,9 +1,12 @@
-// Test entry point: Qt on the offscreen platform, Italian locale and Qt texts, then GoogleTest.
-#include "UiSetup.h"
+// Test entry point: Qt on the offscreen platform, Italian locale and Qt texts, the guard of
+// the program-wide state, then GoogleTest.
+#include "platform/ui/UiSetup.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
+
+namespace fx::test { void InstallaRipristinoStato(); }
 
 int main(int argc, char** argv)
 {
@@ -11,6 +14,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     ::testing::InitGoogleTest(&argc, argv);
+    fx::test::InstallaRipristinoStato();
     QApplication app(argc, argv);
     fx::ui::setUpItalianUi(app);
     return RUN_ALL_TESTS();

@@ -1,6 +1,6 @@
-#include "Connection.h"
-#include "Schema.h"
-#include "TempInstall.h"
+#include "platform/db/Connection.h"
+#include "main/frame/schema/Schema.h"
+#include "testsupport/TempInstall.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "ConsoleCmd.h"
+#include "components/console/ConsoleCmd.h"
 
-#include "CodePage.h"
-#include "System.h"
+#include "platform/os/CodePage.h"
+#include "platform/os/System.h"
 
 #include <QCoreApplication>
 #include <QDir>

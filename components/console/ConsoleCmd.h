@@ -5,8 +5,8 @@
 //
 // The virtual members are the interface table in its fixed order; new members are only
 // ever appended at the end.
-#include "ComError.h"
-#include "Value.h"
+#include "platform/types/ComError.h"
+#include "platform/types/Value.h"
 
 #include <QString>
 #include <QStringList>

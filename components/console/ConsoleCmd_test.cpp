@@ -1,4 +1,4 @@
-#include "ConsoleCmd.h"
+#include "components/console/ConsoleCmd.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "ModVarCond.h"
+#include "components/lookup/ModVarCond.h"
 
 namespace fx::lookup {
 

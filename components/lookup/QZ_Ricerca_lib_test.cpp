@@ -1,9 +1,9 @@
 // The delivered library as a program uses it: only the component's class is reached;
 // the window is driven by object names and keys.
-#include "ZoomGenerale.h"
+#include "components/lookup/ZoomGenerale.h"
 
-#include "Connection.h"
-#include "TempInstall.h"
+#include "platform/db/Connection.h"
+#include "testsupport/TempInstall.h"
 
 #include <QApplication>
 #include <QTest>

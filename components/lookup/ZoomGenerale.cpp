@@ -1,7 +1,7 @@
-#include "ZoomGenerale.h"
+#include "components/lookup/ZoomGenerale.h"
 
-#include "ModVarCond.h"
-#include "frmZoomGenerale.h"
+#include "components/lookup/ModVarCond.h"
+#include "components/lookup/frmZoomGenerale.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -8,8 +8,8 @@
 // "strColWidths" (per cent of the grid width for columns 1, 2, ... separated by ";"),
 // "strMultiSelect" (truth value). Values are kept for the whole process: a key left out
 // keeps the value an earlier lookup gave it.
-#include "Dictionary.h"
-#include "Value.h"
+#include "platform/types/Dictionary.h"
+#include "platform/types/Value.h"
 
 #define QZ_RICERCA_API __attribute__((visibility("default")))
 

@@ -1,10 +1,10 @@
-#include "ZoomGenerale.h"
+#include "components/lookup/ZoomGenerale.h"
 
-#include "Connection.h"
-#include "ModVarCond.h"
-#include "TempInstall.h"
-#include "Twips.h"
-#include "frmZoomGenerale.h"
+#include "platform/db/Connection.h"
+#include "components/lookup/ModVarCond.h"
+#include "testsupport/TempInstall.h"
+#include "platform/ui/Twips.h"
+#include "components/lookup/frmZoomGenerale.h"
 
 #include <QApplication>
 #include <QCheckBox>

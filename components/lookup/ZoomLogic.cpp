@@ -1,4 +1,4 @@
-#include "ZoomLogic.h"
+#include "components/lookup/ZoomLogic.h"
 
 #include <QRegularExpression>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "frmZoomGenerale.h"
+#include "components/lookup/frmZoomGenerale.h"
 
-#include "Colors.h"
-#include "Connection.h"
-#include "Keys.h"
-#include "ModVarCond.h"
-#include "Twips.h"
-#include "ZoomLogic.h"
+#include "platform/ui/Colors.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Keys.h"
+#include "components/lookup/ModVarCond.h"
+#include "platform/ui/Twips.h"
+#include "components/lookup/ZoomLogic.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

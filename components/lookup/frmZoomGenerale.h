@@ -2,7 +2,7 @@
 // The lookup window: a search box, the grid of the statement's rows, a close button.
 // Double click or Enter on a row chooses it (single choice) or turns its mark over
 // (multiple choice); Esc in the grid closes without a choice.
-#include "Grid.h"
+#include "platform/ui/Grid.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,7 +1,7 @@
 // Base64, UTF-8 held in a text, character sets, URL encoding and the text scrambler.
-#include "UtilFunctionsImpl.h"
+#include "components/utilfunctions/UtilFunctionsImpl.h"
 
-#include "CodePage.h"
+#include "platform/os/CodePage.h"
 
 #include <limits>
 

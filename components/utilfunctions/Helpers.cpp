@@ -1,9 +1,9 @@
 // Amounts, numbers, dates, texts and code checks.
-#include "UtilFunctionsImpl.h"
+#include "components/utilfunctions/UtilFunctionsImpl.h"
 
-#include "ItalianFormat.h"
-#include "ItalianRules.h"
-#include "SqlText.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/types/ItalianRules.h"
+#include "platform/types/SqlText.h"
 
 namespace fx::util {
 
@@ -15,8 +15,6 @@ const QString kNotNumeric = QStringLiteral("Tipo non corrispondente");
 {
     raise(94, QStringLiteral("Utilizzo non valido di Null"));
 }
-
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 } // namespace
 
@@ -144,13 +142,7 @@ bool UtilFunctionsImpl::CodiceArticoloValido(const QString& CodArt)
 
 std::int16_t UtilFunctionsImpl::EAN13ChekDigit(const QString& sCodice)
 {
-    if (sCodice.size() != 12) return -1;
-    int sum = 0;
-    for (int i = 0; i < 12; ++i) {
-        const int digit = isAsciiDigit(sCodice[i]) ? sCodice[i].unicode() - u'0' : 0;
-        sum += (i % 2 == 1) ? 3 * digit : digit;   // positions 2, 4, ... 12 count three times
-    }
-    return std::int16_t((10 - sum % 10) % 10);
+    return std::int16_t(rules::ean13CheckDigit(sCodice));
 }
 
 bool UtilFunctionsImpl::VerificaPI(const QString& sPI)

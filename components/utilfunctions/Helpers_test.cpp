@@ -1,5 +1,5 @@
-#include "TestUi.h"
-#include "UtilFunctions.h"
+#include "components/utilfunctions/TestUi.h"
+#include "components/utilfunctions/UtilFunctions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A program built against the interface header: it creates the object through the
 // library's factory and calls members by their place in the interface table.
-#include "TestUi.h"
-#include "UtilFunctions.h"
+#include "components/utilfunctions/TestUi.h"
+#include "components/utilfunctions/UtilFunctions.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The utility class's messages reach the suite's message boxes through the adapter.
-#include "UtilFunctionsMsgBox.h"
+#include "components/utilfunctions/UtilFunctionsMsgBox.h"
 
 #include <gtest/gtest.h>
 

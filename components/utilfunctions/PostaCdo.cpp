@@ -1,12 +1,12 @@
 // SendCdoMail: the message is composed here as MIME text and either sent over SMTP through
 // libcurl or dropped as an .eml file into the pickup folder.
-#include "PostaCdo.h"
+#include "components/utilfunctions/PostaCdo.h"
 
-#include "UtilFunctionsImpl.h"
+#include "components/utilfunctions/UtilFunctionsImpl.h"
 
-#include "Files.h"
-#include "Settings.h"
-#include "System.h"
+#include "platform/os/Files.h"
+#include "platform/os/Settings.h"
+#include "platform/os/System.h"
 
 #include <QDateTime>
 #include <QDir>

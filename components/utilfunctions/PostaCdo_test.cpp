@@ -1,10 +1,10 @@
 // SendCdoMail against a real SMTP server on 127.0.0.1 (aiosmtpd), plain, with STARTTLS
 // and over implicit TLS, with and without AUTH, and into the pickup folder.
-#include "PostaCdo.h"
-#include "UtilFunctions.h"
+#include "components/utilfunctions/PostaCdo.h"
+#include "components/utilfunctions/UtilFunctions.h"
 
-#include "ServerSmtpFinto.h"
-#include "Settings.h"
+#include "testsupport/ServerSmtpFinto.h"
+#include "platform/os/Settings.h"
 
 #include <QDir>
 #include <QFile>

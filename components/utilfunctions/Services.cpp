@@ -1,16 +1,16 @@
 // Keys, windows, documents, the registry (on the settings store), volumes, files, names,
 // folders and running commands.
-#include "UtilFunctionsImpl.h"
+#include "components/utilfunctions/UtilFunctionsImpl.h"
 
-#include "ConsoleCmd.h"
-#include "Desktop.h"
-#include "Files.h"
-#include "ItalianFormat.h"
-#include "KeyPress.h"
-#include "Keys.h"
-#include "PathText.h"
-#include "Settings.h"
-#include "System.h"
+#include "components/console/ConsoleCmd.h"
+#include "platform/os/Desktop.h"
+#include "platform/os/Files.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/os/KeyPress.h"
+#include "platform/ui/Keys.h"
+#include "platform/types/PathText.h"
+#include "platform/os/Settings.h"
+#include "platform/os/System.h"
 
 #include <QApplication>
 #include <QDir>

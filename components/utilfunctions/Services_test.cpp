@@ -1,8 +1,8 @@
-#include "TestUi.h"
-#include "UtilFunctions.h"
+#include "components/utilfunctions/TestUi.h"
+#include "components/utilfunctions/UtilFunctions.h"
 
-#include "Desktop.h"
-#include "Settings.h"
+#include "platform/os/Desktop.h"
+#include "platform/os/Settings.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

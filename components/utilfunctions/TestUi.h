@@ -1,7 +1,7 @@
 #pragma once
 // The user interface of the tests: records every message and answers the input boxes
 // from a script.
-#include "UtilFunctions.h"
+#include "components/utilfunctions/UtilFunctions.h"
 
 #include <deque>
 #include <vector>

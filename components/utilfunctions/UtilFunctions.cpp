@@ -1,7 +1,7 @@
-#include "UtilFunctionsImpl.h"
+#include "components/utilfunctions/UtilFunctionsImpl.h"
 
-#include "ConsoleCmd.h"
-#include "System.h"
+#include "components/console/ConsoleCmd.h"
+#include "platform/os/System.h"
 
 #include <QDebug>
 #include <QFile>

@@ -17,9 +17,9 @@
 // float, double, date QDateTime, bool (true is -1 where it becomes a number), byte array
 // QByteArray, variant fx::Value. An error a member does not handle itself fails the call
 // with fx::ComError (number, source, description).
-#include "ComError.h"
-#include "Currency.h"
-#include "Value.h"
+#include "platform/types/ComError.h"
+#include "platform/types/Currency.h"
+#include "platform/types/Value.h"
 
 #include <QByteArray>
 #include <QDateTime>

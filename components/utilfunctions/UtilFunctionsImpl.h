@@ -1,7 +1,7 @@
 #pragma once
 // The object behind the UtilFunctions interface. Its members are spread over the source
 // files of their families: helpers (amounts, numbers, dates, codes), codecs, services.
-#include "UtilFunctions.h"
+#include "components/utilfunctions/UtilFunctions.h"
 
 namespace fx {
 

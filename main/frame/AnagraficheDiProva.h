@@ -2,10 +2,10 @@
 // Test fixture of the customer, code-table and repair-state units: a database at the current
 // schema on each engine, the program's connection strings pointing at it, and a helper that
 // acts on a modal window once it is open.
-#include "FrameDiProva.h"
-#include "Inizio.h"
+#include "main/frame/FrameDiProva.h"
+#include "main/frame/Inizio.h"
 
-#include <TestDatabase.h>
+#include "testsupport/TestDatabase.h"
 
 #include <QApplication>
 #include <QTimer>

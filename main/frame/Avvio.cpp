@@ -1,20 +1,20 @@
-#include "Avvio.h"
+#include "main/frame/Avvio.h"
 
-#include "Errori.h"
-#include "Finestre.h"
-#include "Inizio.h"
-#include "Installazione.h"
-#include "MainForm.h"
-#include "frmLogin.h"
+#include "main/frame/Errori.h"
+#include "main/frame/Finestre.h"
+#include "main/frame/Inizio.h"
+#include "main/frame/Installazione.h"
+#include "main/frame/MainForm.h"
+#include "main/frame/frmLogin.h"
 
-#include "Aggiornamento.h"
-#include "Creazione.h"
-#include "ReporterFinestraAggiornamento.h"
+#include "main/frame/schema/Aggiornamento.h"
+#include "main/frame/schema/Creazione.h"
+#include "main/frame/ReporterFinestraAggiornamento.h"
 
-#include "Connection.h"
-#include "Dialogs.h"
-#include "UtilFunctions.h"
-#include "UtilFunctionsMsgBox.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
+#include "components/utilfunctions/UtilFunctions.h"
+#include "components/utilfunctions/UtilFunctionsMsgBox.h"
 
 #include <QDir>
 #include <QFile>

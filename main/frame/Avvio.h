@@ -1,7 +1,7 @@
 #pragma once
 // The start-up of the main program (Main): database, schema upgrade, periodic copy,
 // access settings, login, main window and job list.
-#include "BackupPeriodico.h"
+#include "main/frame/BackupPeriodico.h"
 
 #include <QString>
 

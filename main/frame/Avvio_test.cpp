@@ -1,14 +1,14 @@
-#include "Avvio.h"
-#include "Finestre.h"
-#include "Inizio.h"
-#include "MainForm.h"
-#include "Operatori.h"
-#include "frmLogin.h"
+#include "main/frame/Avvio.h"
+#include "main/frame/Finestre.h"
+#include "main/frame/Inizio.h"
+#include "main/frame/MainForm.h"
+#include "main/frame/Operatori.h"
+#include "main/frame/frmLogin.h"
 
-#include "Connection.h"
-#include "Creazione.h"
-#include "DialogScript.h"
-#include "FrameDiProva.h"
+#include "platform/db/Connection.h"
+#include "main/frame/schema/Creazione.h"
+#include "platform/ui/DialogScript.h"
+#include "main/frame/FrameDiProva.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "BackupPeriodico.h"
+#include "main/frame/BackupPeriodico.h"
 
-#include "Connection.h"
+#include "platform/db/Connection.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // Copies of the database: the periodic one at start into Archivi/Backup, the names of the
 // periodic and manual copies. Copies go through the database layer's consistent copy, so
 // they are whole even while other workstations write.
-#include "Value.h"
+#include "platform/types/Value.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,5 +1,5 @@
-#include "BackupPeriodico.h"
-#include "FrameDiProva.h"
+#include "main/frame/BackupPeriodico.h"
+#include "main/frame/FrameDiProva.h"
 
 #include <QDir>
 #include <QProcess>

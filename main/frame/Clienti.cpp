@@ -1,9 +1,9 @@
-#include "Clienti.h"
+#include "main/frame/Clienti.h"
 
-#include "SqlLiterals.h"
+#include "shared/SqlLiterals.h"
 
-#include "Connection.h"
-#include "ItalianFormat.h"
+#include "platform/db/Connection.h"
+#include "platform/types/ItalianFormat.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
-#include "AnagraficheDiProva.h"
-#include "Clienti.h"
+#include "main/frame/AnagraficheDiProva.h"
+#include "main/frame/Clienti.h"
 
 using namespace fx::frame;
 using fx::Value;

@@ -1,6 +1,6 @@
-#include "Diritti.h"
+#include "main/frame/Diritti.h"
 
-#include "Inizio.h"
+#include "main/frame/Inizio.h"
 
 namespace fx::frame {
 

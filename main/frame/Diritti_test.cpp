@@ -1,5 +1,5 @@
-#include "Diritti.h"
-#include "Inizio.h"
+#include "main/frame/Diritti.h"
+#include "main/frame/Inizio.h"
 
 #include <gtest/gtest.h>
 

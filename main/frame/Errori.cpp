@@ -1,22 +1,18 @@
-#include "Errori.h"
+#include "main/frame/Errori.h"
 
-#include "DbError.h"
-#include "Dialogs.h"
+#include "platform/types/Error.h"
+#include "platform/ui/Dialogs.h"
 
 namespace fx::frame {
 
 int NumeroErrore(const std::exception& e)
 {
-    if (const auto* d = dynamic_cast<const fx::db::DbError*>(&e))
-        return d->number();
-    return int(fx::db::DbError::Generic);
+    return fx::errorNumber(e);
 }
 
 QString DescrizioneErrore(const std::exception& e)
 {
-    if (const auto* d = dynamic_cast<const fx::db::DbError*>(&e))
-        return d->description();
-    return QString::fromUtf8(e.what());
+    return fx::errorDescription(e);
 }
 
 void MostraErrore(const std::exception& e)

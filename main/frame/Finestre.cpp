@@ -1,6 +1,6 @@
-#include "Finestre.h"
+#include "main/frame/Finestre.h"
 
-#include "Launch.h"
+#include "platform/os/Launch.h"
 
 #include <map>
 
@@ -24,6 +24,18 @@ std::function<void(const ParametriDescrizioni&)>& descrizioni()
     return d;
 }
 
+std::function<void(const ParametriScheda&, QWidget*)>& scheda()
+{
+    static std::function<void(const ParametriScheda&, QWidget*)> s;
+    return s;
+}
+
+std::function<void(const QString&)>& invioSms()
+{
+    static std::function<void(const QString&)> s;
+    return s;
+}
+
 Finestre::Avviatore& avviatore()
 {
     static Finestre::Avviatore a;
@@ -42,10 +54,22 @@ void Finestre::registraDescrizioni(std::function<void(const ParametriDescrizioni
     descrizioni() = std::move(mostra);
 }
 
+void Finestre::registraScheda(std::function<void(const ParametriScheda&, QWidget*)> mostra)
+{
+    scheda() = std::move(mostra);
+}
+
+void Finestre::registraInvioSms(std::function<void(const QString&)> mostra)
+{
+    invioSms() = std::move(mostra);
+}
+
 void Finestre::azzera()
 {
     registro().clear();
     descrizioni() = {};
+    scheda() = {};
+    invioSms() = {};
 }
 
 bool Finestre::mostra(Finestra f)
@@ -69,6 +93,22 @@ bool Finestre::mostraDescrizioni(const ParametriDescrizioni& p)
     if (!descrizioni())
         return false;
     descrizioni()(p);
+    return true;
+}
+
+bool Finestre::mostraScheda(const ParametriScheda& p, QWidget* padre)
+{
+    if (!scheda())
+        return false;
+    scheda()(p, padre);
+    return true;
+}
+
+bool Finestre::mostraInvioSms(const QString& strIDSchede)
+{
+    if (!invioSms())
+        return false;
+    invioSms()(strIDSchede);
     return true;
 }
 

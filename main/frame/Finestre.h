@@ -3,11 +3,13 @@
 // closes. Each subsystem registers its window here from the program's main.cpp; a command
 // whose window is not registered says so in a message box. Also the hook that starts the
 // satellite programs, which the tests replace.
-#include "Diritti.h"
+#include "main/frame/Diritti.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+class QWidget;
 
 namespace fx::frame {
 
@@ -21,6 +23,12 @@ enum class Finestra {
     StatiRiparazione,   // frmStatiRiparazione, modal
     ArchivioSms,        // frmArchivioSms, not modal
     Scheda,             // frmScheda: only closed by the main window
+    ArchivioRicambi,    // the main window's "Archivio Ricambi" (the spare-parts registry program)
+};
+
+// What the job card's opener hands it.
+struct ParametriScheda {
+    long long IDScheda = 0;   // 0: a new card
 };
 
 // The five public texts of frmGestioneDescrizioni.
@@ -38,6 +46,10 @@ class Finestre {
 public:
     static void registra(Finestra f, std::function<void()> mostra, std::function<void()> chiudi = {});
     static void registraDescrizioni(std::function<void(const ParametriDescrizioni&)> mostra);
+    // The job card, modal over the parent.
+    static void registraScheda(std::function<void(const ParametriScheda&, QWidget* padre)> mostra);
+    // The SMS compose window for the cards (IDs joined by commas).
+    static void registraInvioSms(std::function<void(const QString& strIDSchede)> mostra);
     static void azzera();
 
     // Shows the window; false when no subsystem registered it.
@@ -45,6 +57,8 @@ public:
     // Closes the window when it is open; nothing when it is not registered or not open.
     static void chiudi(Finestra f);
     static bool mostraDescrizioni(const ParametriDescrizioni& p);
+    static bool mostraScheda(const ParametriScheda& p, QWidget* padre);
+    static bool mostraInvioSms(const QString& strIDSchede);
 
     // Starts a program detached with the fields; false with the error text when it cannot.
     using Avviatore = std::function<bool(const QString& programma, const QStringList& campi, QString* errore)>;

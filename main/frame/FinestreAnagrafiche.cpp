@@ -1,11 +1,11 @@
-#include "FinestreAnagrafiche.h"
+#include "main/frame/FinestreAnagrafiche.h"
 
-#include "Finestre.h"
-#include "frmClientiElenco.h"
-#include "frmGestioneDescrizioni.h"
-#include "frmStatiRiparazione.h"
+#include "main/frame/Finestre.h"
+#include "main/frame/frmClientiElenco.h"
+#include "main/frame/frmGestioneDescrizioni.h"
+#include "main/frame/frmStatiRiparazione.h"
 
-#include "SingleInstance.h"
+#include "platform/ui/SingleInstance.h"
 
 namespace fx::frame {
 

@@ -1,15 +1,15 @@
-#include "AnagraficheDiProva.h"
-#include "Clienti.h"
-#include "Finestre.h"
-#include "FinestreAnagrafiche.h"
-#include "frmCliente.h"
-#include "frmClientiElenco.h"
-#include "frmGestioneDescrizioneEdit.h"
-#include "frmGestioneDescrizioni.h"
-#include "frmStatiRiparazione.h"
+#include "main/frame/AnagraficheDiProva.h"
+#include "main/frame/Clienti.h"
+#include "main/frame/Finestre.h"
+#include "main/frame/FinestreAnagrafiche.h"
+#include "main/frame/frmCliente.h"
+#include "main/frame/frmClientiElenco.h"
+#include "main/frame/frmGestioneDescrizioneEdit.h"
+#include "main/frame/frmGestioneDescrizioni.h"
+#include "main/frame/frmStatiRiparazione.h"
 
-#include "DialogScript.h"
-#include "Grid.h"
+#include "platform/ui/DialogScript.h"
+#include "platform/ui/Grid.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #pragma once
 // Test fixture of the frame: an installation folder with a database at the current schema.
-#include "SchemaDiProva.h"
+#include "main/frame/schema/SchemaDiProva.h"
 
-#include <Connection.h>
-#include <TempInstall.h>
+#include "platform/db/Connection.h"
+#include "testsupport/TempInstall.h"
 
 #include <gtest/gtest.h>
 #include <memory>

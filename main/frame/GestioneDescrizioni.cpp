@@ -1,7 +1,7 @@
-#include "GestioneDescrizioni.h"
+#include "main/frame/GestioneDescrizioni.h"
 
-#include "Connection.h"
-#include "ItalianFormat.h"
+#include "platform/db/Connection.h"
+#include "platform/types/ItalianFormat.h"
 
 #include <cmath>
 #include <limits>

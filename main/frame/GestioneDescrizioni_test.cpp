@@ -1,5 +1,5 @@
-#include "AnagraficheDiProva.h"
-#include "GestioneDescrizioni.h"
+#include "main/frame/AnagraficheDiProva.h"
+#include "main/frame/GestioneDescrizioni.h"
 
 using namespace fx::frame;
 using fx::Value;

@@ -1,11 +1,11 @@
-#include "Inizio.h"
+#include "main/frame/Inizio.h"
 
-#include "Errori.h"
-#include "Operatori.h"
-#include "frmInputBox.h"
+#include "main/frame/Errori.h"
+#include "main/frame/Operatori.h"
+#include "main/frame/frmInputBox.h"
 
-#include "Connection.h"
-#include "Dialogs.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>

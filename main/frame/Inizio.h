@@ -1,18 +1,22 @@
 #pragma once
-// Program-wide values of the main program and the access routines every window calls.
+// The start-up's names for the program's context and the access routines every window
+// calls. Windows take the context (Contesto) from their opener; Inizio's names are the
+// same values, for the start-up that fills them.
+#include "main/frame/Contesto.h"
+
 #include <QString>
 #include <functional>
 
 namespace fx::frame {
 
 struct Inizio {
-    static inline QString CartellaProgramma;        // installation folder, no final separator
-    static inline QString PercorsoDatabase;         // SQLite file, empty on a server
-    static inline QString StrConnessioneDB;
-    static inline QString StrConnessioneCorrente;   // same text, taken after upgrade and periodic copy
-    static inline QString NomeOperatoreCorrente;    // empty: no operator logged in (the administrator)
-    static inline bool blnGestioneOperatori = false;
-    static inline bool blnAuthUserPerAction = false;
+    static inline QString& CartellaProgramma = ContestoProgramma().CartellaProgramma;
+    static inline QString& PercorsoDatabase = ContestoProgramma().PercorsoDatabase;
+    static inline QString& StrConnessioneDB = ContestoProgramma().StrConnessioneDB;
+    static inline QString& StrConnessioneCorrente = ContestoProgramma().StrConnessioneCorrente;
+    static inline QString& NomeOperatoreCorrente = ContestoProgramma().NomeOperatoreCorrente;
+    static inline bool& blnGestioneOperatori = ContestoProgramma().blnGestioneOperatori;
+    static inline bool& blnAuthUserPerAction = ContestoProgramma().blnAuthUserPerAction;
 };
 
 // True when the current operator is empty or exactly "admin".

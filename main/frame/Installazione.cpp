@@ -1,7 +1,7 @@
-#include "Installazione.h"
+#include "main/frame/Installazione.h"
 
-#include "ConnectionString.h"
-#include "DbError.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "Installazione.h"
+#include "main/frame/Installazione.h"
 
-#include "ConnectionString.h"
-#include "DbError.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
 
-#include <TempInstall.h>
+#include "testsupport/TempInstall.h"
 #include <gtest/gtest.h>
 
 using namespace fx::frame;

@@ -1,19 +1,19 @@
-#include "MainForm.h"
+#include "main/frame/MainForm.h"
 
-#include "BackupPeriodico.h"
-#include "Errori.h"
-#include "Finestre.h"
-#include "Inizio.h"
-#include "Satelliti.h"
-#include "frmBackup.h"
-#include "frmNovita.h"
-#include "frmOperatori.h"
-#include "frmRicostruzioneDatabase.h"
+#include "main/frame/BackupPeriodico.h"
+#include "main/frame/Errori.h"
+#include "main/frame/Finestre.h"
+#include "main/frame/Inizio.h"
+#include "main/frame/Satelliti.h"
+#include "main/frame/frmBackup.h"
+#include "main/frame/frmNovita.h"
+#include "main/frame/frmOperatori.h"
+#include "main/frame/frmRicostruzioneDatabase.h"
 
-#include "Compattazione.h"
-#include "Connection.h"
-#include "Dialogs.h"
-#include "SingleInstance.h"
+#include "shared/Compattazione.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/SingleInstance.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -119,6 +119,12 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent)
     costruisciMenu();
     costruisciPannello();
     resize(900, 640);
+    Finestre::registra(Finestra::ArchivioRicambi, [this] { mnuSchedeMaterialiRicambi_Click(); });
+}
+
+MainForm::~MainForm()
+{
+    Finestre::registra(Finestra::ArchivioRicambi, {});
 }
 
 void MainForm::costruisciMenu()

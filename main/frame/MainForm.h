@@ -1,7 +1,7 @@
 #pragma once
 // The main window: the menus and the panel of twelve buttons from which every window of the
 // main program opens and every satellite program starts.
-#include "Diritti.h"
+#include "main/frame/Diritti.h"
 
 #include <QMainWindow>
 #include <map>
@@ -15,6 +15,7 @@ class MainForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainForm(QWidget* parent = nullptr);
+    ~MainForm() override;
 
     // Runs one command, its gate first.
     void Esegui(Comando c);

@@ -1,10 +1,10 @@
-#include "Manutenzione.h"
+#include "main/frame/Manutenzione.h"
 
-#include "BackupPeriodico.h"
-#include "Creazione.h"
-#include "ReporterAggiornamento.h"
+#include "main/frame/BackupPeriodico.h"
+#include "main/frame/schema/Creazione.h"
+#include "main/frame/schema/ReporterAggiornamento.h"
 
-#include "Connection.h"
+#include "platform/db/Connection.h"
 
 #include <QFile>
 #include <QSet>

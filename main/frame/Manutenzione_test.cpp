@@ -1,7 +1,7 @@
-#include "FrameDiProva.h"
-#include "Manutenzione.h"
+#include "main/frame/FrameDiProva.h"
+#include "main/frame/Manutenzione.h"
 
-#include <TestDatabase.h>
+#include "testsupport/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>

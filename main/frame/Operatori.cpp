@@ -1,9 +1,9 @@
-#include "Operatori.h"
+#include "main/frame/Operatori.h"
 
-#include "PasswordOperatore.h"
-#include "SqlLiterals.h"
+#include "main/frame/PasswordOperatore.h"
+#include "shared/SqlLiterals.h"
 
-#include "Connection.h"
+#include "platform/db/Connection.h"
 
 namespace fx::frame {
 

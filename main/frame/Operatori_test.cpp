@@ -1,6 +1,6 @@
-#include "FrameDiProva.h"
-#include "Operatori.h"
-#include "PasswordOperatore.h"
+#include "main/frame/FrameDiProva.h"
+#include "main/frame/Operatori.h"
+#include "main/frame/PasswordOperatore.h"
 
 #include <QFile>
 

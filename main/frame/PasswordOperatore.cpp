@@ -1,4 +1,4 @@
-#include "PasswordOperatore.h"
+#include "main/frame/PasswordOperatore.h"
 
 #include <QByteArray>
 #include <QStringList>

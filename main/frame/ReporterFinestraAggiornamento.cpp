@@ -1,7 +1,7 @@
-#include "ReporterFinestraAggiornamento.h"
+#include "main/frame/ReporterFinestraAggiornamento.h"
 
-#include "Dialogs.h"
-#include "frmInformativa.h"
+#include "platform/ui/Dialogs.h"
+#include "main/frame/frmInformativa.h"
 
 #include <QCoreApplication>
 #include <QLabel>

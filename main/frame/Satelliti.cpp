@@ -1,4 +1,4 @@
-#include "Satelliti.h"
+#include "main/frame/Satelliti.h"
 
 #include <QDir>
 

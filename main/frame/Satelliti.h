@@ -1,6 +1,6 @@
 #pragma once
 // The satellite programs the main window starts, with the fields of their command lines.
-#include "Diritti.h"
+#include "main/frame/Diritti.h"
 
 #include <QString>
 #include <QStringList>

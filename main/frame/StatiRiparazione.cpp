@@ -1,8 +1,8 @@
-#include "StatiRiparazione.h"
+#include "main/frame/StatiRiparazione.h"
 
-#include "SqlLiterals.h"
+#include "shared/SqlLiterals.h"
 
-#include "Connection.h"
+#include "platform/db/Connection.h"
 
 namespace fx::frame {
 

@@ -1,5 +1,5 @@
-#include "AnagraficheDiProva.h"
-#include "StatiRiparazione.h"
+#include "main/frame/AnagraficheDiProva.h"
+#include "main/frame/StatiRiparazione.h"
 
 using namespace fx::frame;
 

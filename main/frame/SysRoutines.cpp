@@ -1,7 +1,7 @@
-#include "SysRoutines.h"
+#include "main/frame/SysRoutines.h"
 
-#include "Desktop.h"
-#include "Dialogs.h"
+#include "platform/os/Desktop.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QFileInfo>
 #include <QProcess>

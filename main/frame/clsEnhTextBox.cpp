@@ -1,9 +1,9 @@
-#include "clsEnhTextBox.h"
+#include "main/frame/clsEnhTextBox.h"
 
-#include "Colors.h"
-#include "Dialogs.h"
-#include "ItalianFormat.h"
-#include "Keys.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/ui/Keys.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
-#include "clsEnhTextBox.h"
+#include "main/frame/clsEnhTextBox.h"
 
-#include "Colors.h"
-#include "DialogScript.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/DialogScript.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
-#include "frmBackup.h"
+#include "main/frame/frmBackup.h"
 
-#include "Errori.h"
-#include "Inizio.h"
+#include "main/frame/Errori.h"
+#include "main/frame/Inizio.h"
 
-#include "Compattazione.h"
-#include "Connection.h"
-#include "Dialogs.h"
+#include "shared/Compattazione.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 // The manual copy of the database into a chosen folder, followed by its compaction.
-#include "BackupPeriodico.h"
+#include "main/frame/BackupPeriodico.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
-#include "frmCliente.h"
+#include "main/frame/frmCliente.h"
 
-#include "Errori.h"
-#include "Inizio.h"
+#include "main/frame/Errori.h"
+#include "main/frame/Inizio.h"
 
-#include "Connection.h"
-#include "Dialogs.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // saves it after the duplicate checks. The caller sets ID_Cliente (0 = new), shows the
 // dialog modally and reads ID_Cliente back: the saved row's ID, unchanged when closed
 // without saving.
-#include "Clienti.h"
+#include "main/frame/Clienti.h"
 
 #include <QDialog>
 #include <memory>

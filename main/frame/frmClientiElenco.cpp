@@ -1,16 +1,16 @@
-#include "frmClientiElenco.h"
+#include "main/frame/frmClientiElenco.h"
 
-#include "Clienti.h"
-#include "Errori.h"
-#include "Inizio.h"
-#include "frmCliente.h"
+#include "main/frame/Clienti.h"
+#include "main/frame/Errori.h"
+#include "main/frame/Inizio.h"
+#include "main/frame/frmCliente.h"
 
-#include "Connection.h"
-#include "Dialogs.h"
-#include "Grid.h"
-#include "ItalianFormat.h"
-#include "SqlLiterals.h"
-#include "Twips.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Grid.h"
+#include "platform/types/ItalianFormat.h"
+#include "shared/SqlLiterals.h"
+#include "platform/ui/Twips.h"
 
 #include <algorithm>
 

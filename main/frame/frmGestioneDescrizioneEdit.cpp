@@ -1,11 +1,11 @@
-#include "frmGestioneDescrizioneEdit.h"
+#include "main/frame/frmGestioneDescrizioneEdit.h"
 
-#include "Errori.h"
-#include "GestioneDescrizioni.h"
-#include "Inizio.h"
+#include "main/frame/Errori.h"
+#include "main/frame/GestioneDescrizioni.h"
+#include "main/frame/Inizio.h"
 
-#include "Connection.h"
-#include "Dialogs.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QEvent>
 #include <QFocusEvent>

@@ -1,7 +1,7 @@
 #pragma once
 // The code/description tables editor's dialog ("Inserisci/Modifica valore"): the code and
 // the description of one row, with a confirmation and a duplicate check when the code changes.
-#include "clsEnhTextBox.h"
+#include "main/frame/clsEnhTextBox.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,14 +1,14 @@
-#include "frmGestioneDescrizioni.h"
+#include "main/frame/frmGestioneDescrizioni.h"
 
-#include "Errori.h"
-#include "GestioneDescrizioni.h"
-#include "Inizio.h"
-#include "frmGestioneDescrizioneEdit.h"
+#include "main/frame/Errori.h"
+#include "main/frame/GestioneDescrizioni.h"
+#include "main/frame/Inizio.h"
+#include "main/frame/frmGestioneDescrizioneEdit.h"
 
-#include "Connection.h"
-#include "Dialogs.h"
-#include "Grid.h"
-#include "ItalianFormat.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Grid.h"
+#include "platform/types/ItalianFormat.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "frmInformativa.h"
+#include "main/frame/frmInformativa.h"
 
-#include "Dialogs.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QGroupBox>
 #include <QLabel>

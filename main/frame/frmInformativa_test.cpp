@@ -1,10 +1,10 @@
-#include "Aggiornamento.h"
-#include "Connection.h"
-#include "Creazione.h"
-#include "DialogScript.h"
-#include "ReporterFinestraAggiornamento.h"
-#include "TempInstall.h"
-#include "frmInformativa.h"
+#include "main/frame/schema/Aggiornamento.h"
+#include "platform/db/Connection.h"
+#include "main/frame/schema/Creazione.h"
+#include "platform/ui/DialogScript.h"
+#include "main/frame/ReporterFinestraAggiornamento.h"
+#include "testsupport/TempInstall.h"
+#include "main/frame/frmInformativa.h"
 
 #include <QApplication>
 #include <QLabel>

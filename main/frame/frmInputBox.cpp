@@ -1,11 +1,11 @@
-#include "frmInputBox.h"
+#include "main/frame/frmInputBox.h"
 
-#include "Operatori.h"
+#include "main/frame/Operatori.h"
 
-#include "Errori.h"
+#include "main/frame/Errori.h"
 
-#include "Connection.h"
-#include "Dialogs.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
-#include "frmLogin.h"
+#include "main/frame/frmLogin.h"
 
-#include "Inizio.h"
-#include "Operatori.h"
+#include "main/frame/Inizio.h"
+#include "main/frame/Operatori.h"
 
-#include "Errori.h"
+#include "main/frame/Errori.h"
 
-#include "Connection.h"
-#include "Dialogs.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

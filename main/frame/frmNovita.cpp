@@ -1,4 +1,4 @@
-#include "frmNovita.h"
+#include "main/frame/frmNovita.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

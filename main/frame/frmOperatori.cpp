@@ -1,11 +1,11 @@
-#include "frmOperatori.h"
+#include "main/frame/frmOperatori.h"
 
-#include "Inizio.h"
+#include "main/frame/Inizio.h"
 
-#include "Errori.h"
+#include "main/frame/Errori.h"
 
-#include "Connection.h"
-#include "Dialogs.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 // The operators editor: ten lines of name and password, and the own-cards restriction.
-#include "Operatori.h"
+#include "main/frame/Operatori.h"
 
 #include <QWidget>
 #include <array>

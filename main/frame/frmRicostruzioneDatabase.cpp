@@ -1,11 +1,11 @@
-#include "frmRicostruzioneDatabase.h"
+#include "main/frame/frmRicostruzioneDatabase.h"
 
-#include "Errori.h"
-#include "Inizio.h"
-#include "Manutenzione.h"
+#include "main/frame/Errori.h"
+#include "main/frame/Inizio.h"
+#include "main/frame/Manutenzione.h"
 
-#include "DbError.h"
-#include "Sistema.h"
+#include "platform/db/DbError.h"
+#include "shared/Sistema.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 // The rebuild of the database into a fresh one made from the schema.
-#include "BackupPeriodico.h"
+#include "main/frame/BackupPeriodico.h"
 
 #include <QDialog>
 

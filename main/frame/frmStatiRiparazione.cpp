@@ -1,12 +1,12 @@
-#include "frmStatiRiparazione.h"
+#include "main/frame/frmStatiRiparazione.h"
 
-#include "Errori.h"
-#include "Inizio.h"
+#include "main/frame/Errori.h"
+#include "main/frame/Inizio.h"
 
-#include "Connection.h"
-#include "Dialogs.h"
-#include "Grid.h"
-#include "ItalianFormat.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Grid.h"
+#include "platform/types/ItalianFormat.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

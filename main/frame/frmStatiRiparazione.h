@@ -1,7 +1,7 @@
 #pragma once
 // The repair states editor: the states of TStatoRip with new, change and delete; the two
 // texts are asked in input boxes. Single instance, shown modally.
-#include "StatiRiparazione.h"
+#include "main/frame/StatiRiparazione.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "winHelp.h"
+#include "main/frame/winHelp.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -1,7 +1,7 @@
-#include "Allegati.h"
+#include "main/jobcard/Allegati.h"
 
-#include <ComError.h>
-#include <SqlText.h>
+#include "platform/types/ComError.h"
+#include "platform/types/SqlText.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 // The attachments of a job card: up to six files per card, copied into Archivi/Allegati
 // below the main program folder and named, without any folder, in TAllegati.
-#include <Connection.h>
+#include "platform/db/Connection.h"
 
 #include <QString>
 #include <optional>

@@ -1,10 +1,10 @@
-#include "Allegati.h"
+#include "main/jobcard/Allegati.h"
 
-#include <ComError.h>
-#include <Creazione.h>
-#include <ReporterAggiornamento.h>
-#include <Schema.h>
-#include <TestDatabase.h>
+#include "platform/types/ComError.h"
+#include "main/frame/schema/Creazione.h"
+#include "main/frame/schema/ReporterAggiornamento.h"
+#include "main/frame/schema/Schema.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "CampiScheda.h"
+#include "main/jobcard/CampiScheda.h"
 
-#include <ItalianFormat.h>
-#include <SqlLiterals.h>
+#include "platform/types/ItalianFormat.h"
+#include "shared/SqlLiterals.h"
 
 namespace fx::jobcard {
 

@@ -2,7 +2,7 @@
 // What the card's fields do when the operator edits them, without the window: the purchase
 // receipt check, the customer found by mobile number, the customer recall, the generated
 // serial, the card-number change, the estimate phrase and the communications stamp.
-#include "SchedaCore.h"
+#include "main/jobcard/SchedaCore.h"
 
 #include <QDateTime>
 #include <optional>

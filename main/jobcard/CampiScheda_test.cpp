@@ -1,6 +1,6 @@
-#include "CampiScheda.h"
+#include "main/jobcard/CampiScheda.h"
 
-#include "SchedaDiProva.h"
+#include "main/jobcard/SchedaDiProva.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CollegamentiScheda.h"
+#include "main/jobcard/CollegamentiScheda.h"
 
-#include <ItalianFormat.h>
+#include "platform/types/ItalianFormat.h"
 
 namespace fx::jobcard {
 

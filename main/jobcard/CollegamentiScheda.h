@@ -2,9 +2,9 @@
 // The card's links to other tables picked through the lookup dialog: the list each lookup
 // shows, and the chosen row read back into the card (the principal and the location are
 // chosen by ID and linked by Codice).
-#include "SchedaCore.h"
+#include "main/jobcard/SchedaCore.h"
 
-#include <Dictionary.h>
+#include "platform/types/Dictionary.h"
 
 namespace fx::jobcard {
 

@@ -1,6 +1,6 @@
-#include "CollegamentiScheda.h"
+#include "main/jobcard/CollegamentiScheda.h"
 
-#include "SchedaDiProva.h"
+#include "main/jobcard/SchedaDiProva.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ControlloQualita.h"
+#include "main/jobcard/ControlloQualita.h"
 
-#include <ItalianFormat.h>
+#include "platform/types/ItalianFormat.h"
 
 namespace fx::jobcard {
 

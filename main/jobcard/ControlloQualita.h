@@ -2,7 +2,7 @@
 // The quality-control checklist of a job card: the rows of the grid FGCQ, taken from the
 // results stored under the card's number (TTestCQSchede) or from the active tests of its
 // device type (TTestCQ).
-#include "SchedaCore.h"
+#include "main/jobcard/SchedaCore.h"
 
 #include <optional>
 #include <vector>

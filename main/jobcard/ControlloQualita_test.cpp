@@ -1,9 +1,9 @@
-#include "ControlloQualita.h"
+#include "main/jobcard/ControlloQualita.h"
 
-#include <Creazione.h>
-#include <ReporterAggiornamento.h>
-#include <Schema.h>
-#include <TestDatabase.h>
+#include "main/frame/schema/Creazione.h"
+#include "main/frame/schema/ReporterAggiornamento.h"
+#include "main/frame/schema/Schema.h"
+#include "testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
 

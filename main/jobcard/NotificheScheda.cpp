@@ -1,7 +1,7 @@
-#include "NotificheScheda.h"
+#include "main/jobcard/NotificheScheda.h"
 
-#include <Connection.h>
-#include <Operatori.h>
+#include "platform/db/Connection.h"
+#include "main/frame/Operatori.h"
 
 namespace fx::jobcard {
 

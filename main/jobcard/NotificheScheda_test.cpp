@@ -1,10 +1,10 @@
-#include "NotificheScheda.h"
+#include "main/jobcard/NotificheScheda.h"
 
-#include <Creazione.h>
-#include <Operatori.h>
-#include <PasswordOperatore.h>
-#include <ReporterAggiornamento.h>
-#include <TestDatabase.h>
+#include "main/frame/schema/Creazione.h"
+#include "main/frame/Operatori.h"
+#include "main/frame/PasswordOperatore.h"
+#include "main/frame/schema/ReporterAggiornamento.h"
+#include "testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,12 +1,12 @@
 // Several workstations on one server: the main program creates the schema on an empty
 // database, and a card another workstation saves is there at once for the first one.
-#include "Avvio.h"
-#include "Inizio.h"
-#include "MainForm.h"
+#include "main/frame/Avvio.h"
+#include "main/frame/Inizio.h"
+#include "main/frame/MainForm.h"
 
-#include <Connection.h>
-#include <DialogScript.h>
-#include <TestDatabase.h>
+#include "platform/db/Connection.h"
+#include "platform/ui/DialogScript.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,11 +1,13 @@
-#include "SchedaCore.h"
+#include "main/jobcard/SchedaCore.h"
 
-#include "ControlloQualita.h"
+#include "platform/types/ItalianRules.h"
 
-#include <ComError.h>
-#include <ItalianFormat.h>
-#include <LogComandi.h>
-#include <SqlLiterals.h>
+#include "main/jobcard/ControlloQualita.h"
+
+#include "platform/types/ComError.h"
+#include "platform/types/ItalianFormat.h"
+#include "shared/LogComandi.h"
+#include "shared/SqlLiterals.h"
 
 #include <QStringList>
 
@@ -329,20 +331,6 @@ void preventivoCambiato(DatiScheda& d, QDate oggi)
         d.testi[data] = QStringLiteral("01/01/2000");
 }
 
-int cifraControlloEan13(const QString& dodiciCifre)
-{
-    if (dodiciCifre.size() != 12)
-        return -1;
-    int somma = 0;
-    for (int i = 0; i < 12; ++i) {
-        const QChar c = dodiciCifre[i];
-        if (c < u'0' || c > u'9')
-            return -1;
-        somma += (i % 2 == 1 ? 3 : 1) * (c.unicode() - u'0');
-    }
-    return (10 - somma % 10) % 10;
-}
-
 bool codiceBarreUsato(db::Connection& conn, const QString& codice, long long idScheda)
 {
     return !conn.openRecordset(QStringLiteral("Select ID From TApparecchi Where CodiceBarreEtich = '")
@@ -352,7 +340,7 @@ bool codiceBarreUsato(db::Connection& conn, const QString& codice, long long idS
 
 bool codiceBarreErrato(const QString& codice)
 {
-    return codice.size() == 13 && cifraControlloEan13(codice.left(12)) != codice.at(12).digitValue();
+    return codice.size() == 13 && rules::ean13CheckDigit(codice.left(12)) != codice.at(12).digitValue();
 }
 
 EsitoCodice generaCodiceBarre(db::Connection& conn, long long idScheda)
@@ -368,7 +356,7 @@ EsitoCodice generaCodiceBarre(db::Connection& conn, long long idScheda)
         return esito;
     for (long long n = contatore + 1; n <= contatore + 100; ++n) {
         const QString corpo = prefisso + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
-        const int cifra = cifraControlloEan13(corpo);
+        const int cifra = rules::ean13CheckDigit(corpo);
         if (cifra < 0) {
             // A prefix that is not 7 digits or a counter past 99999 gives no valid EAN-13.
             esito.avviso = QStringLiteral("Impossibile assegnare il codice a barre in automatico");

@@ -2,9 +2,9 @@
 // The job card without its window: the card's values as the window's controls hold them,
 // the one table that ties each TApparecchi column to its control, the load, the rules of
 // the fields, the numbering, the barcode and the save in one write transaction.
-#include "modGestioneRicambi.h"
+#include "main/jobcard/modGestioneRicambi.h"
 
-#include <Connection.h>
+#include "platform/db/Connection.h"
 
 #include <QDate>
 #include <QString>
@@ -98,7 +98,6 @@ struct EsitoCodice {
     QString avviso; // shown with the title "Attenzione" when not empty
 };
 EsitoCodice generaCodiceBarre(db::Connection& conn, long long idScheda);
-int cifraControlloEan13(const QString& dodiciCifre);
 // A typed (or copied) barcode: "" when it may stay, else the refusal text.
 bool codiceBarreUsato(db::Connection& conn, const QString& codice, long long idScheda);
 bool codiceBarreErrato(const QString& codice);

@@ -1,10 +1,11 @@
-#include "SchedaCore.h"
+#include "main/jobcard/SchedaCore.h"
+#include "platform/types/ItalianRules.h"
 
-#include <Creazione.h>
-#include <LogComandi.h>
-#include <ReporterAggiornamento.h>
-#include <Schema.h>
-#include <TestDatabase.h>
+#include "main/frame/schema/Creazione.h"
+#include "shared/LogComandi.h"
+#include "main/frame/schema/ReporterAggiornamento.h"
+#include "main/frame/schema/Schema.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QFile>
 #include <QSet>
@@ -305,12 +306,12 @@ TEST_P(JobCardCore, BarcodeGeneration)
 {
     EsitoCodice e = generaCodiceBarre(db(), 0);
     ASSERT_TRUE(e.codice);
-    EXPECT_EQ(e.codice->codice, "000000000001" + QString::number(cifraControlloEan13("000000000001")));
+    EXPECT_EQ(e.codice->codice, "000000000001" + QString::number(rules::ean13CheckDigit("000000000001")));
     EXPECT_EQ(e.codice->contatore, 1);
     // Codes of counters 1 to 3 held by other cards: 4 is offered.
     for (int n = 1; n <= 3; ++n) {
         const QString corpo = QStringLiteral("0000000%1").arg(n, 5, 10, QLatin1Char('0'));
-        db().execute("Insert Into TApparecchi (CodiceBarreEtich) Values ('" + corpo + QString::number(cifraControlloEan13(corpo)) + "')");
+        db().execute("Insert Into TApparecchi (CodiceBarreEtich) Values ('" + corpo + QString::number(rules::ean13CheckDigit(corpo)) + "')");
     }
     e = generaCodiceBarre(db(), 0);
     ASSERT_TRUE(e.codice);

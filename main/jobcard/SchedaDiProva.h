@@ -1,6 +1,6 @@
 #pragma once
 // For the job card's tests: a database with the whole schema on each engine.
-#include <SchemaDiProva.h>
+#include "main/frame/schema/SchemaDiProva.h"
 
 namespace fx::jobcard::prova {
 

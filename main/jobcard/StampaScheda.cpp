@@ -1,13 +1,13 @@
-#include "StampaScheda.h"
+#include "main/jobcard/StampaScheda.h"
 
-#include <ComError.h>
-#include <Launch.h>
-#include <Output.h>
-#include <SchedaStampata.h>
-#include <Satelliti.h>
-#include <modFixora.h>
-#include <rptRicevutaMini.h>
-#include <rptSchedaAssistenza.h>
+#include "platform/types/ComError.h"
+#include "platform/os/Launch.h"
+#include "platform/report/Output.h"
+#include "main/cardprints/SchedaStampata.h"
+#include "main/frame/Satelliti.h"
+#include "shared/modFixora.h"
+#include "main/cardprints/rptRicevutaMini.h"
+#include "main/cardprints/rptSchedaAssistenza.h"
 
 #include <QDir>
 #include <QFileInfo>

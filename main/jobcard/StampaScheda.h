@@ -1,9 +1,9 @@
 #pragma once
 // The job card's prints without its window: "Stampa" (the job sheet, the small receipt or a
 // receipt module started in its place) and the barcode label.
-#include <rptEtichetta.h>
+#include "main/cardprints/rptEtichetta.h"
 
-#include <Connection.h>
+#include "platform/db/Connection.h"
 
 #include <QString>
 #include <memory>

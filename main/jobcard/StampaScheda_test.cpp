@@ -1,7 +1,7 @@
-#include "StampaScheda.h"
+#include "main/jobcard/StampaScheda.h"
 
-#include <ComError.h>
-#include <StampeDiProva.h>
+#include "platform/types/ComError.h"
+#include "main/cardprints/StampeDiProva.h"
 
 #include <QDir>
 #include <QElapsedTimer>

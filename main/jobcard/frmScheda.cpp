@@ -1,28 +1,27 @@
-#include "frmScheda.h"
+#include "main/jobcard/frmScheda.h"
 
-#include "Allegati.h"
-#include "CampiScheda.h"
-#include "ControlloQualita.h"
-#include "NotificheScheda.h"
-#include "StampaScheda.h"
+#include "main/jobcard/Allegati.h"
+#include "main/jobcard/CampiScheda.h"
+#include "main/jobcard/ControlloQualita.h"
+#include "main/jobcard/NotificheScheda.h"
+#include "main/jobcard/StampaScheda.h"
 
-#include <Avvio.h>
-#include <Dialogs.h>
-#include <Errori.h>
-#include <frmCliente.h>
-#include <frmClientiElenco.h>
-#include <frmSendEmail.h>
-#include <Grid.h>
-#include <Inizio.h>
-#include <ItalianFormat.h>
-#include <LogComandi.h>
-#include <MainForm.h>
-#include <Satelliti.h>
-#include <Sistema.h>
-#include <SqlLiterals.h>
-#include <SysRoutines.h>
-#include <Twips.h>
-#include <ZoomGenerale.h>
+#include "main/frame/Avvio.h"
+#include "platform/ui/Dialogs.h"
+#include "main/frame/Errori.h"
+#include "main/frame/frmCliente.h"
+#include "main/frame/frmClientiElenco.h"
+#include "main/notices/email/frmSendEmail.h"
+#include "platform/ui/Grid.h"
+#include "main/frame/Inizio.h"
+#include "platform/types/ItalianFormat.h"
+#include "shared/LogComandi.h"
+#include "main/frame/Satelliti.h"
+#include "shared/Sistema.h"
+#include "shared/SqlLiterals.h"
+#include "main/frame/SysRoutines.h"
+#include "platform/ui/Twips.h"
+#include "components/lookup/ZoomGenerale.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1358,12 +1357,8 @@ void frmScheda::cmdGestioneCentriAss_Click()
 
 void frmScheda::cmdArchivioRicambi_Click()
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* principale = qobject_cast<frame::MainForm*>(w)) {
-            principale->mnuSchedeMaterialiRicambi_Click();
-            return;
-        }
-    ui::MsgBox(frame::kFunzioneNonDisponibile, ui::Information, QStringLiteral("Attenzione"));
+    if (!frame::Finestre::mostra(frame::Finestra::ArchivioRicambi))
+        ui::MsgBox(frame::kFunzioneNonDisponibile, ui::Information, QStringLiteral("Attenzione"));
 }
 
 // Spare-part lines and attachments: the grid FG shows the lines that ricambi_ holds, the
@@ -1673,11 +1668,10 @@ void frmScheda::cmdSendSms_Click()
 {
     if (IDScheda == 0)
         return;
-    if (!mostraInvioSms) {
-        ui::MsgBox(frame::kFunzioneNonDisponibile, ui::Information, QStringLiteral("Attenzione"));
-        return;
-    }
-    riportaErrori([&] { mostraInvioSms(QString::number(IDScheda)); });
+    riportaErrori([&] {
+        if (!frame::Finestre::mostraInvioSms(QString::number(IDScheda)))
+            ui::MsgBox(frame::kFunzioneNonDisponibile, ui::Information, QStringLiteral("Attenzione"));
+    });
 }
 
 void frmScheda::cmdAppCortesiaNote_Click()

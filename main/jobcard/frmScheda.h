@@ -2,12 +2,12 @@
 // The job card window "Scheda Apparecchio": one TApparecchi row with its customer, principal,
 // service centre, attachments and quality-control results. The card's data, rules and save
 // live in SchedaCore; this window shows them and turns the operator's edits into them.
-#include "CollegamentiScheda.h"
-#include "SchedaCore.h"
+#include "main/jobcard/CollegamentiScheda.h"
+#include "main/jobcard/SchedaCore.h"
 
-#include <Diritti.h>
-#include <Finestre.h>
-#include <clsEnhTextBox.h>
+#include "main/frame/Diritti.h"
+#include "main/frame/Finestre.h"
+#include "main/frame/clsEnhTextBox.h"
 
 #include <QDialog>
 #include <memory>
@@ -49,9 +49,7 @@ public:
     void cmdEmailDaModelloCentroEsterno_Click();
     void cmdAppCortesiaNote_Click();
     void cmdScopriNoteInterne_Click();
-    // "Avviso SMS al Cliente": the SMS compose window for the saved card, given its ID;
-    // set by the SMS notices when they register their windows.
-    static inline std::function<void(const QString& strIDSchede)> mostraInvioSms;
+    // "Avviso SMS al Cliente": the SMS compose window for the saved card.
     void cmdSendSms_Click();
 
     // Field reactions.

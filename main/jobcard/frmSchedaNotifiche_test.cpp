@@ -1,17 +1,17 @@
 // The card's notice buttons on Qt's offscreen platform: the e-mail window receives the
 // card's placeholder list, the quick e-mail opens a mailto link, the courtesy-device line
 // goes into the printed notes and the internal notes open with the master password.
-#include "frmScheda.h"
+#include "main/jobcard/frmScheda.h"
 
-#include <Creazione.h>
-#include <Desktop.h>
-#include <DialogScript.h>
-#include <Inizio.h>
-#include <Operatori.h>
-#include <ReporterAggiornamento.h>
-#include <ServerSmtpFinto.h>
-#include <TestDatabase.h>
-#include <frmSendEmail.h>
+#include "main/frame/schema/Creazione.h"
+#include "platform/os/Desktop.h"
+#include "platform/ui/DialogScript.h"
+#include "main/frame/Inizio.h"
+#include "main/frame/Operatori.h"
+#include "main/frame/schema/ReporterAggiornamento.h"
+#include "testsupport/ServerSmtpFinto.h"
+#include "testsupport/TestDatabase.h"
+#include "main/notices/email/frmSendEmail.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,16 +1,16 @@
 // The job card window's spare-part grid, attachment slots and spare-part codes list, on the
 // offscreen platform.
-#include "frmScheda.h"
+#include "main/jobcard/frmScheda.h"
 
-#include <Allegati.h>
-#include <Creazione.h>
-#include <Desktop.h>
-#include <DialogScript.h>
-#include <Grid.h>
-#include <LogComandi.h>
-#include <ReporterAggiornamento.h>
-#include <Schema.h>
-#include <TestDatabase.h>
+#include "main/jobcard/Allegati.h"
+#include "main/frame/schema/Creazione.h"
+#include "platform/os/Desktop.h"
+#include "platform/ui/DialogScript.h"
+#include "platform/ui/Grid.h"
+#include "shared/LogComandi.h"
+#include "main/frame/schema/ReporterAggiornamento.h"
+#include "main/frame/schema/Schema.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QApplication>
 #include <QClipboard>

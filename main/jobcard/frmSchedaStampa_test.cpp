@@ -1,9 +1,9 @@
-#include "frmScheda.h"
+#include "main/jobcard/frmScheda.h"
 
-#include <DialogScript.h>
-#include <Inizio.h>
-#include <LogComandi.h>
-#include <StampeDiProva.h>
+#include "platform/ui/DialogScript.h"
+#include "main/frame/Inizio.h"
+#include "shared/LogComandi.h"
+#include "main/cardprints/StampeDiProva.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,16 +1,16 @@
-#include "frmScheda.h"
+#include "main/jobcard/frmScheda.h"
 
-#include "SchedaDiProva.h"
+#include "main/jobcard/SchedaDiProva.h"
 
-#include <AnagraficheDiProva.h>
-#include <DialogScript.h>
-#include <Finestre.h>
-#include <Inizio.h>
-#include <Launch.h>
-#include <LogComandi.h>
-#include <MainForm.h>
-#include <Satelliti.h>
-#include <frmCliente.h>
+#include "main/frame/AnagraficheDiProva.h"
+#include "platform/ui/DialogScript.h"
+#include "main/frame/Finestre.h"
+#include "main/frame/Inizio.h"
+#include "platform/os/Launch.h"
+#include "shared/LogComandi.h"
+#include "main/frame/MainForm.h"
+#include "main/frame/Satelliti.h"
+#include "main/frame/frmCliente.h"
 
 #include <QCheckBox>
 #include <QComboBox>

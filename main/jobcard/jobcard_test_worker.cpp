@@ -1,7 +1,7 @@
 // A workstation that saves new job cards: jobcard_test_worker <connection string> <count> <log folder>.
-#include "SchedaCore.h"
+#include "main/jobcard/SchedaCore.h"
 
-#include <LogComandi.h>
+#include "shared/LogComandi.h"
 
 #include <QCoreApplication>
 #include <cstdio>

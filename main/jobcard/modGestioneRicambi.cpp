@@ -1,11 +1,11 @@
-#include "modGestioneRicambi.h"
+#include "main/jobcard/modGestioneRicambi.h"
 
-#include <ComError.h>
-#include <ItalianFormat.h>
-#include <ItalianRules.h>
-#include <SqlLiterals.h>
-#include <SqlText.h>
-#include <UtilFunctions.h>
+#include "platform/types/ComError.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/types/ItalianRules.h"
+#include "shared/SqlLiterals.h"
+#include "platform/types/SqlText.h"
+#include "components/utilfunctions/UtilFunctions.h"
 
 #include <algorithm>
 #include <cmath>

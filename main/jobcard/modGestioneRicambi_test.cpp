@@ -1,13 +1,13 @@
-#include "modGestioneRicambi.h"
+#include "main/jobcard/modGestioneRicambi.h"
 
-#include "SchedaCore.h"
+#include "main/jobcard/SchedaCore.h"
 
-#include <ComError.h>
-#include <Creazione.h>
-#include <LogComandi.h>
-#include <ReporterAggiornamento.h>
-#include <Schema.h>
-#include <TestDatabase.h>
+#include "platform/types/ComError.h"
+#include "main/frame/schema/Creazione.h"
+#include "shared/LogComandi.h"
+#include "main/frame/schema/ReporterAggiornamento.h"
+#include "main/frame/schema/Schema.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QTemporaryDir>
 #include <atomic>

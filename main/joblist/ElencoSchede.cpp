@@ -1,10 +1,10 @@
-#include "ElencoSchede.h"
+#include "main/joblist/ElencoSchede.h"
 
-#include <ComError.h>
-#include <Connection.h>
-#include <ItalianFormat.h>
-#include <LogComandi.h>
-#include <SqlText.h>
+#include "platform/types/ComError.h"
+#include "platform/db/Connection.h"
+#include "platform/types/ItalianFormat.h"
+#include "shared/LogComandi.h"
+#include "platform/types/SqlText.h"
 
 #include <QRegularExpression>
 

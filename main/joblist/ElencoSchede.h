@@ -3,7 +3,7 @@
 // columns from TColonneElenco, the stored default filter, the settings of the list, the
 // colour of a row, the date ranges of the cycle buttons, the print parameters line and
 // the deletion of a card. The window frmSchede fills these from its controls.
-#include <Value.h>
+#include "platform/types/Value.h"
 
 #include <QDate>
 #include <QDateTime>

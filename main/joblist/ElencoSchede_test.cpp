@@ -1,12 +1,12 @@
-#include "ElencoSchede.h"
+#include "main/joblist/ElencoSchede.h"
 
-#include <ComError.h>
-#include <Connection.h>
-#include <Creazione.h>
-#include <LogComandi.h>
-#include <ReporterAggiornamento.h>
-#include <Schema.h>
-#include <TestDatabase.h>
+#include "platform/types/ComError.h"
+#include "platform/db/Connection.h"
+#include "main/frame/schema/Creazione.h"
+#include "shared/LogComandi.h"
+#include "main/frame/schema/ReporterAggiornamento.h"
+#include "main/frame/schema/Schema.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "LayoutListe.h"
+#include "main/joblist/LayoutListe.h"
 
-#include "ItalianFormat.h"
+#include "platform/types/ItalianFormat.h"
 
 #include <QDateTime>
 

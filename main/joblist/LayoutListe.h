@@ -2,7 +2,7 @@
 // What the job list's printed lists share: the title and parameters lines of the page
 // header, the page footer with "Pag. N/M" and the print time, the grey of the caption
 // boxes and of the shaded rows, and the types.
-#include "Report.h"
+#include "platform/report/Report.h"
 
 #include <utility>
 #include <vector>

@@ -1,12 +1,12 @@
-#include "StampeListaSchede.h"
+#include "main/joblist/StampeListaSchede.h"
 
-#include "Connection.h"
-#include "Errori.h"
-#include "Output.h"
-#include "rptAnnotazioniSullaRiparazione.h"
-#include "rptListaAppCommittente.h"
+#include "platform/db/Connection.h"
+#include "main/frame/Errori.h"
+#include "platform/report/Output.h"
+#include "main/joblist/rptAnnotazioniSullaRiparazione.h"
+#include "main/joblist/rptListaAppCommittente.h"
 
-#include <ComError.h>
+#include "platform/types/ComError.h"
 
 #include <stdexcept>
 

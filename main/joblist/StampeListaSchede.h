@@ -5,7 +5,7 @@
 // with the job list's connection string; the table is private to that connection, so two
 // workstations printing at once never see each other's rows, and the report reads it on
 // that same connection. The cards themselves are never changed.
-#include "Document.h"
+#include "platform/report/Document.h"
 
 #include <QString>
 #include <QStringList>

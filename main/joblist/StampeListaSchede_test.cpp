@@ -1,12 +1,12 @@
-#include "StampeListaSchede.h"
+#include "main/joblist/StampeListaSchede.h"
 
-#include "Connection.h"
-#include "DialogScript.h"
-#include "Output.h"
-#include "ReportTestSupport.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/DialogScript.h"
+#include "platform/report/Output.h"
+#include "platform/report/ReportTestSupport.h"
 
-#include <ComError.h>
-#include <SchemaDiProva.h>
+#include "platform/types/ComError.h"
+#include "main/frame/schema/SchemaDiProva.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
-#include "StatCostiRicavi.h"
+#include "main/joblist/StatCostiRicavi.h"
 
-#include "Connection.h"
-#include "rptUtili.h"
+#include "platform/db/Connection.h"
+#include "main/joblist/rptUtili.h"
 
-#include <ComError.h>
-#include <ItalianFormat.h>
-#include <SqlLiterals.h>
+#include "platform/types/ComError.h"
+#include "platform/types/ItalianFormat.h"
+#include "shared/SqlLiterals.h"
 
 namespace fx::joblist {
 

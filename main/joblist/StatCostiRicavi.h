@@ -5,8 +5,8 @@
 // no amount sums to 0, and the profit is revenue minus cost, never missing. The print
 // copies these amounts, not the grid's texts, into tmp_StampaStatCostRic on the report's
 // own connection, where no other workstation sees them.
-#include "Currency.h"
-#include "Document.h"
+#include "platform/types/Currency.h"
+#include "platform/report/Document.h"
 
 #include <QDate>
 #include <QString>

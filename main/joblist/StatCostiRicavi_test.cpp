@@ -1,11 +1,11 @@
-#include "StatCostiRicavi.h"
-#include "StatisticheDiProva.h"
+#include "main/joblist/StatCostiRicavi.h"
+#include "main/joblist/StatisticheDiProva.h"
 
-#include "Connection.h"
-#include "Output.h"
-#include "ReportTestSupport.h"
+#include "platform/db/Connection.h"
+#include "platform/report/Output.h"
+#include "platform/report/ReportTestSupport.h"
 
-#include <ComError.h>
+#include "platform/types/ComError.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

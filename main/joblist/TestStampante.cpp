@@ -1,6 +1,6 @@
-#include "TestStampante.h"
+#include "main/joblist/TestStampante.h"
 
-#include "ItalianFormat.h"
+#include "platform/types/ItalianFormat.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 // What "Stampa" of the printer test window does to the test page: the paper size, the
 // margins, the orientation and the frame's lines typed in millimetres.
-#include "rptTestStampante.h"
+#include "main/joblist/rptTestStampante.h"
 
 #include <QString>
 #include <stdexcept>

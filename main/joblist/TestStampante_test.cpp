@@ -1,7 +1,7 @@
-#include "TestStampante.h"
+#include "main/joblist/TestStampante.h"
 
-#include "Output.h"
-#include "ReportTestSupport.h"
+#include "platform/report/Output.h"
+#include "platform/report/ReportTestSupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -141,7 +141,7 @@ TEST(TestStampante, MarginsLargerThanThePaperAreRefused)
             ImpostaTestStampante(report, v);
             FAIL() << c.sup << " " << c.inf << " " << c.sin;
         } catch (const ReportError& e) {
-            EXPECT_EQ(e.text(), QStringLiteral("I margini superano le dimensioni della carta."));
+            EXPECT_EQ(e.description(), QStringLiteral("I margini superano le dimensioni della carta."));
         }
     }
 }

@@ -1,20 +1,20 @@
-#include "frmSchede.h"
+#include "main/joblist/frmSchede.h"
 
-#include <Connection.h>
-#include <Dialogs.h>
-#include <Errori.h>
-#include <Finestre.h>
-#include <Grid.h>
-#include <Inizio.h>
-#include <ItalianFormat.h>
-#include <Keys.h>
-#include <SingleInstance.h>
-#include <SqlText.h>
-#include <StampeListaSchede.h>
-#include <Twips.h>
-#include <ZoomGenerale.h>
-#include <clsEnhTextBox.h>
-#include <frmScheda.h>
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
+#include "main/frame/Errori.h"
+#include "main/frame/Finestre.h"
+#include "platform/ui/Grid.h"
+#include "main/frame/Inizio.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/SingleInstance.h"
+#include "platform/types/SqlText.h"
+#include "main/joblist/StampeListaSchede.h"
+#include "platform/ui/Twips.h"
+#include "components/lookup/ZoomGenerale.h"
+#include "main/frame/clsEnhTextBox.h"
+#include "main/jobcard/frmScheda.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -795,11 +795,8 @@ void frmSchede::cmdInvioSms_Click()
         strIDSchede += FG->textMatrix(FG->selectedRow(i), colonne_.ColID) + u';';
     if (strIDSchede.isEmpty())
         return;
-    if (!mostraInvioSms) {
+    if (!frame::Finestre::mostraInvioSms(strIDSchede))
         ui::MsgBox(frame::kFunzioneNonDisponibile);
-        return;
-    }
-    mostraInvioSms(strIDSchede);
 }
 
 void frmSchede::cmdChiudi_Click() { close(); }

@@ -2,7 +2,7 @@
 // The job list "Elenco Schede Caricate": two tabs of filters, the grid of the cards that
 // match and the commands on them. The query, the columns, the default filter and the
 // deletion live in ElencoSchede; this window reads its controls into them.
-#include "ElencoSchede.h"
+#include "main/joblist/ElencoSchede.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -35,7 +35,6 @@ public:
 
     // The SMS compose window, given strIDSchede ("12;15;"); set by the notices when they
     // register it.
-    static inline std::function<void(const QString& strIDSchede)> mostraInvioSms;
 
     void Form_Load();
 

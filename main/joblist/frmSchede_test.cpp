@@ -1,18 +1,18 @@
-#include "frmSchede.h"
+#include "main/joblist/frmSchede.h"
 
-#include <Connection.h>
-#include <Creazione.h>
-#include <DialogScript.h>
-#include <Finestre.h>
-#include <Grid.h>
-#include <Inizio.h>
-#include <Output.h>
-#include <ReportTestSupport.h>
-#include <LogComandi.h>
-#include <ReporterAggiornamento.h>
-#include <Schema.h>
-#include <TestDatabase.h>
-#include <frmScheda.h>
+#include "platform/db/Connection.h"
+#include "main/frame/schema/Creazione.h"
+#include "platform/ui/DialogScript.h"
+#include "main/frame/Finestre.h"
+#include "platform/ui/Grid.h"
+#include "main/frame/Inizio.h"
+#include "platform/report/Output.h"
+#include "platform/report/ReportTestSupport.h"
+#include "shared/LogComandi.h"
+#include "main/frame/schema/ReporterAggiornamento.h"
+#include "main/frame/schema/Schema.h"
+#include "testsupport/TestDatabase.h"
+#include "main/jobcard/frmScheda.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -91,7 +91,7 @@ protected:
         frame::Inizio::StrConnessioneDB = frame::Inizio::StrConnessioneCorrente = database().connectionString();
         frame::Inizio::NomeOperatoreCorrente.clear();
         frame::Inizio::blnGestioneOperatori = frame::Inizio::blnAuthUserPerAction = false;
-        frmSchede::mostraInvioSms = nullptr;
+        frame::Finestre::registraInvioSms({});
         db().execute(QStringLiteral("Insert Into TCommittenti (Codice, Committente) Values (10, 'Rossi Srl')"));
         centro_ = db().insertGetId(QStringLiteral("Insert Into TCentriAss (RagioneSociale) Values ('Centro Nord')"));
         cliente_ = db().insertGetId(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('D`Angelo Luca')"));
@@ -111,7 +111,7 @@ protected:
     void TearDown() override
     {
         finestra_.reset();
-        frmSchede::mostraInvioSms = nullptr;
+        frame::Finestre::registraInvioSms({});
         frame::Inizio::NomeOperatoreCorrente.clear();
         frame::Inizio::blnGestioneOperatori = frame::Inizio::blnAuthUserPerAction = false;
     }
@@ -434,10 +434,10 @@ TEST_P(JobListWindow, TheSmsCommandHandsTheSelectedCards)
     apri();
     QString ricevuto;
     int volte = 0;
-    frmSchede::mostraInvioSms = [&](const QString& s) {
+    frame::Finestre::registraInvioSms([&](const QString& s) {
         ricevuto = s;
         ++volte;
-    };
+    });
     grid()->setIsSelected(1, false);
     grid()->setIsSelected(rigaDi(204), true);
     grid()->setIsSelected(rigaDi(202), true);

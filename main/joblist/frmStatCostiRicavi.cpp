@@ -1,14 +1,14 @@
-#include "frmStatCostiRicavi.h"
+#include "main/joblist/frmStatCostiRicavi.h"
 
-#include "Errori.h"
-#include "Inizio.h"
-#include "clsEnhTextBox.h"
+#include "main/frame/Errori.h"
+#include "main/frame/Inizio.h"
+#include "main/frame/clsEnhTextBox.h"
 
-#include "Connection.h"
-#include "Grid.h"
-#include "ItalianFormat.h"
-#include "Output.h"
-#include "SingleInstance.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Grid.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/report/Output.h"
+#include "platform/ui/SingleInstance.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

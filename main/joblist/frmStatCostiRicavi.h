@@ -2,7 +2,7 @@
 // "Statistiche Costi e Ricavi": revenue, cost and profit per device type for a range of
 // repair dates and optionally one repair state, shown in a grid and printed. A single
 // instance, shown beside the main window without being modal; it unloads on "Chiudi".
-#include "StatCostiRicavi.h"
+#include "main/joblist/StatCostiRicavi.h"
 
 #include <QWidget>
 #include <memory>

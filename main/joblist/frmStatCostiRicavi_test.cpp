@@ -1,16 +1,16 @@
-#include "frmStatCostiRicavi.h"
-#include "StatisticheDiProva.h"
+#include "main/joblist/frmStatCostiRicavi.h"
+#include "main/joblist/StatisticheDiProva.h"
 
-#include "Finestre.h"
-#include "Inizio.h"
-#include "MainForm.h"
-#include "Operatori.h"
+#include "main/frame/Finestre.h"
+#include "main/frame/Inizio.h"
+#include "main/frame/MainForm.h"
+#include "main/frame/Operatori.h"
 
-#include "Connection.h"
-#include "DialogScript.h"
-#include "Grid.h"
-#include "Output.h"
-#include "SingleInstance.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/DialogScript.h"
+#include "platform/ui/Grid.h"
+#include "platform/report/Output.h"
+#include "platform/ui/SingleInstance.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "frmTestStampante.h"
+#include "main/joblist/frmTestStampante.h"
 
-#include "Dialogs.h"
-#include "Output.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/report/Output.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -111,7 +111,7 @@ void frmTestStampante::cmdStampa_Click()
         fx::report::showPreview(report_->run(), this);
         report_.reset();
     } catch (const fx::report::ReportError& e) {
-        MsgBox(e.text(), fx::ui::Exclamation, QStringLiteral("Attenzione"));
+        MsgBox(e.description(), fx::ui::Exclamation, QStringLiteral("Attenzione"));
     } catch (const TipoNonCorrispondente&) {
         MsgBox(TipoNonCorrispondente::text(), fx::ui::Critical, QStringLiteral("Errore"));
     }

@@ -1,7 +1,7 @@
 #pragma once
 // "Test Stampante Ricevute": prints the test page on the paper size, margins and
 // orientation typed in millimetres. Nothing is stored.
-#include "TestStampante.h"
+#include "main/joblist/TestStampante.h"
 
 #include <QDialog>
 #include <memory>

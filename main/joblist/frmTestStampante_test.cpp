@@ -1,8 +1,8 @@
-#include "frmTestStampante.h"
+#include "main/joblist/frmTestStampante.h"
 
-#include "DialogScript.h"
-#include "Output.h"
-#include "ReportTestSupport.h"
+#include "platform/ui/DialogScript.h"
+#include "platform/report/Output.h"
+#include "platform/report/ReportTestSupport.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

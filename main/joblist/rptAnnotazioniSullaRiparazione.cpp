@@ -1,6 +1,6 @@
-#include "rptAnnotazioniSullaRiparazione.h"
+#include "main/joblist/rptAnnotazioniSullaRiparazione.h"
 
-#include "LayoutListe.h"
+#include "main/joblist/LayoutListe.h"
 
 namespace fx::joblist {
 

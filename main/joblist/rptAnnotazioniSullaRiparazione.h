@@ -1,7 +1,7 @@
 #pragma once
 // The job list's cards with the repair notes of each on a second line, landscape, as one
 // group that ends with the number of cards listed.
-#include "Report.h"
+#include "platform/report/Report.h"
 
 namespace fx::joblist {
 

@@ -1,7 +1,7 @@
-#include "rptListaAppCommittente.h"
+#include "main/joblist/rptListaAppCommittente.h"
 
-#include "ItalianFormat.h"
-#include "LayoutListe.h"
+#include "platform/types/ItalianFormat.h"
+#include "main/joblist/LayoutListe.h"
 
 namespace fx::joblist {
 

@@ -3,7 +3,7 @@
 // on its own pages with its name, its cards, their count and the sum of their charged
 // amounts. strTipoStampa ("Committente" or "CentroAssistenza") chooses the text of each
 // card's second line: the repair description, or the reported defect.
-#include "Report.h"
+#include "platform/report/Report.h"
 
 namespace fx::joblist {
 

@@ -1,4 +1,4 @@
-#include "rptTestStampante.h"
+#include "main/joblist/rptTestStampante.h"
 
 namespace fx::joblist {
 

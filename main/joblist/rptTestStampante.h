@@ -1,7 +1,7 @@
 #pragma once
 // The printer test page: a frame of four lines, three fixed texts and a column of digits
 // on a paper size the user types, to check a receipt printer's paper and margins.
-#include "Report.h"
+#include "platform/report/Report.h"
 
 namespace fx::joblist {
 

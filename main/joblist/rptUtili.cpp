@@ -1,7 +1,7 @@
-#include "rptUtili.h"
+#include "main/joblist/rptUtili.h"
 
-#include "ItalianFormat.h"
-#include "LayoutListe.h"
+#include "platform/types/ItalianFormat.h"
+#include "main/joblist/LayoutListe.h"
 
 namespace fx::joblist {
 

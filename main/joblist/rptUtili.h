@@ -1,7 +1,7 @@
 #pragma once
 // The cost and revenue statistics as printed: one row per device type with its revenue,
 // cost and profit, and the three totals after the last row.
-#include "Report.h"
+#include "platform/report/Report.h"
 
 namespace fx::joblist {
 

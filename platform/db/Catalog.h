@@ -1,6 +1,6 @@
 #pragma once
 // Native schema calls for the permanent schema and its upgrade (no DDL text).
-#include "Value.h"
+#include "platform/types/Value.h"
 
 #include <QString>
 #include <QStringList>

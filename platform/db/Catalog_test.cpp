@@ -1,5 +1,5 @@
 // The native schema calls, on every engine.
-#include "TestDatabase.h"
+#include "testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Several workstations on one SQLite file, each a real process.
-#include "TestDatabase.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "Connection.h"
+#include "platform/db/Connection.h"
 
-#include "EngineConnection.h"
+#include "platform/db/EngineConnection.h"
 
 #include <QThread>
 

@@ -1,11 +1,11 @@
 #pragma once
 // The ADO-style connection. Statements are written in the Jet dialect the suite uses
 // (#dates#, True/False, Top N, [names], & concatenation...) and translated per engine.
-#include "Catalog.h"
-#include "ConnectionString.h"
-#include "DbError.h"
-#include "Recordset.h"
-#include "Value.h"
+#include "platform/db/Catalog.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/types/Value.h"
 
 #include <functional>
 #include <memory>

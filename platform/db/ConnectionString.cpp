@@ -1,6 +1,6 @@
-#include "ConnectionString.h"
+#include "platform/db/ConnectionString.h"
 
-#include "DbError.h"
+#include "platform/db/DbError.h"
 
 namespace fx::db {
 

@@ -1,5 +1,5 @@
 // Opening, creating and closing SQLite databases; the connection string.
-#include "TestDatabase.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

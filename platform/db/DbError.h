@@ -1,14 +1,13 @@
 #pragma once
-#include <QString>
-#include <stdexcept>
+#include "platform/types/Error.h"
 
 namespace fx::db {
 
 // A database failure with the number and description shown in the message boxes.
-class DbError : public std::runtime_error {
+class DbError : public Error {
 public:
     enum Code {
-        Generic = -2147467259,     // ADO's "unspecified error"
+        Generic = Error::Generic,
         ItemNotFound = 3265,       // no such field in the recordset
         NoCurrentRecord = 3021,    // EOF/BOF, or no row to update
         FileNotFound = 3024,       // database file missing
@@ -23,14 +22,10 @@ public:
         Closed = 3704,             // connection closed
     };
     DbError(int number, const QString& description, const QString& sql = QString())
-        : std::runtime_error(description.toStdString()), number_(number), description_(description), sql_(sql) {}
-    int number() const { return number_; }
-    const QString& description() const { return description_; }
+        : Error(number, QStringLiteral("Database"), description), sql_(sql) {}
     const QString& sql() const { return sql_; }
 
 private:
-    int number_;
-    QString description_;
     QString sql_;
 };
 

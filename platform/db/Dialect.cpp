@@ -1,4 +1,4 @@
-#include "Dialect.h"
+#include "platform/db/Dialect.h"
 
 namespace fx::db {
 

@@ -1,8 +1,8 @@
 #pragma once
 // How one engine spells the pieces of the Jet dialect that differ between engines.
 // The translator keeps the structure of a statement and asks the dialect for each piece.
-#include "Catalog.h"
-#include "ConnectionString.h"
+#include "platform/db/Catalog.h"
+#include "platform/db/ConnectionString.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 // What the engine-neutral parts of the layer (recordsets, the DDL path) need of an engine.
 // Each engine (SqliteConnection, ...) implements it; nothing outside platform/db includes it.
-#include "Connection.h"
-#include "Dialect.h"
-#include "JetSql.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/JetSql.h"
 
 #include <memory>
 #include <vector>

@@ -1,5 +1,5 @@
 // Every Jet construct the suite's statements use, one row each, run on every engine.
-#include "TestDatabase.h"
+#include "testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "JetSql.h"
+#include "platform/db/JetSql.h"
 
-#include "DbError.h"
+#include "platform/db/DbError.h"
 
 #include <QHash>
 #include <array>

@@ -2,8 +2,8 @@
 // The Jet dialect the suite's statements are written in: a tokenizer that never touches
 // string literals, the date forms of #...# literals, the translation of DML into an
 // engine's SQL (through a Dialect) and the parse of run-time DDL into catalog calls.
-#include "Catalog.h"
-#include "Dialect.h"
+#include "platform/db/Catalog.h"
+#include "platform/db/Dialect.h"
 
 #include <QDateTime>
 #include <QString>

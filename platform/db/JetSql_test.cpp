@@ -1,6 +1,6 @@
 // The Jet dialect: tokenizer, date forms, translation for SQLite, DDL parse.
-#include "JetSql.h"
-#include "DbError.h"
+#include "platform/db/JetSql.h"
+#include "platform/db/DbError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "PgCatalog.h"
+#include "platform/db/PgCatalog.h"
 
-#include "PgValues.h"
+#include "platform/db/PgValues.h"
 
 #include <libpq-fe.h>
 

@@ -2,8 +2,8 @@
 // The schema calls on PostgreSQL. Kinds: AUTOINCREMENT integer identity, INTEGER
 // integer, SINGLE real, MONEY numeric(19,4), DATETIME timestamp(0), BIT smallint -1/0,
 // TEXT(n) and MEMO citext (the size is not enforced, as on SQLite; the comment keeps it).
-#include "Catalog.h"
-#include "PgConnection.h"
+#include "platform/db/Catalog.h"
+#include "platform/db/PgConnection.h"
 
 namespace fx::db {
 

@@ -1,7 +1,7 @@
-#include "PgConnection.h"
+#include "platform/db/PgConnection.h"
 
-#include "PgCatalog.h"
-#include "PgValues.h"
+#include "platform/db/PgCatalog.h"
+#include "platform/db/PgValues.h"
 
 #include <QDir>
 #include <QFile>

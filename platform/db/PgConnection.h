@@ -5,8 +5,8 @@
 // letter case, run as they are written; the schema's own spelling of each table,
 // column and index is kept as the object's comment (with the defined size of a
 // TEXT(n) column) and given back by the catalog and by recordset field names.
-#include "EngineConnection.h"
-#include "PgDialect.h"
+#include "platform/db/EngineConnection.h"
+#include "platform/db/PgDialect.h"
 
 #include <QHash>
 #include <QString>

@@ -1,8 +1,8 @@
 // The PostgreSQL engine's own behaviour: kinds and sizes in the catalog, spellings,
 // identities, locks, copy and compaction. Runs against the test server of FIXORA_TEST_PG.
-#include "PgCatalog.h"
-#include "PgConnection.h"
-#include "TestDatabase.h"
+#include "platform/db/PgCatalog.h"
+#include "platform/db/PgConnection.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QFileInfo>
 #include <QProcess>

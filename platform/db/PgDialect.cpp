@@ -1,4 +1,4 @@
-#include "PgDialect.h"
+#include "platform/db/PgDialect.h"
 
 namespace fx::db {
 

@@ -3,7 +3,7 @@
 // rule for bare names), dates are typed timestamp literals, BIT is smallint -1/0, the
 // text results of concatenation stay case-insensitive (citext), and the Jet functions
 // the engine lacks are session functions created on every connection (pg_temp).
-#include "Dialect.h"
+#include "platform/db/Dialect.h"
 
 namespace fx::db {
 

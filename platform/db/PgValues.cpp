@@ -1,4 +1,4 @@
-#include "PgValues.h"
+#include "platform/db/PgValues.h"
 
 #include <libpq-fe.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Values in PostgreSQL's text form, both ways.
-#include "Catalog.h"
-#include "Value.h"
+#include "platform/db/Catalog.h"
+#include "platform/types/Value.h"
 
 namespace fx::db::pg {
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "Catalog.h"
-#include "DbError.h"
-#include "Value.h"
+#include "platform/db/Catalog.h"
+#include "platform/db/DbError.h"
+#include "platform/types/Value.h"
 
 #include <QString>
 #include <memory>

@@ -1,5 +1,5 @@
 // Recordsets, values and transactions, on every engine.
-#include "TestDatabase.h"
+#include "testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Recordsets.h"
+#include "platform/db/Recordsets.h"
 
-#include "SqliteFunctions.h"
+#include "platform/db/SqliteFunctions.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The recordsets shared by every engine: forward-only over a cursor, a static client-side
 // copy, and the updatable copy of a one-table select.
-#include "EngineConnection.h"
+#include "platform/db/EngineConnection.h"
 
 namespace fx::db {
 

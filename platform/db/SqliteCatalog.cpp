@@ -1,4 +1,4 @@
-#include "SqliteConnection.h"
+#include "platform/db/SqliteConnection.h"
 
 namespace fx::db {
 

@@ -1,7 +1,7 @@
-#include "SqliteConnection.h"
+#include "platform/db/SqliteConnection.h"
 
-#include "Recordsets.h"
-#include "SqliteFunctions.h"
+#include "platform/db/Recordsets.h"
+#include "platform/db/SqliteFunctions.h"
 
 #include <QFileInfo>
 

@@ -7,7 +7,7 @@
 // DATETIME (text 'YYYY-MM-DD HH:MM:SS'), BIT (-1/0), TEXT(n) and LONGTEXT (MEMO), the texts
 // with COLLATE NOCASE, which every connection redefines to ignore case over all of Unicode.
 // As on the server engine, the size of TEXT(n) is kept for the catalog but not enforced.
-#include "EngineConnection.h"
+#include "platform/db/EngineConnection.h"
 
 #include <QHash>
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
-#include "SqliteFunctions.h"
+#include "platform/db/SqliteFunctions.h"
 
-#include "DbError.h"
+#include "platform/db/DbError.h"
 
 #include <QChar>
 #include <QString>

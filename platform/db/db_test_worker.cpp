@@ -4,7 +4,7 @@
 //   db_test_worker write <database>            commits rows in a loop, prints "ready" after the first commit
 // <database> is the SQLite file, or a server's connection string ("Provider=PostgreSQL;...").
 // Exit code 0 when done, 2 with the error on stderr when the layer reports one.
-#include "Connection.h"
+#include "platform/db/Connection.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "CodePage.h"
+#include "platform/os/CodePage.h"
 
 #include <array>
 #include <cerrno>

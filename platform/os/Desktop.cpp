@@ -1,4 +1,4 @@
-#include "Desktop.h"
+#include "platform/os/Desktop.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "Desktop.h"
+#include "platform/os/Desktop.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

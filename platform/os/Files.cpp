@@ -1,4 +1,4 @@
-#include "Files.h"
+#include "platform/os/Files.h"
 
 #include <QDir>
 #include <QFile>

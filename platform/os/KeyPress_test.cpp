@@ -1,4 +1,4 @@
-#include "KeyPress.h"
+#include "platform/os/KeyPress.h"
 
 #include <QApplication>
 #include <QLineEdit>

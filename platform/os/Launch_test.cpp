@@ -1,4 +1,4 @@
-#include "Launch.h"
+#include "platform/os/Launch.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

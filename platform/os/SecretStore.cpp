@@ -1,7 +1,7 @@
-#include "SecretStore.h"
+#include "platform/os/SecretStore.h"
 
-#include "ComError.h"
-#include "System.h"
+#include "platform/types/ComError.h"
+#include "platform/os/System.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "SecretStore.h"
+#include "platform/os/SecretStore.h"
 
-#include "ComError.h"
+#include "platform/types/ComError.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "Settings.h"
+#include "platform/os/Settings.h"
 
-#include "System.h"
+#include "platform/os/System.h"
 
 #include <QSettings>
 

@@ -1,4 +1,4 @@
-#include "System.h"
+#include "platform/os/System.h"
 
 #include <QDir>
 #include <QFileInfo>

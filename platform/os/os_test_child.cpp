@@ -1,6 +1,6 @@
 // Started by the launch tests: writes the fields of its command line, one a line, to the
 // file named by its first field.
-#include "Launch.h"
+#include "platform/os/Launch.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "Barcode.h"
+#include "platform/report/Barcode.h"
 
 #include <zint.h>
 

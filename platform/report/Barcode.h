@@ -1,7 +1,7 @@
 #pragma once
 // Barcodes through libzint's vector output.
-#include "Controls.h"
-#include "Document.h"
+#include "platform/report/Controls.h"
+#include "platform/report/Document.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
-#include "Composer.h"
+#include "platform/report/Composer.h"
 
-#include "Barcode.h"
-#include "Format.h"
-#include "Render.h"
-#include "Report.h"
+#include "platform/report/Barcode.h"
+#include "platform/report/Format.h"
+#include "platform/report/Render.h"
+#include "platform/report/Report.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Lays the printed sections out on pages: page headers and footers, bands that move whole
 // to the next page, page breaks, sub-reports flowing inside their parent, page counts.
-#include "Document.h"
+#include "platform/report/Document.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The controls of a report section. Positions are twips from the section's top-left
 // corner; controls are drawn in the order they were added, later ones over earlier ones.
-#include "Units.h"
+#include "platform/report/Units.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "Document.h"
+#include "platform/report/Document.h"
 
 #include <QPageSize>
 

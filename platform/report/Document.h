@@ -1,8 +1,8 @@
 #pragma once
 // A generated report: one display list per page, in page coordinates (twips from the
 // paper's top-left corner), ready for the preview, a printer, a PDF file or a spreadsheet.
-#include "Controls.h"
-#include "PageSettings.h"
+#include "platform/report/Controls.h"
+#include "platform/report/PageSettings.h"
 
 #include <QImage>
 #include <QLineF>

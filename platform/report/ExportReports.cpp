@@ -1,8 +1,8 @@
-#include "ExportReports.h"
+#include "platform/report/ExportReports.h"
 
-#include "Dialogs.h"
-#include "Document.h"
-#include "Output.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/report/Document.h"
+#include "platform/report/Output.h"
 
 #include <QDir>
 #include <QFileInfo>

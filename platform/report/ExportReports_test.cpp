@@ -1,9 +1,9 @@
-#include "ExportReports.h"
+#include "platform/report/ExportReports.h"
 
-#include "DialogScript.h"
-#include "Output.h"
-#include "Report.h"
-#include "ReportTestSupport.h"
+#include "platform/ui/DialogScript.h"
+#include "platform/report/Output.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportTestSupport.h"
 
 #include <QAction>
 #include <QDir>

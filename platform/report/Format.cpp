@@ -1,6 +1,6 @@
-#include "Format.h"
+#include "platform/report/Format.h"
 
-#include "ItalianFormat.h"
+#include "platform/types/ItalianFormat.h"
 
 namespace fx::report {
 

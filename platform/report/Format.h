@@ -1,7 +1,7 @@
 #pragma once
 // Output formats of report fields, with Italian separators: "#,##0.00" -> 1.250,00,
 // "#0.00" -> 1250,00, "dd/mm/yyyy" -> 05/03/2024. A Null or Empty value prints empty.
-#include "Value.h"
+#include "platform/types/Value.h"
 
 #include <QString>
 

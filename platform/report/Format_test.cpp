@@ -1,4 +1,4 @@
-#include "Format.h"
+#include "platform/report/Format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Output.h"
+#include "platform/report/Output.h"
 
-#include "Render.h"
+#include "platform/report/Render.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -46,7 +46,7 @@ void writePdf(const Document& document, const QString& path)
     writer.setCreator(QStringLiteral("Fixora"));
     QPainter p;
     if (!p.begin(&writer))
-        throw ReportError(QStringLiteral("Impossibile scrivere il file ") + path);
+        throw ReportError(QStringLiteral("Impossibile scrivere il file ") + path, 75);
     for (int i = 0; i < document.pageCount(); ++i) {
         if (i > 0)
             writer.newPage();
@@ -201,7 +201,7 @@ void writeXlsx(const Document& document, const QString& path)
     options.constant_memory = LXW_TRUE;
     lxw_workbook* workbook = workbook_new_opt(path.toLocal8Bit().constData(), &options);
     if (!workbook)
-        throw ReportError(QStringLiteral("Impossibile scrivere il file ") + path);
+        throw ReportError(QStringLiteral("Impossibile scrivere il file ") + path, 75);
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Foglio1");
     // Column widths from the distance to the next left edge (set before any row is written).
     for (auto it = column.begin(); it != column.end(); ++it) {
@@ -232,7 +232,7 @@ void writeXlsx(const Document& document, const QString& path)
         }
     }
     if (workbook_close(workbook) != LXW_NO_ERROR)
-        throw ReportError(QStringLiteral("Impossibile scrivere il file ") + path);
+        throw ReportError(QStringLiteral("Impossibile scrivere il file ") + path, 75);
 }
 
 } // namespace fx::report

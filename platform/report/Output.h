@@ -1,7 +1,7 @@
 #pragma once
 // Where a generated report goes: a PDF file, a printer (direct, without preview), the
 // preview window, a spreadsheet.
-#include "Document.h"
+#include "platform/report/Document.h"
 
 #include <QPrintPreviewDialog>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "Output.h"
-#include "Report.h"
-#include "ReportTestSupport.h"
+#include "platform/report/Output.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportTestSupport.h"
 
 #include <QPrintPreviewWidget>
 #include <QPrinter>

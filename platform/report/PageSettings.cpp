@@ -1,4 +1,4 @@
-#include "PageSettings.h"
+#include "platform/report/PageSettings.h"
 
 namespace fx::report {
 

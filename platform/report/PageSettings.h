@@ -1,20 +1,18 @@
 #pragma once
 // Paper, orientation and margins of a report, in twips.
-#include "Units.h"
+#include "platform/report/Units.h"
+
+#include "platform/types/Error.h"
 
 #include <QString>
-#include <stdexcept>
 
 namespace fx::report {
 
-// A report that cannot be generated or written; the text is for the user.
-class ReportError : public std::runtime_error {
+// A report that cannot be generated or written; the description is for the user. The
+// number is the runtime's "invalid call" unless a file could not be written (75).
+class ReportError : public Error {
 public:
-    explicit ReportError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
-    const QString& text() const { return text_; }
-
-private:
-    QString text_;
+    explicit ReportError(const QString& description, int number = 5) : Error(number, QStringLiteral("Report"), description) {}
 };
 
 enum class PaperSize { A4 = 9, Custom = 256 };                        // the engine's paper numbers

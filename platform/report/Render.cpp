@@ -1,4 +1,4 @@
-#include "Render.h"
+#include "platform/report/Render.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>

@@ -1,7 +1,7 @@
 #pragma once
 // Drawing of the display list with QPainter, and the text layout shared by the page
 // composition (text that grows) and the drawing.
-#include "Document.h"
+#include "platform/report/Document.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,8 +1,8 @@
-#include "Report.h"
+#include "platform/report/Report.h"
 
-#include "Barcode.h"
-#include "Composer.h"
-#include "Format.h"
+#include "platform/report/Barcode.h"
+#include "platform/report/Composer.h"
+#include "platform/report/Format.h"
 
 #include <algorithm>
 

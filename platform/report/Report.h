@@ -2,11 +2,11 @@
 // A banded report: report header, page header, group headers, detail (once per row),
 // group footers, page footer and report footer. A layout is a subclass that builds its
 // sections in its constructor and handles its events; every print uses a fresh instance.
-#include "Controls.h"
-#include "Document.h"
-#include "PageSettings.h"
-#include "RowSource.h"
-#include "Value.h"
+#include "platform/report/Controls.h"
+#include "platform/report/Document.h"
+#include "platform/report/PageSettings.h"
+#include "platform/report/RowSource.h"
+#include "platform/types/Value.h"
 
 #include <QHash>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "Output.h"
-#include "ReportTestLayouts.h"
-#include "ReportTestSupport.h"
-#include "TestDatabase.h"
+#include "platform/report/Output.h"
+#include "platform/report/ReportTestLayouts.h"
+#include "platform/report/ReportTestSupport.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

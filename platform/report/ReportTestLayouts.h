@@ -1,7 +1,7 @@
 #pragma once
 // Layouts shared by the engine's tests.
-#include "ItalianFormat.h"
-#include "Report.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/report/Report.h"
 
 namespace fx::report::test {
 

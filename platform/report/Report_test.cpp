@@ -1,10 +1,10 @@
-#include "Barcode.h"
-#include "ItalianFormat.h"
-#include "Output.h"
-#include "Render.h"
-#include "Report.h"
-#include "ReportTestLayouts.h"
-#include "ReportTestSupport.h"
+#include "platform/report/Barcode.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/report/Output.h"
+#include "platform/report/Render.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportTestLayouts.h"
+#include "platform/report/ReportTestSupport.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -343,7 +343,7 @@ TEST(Report, MarginsLargerThanThePaperAreRefused)
         report.run();
         FAIL() << "run() accepted margins larger than the paper";
     } catch (const ReportError& e) {
-        EXPECT_EQ(e.text(), QStringLiteral("I margini superano le dimensioni della carta."));
+        EXPECT_EQ(e.description(), QStringLiteral("I margini superano le dimensioni della carta."));
     }
 }
 

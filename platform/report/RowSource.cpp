@@ -1,7 +1,7 @@
-#include "RowSource.h"
+#include "platform/report/RowSource.h"
 
-#include "Connection.h"
-#include "Recordset.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 
 namespace fx::report {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The rows a report prints: one detail band per row.
-#include "Value.h"
+#include "platform/types/Value.h"
 
 #include <QString>
 #include <QStringList>

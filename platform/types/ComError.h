@@ -1,12 +1,11 @@
 #pragma once
 // The failure of a component call as it crosses a library boundary: the error number,
 // the source that raised it and the description the caller shows.
-#include <QString>
-#include <stdexcept>
+#include "platform/types/Error.h"
 
 namespace fx {
 
-class ComError : public std::runtime_error {
+class ComError : public Error {
 public:
     // Numbers of the runtime errors the components raise.
     enum Code {
@@ -19,16 +18,7 @@ public:
         PathNotFound = 76,
     };
 
-    ComError(int number, const QString& source, const QString& description)
-        : std::runtime_error(description.toStdString()), number_(number), source_(source), description_(description) {}
-    int number() const { return number_; }
-    const QString& source() const { return source_; }
-    const QString& description() const { return description_; }
-
-private:
-    int number_;
-    QString source_;
-    QString description_;
+    using Error::Error;
 };
 
 } // namespace fx

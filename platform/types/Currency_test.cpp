@@ -1,5 +1,5 @@
-#include "Currency.h"
-#include "Value.h"
+#include "platform/types/Currency.h"
+#include "platform/types/Value.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The component interface's dictionary: text keys compared in exact case, variant values,
 // kept in the order the keys were first added.
-#include "Value.h"
+#include "platform/types/Value.h"
 
 #include <QString>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "ItalianFormat.h"
+#include "platform/types/ItalianFormat.h"
 
 #include <QRegularExpression>
 #include <cmath>

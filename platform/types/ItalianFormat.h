@@ -2,8 +2,8 @@
 // Numbers and dates read and written the way the Italian regional settings do it:
 // "," decimal separator, "." thousands separator, dates day/month/year.
 // One implementation for the whole suite (text boxes, grids, utility class).
-#include "Currency.h"
-#include "Value.h"
+#include "platform/types/Currency.h"
+#include "platform/types/Value.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "ItalianRules.h"
+#include "platform/types/ItalianRules.h"
 
-#include "ItalianFormat.h"
+#include "platform/types/ItalianFormat.h"
 
 #include <cmath>
 #include <limits>
@@ -149,6 +149,19 @@ QString monthName(int month)
     if (month < 1 || month > 12)
         return QString();
     return QString::fromLatin1(names[month - 1]);
+}
+
+int ean13CheckDigit(const QString& twelve)
+{
+    if (twelve.size() != 12)
+        return -1;
+    int sum = 0;
+    for (int i = 0; i < 12; ++i) {
+        const QChar c = twelve[i];
+        const int digit = (c >= u'0' && c <= u'9') ? c.unicode() - u'0' : 0;
+        sum += (i % 2 == 1) ? 3 * digit : digit;   // positions 2, 4, ... 12 count three times
+    }
+    return (10 - sum % 10) % 10;
 }
 
 } // namespace fx::rules

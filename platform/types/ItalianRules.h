@@ -3,8 +3,8 @@
 // utility class both offer under the same names (ArrotondaEuro, FormatCur, VerificaPI,
 // ControlloCodFis, FineMeseData, ...). One implementation; the callers add their message
 // boxes and errors.
-#include "Currency.h"
-#include "Value.h"
+#include "platform/types/Currency.h"
+#include "platform/types/Value.h"
 
 #include <QDate>
 #include <QString>
@@ -32,6 +32,10 @@ std::optional<qint32> integerPart(const Value& number);
 enum class IntegerTest { Integer, NotInteger, NotNumeric, Overflow };
 // IsInteger: whether the value equals its conversion to a 16-bit whole number.
 IntegerTest integerTest(const Value& number);
+
+// EAN13ChekDigit: the EAN-13 check digit (0 to 9) of a 12-character code, a character
+// that is not a digit counting as 0; -1 when the code is not 12 characters long.
+int ean13CheckDigit(const QString& twelve);
 
 // Togli_i_Punti: every "." removed.
 QString removePoints(const QString& text);

@@ -1,4 +1,4 @@
-#include "ItalianRules.h"
+#include "platform/types/ItalianRules.h"
 
 #include <gtest/gtest.h>
 
@@ -96,4 +96,13 @@ TEST(ItalianRules, EndOfMonthAndMonthNames)
     EXPECT_EQ(rules::monthName(3), QStringLiteral("Marzo"));
     EXPECT_EQ(rules::monthName(0), QString());
     EXPECT_EQ(rules::monthName(13), QString());
+}
+
+TEST(ItalianRules, Ean13CheckDigitCountsANonDigitAsZero)
+{
+    EXPECT_EQ(rules::ean13CheckDigit(QStringLiteral("400638133393")), 1);
+    // The same code with its last digit (3, counted three times) as a letter: 9 less.
+    EXPECT_EQ(rules::ean13CheckDigit(QStringLiteral("40063813339X")), 0);
+    EXPECT_EQ(rules::ean13CheckDigit(QStringLiteral("40063813339")), -1);
+    EXPECT_EQ(rules::ean13CheckDigit(QStringLiteral("4006381333931")), -1);
 }

@@ -1,4 +1,4 @@
-#include "PathText.h"
+#include "platform/types/PathText.h"
 
 namespace fx::pathtext {
 

@@ -1,7 +1,7 @@
-#include "SqlText.h"
+#include "platform/types/SqlText.h"
 
-#include "ItalianFormat.h"
-#include "Value.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/types/Value.h"
 
 namespace fx::sqltext {
 

@@ -3,7 +3,7 @@
 // the amount literal and the date literal in the form #d-Mon-yyyy#. One implementation
 // for the shared routines (SostituisciApici, ValutaPerSQL, DataInglese) and the utility
 // class (SqlSafe, DataInglese).
-#include "Currency.h"
+#include "platform/types/Currency.h"
 
 #include <QDate>
 #include <QString>

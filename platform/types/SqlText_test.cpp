@@ -1,4 +1,4 @@
-#include "SqlText.h"
+#include "platform/types/SqlText.h"
 
 #include <gtest/gtest.h>
 

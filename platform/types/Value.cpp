@@ -1,4 +1,4 @@
-#include "Value.h"
+#include "platform/types/Value.h"
 
 #include <cmath>
 

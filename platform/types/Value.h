@@ -1,7 +1,7 @@
 #pragma once
 // The variant that crosses the database layer, the component interface and the windows:
 // Empty, Null, Boolean, integer, double, currency, text, date and byte array.
-#include "Currency.h"
+#include "platform/types/Currency.h"
 
 #include <QByteArray>
 #include <QDateTime>

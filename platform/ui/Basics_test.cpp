@@ -1,8 +1,8 @@
-#include "Colors.h"
-#include "Keys.h"
-#include "SingleInstance.h"
-#include "Twips.h"
-#include "UiSetup.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/SingleInstance.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/UiSetup.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "DialogScript.h"
+#include "platform/ui/DialogScript.h"
 
 namespace fx::ui {
 

@@ -3,7 +3,7 @@
 // each is recorded and answered from the queue of scripted answers. With the queue empty
 // a message box gets its safest answer (Ok for OK alone, otherwise Cancel or No) and any
 // other dialog is cancelled.
-#include "Dialogs.h"
+#include "platform/ui/Dialogs.h"
 
 #include <deque>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "Dialogs.h"
+#include "platform/ui/Dialogs.h"
 
-#include "UiSetup.h"
+#include "platform/ui/UiSetup.h"
 
 #include <QApplication>
 #include <QFileDialog>

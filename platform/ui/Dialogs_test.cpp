@@ -1,6 +1,6 @@
-#include "DialogScript.h"
-#include "Dialogs.h"
-#include "UiSetup.h"
+#include "platform/ui/DialogScript.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/UiSetup.h"
 
 #include <QApplication>
 #include <QInputDialog>

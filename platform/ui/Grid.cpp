@@ -1,9 +1,9 @@
-#include "Grid.h"
+#include "platform/ui/Grid.h"
 
-#include "GridModel.h"
-#include "ItalianFormat.h"
-#include "Recordset.h"
-#include "Twips.h"
+#include "platform/ui/GridModel.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/Twips.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -8,7 +8,7 @@
 // It holds its rows itself: a fill from a recordset copies the rows, after which rows
 // can be inserted and removed without touching the database. Sorting and filtering are
 // the owner's business (in SQL); the grid reports a click on a heading.
-#include "Colors.h"
+#include "platform/ui/Colors.h"
 
 #include <QTableView>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The grid filled from the database layer's recordsets, on every engine the tests have.
-#include "Grid.h"
+#include "platform/ui/Grid.h"
 
-#include "TestDatabase.h"
+#include "testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "GridModel.h"
+#include "platform/ui/GridModel.h"
 
-#include "Grid.h"
-#include "ItalianFormat.h"
+#include "platform/ui/Grid.h"
+#include "platform/types/ItalianFormat.h"
 
 #include <QBrush>
 #include <stdexcept>

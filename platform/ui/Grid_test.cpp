@@ -1,6 +1,6 @@
-#include "Grid.h"
-#include "Twips.h"
-#include "testing/MemoryRecordset.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/testing/MemoryRecordset.h"
 
 #include <QApplication>
 #include <QComboBox>

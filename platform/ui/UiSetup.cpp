@@ -1,4 +1,4 @@
-#include "UiSetup.h"
+#include "platform/ui/UiSetup.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,5 +1,5 @@
 // Modulo_Accettazione1: prints the intake receipt of the card named on the command line.
-#include "rptAccettazione1.h"
+#include "receipts/Modulo_Accettazione1/rptAccettazione1.h"
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,6 @@
-#include "rptAccettazione1.h"
+#include "receipts/Modulo_Accettazione1/rptAccettazione1.h"
 
-#include <SchedaStampata.h>
+#include "main/cardprints/SchedaStampata.h"
 
 namespace fx::receipts {
 

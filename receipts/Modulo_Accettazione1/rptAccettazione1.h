@@ -1,7 +1,7 @@
 #pragma once
 // The intake receipt "Ricevuta Accettazione 1": two copies of the card as it was taken in,
 // with the warranty, the estimate, the deposit and the balance still due.
-#include <Ricevuta.h>
+#include "receipts/Ricevuta.h"
 
 namespace fx::receipts {
 

@@ -1,6 +1,6 @@
-#include "rptAccettazione1.h"
+#include "receipts/Modulo_Accettazione1/rptAccettazione1.h"
 
-#include <StampeDiProva.h>
+#include "main/cardprints/StampeDiProva.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,5 +1,5 @@
 // Modulo_Riconsegna1: prints the return receipt of the card named on the command line.
-#include "rptRiconsegna1.h"
+#include "receipts/Modulo_Riconsegna1/rptRiconsegna1.h"
 
 int main(int argc, char** argv)
 {

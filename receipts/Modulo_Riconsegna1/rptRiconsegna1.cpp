@@ -1,6 +1,6 @@
-#include "rptRiconsegna1.h"
+#include "receipts/Modulo_Riconsegna1/rptRiconsegna1.h"
 
-#include <SchedaStampata.h>
+#include "main/cardprints/SchedaStampata.h"
 
 namespace fx::receipts {
 

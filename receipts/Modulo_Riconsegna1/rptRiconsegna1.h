@@ -1,7 +1,7 @@
 #pragma once
 // The return receipt "Ricevuta Riconsegna 1": one copy of the card as it is handed back, with
 // the work done and the amount charged.
-#include <Ricevuta.h>
+#include "receipts/Ricevuta.h"
 
 namespace fx::receipts {
 

@@ -1,6 +1,6 @@
-#include "rptRiconsegna1.h"
+#include "receipts/Modulo_Riconsegna1/rptRiconsegna1.h"
 
-#include <StampeDiProva.h>
+#include "main/cardprints/StampeDiProva.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,10 +1,10 @@
-#include "Aggiornamento.h"
+#include "main/frame/schema/Aggiornamento.h"
 
-#include "Connection.h"
-#include "Creazione.h"
-#include "PathText.h"
-#include "ReporterAggiornamento.h"
-#include "SqlText.h"
+#include "platform/db/Connection.h"
+#include "main/frame/schema/Creazione.h"
+#include "platform/types/PathText.h"
+#include "main/frame/schema/ReporterAggiornamento.h"
+#include "platform/types/SqlText.h"
 
 #include <QRegularExpression>
 #include <algorithm>

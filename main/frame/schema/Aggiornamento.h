@@ -4,7 +4,7 @@
 // Each step runs in one write transaction together with its version update, under a
 // lock that serialises workstations starting at the same moment, so a step interrupted
 // half-way leaves nothing behind and runs again whole at the next start.
-#include "Schema.h"
+#include "main/frame/schema/Schema.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "Aggiornamento.h"
-#include "Connection.h"
-#include "Creazione.h"
-#include "ReporterAggiornamento.h"
-#include "Schema.h"
-#include "TestDatabase.h"
+#include "main/frame/schema/Aggiornamento.h"
+#include "platform/db/Connection.h"
+#include "main/frame/schema/Creazione.h"
+#include "main/frame/schema/ReporterAggiornamento.h"
+#include "main/frame/schema/Schema.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QDate>
 #include <QFile>

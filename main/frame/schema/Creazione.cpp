@@ -1,7 +1,7 @@
-#include "Creazione.h"
+#include "main/frame/schema/Creazione.h"
 
-#include "Aggiornamento.h"
-#include "Connection.h"
+#include "main/frame/schema/Aggiornamento.h"
+#include "platform/db/Connection.h"
 
 namespace fx::schema {
 

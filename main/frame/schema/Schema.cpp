@@ -1,4 +1,4 @@
-#include "Schema.h"
+#include "main/frame/schema/Schema.h"
 
 #include <QDate>
 #include <stdexcept>

@@ -3,8 +3,8 @@
 // default, not null), keys, indexes and seed rows, each marked with the upgrade step
 // that brings it in ("" = delivered with the base database). The creation of the base
 // database and every step of the upgrade take their definitions from here.
-#include "Catalog.h"
-#include "Value.h"
+#include "platform/db/Catalog.h"
+#include "platform/types/Value.h"
 
 #include <QString>
 #include <optional>

@@ -1,10 +1,10 @@
 #pragma once
 // Test fixtures over the schema: a reporter that keeps only the errors, and a database at
 // the current schema on every engine the tests run on.
-#include "Creazione.h"
-#include "ReporterAggiornamento.h"
+#include "main/frame/schema/Creazione.h"
+#include "main/frame/schema/ReporterAggiornamento.h"
 
-#include <TestDatabase.h>
+#include "testsupport/TestDatabase.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

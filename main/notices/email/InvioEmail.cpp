@@ -1,8 +1,8 @@
-#include "InvioEmail.h"
+#include "main/notices/email/InvioEmail.h"
 
-#include <Connection.h>
-#include <SecretStore.h>
-#include <UtilFunctions.h>
+#include "platform/db/Connection.h"
+#include "platform/os/SecretStore.h"
+#include "components/utilfunctions/UtilFunctions.h"
 
 namespace fx::email {
 

@@ -1,10 +1,10 @@
-#include "InvioEmail.h"
+#include "main/notices/email/InvioEmail.h"
 
-#include <Creazione.h>
-#include <ReporterAggiornamento.h>
-#include <SecretStore.h>
-#include <TestDatabase.h>
-#include <UtilFunctions.h>
+#include "main/frame/schema/Creazione.h"
+#include "main/frame/schema/ReporterAggiornamento.h"
+#include "platform/os/SecretStore.h"
+#include "testsupport/TestDatabase.h"
+#include "components/utilfunctions/UtilFunctions.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
-#include "frmSendEmail.h"
+#include "main/notices/email/frmSendEmail.h"
 
-#include "InvioEmail.h"
+#include "main/notices/email/InvioEmail.h"
 
-#include <ComError.h>
-#include <Connection.h>
-#include <DbError.h>
-#include <Dialogs.h>
-#include <SecretStore.h>
-#include <UtilFunctions.h>
+#include "platform/types/ComError.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/os/SecretStore.h"
+#include "components/utilfunctions/UtilFunctions.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,12 +1,12 @@
 // The window on Qt's offscreen platform, sending to a real SMTP server on 127.0.0.1.
-#include "frmSendEmail.h"
+#include "main/notices/email/frmSendEmail.h"
 
-#include <Creazione.h>
-#include <DialogScript.h>
-#include <PostaCdo.h>
-#include <ReporterAggiornamento.h>
-#include <ServerSmtpFinto.h>
-#include <TestDatabase.h>
+#include "main/frame/schema/Creazione.h"
+#include "platform/ui/DialogScript.h"
+#include "components/utilfunctions/PostaCdo.h"
+#include "main/frame/schema/ReporterAggiornamento.h"
+#include "testsupport/ServerSmtpFinto.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "ConfigCell.h"
+#include "main/notices/phone/ConfigCell.h"
 
-#include "GnokiiPhone.h"
+#include "main/notices/phone/GnokiiPhone.h"
 
-#include "ConsoleCmd.h"
-#include "Connection.h"
-#include "Dialogs.h"
-#include "Files.h"
-#include "System.h"
+#include "components/console/ConsoleCmd.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/os/Files.h"
+#include "platform/os/System.h"
 
 #include <QCollator>
 #include <QDir>

@@ -1,13 +1,13 @@
-#include "ConfigCell.h"
+#include "main/notices/phone/ConfigCell.h"
 
-#include "CasaDiProva.h"
-#include "DialogScript.h"
-#include "FrameDiProva.h"
-#include "GnokiiPhone.h"
-#include "SimulatedModem.h"
+#include "main/notices/phone/testing/CasaDiProva.h"
+#include "platform/ui/DialogScript.h"
+#include "main/frame/FrameDiProva.h"
+#include "main/notices/phone/GnokiiPhone.h"
+#include "main/notices/phone/testing/SimulatedModem.h"
 
-#include <Connection.h>
-#include <TestDatabase.h>
+#include "platform/db/Connection.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "GnokiiPhone.h"
+#include "main/notices/phone/GnokiiPhone.h"
 
-#include "System.h"
+#include "platform/os/System.h"
 
 #include <QFile>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "GnokiiPhone.h"
+#include "main/notices/phone/GnokiiPhone.h"
 
-#include "CasaDiProva.h"
-#include "SimulatedModem.h"
+#include "main/notices/phone/testing/CasaDiProva.h"
+#include "main/notices/phone/testing/SimulatedModem.h"
 
 #include <QFile>
 #include <clocale>

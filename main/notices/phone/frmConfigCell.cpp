@@ -1,12 +1,12 @@
-#include "frmConfigCell.h"
+#include "main/notices/phone/frmConfigCell.h"
 
-#include "GnokiiPhone.h"
+#include "main/notices/phone/GnokiiPhone.h"
 
-#include "Connection.h"
-#include "Dialogs.h"
-#include "Errori.h"
-#include "Finestre.h"
-#include "Inizio.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
+#include "main/frame/Errori.h"
+#include "main/frame/Finestre.h"
+#include "main/frame/Inizio.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

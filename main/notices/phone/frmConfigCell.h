@@ -2,8 +2,8 @@
 // The phone settings window: the phone parameters of TTelefono and of `_gnokiirc`, the
 // test with the phone ("Prova") and the automatic search of its serial port. Shown modal.
 // While it is open the SMS queue sends nothing through the phone.
-#include "ConfigCell.h"
-#include "modGnokii.h"
+#include "main/notices/phone/ConfigCell.h"
+#include "main/notices/phone/modGnokii.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,15 +1,15 @@
-#include "frmConfigCell.h"
+#include "main/notices/phone/frmConfigCell.h"
 
-#include "AnagraficheDiProva.h"
-#include "CasaDiProva.h"
-#include "Finestre.h"
-#include "DialogScript.h"
-#include "FrameDiProva.h"
-#include "GnokiiPhone.h"
-#include "Inizio.h"
-#include "SimulatedModem.h"
+#include "main/frame/AnagraficheDiProva.h"
+#include "main/notices/phone/testing/CasaDiProva.h"
+#include "main/frame/Finestre.h"
+#include "platform/ui/DialogScript.h"
+#include "main/frame/FrameDiProva.h"
+#include "main/notices/phone/GnokiiPhone.h"
+#include "main/frame/Inizio.h"
+#include "main/notices/phone/testing/SimulatedModem.h"
 
-#include <TestDatabase.h>
+#include "testsupport/TestDatabase.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "modGnokii.h"
+#include "main/notices/phone/modGnokii.h"
 
-#include "Dialogs.h"
-#include "GnokiiPhone.h"
+#include "platform/ui/Dialogs.h"
+#include "main/notices/phone/GnokiiPhone.h"
 
 #include <gnokii.h>
 #include <memory>

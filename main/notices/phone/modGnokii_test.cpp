@@ -1,9 +1,9 @@
-#include "modGnokii.h"
+#include "main/notices/phone/modGnokii.h"
 
-#include "CasaDiProva.h"
-#include "DialogScript.h"
-#include "GnokiiPhone.h"
-#include "SimulatedModem.h"
+#include "main/notices/phone/testing/CasaDiProva.h"
+#include "platform/ui/DialogScript.h"
+#include "main/notices/phone/GnokiiPhone.h"
+#include "main/notices/phone/testing/SimulatedModem.h"
 
 #include <gnokii.h>
 #include <gtest/gtest.h>

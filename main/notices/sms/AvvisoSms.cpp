@@ -1,7 +1,7 @@
-#include "AvvisoSms.h"
+#include "main/notices/sms/AvvisoSms.h"
 
-#include <Connection.h>
-#include <ItalianFormat.h>
+#include "platform/db/Connection.h"
+#include "platform/types/ItalianFormat.h"
 
 namespace fx::sms {
 

@@ -1,5 +1,5 @@
-#include "AvvisoSms.h"
-#include "testing/DatabaseSms.h"
+#include "main/notices/sms/AvvisoSms.h"
+#include "main/notices/sms/testing/DatabaseSms.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CanaleGnokii.h"
+#include "main/notices/sms/CanaleGnokii.h"
 
-#include <modGnokii.h>
+#include "main/notices/phone/modGnokii.h"
 
 namespace fx::sms {
 

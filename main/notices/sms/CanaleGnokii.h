@@ -1,7 +1,7 @@
 #pragma once
 // The send run's phone: the program's one gnokii connection (modGnokii), busy while the
 // phone settings window holds the serial port.
-#include "CodaSms.h"
+#include "main/notices/sms/CodaSms.h"
 
 namespace fx::sms {
 

@@ -1,10 +1,10 @@
-#include "CanaleGnokii.h"
-#include "testing/DatabaseSms.h"
+#include "main/notices/sms/CanaleGnokii.h"
+#include "main/notices/sms/testing/DatabaseSms.h"
 
-#include <CasaDiProva.h>
-#include <DialogScript.h>
-#include <SimulatedModem.h>
-#include <modGnokii.h>
+#include "main/notices/phone/testing/CasaDiProva.h"
+#include "platform/ui/DialogScript.h"
+#include "main/notices/phone/testing/SimulatedModem.h"
+#include "main/notices/phone/modGnokii.h"
 
 #include <clocale>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "CodaSms.h"
+#include "main/notices/sms/CodaSms.h"
 
-#include <Connection.h>
-#include <Dialogs.h>
-#include <ItalianFormat.h>
-#include <SecretStore.h>
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/os/SecretStore.h"
 
 #include <cmath>
 #include <exception>

@@ -6,7 +6,7 @@
 // Each row is claimed before it is sent ("Inviato" set where it is still False, one row
 // affected), so two workstations sending at once never send the same row; a failed send
 // releases the claim, a sent row gets its own date at once, with no yield in between.
-#include "InternetSms.h"
+#include "main/notices/sms/InternetSms.h"
 
 #include <QDateTime>
 #include <QString>

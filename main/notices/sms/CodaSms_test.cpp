@@ -1,8 +1,8 @@
-#include "CodaSms.h"
-#include "testing/DatabaseSms.h"
-#include "testing/FakeGateway.h"
+#include "main/notices/sms/CodaSms.h"
+#include "main/notices/sms/testing/DatabaseSms.h"
+#include "main/notices/sms/testing/FakeGateway.h"
 
-#include <DialogScript.h>
+#include "platform/ui/DialogScript.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "FinestreSms.h"
-#include "frmArchivioSms.h"
-#include "frmSmsSend.h"
+#include "main/notices/sms/FinestreSms.h"
+#include "main/notices/sms/frmArchivioSms.h"
+#include "main/notices/sms/frmSmsSend.h"
 
-#include <Finestre.h>
-#include <Inizio.h>
+#include "main/frame/Finestre.h"
+#include "main/frame/Inizio.h"
 
 #include <QApplication>
 

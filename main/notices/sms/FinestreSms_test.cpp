@@ -1,11 +1,11 @@
-#include "FinestreSms.h"
-#include "frmArchivioSms.h"
-#include "frmSmsSend.h"
-#include "testing/DatabaseSms.h"
+#include "main/notices/sms/FinestreSms.h"
+#include "main/notices/sms/frmArchivioSms.h"
+#include "main/notices/sms/frmSmsSend.h"
+#include "main/notices/sms/testing/DatabaseSms.h"
 
-#include <Finestre.h>
-#include <Inizio.h>
-#include <frmScheda.h>
+#include "main/frame/Finestre.h"
+#include "main/frame/Inizio.h"
+#include "main/jobcard/frmScheda.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -79,7 +79,7 @@ TEST_P(FinestreSmsTest, InvioAvvisoModaleAccodaLeSchede)
 TEST_P(FinestreSmsTest, IlBottoneDellaSchedaAccodaLAvviso)
 {
     const long long id = scheda(cliente(QStringLiteral("3331234567")));
-    jobcard::frmScheda::mostraInvioSms = MostraInvioSms;
+    frame::Finestre::registraInvioSms(MostraInvioSms);
     std::vector<QString> aperte;
     auto rispondi = [&] {
         QTimer::singleShot(0, [&] {
@@ -100,7 +100,7 @@ TEST_P(FinestreSmsTest, IlBottoneDellaSchedaAccodaLAvviso)
         card.findChild<QPushButton*>(QStringLiteral("cmdSendSms"))->click();
         QCoreApplication::processEvents();
     }
-    jobcard::frmScheda::mostraInvioSms = {};
+    frame::Finestre::registraInvioSms({});
     // A new card that was never saved opens nothing.
     EXPECT_EQ(aperte, std::vector<QString>{QStringLiteral("3331234567;")});
     const auto r = database().rows(QStringLiteral("Select ID_Scheda, Destinatario From TSmsOut"));

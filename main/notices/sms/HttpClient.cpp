@@ -1,6 +1,6 @@
-#include "HttpClient.h"
+#include "main/notices/sms/HttpClient.h"
 
-#include <ComError.h>
+#include "platform/types/ComError.h"
 
 #include <curl/curl.h>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "InternetSms.h"
+#include "main/notices/sms/InternetSms.h"
 
-#include <CodePage.h>
-#include <ComError.h>
-#include <Dialogs.h>
-#include <Settings.h>
+#include "platform/os/CodePage.h"
+#include "platform/types/ComError.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/os/Settings.h"
 
 #include <cmath>
 #include <limits>

@@ -4,7 +4,7 @@
 // each operation makes one request. The callers pass the credentials; the base addresses,
 // the file of trusted authorities and the time-outs come from the workstation's settings.
 // A request that fails in the HTTP client reaches the caller as fx::ComError.
-#include "HttpClient.h"
+#include "main/notices/sms/HttpClient.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "InternetSms.h"
-#include "testing/FakeGateway.h"
+#include "main/notices/sms/InternetSms.h"
+#include "main/notices/sms/testing/FakeGateway.h"
 
-#include <ComError.h>
-#include <DialogScript.h>
-#include <Settings.h>
+#include "platform/types/ComError.h"
+#include "platform/ui/DialogScript.h"
+#include "platform/os/Settings.h"
 
 #include <QTemporaryDir>
 #include <arpa/inet.h>

@@ -1,13 +1,13 @@
-#include "frmArchivioSms.h"
-#include "CanaleGnokii.h"
+#include "main/notices/sms/frmArchivioSms.h"
+#include "main/notices/sms/CanaleGnokii.h"
 
-#include <Connection.h>
-#include <Dialogs.h>
-#include <Errori.h>
-#include <Grid.h>
-#include <ItalianFormat.h>
-#include <SecretStore.h>
-#include <Twips.h>
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
+#include "main/frame/Errori.h"
+#include "platform/ui/Grid.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/os/SecretStore.h"
+#include "platform/ui/Twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

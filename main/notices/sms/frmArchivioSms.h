@@ -5,8 +5,8 @@
 // left with the gateway in use. Not modal, one instance, its own connection, and the
 // settings read once when it opens. While a run is under way, deleting rows, the custom
 // message and closing the window wait for it to end.
-#include "CodaSms.h"
-#include "InternetSms.h"
+#include "main/notices/sms/CodaSms.h"
+#include "main/notices/sms/InternetSms.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "frmArchivioSms.h"
-#include "testing/DatabaseSms.h"
-#include "testing/FakeGateway.h"
+#include "main/notices/sms/frmArchivioSms.h"
+#include "main/notices/sms/testing/DatabaseSms.h"
+#include "main/notices/sms/testing/FakeGateway.h"
 
-#include <DialogScript.h>
-#include <Grid.h>
-#include <Twips.h>
+#include "platform/ui/DialogScript.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
-#include "frmSmsSend.h"
+#include "main/notices/sms/frmSmsSend.h"
 
-#include <Connection.h>
-#include <Errori.h>
-#include <Twips.h>
+#include "platform/db/Connection.h"
+#include "main/frame/Errori.h"
+#include "platform/ui/Twips.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // "Invio Avviso SMS": the customers' mobile numbers of the job cards in strIDSchede and the
 // default text, which "Invia" puts in the SMS queue, one row per number. Nothing is sent
 // here; the queue window sends the queue. Shown modally; it returns nothing.
-#include "AvvisoSms.h"
+#include "main/notices/sms/AvvisoSms.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,5 +1,5 @@
-#include "frmSmsSend.h"
-#include "testing/DatabaseSms.h"
+#include "main/notices/sms/frmSmsSend.h"
+#include "main/notices/sms/testing/DatabaseSms.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #pragma once
 // A read-only recordset over rows held in memory, for grid tests and the grid benchmark:
 // it measures and checks the grid alone, without a database engine in between.
-#include "Recordset.h"
+#include "platform/db/Recordset.h"
 
 #include <utility>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "CasaDiProva.h"
+#include "main/notices/phone/testing/CasaDiProva.h"
 
 #include <QFile>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "SimulatedModem.h"
+#include "main/notices/phone/testing/SimulatedModem.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -2,12 +2,12 @@
 // Fixtures of the SMS tests: a database at the current schema on each engine, customers,
 // cards and queue rows, the installation's secret store in a folder of the test, and a
 // phone that records what it is asked to do.
-#include "CodaSms.h"
+#include "main/notices/sms/CodaSms.h"
 
-#include <Creazione.h>
-#include <ReporterAggiornamento.h>
-#include <SecretStore.h>
-#include <TestDatabase.h>
+#include "main/frame/schema/Creazione.h"
+#include "main/frame/schema/ReporterAggiornamento.h"
+#include "platform/os/SecretStore.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

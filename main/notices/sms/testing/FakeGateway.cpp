@@ -1,4 +1,4 @@
-#include "FakeGateway.h"
+#include "main/notices/sms/testing/FakeGateway.h"
 
 #include <QDir>
 #include <QFile>

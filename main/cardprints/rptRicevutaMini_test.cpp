@@ -1,5 +1,5 @@
-#include "rptRicevutaMini.h"
-#include "StampeDiProva.h"
+#include "main/cardprints/rptRicevutaMini.h"
+#include "main/cardprints/StampeDiProva.h"
 
 using namespace fx;
 using namespace fx::joblist;

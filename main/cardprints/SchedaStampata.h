@@ -4,9 +4,9 @@
 // the brand as App_Marca and the device type as App_Tipo), the print queue, the logo, the
 // conditions box, the quality-control results, the customer and the principal, the barcode
 // symbology and the amounts.
-#include <Controls.h>
-#include <RowSource.h>
-#include <Value.h>
+#include "platform/report/Controls.h"
+#include "platform/report/RowSource.h"
+#include "platform/types/Value.h"
 
 #include <QImage>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "rptEtichetta.h"
+#include "main/cardprints/rptEtichetta.h"
 
 namespace fx::joblist {
 

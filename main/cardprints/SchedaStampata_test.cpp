@@ -1,7 +1,7 @@
-#include "SchedaStampata.h"
-#include "StampeDiProva.h"
+#include "main/cardprints/SchedaStampata.h"
+#include "main/cardprints/StampeDiProva.h"
 
-#include <Connection.h>
+#include "platform/db/Connection.h"
 
 #include <QFile>
 

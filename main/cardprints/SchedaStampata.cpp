@@ -1,8 +1,8 @@
-#include "SchedaStampata.h"
+#include "main/cardprints/SchedaStampata.h"
 
-#include <Barcode.h>
-#include <Connection.h>
-#include <ItalianFormat.h>
+#include "platform/report/Barcode.h"
+#include "platform/db/Connection.h"
+#include "platform/types/ItalianFormat.h"
 
 #include <QDir>
 #include <QFileInfo>

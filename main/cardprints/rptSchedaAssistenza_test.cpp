@@ -1,6 +1,6 @@
-#include "rptSchedaAssistenza.h"
-#include "SchedaStampata.h"
-#include "StampeDiProva.h"
+#include "main/cardprints/rptSchedaAssistenza.h"
+#include "main/cardprints/SchedaStampata.h"
+#include "main/cardprints/StampeDiProva.h"
 
 #include <QImage>
 

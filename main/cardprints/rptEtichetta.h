@@ -2,7 +2,7 @@
 // The barcode label: one band holding the barcode, the intake date, the card number, the
 // customer, the model, the serial number and a free text. It has no data: the caller sets
 // every text, the barcode, the printer, the paper, the print width and the band's height.
-#include <Report.h>
+#include "platform/report/Report.h"
 
 namespace fx::joblist {
 

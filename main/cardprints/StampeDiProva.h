@@ -1,10 +1,10 @@
 #pragma once
 // Test fixture of the printed cards: a database at the current schema on each engine, a
 // card with its customer, brand, type and principal, and the report read back from its PDF.
-#include <Output.h>
-#include <Render.h>
-#include <ReportTestSupport.h>
-#include <SchemaDiProva.h>
+#include "platform/report/Output.h"
+#include "platform/report/Render.h"
+#include "platform/report/ReportTestSupport.h"
+#include "main/frame/schema/SchemaDiProva.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #pragma once
 // The job sheet "Scheda assistenza": one band per copy of a job card, half an A4 page high,
 // so that two copies share one sheet. Its lookups run on the connection it is given.
-#include <Report.h>
+#include "platform/report/Report.h"
 
 namespace fx::joblist {
 

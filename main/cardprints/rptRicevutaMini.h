@@ -2,7 +2,7 @@
 // The small intake receipt "Ricevuta assistenza mini": the shop's address, the card number,
 // the customer, the device, the fault and the kind of repair, one band per copy, two copies
 // to a landscape A4 page. No logo, barcode, costs or signatures.
-#include <Report.h>
+#include "platform/report/Report.h"
 
 namespace fx::joblist {
 

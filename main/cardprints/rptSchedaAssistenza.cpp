@@ -1,8 +1,8 @@
-#include "rptSchedaAssistenza.h"
+#include "main/cardprints/rptSchedaAssistenza.h"
 
-#include "SchedaStampata.h"
+#include "main/cardprints/SchedaStampata.h"
 
-#include <ItalianFormat.h>
+#include "platform/types/ItalianFormat.h"
 
 namespace fx::joblist {
 

@@ -1,6 +1,6 @@
-#include "rptRicevutaMini.h"
+#include "main/cardprints/rptRicevutaMini.h"
 
-#include "SchedaStampata.h"
+#include "main/cardprints/SchedaStampata.h"
 
 namespace fx::joblist {
 

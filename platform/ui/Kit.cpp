@@ -1,0 +1,72 @@
+#include "platform/ui/Kit.h"
+
+#include "platform/db/Recordset.h"
+#include "platform/types/ItalianFormat.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace fx::ui {
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* box(QWidget* parent, const QString& name, int maxLength)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+QPlainTextEdit* textArea(QWidget* parent, const QString& name)
+{
+    auto* e = new QPlainTextEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* c = new QCheckBox(text, parent);
+    c->setObjectName(name);
+    return c;
+}
+
+QComboBox* list(QWidget* parent, const QString& name)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    return c;
+}
+
+QString tag(const QObject* control)
+{
+    return control->property(kTagProperty).toString();
+}
+
+void setTag(QObject* control, const QString& value)
+{
+    control->setProperty(kTagProperty, value);
+}
+
+void fillCodeList(QComboBox* list, fx::db::Recordset& rows, const QString& firstItem, qlonglong firstCode)
+{
+    list->clear();
+    if (!firstItem.isEmpty())
+        list->addItem(firstItem, firstCode);
+    for (; !rows.eof(); rows.moveNext())
+        list->addItem(fx::italian::text(rows.value(1)), qlonglong(rows.value(0).toInt()));
+    list->setCurrentIndex(-1);
+}
+
+} // namespace fx::ui

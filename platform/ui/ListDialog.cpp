@@ -1,0 +1,72 @@
+#include "platform/ui/ListDialog.h"
+
+#include "platform/db/Connection.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Kit.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace fx::ui {
+
+ListDialog::ListDialog(QWidget* parent, const QString& objectName, const QString& title) : QDialog(parent)
+{
+    setObjectName(objectName);
+    setWindowTitle(title);
+    auto* layout = new QVBoxLayout(this);
+    top_ = new QVBoxLayout;
+    layout->addLayout(top_);
+
+    FG = new Grid(this);
+    FG->setObjectName(QStringLiteral("FG"));
+    FG->setSelectionMode(Grid::SelectionMode::ByRow);
+    layout->addWidget(FG, 1);
+
+    FrameBottoni = new QFrame(this);
+    FrameBottoni->setObjectName(QStringLiteral("FrameBottoni"));
+    auto* bottoni = new QHBoxLayout(FrameBottoni);
+    bottoni->setContentsMargins(0, 0, 0, 0);
+    cmdInserisci = button(FrameBottoni, QStringLiteral("cmdInserisci"), QStringLiteral("Inserisci"));
+    cmdModifica = button(FrameBottoni, QStringLiteral("cmdModifica"), QStringLiteral("Modifica"));
+    cmdElimina = button(FrameBottoni, QStringLiteral("cmdElimina"), QStringLiteral("Elimina"));
+    cmdChiudi = button(FrameBottoni, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
+    bottoni->addWidget(cmdInserisci);
+    bottoni->addWidget(cmdModifica);
+    bottoni->addWidget(cmdElimina);
+    bottoni->addStretch();
+    bottoni->addWidget(cmdChiudi);
+    layout->addWidget(FrameBottoni);
+
+    connect(cmdInserisci, &QPushButton::clicked, this, [this] { cmdInserisci_Click(); });
+    connect(cmdModifica, &QPushButton::clicked, this, [this] { cmdModifica_Click(); });
+    connect(FG, &Grid::dblClick, this, [this] { cmdModifica_Click(); });
+    connect(cmdElimina, &QPushButton::clicked, this, [this] { cmdElimina_Click(); });
+    connect(cmdChiudi, &QPushButton::clicked, this, [this] { cmdChiudi_Click(); });
+}
+
+ListDialog::~ListDialog() = default;
+
+void ListDialog::cmdChiudi_Click()
+{
+    reject();
+}
+
+void ListDialog::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!caricato_) {
+        caricato_ = true;
+        Form_Load();
+    }
+}
+
+void ListDialog::done(int r)
+{
+    cn_.reset();
+    caricato_ = false;
+    QDialog::done(r);
+}
+
+} // namespace fx::ui

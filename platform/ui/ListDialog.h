@@ -1,0 +1,54 @@
+#pragma once
+// The base of the list windows (customers, code tables, repair states, the satellites'
+// master data): a grid FG above the row Inserisci / Modifica / Elimina / Chiudi. The
+// window loads once, when it is first shown (Form_Load), and drops its connection when it
+// closes, so a list kept open never holds a database connection.
+#include <QDialog>
+#include <memory>
+
+class QFrame;
+class QPushButton;
+class QVBoxLayout;
+
+namespace fx::db { class Connection; }
+
+namespace fx::ui {
+
+class Grid;
+
+class ListDialog : public QDialog {
+    Q_OBJECT
+public:
+    ~ListDialog() override;
+
+    Grid* FG;
+    QFrame* FrameBottoni;
+    QPushButton* cmdInserisci;
+    QPushButton* cmdModifica;
+    QPushButton* cmdElimina;
+    QPushButton* cmdChiudi;
+
+protected:
+    ListDialog(QWidget* parent, const QString& objectName, const QString& title);
+
+    // The layout above the grid, for a window's filters.
+    QVBoxLayout* top() const { return top_; }
+
+    // Once when the window is first shown: open cn_ and fill the grid.
+    virtual void Form_Load() = 0;
+    virtual void cmdInserisci_Click() = 0;
+    virtual void cmdModifica_Click() = 0;   // also the grid's double click
+    virtual void cmdElimina_Click() = 0;
+    virtual void cmdChiudi_Click();
+
+    void showEvent(QShowEvent* e) override;
+    void done(int r) override;
+
+    std::unique_ptr<fx::db::Connection> cn_;
+
+private:
+    QVBoxLayout* top_;
+    bool caricato_ = false;
+};
+
+} // namespace fx::ui
