@@ -27,8 +27,6 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        if (IsSkipped())
-            return;
         cat().createTable("TApparecchi", {col("ID", ColumnKind::AutoIncrement), col("NumeroScheda", ColumnKind::Integer, 0, Value(0)),
                                           col("Modello", ColumnKind::Text, 50, Value(QString())),
                                           col("DataIngresso", ColumnKind::DateTime, 0, Value(QDate(2000, 1, 1))),

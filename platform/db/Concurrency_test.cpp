@@ -1,4 +1,5 @@
-// Several workstations on one SQLite file, each a real process.
+// Several workstations on one database, each a real process, on every engine.
+#include "platform/db/OpenedCopy.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QCryptographicHash>
@@ -9,53 +10,57 @@
 
 using namespace fx;
 using namespace fx::db;
+using fx::test::EngineTest;
 
 namespace {
 
-class Workstations : public ::testing::Test {
+std::unique_ptr<QProcess> startWorker(const QStringList& args)
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProgram(QStringLiteral(FIXORA_DB_WORKER));
+    p->setArguments(args);
+    p->start();
+    EXPECT_TRUE(p->waitForStarted(10000));
+    return p;
+}
+
+// The worker prints "ready" once its transaction is open or its first one committed.
+void waitReady(QProcess& p)
+{
+    while (!p.canReadLine()) ASSERT_TRUE(p.waitForReadyRead(30000)) << p.readAllStandardError().toStdString();
+    ASSERT_EQ(p.readLine().trimmed(), "ready");
+}
+
+void createNumbers(Connection& db)
+{
+    ColumnDef id{"ID", ColumnKind::AutoIncrement, 0, Value(), false, true};
+    ColumnDef numero{"Numero", ColumnKind::Integer, 0, Value(), false, false};
+    ColumnDef processo{"Processo", ColumnKind::Integer, 0, Value(), false, false};
+    ColumnDef nota{"Nota", ColumnKind::Memo, 0, Value(), false, false};
+    db.catalog().createTable("TNumeri", {id, numero, processo, nota});
+    db.catalog().createIndex({"Numero", "TNumeri", {"Numero"}, false});
+}
+
+class Workstations : public EngineTest {
 protected:
     void SetUp() override
     {
-        ColumnDef id{"ID", ColumnKind::AutoIncrement, 0, Value(), false, true};
-        ColumnDef numero{"Numero", ColumnKind::Integer, 0, Value(), false, false};
-        ColumnDef processo{"Processo", ColumnKind::Integer, 0, Value(), false, false};
-        ColumnDef nota{"Nota", ColumnKind::Memo, 0, Value(), false, false};
-        db().catalog().createTable("TNumeri", {id, numero, processo, nota});
-        db().catalog().createIndex({"Numero", "TNumeri", {"Numero"}, false});
+        EngineTest::SetUp();
+        createNumbers(db());
     }
-    Connection& db() { return database_.db(); }
-    QString path() const { return database_.install().databasePath(); }
-
-    std::unique_ptr<QProcess> start(const QStringList& args)
+    // What a worker opens: the same database as this test's connection.
+    QString target() { return database().connectionString(); }
+    std::unique_ptr<QProcess> start(const char* mode, const QStringList& more = {})
     {
-        auto p = std::make_unique<QProcess>();
-        p->setProgram(QStringLiteral(FIXORA_DB_WORKER));
-        p->setArguments(args);
-        p->start();
-        EXPECT_TRUE(p->waitForStarted(10000));
-        return p;
+        return startWorker(QStringList{QString::fromLatin1(mode), target()} + more);
     }
-    static void waitReady(QProcess& p)
-    {
-        while (!p.canReadLine())
-            ASSERT_TRUE(p.waitForReadyRead(30000)) << p.readAllStandardError().toStdString();
-        ASSERT_EQ(p.readLine().trimmed(), "ready");
-    }
-    QByteArray fileHash() const
-    {
-        QFile f(path());
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-    }
-
-    test::TestDatabase database_;
 };
 
-TEST_F(Workstations, EightProcessesNeverShareANumber)
+// Eight workstations take "highest + 1" at once.
+TEST_P(Workstations, EightProcessesNeverShareANumber)
 {
     std::vector<std::unique_ptr<QProcess>> workers;
-    for (int i = 0; i < 8; ++i)
-        workers.push_back(start({"number", path(), "200"}));
+    for (int i = 0; i < 8; ++i) workers.push_back(start("number", {QStringLiteral("200")}));
     for (auto& w : workers) {
         ASSERT_TRUE(w->waitForFinished(300000));
         EXPECT_EQ(w->exitStatus(), QProcess::NormalExit);
@@ -68,32 +73,34 @@ TEST_F(Workstations, EightProcessesNeverShareANumber)
     EXPECT_EQ(db().scalar("Select Count(*) From (Select Distinct Processo From TNumeri) t").toInt(), 8);
 }
 
-TEST_F(Workstations, ProcessKilledInATransactionLeavesNothing)
+TEST_P(Workstations, ProcessKilledInATransactionLeavesNothingAndHoldsNoLock)
 {
     db().execute("Insert Into TNumeri (Numero) Values (1)");
-    auto holder = start({"hold", path()});
+    auto holder = start("hold");
     waitReady(*holder);
     holder->kill();
     ASSERT_TRUE(holder->waitForFinished(10000));
     EXPECT_EQ(holder->exitStatus(), QProcess::CrashExit);
 
-    auto after = Connection::open(database_.connectionString());
+    auto after = database().openAnother();
     EXPECT_TRUE(after->integrityCheck());
     EXPECT_EQ(after->scalar("Select Count(*) From TNumeri").toInt(), 1);
+    // The writer lock went with the killed process.
     after->writeTransaction([&] { after->execute("Insert Into TNumeri (Numero) Values (2)"); });
     EXPECT_EQ(db().scalar("Select Max(Numero) From TNumeri").toInt(), 2);
 }
 
-TEST_F(Workstations, CopyWhileAnotherProcessWrites)
+TEST_P(Workstations, CopyWhileAnotherProcessWritesHoldsWholeTransactions)
 {
-    auto writer = start({"write", path()});
+    auto writer = start("write");
     waitReady(*writer);
+    const QString extension = GetParam() == Engine::SQLite ? QStringLiteral("db") : QStringLiteral("dump");
     for (int i = 0; i < 3; ++i) {
-        const QString copy = database_.install().path(QStringLiteral("Archivi/Backup/copia%1.db").arg(i));
-        db().copyTo(copy);
-        auto c = Connection::open(ConnectionString::sqlite(copy));
-        EXPECT_TRUE(c->integrityCheck());
-        const long long rows = c->scalar("Select Count(*) From TNumeri").toInt();
+        const QString file = database().install().path(QStringLiteral("Archivi/Backup/copia%1.%2").arg(i).arg(extension));
+        db().copyTo(file);
+        const test::OpenedCopy copy(db(), file);
+        EXPECT_TRUE(copy.db().integrityCheck());
+        const long long rows = copy.db().scalar("Select Count(*) From TNumeri").toInt();
         EXPECT_GE(rows, 50);
         EXPECT_EQ(rows % 50, 0) << "a copy holds whole transactions only";
     }
@@ -101,10 +108,28 @@ TEST_F(Workstations, CopyWhileAnotherProcessWrites)
     writer->waitForFinished(10000);
 }
 
-TEST_F(Workstations, CompactionFailsAndLeavesTheFileWhileAnotherWrites)
+INSTANTIATE_TEST_SUITE_P(
+    Engines, Workstations, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
+
+// The SQLite file itself: a compaction refused while another process writes leaves it as it was.
+class SqliteFile : public ::testing::Test {
+protected:
+    void SetUp() override { createNumbers(db()); }
+    Connection& db() { return database_.db(); }
+    QByteArray fileHash() const
+    {
+        QFile f(database_.install().databasePath());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+
+    test::TestDatabase database_{Engine::SQLite};
+};
+
+TEST_F(SqliteFile, CompactionFailsAndLeavesTheFileWhileAnotherWrites)
 {
     db().execute("Insert Into TNumeri (Numero) Values (1)");
-    auto holder = start({"hold", path()});
+    auto holder = startWorker({QStringLiteral("hold"), database_.install().databasePath()});
     waitReady(*holder);
     const QByteArray before = fileHash();
     try {

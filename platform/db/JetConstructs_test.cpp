@@ -29,8 +29,6 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        if (IsSkipped())
-            return;
         Catalog& c = db().catalog();
         auto col = [](const char* name, ColumnKind kind, int size = 0) {
             ColumnDef d;

@@ -1,12 +1,11 @@
 // The PostgreSQL engine's own behaviour: kinds and sizes in the catalog, spellings,
-// identities, locks, copy and compaction. Runs against the test server of FIXORA_TEST_PG.
+// identities, transactions, copy and compaction. Runs against the test server of FIXORA_TEST_PG.
+#include "platform/db/OpenedCopy.h"
 #include "platform/db/PgCatalog.h"
 #include "platform/db/PgConnection.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using namespace fx;
@@ -33,53 +32,12 @@ protected:
         db_ = &static_cast<PgConnection&>(database_->db());
         cs_ = ConnectionString::parse(database_->connectionString());
     }
-    void TearDown() override
-    {
-        database_.reset();
-        for (const ConnectionString& extra : extraDatabases_)
-            PgConnection::dropDatabase(extra);
-    }
 
     std::unique_ptr<PgConnection> second() { return std::make_unique<PgConnection>(cs_); }
-    // Another database on the server, dropped with the fixture.
-    ConnectionString extraDatabase()
-    {
-        extraDatabases_.push_back(serverWith(QStringLiteral("%1_%2").arg(cs_.database).arg(extraDatabases_.size() + 1)));
-        return extraDatabases_.back();
-    }
-
-    std::unique_ptr<QProcess> startWorker(const QStringList& args)
-    {
-        auto p = std::make_unique<QProcess>();
-        p->setProgram(QStringLiteral(FIXORA_DB_WORKER));
-        p->setArguments(args);
-        p->start();
-        EXPECT_TRUE(p->waitForStarted(10000));
-        return p;
-    }
-    static void waitReady(QProcess& p)
-    {
-        while (!p.canReadLine())
-            ASSERT_TRUE(p.waitForReadyRead(30000)) << p.readAllStandardError().toStdString();
-        ASSERT_EQ(p.readLine().trimmed(), "ready");
-    }
-    // pg_restore of a copy into a new database of the server.
-    void restore(const QString& file, const ConnectionString& into)
-    {
-        PgConnection::createDatabase(into).reset();
-        QProcess p;
-        p.start(QStandardPaths::findExecutable(QStringLiteral("pg_restore")),
-                {QStringLiteral("--host"), into.host, QStringLiteral("--port"), QString::number(into.port),
-                 QStringLiteral("--username"), into.user, QStringLiteral("--no-password"),
-                 QStringLiteral("--dbname"), into.database, file});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    }
 
     std::unique_ptr<test::TestDatabase> database_;
     PgConnection* db_ = nullptr;
     ConnectionString cs_;
-    std::vector<ConnectionString> extraDatabases_;
 };
 
 ColumnDef col(const char* name, ColumnKind kind, int size = 0, Value def = Value(), bool notNull = false)
@@ -373,71 +331,6 @@ TEST_F(PgTest, TransactionsNestAndRollBack)
     EXPECT_EQ(second()->scalar(QStringLiteral("Select NomeOperatore From TOperatori")), Value("admin"));
 }
 
-std::vector<ColumnDef> numbersTable()
-{
-    return {col("ID", ColumnKind::AutoIncrement), col("Numero", ColumnKind::Integer), col("Processo", ColumnKind::Integer),
-            col("Nota", ColumnKind::Memo)};
-}
-
-// Eight workstations, each a process of its own, take "highest + 1" at once.
-TEST_F(PgTest, EightProcessesNeverShareANumber)
-{
-    db_->catalog().createTable(QStringLiteral("TNumeri"), numbersTable());
-    db_->catalog().createIndex({QStringLiteral("Numero"), QStringLiteral("TNumeri"), {QStringLiteral("Numero")}, false});
-    std::vector<std::unique_ptr<QProcess>> workers;
-    for (int i = 0; i < 8; ++i)
-        workers.push_back(startWorker({QStringLiteral("number"), cs_.raw, QStringLiteral("200")}));
-    for (auto& w : workers) {
-        ASSERT_TRUE(w->waitForFinished(300000));
-        EXPECT_EQ(w->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(w->exitCode(), 0) << w->readAllStandardError().toStdString();
-    }
-    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From TNumeri")).toInt(), 1600);
-    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From (Select Distinct Numero From TNumeri) t")).toInt(), 1600);
-    EXPECT_EQ(db_->scalar(QStringLiteral("Select Min(Numero) From TNumeri")).toInt(), 1);
-    EXPECT_EQ(db_->scalar(QStringLiteral("Select Max(Numero) From TNumeri")).toInt(), 1600);
-    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From (Select Distinct Processo From TNumeri) t")).toInt(), 8);
-}
-
-TEST_F(PgTest, ProcessKilledInATransactionLeavesNothingAndHoldsNoLock)
-{
-    db_->catalog().createTable(QStringLiteral("TNumeri"), numbersTable());
-    db_->execute(QStringLiteral("Insert Into TNumeri (Numero) Values (1)"));
-    auto holder = startWorker({QStringLiteral("hold"), cs_.raw});
-    waitReady(*holder);
-    holder->kill();
-    ASSERT_TRUE(holder->waitForFinished(10000));
-    EXPECT_EQ(holder->exitStatus(), QProcess::CrashExit);
-
-    auto after = second();
-    EXPECT_TRUE(after->integrityCheck());
-    EXPECT_EQ(after->scalar(QStringLiteral("Select Count(*) From TNumeri")).toInt(), 1);
-    // The writer lock went with the killed session.
-    after->writeTransaction([&] { after->execute(QStringLiteral("Insert Into TNumeri (Numero) Values (2)")); });
-    EXPECT_EQ(db_->scalar(QStringLiteral("Select Max(Numero) From TNumeri")).toInt(), 2);
-}
-
-TEST_F(PgTest, CopyWhileAnotherProcessWritesHoldsWholeTransactions)
-{
-    db_->catalog().createTable(QStringLiteral("TNumeri"), numbersTable());
-    auto writer = startWorker({QStringLiteral("write"), cs_.raw});
-    waitReady(*writer);
-    test::TempInstall install;
-    for (int i = 0; i < 2; ++i) {
-        const QString file = install.path(QStringLiteral("Archivi/Backup/copia%1.dump").arg(i));
-        db_->copyTo(file);
-        const ConnectionString copy = extraDatabase();
-        restore(file, copy);
-        PgConnection c(copy);
-        EXPECT_TRUE(c.integrityCheck());
-        const long long rows = c.scalar(QStringLiteral("Select Count(*) From TNumeri")).toInt();
-        EXPECT_GE(rows, 50);
-        EXPECT_EQ(rows % 50, 0) << "a copy holds whole transactions only";
-    }
-    writer->kill();
-    writer->waitForFinished(10000);
-}
-
 TEST_F(PgTest, CopyIsADumpThatRestoresIntoANewDatabase)
 {
     db_->catalog().createTable(QStringLiteral("TClienti"),
@@ -449,9 +342,9 @@ TEST_F(PgTest, CopyIsADumpThatRestoresIntoANewDatabase)
     ASSERT_TRUE(QFileInfo(file).size() > 0);
     EXPECT_THROW(db_->copyTo(file), DbError);
 
-    const ConnectionString restored = extraDatabase();
-    restore(file, restored);
-    PgConnection back(restored);
+    const test::OpenedCopy restored(*db_, file);
+    Connection& back = restored.db();
+    EXPECT_EQ(back.engine(), Engine::PostgreSQL);
     EXPECT_EQ(back.scalar(QStringLiteral("Select NomeCognome From TClienti")), Value("Rossi"));
     EXPECT_EQ(back.catalog().tables(), QStringList{QStringLiteral("TClienti")});
     EXPECT_EQ(back.catalog().columnSize(QStringLiteral("TClienti"), QStringLiteral("NomeCognome")), 50);

@@ -24,8 +24,6 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        if (IsSkipped())
-            return;
         ColumnDef nome = col("NomeCognome", ColumnKind::Text, 50);
         nome.defaultValue = Value(QString());
         db().catalog().createTable("TClienti", {col("ID", ColumnKind::AutoIncrement), nome, col("Citta", ColumnKind::Text, 30),
