@@ -5,7 +5,7 @@
 //   sleep:MS              waits
 //   hang                  waits for ever, output open
 //   exit:N                ends with exit code N
-//   file:PATH             creates the file PATH holding "ok"
+//   file:PATH             creates the file PATH holding "ok" (written aside, renamed into place)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,10 +55,12 @@ int main(int argc, char** argv)
                 pause(10);
             }
         } else if (a.rfind("file:", 0) == 0) {
-            FILE* f = std::fopen(a.c_str() + 5, "w");
+            const std::string part = a.substr(5) + ".part";
+            FILE* f = std::fopen(part.c_str(), "w");
             if (!f) return 4;
             std::fputs("ok", f);
             std::fclose(f);
+            if (std::rename(part.c_str(), a.c_str() + 5) != 0) return 4;
         } else if (a.rfind("exit:", 0) == 0) {
             return std::atoi(a.c_str() + 5);
         } else if (a == "hang") {

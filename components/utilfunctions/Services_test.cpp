@@ -5,16 +5,15 @@
 #include "platform/os/Settings.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLineEdit>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -26,6 +25,24 @@ namespace {
 constexpr std::int32_t HKCU = std::int32_t(0x80000001u);
 constexpr std::int32_t HKLM = std::int32_t(0x80000002u);
 const QString kChild = QStringLiteral(CONSOLE_TEST_CHILD);
+
+// The started program renames its output into place: wait for the name through the event
+// loop, woken by the folder's changes, up to a generous deadline.
+bool waitForFile(const QString& path, int deadlineMs)
+{
+    if (QFileInfo::exists(path))
+        return true;
+    QFileSystemWatcher watcher({QFileInfo(path).absolutePath()});
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&] {
+        if (QFileInfo::exists(path))
+            loop.quit();
+    });
+    QTimer::singleShot(deadlineMs, &loop, &QEventLoop::quit);
+    if (!QFileInfo::exists(path))
+        loop.exec();
+    return QFileInfo::exists(path);
+}
 
 // Settings and temporary files of the test in folders of its own.
 class Services : public ::testing::Test {
@@ -224,9 +241,7 @@ TEST_F(Services, ShellExecuteWrapperStartsAProgramWithItsParameters)
     const QString made = file("avviato tramite shell.txt");
     EXPECT_GT(u->ShellExecuteWrapper(0, QStringLiteral("open"), kChild, QStringLiteral("\"file:") + made + u'"', work.path(), 1),
               32);
-    QDeadlineTimer deadline(20000);
-    while (!QFileInfo::exists(made) && !deadline.hasExpired()) QThread::msleep(20);
-    EXPECT_TRUE(QFileInfo::exists(made));
+    EXPECT_TRUE(waitForFile(made, 20000));
 }
 
 TEST_F(Services, SendInputKeyTabMovesTheFocus)
