@@ -1,15 +1,49 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test configuration (ASan + UBSan) and runs every test.
+# Installs what is missing, builds the test configuration (ASan + UBSan), starts a private
+# PostgreSQL server and runs every test on both engines, leaks detected. A server that
+# cannot be started fails the run; FIXORA_TEST_SQLITE_ONLY=1 runs SQLite alone.
+# Arguments go to ctest (-R <regex>, ...); FIXORA_JOBS=N caps the build and the tests.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/setup.sh
 fixora_install_packages
 fixora_build build/test -DCMAKE_BUILD_TYPE=Debug -DFIXORA_SANITIZE=ON -DFIXORA_WERROR=ON
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export LSAN_OPTIONS="suppressions=$PWD/testsupport/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-. scripts/pgserver.sh
-fixora_pg_start
-trap fixora_pg_stop EXIT
-cd build/test
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"
+
+sqlite_only=0
+if [ "${FIXORA_TEST_SQLITE_ONLY:-}" = 1 ]; then
+  sqlite_only=1
+  unset FIXORA_TEST_PG
+  echo "FIXORA_TEST_SQLITE_ONLY=1: i test girano sul solo SQLite, senza PostgreSQL."
+else
+  . scripts/pgserver.sh
+  if ! fixora_pg_start; then
+    echo "ERRORE: senza il server PostgreSQL di prova i test non partono." >&2
+    echo "  Per i soli test su SQLite: FIXORA_TEST_SQLITE_ONLY=1 ./test.sh" >&2
+    exit 1
+  fi
+  trap fixora_pg_stop EXIT
+fi
+
+log=$(mktemp /tmp/fixora-ctest.XXXXXX)
+rc=0
+(cd build/test && ctest --output-on-failure --parallel "$(fixora_jobs 1536)" --timeout 600 "$@") | tee "$log" || rc=$?
+
+# The tests of the PostgreSQL engine are named ".../PostgreSQL" (EngineParamName); a result
+# line of ctest that is not a skip means the test ran.
+pg_run=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: [^ ]+/PostgreSQL \.* *' "$log" \
+  | grep -cvE '\*\*\*(Skipped|Not Run)|Disabled' || true)
+rm -f "$log"
+if [ "$sqlite_only" = 1 ]; then
+  echo "Test su PostgreSQL eseguiti: 0 (solo SQLite, come chiesto)"
+else
+  echo "Test su PostgreSQL eseguiti: $pg_run"
+  if [ "$pg_run" -eq 0 ]; then
+    echo "ERRORE: nessun test su PostgreSQL è stato eseguito: il server di prova non è stato usato." >&2
+    [ "$rc" -eq 0 ] && rc=1
+  fi
+fi
+exit "$rc"

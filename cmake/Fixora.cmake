@@ -36,9 +36,22 @@ function(fixora_program name)
   fixora_use_pch(${name})
 endfunction()
 
+# The environment of every test, whether ctest is started by test.sh or by hand: Qt's
+# offscreen platform, leak detection with the suppressions of the libraries' own allocations,
+# a stop at the first undefined behaviour. The sanitizer options go in front of the caller's
+# own, so that a caller's setting (ASAN_OPTIONS=detect_leaks=0) still wins.
+set(FIXORA_TEST_ASAN_OPTIONS "detect_leaks=1:abort_on_error=0")
+set(FIXORA_TEST_LSAN_OPTIONS "suppressions=${CMAKE_SOURCE_DIR}/testsupport/lsan.supp:print_suppressions=0")
+set(FIXORA_TEST_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1")
+
 # A test program registered with ctest: fixora_test(<name> SOURCES ... DEPS ...)
 # Links the shared test support (fresh installation folder, database fixtures, a main
 # that starts Qt on the offscreen platform).
+#
+# ctest lists its tests by running it. A script before the listing gives the listing the
+# test environment too (it starts Qt and the sanitizers like every test) and drops a list
+# made under the other engine choice (FIXORA_TEST_SQLITE_ONLY changes which tests exist);
+# a script after it restores ctest's environment and gives every test the test environment.
 function(fixora_test name)
   if(NOT FIXORA_TESTS)
     return()
@@ -48,9 +61,17 @@ function(fixora_test name)
   target_link_libraries(${name} PRIVATE fixora_testsupport ${A_DEPS})
   set_target_properties(${name} PROPERTIES BUILD_RPATH "${FIXORA_DIST_DIR}/lib")
   fixora_use_pch(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+  set(FIXORA_TEST_NAME ${name})
+  # The first discovery of a target writes "<name>[1]_tests.cmake".
+  set(FIXORA_TEST_LIST_FILE "${CMAKE_CURRENT_BINARY_DIR}/${name}[1]_tests.cmake")
+  set(FIXORA_TEST_ENGINES_STAMP "${CMAKE_CURRENT_BINARY_DIR}/${name}_engines.txt")
+  set(dir "${CMAKE_SOURCE_DIR}/testsupport")
+  configure_file("${dir}/ctest_before.cmake.in" "${name}_before.cmake" @ONLY)
+  configure_file("${dir}/ctest_after.cmake.in" "${name}_after.cmake" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/${name}_before.cmake")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/${name}_after.cmake")
 endfunction()
 
 # A library of logic without widgets (SQL, validation, numbering, save sequences), which

@@ -31,13 +31,35 @@ fixora_install_packages() {
   "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# fixora_build <build dir> <extra cmake args...>
+# fixora_jobs <MB per job>: as many jobs as processors, but no more than the memory available
+# holds (a compiler or test process under ASan takes about 1.5 GB in Debug). FIXORA_JOBS=N
+# sets the count by hand (a machine shared with other builds).
+fixora_jobs() {
+  local per=$1 jobs avail bymem
+  if [ -n "${FIXORA_JOBS:-}" ]; then
+    echo "$FIXORA_JOBS"
+    return 0
+  fi
+  jobs=$(nproc)
+  avail=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
+  bymem=$(( ${avail:-0} / per ))
+  [ "$bymem" -lt 1 ] && bymem=1
+  [ "$bymem" -lt "$jobs" ] && jobs=$bymem
+  echo "$jobs"
+}
+
+# fixora_build <build dir> <cmake args...>: configures (every time, so that the arguments
+# apply to an existing folder too) and builds.
 fixora_build() {
   local dir=$1; shift
   local launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@"
-  fi
-  cmake --build "$dir" --parallel "$(nproc)"
+  local per=1024 a
+  for a in "$@"; do
+    case "$a" in
+      -DCMAKE_BUILD_TYPE=Debug | -DFIXORA_SANITIZE=ON) per=1536 ;;
+    esac
+  done
+  cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@"
+  cmake --build "$dir" --parallel "$(fixora_jobs "$per")"
 }

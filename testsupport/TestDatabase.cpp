@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/PgConnection.h"
+#include "platform/types/Error.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -28,11 +29,21 @@ QString freshPgDatabase(const QString& server)
 
 TestDatabase::TestDatabase(db::Engine engine) : engine_(engine)
 {
-    if (engine == db::Engine::SQLite)
+    if (engine == db::Engine::SQLite) {
         connectionString_ = db::ConnectionString::sqlite(install_.databasePath());
-    else
-        connectionString_ = freshPgDatabase(qEnvironmentVariable("FIXORA_TEST_PG"));
-    connection_ = db::Connection::create(connectionString_);
+        connection_ = db::Connection::create(connectionString_);
+        return;
+    }
+    connectionString_ = freshPgDatabase(pgServer());
+    try {
+        connection_ = db::Connection::create(connectionString_);
+    } catch (const std::exception& e) {
+        // Nothing was made: the destructor must not try to drop it.
+        const QString made = connectionString_;
+        connectionString_.clear();
+        throw Error(errorNumber(e), QStringLiteral("TestDatabase"),
+                    QStringLiteral("the PostgreSQL test database was not made (%1): %2").arg(made, errorDescription(e)));
+    }
 }
 
 TestDatabase::~TestDatabase()
@@ -72,10 +83,26 @@ std::vector<std::vector<Value>> TestDatabase::rows(const QString& sql, const Par
 
 std::vector<db::Engine> TestDatabase::engines()
 {
-    std::vector<db::Engine> e{db::Engine::SQLite};
-    if (!qEnvironmentVariableIsEmpty("FIXORA_TEST_PG"))
-        e.push_back(db::Engine::PostgreSQL);
-    return e;
+    if (sqliteOnly())
+        return {db::Engine::SQLite};
+    return {db::Engine::SQLite, db::Engine::PostgreSQL};
+}
+
+bool TestDatabase::sqliteOnly()
+{
+    return qEnvironmentVariable("FIXORA_TEST_SQLITE_ONLY") == QLatin1String("1");
+}
+
+QString TestDatabase::pgServer()
+{
+    const QString server = qEnvironmentVariable("FIXORA_TEST_PG");
+    if (server.isEmpty())
+        throw Error(Error::Generic, QStringLiteral("TestDatabase"),
+                    QStringLiteral("FIXORA_TEST_PG is not set, and the tests run on PostgreSQL too. Run them with ./test.sh "
+                                   "(it starts a private PostgreSQL server), or start one with "
+                                   "'. scripts/pgserver.sh; fixora_pg_start' in the shell that runs ctest or the test; "
+                                   "FIXORA_TEST_SQLITE_ONLY=1 runs SQLite alone."));
+    return server;
 }
 
 QString TestDatabase::engineName(db::Engine engine)
@@ -85,13 +112,7 @@ QString TestDatabase::engineName(db::Engine engine)
 
 void EngineTest::SetUp()
 {
-    try {
-        database_ = std::make_unique<TestDatabase>(GetParam());
-    } catch (const db::DbError& e) {
-        if (GetParam() == db::Engine::PostgreSQL)
-            GTEST_SKIP() << "PostgreSQL: " << e.description().toStdString();
-        throw;
-    }
+    database_ = std::make_unique<TestDatabase>(GetParam());
 }
 
 } // namespace fx::test

@@ -1,6 +1,8 @@
 #pragma once
 // A fresh empty database for one test, in its own temporary installation folder, on SQLite
-// or, when FIXORA_TEST_PG holds a server's connection string, on a new PostgreSQL database.
+// or on a new PostgreSQL database of the server whose connection string FIXORA_TEST_PG holds.
+// Every test runs on both engines: a PostgreSQL database that cannot be made fails the test,
+// and only FIXORA_TEST_SQLITE_ONLY=1 (a developer without a server) leaves PostgreSQL out.
 #include "platform/db/Connection.h"
 #include "testsupport/TempInstall.h"
 
@@ -29,8 +31,14 @@ public:
     long long exec(const QString& sql, const Params& params = {}) const;
     std::vector<std::vector<Value>> rows(const QString& sql, const Params& params = {}) const;
 
-    // The engines the tests run on: SQLite always, PostgreSQL when FIXORA_TEST_PG is set.
+    // The engines the tests run on: SQLite and PostgreSQL; SQLite alone when the developer
+    // asked for it. The list does not depend on FIXORA_TEST_PG, so a run without the server
+    // shows its PostgreSQL tests failing instead of leaving them out.
     static std::vector<db::Engine> engines();
+    static bool sqliteOnly();
+    // The test server's connection string (FIXORA_TEST_PG); throws, saying how to start the
+    // server, when it is not set.
+    static QString pgServer();
     static QString engineName(db::Engine engine);
 
 private:
@@ -42,7 +50,8 @@ private:
 
 // Fixture for tests run once per engine: INSTANTIATE_TEST_SUITE_P(Engines, MyTest,
 // testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName()).
-// An engine whose backend is not built yet is skipped.
+// A database that cannot be made throws out of SetUp: the test fails and its body and the
+// rest of a derived fixture's SetUp do not run.
 class EngineTest : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override;
