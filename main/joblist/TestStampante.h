@@ -3,8 +3,9 @@
 // margins, the orientation and the frame's lines typed in millimetres.
 #include "main/joblist/rptTestStampante.h"
 
+#include "platform/types/ComError.h"
+
 #include <QString>
-#include <stdexcept>
 
 namespace fx::joblist {
 
@@ -24,15 +25,9 @@ struct ValoriTestStampante {
     bool verticale = false;
 };
 
-// A box whose text is not a number.
-class TipoNonCorrispondente : public std::runtime_error {
-public:
-    TipoNonCorrispondente() : std::runtime_error("Tipo non corrispondente") {}
-    static QString text() { return QStringLiteral("Tipo non corrispondente"); }
-};
-
 // A box's text as whole millimetres: a fraction rounds to the nearest whole number, a half
-// to the even one ("4,5" gives 4, "5,5" gives 6). Throws TipoNonCorrispondente.
+// to the even one ("4,5" gives 4, "5,5" gives 6). A text that is not a number throws
+// ComError TypeMismatch "Tipo non corrispondente".
 long millimetri(const QString& text);
 // Millimetres to twips, computed in double precision and kept as a single-precision value.
 double twips(long millimetres);

@@ -29,7 +29,13 @@ TEST(TestStampante, BoxesReadAsWholeMillimetres)
     for (const auto& c : cases)
         EXPECT_EQ(millimetri(QString::fromLatin1(c.text)), c.mm) << c.text;
     for (const char* bad : {"", "abc", "4 mm", "1,2,3"})
-        EXPECT_THROW(millimetri(QString::fromLatin1(bad)), TipoNonCorrispondente) << bad;
+        try {
+            millimetri(QString::fromLatin1(bad));
+            ADD_FAILURE() << bad;
+        } catch (const fx::ComError& e) {
+            EXPECT_EQ(e.number(), fx::ComError::TypeMismatch) << bad;
+            EXPECT_EQ(e.description(), QStringLiteral("Tipo non corrispondente")) << bad;
+        }
     EXPECT_DOUBLE_EQ(twips(80), 4608);
     EXPECT_DOUBLE_EQ(twips(4), double(230.4f));
 }
@@ -151,7 +157,7 @@ TEST(TestStampante, BoxThatIsNotANumberStopsThereKeepingWhatCameBefore)
     rptTestStampante report;
     ValoriTestStampante v;
     v.margineInf = QStringLiteral("x");
-    EXPECT_THROW(ImpostaTestStampante(report, v), TipoNonCorrispondente);
+    EXPECT_THROW(ImpostaTestStampante(report, v), fx::ComError);
     EXPECT_DOUBLE_EQ(report.page.paperHeight, 5760);
     EXPECT_NEAR(report.page.topMargin, 230.4, 1e-4);
     EXPECT_DOUBLE_EQ(report.page.bottomMargin, 500);   // as designed

@@ -8,6 +8,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/report/Output.h"
+#include "platform/ui/Kit.h"
 #include "platform/ui/SingleInstance.h"
 
 #include <QCloseEvent>
@@ -22,25 +23,6 @@
 
 namespace fx::joblist {
 
-namespace {
-
-QPushButton* pulsante(QWidget* padre, const char* nome, const char* testo)
-{
-    auto* b = new QPushButton(QString::fromUtf8(testo), padre);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit* casella(QWidget* padre, const char* nome)
-{
-    auto* e = new QLineEdit(padre);
-    e->setObjectName(QString::fromLatin1(nome));
-    return e;
-}
-
-} // namespace
-
 frmStatCostiRicavi::frmStatCostiRicavi(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmStatCostiRicavi"));
@@ -49,16 +31,15 @@ frmStatCostiRicavi::frmStatCostiRicavi(QWidget* parent) : QWidget(parent, Qt::Wi
 
     Frame2 = new QGroupBox(QStringLiteral("Data di Riparazione"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    txtDataIngressoDal = casella(Frame2, "txtDataIngressoDal");
-    txtDataIngressoAl = casella(Frame2, "txtDataIngressoAl");
+    txtDataIngressoDal = fx::ui::box(Frame2, QStringLiteral("txtDataIngressoDal"));
+    txtDataIngressoAl = fx::ui::box(Frame2, QStringLiteral("txtDataIngressoAl"));
     auto* date = new QHBoxLayout(Frame2);
     date->addWidget(new QLabel(QStringLiteral("Dal"), Frame2));
     date->addWidget(txtDataIngressoDal);
     date->addWidget(new QLabel(QStringLiteral("al"), Frame2));
     date->addWidget(txtDataIngressoAl);
 
-    cboStatoRip = new QComboBox(this);
-    cboStatoRip->setObjectName(QStringLiteral("cboStatoRip"));
+    cboStatoRip = fx::ui::list(this, QStringLiteral("cboStatoRip"));
     auto* stato = new QVBoxLayout;
     stato->addWidget(new QLabel(QStringLiteral("Stato Riparazione"), this));
     stato->addWidget(cboStatoRip);
@@ -73,9 +54,9 @@ frmStatCostiRicavi::frmStatCostiRicavi(QWidget* parent) : QWidget(parent, Qt::Wi
     FG->setObjectName(QStringLiteral("FG"));
     FG->setSelectionMode(fx::ui::Grid::SelectionMode::ByRow);
 
-    cmdCalcola = pulsante(this, "cmdCalcola", "Calcola");
-    cmdStampa = pulsante(this, "cmdStampa", "Stampa");
-    cmdChiudi = pulsante(this, "cmdChiudi", "&Chiudi");
+    cmdCalcola = fx::ui::button(this, QStringLiteral("cmdCalcola"), QStringLiteral("Calcola"));
+    cmdStampa = fx::ui::button(this, QStringLiteral("cmdStampa"), QStringLiteral("Stampa"));
+    cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addWidget(cmdCalcola);
     pulsanti->addWidget(cmdStampa);

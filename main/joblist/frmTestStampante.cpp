@@ -1,7 +1,8 @@
 #include "main/joblist/frmTestStampante.h"
 
-#include "platform/ui/Dialogs.h"
 #include "platform/report/Output.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Kit.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -17,10 +18,11 @@ using fx::ui::MsgBox;
 
 namespace {
 
+// A box of millimetres with the value the window proposes.
 QLineEdit* box(QWidget* parent, const char* name, const char* text)
 {
-    auto* e = new QLineEdit(QString::fromLatin1(text), parent);
-    e->setObjectName(QString::fromLatin1(name));
+    QLineEdit* e = fx::ui::box(parent, QString::fromLatin1(name));
+    e->setText(QString::fromLatin1(text));
     return e;
 }
 
@@ -112,8 +114,8 @@ void frmTestStampante::cmdStampa_Click()
         report_.reset();
     } catch (const fx::report::ReportError& e) {
         MsgBox(e.description(), fx::ui::Exclamation, QStringLiteral("Attenzione"));
-    } catch (const TipoNonCorrispondente&) {
-        MsgBox(TipoNonCorrispondente::text(), fx::ui::Critical, QStringLiteral("Errore"));
+    } catch (const fx::ComError& e) {
+        MsgBox(e.description(), fx::ui::Critical, QStringLiteral("Errore"));
     }
 }
 
