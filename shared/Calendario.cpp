@@ -1,10 +1,10 @@
 #include "shared/Calendario.h"
 
-#include "platform/ui/Dialogs.h"
+#include "shared/Avvisi.h"
+
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/ItalianRules.h"
 
-#include <QLineEdit>
 #include <set>
 
 namespace fx::shared {
@@ -89,22 +89,22 @@ QDate FineMeseData(const QDate& data) { return rules::endOfMonth(data); }
 
 QString MeseEsteso(int mese) { return rules::monthName(mese); }
 
-QDate InputData(const QString& proposta, const QString& messaggio)
+QDate InputData(const QString& proposta, const QString& messaggio, Avvisi& avvisi)
 {
     QString testo = proposta;
     for (;;) {
-        testo = ui::InputBox(messaggio, QStringLiteral("Data"), testo);
+        testo = avvisi.chiedi(messaggio, QStringLiteral("Data"), testo);
         if (const auto data = italian::parseDate(testo))
             return *data;
     }
 }
 
-QDate RichiestaData(const QString& proposta)
+QDate RichiestaData(const QString& proposta, Avvisi& avvisi)
 {
-    return InputData(proposta, QStringLiteral("Data"));
+    return InputData(proposta, QStringLiteral("Data"), avvisi);
 }
 
-void CiclaPeriodo(QLineEdit& dal, QLineEdit& al)
+std::pair<QDate, QDate> PeriodoSuccessivo()
 {
     static int passo = 0;
     static int anno = 0;
@@ -131,8 +131,7 @@ void CiclaPeriodo(QLineEdit& dal, QLineEdit& al)
     default:
         break;
     }
-    dal.setText(italian::formatDate(da));
-    al.setText(italian::formatDate(a));
+    return {da, a};
 }
 
 } // namespace fx::shared

@@ -3,10 +3,11 @@
 // and the period cycler of the date filters.
 #include <QDate>
 #include <QString>
-
-class QLineEdit;
+#include <utility>
 
 namespace fx::shared {
+
+class Avvisi;
 
 // Easter Sunday of the Gregorian calendar for any year; a year below 100 counts as
 // 2000 plus that number.
@@ -31,12 +32,12 @@ QDate FineMeseData(const QDate& data);
 // "Gennaio" ... "Dicembre"; empty text outside 1..12.
 QString MeseEsteso(int mese);
 
-// Ask for a date with the input box until the answer reads as a date (title "Data").
-QDate RichiestaData(const QString& proposta);
-QDate InputData(const QString& proposta, const QString& messaggio);
+// Asks for a date until the answer reads as a date (title "Data").
+QDate RichiestaData(const QString& proposta, Avvisi& avvisi);
+QDate InputData(const QString& proposta, const QString& messaggio, Avvisi& avvisi);
 
-// Each call fills the two boxes with the next period of the cycle: today, this month,
-// last month, this year, then today again.
-void CiclaPeriodo(QLineEdit& dal, QLineEdit& al);
+// Each call gives the next period of the cycle (from, to): today, this month, last month,
+// this year, then today again.
+std::pair<QDate, QDate> PeriodoSuccessivo();
 
 } // namespace fx::shared

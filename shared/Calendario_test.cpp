@@ -1,4 +1,6 @@
 #include "shared/Calendario.h"
+#include "shared/SuSchermo.h"
+#include "shared/AvvisiDiProva.h"
 
 #include "platform/ui/DialogScript.h"
 
@@ -80,9 +82,10 @@ TEST(Calendario, FirstTuesdayEndOfMonthAndMonthNames)
 
 TEST(RichiestaData, AsksAgainUntilTheAnswerIsADate)
 {
+    AvvisiFinestra finestra;
     fx::ui::DialogScript script;
     script.cancel().answerText(QStringLiteral("31/02/2024")).answerText(QStringLiteral("15/3/2024"));
-    EXPECT_EQ(RichiestaData(QStringLiteral("01/01/2024")), QDate(2024, 3, 15));
+    EXPECT_EQ(RichiestaData(QStringLiteral("01/01/2024"), finestra), QDate(2024, 3, 15));
     ASSERT_EQ(script.requests().size(), 3u);
     EXPECT_EQ(script.requests()[0].prompt, QStringLiteral("Data"));
     EXPECT_EQ(script.requests()[0].title, QStringLiteral("Data"));
@@ -91,7 +94,7 @@ TEST(RichiestaData, AsksAgainUntilTheAnswerIsADate)
 
     script.clear();
     script.answerText(QStringLiteral("2/1/2025"));
-    EXPECT_EQ(InputData(QString(), QStringLiteral("Data del documento")), QDate(2025, 1, 2));
+    EXPECT_EQ(InputData(QString(), QStringLiteral("Data del documento"), finestra), QDate(2025, 1, 2));
     EXPECT_EQ(script.last().prompt, QStringLiteral("Data del documento"));
 }
 
@@ -113,4 +116,14 @@ TEST(CiclaPeriodo, TodayThisMonthLastMonthThisYearThenTodayAgain)
         EXPECT_EQ(dal.text(), testo(da));
         EXPECT_EQ(al.text(), testo(a));
     }
+}
+
+TEST(RichiestaData, TheQuestionGoesToTheAskerAndNoWindowOpens)
+{
+    fx::ui::DialogScript script;
+    fx::test::AvvisiDiProva avvisi;
+    avvisi.risposte = {QStringLiteral("domani"), QStringLiteral("1/4/2025")};
+    EXPECT_EQ(RichiestaData(QStringLiteral("31/03/2025"), avvisi), QDate(2025, 4, 1));
+    EXPECT_EQ(avvisi.domande, (QStringList{QStringLiteral("Data|Data|31/03/2025"), QStringLiteral("Data|Data|domani")}));
+    EXPECT_TRUE(script.requests().empty());
 }

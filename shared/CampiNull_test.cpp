@@ -12,8 +12,6 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        if (IsSkipped())
-            return;
         db().execute(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Numero INTEGER, "
                                     "Peso SINGLE, Importo MONEY, Nome TEXT(20), Note MEMO, Data DATETIME, Flag BIT)"));
         db().execute(QStringLiteral("Insert Into TProva (Flag) Values (Null)"));

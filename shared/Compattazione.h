@@ -4,11 +4,13 @@
 
 namespace fx::shared {
 
+class Avvisi;
+
 // Compacts the database (the path of its SQLite file, or a connection string). The
 // compaction is atomic: the database path always holds a complete file. It refuses,
-// leaving the database untouched, while another connection holds it; a failure shows the
+// leaving the database untouched, while another connection holds it; a failure tells the
 // engine's description and "Errore grave durante la compattazione. Chiamare assistenza!"
-// and gives false.
-bool CompattaDatabase(const QString& database);
+// (a warning) and gives false.
+bool CompattaDatabase(const QString& database, Avvisi& avvisi);
 
 } // namespace fx::shared

@@ -1,4 +1,6 @@
 #include "shared/Compattazione.h"
+#include "shared/SuSchermo.h"
+#include "shared/AvvisiDiProva.h"
 
 #include "platform/db/Connection.h"
 #include "platform/ui/DialogScript.h"
@@ -42,6 +44,7 @@ protected:
 
     static constexpr const char* Fisso = "Errore grave durante la compattazione. Chiamare assistenza!";
     test::TempInstall install;
+    AvvisiFinestra finestra;
 };
 
 } // namespace
@@ -50,7 +53,7 @@ TEST_F(CompactionTest, ShrinksTheFileAfterDeletionsAndKeepsTheRows)
 {
     const qint64 prima = QFileInfo(percorso()).size();
     ui::DialogScript script;
-    ASSERT_TRUE(CompattaDatabase(percorso()));
+    ASSERT_TRUE(CompattaDatabase(percorso(), finestra));
     EXPECT_TRUE(script.requests().empty());
     EXPECT_LT(QFileInfo(percorso()).size(), prima / 4);
     EXPECT_EQ(righe(), 10);
@@ -60,7 +63,7 @@ TEST_F(CompactionTest, ShrinksTheFileAfterDeletionsAndKeepsTheRows)
 TEST_F(CompactionTest, TakesAConnectionStringAsWell)
 {
     const qint64 prima = QFileInfo(percorso()).size();
-    ASSERT_TRUE(CompattaDatabase(stringa()));
+    ASSERT_TRUE(CompattaDatabase(stringa(), finestra));
     EXPECT_LT(QFileInfo(percorso()).size(), prima / 4);
 }
 
@@ -75,7 +78,7 @@ TEST_F(CompactionTest, RefusesWithoutChangeWhileAnotherProcessWrites)
     const QByteArray prima = impronta();
     const qint64 dimensione = QFileInfo(percorso()).size();
     ui::DialogScript script;
-    EXPECT_FALSE(CompattaDatabase(percorso()));
+    EXPECT_FALSE(CompattaDatabase(percorso(), finestra));
     ASSERT_EQ(script.requests().size(), 1u);
     const QStringList parti = script.last().prompt.split(QStringLiteral("\r\n"));
     ASSERT_EQ(parti.size(), 2);
@@ -89,7 +92,7 @@ TEST_F(CompactionTest, RefusesWithoutChangeWhileAnotherProcessWrites)
     ASSERT_TRUE(scrittore.waitForFinished(20000));
     EXPECT_EQ(scrittore.exitCode(), 0) << scrittore.readAllStandardError().toStdString();
     EXPECT_EQ(righe(), 10);
-    EXPECT_TRUE(CompattaDatabase(percorso()));
+    EXPECT_TRUE(CompattaDatabase(percorso(), finestra));
 }
 
 TEST_F(CompactionTest, RefusesWhileAnotherConnectionHoldsTheFile)
@@ -98,19 +101,30 @@ TEST_F(CompactionTest, RefusesWhileAnotherConnectionHoldsTheFile)
     EXPECT_EQ(aperta->scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 10);
     const QByteArray prima = impronta();
     ui::DialogScript script;
-    EXPECT_FALSE(CompattaDatabase(percorso()));
+    EXPECT_FALSE(CompattaDatabase(percorso(), finestra));
     EXPECT_EQ(script.requests().size(), 1u);
     EXPECT_EQ(impronta(), prima);
     aperta->close();
-    EXPECT_TRUE(CompattaDatabase(percorso()));
+    EXPECT_TRUE(CompattaDatabase(percorso(), finestra));
 }
 
 TEST_F(CompactionTest, AMissingFileIsReportedAndNothingIsCreated)
 {
     const QString mancante = install.path(QStringLiteral("Archivi/Manca.db"));
     ui::DialogScript script;
-    EXPECT_FALSE(CompattaDatabase(mancante));
+    EXPECT_FALSE(CompattaDatabase(mancante, finestra));
     ASSERT_EQ(script.requests().size(), 1u);
     EXPECT_TRUE(script.last().prompt.endsWith(QString::fromUtf8(Fisso)));
     EXPECT_FALSE(QFile::exists(mancante));
+}
+
+TEST_F(CompactionTest, TheFailureGoesToTheReporterAsAWarningAndNoWindowOpens)
+{
+    ui::DialogScript script;
+    test::AvvisiDiProva avvisi;
+    EXPECT_FALSE(CompattaDatabase(install.path(QStringLiteral("Archivi/Manca.db")), avvisi));
+    ASSERT_EQ(avvisi.messaggi.size(), 1u);
+    EXPECT_TRUE(avvisi.messaggi[0].testo.endsWith(QString::fromUtf8(Fisso)));
+    EXPECT_EQ(avvisi.messaggi[0].tono, shared::Tono::Attenzione);
+    EXPECT_TRUE(script.requests().empty());
 }

@@ -1,7 +1,8 @@
 #include "shared/Importi.h"
 
+#include "shared/Avvisi.h"
+
 #include "platform/types/ComError.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/ItalianRules.h"
 
@@ -44,12 +45,12 @@ double ArrotondaMultiplo(double valore, double passo, int tipo)
     }
 }
 
-QString FormatCur(const QString& cifra)
+QString FormatCur(const QString& cifra, Avvisi& avvisi)
 {
     const auto importo = italian::parseAmount(cifra);
     if (!importo) {
-        ui::MsgBox(QStringLiteral("Valore non numerico. Verrà impostato a 0 (zero)."), ui::Critical,
-                   QStringLiteral("Errore"));
+        avvisi.avvisa(QStringLiteral("Valore non numerico. Verrà impostato a 0 (zero)."), Tono::Critico,
+                      QStringLiteral("Errore"));
         return QStringLiteral("0");
     }
     return rules::formatCut(*importo, 2);
@@ -68,13 +69,13 @@ QString PuntoInVirgola(const QString& testo)
 
 bool HaDecimali(double numero) { return italian::text(Value(numero)).contains(u','); }
 
-bool IsInteger(const Value& numero)
+bool IsInteger(const Value& numero, Avvisi& avvisi)
 {
     switch (rules::integerTest(numero)) {
     case rules::IntegerTest::Integer: return true;
     case rules::IntegerTest::NotInteger: return false;
     case rules::IntegerTest::NotNumeric:
-        ui::MsgBox(QStringLiteral("Valore non numerico"), ui::OkOnly);
+        avvisi.avvisa(QStringLiteral("Valore non numerico"), Tono::Semplice);
         throw ComError(ComError::TypeMismatch, Modulo, QStringLiteral("Tipo non corrispondente"));
     case rules::IntegerTest::Overflow: break;
     }
@@ -83,12 +84,12 @@ bool IsInteger(const Value& numero)
 
 bool VerificaPI(const QString& partitaIva) { return rules::vatNumberValid(partitaIva); }
 
-bool ControlloCodFis(const QString& codice)
+bool ControlloCodFis(const QString& codice, Avvisi& avvisi)
 {
     const QString rifiuto = rules::fiscalCodeRefusal(codice);
     if (rifiuto.isEmpty())
         return true;
-    ui::MsgBox(rifiuto, ui::OkOnly, QStringLiteral("Controlo Codice Fiscale"));
+    avvisi.avvisa(rifiuto, Tono::Semplice, QStringLiteral("Controlo Codice Fiscale"));
     return false;
 }
 

@@ -7,6 +7,8 @@
 
 namespace fx::shared {
 
+class Avvisi;
+
 Currency ArrotondaEuro(Currency importo);
 Currency ArrotondaLire(Currency importo);
 Currency ArrotondaIvaLire(Currency imposta, bool perEccesso);
@@ -23,21 +25,21 @@ qint32 FixPersonale(const Value& numero);
 // kind is another.
 double ArrotondaMultiplo(double valore, double passo, int tipo);
 
-// "#,##0.00" cut after rounding at the third decimal; a text that is no number shows
-// "Valore non numerico. Verrà impostato a 0 (zero)." and gives "0".
-QString FormatCur(const QString& cifra);
+// "#,##0.00" cut after rounding at the third decimal; a text that is no number tells
+// "Valore non numerico. Verrà impostato a 0 (zero)." (critical, title "Errore") and gives "0".
+QString FormatCur(const QString& cifra, Avvisi& avvisi);
 
 QString Togli_i_Punti(const QString& testo);
 // Every "." becomes "," unless the text is empty or already holds a ",".
 QString PuntoInVirgola(const QString& testo);
 bool HaDecimali(double numero);
 
-// Whether the value equals its 16-bit whole number. A value that is no number shows
+// Whether the value equals its 16-bit whole number. A value that is no number tells
 // "Valore non numerico" and throws ComError TypeMismatch; beyond 16 bits ComError Overflow.
-bool IsInteger(const Value& numero);
+bool IsInteger(const Value& numero, Avvisi& avvisi);
 
 bool VerificaPI(const QString& partitaIva);
-// Shows the first refusal ("Controlo Codice Fiscale") and gives false; true when valid.
-bool ControlloCodFis(const QString& codice);
+// Tells the first refusal (title "Controlo Codice Fiscale") and gives false; true when valid.
+bool ControlloCodFis(const QString& codice, Avvisi& avvisi);
 
 } // namespace fx::shared

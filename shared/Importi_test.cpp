@@ -1,4 +1,6 @@
 #include "shared/Importi.h"
+#include "shared/SuSchermo.h"
+#include "shared/AvvisiDiProva.h"
 
 #include "platform/types/ComError.h"
 #include "platform/ui/DialogScript.h"
@@ -54,10 +56,11 @@ TEST(Importi, ArrotondaMultiplo)
 TEST(Importi, FormatCurTwoDecimalsOrZeroWithAMessage)
 {
     ui::DialogScript script;
-    EXPECT_EQ(FormatCur(QStringLiteral("1234,5678")), QStringLiteral("1.234,56"));
-    EXPECT_EQ(FormatCur(QStringLiteral("1,2996")), QStringLiteral("1,30"));
+    AvvisiFinestra finestra;
+    EXPECT_EQ(FormatCur(QStringLiteral("1234,5678"), finestra), QStringLiteral("1.234,56"));
+    EXPECT_EQ(FormatCur(QStringLiteral("1,2996"), finestra), QStringLiteral("1,30"));
     EXPECT_TRUE(script.requests().empty());
-    EXPECT_EQ(FormatCur(QStringLiteral("mille")), QStringLiteral("0"));
+    EXPECT_EQ(FormatCur(QStringLiteral("mille"), finestra), QStringLiteral("0"));
     ASSERT_EQ(script.requests().size(), 1u);
     EXPECT_EQ(script.last().prompt, QStringLiteral("Valore non numerico. Verrà impostato a 0 (zero)."));
     EXPECT_EQ(script.last().title, QStringLiteral("Errore"));
@@ -77,25 +80,41 @@ TEST(Importi, PointsAndCommas)
 TEST(Importi, IsIntegerWithItsMessageAndErrors)
 {
     ui::DialogScript script;
-    EXPECT_TRUE(IsInteger(Value(3)));
-    EXPECT_FALSE(IsInteger(Value(2.5)));
+    AvvisiFinestra finestra;
+    EXPECT_TRUE(IsInteger(Value(3), finestra));
+    EXPECT_FALSE(IsInteger(Value(2.5), finestra));
     EXPECT_TRUE(script.requests().empty());
-    EXPECT_THROW(IsInteger(Value(QStringLiteral("tre"))), ComError);
+    EXPECT_THROW(IsInteger(Value(QStringLiteral("tre")), finestra), ComError);
     ASSERT_EQ(script.requests().size(), 1u);
     EXPECT_EQ(script.last().prompt, QStringLiteral("Valore non numerico"));
-    EXPECT_THROW(IsInteger(Value(70000)), ComError);
+    EXPECT_THROW(IsInteger(Value(70000), finestra), ComError);
     EXPECT_EQ(script.requests().size(), 1u);
 }
 
 TEST(Importi, ItalianCodes)
 {
     ui::DialogScript script;
+    AvvisiFinestra finestra;
     EXPECT_TRUE(VerificaPI(QStringLiteral("00743110157")));
     EXPECT_FALSE(VerificaPI(QStringLiteral("0074311015")));
-    EXPECT_TRUE(ControlloCodFis(QStringLiteral("RSSMRA85T10A562S")));
+    EXPECT_TRUE(ControlloCodFis(QStringLiteral("RSSMRA85T10A562S"), finestra));
     EXPECT_TRUE(script.requests().empty());
-    EXPECT_FALSE(ControlloCodFis(QStringLiteral("RSSMRA85T10A562X")));
+    EXPECT_FALSE(ControlloCodFis(QStringLiteral("RSSMRA85T10A562X"), finestra));
     ASSERT_EQ(script.requests().size(), 1u);
     EXPECT_EQ(script.last().title, QStringLiteral("Controlo Codice Fiscale"));
     EXPECT_TRUE(script.last().prompt.startsWith(QStringLiteral("Il 16° carattere")));
+}
+
+TEST(Importi, TheRefusalsGoToTheReporterAndNoWindowOpens)
+{
+    ui::DialogScript script;
+    test::AvvisiDiProva avvisi;
+    EXPECT_FALSE(ControlloCodFis(QStringLiteral("RSSMRA85T10A562X"), avvisi));
+    EXPECT_EQ(FormatCur(QStringLiteral("mille"), avvisi), QStringLiteral("0"));
+    ASSERT_EQ(avvisi.messaggi.size(), 2u);
+    EXPECT_EQ(avvisi.messaggi[0].titolo, QStringLiteral("Controlo Codice Fiscale"));
+    EXPECT_EQ(avvisi.messaggi[0].tono, shared::Tono::Semplice);
+    EXPECT_EQ(avvisi.messaggi[1].testo, QStringLiteral("Valore non numerico. Verrà impostato a 0 (zero)."));
+    EXPECT_EQ(avvisi.messaggi[1].tono, shared::Tono::Critico);
+    EXPECT_TRUE(script.requests().empty());
 }

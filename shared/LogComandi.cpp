@@ -1,9 +1,10 @@
 #include "shared/LogComandi.h"
 
+#include "shared/Avvisi.h"
+
 #include "platform/os/CodePage.h"
 #include "platform/types/ComError.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/types/ItalianFormat.h"
 
 #include <QCoreApplication>
@@ -94,13 +95,13 @@ bool ScriviLogComandi(const QString& testo, QString* avviso)
     return true;
 }
 
-void ScriviLogFile(const QString& riga, const QString& cartella)
+void ScriviLogFile(const QString& riga, const QString& cartella, Avvisi& avvisi)
 {
     const QString percorso =
         percorsoIn(cartella.isEmpty() ? cartellaProgramma() : cartella, QStringLiteral("LogFile.txt"));
     if (const auto errore = accoda(percorso, riga))
-        ui::MsgBox(QStringLiteral("Errore %1 %2").arg(errore->numero).arg(errore->descrizione), ui::OkOnly,
-                   QStringLiteral("Errore in Log File"));
+        avvisi.avvisa(QStringLiteral("Errore %1 %2").arg(errore->numero).arg(errore->descrizione), Tono::Semplice,
+                      QStringLiteral("Errore in Log File"));
 }
 
 QString ArrayInTesto(const std::vector<std::vector<Value>>& righe)

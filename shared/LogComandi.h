@@ -9,6 +9,8 @@ namespace fx::db { class Connection; }
 
 namespace fx::shared {
 
+class Avvisi;
+
 // A log larger than this is moved aside before the next line.
 inline constexpr qint64 DimensioneMassimaLog = 5242000;
 
@@ -23,9 +25,9 @@ QString cartellaProgramma();
 bool ScriviLogComandi(const QString& testo, QString* avviso = nullptr);
 
 // Appends the line as given to LogFile.txt in the folder (empty: the program folder),
-// rotating it as the command log. A failure is shown ("Errore in Log File") and the line
-// is lost.
-void ScriviLogFile(const QString& riga, const QString& cartella);
+// rotating it as the command log. A failure is told ("Errore N descrizione", title
+// "Errore in Log File") and the line is lost.
+void ScriviLogFile(const QString& riga, const QString& cartella, Avvisi& avvisi);
 
 // Rows of values as text: each value followed by a tab, each row by CR LF; Null is empty.
 QString ArrayInTesto(const std::vector<std::vector<Value>>& righe);

@@ -1,4 +1,5 @@
 #include "shared/LogComandi.h"
+#include "shared/SuSchermo.h"
 
 #include "main/frame/schema/Creazione.h"
 #include "testsupport/TestDatabase.h"
@@ -101,20 +102,22 @@ TEST_F(LogComandiTest, AFailureIsAWarningForTheCaller)
 
 TEST_F(LogComandiTest, LogFileWritesTheLineAsGivenInTheChosenFolder)
 {
+    AvvisiFinestra finestra;
     const QString cartella = install.path(QStringLiteral("Log"));
     ASSERT_TRUE(QDir().mkpath(cartella));
-    ScriviLogFile(QStringLiteral("prima riga"), cartella + QStringLiteral("/"));
-    ScriviLogFile(QStringLiteral("seconda"), cartella);
+    ScriviLogFile(QStringLiteral("prima riga"), cartella + QStringLiteral("/"), finestra);
+    ScriviLogFile(QStringLiteral("seconda"), cartella, finestra);
     EXPECT_EQ(leggi(cartella + QStringLiteral("/LogFile.txt")), QByteArray("prima riga\r\nseconda\r\n"));
 
-    ScriviLogFile(QStringLiteral("nel programma"), QString());
+    ScriviLogFile(QStringLiteral("nel programma"), QString(), finestra);
     EXPECT_EQ(leggi(install.path(QStringLiteral("LogFile.txt"))), QByteArray("nel programma\r\n"));
 }
 
 TEST_F(LogComandiTest, LogFileShowsItsOwnErrorAndGoesOn)
 {
+    AvvisiFinestra finestra;
     fx::ui::DialogScript script;
-    ScriviLogFile(QStringLiteral("persa"), install.writeFile(QStringLiteral("file"), "x"));
+    ScriviLogFile(QStringLiteral("persa"), install.writeFile(QStringLiteral("file"), "x"), finestra);
     ASSERT_EQ(script.requests().size(), 1u);
     EXPECT_EQ(script.last().title, QStringLiteral("Errore in Log File"));
     EXPECT_TRUE(script.last().prompt.startsWith(QStringLiteral("Errore "))) << script.last().prompt.toStdString();
@@ -136,8 +139,6 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        if (IsSkipped())
-            return;
         fx::schema::creaTabella(db(), fx::schema::tabella(QStringLiteral("TRecEliminati")));
         db().execute(QStringLiteral("Create Table TMarche (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Codice INTEGER, Marca TEXT(50))"));
         db().execute(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (7, 'Nokia')"));

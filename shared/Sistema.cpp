@@ -5,8 +5,7 @@
 #include "platform/types/PathText.h"
 #include "platform/os/System.h"
 
-#include <QApplication>
-#include <QWidget>
+#include <QCoreApplication>
 #include <QUrl>
 #include <chrono>
 #include <thread>
@@ -60,15 +59,6 @@ QString ApriEmail(QWidget*, const QString& destinatario, const QString& oggetto,
     os::openWithDesktop(QStringLiteral("mailto:") + codifica(destinatario, "@,") + QStringLiteral("?subject=") +
                         codifica(oggetto) + QStringLiteral("&body=") + codifica(corpo));
     return QString();
-}
-
-int ContaFinestreAperte(const QString& nomeFinestra)
-{
-    int aperte = 0;
-    for (const QWidget* finestra : QApplication::topLevelWidgets())
-        if (finestra->objectName().compare(nomeFinestra, Qt::CaseInsensitive) == 0)
-            ++aperte;
-    return aperte;
 }
 
 } // namespace fx::shared

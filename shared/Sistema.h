@@ -27,7 +27,4 @@ void Attendi(double secondi);
 QString ApriEmail(QWidget* proprietario, const QString& destinatario, const QString& oggetto, const QString& corpo,
                   const QString& nonUsato = QString());
 
-// The number of the program's loaded windows whose name equals the text, case ignored.
-int ContaFinestreAperte(const QString& nomeFinestra);
-
 } // namespace fx::shared

@@ -1,4 +1,5 @@
 #include "shared/Sistema.h"
+#include "shared/SuSchermo.h"
 
 #include "platform/os/Desktop.h"
 #include "platform/os/Files.h"

@@ -51,8 +51,6 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        if (IsSkipped())
-            return;
         db().execute(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Testo TEXT(100), Importo MONEY, Data DATETIME)"));
     }
 };

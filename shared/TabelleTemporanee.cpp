@@ -1,13 +1,14 @@
 #include "shared/TabelleTemporanee.h"
 
+#include "shared/Avvisi.h"
+
 #include "platform/db/Connection.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QRandomGenerator>
 
 namespace fx::shared {
 
-QString CreaTabellaTemporanea(db::Connection& connessione)
+QString CreaTabellaTemporanea(db::Connection& connessione, Avvisi& avvisi)
 {
     for (int tentativo = 0; tentativo < 500; ++tentativo) {
         const QString nome = QStringLiteral("Temp") + QString::number(QRandomGenerator::global()->bounded(1, 2001));
@@ -19,7 +20,7 @@ QString CreaTabellaTemporanea(db::Connection& connessione)
             // The name is taken: draw another.
         }
     }
-    ui::MsgBox(QStringLiteral("Impossibile creare tabella temporanea."), ui::OkOnly);
+    avvisi.avvisa(QStringLiteral("Impossibile creare tabella temporanea."), Tono::Semplice);
     return QString();
 }
 

@@ -3,6 +3,7 @@
 #include "testsupport/TestDatabase.h"
 
 #include "platform/ui/DialogScript.h"
+#include "shared/SuSchermo.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -23,13 +24,16 @@ bool nomeValido(const QString& nome)
 
 } // namespace
 
-class TempTablesTest : public test::EngineTest {};
+class TempTablesTest : public test::EngineTest {
+protected:
+    AvvisiFinestra finestra;
+};
 
 TEST_P(TempTablesTest, TwoConnectionsGetDistinctUsableTablesAtOnce)
 {
     auto altra = database().openAnother();
-    const QString prima = CreaTabellaTemporanea(db());
-    const QString seconda = CreaTabellaTemporanea(*altra);
+    const QString prima = CreaTabellaTemporanea(db(), finestra);
+    const QString seconda = CreaTabellaTemporanea(*altra, finestra);
     ASSERT_TRUE(nomeValido(prima)) << prima.toStdString();
     ASSERT_TRUE(nomeValido(seconda)) << seconda.toStdString();
 
@@ -55,7 +59,7 @@ TEST_P(TempTablesTest, ATakenNameMakesItDrawAnotherAndNamesStayInRange)
 {
     std::set<QString> nomi;
     for (int i = 0; i < 150; ++i) {
-        const QString nome = CreaTabellaTemporanea(db());
+        const QString nome = CreaTabellaTemporanea(db(), finestra);
         ASSERT_TRUE(nomeValido(nome)) << nome.toStdString();
         EXPECT_TRUE(nomi.insert(nome).second) << nome.toStdString();
     }
@@ -65,7 +69,7 @@ TEST_P(TempTablesTest, AfterFiveHundredFailedTriesItSaysSoAndGivesEmptyText)
 {
     ui::DialogScript script;
     db().close();
-    EXPECT_EQ(CreaTabellaTemporanea(db()), QString());
+    EXPECT_EQ(CreaTabellaTemporanea(db(), finestra), QString());
     ASSERT_EQ(script.requests().size(), 1u);
     EXPECT_EQ(script.last().prompt, QStringLiteral("Impossibile creare tabella temporanea."));
     EXPECT_EQ(script.last().style, int(ui::OkOnly));

@@ -40,8 +40,6 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        if (IsSkipped())
-            return;
         schema::creaTabella(db(), schema::tabella(QStringLiteral("TConfig")));
         db().execute(QStringLiteral("Insert Into TConfig (NomeSetting, ValoreSetting) Values ('PasswordScripts', '0')"));
         db().execute(QStringLiteral("Insert Into TConfig (NomeSetting, ValoreSetting) Values ('SincroOrdiniWeb', '1')"));

@@ -1,38 +1,21 @@
 #pragma once
 // Test fixture of the customer, code-table and repair-state units: a database at the current
-// schema on each engine, the program's connection strings pointing at it, and a helper that
-// acts on a modal window once it is open.
-#include "main/frame/FrameDiProva.h"
+// schema on each engine and the program's connection strings pointing at it.
 #include "main/frame/Inizio.h"
+#include "main/frame/schema/SchemaDiProva.h"
 
-#include "testsupport/TestDatabase.h"
-
-#include <QApplication>
-#include <QTimer>
-#include <QWidget>
-#include <functional>
+#include "testsupport/Modale.h"
 
 namespace fx::test {
 
-class AnagraficheDiProva : public EngineTest {
+class AnagraficheDiProva : public SchemaTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
-            return;
-        ReporterDiProva reporter;
-        schema::creaSchema(database().connectionString(), schema::VersioneCorrente, reporter);
-        ASSERT_TRUE(reporter.errori.isEmpty()) << reporter.errori.join(u'\n').toStdString();
+        SchemaTest::SetUp();
         cn = database().openAnother();
         frame::Inizio::StrConnessioneDB = database().connectionString();
         frame::Inizio::StrConnessioneCorrente = database().connectionString();
-    }
-    void TearDown() override
-    {
-        cn.reset();
-        frame::Inizio::StrConnessioneDB.clear();
-        frame::Inizio::StrConnessioneCorrente.clear();
     }
 
     // A job card whose column refers to the value given.
@@ -44,29 +27,5 @@ protected:
 
     std::unique_ptr<db::Connection> cn;
 };
-
-// Runs the action on the first modal window of class W that opens; a window that does not
-// open within five seconds fails the test.
-template <class W>
-void QuandoSiApre(std::function<void(W*)> azione)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    auto tentativi = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget()); w && w->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            azione(w);
-        } else if (++*tentativi > 500) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "la finestra attesa non si è aperta";
-            if (QWidget* m = QApplication::activeModalWidget())
-                m->close();
-        }
-    });
-    timer->start();
-}
 
 } // namespace fx::test

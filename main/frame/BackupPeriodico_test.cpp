@@ -3,7 +3,6 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QThread>
 
 using namespace fx::frame;
 using fx::test::FrameDiProva;
@@ -106,16 +105,21 @@ TEST_F(BackupTest, CopyIsWholeWhileAnotherProcessWrites)
                     {QStringLiteral("-c"),
                      QStringLiteral("import sqlite3,sys,time\n"
                                     "c=sqlite3.connect(sys.argv[1],timeout=30,isolation_level=None)\n"
-                                    "print('pronto',flush=True)\n"
                                     "end=time.time()+3\n"
+                                    "primo=True\n"
                                     "while time.time()<end:\n"
                                     "  c.execute('BEGIN IMMEDIATE')\n"
                                     "  for i in range(50): c.execute(\"insert into TClienti(NomeCognome) values('x')\")\n"
-                                    "  c.execute('COMMIT')\n"),
+                                    "  c.execute('COMMIT')\n"
+                                    "  if primo: print('first batch committed',flush=True); primo=False\n"),
                      install.databasePath()});
     ASSERT_TRUE(scrittore.waitForStarted());
-    ASSERT_TRUE(scrittore.waitForReadyRead(10000));
-    QThread::msleep(300);
+    // The copy is taken once the writer has committed and is still writing.
+    QByteArray riga;
+    while (!scrittore.canReadLine() && scrittore.waitForReadyRead(20000)) {
+    }
+    riga = scrittore.readLine().trimmed();
+    ASSERT_EQ(riga, QByteArray("first batch committed")) << scrittore.readAllStandardError().toStdString();
     const QString copia = ControllaBackupPeriodico(strConn, install.root(), orologio());
     const long long durante = cn->scalar(QStringLiteral("Select Count(*) From TClienti")).toInt();
     ASSERT_TRUE(scrittore.waitForFinished(20000));

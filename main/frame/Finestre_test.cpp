@@ -28,7 +28,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QThread>
+#include <QEventLoop>
 #include <QTimer>
 
 using namespace fx::frame;
@@ -276,14 +276,24 @@ TEST_F(FinestreTest, RealStartOfASatellite)
     Finestre::impostaAvviatore({});
     const QString esito = install.path(QStringLiteral("campi.txt"));
     install.writeFile(QStringLiteral("SP/Vettori"),
-                      "#!/bin/sh\nprintf '%s' \"$1\" > '" + esito.toUtf8() + "'\n");
+                      "#!/bin/sh\nprintf '%s' \"$1\" > '" + esito.toUtf8() + ".tmp' && mv '" + esito.toUtf8() +
+                          ".tmp' '" + esito.toUtf8() + "'\n");
     QFile::setPermissions(install.path(QStringLiteral("SP/Vettori")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Inizio::StrConnessioneDB = QStringLiteral("Provider=SQLite;Data Source=/a b/$(rm -rf x);'q'");
     MainForm f;
     f.azione(Comando::Vettori)->trigger();
-    for (int i = 0; i < 300 && !QFile::exists(esito); ++i)
-        QThread::msleep(10);
-    QThread::msleep(50);
+    // The stand-in renames its output into place: once the file is there it is whole.
+    QEventLoop attesa;
+    QTimer controllo, scadenza;
+    QObject::connect(&controllo, &QTimer::timeout, [&] {
+        if (QFile::exists(esito))
+            attesa.quit();
+    });
+    QObject::connect(&scadenza, &QTimer::timeout, &attesa, &QEventLoop::quit);
+    controllo.start(10);
+    scadenza.start(20000);
+    if (!QFile::exists(esito))
+        attesa.exec();
     QFile file(esito);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), Inizio::StrConnessioneDB + QChar(0x00E7));

@@ -11,6 +11,7 @@
 #include "main/frame/frmRicostruzioneDatabase.h"
 
 #include "shared/Compattazione.h"
+#include "shared/SuSchermo.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/SingleInstance.h"
@@ -292,7 +293,7 @@ void MainForm::CompattaDatabase()
         auto cn = fx::db::Connection::open(Inizio::StrConnessioneDB);
         CopiaDatabaseInBackup(*cn, Inizio::CartellaProgramma, OraDiSistema());
     }
-    if (fx::shared::CompattaDatabase(Inizio::StrConnessioneDB))
+    if (fx::shared::CompattaDatabase(Inizio::StrConnessioneDB, fx::shared::avvisiFinestra()))
         fx::ui::MsgBox(QStringLiteral("Compattazione eseguita"), fx::ui::OkOnly, QStringLiteral("Fine"));
     else
         fx::ui::MsgBox(QStringLiteral("Compattazione non avvenuta"), fx::ui::Critical, QStringLiteral("Errore"));

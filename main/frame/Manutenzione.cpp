@@ -5,10 +5,10 @@
 #include "main/frame/schema/ReporterAggiornamento.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/ExclusiveHold.h"
 
 #include <QFile>
 #include <QSet>
-#include <sqlite3.h>
 
 namespace fx::frame {
 
@@ -57,64 +57,20 @@ void CopiaTabella(Connection& sorgente, Connection& destinazione, const QString&
     }
 }
 
-// Holds an SQLite file in exclusive locking mode: while it lives no other connection
-// can read or write the file, and it fails at once when another one has it open.
-class EsclusivaSQLite {
-public:
-    explicit EsclusivaSQLite(const QString& percorso)
-    {
-        if (sqlite3_open_v2(QFile::encodeName(percorso).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            fallisci(DbError::FileNotFound);
-        sqlite3_busy_timeout(db_, 0);
-        if (sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK ||
-            sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK ||
-            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            sqlite3_close(db_);
-            throw DbError(DbError::Busy, QStringLiteral("Il database è aperto da un'altra postazione o da un'altra "
-                                                        "finestra: chiudere Fixora sulle altre postazioni e riprovare. "
-                                                        "Il database non è stato modificato."));
-        }
+// The live file held so that no other connection can read or write it; refused at once
+// while another one has it open.
+std::unique_ptr<fx::db::ExclusiveHold> Riserva(const QString& strConn)
+{
+    try {
+        return fx::db::holdExclusive(strConn);
+    } catch (const DbError& e) {
+        if (e.number() != DbError::Busy)
+            throw;
+        throw DbError(DbError::Busy, QStringLiteral("Il database è aperto da un'altra postazione o da un'altra "
+                                                    "finestra: chiudere Fixora sulle altre postazioni e riprovare. "
+                                                    "Il database non è stato modificato."));
     }
-    ~EsclusivaSQLite() { sqlite3_close(db_); }
-    EsclusivaSQLite(const EsclusivaSQLite&) = delete;
-    EsclusivaSQLite& operator=(const EsclusivaSQLite&) = delete;
-
-    // A copy of the live file as it is now.
-    void fotografia(const QString& destinazione) { copia(db_, destinazione, false); }
-    // The live file's content becomes the file's, in one transaction.
-    void sostituisciCon(const QString& sorgente) { copia(db_, sorgente, true); }
-
-private:
-    [[noreturn]] void fallisci(int numero)
-    {
-        const QString testo = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "sqlite3_open_v2");
-        sqlite3_close(db_);
-        throw DbError(numero, testo);
-    }
-
-    void copia(sqlite3* live, const QString& file, bool versoLive)
-    {
-        sqlite3* altro = nullptr;
-        const int flag = versoLive ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &altro, flag, nullptr) != SQLITE_OK) {
-            const QString testo = QString::fromUtf8(sqlite3_errmsg(altro));
-            sqlite3_close(altro);
-            throw DbError(DbError::FileNotFound, testo);
-        }
-        sqlite3* dest = versoLive ? live : altro;
-        sqlite3* src = versoLive ? altro : live;
-        sqlite3_backup* b = sqlite3_backup_init(dest, "main", src, "main");
-        int rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(dest);
-        if (b)
-            rc = sqlite3_backup_finish(b) == SQLITE_OK && rc == SQLITE_DONE ? SQLITE_OK : rc;
-        const QString testo = QString::fromUtf8(sqlite3_errmsg(dest));
-        sqlite3_close(altro);
-        if (rc != SQLITE_OK)
-            throw DbError(rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? int(DbError::Busy) : int(DbError::Generic), testo);
-    }
-
-    sqlite3* db_ = nullptr;
-};
+}
 
 class ReporterMuto : public fx::schema::ReporterAggiornamento {
 public:
@@ -166,10 +122,10 @@ void RicostruisciDatabase(const QString& strConn, const QString& cartellaProgram
             return;
         }
     }
-    EsclusivaSQLite esclusiva(cs.dataSource);
+    const auto esclusiva = Riserva(strConn);
     const QString fotografia = percorsoLavoro + QStringLiteral(".origine");
     QFile::remove(fotografia);
-    esclusiva.fotografia(fotografia);
+    esclusiva->snapshotTo(fotografia);
     const QString strLavoro = fx::db::ConnectionString::sqlite(percorsoLavoro);
     {
         ReporterMuto muto;
@@ -187,7 +143,7 @@ void RicostruisciDatabase(const QString& strConn, const QString& cartellaProgram
                                                 .arg(diversa));
     }
     QFile::remove(fotografia);
-    esclusiva.sostituisciCon(percorsoLavoro);
+    esclusiva->replaceWith(percorsoLavoro);
 }
 
 } // namespace fx::frame

@@ -4,6 +4,7 @@
 #include "main/frame/Inizio.h"
 
 #include "shared/Compattazione.h"
+#include "shared/SuSchermo.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 
@@ -75,7 +76,7 @@ void frmBackup::cmdEsegui_Click()
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             cn->execute(QStringLiteral("Update TImpostazioni Set DataUltimoBackup = ?"), {adesso.date()});
         }
-        const bool compattato = fx::shared::CompattaDatabase(Inizio::StrConnessioneCorrente);
+        const bool compattato = fx::shared::CompattaDatabase(Inizio::StrConnessioneCorrente, fx::shared::avvisiFinestra());
         fx::ui::MsgBox(compattato ? QStringLiteral("Copia e compattazione eseguita!") : QStringLiteral("Compattazione non eseguita."),
                        fx::ui::OkOnly, QStringLiteral("Fine"));
     } catch (const std::exception& e) {

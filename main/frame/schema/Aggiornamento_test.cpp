@@ -407,8 +407,6 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        if (IsSkipped())
-            return;
         vecchio = std::make_unique<Database>(GetParam());
         vecchio->crea(VersioneBase);
         const auto c = vecchio->apri();

@@ -27,8 +27,6 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        if (IsSkipped())
-            return;
         ReporterDiProva r;
         schema::creaSchema(database().connectionString(), schema::VersioneCorrente, r);
         ASSERT_TRUE(r.errori.empty()) << r.errori.join(u'\n').toStdString();

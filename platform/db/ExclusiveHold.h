@@ -1,0 +1,30 @@
+#pragma once
+// Sole possession of a database file, for the maintenance that replaces it as a whole
+// (compaction, rebuild): while a hold lives no other connection of this process or of
+// another workstation can read or write the file.
+#include <QString>
+#include <memory>
+
+namespace fx::db {
+
+class ExclusiveHold {
+public:
+    virtual ~ExclusiveHold() = default;
+    // A consistent copy of the held database into a new file.
+    virtual void snapshotTo(const QString& destinationPath) = 0;
+    // The held database's content becomes the file's, in one transaction.
+    virtual void replaceWith(const QString& sourcePath) = 0;
+};
+
+// Whether another connection, of this process or another, has the SQLite file open (a
+// connection in WAL mode keeps a shared lock on it). A file that cannot be opened counts
+// as free: opening it through the layer reports why. Always false on PostgreSQL, whose
+// server lets maintenance run beside other sessions.
+bool fileInUse(const QString& connectionString);
+
+// Holds the SQLite file exclusively until the hold is destroyed; DbError Busy at once while
+// another connection has it open, FileNotFound when it is missing. A PostgreSQL database
+// is no file to hold: DbError NotSupported.
+std::unique_ptr<ExclusiveHold> holdExclusive(const QString& connectionString);
+
+} // namespace fx::db

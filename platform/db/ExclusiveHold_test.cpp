@@ -1,0 +1,119 @@
+// The in-use probe and the exclusive hold of the maintenance, on the real engines.
+#include "platform/db/ExclusiveHold.h"
+
+#include "platform/db/Connection.h"
+#include "testsupport/TestDatabase.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace fx;
+using namespace fx::db;
+
+namespace {
+
+class ExclusiveHoldTest : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        db().execute(QStringLiteral("Create Table TProva (ID LONG CONSTRAINT ID PRIMARY KEY, Testo TEXT(20))"));
+        db().execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (1, 'uno')"));
+    }
+    const QString& cs() { return database().connectionString(); }
+    bool sqlite() const { return GetParam() == Engine::SQLite; }
+};
+
+TEST_P(ExclusiveHoldTest, AnOpenConnectionMakesTheFileInUse)
+{
+    if (sqlite()) {
+        EXPECT_TRUE(fileInUse(cs()));
+        db().close();
+        EXPECT_FALSE(fileInUse(cs()));
+    } else {
+        // The server lets maintenance run beside other sessions.
+        EXPECT_FALSE(fileInUse(cs()));
+    }
+}
+
+TEST_P(ExclusiveHoldTest, TheHoldIsRefusedAtOnceWhileAnotherConnectionHasTheFile)
+{
+    try {
+        auto hold = holdExclusive(cs());
+        ADD_FAILURE() << "the hold was granted";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), sqlite() ? int(DbError::Busy) : int(DbError::NotSupported));
+        EXPECT_FALSE(e.description().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ExclusiveHoldTest, testing::ValuesIn(test::TestDatabase::engines()),
+                         test::EngineParamName());
+
+
+// The file itself: what a server has no counterpart of.
+class SqliteHoldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db().execute(QStringLiteral("Create Table TProva (ID LONG CONSTRAINT ID PRIMARY KEY, Testo TEXT(20))"));
+        db().execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (1, 'uno')"));
+    }
+    Connection& db() { return database_.db(); }
+    test::TestDatabase& database() { return database_; }
+    const QString& cs() { return database_.connectionString(); }
+
+private:
+    test::TestDatabase database_{Engine::SQLite};
+};
+
+TEST_F(SqliteHoldTest, WhileHeldTheFileIsInUseAndAfterwardsItIsFree)
+{
+    db().close();
+    {
+        auto hold = holdExclusive(cs());
+        EXPECT_TRUE(fileInUse(cs()));
+        EXPECT_THROW(holdExclusive(cs()), DbError);
+    }
+    EXPECT_FALSE(fileInUse(cs()));
+    EXPECT_EQ(Connection::open(cs())->scalar(QStringLiteral("Select Testo From TProva Where ID = 1")).toString(),
+              QStringLiteral("uno"));
+}
+
+TEST_F(SqliteHoldTest, TheSnapshotAndTheReplacementCarryTheWholeDatabase)
+{
+    db().close();
+    const QString copia = database().install().path(QStringLiteral("copia.db"));
+    {
+        auto hold = holdExclusive(cs());
+        hold->snapshotTo(copia);
+    }
+    {
+        auto altra = Connection::open(ConnectionString::sqlite(copia));
+        EXPECT_EQ(altra->scalar(QStringLiteral("Select Testo From TProva Where ID = 1")).toString(), QStringLiteral("uno"));
+        altra->execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (2, 'due')"));
+        altra->close();
+    }
+    {
+        auto hold = holdExclusive(cs());
+        hold->replaceWith(copia);
+    }
+    auto live = Connection::open(cs());
+    EXPECT_EQ(live->scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 2);
+    EXPECT_TRUE(live->integrityCheck());
+}
+
+TEST_F(SqliteHoldTest, AMissingFileIsNotFoundAndNeverCreated)
+{
+    const QString mancante = database().install().path(QStringLiteral("Archivi/Manca.db"));
+    EXPECT_FALSE(fileInUse(ConnectionString::sqlite(mancante)));
+    try {
+        holdExclusive(ConnectionString::sqlite(mancante));
+        ADD_FAILURE() << "a missing file was held";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), int(DbError::FileNotFound));
+    }
+    EXPECT_FALSE(QFile::exists(mancante));
+}
+
+} // namespace
