@@ -1,7 +1,6 @@
 #include "main/notices/email/InvioEmail.h"
 
-#include "main/frame/schema/Creazione.h"
-#include "main/frame/schema/ReporterAggiornamento.h"
+#include "main/frame/schema/SchemaDiProva.h"
 #include "platform/os/SecretStore.h"
 #include "testsupport/TestDatabase.h"
 #include "components/utilfunctions/UtilFunctions.h"
@@ -128,26 +127,11 @@ TEST(LeggiEsito, TrueOrTheErrorMessage)
     EXPECT_EQ(e.messaggio, QStringLiteral("Errore su invio email. Errore 5 Descrizione dell'errore"));
 }
 
-class SchemaZitto : public schema::ReporterAggiornamento {
-public:
-    void mostra(const QString&) override {}
-    void passoInCorso(const QString&) override {}
-    void passoCompletato(const QString&) override {}
-    void errore(const QString& titolo, const QString& testo) override { errori << titolo + testo; }
-    void chiudi() override {}
-    QStringList errori;
-};
-
-class ModelliEmail : public test::EngineTest {
+class ModelliEmail : public test::SchemaTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
-            return;
-        SchemaZitto r;
-        schema::creaSchema(database().connectionString(), schema::VersioneCorrente, r);
-        ASSERT_TRUE(r.errori.empty()) << r.errori.join('\n').toStdString();
+        SchemaTest::SetUp();
     }
     void modello(const QString& tipo, const QString& nome, const Value& oggetto = QStringLiteral("Oggetto"))
     {

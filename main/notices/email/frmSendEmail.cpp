@@ -2,10 +2,11 @@
 
 #include "main/notices/email/InvioEmail.h"
 
-#include "platform/types/ComError.h"
+#include "main/frame/Contesto.h"
+#include "main/frame/Errori.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Kit.h"
 #include "platform/os/SecretStore.h"
 #include "components/utilfunctions/UtilFunctions.h"
 
@@ -25,25 +26,23 @@ namespace {
 const QColor RossoScuro(192, 0, 0);
 const QColor BluScuro(0, 0, 192);
 
-QLineEdit* casella(QFormLayout* form, QWidget* padre, const char* nome, const char* etichetta)
+// A box of the template with its caption on the left.
+QLineEdit* riga(QFormLayout* form, QWidget* padre, const char* nome, const char* etichetta)
 {
-    auto* e = new QLineEdit(padre);
-    e->setObjectName(QString::fromLatin1(nome));
+    QLineEdit* e = ui::box(padre, QString::fromLatin1(nome));
     form->addRow(QString::fromUtf8(etichetta), e);
     return e;
 }
 
-// The number and description of an error the command met, as the program reports them.
-QString descrizione(const std::exception& e)
-{
-    if (const auto* c = dynamic_cast<const ComError*>(&e))
-        return QString::number(c->number()) + u' ' + c->description();
-    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
-        return QString::number(d->number()) + u' ' + d->description();
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
+
+frmSendEmail::frmSendEmail(frame::Contesto& contesto, ParametriEmail parametri, UtilFunctions* util, QWidget* parent)
+    : frmSendEmail(contesto.StrConnessioneDB, util, parent)
+{
+    TipoDestinatario = std::move(parametri.TipoDestinatario);
+    PrimoDestinatario = std::move(parametri.PrimoDestinatario);
+    CampiDatiDinanici = std::move(parametri.CampiDatiDinanici);
+}
 
 frmSendEmail::frmSendEmail(QString strConn, UtilFunctions* util, QWidget* parent)
     : QDialog(parent), strConn_(std::move(strConn)), util_(util)
@@ -63,17 +62,15 @@ frmSendEmail::frmSendEmail(QString strConn, UtilFunctions* util, QWidget* parent
     FrameDettaglioModello = new QGroupBox(QStringLiteral("Modello Email"), this);
     FrameDettaglioModello->setObjectName(QStringLiteral("FrameDettaglioModello"));
     auto* form = new QFormLayout(FrameDettaglioModello);
-    txtMittente = casella(form, FrameDettaglioModello, "txtMittente", "Mittente");
-    txtDestinatarioCC = casella(form, FrameDettaglioModello, "txtDestinatarioCC", "Destinatario In Copia (CC)");
-    txtDestinatarioBCC = casella(form, FrameDettaglioModello, "txtDestinatarioBCC", "Destinatario In Copia Nascosta (BCC)");
-    txtPrimoDestinatario = casella(form, FrameDettaglioModello, "txtPrimoDestinatario", "Destinatario");
-    txtOggetto = casella(form, FrameDettaglioModello, "txtOggetto", "Oggetto");
-    txtCorpo = new QPlainTextEdit(FrameDettaglioModello);
-    txtCorpo->setObjectName(QStringLiteral("txtCorpo"));
+    txtMittente = riga(form, FrameDettaglioModello, "txtMittente", "Mittente");
+    txtDestinatarioCC = riga(form, FrameDettaglioModello, "txtDestinatarioCC", "Destinatario In Copia (CC)");
+    txtDestinatarioBCC = riga(form, FrameDettaglioModello, "txtDestinatarioBCC", "Destinatario In Copia Nascosta (BCC)");
+    txtPrimoDestinatario = riga(form, FrameDettaglioModello, "txtPrimoDestinatario", "Destinatario");
+    txtOggetto = riga(form, FrameDettaglioModello, "txtOggetto", "Oggetto");
+    txtCorpo = ui::textArea(FrameDettaglioModello, QStringLiteral("txtCorpo"));
     txtCorpo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     form->addRow(QStringLiteral("Corpo Email"), txtCorpo);
-    cmdInvia = new QPushButton(QStringLiteral("Invia Email"), FrameDettaglioModello);
-    cmdInvia->setObjectName(QStringLiteral("cmdInvia"));
+    cmdInvia = ui::button(FrameDettaglioModello, QStringLiteral("cmdInvia"), QStringLiteral("Invia Email"));
     form->addRow(cmdInvia);
     LabelAttendereInvio = new QLabel(FrameDettaglioModello);
     LabelAttendereInvio->setObjectName(QStringLiteral("LabelAttendereInvio"));
@@ -82,8 +79,10 @@ frmSendEmail::frmSendEmail(QString strConn, UtilFunctions* util, QWidget* parent
     FrameDettaglioModello->hide();
     v->addWidget(FrameDettaglioModello);
 
-    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
-    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
+    cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
+    // Enter in the boxes presses the first button, as it always has.
+    cmdInvia->setAutoDefault(true);
+    cmdChiudi->setAutoDefault(true);
     v->addWidget(cmdChiudi);
 
     connect(ListNomeModello, &QListWidget::itemClicked, this, &frmSendEmail::ListNomeModello_Click);
@@ -204,7 +203,7 @@ void frmSendEmail::cmdInvia_Click()
             stato(QStringLiteral("Errore Durante l'Invio"), RossoScuro);
         }
     } catch (const std::exception& e) {
-        ui::MsgBox(descrizione(e), ui::Critical);
+        frame::MostraErrore(e);
         stato(QStringLiteral("Errore Durante l'Invio"), RossoScuro);
     }
     cmdInvia->setEnabled(true);

@@ -1,10 +1,10 @@
 // The window on Qt's offscreen platform, sending to a real SMTP server on 127.0.0.1.
 #include "main/notices/email/frmSendEmail.h"
 
-#include "main/frame/schema/Creazione.h"
+#include "main/frame/Contesto.h"
+#include "main/frame/schema/SchemaDiProva.h"
 #include "platform/ui/DialogScript.h"
 #include "components/utilfunctions/PostaCdo.h"
-#include "main/frame/schema/ReporterAggiornamento.h"
 #include "testsupport/ServerSmtpFinto.h"
 #include "testsupport/TestDatabase.h"
 
@@ -22,29 +22,14 @@ using fx::test::ServerSmtpFinto;
 
 namespace {
 
-class Silenzioso : public schema::ReporterAggiornamento {
-public:
-    void mostra(const QString&) override {}
-    void passoInCorso(const QString&) override {}
-    void passoCompletato(const QString&) override {}
-    void errore(const QString& titolo, const QString& testo) override { errori << titolo + testo; }
-    void chiudi() override {}
-    QStringList errori;
-};
-
 const QString Campi = QStringLiteral(
     "[NumeroScheda] = 125|,| [Marca] = Samsung|,| [Modello] = Galaxy S9|,| [NoteInterne] = a = b|,| [NomeCliente] = Mario Rossi");
 
-class FinestraEmail : public test::EngineTest {
+class FinestraEmail : public test::SchemaTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
-            return;
-        Silenzioso r;
-        schema::creaSchema(database().connectionString(), schema::VersioneCorrente, r);
-        ASSERT_TRUE(r.errori.empty()) << r.errori.join('\n').toStdString();
+        SchemaTest::SetUp();
         modello(QStringLiteral("Cliente"), QStringLiteral("Riparazione pronta"), QStringLiteral("Il suo [Marca] [Modello] è pronto"),
                 QStringLiteral("Gentile [NomeCliente],\r\nla scheda [NumeroScheda] ([marca]) è pronta.\r\nNote: [NoteInterne]"));
         modello(QStringLiteral("Committente"), QStringLiteral("Per il committente"), QStringLiteral("Committente [Marca]"),
@@ -67,10 +52,8 @@ protected:
     }
     std::unique_ptr<frmSendEmail> apri(const QString& tipo = QStringLiteral("Cliente"))
     {
-        auto f = std::make_unique<frmSendEmail>(database().connectionString(), nullptr);
-        f->TipoDestinatario = tipo;
-        f->PrimoDestinatario = QStringLiteral("mario@example.com");
-        f->CampiDatiDinanici = Campi;
+        contesto.StrConnessioneDB = database().connectionString();
+        auto f = std::make_unique<frmSendEmail>(contesto, ParametriEmail{tipo, QStringLiteral("mario@example.com"), Campi}, nullptr);
         f->show();
         return f;
     }
@@ -94,6 +77,7 @@ protected:
     {
         return c<QLabel>(f, "LabelAttendereInvio")->palette().color(QPalette::WindowText);
     }
+    frame::Contesto contesto;
     static bool inviaPronto(const frmSendEmail& f)
     {
         auto* b = c<QPushButton>(f, "cmdInvia");
@@ -280,6 +264,18 @@ TEST_P(FinestraEmail, OnlyTemplatesOfTheKindAreListedAndChiudiCloses)
     f->cmdChiudi_Click();
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(f->result(), QDialog::Accepted);
+}
+
+TEST_P(FinestraEmail, TheEarlierOpenerSetsTheMembersBeforeShowing)
+{
+    frmSendEmail f(database().connectionString(), nullptr);
+    f.TipoDestinatario = QStringLiteral("Committente");
+    f.PrimoDestinatario = QStringLiteral("committente@example.com");
+    f.CampiDatiDinanici = Campi;
+    f.show();
+    scegli(f, QStringLiteral("Per il committente"));
+    EXPECT_EQ(testo(f, "txtPrimoDestinatario"), QStringLiteral("committente@example.com"));
+    EXPECT_EQ(testo(f, "txtOggetto"), QStringLiteral("Committente Samsung"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FinestraEmail, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());

@@ -3,6 +3,7 @@
 #include "main/notices/phone/testing/CasaDiProva.h"
 #include "platform/ui/DialogScript.h"
 #include "main/frame/FrameDiProva.h"
+#include "main/frame/schema/SchemaDiProva.h"
 #include "main/notices/phone/GnokiiPhone.h"
 #include "main/notices/phone/testing/SimulatedModem.h"
 
@@ -128,16 +129,8 @@ TEST(FileGnokiirc, UnFileNonScrivibileEUnErrore)
 
 // TTelefono ---------------------------------------------------------------------------
 
-class Telefono : public test::EngineTest {
+class Telefono : public test::SchemaTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped()) return;
-        test::ReporterDiProva reporter;
-        schema::creaSchema(database().connectionString(), schema::VersioneCorrente, reporter);
-        ASSERT_TRUE(reporter.errori.isEmpty()) << reporter.errori.join(u'\n').toStdString();
-    }
     QString colonna(const char* nome)
     {
         const Value v = db().scalar(QStringLiteral("Select ") + QString::fromLatin1(nome) + QStringLiteral(" From TTelefono"));

@@ -5,8 +5,9 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 #include "main/frame/Errori.h"
+#include "main/frame/Contesto.h"
 #include "main/frame/Finestre.h"
-#include "main/frame/Inizio.h"
+#include "platform/ui/Kit.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -31,25 +32,9 @@ constexpr int kLunghezzaMessaggio = 160;
 
 const QString kModelli = QStringLiteral("AT, 6110, 7110, 6510, 3110, 2110, 6160");
 
-QPushButton* pulsante(QWidget* padre, const char* nome, const QString& testo)
-{
-    auto* b = new QPushButton(testo, padre);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit* casella(QWidget* padre, const char* nome, int lunghezza, const QString& predefinito)
-{
-    auto* t = new QLineEdit(predefinito, padre);
-    t->setObjectName(QString::fromLatin1(nome));
-    t->setMaxLength(lunghezza);
-    return t;
-}
-
 } // namespace
 
-frmConfigCell::frmConfigCell(QWidget* parent) : QDialog(parent)
+frmConfigCell::frmConfigCell(fx::frame::Contesto& contesto, QWidget* parent) : QDialog(parent), contesto_(contesto)
 {
     setObjectName(QStringLiteral("frmConfigCell"));
     setWindowTitle(QStringLiteral("Configurazione Cellulare per Invio SMS"));
@@ -75,21 +60,26 @@ frmConfigCell::frmConfigCell(QWidget* parent) : QDialog(parent)
     auto* manuali = new QGroupBox(QStringLiteral("Paramentri manuali"), this);
     manuali->setObjectName(QStringLiteral("FrameParametri"));
     auto* modulo = new QFormLayout(manuali);
-    txtComPort = casella(manuali, "txtComPort", kLunghezzaPorta, predefinite.telefono.PortaCom);
-    txtModel = casella(manuali, "txtModel", kLunghezzaCampo, predefinite.telefono.TipoModel);
+    txtComPort = fx::ui::box(manuali, QStringLiteral("txtComPort"), kLunghezzaPorta);
+    txtComPort->setText(predefinite.telefono.PortaCom);
+    txtModel = fx::ui::box(manuali, QStringLiteral("txtModel"), kLunghezzaCampo);
+    txtModel->setText(predefinite.telefono.TipoModel);
     txtModel->setToolTip(kModelli);
-    txtConnection = casella(manuali, "txtConnection", kLunghezzaCampo, predefinite.telefono.TipoConnection);
-    txtSerialBaudRate = casella(manuali, "txtSerialBaudRate", kLunghezzaCampo, predefinite.telefono.SerialBaudRate);
-    txtsmsctimeout = casella(manuali, "txtsmsctimeout", kLunghezzaCampo, predefinite.telefono.SmscTimeout);
+    txtConnection = fx::ui::box(manuali, QStringLiteral("txtConnection"), kLunghezzaCampo);
+    txtConnection->setText(predefinite.telefono.TipoConnection);
+    txtSerialBaudRate = fx::ui::box(manuali, QStringLiteral("txtSerialBaudRate"), kLunghezzaCampo);
+    txtSerialBaudRate->setText(predefinite.telefono.SerialBaudRate);
+    txtsmsctimeout = fx::ui::box(manuali, QStringLiteral("txtsmsctimeout"), kLunghezzaCampo);
+    txtsmsctimeout->setText(predefinite.telefono.SmscTimeout);
     modulo->addRow(QStringLiteral("Porta di comunicazione"), txtComPort);
     modulo->addRow(QStringLiteral("Modello"), txtModel);
     modulo->addRow(QStringLiteral("Connessione"), txtConnection);
     modulo->addRow(QStringLiteral("Baud"), txtSerialBaudRate);
     modulo->addRow(QStringLiteral("Sms timeout"), txtsmsctimeout);
-    cmdProvaConfig = pulsante(manuali, "cmdProvaConfig", QStringLiteral("Prova"));
+    cmdProvaConfig = fx::ui::button(manuali, QStringLiteral("cmdProvaConfig"), QStringLiteral("Prova"));
     modulo->addRow(QString(), cmdProvaConfig);
     riga->addWidget(manuali, 1);
-    cmdAutoConfig = pulsante(this, "cmdAutoConfig", QStringLiteral("Autoconfigurazione"));
+    cmdAutoConfig = fx::ui::button(this, QStringLiteral("cmdAutoConfig"), QStringLiteral("Autoconfigurazione"));
     riga->addWidget(cmdAutoConfig, 0, Qt::AlignTop);
     colonna->addLayout(riga);
 
@@ -106,7 +96,7 @@ frmConfigCell::frmConfigCell(QWidget* parent) : QDialog(parent)
     colonna->addWidget(info);
 
     auto* operatore = new QFormLayout;
-    txtNomeOperatoreAbilitato = casella(this, "txtNomeOperatoreAbilitato", kLunghezzaCampo, QString());
+    txtNomeOperatoreAbilitato = fx::ui::box(this, QStringLiteral("txtNomeOperatoreAbilitato"), kLunghezzaCampo);
     txtNomeOperatoreAbilitato->setToolTip(kModelli);
     operatore->addRow(QStringLiteral("Operatore autorizzato all'invio"), txtNomeOperatoreAbilitato);
     colonna->addLayout(operatore);
@@ -114,8 +104,7 @@ frmConfigCell::frmConfigCell(QWidget* parent) : QDialog(parent)
     auto* messaggio = new QGroupBox(QStringLiteral("Testo messaggio predefinito"), this);
     messaggio->setObjectName(QStringLiteral("FrameMessaggio"));
     auto* messaggioLayout = new QVBoxLayout(messaggio);
-    txtMessaggioPredef = new QPlainTextEdit(messaggio);
-    txtMessaggioPredef->setObjectName(QStringLiteral("txtMessaggioPredef"));
+    txtMessaggioPredef = fx::ui::textArea(messaggio, QStringLiteral("txtMessaggioPredef"));
     messaggioLayout->addWidget(txtMessaggioPredef);
     colonna->addWidget(messaggio);
     connect(txtMessaggioPredef, &QPlainTextEdit::textChanged, this, [this] {
@@ -127,8 +116,8 @@ frmConfigCell::frmConfigCell(QWidget* parent) : QDialog(parent)
     });
 
     auto* pulsanti = new QHBoxLayout;
-    cmdSalva = pulsante(this, "cmdSalva", QStringLiteral("Salva"));
-    cmdChiudi = pulsante(this, "cmdChiudi", QStringLiteral("Chiudi"));
+    cmdSalva = fx::ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
+    cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
     pulsanti->addStretch();
     pulsanti->addWidget(cmdSalva);
     pulsanti->addWidget(cmdChiudi);
@@ -147,18 +136,14 @@ void frmConfigCell::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!caricato_) {
         caricato_ = true;
-        try {
-            CaricaConfigurazione();
-        } catch (const std::exception& ex) {
-            fx::frame::MostraErrore(ex);
-        }
+        fx::frame::Intercetta([&] { CaricaConfigurazione(); });
     }
 }
 
 void frmConfigCell::CaricaConfigurazione()
 {
     percorsoConfigurazione_ = percorsoConfigurazioneGnokii();
-    cn_ = fx::db::Connection::open(fx::frame::Inizio::StrConnessioneDB);
+    cn_ = fx::db::Connection::open(contesto_.StrConnessioneDB);
     const ImpostazioniTelefono v = fx::phone::CaricaConfigurazione(*cn_);
     txtComPort->setText(v.telefono.PortaCom);
     txtModel->setText(v.telefono.TipoModel);
@@ -202,11 +187,7 @@ bool frmConfigCell::portaLibera()
 void frmConfigCell::cmdProvaConfig_Click()
 {
     if (!portaLibera()) return;
-    try {
-        provaRiuscita_ = ProvaCellulare();
-    } catch (const std::exception& e) {
-        fx::frame::MostraErrore(e);
-    }
+    fx::frame::Intercetta([&] { provaRiuscita_ = ProvaCellulare(); });
 }
 
 void frmConfigCell::abilitaComandi(bool si)
@@ -241,18 +222,16 @@ void frmConfigCell::cmdAutoConfig_Click()
 
 void frmConfigCell::cmdSalva_Click()
 {
-    try {
+    fx::frame::Intercetta([&] {
         ImpostazioniTelefono v;
         v.telefono = parametri();
         v.NomeOperatoreAbilitato = txtNomeOperatoreAbilitato->text();
         v.MessaggioPredef = txtMessaggioPredef->toPlainText();
         if (provaRiuscita_) ScriviConfigGnokii(percorsoConfigurazione_, v.telefono);
-        if (!cn_) cn_ = fx::db::Connection::open(fx::frame::Inizio::StrConnessioneDB);
+        if (!cn_) cn_ = fx::db::Connection::open(contesto_.StrConnessioneDB);
         SalvaConfigurazione(*cn_, v, provaRiuscita_);
         accept();
-    } catch (const std::exception& e) {
-        fx::frame::MostraErrore(e);
-    }
+    });
 }
 
 void frmConfigCell::cmdChiudi_Click()
@@ -279,7 +258,7 @@ void frmConfigCell::reject()
 void RegistraConfigCell()
 {
     fx::frame::Finestre::registra(fx::frame::Finestra::ConfigCell, [] {
-        frmConfigCell finestra;
+        frmConfigCell finestra(fx::frame::ContestoProgramma());
         finestra.exec();
     });
 }

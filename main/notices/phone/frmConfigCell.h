@@ -14,13 +14,15 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace fx::db { class Connection; }
+namespace fx::frame { struct Contesto; }
 
 namespace fx::phone {
 
 class frmConfigCell : public QDialog {
     Q_OBJECT
 public:
-    explicit frmConfigCell(QWidget* parent = nullptr);
+    // The window opens its own connection with the context's connection string.
+    explicit frmConfigCell(fx::frame::Contesto& contesto, QWidget* parent = nullptr);
     ~frmConfigCell() override;
 
     QLabel* Label1;
@@ -63,6 +65,7 @@ private:
     void abilitaComandi(bool si);
     void ridisegna();
 
+    fx::frame::Contesto& contesto_;
     FinestraConfigurazioneAperta aperta_;
     std::unique_ptr<fx::db::Connection> cn_;
     QString percorsoConfigurazione_;

@@ -6,7 +6,8 @@
 #include "platform/ui/DialogScript.h"
 #include "main/frame/FrameDiProva.h"
 #include "main/notices/phone/GnokiiPhone.h"
-#include "main/frame/Inizio.h"
+#include "main/frame/Contesto.h"
+#include "main/frame/schema/SchemaDiProva.h"
 #include "main/notices/phone/testing/SimulatedModem.h"
 
 #include "testsupport/TestDatabase.h"
@@ -35,25 +36,22 @@ const QString kAvviso = QStringLiteral(
     "L'autoconfigurazione potrebbe richiedere diversi minuti durante i \r\nquali il sistema potrebbe non rispondere.");
 const QString kNonTrovata = QStringLiteral("Impossibile trovare la porta a cui è collegato il cellulare.");
 
-class FinestraTelefono : public test::EngineTest {
+class FinestraTelefono : public test::SchemaTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped()) return;
-        test::ReporterDiProva reporter;
-        schema::creaSchema(database().connectionString(), schema::VersioneCorrente, reporter);
-        ASSERT_TRUE(reporter.errori.isEmpty()) << reporter.errori.join(u'\n').toStdString();
-        frame::Inizio::StrConnessioneDB = database().connectionString();
+        SchemaTest::SetUp();
+        contesto.StrConnessioneDB = database().connectionString();
+        // The menu command opens the window on the program's context.
+        frame::ContestoProgramma().StrConnessioneDB = database().connectionString();
         db().execute(QStringLiteral("Update TTelefono Set PortaCom = '/dev/ttyS3', TipoModel = 'AT', "
                                     "SerialBaudRate = '19200', NomeOperatoreAbilitato = 'Anna', "
                                     "MessaggioPredef = 'Il suo apparecchio è pronto'"));
     }
-    void TearDown() override { frame::Inizio::StrConnessioneDB.clear(); }
 
     std::unique_ptr<frmConfigCell> apri()
     {
-        auto w = std::make_unique<frmConfigCell>();
+        auto w = std::make_unique<frmConfigCell>(contesto);
         w->ricerca().impostaProgrammaSonda(test::distDir() + QStringLiteral("/SP/SondaPorte"));
         w->show();
         return w;
@@ -64,6 +62,7 @@ protected:
             .toString();
     }
 
+    frame::Contesto contesto;
     CasaDiProva casa;
     ui::DialogScript dialoghi;
 };

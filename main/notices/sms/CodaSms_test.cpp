@@ -19,8 +19,6 @@ protected:
     void SetUp() override
     {
         DatabaseSms::SetUp();
-        if (IsSkipped())
-            return;
         configurazione.indirizzoClickatell = clickatell.indirizzo();
         configurazione.indirizzoInfoBip = infoBip.indirizzo();
         clickatell.rispondi("/http/sendmsg", {200, "ID: 91"});

@@ -3,7 +3,7 @@
 #include "main/notices/sms/frmSmsSend.h"
 
 #include "main/frame/Finestre.h"
-#include "main/frame/Inizio.h"
+#include "main/frame/Contesto.h"
 
 #include <QApplication>
 
@@ -12,14 +12,13 @@ namespace fx::sms {
 void RegistraFinestreSms()
 {
     frame::Finestre::registra(
-        frame::Finestra::ArchivioSms, [] { frmArchivioSms::mostra(frame::Inizio::StrConnessioneDB); },
+        frame::Finestra::ArchivioSms, [] { frmArchivioSms::mostra(frame::ContestoProgramma()); },
         [] { frmArchivioSms::chiudi(); });
 }
 
 void MostraInvioSms(const QString& strIDSchede)
 {
-    frmSmsSend finestra(frame::Inizio::StrConnessioneDB, QApplication::activeWindow());
-    finestra.strIDSchede = strIDSchede;
+    frmSmsSend finestra(frame::ContestoProgramma(), ParametriInvioSms{strIDSchede}, QApplication::activeWindow());
     finestra.exec();
 }
 

@@ -3,14 +3,14 @@
 #include "main/notices/sms/frmSmsSend.h"
 #include "main/notices/sms/testing/DatabaseSms.h"
 
+#include "main/frame/Contesto.h"
 #include "main/frame/Finestre.h"
-#include "main/frame/Inizio.h"
 #include "main/jobcard/frmScheda.h"
+#include "testsupport/Modale.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace fx;
@@ -23,9 +23,8 @@ protected:
     void SetUp() override
     {
         DatabaseSms::SetUp();
-        if (IsSkipped())
-            return;
-        frame::Inizio::StrConnessioneDB = frame::Inizio::StrConnessioneCorrente = database().connectionString();
+        frame::Contesto& contesto = frame::ContestoProgramma();
+        contesto.StrConnessioneDB = contesto.StrConnessioneCorrente = database().connectionString();
         frame::Finestre::azzera();
         RegistraFinestreSms();
     }
@@ -34,8 +33,6 @@ protected:
         frmArchivioSms::chiudi();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         frame::Finestre::azzera();
-        frame::Inizio::StrConnessioneDB.clear();
-        frame::Inizio::StrConnessioneCorrente.clear();
         DatabaseSms::TearDown();
     }
 };
@@ -59,14 +56,10 @@ TEST_P(FinestreSmsTest, InvioAvvisoModaleAccodaLeSchede)
     const long long a = scheda(cliente(QStringLiteral("3331234567")));
     const long long b = scheda(cliente(QStringLiteral("3479876543")));
     QString proposti;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* f = qobject_cast<frmSmsSend*>(w); f && f->isVisible()) {
-                EXPECT_TRUE(f->isModal());
-                proposti = f->txtNumeriCellulare->text();
-                f->cmdInvia->click();
-            }
-        }
+    fx::test::QuandoSiApre<frmSmsSend>([&](frmSmsSend* f) {
+        EXPECT_TRUE(f->isModal());
+        proposti = f->txtNumeriCellulare->text();
+        f->cmdInvia->click();
     });
     MostraInvioSms(QStringLiteral("%1;%2;").arg(a).arg(b));
     EXPECT_EQ(proposti, QStringLiteral("3331234567;3479876543;"));
@@ -79,24 +72,23 @@ TEST_P(FinestreSmsTest, InvioAvvisoModaleAccodaLeSchede)
 TEST_P(FinestreSmsTest, IlBottoneDellaSchedaAccodaLAvviso)
 {
     const long long id = scheda(cliente(QStringLiteral("3331234567")));
-    frame::Finestre::registraInvioSms(MostraInvioSms);
     std::vector<QString> aperte;
-    auto rispondi = [&] {
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* f = qobject_cast<frmSmsSend*>(w); f && f->isVisible()) {
-                    aperte.push_back(f->txtNumeriCellulare->text());
-                    f->cmdInvia->click();
-                }
-        });
-    };
     for (long long scheda : {0LL, id}) {
         jobcard::frmScheda card(true, QString());
         card.actual_strConn = database().connectionString();
         card.IDScheda = scheda;
         card.Form_Load();
         card.show();
-        rispondi();
+        if (scheda == 0) {
+            // A card never saved must not reach the compose window at all.
+            frame::Finestre::registraInvioSms([&](const QString& ids) { aperte.push_back(QStringLiteral("nuova: ") + ids); });
+        } else {
+            frame::Finestre::registraInvioSms(MostraInvioSms);
+            fx::test::QuandoSiApre<frmSmsSend>([&](frmSmsSend* f) {
+                aperte.push_back(f->txtNumeriCellulare->text());
+                f->cmdInvia->click();
+            });
+        }
         card.findChild<QPushButton*>(QStringLiteral("cmdSendSms"))->click();
         QCoreApplication::processEvents();
     }

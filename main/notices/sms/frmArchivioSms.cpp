@@ -3,6 +3,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
+#include "main/frame/Contesto.h"
 #include "main/frame/Errori.h"
 #include "platform/ui/Grid.h"
 #include "platform/types/ItalianFormat.h"
@@ -58,8 +59,8 @@ ServiziSms ServiziSms::delProgramma()
     return {ConfigurazioneGateway::daImpostazioni(), os::SecretStore::installationKeyFile(), std::make_shared<CanaleGnokii>()};
 }
 
-frmArchivioSms::frmArchivioSms(QString strConn, ServiziSms servizi, QWidget* parent)
-    : QDialog(parent), strConn_(std::move(strConn)), servizi_(std::move(servizi))
+frmArchivioSms::frmArchivioSms(frame::Contesto& contesto, ServiziSms servizi, QWidget* parent)
+    : QDialog(parent), contesto_(contesto), servizi_(std::move(servizi))
 {
     setObjectName(QStringLiteral("frmArchivioSms"));
     setWindowTitle(QStringLiteral("Archivio Coda Invio SMS"));
@@ -109,16 +110,10 @@ frmArchivioSms::frmArchivioSms(QString strConn, ServiziSms servizi, QWidget* par
 
 frmArchivioSms::~frmArchivioSms() = default;
 
-frmArchivioSms* frmArchivioSms::mostra(const QString& strConn, ServiziSms servizi)
+frmArchivioSms* frmArchivioSms::mostra(frame::Contesto& contesto, ServiziSms servizi)
 {
-    if (!unica()) {
-        try {
-            unica() = new frmArchivioSms(strConn, std::move(servizi));
-        } catch (const std::exception& e) {
-            frame::MostraErrore(e);
-            return nullptr;
-        }
-    }
+    if (!unica() && !frame::Intercetta([&] { unica() = new frmArchivioSms(contesto, std::move(servizi)); }))
+        return nullptr;
     unica()->show();
     unica()->raise();
     unica()->activateWindow();
@@ -149,7 +144,7 @@ void frmArchivioSms::Form_Load()
 
 void frmArchivioSms::CaricaImpostazioniCrediti()
 {
-    cn_ = db::Connection::open(strConn_);
+    cn_ = db::Connection::open(contesto_.StrConnessioneDB);
     segreti_ = std::make_unique<os::SecretStore>(servizi_.fileChiave);
     gateway_ = std::make_unique<InternetSms>(servizi_.gateway);
     invio_ = std::make_unique<InvioSms>(*cn_, ImpostazioniSms::leggi(*cn_), *gateway_, *servizi_.cellulare, *segreti_);
@@ -220,13 +215,11 @@ void frmArchivioSms::Timer1_Timer()
     if (InvioInCorso() == 1)
         return;
     Timer1->stop();
-    try {
+    frame::Intercetta([&] {
         invio_->InviaCodaSms();
         if (!chiusuraInAttesa_)
             CaricaCodaSms();
-    } catch (const std::exception& e) {
-        frame::MostraErrore(e);
-    }
+    });
     if (chkAttivaInvio->isChecked() && !chiusuraInAttesa_)
         Timer1->start();
     RichiesteInAttesa();
@@ -283,12 +276,8 @@ void frmArchivioSms::cmdEliminaSelezionato_Click()
 
 void frmArchivioSms::EliminaRighe(const std::vector<long long>& id)
 {
-    try {
-        EliminaSms(*cn_, id);
-    } catch (const std::exception& e) {
-        frame::MostraErrore(e);
+    if (!frame::Intercetta([&] { EliminaSms(*cn_, id); }))
         return;
-    }
     for (int riga = FG->rows() - 1; riga >= 1; --riga)
         if (std::find(id.begin(), id.end(), FG->textMatrix(riga, 1).toLongLong()) != id.end())
             FG->removeItem(riga);
@@ -306,11 +295,7 @@ void frmArchivioSms::Command1_Click()
         singoloInAttesa_ = true;
         return;
     }
-    try {
-        invio_->InvioSingolo();
-    } catch (const std::exception& e) {
-        frame::MostraErrore(e);
-    }
+    frame::Intercetta([&] { invio_->InvioSingolo(); });
 }
 
 void frmArchivioSms::cmdChiudi_Click()

@@ -20,6 +20,9 @@ class QTimer;
 namespace fx::db {
 class Connection;
 }
+namespace fx::frame {
+struct Contesto;
+}
 namespace fx::os {
 class SecretStore;
 }
@@ -42,11 +45,12 @@ struct ServiziSms {
 class frmArchivioSms : public QDialog {
     Q_OBJECT
 public:
-    frmArchivioSms(QString strConn, ServiziSms servizi, QWidget* parent = nullptr);
+    // The window opens its own connection with the context's connection string.
+    frmArchivioSms(frame::Contesto& contesto, ServiziSms servizi, QWidget* parent = nullptr);
     ~frmArchivioSms() override;
 
     // The single instance: created at the first showing, shown not modal; closing it ends it.
-    static frmArchivioSms* mostra(const QString& strConn, ServiziSms servizi = ServiziSms::delProgramma());
+    static frmArchivioSms* mostra(frame::Contesto& contesto, ServiziSms servizi = ServiziSms::delProgramma());
     static void chiudi();
     static frmArchivioSms* istanza();
 
@@ -91,7 +95,7 @@ private:
     void RichiesteInAttesa();
     void segnaInviata(const RigaCoda& r, const QDateTime& quando);
 
-    QString strConn_;
+    frame::Contesto& contesto_;
     ServiziSms servizi_;
     std::unique_ptr<db::Connection> cn_;
     std::unique_ptr<os::SecretStore> segreti_;

@@ -2,6 +2,7 @@
 #include "main/notices/sms/testing/DatabaseSms.h"
 #include "main/notices/sms/testing/FakeGateway.h"
 
+#include "main/frame/Contesto.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Twips.h"
@@ -27,8 +28,7 @@ protected:
     void SetUp() override
     {
         DatabaseSms::SetUp();
-        if (IsSkipped())
-            return;
+        contesto.StrConnessioneDB = database().connectionString();
         gw.rispondi("/http/getbalance", {200, "Credit: 12.5"});
         gw.rispondi("/account/1/balance", {200, R"({"balance": 47})"});
         gw.rispondi("/sms/1/text/single", {200, R"({"messages":[{"status":{"groupName":"ACCEPTED"}}]})"});
@@ -48,7 +48,7 @@ protected:
     }
     frmArchivioSms* apri(const QString& indirizzo = QString())
     {
-        finestra = new frmArchivioSms(database().connectionString(), servizi(indirizzo));
+        finestra = new frmArchivioSms(contesto, servizi(indirizzo));
         finestra->show();
         return finestra;
     }
@@ -62,6 +62,7 @@ protected:
     }
     static QString n(long long id) { return QString::number(id); }
 
+    frame::Contesto contesto;
     FakeGateway gw;
     std::shared_ptr<TelefonoFinto> telefono = std::make_shared<TelefonoFinto>();
     ui::DialogScript dialoghi;
@@ -283,10 +284,10 @@ TEST_P(frmArchivioSmsTest, CreditiAllApertura)
 
 TEST_P(frmArchivioSmsTest, IstanzaUnicaChiusaDallaFinestraPrincipale)
 {
-    auto* prima = frmArchivioSms::mostra(database().connectionString(), servizi());
+    auto* prima = frmArchivioSms::mostra(contesto, servizi());
     ASSERT_NE(prima, nullptr);
     finestra = prima;
-    EXPECT_EQ(frmArchivioSms::mostra(database().connectionString(), servizi()), prima);
+    EXPECT_EQ(frmArchivioSms::mostra(contesto, servizi()), prima);
     EXPECT_EQ(frmArchivioSms::istanza(), prima);
     EXPECT_TRUE(prima->isVisible());
     frmArchivioSms::chiudi();

@@ -1,7 +1,9 @@
 #include "main/notices/sms/frmSmsSend.h"
 
 #include "platform/db/Connection.h"
+#include "main/frame/Contesto.h"
 #include "main/frame/Errori.h"
+#include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 
 #include <QHBoxLayout>
@@ -13,30 +15,28 @@
 
 namespace fx::sms {
 
-frmSmsSend::frmSmsSend(QString strConn, QWidget* parent) : QDialog(parent), strConn_(std::move(strConn))
+frmSmsSend::frmSmsSend(frame::Contesto& contesto, ParametriInvioSms parametri, QWidget* parent)
+    : QDialog(parent), contesto_(contesto), parametri_(std::move(parametri))
 {
     setObjectName(QStringLiteral("frmSmsSend"));
     setWindowTitle(QStringLiteral("Invio Avviso SMS"));
-    auto nome = [](QWidget* w, const char* n) {
-        w->setObjectName(QString::fromLatin1(n));
-        return w;
+    auto etichetta = [this](const char* nome, const QString& testo) {
+        auto* l = new QLabel(testo, this);
+        l->setObjectName(QString::fromLatin1(nome));
+        return l;
     };
-    lblNumeriCellulare = new QLabel(QStringLiteral("Numeri di Cellulare (separati da ;)"), this);
-    txtNumeriCellulare = new QLineEdit(this);
-    Label1 = new QLabel(QStringLiteral("Messaggio"), this);
-    txtMessaggio = new QPlainTextEdit(this);
-    Label2 = new QLabel(QStringLiteral("I messaggi verranno messi nella coda di invio da dove potrà essere avviato l'invio effettivo."),
-                        this);
+    lblNumeriCellulare = etichetta("lblNumeriCellulare", QStringLiteral("Numeri di Cellulare (separati da ;)"));
+    txtNumeriCellulare = ui::box(this, QStringLiteral("txtNumeriCellulare"));
+    Label1 = etichetta("Label1", QStringLiteral("Messaggio"));
+    txtMessaggio = ui::textArea(this, QStringLiteral("txtMessaggio"));
+    Label2 = etichetta("Label2",
+                       QStringLiteral("I messaggi verranno messi nella coda di invio da dove potrà essere avviato l'invio effettivo."));
     Label2->setWordWrap(true);
-    cmdInvia = new QPushButton(QStringLiteral("Invia"), this);
-    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
-    nome(lblNumeriCellulare, "lblNumeriCellulare");
-    nome(txtNumeriCellulare, "txtNumeriCellulare");
-    nome(Label1, "Label1");
-    nome(txtMessaggio, "txtMessaggio");
-    nome(Label2, "Label2");
-    nome(cmdInvia, "cmdInvia");
-    nome(cmdChiudi, "cmdChiudi");
+    cmdInvia = ui::button(this, QStringLiteral("cmdInvia"), QStringLiteral("Invia"));
+    cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
+    // Enter in the boxes queues the notice, as it always has.
+    cmdInvia->setAutoDefault(true);
+    cmdChiudi->setAutoDefault(true);
 
     auto* l = new QVBoxLayout(this);
     l->addWidget(lblNumeriCellulare);
@@ -71,11 +71,7 @@ void frmSmsSend::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!caricato_) {
         caricato_ = true;
-        try {
-            Form_Load();
-        } catch (const std::exception& errore) {
-            frame::MostraErrore(errore);
-        }
+        frame::Intercetta([&] { Form_Load(); });
     }
 }
 
@@ -87,8 +83,8 @@ void frmSmsSend::done(int r)
 
 void frmSmsSend::Form_Load()
 {
-    cn_ = db::Connection::open(strConn_);
-    const ProposteAvviso p = ProponiNumeri(*cn_, strIDSchede);
+    cn_ = db::Connection::open(contesto_.StrConnessioneDB);
+    const ProposteAvviso p = ProponiNumeri(*cn_, parametri_.strIDSchede);
     proposti_ = p.proposti;
     txtNumeriCellulare->setText(p.numeri);
     txtMessaggio->setPlainText(MessaggioPredefinito(*cn_));
@@ -96,14 +92,12 @@ void frmSmsSend::Form_Load()
 
 void frmSmsSend::cmdInvia_Click()
 {
-    try {
+    frame::Intercetta([&] {
         if (!cn_)
-            cn_ = db::Connection::open(strConn_);
+            cn_ = db::Connection::open(contesto_.StrConnessioneDB);
         AccodaAvvisi(*cn_, txtNumeriCellulare->text(), txtMessaggio->toPlainText(), proposti_);
         accept();
-    } catch (const std::exception& errore) {
-        frame::MostraErrore(errore);
-    }
+    });
 }
 
 void frmSmsSend::cmdChiudi_Click()

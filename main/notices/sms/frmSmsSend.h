@@ -1,5 +1,5 @@
 #pragma once
-// "Invio Avviso SMS": the customers' mobile numbers of the job cards in strIDSchede and the
+// "Invio Avviso SMS": the customers' mobile numbers of the given job cards and the
 // default text, which "Invia" puts in the SMS queue, one row per number. Nothing is sent
 // here; the queue window sends the queue. Shown modally; it returns nothing.
 #include "main/notices/sms/AvvisoSms.h"
@@ -15,18 +15,23 @@ class QPushButton;
 namespace fx::db {
 class Connection;
 }
+namespace fx::frame {
+struct Contesto;
+}
 
 namespace fx::sms {
+
+// What the opener hands the window.
+struct ParametriInvioSms {
+    QString strIDSchede;   // card IDs joined by ";"
+};
 
 class frmSmsSend : public QDialog {
     Q_OBJECT
 public:
-    // strConn: the connection string the window opens its own connection with.
-    explicit frmSmsSend(QString strConn, QWidget* parent = nullptr);
+    // The window opens its own connection with the context's connection string.
+    frmSmsSend(frame::Contesto& contesto, ParametriInvioSms parametri, QWidget* parent = nullptr);
     ~frmSmsSend() override;
-
-    // Card IDs joined by ";", set before the window is shown.
-    QString strIDSchede;
 
     QLabel* lblNumeriCellulare;
     QLineEdit* txtNumeriCellulare;
@@ -47,7 +52,8 @@ protected:
     void done(int r) override;
 
 private:
-    QString strConn_;
+    frame::Contesto& contesto_;
+    ParametriInvioSms parametri_;
     std::unique_ptr<db::Connection> cn_;
     std::vector<NumeroProposto> proposti_;
     bool caricato_ = false;

@@ -1,6 +1,8 @@
 #include "main/notices/sms/frmSmsSend.h"
 #include "main/notices/sms/testing/DatabaseSms.h"
 
+#include "main/frame/Contesto.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,8 +18,8 @@ class frmSmsSendTest : public fx::sms::test::DatabaseSms {
 protected:
     std::unique_ptr<frmSmsSend> apri(const QString& strIDSchede)
     {
-        auto f = std::make_unique<frmSmsSend>(database().connectionString());
-        f->strIDSchede = strIDSchede;
+        contesto.StrConnessioneDB = database().connectionString();
+        auto f = std::make_unique<frmSmsSend>(contesto, ParametriInvioSms{strIDSchede});
         f->show();
         return f;
     }
@@ -29,6 +31,7 @@ protected:
         return w;
     }
     long long righe() { return db().scalar(QStringLiteral("Select Count(*) From TSmsOut")).toInt(); }
+    frame::Contesto contesto;
 };
 
 TEST_P(frmSmsSendTest, ProponeIlNumeroEInviaAccoda)

@@ -4,26 +4,14 @@
 // phone that records what it is asked to do.
 #include "main/notices/sms/CodaSms.h"
 
-#include "main/frame/schema/Creazione.h"
-#include "main/frame/schema/ReporterAggiornamento.h"
+#include "main/frame/schema/SchemaDiProva.h"
 #include "platform/os/SecretStore.h"
-#include "testsupport/TestDatabase.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace fx::sms::test {
-
-class SchemaMuto : public schema::ReporterAggiornamento {
-public:
-    void mostra(const QString&) override {}
-    void passoInCorso(const QString&) override {}
-    void passoCompletato(const QString&) override {}
-    void errore(const QString& titolo, const QString& testo) override { errori << titolo + QStringLiteral(": ") + testo; }
-    void chiudi() override {}
-    QStringList errori;
-};
 
 // The phone as the run sees it: codes to answer with, and every call recorded.
 class TelefonoFinto : public CanaleCellulare {
@@ -63,16 +51,11 @@ private:
     }
 };
 
-class DatabaseSms : public fx::test::EngineTest {
+class DatabaseSms : public fx::test::SchemaTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
-            return;
-        SchemaMuto r;
-        schema::creaSchema(database().connectionString(), schema::VersioneCorrente, r);
-        ASSERT_TRUE(r.errori.empty()) << r.errori.join('\n').toStdString();
+        SchemaTest::SetUp();
         ASSERT_TRUE(chiavi_.isValid());
         segreti = std::make_unique<os::SecretStore>(chiavi_.filePath(QStringLiteral("fixora.key")));
     }
