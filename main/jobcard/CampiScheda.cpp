@@ -1,6 +1,8 @@
 #include "main/jobcard/CampiScheda.h"
+#include "main/jobcard/NomiControlli.h"
 
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/SqlText.h"
 #include "shared/SqlLiterals.h"
 
 namespace fx::jobcard {
@@ -12,7 +14,7 @@ QString controllaScontrino(db::Connection& conn, const QString& numeroDocumento,
         return QString();
     auto rs = conn.openRecordset(QStringLiteral("Select NumeroScheda, DataIngresso From TApparecchi Where ID <> ")
                                  + QString::number(idScheda) + QStringLiteral(" and NumeroDocAcquisto = '")
-                                 + shared::SostituisciApici(numeroDocumento) + QStringLiteral("' and DataDocAcquisto = #")
+                                 + sqltext::quoteFilter(numeroDocumento) + QStringLiteral("' and DataDocAcquisto = #")
                                  + shared::DataInglese(dataDocumento) + QStringLiteral("# Order By ID"));
     QString righe;
     for (; !rs->eof(); rs->moveNext()) {
@@ -28,7 +30,7 @@ QString controllaScontrino(db::Connection& conn, const QString& numeroDocumento,
 std::optional<long long> clientePerCellulare(db::Connection& conn, const QString& numero)
 {
     auto rs = conn.openRecordset(QStringLiteral("Select ID From TClienti Where NumeroTelefono = '")
-                                 + shared::SostituisciApici(numero) + QStringLiteral("' Order By ID"));
+                                 + sqltext::quoteFilter(numero) + QStringLiteral("' Order By ID"));
     if (rs->eof())
         return std::nullopt;
     return rs->value(0).toInt();
@@ -41,10 +43,10 @@ void richiamaCliente(db::Connection& conn, DatiScheda& d, long long idPrecedente
     if (rs->eof())
         throw db::DbError(db::DbError::NoCurrentRecord, QStringLiteral("Nessun record corrente."));
     const auto intero = [&](int i) { return QString::number(rs->value(i).isMissing() ? 0 : rs->value(i).toInt()); };
-    d.tag[QStringLiteral("txtCliente_NomeCognome")] = intero(0);
-    d.tag[QStringLiteral("cboTipoApparecchio")] = intero(1);
-    d.tag[QStringLiteral("cboMarca")] = intero(2);
-    d.testi[QStringLiteral("txtModello")] = italian::text(rs->value(3));
+    d.tag[QString(nomi::txtCliente_NomeCognome)] = intero(0);
+    d.tag[QString(nomi::cboTipoApparecchio)] = intero(1);
+    d.tag[QString(nomi::cboMarca)] = intero(2);
+    d.testi[QString(nomi::txtModello)] = italian::text(rs->value(3));
     rs.reset();
     caricaCliente(conn, d);
 }

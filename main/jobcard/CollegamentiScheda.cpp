@@ -1,4 +1,5 @@
 #include "main/jobcard/CollegamentiScheda.h"
+#include "main/jobcard/NomiControlli.h"
 
 #include "platform/types/ItalianFormat.h"
 
@@ -57,34 +58,34 @@ void applicaScelta(db::Connection& conn, DatiScheda& d, Ricerca r, const QString
     };
     switch (r) {
     case Ricerca::Cliente:
-        d.tag[QStringLiteral("txtCliente_NomeCognome")] = chiave("ID");
+        d.tag[QString(nomi::txtCliente_NomeCognome)] = chiave("ID");
         rs.reset();
         caricaCliente(conn, d);
         return;
     case Ricerca::Committente:
-        d.tag[QStringLiteral("txtCommittente")] = chiave("Codice");
-        d.testi[QStringLiteral("txtCommittente")] = testo("Committente");
+        d.tag[QString(nomi::txtCommittente)] = chiave("Codice");
+        d.testi[QString(nomi::txtCommittente)] = testo("Committente");
         return;
     case Ricerca::CentroAssistenza:
-        d.tag[QStringLiteral("txtID_CentroAss")] = chiave("ID");
-        d.testi[QStringLiteral("txtID_CentroAss")] = testo("RagioneSociale");
+        d.tag[QString(nomi::txtID_CentroAss)] = chiave("ID");
+        d.testi[QString(nomi::txtID_CentroAss)] = testo("RagioneSociale");
         return;
     case Ricerca::Ubicazione:
-        d.tag[QStringLiteral("txtUbicazione")] = chiave("Codice");
-        d.testi[QStringLiteral("txtUbicazione")] = testo("Ubicazione");
+        d.tag[QString(nomi::txtUbicazione)] = chiave("Codice");
+        d.testi[QString(nomi::txtUbicazione)] = testo("Ubicazione");
         return;
     case Ricerca::Lavorazione:
-        d.testi[QStringLiteral("txtDescrizioneRiparazione")] += testo("Lavorazione") + QStringLiteral("\r\n");
+        d.testi[QString(nomi::txtDescrizioneRiparazione)] += testo("Lavorazione") + QStringLiteral("\r\n");
         return;
     }
 }
 
 void togliCliente(DatiScheda& d)
 {
-    d.tag[QStringLiteral("txtCliente_NomeCognome")] = QStringLiteral("0");
-    for (const char* box : {"txtCliente_NomeCognome", "txtCliente_Indirizzo", "txtCliente_Citta", "txtCliente_NumeroTelefono",
-                            "txtCliente_TelFisso", "txtCliente_Email"})
-        d.testi[QString::fromLatin1(box)] = QString();
+    d.tag[QString(nomi::txtCliente_NomeCognome)] = QStringLiteral("0");
+    for (QLatin1StringView box : {nomi::txtCliente_NomeCognome, nomi::txtCliente_Indirizzo, nomi::txtCliente_Citta, nomi::txtCliente_NumeroTelefono,
+                            nomi::txtCliente_TelFisso, nomi::txtCliente_Email})
+        d.testi[QString(box)] = QString();
 }
 
 } // namespace fx::jobcard

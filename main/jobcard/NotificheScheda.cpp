@@ -1,4 +1,5 @@
 #include "main/jobcard/NotificheScheda.h"
+#include "main/jobcard/NomiControlli.h"
 
 #include "platform/db/Connection.h"
 #include "main/frame/Operatori.h"
@@ -23,28 +24,28 @@ QString email(db::Connection& cn, const QString& sql, const QString& tag)
 const std::vector<CampoEmail>& campiModelloEmail()
 {
     static const std::vector<CampoEmail> campi{
-        {QStringLiteral("[NumeroScheda]"), QStringLiteral("txtNumScheda")},
-        {QStringLiteral("[TipoApparecchio]"), QStringLiteral("cboTipoApparecchio")},
-        {QStringLiteral("[Marca]"), QStringLiteral("cboMarca")},
-        {QStringLiteral("[Modello]"), QStringLiteral("txtModello")},
-        {QStringLiteral("[Seriale]"), QStringLiteral("txtSerialNumber")},
-        {QStringLiteral("[DifettoSegnalato]"), QStringLiteral("txtDifettoSegnalato")},
-        {QStringLiteral("[CostoPreventivo]"), QStringLiteral("txtCostoPreventivo")},
-        {QStringLiteral("[DataIngresso]"), QStringLiteral("txtDataIngresso")},
-        {QStringLiteral("[DataRiconsegna]"), QStringLiteral("txtDataRiconsegna")},
-        {QStringLiteral("[DataRiparazione]"), QStringLiteral("txtDataRiparazione")},
-        {QStringLiteral("[StatoGenerale]"), QStringLiteral("txtStatoGenerale")},
-        {QStringLiteral("[StatoRiparazione]"), QStringLiteral("cboStatoRip")},
-        {QStringLiteral("[DescrizioneRiparazione]"), QStringLiteral("txtDescrizioneRiparazione")},
-        {QStringLiteral("[CostoAddebitato]"), QStringLiteral("txtCostoAddebitato")},
-        {QStringLiteral("[AccontoRiparazione]"), QStringLiteral("txtAccontoRiparazione")},
-        {QStringLiteral("[NoteInterne]"), QStringLiteral("txtNoteInterne")},
-        {QStringLiteral("[NoteStampa]"), QStringLiteral("txtNoteStampa")},
-        {QStringLiteral("[RifDocRic]"), QStringLiteral("txtRifDocRic")},
-        {QStringLiteral("[SerialNumber2]"), QStringLiteral("txtSerialNumber2")},
-        {QStringLiteral("[NoteSullaRiparazione]"), QStringLiteral("txtNoteSullaRiparazione")},
-        {QStringLiteral("[NomeCliente]"), QStringLiteral("txtCliente_NomeCognome")},
-        {QStringLiteral("[CellCliente]"), QStringLiteral("txtCliente_NumeroTelefono")},
+        {QStringLiteral("[NumeroScheda]"), QString(nomi::txtNumScheda)},
+        {QStringLiteral("[TipoApparecchio]"), QString(nomi::cboTipoApparecchio)},
+        {QStringLiteral("[Marca]"), QString(nomi::cboMarca)},
+        {QStringLiteral("[Modello]"), QString(nomi::txtModello)},
+        {QStringLiteral("[Seriale]"), QString(nomi::txtSerialNumber)},
+        {QStringLiteral("[DifettoSegnalato]"), QString(nomi::txtDifettoSegnalato)},
+        {QStringLiteral("[CostoPreventivo]"), QString(nomi::txtCostoPreventivo)},
+        {QStringLiteral("[DataIngresso]"), QString(nomi::txtDataIngresso)},
+        {QStringLiteral("[DataRiconsegna]"), QString(nomi::txtDataRiconsegna)},
+        {QStringLiteral("[DataRiparazione]"), QString(nomi::txtDataRiparazione)},
+        {QStringLiteral("[StatoGenerale]"), QString(nomi::txtStatoGenerale)},
+        {QStringLiteral("[StatoRiparazione]"), QString(nomi::cboStatoRip)},
+        {QStringLiteral("[DescrizioneRiparazione]"), QString(nomi::txtDescrizioneRiparazione)},
+        {QStringLiteral("[CostoAddebitato]"), QString(nomi::txtCostoAddebitato)},
+        {QStringLiteral("[AccontoRiparazione]"), QString(nomi::txtAccontoRiparazione)},
+        {QStringLiteral("[NoteInterne]"), QString(nomi::txtNoteInterne)},
+        {QStringLiteral("[NoteStampa]"), QString(nomi::txtNoteStampa)},
+        {QStringLiteral("[RifDocRic]"), QString(nomi::txtRifDocRic)},
+        {QStringLiteral("[SerialNumber2]"), QString(nomi::txtSerialNumber2)},
+        {QStringLiteral("[NoteSullaRiparazione]"), QString(nomi::txtNoteSullaRiparazione)},
+        {QStringLiteral("[NomeCliente]"), QString(nomi::txtCliente_NomeCognome)},
+        {QStringLiteral("[CellCliente]"), QString(nomi::txtCliente_NumeroTelefono)},
     };
     return campi;
 }
@@ -80,13 +81,13 @@ EmailRapida ComponiEmail(db::Connection& cn, const QString& tipo, const TestoCon
     EmailRapida e;
     QString colonna;
     if (tipo == QLatin1String("cliente")) {
-        e.destinatario = email(cn, QStringLiteral("Select * From TClienti Where ID = ?"), tag(QStringLiteral("txtCliente_NomeCognome")));
+        e.destinatario = email(cn, QStringLiteral("Select * From TClienti Where ID = ?"), tag(QString(nomi::txtCliente_NomeCognome)));
         colonna = QStringLiteral("DefaultEmailCliente");
     } else if (tipo == QLatin1String("committente")) {
-        e.destinatario = EmailCommittente(cn, tag(QStringLiteral("txtCommittente")));
+        e.destinatario = EmailCommittente(cn, tag(QString(nomi::txtCommittente)));
         colonna = QStringLiteral("DefaultEmailCommittente");
     } else if (tipo == QLatin1String("centroass")) {
-        e.destinatario = EmailCentroAssistenza(cn, tag(QStringLiteral("txtID_CentroAss")));
+        e.destinatario = EmailCentroAssistenza(cn, tag(QString(nomi::txtID_CentroAss)));
         colonna = QStringLiteral("DefaultEmailCentroAss");
     }
     if (!colonna.isEmpty()) {
@@ -97,14 +98,14 @@ EmailRapida ComponiEmail(db::Connection& cn, const QString& tipo, const TestoCon
                 e.corpo = v.toString();
         }
     }
-    const std::pair<const char*, const char*> segni[] = {
-        {"[NumScheda]", "txtNumScheda"}, {"[TipoApparecchio]", "cboTipoApparecchio"}, {"[Marca]", "cboMarca"},
-        {"[Modello]", "txtModello"},     {"[Seriale]", "txtSerialNumber"},             {"[DifettoSegnalato]", "txtDifettoSegnalato"},
-        {"[CostoPreventivo]", "txtCostoPreventivo"}};
+    const std::pair<const char*, QLatin1StringView> segni[] = {
+        {"[NumScheda]", nomi::txtNumScheda}, {"[TipoApparecchio]", nomi::cboTipoApparecchio}, {"[Marca]", nomi::cboMarca},
+        {"[Modello]", nomi::txtModello},     {"[Seriale]", nomi::txtSerialNumber},             {"[DifettoSegnalato]", nomi::txtDifettoSegnalato},
+        {"[CostoPreventivo]", nomi::txtCostoPreventivo}};
     for (const auto& [segno, controllo] : segni)
-        e.corpo.replace(QString::fromLatin1(segno), testo(QString::fromLatin1(controllo)), Qt::CaseSensitive);
-    e.oggetto = testo(QStringLiteral("cboTipoApparecchio")) + u' ' + testo(QStringLiteral("cboMarca")) + u' '
-        + testo(QStringLiteral("txtModello"));
+        e.corpo.replace(QString::fromLatin1(segno), testo(QString(controllo)), Qt::CaseSensitive);
+    e.oggetto = testo(QString(nomi::cboTipoApparecchio)) + u' ' + testo(QString(nomi::cboMarca)) + u' '
+        + testo(QString(nomi::txtModello));
     return e;
 }
 

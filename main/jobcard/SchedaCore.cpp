@@ -1,12 +1,15 @@
 #include "main/jobcard/SchedaCore.h"
+#include "main/jobcard/NomiControlli.h"
 
 #include "platform/types/ItalianRules.h"
 
 #include "main/jobcard/ControlloQualita.h"
 
 #include "platform/types/ComError.h"
+#include "platform/types/Error.h"
 #include "platform/types/ItalianFormat.h"
 #include "shared/LogComandi.h"
+#include "platform/types/SqlText.h"
 #include "shared/SqlLiterals.h"
 
 #include <QStringList>
@@ -18,9 +21,9 @@ namespace {
 using C = Conversione;
 using S = Sorgente;
 
-ColonnaScheda col(const char* colonna, const char* controllo, Conversione c, Sorgente s = S::Testo)
+ColonnaScheda col(const char* colonna, QLatin1StringView controllo, Conversione c, Sorgente s = S::Testo)
 {
-    return {QString::fromLatin1(colonna), QString::fromLatin1(controllo), s, c};
+    return {QString::fromLatin1(colonna), QString(controllo), s, c};
 }
 
 QString num(long long n) { return QString::number(n); }
@@ -70,7 +73,7 @@ QString mostra(const Value& v, Conversione c)
 
 void caricaUbicazione(db::Connection& conn, DatiScheda& d)
 {
-    const QString box = QStringLiteral("txtUbicazione");
+    const QString box = QString(nomi::txtUbicazione);
     auto rs = conn.openRecordset(QStringLiteral("Select * From TUbicazioni Where Codice = ") + num(intero(d.tagDi(box))));
     if (rs->eof()) {
         d.tag[box] = QStringLiteral("0");
@@ -84,91 +87,91 @@ void caricaUbicazione(db::Connection& conn, DatiScheda& d)
 void caricaTestCQ(db::Connection& conn, DatiScheda& d)
 {
     d.righeCQ.clear();
-    if (d.spuntato(QStringLiteral("chkAttivaCQ")))
-        d.righeCQ = CaricaTestCQ(conn, true, intero(d.testo(QStringLiteral("txtNumScheda"))),
-                                 intero(d.tagDi(QStringLiteral("cboTipoApparecchio"))));
+    if (d.spuntato(QString(nomi::chkAttivaCQ)))
+        d.righeCQ = CaricaTestCQ(conn, true, intero(d.testo(QString(nomi::txtNumScheda))),
+                                 intero(d.tagDi(QString(nomi::cboTipoApparecchio))));
 }
 
 } // namespace
 
 void caricaCliente(db::Connection& conn, DatiScheda& d)
 {
-    static const char* const campi[][2] = {{"txtCliente_NomeCognome", "NomeCognome"}, {"txtCliente_Indirizzo", "Indirizzo"},
-                                           {"txtCliente_Citta", "Citta"}, {"txtCliente_NumeroTelefono", "NumeroTelefono"},
-                                           {"txtCliente_TelFisso", "TelFisso"}, {"txtCliente_Email", "Email"}};
-    auto rs = conn.openRecordset(QStringLiteral("Select * From TClienti Where ID = ") + num(intero(d.tagDi(QStringLiteral("txtCliente_NomeCognome")))));
+    static const std::pair<QLatin1StringView, const char*> campi[] = {{nomi::txtCliente_NomeCognome, "NomeCognome"}, {nomi::txtCliente_Indirizzo, "Indirizzo"},
+                                           {nomi::txtCliente_Citta, "Citta"}, {nomi::txtCliente_NumeroTelefono, "NumeroTelefono"},
+                                           {nomi::txtCliente_TelFisso, "TelFisso"}, {nomi::txtCliente_Email, "Email"}};
+    auto rs = conn.openRecordset(QStringLiteral("Select * From TClienti Where ID = ") + num(intero(d.tagDi(QString(nomi::txtCliente_NomeCognome)))));
     for (const auto& c : campi)
-        d.testi[QString::fromLatin1(c[0])] = rs->eof() ? QString() : italian::text(rs->value(QString::fromLatin1(c[1])));
+        d.testi[QString(c.first)] = rs->eof() ? QString() : italian::text(rs->value(QString::fromLatin1(c.second)));
 }
 
 const std::vector<ColonnaScheda>& colonne()
 {
     static const std::vector<ColonnaScheda> tabella = {
-        col("DataIngresso", "txtDataIngresso", C::Data),
-        col("TipoDocAcquisto", "optTipoDocumento", C::Testo),
-        col("NumeroDocAcquisto", "txtNumeroDocumento", C::Testo),
-        col("DataRiconsegna", "txtDataRiconsegna", C::Data),
-        col("DataRiparazione", "txtDataRiparazione", C::Data),
-        col("DataPrevRip", "txtDataPrevRip", C::Data),
-        col("DataDocAcquisto", "txtDataDocAcquisto", C::Data),
-        col("DataPreventivo", "txtDataPreventivo", C::Data),
-        col("DataOrdine", "txtDataOrdine", C::Data),
-        col("AttivaCQ", "chkAttivaCQ", C::Flag),
-        col("isInGaranzia", "chkInGaranzia", C::Flag),
-        col("isRiparazioneInSede", "chkRiparazioneInSede", C::Flag),
-        col("isRiconsegnato", "chkRiconsegnato", C::Flag),
-        col("isArchivioFoto", "chkArchivioFoto", C::Flag),
-        col("isEsameTecnico", "chkEsameTecnico", C::Flag),
-        col("RipaPagamento", "chkRipaPagamento", C::Flag),
-        col("ID_StatoRip", "cboStatoRip", C::Intero, S::Tag),
-        col("Cod_TipoApparecchio", "cboTipoApparecchio", C::Intero, S::Tag),
-        col("Cod_Marca", "cboMarca", C::Intero, S::Tag),
-        col("ID_CentroAss", "txtID_CentroAss", C::Intero, S::Tag),
-        col("Modello", "txtModello", C::Testo),
-        col("SerialNumber", "txtSerialNumber", C::Testo),
-        col("SerialNumber2", "txtSerialNumber2", C::Testo),
-        col("SerialNumber3", "txtSerialNumber3", C::Testo),
-        col("Gruppo", "txtGruppo", C::Testo),
-        col("AccessoriConsegnati", "txtAccessoriConsegnati", C::Testo),
-        col("StatoGenerale", "txtStatoGenerale", C::Testo),
-        col("ConsegnatoSenzaDoc", "chkConsegnatoSenzaDoc", C::Flag),
-        col("RifDDTEntrata", "txtRifDDTEntrata", C::Testo),
-        col("RifDDTUscita", "txtRifDDTUscita", C::Testo),
-        col("ID_UltDDTEntrata", "txtRifDDTEntrata", C::Intero, S::Tag),
-        col("ID_UltDDTUscita", "txtRifDDTUscita", C::Intero, S::Tag),
-        col("RifDDTEntrataComm", "txtRifDDTEntrataComm", C::Testo),
-        col("RifDDTUscitaComm", "txtRifDDTUscitaComm", C::Testo),
-        col("ID_UltDDTEntrataComm", "txtRifDDTEntrataComm", C::Intero, S::Tag),
-        col("ID_UltDDTUscitaComm", "txtRifDDTUscitaComm", C::Intero, S::Tag),
-        col("CodiceBarreEtich", "txtCodBarre", C::Testo),
-        col("isFarePreventivo", "chkisFarePreventivo", C::Flag),
-        col("DifettoSegnalato", "txtDifettoSegnalato", C::Testo),
-        col("Sost_MarcaModello", "txtSost_MarcaModello", C::Testo),
-        col("Sost_SerialNumber", "txtSost_SerialNumber", C::Testo),
-        col("Sost_StatoGenerale", "txtSost_StatoGenerale", C::Testo),
-        col("DescrizioneRiparazione", "txtDescrizioneRiparazione", C::Testo),
-        col("CostoSubito", "txtCostoSubito", C::Importo),
-        col("CostoAddebitato", "txtCostoAddebitato", C::Importo),
-        col("AccontoRiparazione", "txtAccontoRiparazione", C::Importo),
-        col("CostoPreventivo", "txtCostoPreventivo", C::Importo),
-        col("NoteStampa", "txtNoteStampa", C::Testo),
-        col("NoteInterne", "txtNoteInterne", C::Testo),
-        col("Comunicazioni", "txtComunicazioni", C::Testo),
-        col("NumeroScheda", "txtNumScheda", C::Intero),
-        col("TecnicoCheHaConcluso", "txtTecnicoCheHaConcluso", C::Testo),
-        col("Cod_Ubicazione", "txtUbicazione", C::Intero, S::Tag),
-        col("ID_Cliente", "txtCliente_NomeCognome", C::Intero, S::Tag),
-        col("Cod_Committente", "txtCommittente", C::Intero, S::Tag),
-        col("RifDocRic", "txtRifDocRic", C::Testo),
-        col("NoteSullaRiparazione", "txtNoteSullaRiparazione", C::Testo),
-        col("NonConformita", "txtNonConformita", C::Testo),
-        col("NomeOperatore", "cboNomeOperatore", C::Testo),
-        col("NumOrdine", "txtNumOrdine", C::Testo),
-        col("DaFatturare", "chkDaFatturare", C::Flag),
-        col("FatturaEseguita", "chkFatturaEseguita", C::Flag),
-        col("CodicePIN", "txtCodicePIN", C::Testo),
-        col("CodiceSblocco", "txtCodiceSblocco", C::Testo),
-        col("RiparazioneRichiesta", "txtRiparazioneRichiesta", C::Testo),
+        col("DataIngresso", nomi::txtDataIngresso, C::Data),
+        col("TipoDocAcquisto", nomi::optTipoDocumento, C::Testo),
+        col("NumeroDocAcquisto", nomi::txtNumeroDocumento, C::Testo),
+        col("DataRiconsegna", nomi::txtDataRiconsegna, C::Data),
+        col("DataRiparazione", nomi::txtDataRiparazione, C::Data),
+        col("DataPrevRip", nomi::txtDataPrevRip, C::Data),
+        col("DataDocAcquisto", nomi::txtDataDocAcquisto, C::Data),
+        col("DataPreventivo", nomi::txtDataPreventivo, C::Data),
+        col("DataOrdine", nomi::txtDataOrdine, C::Data),
+        col("AttivaCQ", nomi::chkAttivaCQ, C::Flag),
+        col("isInGaranzia", nomi::chkInGaranzia, C::Flag),
+        col("isRiparazioneInSede", nomi::chkRiparazioneInSede, C::Flag),
+        col("isRiconsegnato", nomi::chkRiconsegnato, C::Flag),
+        col("isArchivioFoto", nomi::chkArchivioFoto, C::Flag),
+        col("isEsameTecnico", nomi::chkEsameTecnico, C::Flag),
+        col("RipaPagamento", nomi::chkRipaPagamento, C::Flag),
+        col("ID_StatoRip", nomi::cboStatoRip, C::Intero, S::Tag),
+        col("Cod_TipoApparecchio", nomi::cboTipoApparecchio, C::Intero, S::Tag),
+        col("Cod_Marca", nomi::cboMarca, C::Intero, S::Tag),
+        col("ID_CentroAss", nomi::txtID_CentroAss, C::Intero, S::Tag),
+        col("Modello", nomi::txtModello, C::Testo),
+        col("SerialNumber", nomi::txtSerialNumber, C::Testo),
+        col("SerialNumber2", nomi::txtSerialNumber2, C::Testo),
+        col("SerialNumber3", nomi::txtSerialNumber3, C::Testo),
+        col("Gruppo", nomi::txtGruppo, C::Testo),
+        col("AccessoriConsegnati", nomi::txtAccessoriConsegnati, C::Testo),
+        col("StatoGenerale", nomi::txtStatoGenerale, C::Testo),
+        col("ConsegnatoSenzaDoc", nomi::chkConsegnatoSenzaDoc, C::Flag),
+        col("RifDDTEntrata", nomi::txtRifDDTEntrata, C::Testo),
+        col("RifDDTUscita", nomi::txtRifDDTUscita, C::Testo),
+        col("ID_UltDDTEntrata", nomi::txtRifDDTEntrata, C::Intero, S::Tag),
+        col("ID_UltDDTUscita", nomi::txtRifDDTUscita, C::Intero, S::Tag),
+        col("RifDDTEntrataComm", nomi::txtRifDDTEntrataComm, C::Testo),
+        col("RifDDTUscitaComm", nomi::txtRifDDTUscitaComm, C::Testo),
+        col("ID_UltDDTEntrataComm", nomi::txtRifDDTEntrataComm, C::Intero, S::Tag),
+        col("ID_UltDDTUscitaComm", nomi::txtRifDDTUscitaComm, C::Intero, S::Tag),
+        col("CodiceBarreEtich", nomi::txtCodBarre, C::Testo),
+        col("isFarePreventivo", nomi::chkisFarePreventivo, C::Flag),
+        col("DifettoSegnalato", nomi::txtDifettoSegnalato, C::Testo),
+        col("Sost_MarcaModello", nomi::txtSost_MarcaModello, C::Testo),
+        col("Sost_SerialNumber", nomi::txtSost_SerialNumber, C::Testo),
+        col("Sost_StatoGenerale", nomi::txtSost_StatoGenerale, C::Testo),
+        col("DescrizioneRiparazione", nomi::txtDescrizioneRiparazione, C::Testo),
+        col("CostoSubito", nomi::txtCostoSubito, C::Importo),
+        col("CostoAddebitato", nomi::txtCostoAddebitato, C::Importo),
+        col("AccontoRiparazione", nomi::txtAccontoRiparazione, C::Importo),
+        col("CostoPreventivo", nomi::txtCostoPreventivo, C::Importo),
+        col("NoteStampa", nomi::txtNoteStampa, C::Testo),
+        col("NoteInterne", nomi::txtNoteInterne, C::Testo),
+        col("Comunicazioni", nomi::txtComunicazioni, C::Testo),
+        col("NumeroScheda", nomi::txtNumScheda, C::Intero),
+        col("TecnicoCheHaConcluso", nomi::txtTecnicoCheHaConcluso, C::Testo),
+        col("Cod_Ubicazione", nomi::txtUbicazione, C::Intero, S::Tag),
+        col("ID_Cliente", nomi::txtCliente_NomeCognome, C::Intero, S::Tag),
+        col("Cod_Committente", nomi::txtCommittente, C::Intero, S::Tag),
+        col("RifDocRic", nomi::txtRifDocRic, C::Testo),
+        col("NoteSullaRiparazione", nomi::txtNoteSullaRiparazione, C::Testo),
+        col("NonConformita", nomi::txtNonConformita, C::Testo),
+        col("NomeOperatore", nomi::cboNomeOperatore, C::Testo),
+        col("NumOrdine", nomi::txtNumOrdine, C::Testo),
+        col("DaFatturare", nomi::chkDaFatturare, C::Flag),
+        col("FatturaEseguita", nomi::chkFatturaEseguita, C::Flag),
+        col("CodicePIN", nomi::txtCodicePIN, C::Testo),
+        col("CodiceSblocco", nomi::txtCodiceSblocco, C::Testo),
+        col("RiparazioneRichiesta", nomi::txtRiparazioneRichiesta, C::Testo),
     };
     return tabella;
 }
@@ -214,9 +217,9 @@ QString dataConsegnaPrevista(int giorni, QDate oggi)
 DatiScheda nuovaScheda(db::Connection& conn, const ImpostazioniScheda& imp, const QString& operatore, QDate oggi)
 {
     DatiScheda d;
-    for (const char* box : {"txtCliente_NomeCognome", "txtUbicazione", "txtCommittente", "txtID_CentroAss", "txtRifDDTEntrata",
-                            "txtRifDDTUscita", "txtRifDDTEntrataComm", "txtRifDDTUscitaComm", "txtCodBarre", "cboMarca"})
-        d.tag[QString::fromLatin1(box)] = QStringLiteral("0");
+    for (QLatin1StringView box : {nomi::txtCliente_NomeCognome, nomi::txtUbicazione, nomi::txtCommittente, nomi::txtID_CentroAss, nomi::txtRifDDTEntrata,
+                            nomi::txtRifDDTUscita, nomi::txtRifDDTEntrataComm, nomi::txtRifDDTUscitaComm, nomi::txtCodBarre, nomi::cboMarca})
+        d.tag[QString(box)] = QStringLiteral("0");
     // Every column has its control's value from the start: empty text, "0" for flags and keys.
     for (const ColonnaScheda& c : colonne()) {
         if (c.sorgente == S::Tag)
@@ -224,23 +227,23 @@ DatiScheda nuovaScheda(db::Connection& conn, const ImpostazioniScheda& imp, cons
         else
             d.testi[c.controllo] = c.conversione == C::Flag ? QStringLiteral("0") : QString();
     }
-    for (const char* box : {"txtCostoSubito", "txtCostoAddebitato", "txtCostoPreventivo", "txtAccontoRiparazione"})
-        d.testi[QString::fromLatin1(box)] = QStringLiteral("0,00");
-    d.testi[QStringLiteral("txtNumeroDocumento")] = QStringLiteral("0");
-    d.testi[QStringLiteral("txtNumOrdine")] = QStringLiteral("0");
-    d.testi[QStringLiteral("txtDataPreventivo")] = QStringLiteral("01/01/2000");
-    d.testi[QStringLiteral("txtAccessoriConsegnati")] = QStringLiteral("Nessuno\r\n");
-    d.testi[QStringLiteral("txtCliente_NumeroTelefono")] = QStringLiteral("Ricerca con numero attivata");
-    d.testi[QStringLiteral("txtDataPrevRip")] = dataConsegnaPrevista(imp.giorniConsegnaPrevista, oggi);
-    d.testi[QStringLiteral("txtTestoLiberoSuEtich")] = imp.testoEtichetta;
-    d.tag[QStringLiteral("cboStatoRip")] = num(imp.statoPredefinito);
+    for (QLatin1StringView box : {nomi::txtCostoSubito, nomi::txtCostoAddebitato, nomi::txtCostoPreventivo, nomi::txtAccontoRiparazione})
+        d.testi[QString(box)] = QStringLiteral("0,00");
+    d.testi[QString(nomi::txtNumeroDocumento)] = QStringLiteral("0");
+    d.testi[QString(nomi::txtNumOrdine)] = QStringLiteral("0");
+    d.testi[QString(nomi::txtDataPreventivo)] = QStringLiteral("01/01/2000");
+    d.testi[QString(nomi::txtAccessoriConsegnati)] = QStringLiteral("Nessuno\r\n");
+    d.testi[QString(nomi::txtCliente_NumeroTelefono)] = QStringLiteral("Ricerca con numero attivata");
+    d.testi[QString(nomi::txtDataPrevRip)] = dataConsegnaPrevista(imp.giorniConsegnaPrevista, oggi);
+    d.testi[QString(nomi::txtTestoLiberoSuEtich)] = imp.testoEtichetta;
+    d.tag[QString(nomi::cboStatoRip)] = num(imp.statoPredefinito);
 
     const QString numero = num(prossimoNumero(conn));
-    d.testi[QStringLiteral("txtNumScheda")] = numero;
-    d.tag[QStringLiteral("txtNumScheda")] = numero;
-    d.testi[QStringLiteral("txtDataIngresso")] = italian::formatDate(oggi);
-    d.testi[QStringLiteral("optTipoDocumento")] = QStringLiteral("N");
-    d.testi[QStringLiteral("cboNomeOperatore")] = operatore;
+    d.testi[QString(nomi::txtNumScheda)] = numero;
+    d.tag[QString(nomi::txtNumScheda)] = numero;
+    d.testi[QString(nomi::txtDataIngresso)] = italian::formatDate(oggi);
+    d.testi[QString(nomi::optTipoDocumento)] = QStringLiteral("N");
+    d.testi[QString(nomi::cboNomeOperatore)] = operatore;
     return d;
 }
 
@@ -258,7 +261,7 @@ DatiScheda caricaScheda(db::Connection& conn, long long id, const ImpostazioniSc
                         QDate oggi)
 {
     DatiScheda d = nuovaScheda(conn, imp, operatore, oggi);
-    d.testi[QStringLiteral("txtDataPrevRip")] = QString();
+    d.testi[QString(nomi::txtDataPrevRip)] = QString();
     d.idScheda = id;
     auto rs = conn.openRecordset(QStringLiteral("Select TApparecchi.*, TCentriAss.RagioneSociale as RagSocCentroAss "
                                                 "From TApparecchi Left Join TCentriAss ON TApparecchi.ID_CentroAss = TCentriAss.ID "
@@ -269,27 +272,27 @@ DatiScheda caricaScheda(db::Connection& conn, long long id, const ImpostazioniSc
         const QString testo = mostra(rs->value(c.colonna), c.conversione);
         (c.sorgente == S::Tag ? d.tag : d.testi)[c.controllo] = testo;
     }
-    d.tag[QStringLiteral("txtNumScheda")] = d.testo(QStringLiteral("txtNumScheda"));
-    const QString tipo = d.testo(QStringLiteral("optTipoDocumento"));
+    d.tag[QString(nomi::txtNumScheda)] = d.testo(QString(nomi::txtNumScheda));
+    const QString tipo = d.testo(QString(nomi::optTipoDocumento));
     if (tipo != QLatin1String("S") && tipo != QLatin1String("F"))
-        d.testi[QStringLiteral("optTipoDocumento")] = QStringLiteral("N");
-    d.testi[QStringLiteral("txtID_CentroAss")] = italian::text(rs->value(QStringLiteral("RagSocCentroAss")));
+        d.testi[QString(nomi::optTipoDocumento)] = QStringLiteral("N");
+    d.testi[QString(nomi::txtID_CentroAss)] = italian::text(rs->value(QStringLiteral("RagSocCentroAss")));
     // The label counter belongs to a code generated in this window only.
-    d.tag[QStringLiteral("txtCodBarre")] = QStringLiteral("0");
+    d.tag[QString(nomi::txtCodBarre)] = QStringLiteral("0");
     rs.reset();
 
-    for (const char* box : {"txtRifDDTEntrata", "txtRifDDTUscita", "txtRifDDTEntrataComm", "txtRifDDTUscitaComm"}) {
-        const QString b = QString::fromLatin1(box);
+    for (QLatin1StringView box : {nomi::txtRifDDTEntrata, nomi::txtRifDDTUscita, nomi::txtRifDDTEntrataComm, nomi::txtRifDDTUscitaComm}) {
+        const QString b = QString(box);
         const long long doc = intero(d.tagDi(b));
         if (doc != 0)
             d.testi[b] = riferimentoDocumento(conn, doc);
     }
-    const long long committente = intero(d.tagDi(QStringLiteral("txtCommittente")));
-    d.testi[QStringLiteral("txtCommittente")] = QString();
+    const long long committente = intero(d.tagDi(QString(nomi::txtCommittente)));
+    d.testi[QString(nomi::txtCommittente)] = QString();
     if (committente != 0) {
         auto c = conn.openRecordset(QStringLiteral("Select Committente From TCommittenti Where Codice = ") + num(committente));
         if (!c->eof())
-            d.testi[QStringLiteral("txtCommittente")] = italian::text(c->value(0));
+            d.testi[QString(nomi::txtCommittente)] = italian::text(c->value(0));
     }
     caricaCliente(conn, d);
     caricaUbicazione(conn, d);
@@ -310,20 +313,20 @@ DatiScheda caricaScheda(db::Connection& conn, long long id, const ImpostazioniSc
 void statoScelto(DatiScheda& d, const QString& voceStato, QDate oggi)
 {
     if (voceStato.section(QLatin1Char('-'), 1, 1).contains(QLatin1String("RIPARATO")))
-        d.testi[QStringLiteral("txtDataRiparazione")] = italian::formatDate(oggi);
+        d.testi[QString(nomi::txtDataRiparazione)] = italian::formatDate(oggi);
 }
 
 void riconsegnaCambiata(DatiScheda& d, QDate oggi)
 {
-    const QString box = QStringLiteral("txtDataRiconsegna");
+    const QString box = QString(nomi::txtDataRiconsegna);
     if (!italian::isDate(d.testo(box)))
         d.testi[box] = italian::formatDate(oggi);
 }
 
 void preventivoCambiato(DatiScheda& d, QDate oggi)
 {
-    const QString data = QStringLiteral("txtDataPreventivo");
-    const auto importo = italian::parseAmount(d.testo(QStringLiteral("txtCostoPreventivo")));
+    const QString data = QString(nomi::txtDataPreventivo);
+    const auto importo = italian::parseAmount(d.testo(QString(nomi::txtCostoPreventivo)));
     const bool inserito = importo && *importo != Currency();
     if (inserito && d.testo(data) == QLatin1String("01/01/2000"))
         d.testi[data] = italian::formatDate(oggi);
@@ -334,7 +337,7 @@ void preventivoCambiato(DatiScheda& d, QDate oggi)
 bool codiceBarreUsato(db::Connection& conn, const QString& codice, long long idScheda)
 {
     return !conn.openRecordset(QStringLiteral("Select ID From TApparecchi Where CodiceBarreEtich = '")
-                               + shared::SostituisciApici(codice) + QStringLiteral("' and ID <> ") + num(idScheda))
+                               + sqltext::quoteFilter(codice) + QStringLiteral("' and ID <> ") + num(idScheda))
                 ->eof();
 }
 
@@ -377,7 +380,7 @@ std::vector<SchedaTrovata> schedeStessoSeriale(db::Connection& conn, const QStri
     std::vector<SchedaTrovata> trovate;
     if (seriale.isEmpty())
         return trovate;
-    const QString s = shared::SostituisciApici(seriale);
+    const QString s = sqltext::quoteFilter(seriale);
     const QString colonna = quale == Seriale::Primo ? QStringLiteral("SerialNumber") : QStringLiteral("SerialNumber2");
     auto rs = conn.openRecordset(QStringLiteral("Select ID, NumeroScheda From TApparecchi Where ID <> ") + num(idScheda)
                                  + QStringLiteral(" and (") + colonna + QStringLiteral(" = '") + s
@@ -404,24 +407,24 @@ bool numeroUsato(db::Connection& conn, long long numero, long long idScheda)
 
 void richiamaScheda(db::Connection& conn, DatiScheda& d, long long idPrecedente, const ImpostazioniScheda& imp, QDate oggi)
 {
-    const DatiScheda prec = caricaScheda(conn, idPrecedente, imp, d.testo(QStringLiteral("cboNomeOperatore")), oggi);
+    const DatiScheda prec = caricaScheda(conn, idPrecedente, imp, d.testo(QString(nomi::cboNomeOperatore)), oggi);
     // The device and the customer come over; what identifies, dates or bills the earlier card does not.
-    static const char* const copiati[] = {"cboTipoApparecchio", "cboMarca", "txtModello", "txtSerialNumber", "txtSerialNumber2",
-                                          "txtSerialNumber3", "txtGruppo", "txtAccessoriConsegnati", "txtStatoGenerale",
-                                          "txtCliente_NomeCognome", "txtCliente_Indirizzo", "txtCliente_Citta",
-                                          "txtCliente_NumeroTelefono", "txtCliente_TelFisso", "txtCliente_Email",
-                                          "txtCommittente", "txtID_CentroAss", "txtUbicazione", "chkInGaranzia",
-                                          "txtCodicePIN", "txtCodiceSblocco"};
-    for (const char* c : copiati) {
-        const QString k = QString::fromLatin1(c);
+    static constexpr QLatin1StringView copiati[] = {nomi::cboTipoApparecchio, nomi::cboMarca, nomi::txtModello, nomi::txtSerialNumber, nomi::txtSerialNumber2,
+                                          nomi::txtSerialNumber3, nomi::txtGruppo, nomi::txtAccessoriConsegnati, nomi::txtStatoGenerale,
+                                          nomi::txtCliente_NomeCognome, nomi::txtCliente_Indirizzo, nomi::txtCliente_Citta,
+                                          nomi::txtCliente_NumeroTelefono, nomi::txtCliente_TelFisso, nomi::txtCliente_Email,
+                                          nomi::txtCommittente, nomi::txtID_CentroAss, nomi::txtUbicazione, nomi::chkInGaranzia,
+                                          nomi::txtCodicePIN, nomi::txtCodiceSblocco};
+    for (QLatin1StringView c : copiati) {
+        const QString k(c);
         if (prec.testi.count(k))
             d.testi[k] = prec.testo(k);
         if (prec.tag.count(k))
             d.tag[k] = prec.tagDi(k);
     }
-    d.testi[QStringLiteral("txtDifettoSegnalato")] = QStringLiteral("\r\n\r\n") + prec.testo(QStringLiteral("txtDataIngresso"))
-        + QStringLiteral("\r\nDifetto: ") + prec.testo(QStringLiteral("txtDifettoSegnalato"))
-        + QStringLiteral("\r\nRiparazione: ") + prec.testo(QStringLiteral("txtDescrizioneRiparazione"));
+    d.testi[QString(nomi::txtDifettoSegnalato)] = QStringLiteral("\r\n\r\n") + prec.testo(QString(nomi::txtDataIngresso))
+        + QStringLiteral("\r\nDifetto: ") + prec.testo(QString(nomi::txtDifettoSegnalato))
+        + QStringLiteral("\r\nRiparazione: ") + prec.testo(QString(nomi::txtDescrizioneRiparazione));
 }
 
 QString SalvataggioScheda::istruzione(const DatiScheda& d, bool statoCambiato, QDate oggi, bool mascherata) const
@@ -432,7 +435,7 @@ QString SalvataggioScheda::istruzione(const DatiScheda& d, bool statoCambiato, Q
         QString valore;
         switch (c.conversione) {
         case C::Testo:
-            valore = QLatin1Char('\'') + shared::SostituisciApici(sorgente) + QLatin1Char('\'');
+            valore = QLatin1Char('\'') + sqltext::quoteFilter(sorgente) + QLatin1Char('\'');
             break;
         case C::Data: {
             const auto data = italian::parseDate(sorgente);
@@ -443,7 +446,7 @@ QString SalvataggioScheda::istruzione(const DatiScheda& d, bool statoCambiato, Q
             const auto importo = italian::parseAmount(sorgente);
             if (!importo)
                 tipoNonCorrispondente();
-            valore = shared::ValutaPerSQL(*importo);
+            valore = sqltext::amount(*importo);
             break;
         }
         case C::Flag:
@@ -471,13 +474,13 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
     EsitoSalvataggio esito;
     const DatiScheda prima = d;
     try {
-        for (const char* box : {"txtDataIngresso", "txtDataDocAcquisto"})
-            if (!italian::isDate(d.testo(QString::fromLatin1(box))))
-                d.testi[QString::fromLatin1(box)] = italian::formatDate(oggi);
+        for (QLatin1StringView box : {nomi::txtDataIngresso, nomi::txtDataDocAcquisto})
+            if (!italian::isDate(d.testo(QString(box))))
+                d.testi[QString(box)] = italian::formatDate(oggi);
         istruzione(d, statoCambiato, oggi, false); // every value converts before anything is written
 
         const bool nuova = d.idScheda == 0;
-        const QString numBox = QStringLiteral("txtNumScheda");
+        const QString numBox = QString(nomi::txtNumScheda);
         conn_.writeTransaction([&] {
             if (nuova) {
                 passo(Passo::Numero);
@@ -501,8 +504,8 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
             }
             passo(Passo::Ricambi);
             SalvaRicambi(conn_, d.idScheda, d.ricambi,
-                         {d.testo(QStringLiteral("txtDataRiparazione")), d.testo(QStringLiteral("txtDataIngresso")),
-                          d.testo(QStringLiteral("txtDescrizioneRiparazione"))});
+                         {d.testo(QString(nomi::txtDataRiparazione)), d.testo(QString(nomi::txtDataIngresso)),
+                          d.testo(QString(nomi::txtDescrizioneRiparazione))});
 
             passo(Passo::Aggiornamento);
             esito.istruzione = istruzione(d, statoCambiato, oggi, false);
@@ -513,7 +516,7 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
                 if (d.allegati[i].isEmpty())
                     continue;
                 const QString dove = QStringLiteral(" Where ID_Scheda = ") + num(d.idScheda) + QStringLiteral(" and NumAllegato = ") + num(long(i));
-                const QString file = QLatin1Char('\'') + shared::SostituisciApici(d.allegati[i]) + QLatin1Char('\'');
+                const QString file = QLatin1Char('\'') + sqltext::quoteFilter(d.allegati[i]) + QLatin1Char('\'');
                 if (conn_.execute(QStringLiteral("Update TAllegati Set FileAllegato = ") + file + dove) == 0)
                     conn_.execute(QStringLiteral("Insert Into TAllegati (ID_Scheda, NumAllegato, FileAllegato) Values (")
                                   + num(d.idScheda) + QStringLiteral(", ") + num(long(i)) + QStringLiteral(", ") + file + QLatin1Char(')'));
@@ -522,32 +525,29 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
             passo(Passo::ControlloQualita);
             const QString numero = d.testo(numBox);
             conn_.execute(QStringLiteral("Delete From TTestCQSchede Where NumScheda = ") + numero);
-            if (d.spuntato(QStringLiteral("chkAttivaCQ")))
+            if (d.spuntato(QString(nomi::chkAttivaCQ)))
                 for (const RigaCQ& r : d.righeCQ)
                     conn_.execute(QStringLiteral("Insert Into TTestCQSchede (NumScheda, ID_TestCQ, Esito) Values (") + numero
                                   + QStringLiteral(", ") + num(r.idTest) + (r.esito ? QStringLiteral(", True)") : QStringLiteral(", False)")));
 
             passo(Passo::CodiceBarre);
-            const QString codice = d.testo(QStringLiteral("txtCodBarre"));
+            const QString codice = d.testo(QString(nomi::txtCodBarre));
             if (!codice.isEmpty()) {
                 if (codiceBarreUsato(conn_, codice, d.idScheda))
                     throw db::DbError(db::DbError::Constraint,
                                       QStringLiteral("Il codice a barre indicato è già stato inserito. Impossibile inserire lo stesso codice."));
                 bool ok = false;
-                const long long contatore = d.tagDi(QStringLiteral("txtCodBarre")).toLongLong(&ok);
+                const long long contatore = d.tagDi(QString(nomi::txtCodBarre)).toLongLong(&ok);
                 if (ok && contatore > 0)
                     conn_.execute(QStringLiteral("Update TImpostEtichette Set ContatoreBarCode = ") + num(contatore)
                                   + QStringLiteral(" Where ContatoreBarCode < ") + num(contatore) + QStringLiteral(" Or ContatoreBarCode Is Null"));
             }
             passo(Passo::Commit);
         });
-    } catch (const db::DbError& e) {
+    } catch (const Error& e) {
+        // Any failure of the sequence (database or conversion) leaves the card as it was.
         d = prima;
-        esito.messaggio = QStringLiteral("Errore ") + num(e.number()) + QLatin1Char(' ') + e.description() + QStringLiteral(" a riga 0");
-        return esito;
-    } catch (const ComError& e) {
-        d = prima;
-        esito.messaggio = QStringLiteral("Errore ") + num(e.number()) + QLatin1Char(' ') + e.description() + QStringLiteral(" a riga 0");
+        esito.messaggio = errorTextAtLine(e);
         return esito;
     }
     esito.riuscito = true;

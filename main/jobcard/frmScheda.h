@@ -5,29 +5,43 @@
 #include "main/jobcard/CollegamentiScheda.h"
 #include "main/jobcard/SchedaCore.h"
 
+#include "main/frame/Contesto.h"
 #include "main/frame/Diritti.h"
 #include "main/frame/Finestre.h"
 #include "main/frame/clsEnhTextBox.h"
 
 #include <QDialog>
+#include <array>
+#include <map>
 #include <memory>
 
-class QComboBox;
+class QLineEdit;
 class QPushButton;
 
 namespace fx::jobcard {
 
+class SchedaTabAnnotazioni;
+class SchedaTabCliente;
+class SchedaTabComunicazioni;
+class SchedaTabControlloQualita;
+class SchedaTabIngresso;
+class SchedaTabRicambi;
+class SchedaTabRiparazione;
+class SchedaTabVarie;
+class SlotAllegato;
+
 class frmScheda : public QDialog {
     Q_OBJECT
 public:
-    // amministratore and operatore: UtenteAmministratore and NomeOperatoreCorrente of the program.
-    frmScheda(bool amministratore, QString operatore, QWidget* parent = nullptr);
+    // The connection, the operator and the rights come from the context; p names the card
+    // (0: a new one).
+    frmScheda(frame::Contesto& contesto, const frame::ParametriScheda& p, QWidget* parent = nullptr);
     ~frmScheda() override;
 
-    // Set before Form_Load (the opener's public members).
+    // The card shown: the opener's, or the new card's once saved. Read only.
     long long IDScheda = 0;
-    QString actual_strConn;
 
+    // Opens the connection and shows the card; a failure reaches the opener.
     void Form_Load();
     void SegnaModificato();
     // True when the card was saved.
@@ -114,6 +128,7 @@ protected:
 
 private:
     void costruisci();
+    void collegaComandi();
     void ImpostaScheda();
     void CaricaComboMarche();
     void CaricaComboTipi();
@@ -132,25 +147,43 @@ private:
     void CaricaTestCQ();
     void riempiCQ(const std::vector<RigaCQ>& righe);
     // Puts the boxes' texts and tags of d on screen, reactions off.
-    void mostraCampi(const DatiScheda& d, std::initializer_list<const char*> campi);
+    void mostraCampi(const DatiScheda& d, std::initializer_list<QLatin1StringView> campi);
     void richiamaTutto(long long id);
     void ricerca(Ricerca r);
     void cliente(int idCliente);
     void descrizioni(const frame::ParametriDescrizioni& p);
     void avviaEditor(frame::Comando programma, const QString& strConn);
     // A lookup box emptied by its keys: no link.
-    void svuotaCollegamento(const char* box);
+    void svuotaCollegamento(QLineEdit* box);
 
     void collegaRicambiEAllegati();
     void InizializzaRicambi();
     void mostraRicambi();
+    void mostraCliente(const DatiScheda& d);
+    // The device type's and brand's lists on the codes of d.
+    void scegliTipoEMarca(const DatiScheda& d);
     modGestioneRicambi::Domande domandeRicambi();
 
+    // The control that a name of the card's data stands for (NomiControlli.h); null for
+    // the names that no single control shows.
     QWidget* ctl(const QString& nome) const;
-    frame::clsEnhTextBox* wrapper(const QString& box, const QString& tipo, bool obbligo, bool selAll);
+    frame::clsEnhTextBox* wrapper(QLineEdit* box, const QString& tipo, bool obbligo, bool selAll);
+    QString operatore() const { return contesto_.NomeOperatoreCorrente; }
 
-    bool amministratore_;
-    QString operatore_;
+    frame::Contesto& contesto_;
+    SchedaTabIngresso* ingresso_;
+    SchedaTabRiparazione* riparazione_;
+    SchedaTabRicambi* ricambiTab_;
+    SchedaTabVarie* varie_;
+    SchedaTabAnnotazioni* annotazioni_;
+    SchedaTabCliente* cliente_;
+    SchedaTabComunicazioni* comunicazioni_;
+    SchedaTabControlloQualita* cq_;
+    QPushButton* cmdStampa_;
+    QPushButton* cmdSalva_;
+    QPushButton* cmdChiudi_;
+    std::array<SlotAllegato*, 6> allegati_{};
+    std::map<QString, QWidget*> controlli_;
     std::unique_ptr<db::Connection> conn_;
     ImpostazioniScheda imp_;
     DatiScheda dati_;

@@ -6,7 +6,8 @@
 #include "main/frame/schema/Creazione.h"
 #include "platform/os/Desktop.h"
 #include "platform/ui/DialogScript.h"
-#include "main/frame/Inizio.h"
+#include "main/frame/Contesto.h"
+#include "platform/ui/Kit.h"
 #include "main/frame/Operatori.h"
 #include "main/frame/schema/ReporterAggiornamento.h"
 #include "testsupport/ServerSmtpFinto.h"
@@ -75,8 +76,8 @@ protected:
         Silenzioso r;
         schema::creaSchema(database().connectionString(), schema::VersioneCorrente, r);
         ASSERT_TRUE(r.errori.empty()) << r.errori.join('\n').toStdString();
-        frame::Inizio::StrConnessioneDB = database().connectionString();
-        frame::Inizio::StrConnessioneCorrente = database().connectionString();
+        frame::Contesto& contesto = frame::ContestoProgramma();
+        contesto.StrConnessioneDB = contesto.StrConnessioneCorrente = database().connectionString();
         os::setDesktopOpener([this](const QUrl& u) {
             aperti.push_back(u);
             return true;
@@ -85,14 +86,10 @@ protected:
     void TearDown() override
     {
         os::setDesktopOpener({});
-        frame::Inizio::StrConnessioneDB.clear();
-        frame::Inizio::StrConnessioneCorrente.clear();
     }
     std::unique_ptr<frmScheda> apri()
     {
-        auto f = std::make_unique<frmScheda>(true, QString());
-        f->actual_strConn = database().connectionString();
-        f->IDScheda = 0;
+        auto f = std::make_unique<frmScheda>(frame::ContestoProgramma(), frame::ParametriScheda{0});
         f->Form_Load();
         f->show();
         QCoreApplication::processEvents();
@@ -133,7 +130,7 @@ TEST_P(NotificheFinestra, TheTemplateButtonsHandTheCardsPlaceholderListToTheEmai
     };
     for (const auto& [nome, testo] : valori)
         scrivi(*f, nome, testo);
-    c<QLineEdit>(*f, "txtCommittente")->setProperty("tag", QStringLiteral("7"));
+    ui::setTag(c<QLineEdit>(*f, "txtCommittente"), QStringLiteral("7"));
     const QString tipo = c<QComboBox>(*f, "cboTipoApparecchio")->currentText();
     const QString marca = c<QComboBox>(*f, "cboMarca")->currentText();
     auto* stati = c<QComboBox>(*f, "cboStatoRip");
@@ -211,7 +208,7 @@ TEST_P(NotificheFinestra, QuickEmailOpensTheMailProgram)
     auto f = apri();
     scrivi(*f, "txtNumScheda", QStringLiteral("125"));
     scrivi(*f, "txtModello", QStringLiteral("Galaxy"));
-    c<QLineEdit>(*f, "txtCliente_NomeCognome")->setProperty("tag", QString::number(cliente));
+    ui::setTag(c<QLineEdit>(*f, "txtCliente_NomeCognome"), QString::number(cliente));
     EXPECT_EQ(c<QPushButton>(*f, "cmdEmailCliente")->toolTip(), QStringLiteral("Invio e-mail"));
     f->cmdEmailCliente_Click();
     ASSERT_EQ(aperti.size(), 1u);

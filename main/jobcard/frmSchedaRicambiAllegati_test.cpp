@@ -63,9 +63,8 @@ protected:
 
     std::unique_ptr<frmScheda> apri(long long id)
     {
-        auto f = std::make_unique<frmScheda>(true, QString());
-        f->actual_strConn = database().connectionString();
-        f->IDScheda = id;
+        frame::ContestoProgramma().StrConnessioneCorrente = database().connectionString();
+        auto f = std::make_unique<frmScheda>(frame::ContestoProgramma(), frame::ParametriScheda{id});
         f->Form_Load();
         f->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));

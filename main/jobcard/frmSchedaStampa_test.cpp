@@ -1,7 +1,7 @@
 #include "main/jobcard/frmScheda.h"
 
 #include "platform/ui/DialogScript.h"
-#include "main/frame/Inizio.h"
+#include "main/frame/Contesto.h"
 #include "shared/LogComandi.h"
 #include "main/cardprints/StampeDiProva.h"
 
@@ -22,10 +22,8 @@ protected:
     void SetUp() override
     {
         StampeDiProva::SetUp();
-        if (IsSkipped())
-            return;
         shared::impostaCartellaProgramma(cartella());
-        frame::Inizio::CartellaProgramma = cartella();
+        frame::ContestoProgramma().CartellaProgramma = cartella();
         database().exec("Update TImpostazioni Set MostraAnteprimaStampa = False, NoDoppiaCopia = False, TipoRicevuta = 0");
         report::setPrinterHook([this](QPrinter& p) {
             p.setOutputFormat(QPrinter::PdfFormat);
@@ -41,14 +39,12 @@ protected:
     {
         report::setPrinterHook({});
         report::setPreviewHook({});
-        frame::Inizio::CartellaProgramma.clear();
         StampeDiProva::TearDown();
     }
     std::unique_ptr<frmScheda> apri(long long id)
     {
-        auto f = std::make_unique<frmScheda>(true, QString());
-        f->actual_strConn = database().connectionString();
-        f->IDScheda = id;
+        frame::ContestoProgramma().StrConnessioneCorrente = database().connectionString();
+        auto f = std::make_unique<frmScheda>(frame::ContestoProgramma(), frame::ParametriScheda{id});
         f->Form_Load();
         f->show();
         return f;

@@ -5,7 +5,9 @@
 #include "main/frame/AnagraficheDiProva.h"
 #include "platform/ui/DialogScript.h"
 #include "main/frame/Finestre.h"
-#include "main/frame/Inizio.h"
+#include "main/frame/Contesto.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Kit.h"
 #include "platform/os/Launch.h"
 #include "shared/LogComandi.h"
 #include "main/frame/MainForm.h"
@@ -23,7 +25,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -39,26 +40,23 @@ protected:
     void SetUp() override
     {
         DatabaseScheda::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (HasFatalFailure())
             return;
         shared::impostaCartellaProgramma(log_.path());
-        frame::Inizio::StrConnessioneDB = database().connectionString();
-        frame::Inizio::StrConnessioneCorrente = database().connectionString();
-        frame::Inizio::CartellaProgramma = log_.path();
+        frame::Contesto& contesto = frame::ContestoProgramma();
+        contesto.StrConnessioneDB = contesto.StrConnessioneCorrente = database().connectionString();
+        contesto.CartellaProgramma = log_.path();
     }
     void TearDown() override
     {
         frame::Finestre::azzera();
         frame::Finestre::impostaAvviatore({});
-        frame::Inizio::StrConnessioneDB.clear();
-        frame::Inizio::StrConnessioneCorrente.clear();
-        frame::Inizio::CartellaProgramma.clear();
     }
+    // A window of the administrator or of an ordinary operator.
     std::unique_ptr<frmScheda> apri(long long id, bool amministratore = true)
     {
-        auto f = std::make_unique<frmScheda>(amministratore, QString());
-        f->actual_strConn = database().connectionString();
-        f->IDScheda = id;
+        frame::ContestoProgramma().NomeOperatoreCorrente = amministratore ? QString() : QStringLiteral("Mario");
+        auto f = std::make_unique<frmScheda>(frame::ContestoProgramma(), frame::ParametriScheda{id});
         f->Form_Load();
         f->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
@@ -287,7 +285,7 @@ TEST_P(JobCardWindow, TypedBarcodeOfAnotherCardIsRefusedAndRestored)
     EXPECT_EQ(cod->text(), "4006381333932");
     c<QPushButton>(*f, "cmdGenera")->click();
     EXPECT_EQ(cod->text().left(12), "000000000001");
-    EXPECT_EQ(cod->property("tag").toString(), "1");
+    EXPECT_EQ(ui::tag(cod), "1");
 }
 
 TEST_P(JobCardWindow, UpperCaseOperatorsForEveryOperator)
@@ -311,7 +309,7 @@ TEST_P(JobCardWindow, DeviceTypeChangeAsksBeforeDeletingTheResults)
     auto f = apri(id);
     auto* tipi = c<QComboBox>(*f, "cboTipoApparecchio");
     ASSERT_EQ(tipi->currentText(), "Cellulare");
-    EXPECT_EQ(c<QTableWidget>(*f, "FGCQ")->rowCount(), 2); // the stored result
+    EXPECT_EQ(c<ui::Grid>(*f, "FGCQ")->rows(), 2); // the stored result
 
     dialoghi_.answer(ui::MsgBoxResult::No);
     scegli(tipi, voce(tipi, "Tablet"));
@@ -326,14 +324,14 @@ TEST_P(JobCardWindow, DeviceTypeChangeAsksBeforeDeletingTheResults)
     scegli(tipi, voce(tipi, "Tablet"));
     EXPECT_EQ(conta("Select Count(*) From TTestCQSchede"), 0); // at once, before any save
     EXPECT_TRUE(f->blnModificato);
-    auto* cq = c<QTableWidget>(*f, "FGCQ");
-    ASSERT_EQ(cq->rowCount(), 2); // the active test of the new type
-    EXPECT_EQ(cq->item(1, 2)->text(), "Schermo");
-    EXPECT_EQ(cq->item(1, 3)->text(), "0");
+    auto* cq = c<ui::Grid>(*f, "FGCQ");
+    ASSERT_EQ(cq->rows(), 2); // the active test of the new type
+    EXPECT_EQ(cq->textMatrix(1, 2), "Schermo");
+    EXPECT_EQ(cq->textMatrix(1, 3), "0");
     // No results left: the next change asks nothing.
     scegli(tipi, voce(tipi, "Cellulare"));
     EXPECT_EQ(dialoghi_.messages().size(), 2u);
-    EXPECT_EQ(cq->rowCount(), 1 + conta("Select Count(*) From TTestCQ Where Cod_TipoApparecchio = 1 and Attivo = True"));
+    EXPECT_EQ(cq->rows(), 1 + conta("Select Count(*) From TTestCQ Where Cod_TipoApparecchio = 1 and Attivo = True"));
 }
 
 TEST_P(JobCardWindow, QualityControlSwitchShowsAndFillsTheGrid)
@@ -342,19 +340,19 @@ TEST_P(JobCardWindow, QualityControlSwitchShowsAndFillsTheGrid)
     database().exec("Insert Into TTestCQ (Cod_TipoApparecchio, DescrizioneTest, Attivo) Values (1, 'Video', True)");
     const int righe = 1 + int(conta("Select Count(*) From TTestCQ Where Cod_TipoApparecchio = 1 and Attivo = True"));
     auto f = apri(0);
-    auto* cq = c<QTableWidget>(*f, "FGCQ");
+    auto* cq = c<ui::Grid>(*f, "FGCQ");
     auto* attiva = c<QCheckBox>(*f, "chkAttivaCQ");
     EXPECT_TRUE(cq->isHidden());
     attiva->click();
     EXPECT_FALSE(cq->isHidden());
     EXPECT_FALSE(c<QWidget>(*f, "LabelModificaListaCQ")->isHidden());
-    ASSERT_EQ(cq->rowCount(), righe);
-    EXPECT_EQ(cq->item(righe - 1, 2)->text(), "Video");
-    EXPECT_EQ(cq->item(righe - 1, 3)->text(), "0");
+    ASSERT_EQ(cq->rows(), righe);
+    EXPECT_EQ(cq->textMatrix(righe - 1, 2), "Video");
+    EXPECT_EQ(cq->textMatrix(righe - 1, 3), "0");
     EXPECT_TRUE(f->blnModificato);
     attiva->click();
     EXPECT_TRUE(cq->isHidden());
-    EXPECT_EQ(cq->rowCount(), righe); // only hidden
+    EXPECT_EQ(cq->rows(), righe); // only hidden
 }
 
 TEST_P(JobCardWindow, InvoicedCardCanBeSentToInvoicingAgain)
@@ -443,7 +441,7 @@ TEST_P(JobCardWindow, SerialWithTheSettingOffOffersTheCustomerOnly)
     EXPECT_EQ(dialoghi_.messages()[0], "Vuoi richiamare i dati cliente dalla scheda precedente?");
     EXPECT_EQ(testo(*f, "txtCliente_NomeCognome"), "Anna");
     EXPECT_EQ(testo(*f, "txtModello"), "M");
-    EXPECT_EQ(c<QLineEdit>(*f, "txtCliente_NomeCognome")->property("tag").toString(), QString::number(anna));
+    EXPECT_EQ(ui::tag(c<QLineEdit>(*f, "txtCliente_NomeCognome")), QString::number(anna));
     // The card itself never counts.
     c<QPushButton>(*f, "cmdSalva")->click();
     dialoghi_.clear();
@@ -495,7 +493,7 @@ TEST_P(JobCardWindow, RenumberingAsksChecksAndSaves)
     digitaEEsci(*f, "txtNumScheda", "9");
     EXPECT_EQ(conta("Select NumeroScheda From TApparecchi Where ID = " + QString::number(id)), 9);
     EXPECT_EQ(conta("Select Count(*) From TTestCQSchede Where NumScheda = 9"), 1);
-    EXPECT_EQ(c<QLineEdit>(*f, "txtNumScheda")->property("tag").toString(), "9");
+    EXPECT_EQ(ui::tag(c<QLineEdit>(*f, "txtNumScheda")), "9");
     EXPECT_FALSE(f->blnModificato);
 }
 
@@ -522,7 +520,7 @@ TEST_P(JobCardWindow, EnterOnTheMobileNumberFindsTheCustomer)
     QTest::keyClick(cell, Qt::Key_Return);
     EXPECT_EQ(testo(*f, "txtCliente_NomeCognome"), "Bruno");
     EXPECT_EQ(testo(*f, "txtCliente_Citta"), "Bari");
-    EXPECT_EQ(c<QLineEdit>(*f, "txtCliente_NomeCognome")->property("tag").toString(), QString::number(bruno));
+    EXPECT_EQ(ui::tag(c<QLineEdit>(*f, "txtCliente_NomeCognome")), QString::number(bruno));
     EXPECT_TRUE(f->blnModificato);
     // An unknown number brings the card's customer back.
     cell->setFocus();
@@ -546,12 +544,12 @@ TEST_P(JobCardWindow, KeysClearTheLookupBoxesAndMarkTheCard)
     QKeyEvent annulla(QEvent::KeyPress, Qt::Key_Cancel, Qt::NoModifier);
     QApplication::sendEvent(centro, &annulla);
     EXPECT_EQ(centro->text(), "");
-    EXPECT_EQ(centro->property("tag").toString(), "0");
+    EXPECT_EQ(ui::tag(centro), "0");
     EXPECT_TRUE(f->blnModificato);
     auto* committente = c<QLineEdit>(*f, "txtCommittente");
     ASSERT_EQ(committente->text(), "Ditta");
     QTest::keyClick(committente, Qt::Key_Backspace);
-    EXPECT_EQ(committente->property("tag").toString(), "0");
+    EXPECT_EQ(ui::tag(committente), "0");
     c<QPushButton>(*f, "cmdSalva")->click();
     EXPECT_EQ(conta("Select Cod_Committente + ID_CentroAss From TApparecchi"), 0);
 }
@@ -641,21 +639,21 @@ TEST_P(JobCardWindow, LookupsWriteTheKeyIntoTheTag)
     c<QPushButton>(*f, "cmdSelezCommittente")->click();
     EXPECT_EQ(titolo, "Elenco Committenti");
     EXPECT_EQ(testo(*f, "txtCommittente"), "Ditta Verdi");
-    EXPECT_EQ(c<QLineEdit>(*f, "txtCommittente")->property("tag").toString(), "41");
+    EXPECT_EQ(ui::tag(c<QLineEdit>(*f, "txtCommittente")), "41");
     EXPECT_NE(comm, 41);
     EXPECT_TRUE(f->blnModificato);
 
     nellaRicerca(true);
     c<QPushButton>(*f, "cmdCercaCentroAssistenza")->click();
     EXPECT_EQ(testo(*f, "txtID_CentroAss"), "Centro Sud");
-    EXPECT_EQ(c<QLineEdit>(*f, "txtID_CentroAss")->property("tag").toString(), QString::number(centro));
+    EXPECT_EQ(ui::tag(c<QLineEdit>(*f, "txtID_CentroAss")), QString::number(centro));
     nellaRicerca(true);
     c<QPushButton>(*f, "cmdCercaLocazione")->click();
-    EXPECT_EQ(c<QLineEdit>(*f, "txtUbicazione")->property("tag").toString(), "6");
+    EXPECT_EQ(ui::tag(c<QLineEdit>(*f, "txtUbicazione")), "6");
     nellaRicerca(true);
     c<QPushButton>(*f, "cmdSelezCliente")->click();
     EXPECT_EQ(testo(*f, "txtCliente_Citta"), "Pisa");
-    EXPECT_EQ(c<QLineEdit>(*f, "txtCliente_NomeCognome")->property("tag").toString(), QString::number(anna));
+    EXPECT_EQ(ui::tag(c<QLineEdit>(*f, "txtCliente_NomeCognome")), QString::number(anna));
     nellaRicerca(true);
     c<QPushButton>(*f, "cmdCercaLavorazione")->click();
     EXPECT_EQ(note(*f, "txtDescrizioneRiparazione"), "Pulizia\n");
@@ -681,8 +679,8 @@ TEST_P(JobCardWindow, LookupClosedWithoutAChoice)
         nellaRicerca(false);
         c<QPushButton>(*f, caso.bottone)->click();
         EXPECT_EQ(f->blnModificato, caso.segna) << caso.bottone;
-        EXPECT_EQ(c<QLineEdit>(*f, "txtCommittente")->property("tag").toString(), "0");
-        EXPECT_EQ(c<QLineEdit>(*f, "txtCliente_NomeCognome")->property("tag").toString(), "0");
+        EXPECT_EQ(ui::tag(c<QLineEdit>(*f, "txtCommittente")), "0");
+        EXPECT_EQ(ui::tag(c<QLineEdit>(*f, "txtCliente_NomeCognome")), "0");
     }
 }
 
@@ -718,7 +716,7 @@ TEST_P(JobCardWindow, CustomerDialogFromTheCard)
     EXPECT_TRUE(f->blnModificato);
 
     c<QPushButton>(*f, "cmdTogliCliente")->click();
-    EXPECT_EQ(c<QLineEdit>(*f, "txtCliente_NomeCognome")->property("tag").toString(), "0");
+    EXPECT_EQ(ui::tag(c<QLineEdit>(*f, "txtCliente_NomeCognome")), "0");
     for (const char* box : {"txtCliente_NomeCognome", "txtCliente_Indirizzo", "txtCliente_Citta", "txtCliente_NumeroTelefono",
                             "txtCliente_TelFisso", "txtCliente_Email"})
         EXPECT_EQ(testo(*f, box), "") << box;

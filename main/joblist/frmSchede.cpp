@@ -681,11 +681,7 @@ bool frmSchede::identificazione()
 
 void frmSchede::apriScheda(long long id)
 {
-    jobcard::frmScheda scheda(frame::UtenteAmministratore(), frame::Inizio::NomeOperatoreCorrente, this);
-    scheda.actual_strConn = frame::Inizio::StrConnessioneCorrente;
-    scheda.IDScheda = id;
-    scheda.Form_Load();
-    scheda.exec();
+    frame::Finestre::mostraScheda({id}, this);
 }
 
 void frmSchede::cmdInserisci_Click()

@@ -1,0 +1,44 @@
+#include "main/jobcard/SchedaModulo.h"
+
+#include "platform/ui/Kit.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace fx::jobcard {
+
+QGroupBox* cornice(QWidget* padre, QFormLayout* su, const QString& nome, const QString& titolo, QFormLayout** dentro)
+{
+    auto* g = new QGroupBox(titolo, padre);
+    g->setObjectName(nome);
+    su->addRow(g);
+    *dentro = new QFormLayout(g);
+    return g;
+}
+
+void nota(QWidget* padre, QFormLayout* form, const QString& testo) { form->addRow(new QLabel(testo, padre)); }
+
+void sfondo(QWidget* w, const QColor& colore)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, colore);
+    w->setPalette(p);
+}
+
+SlotAllegato::SlotAllegato(QWidget* padre, int i)
+    : QWidget(padre), indice(i), txtAttachment(ui::box(this, QStringLiteral("txtAttachment_%1").arg(i), 255)),
+      cmdSfoglia(ui::button(this, QStringLiteral("cmdSfogliaAttachment_%1").arg(i), QStringLiteral("&S&foglia"))),
+      cmdApri(ui::button(this, QStringLiteral("cmdApriAttachment_%1").arg(i), QStringLiteral("Apri Allegato"))),
+      cmdElimina(ui::button(this, QStringLiteral("cmdEliminaAttachment_%1").arg(i), QStringLiteral("Elimina Allegato")))
+{
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : {static_cast<QWidget*>(txtAttachment), static_cast<QWidget*>(cmdSfoglia), static_cast<QWidget*>(cmdApri),
+                       static_cast<QWidget*>(cmdElimina)})
+        h->addWidget(w);
+}
+
+} // namespace fx::jobcard

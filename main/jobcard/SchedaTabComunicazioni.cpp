@@ -1,0 +1,27 @@
+#include "main/jobcard/SchedaTabComunicazioni.h"
+
+#include "main/jobcard/NomiControlli.h"
+#include "main/jobcard/SchedaModulo.h"
+
+#include "platform/ui/Kit.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace fx::jobcard {
+
+SchedaTabComunicazioni::SchedaTabComunicazioni(QWidget* padre) : QWidget(padre)
+{
+    auto* t = new QFormLayout(this);
+    txtComunicazioni = riga(t, QStringLiteral("Comunicazioni Intercorse"), ui::textArea(this, nomi::txtComunicazioni));
+    cmdInserisciDataOra = riga(t, QString(), ui::button(this, QStringLiteral("cmdInserisciDataOra"), QStringLiteral("Inserisci data e ora")));
+    cmdEmailDaModelloCliente = riga(t, QString(), ui::button(this, QStringLiteral("cmdEmailDaModelloCliente"), QStringLiteral("Cliente")));
+    cmdEmailDaModelloCommittente =
+        riga(t, QString(), ui::button(this, QStringLiteral("cmdEmailDaModelloCommittente"), QStringLiteral("Committente")));
+    cmdEmailDaModelloCentroEsterno =
+        riga(t, QString(), ui::button(this, QStringLiteral("cmdEmailDaModelloCentroEsterno"), QStringLiteral("Centro Esterno")));
+    nota(this, t,
+         QStringLiteral("Per inviare un'Email mediante uno dei modelli predistposti, seleziona il tipo di anagrafica desiderato."));
+}
+
+} // namespace fx::jobcard

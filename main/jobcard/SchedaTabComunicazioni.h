@@ -1,0 +1,23 @@
+#pragma once
+// The "Comunicazioni" tab: the communications with the customer and the e-mails from a
+// template to the customer, the principal or the external centre.
+#include <QWidget>
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace fx::jobcard {
+
+class SchedaTabComunicazioni : public QWidget {
+    Q_OBJECT
+public:
+    explicit SchedaTabComunicazioni(QWidget* padre);
+
+    QPlainTextEdit* txtComunicazioni;
+    QPushButton* cmdInserisciDataOra;
+    QPushButton* cmdEmailDaModelloCliente;
+    QPushButton* cmdEmailDaModelloCommittente;
+    QPushButton* cmdEmailDaModelloCentroEsterno;
+};
+
+} // namespace fx::jobcard

@@ -1,0 +1,57 @@
+#include "main/jobcard/SchedaTabControlloQualita.h"
+
+#include "main/jobcard/NomiControlli.h"
+#include "main/jobcard/SchedaModulo.h"
+
+#include "platform/ui/Grid.h"
+#include "platform/ui/Kit.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+namespace fx::jobcard {
+
+SchedaTabControlloQualita::SchedaTabControlloQualita(QWidget* padre) : QWidget(padre)
+{
+    auto* t = new QFormLayout(this);
+    chkAttivaCQ = riga(t, QString(), ui::checkBox(this, nomi::chkAttivaCQ, QStringLiteral("Attiva Compilazione Controllo Qualità")));
+    FGCQ = riga(t, QString(), new ui::Grid(this));
+    FGCQ->setObjectName(QStringLiteral("FGCQ"));
+    FGCQ->setCols(4);
+    FGCQ->setRows(1);
+    FGCQ->setColDataType(ColEsito, ui::Grid::ColumnType::Boolean);
+    // Only the result is the operator's: a click turns it over.
+    FGCQ->setEditable(true);
+    connect(FGCQ, &ui::Grid::beforeEdit, this, [](int, int col, bool* cancel) { *cancel = col != ColEsito; });
+    FGCQ->hide();
+    LabelModificaListaCQ = riga(
+        t, QString(),
+        new QLabel(QStringLiteral("Se vuoi modificare questa lista vai nel menù \"Gestione ---> Test di Controllo Qualità\""), this));
+    LabelModificaListaCQ->setObjectName(QStringLiteral("LabelModificaListaCQ"));
+    LabelModificaListaCQ->hide();
+}
+
+void SchedaTabControlloQualita::riempi(const std::vector<RigaCQ>& righe)
+{
+    FGCQ->setRows(1 + int(righe.size()));
+    for (int r = 0; r < int(righe.size()); ++r) {
+        const RigaCQ& riga = righe[std::size_t(r)];
+        FGCQ->setTextMatrix(r + 1, ColIdTest, QString::number(riga.idTest));
+        FGCQ->setTextMatrix(r + 1, ColDescrizione, riga.descrizione);
+        FGCQ->setTextMatrix(r + 1, ColEsito, riga.esito ? QStringLiteral("-1") : QStringLiteral("0"));
+    }
+}
+
+void SchedaTabControlloQualita::leggiEsiti(std::vector<RigaCQ>& righe) const
+{
+    for (int r = 1; r < FGCQ->rows() && std::size_t(r - 1) < righe.size(); ++r)
+        righe[std::size_t(r - 1)].esito = FGCQ->textMatrix(r, ColEsito) == QLatin1String("-1");
+}
+
+void SchedaTabControlloQualita::mostraGriglia(bool visibile)
+{
+    FGCQ->setVisible(visibile);
+    LabelModificaListaCQ->setVisible(visibile);
+}
+
+} // namespace fx::jobcard

@@ -1,0 +1,36 @@
+#pragma once
+// The "C.Q." tab: the quality-control switch and the checklist grid FGCQ (test, its
+// description and the result the operator ticks).
+#include "main/jobcard/SchedaCore.h"
+
+#include <QWidget>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+
+namespace fx::ui {
+class Grid;
+}
+
+namespace fx::jobcard {
+
+class SchedaTabControlloQualita : public QWidget {
+    Q_OBJECT
+public:
+    explicit SchedaTabControlloQualita(QWidget* padre);
+
+    // The grid's columns: the test's ID, its description, the result ("-1" passed, "0" not).
+    enum Colonna { ColIdTest = 1, ColDescrizione = 2, ColEsito = 3 };
+
+    void riempi(const std::vector<RigaCQ>& righe);
+    // The results the grid shows into the rows it was filled with.
+    void leggiEsiti(std::vector<RigaCQ>& righe) const;
+    void mostraGriglia(bool visibile);
+
+    QCheckBox* chkAttivaCQ;
+    ui::Grid* FGCQ;
+    QLabel* LabelModificaListaCQ;
+};
+
+} // namespace fx::jobcard

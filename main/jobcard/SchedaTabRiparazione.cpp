@@ -1,0 +1,64 @@
+#include "main/jobcard/SchedaTabRiparazione.h"
+
+#include "main/jobcard/NomiControlli.h"
+#include "main/jobcard/SchedaModulo.h"
+
+#include "platform/ui/Kit.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace fx::jobcard {
+
+SchedaTabRiparazione::SchedaTabRiparazione(QWidget* padre) : QWidget(padre)
+{
+    auto* t = new QFormLayout(this);
+    txtDescrizioneRiparazione =
+        riga(t, QStringLiteral("Descrizione della Riparazione Effettuata"), ui::textArea(this, nomi::txtDescrizioneRiparazione));
+    cmdCercaLavorazione = riga(t, QString(), ui::button(this, QStringLiteral("cmdCercaLavorazione"), QStringLiteral("...")));
+    cmdGestioneLavorazioni = riga(t, QString(), ui::button(this, QStringLiteral("cmdGestioneLavorazioni"), QStringLiteral("+")));
+    nota(this, t,
+         QStringLiteral("Scrivi il lavoro effettuato oppure seleziona un modello di descrizione da cui partire per successive integrazioni."));
+    txtNonConformita = riga(t, QStringLiteral("Non conformità"), ui::textArea(this, nomi::txtNonConformita));
+    txtSerialNumber3 = riga(t, QStringLiteral("Nuovo Codice IMEI o Seriale"), ui::box(this, nomi::txtSerialNumber3, 50));
+    txtTecnicoCheHaConcluso =
+        riga(t, QStringLiteral("Tecnico che ha concluso la riparazione"), ui::box(this, nomi::txtTecnicoCheHaConcluso, 30));
+    txtNoteSullaRiparazione =
+        riga(t, QStringLiteral("Annotazioni sulla Riparazione da Effettuare"), ui::textArea(this, nomi::txtNoteSullaRiparazione));
+    allegato = riga(t, QStringLiteral("File Allegato"), new SlotAllegato(this, 4));
+
+    QFormLayout* fn = nullptr;
+    FrameNascosto1 = cornice(this, t, QStringLiteral("FrameNascosto1"), QStringLiteral("Nascosto per adesso"), &fn);
+    FrameNascosto1->hide();
+    lstCodiciRicambi = riga(fn, QStringLiteral("Codici Ricambi Utilizzati (per tecnici Samsung)"),
+                            ui::list(FrameNascosto1, QStringLiteral("lstCodiciRicambi")));
+    cmdAggiungiCodiceRicambio = riga(fn, QString(), ui::button(FrameNascosto1, QStringLiteral("cmdAggiungiCodiceRicambio"), QStringLiteral("+")));
+    cmdEliminaCodiceRicambio = riga(fn, QString(), ui::button(FrameNascosto1, QStringLiteral("cmdEliminaCodiceRicambio"), QStringLiteral("-")));
+    cmdCopyMemoryRicambio = riga(fn, QString(), ui::button(FrameNascosto1, QStringLiteral("cmdCopyMemoryRicambio"), QStringLiteral("Copia")));
+}
+
+void SchedaTabRiparazione::mostraCodici(const QStringList& codici)
+{
+    lstCodiciRicambi->clear();
+    lstCodiciRicambi->addItems(codici);
+}
+
+void SchedaTabRiparazione::aggiungiCodice(const QString& codice) { lstCodiciRicambi->addItem(codice); }
+
+void SchedaTabRiparazione::eliminaCodice()
+{
+    if (lstCodiciRicambi->currentIndex() >= 0)
+        lstCodiciRicambi->removeItem(lstCodiciRicambi->currentIndex());
+}
+
+std::optional<QString> SchedaTabRiparazione::codiceScelto() const
+{
+    if (lstCodiciRicambi->currentIndex() < 0)
+        return std::nullopt;
+    return lstCodiciRicambi->currentText();
+}
+
+} // namespace fx::jobcard

@@ -1,0 +1,44 @@
+#pragma once
+// The "Riparazione" tab: what was done, the non-conformities, the new serial, and the
+// spare-part codes list (kept hidden, the window's copy only).
+#include <QStringList>
+#include <QWidget>
+#include <optional>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace fx::jobcard {
+
+class SlotAllegato;
+
+class SchedaTabRiparazione : public QWidget {
+    Q_OBJECT
+public:
+    explicit SchedaTabRiparazione(QWidget* padre);
+
+    void mostraCodici(const QStringList& codici);
+    void aggiungiCodice(const QString& codice);
+    void eliminaCodice();
+    // The chosen code; nothing when none is chosen.
+    std::optional<QString> codiceScelto() const;
+
+    QPlainTextEdit* txtDescrizioneRiparazione;
+    QPushButton* cmdCercaLavorazione;
+    QPushButton* cmdGestioneLavorazioni;
+    QPlainTextEdit* txtNonConformita;
+    QLineEdit* txtSerialNumber3;
+    QLineEdit* txtTecnicoCheHaConcluso;
+    QPlainTextEdit* txtNoteSullaRiparazione;
+    SlotAllegato* allegato; // slot 4
+    QGroupBox* FrameNascosto1;
+    QComboBox* lstCodiciRicambi;
+    QPushButton* cmdAggiungiCodiceRicambio;
+    QPushButton* cmdEliminaCodiceRicambio;
+    QPushButton* cmdCopyMemoryRicambio;
+};
+
+} // namespace fx::jobcard

@@ -1,0 +1,42 @@
+#pragma once
+// The "Varie e Costi" tab: the repair's costs, the estimate, invoicing, the principal and
+// the external service centre with their transport documents.
+#include <QWidget>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace fx::jobcard {
+
+class SchedaTabVarie : public QWidget {
+    Q_OBJECT
+public:
+    explicit SchedaTabVarie(QWidget* padre);
+
+    QLineEdit* txtCostoSubito;
+    QLineEdit* txtCostoAddebitato;
+    QLineEdit* txtCostoPreventivo;
+    QLineEdit* txtDataPreventivo;
+    QLineEdit* txtAccontoRiparazione;
+    QLineEdit* txtRifDocRic;
+    QCheckBox* chkDaFatturare;
+    QCheckBox* chkFatturaEseguita;
+    QPushButton* cmdReinviareInFatturazione;
+
+    QLineEdit* txtCommittente;
+    QPushButton* cmdSelezCommittente;
+    QPushButton* cmdGestioneCommittenti;
+    QPushButton* cmdEmailCommittente;
+    QLineEdit* txtRifDDTUscitaComm;
+    QLineEdit* txtRifDDTEntrataComm;
+
+    QLineEdit* txtID_CentroAss;
+    QPushButton* cmdCercaCentroAssistenza;
+    QPushButton* cmdGestioneCentriAss;
+    QPushButton* cmdEmailCentroAssistenza;
+    QLineEdit* txtRifDDTUscita;
+    QLineEdit* txtRifDDTEntrata;
+};
+
+} // namespace fx::jobcard
