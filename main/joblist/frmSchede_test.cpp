@@ -81,8 +81,8 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        if (IsSkipped())
-            return;
+        // The list opens the card through the registry, as the program wires it.
+        jobcard::RegistraScheda();
         Silenzioso r;
         schema::creaSchema(database().connectionString(), schema::VersioneCorrente, r);
         ASSERT_EQ(r.errori, 0);

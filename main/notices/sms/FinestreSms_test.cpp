@@ -74,9 +74,10 @@ TEST_P(FinestreSmsTest, IlBottoneDellaSchedaAccodaLAvviso)
     const long long id = scheda(cliente(QStringLiteral("3331234567")));
     std::vector<QString> aperte;
     for (long long scheda : {0LL, id}) {
-        jobcard::frmScheda card(true, QString());
-        card.actual_strConn = database().connectionString();
-        card.IDScheda = scheda;
+        frame::Contesto contesto;
+        contesto.StrConnessioneCorrente = database().connectionString();
+        contesto.StrConnessioneDB = contesto.StrConnessioneCorrente;
+        jobcard::frmScheda card(contesto, frame::ParametriScheda{scheda});
         card.Form_Load();
         card.show();
         if (scheda == 0) {
