@@ -9,19 +9,14 @@
 #include "main/joblist/frmStatCostiRicavi.h"
 #include "main/joblist/frmTestStampante.h"
 
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/UiSetup.h"
 
 #include <QApplication>
-#include <QLocale>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Fixora"));
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    fx::ui::setUpItalianUi(app);
-    fx::ui::setProgramTitle(QStringLiteral("Fixora"));
+    fx::ui::setUpProgram(app, QStringLiteral("Fixora"));
     fx::frame::RegistraFinestreAnagrafiche();
     fx::joblist::RegistraElencoSchede();
     fx::jobcard::RegistraScheda();

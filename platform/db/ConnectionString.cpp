@@ -2,6 +2,8 @@
 
 #include "platform/db/DbError.h"
 
+#include <QStringList>
+
 namespace fx::db {
 
 namespace {
@@ -94,6 +96,17 @@ QString ConnectionString::sqlite(const QString& path)
 {
     const QString source = path.contains(u';') ? u'"' + path + u'"' : path;
     return QStringLiteral("Provider=SQLite;Data Source=%1;Mode=ReadWrite|Share Deny None;Persist Security Info=True").arg(source);
+}
+
+QString ConnectionString::withoutPassword(const QString& text)
+{
+    QStringList kept;
+    for (const QString& item : text.split(u';')) {
+        const QString key = item.section(u'=', 0, 0).trimmed();
+        if (!is(key, "Password") && !is(key, "Pwd"))
+            kept << item;
+    }
+    return kept.join(u';');
 }
 
 } // namespace fx::db

@@ -21,6 +21,9 @@ struct ConnectionString {
 
     static ConnectionString parse(const QString& text);   // throws DbError on an unknown provider
     static QString sqlite(const QString& path);
+    // The text without its "Password" and "Pwd" items: a password never travels on a
+    // command line nor reaches a log.
+    static QString withoutPassword(const QString& text);
 };
 
 } // namespace fx::db

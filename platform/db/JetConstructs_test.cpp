@@ -114,6 +114,12 @@ const std::vector<Construct>& constructs()
         {"Like over a concatenated pattern",
          {"Update TClienti Set NomeCognome = 'Back\\slash' Where ID = 4"},
          "Select ID From TClienti Where (NomeCognome Like '%' & 'k\\s' & '%') Order By ID", {}, {"4"}},
+        {"Like with its own escape takes % and _ literally",
+         {"Update TClienti Set NomeCognome = 'Sconto 50% a_b' Where ID = 4"},
+         "Select ID From TClienti Where NomeCognome Like '%50\\%%' ESCAPE '\\' And NomeCognome Like '%a\\_b' ESCAPE '\\' Order By ID",
+         {}, {"4"}},
+        {"Like with its own escape: the wildcards escaped match nothing else",
+         {}, "Select ID From TClienti Where NomeCognome Like '%\\%%' ESCAPE '\\' Order By ID", {}, {}},
         {"= ignores case of accented letters", {}, "Select ID From TClienti Where NomeCognome = 'ÉLODIE BIANCHI'", {}, {"2"}},
         {"nested Left Joins", {},
          "Select TApparecchi.NumeroScheda, TMarche.Marca, TClienti.NomeCognome "

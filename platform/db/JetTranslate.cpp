@@ -435,7 +435,9 @@ private:
                 append(out, renderBoundary(i));
                 if (k.is(u"LIKE") && !d_.likeNoEscape().isEmpty()) {
                     const int end = likePatternEnd(i + 1, hi);
-                    append(out, renderRange(i + 1, end) + d_.likeNoEscape());
+                    // A statement that names its own escape character keeps it.
+                    const bool ownEscape = end < hi && t_[end].is(u"ESCAPE");
+                    append(out, renderRange(i + 1, end) + (ownEscape ? QString() : d_.likeNoEscape()));
                     prev2 = prev;
                     prev = i;
                     seg = end;

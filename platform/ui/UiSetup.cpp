@@ -1,8 +1,11 @@
 #include "platform/ui/UiSetup.h"
 
+#include "platform/ui/Dialogs.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace fx::ui {
@@ -27,5 +30,13 @@ void setUpItalianUi(QApplication& app)
 }
 
 bool italianTranslationsLoaded() { return g_loaded; }
+
+void setUpProgram(QApplication& app, const QString& title)
+{
+    QApplication::setApplicationName(title);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    setUpItalianUi(app);
+    setProgramTitle(title);
+}
 
 } // namespace fx::ui
