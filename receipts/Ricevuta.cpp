@@ -1,14 +1,11 @@
 #include "receipts/Ricevuta.h"
 
-#include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/os/Launch.h"
 #include "main/cardprints/SchedaStampata.h"
-#include "platform/ui/UiSetup.h"
+#include "main/frame/AvvioSP.h"
+#include "main/frame/Errori.h"
+#include "platform/db/Connection.h"
 
-#include <QApplication>
-#include <QLocale>
+#include <QCoreApplication>
 
 namespace fx::receipts {
 
@@ -97,14 +94,14 @@ Field& rptRicevuta::campoImporto(Section& s, const QString& nome, Twips l, Twips
 
 std::optional<RigaComando> leggiRigaComando(const QStringList& arguments)
 {
-    const os::StartFields f = os::parseStartFields(arguments);
-    if (!f.hasSeparator() || f.fields.size() < 3)
+    const auto riga = frame::leggiRigaAvvio(arguments, 3);
+    if (!riga)
         return std::nullopt;
     bool ok = false;
-    const long long id = f.field(3).trimmed().toLongLong(&ok);
+    const long long id = riga->campo(3).trimmed().toLongLong(&ok);
     if (!ok)
         return std::nullopt;
-    return RigaComando{f.field(1), f.field(2), id};
+    return RigaComando{riga->strConn, riga->campo(2), id};
 }
 
 rptRicevuta::rptRicevuta(Tipo tipo, db::Connection& conn, QString cartellaProgramma)
@@ -240,24 +237,17 @@ report::Preview* Main(const QStringList& arguments, const CreaRicevuta& crea)
         ricevuta.reset();
         conn->close();
         return report::openPreview(std::move(doc));
-    } catch (const db::DbError& e) {
-        ui::MsgBox(QString::number(e.number()) + u' ' + e.description(), ui::Critical);
     } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromUtf8(e.what()), ui::Critical);
+        frame::MostraErrore(e);
     }
     return nullptr;
 }
 
 int eseguiModulo(int argc, char** argv, const QString& titolo, const CreaRicevuta& crea)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(titolo);
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    ui::setUpItalianUi(app);
-    ui::setProgramTitle(titolo);
-    if (!Main(QCoreApplication::arguments(), crea))
-        return 0;
-    return app.exec();
+    return frame::eseguiProgrammaSP(argc, argv, titolo, 3, [&](const frame::RigaAvvio&) {
+        return Main(QCoreApplication::arguments(), crea) != nullptr;
+    });
 }
 
 } // namespace fx::receipts

@@ -1,0 +1,48 @@
+#include "main/frame/AvvioSP.h"
+
+#include "main/frame/Errori.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/os/Launch.h"
+#include "platform/ui/UiSetup.h"
+#include "shared/LogComandi.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace fx::frame {
+
+std::optional<RigaAvvio> leggiRigaAvvio(const QStringList& arguments, int campiMinimi)
+{
+    const os::StartFields f = os::parseStartFields(arguments);
+    if (!f.hasSeparator() || f.fields.size() < campiMinimi)
+        return std::nullopt;
+    RigaAvvio r;
+    r.campi = f.fields;
+    r.strConn = db::ConnectionString::withoutPassword(f.field(1));
+    r.campi[0] = r.strConn;
+    const QString programma = arguments.isEmpty() ? QString() : arguments.first();
+    r.cartellaPropria = programma.isEmpty() ? QCoreApplication::applicationDirPath() : QFileInfo(programma).absolutePath();
+    r.cartellaPrincipale = QFileInfo(r.cartellaPropria).path();
+    return r;
+}
+
+int eseguiProgrammaSP(int argc, char** argv, const QString& nome, int campiMinimi, const AvvioProgramma& avvio)
+{
+    QApplication app(argc, argv);
+    ui::setUpProgram(app, nome);
+    QStringList argomenti = QCoreApplication::arguments();
+    if (!argomenti.isEmpty())
+        argomenti[0] = QCoreApplication::applicationFilePath();
+    const auto riga = leggiRigaAvvio(argomenti, campiMinimi);
+    if (!riga)
+        return 0;
+    shared::impostaCartellaProgramma(riga->cartellaPrincipale);
+    bool avviato = false;
+    if (!Intercetta([&] { avviato = avvio(*riga); }))
+        return 1;
+    if (!avviato)
+        return 0;
+    return app.exec();
+}
+
+} // namespace fx::frame

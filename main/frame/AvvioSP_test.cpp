@@ -1,0 +1,105 @@
+#include "main/frame/AvvioSP.h"
+
+#include "testsupport/AttesaFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace fx::frame;
+
+namespace {
+
+const QString C = QString(QChar(0x00E7));
+
+TEST(AvvioSP, FieldsComeFromTheCedillaAndThePasswordIsDropped)
+{
+    const auto r = leggiRigaAvvio({QStringLiteral("/opt/Fixora/SP/Committenti"),
+        QStringLiteral("Provider=PostgreSQL;Host=/run/pg;Password=segreta;Database=negozio") + C
+            + QStringLiteral("ID_Committente=5") + C + QStringLiteral("in più")});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->strConn, QStringLiteral("Provider=PostgreSQL;Host=/run/pg;Database=negozio"));
+    EXPECT_EQ(r->campo(1), r->strConn);
+    EXPECT_EQ(r->campo(2), QStringLiteral("ID_Committente=5"));
+    EXPECT_EQ(r->campo(3), QStringLiteral("in più"));
+    EXPECT_EQ(r->campo(4), QString());
+    EXPECT_EQ(r->cartellaPropria, QStringLiteral("/opt/Fixora/SP"));
+    EXPECT_EQ(r->cartellaPrincipale, QStringLiteral("/opt/Fixora"));
+}
+
+TEST(AvvioSP, LinesWithoutEnoughFieldsAreRefused)
+{
+    struct Caso {
+        QStringList argomenti;
+        int minimi;
+        bool accettata;
+    };
+    const Caso casi[] = {
+        {{QStringLiteral("p")}, 2, false},
+        {{QStringLiteral("p"), QStringLiteral("Provider=SQLite;Data Source=x.db")}, 2, false},
+        {{QStringLiteral("p"), QStringLiteral("Provider=SQLite;Data Source=x.db") + C}, 2, true},
+        {{QStringLiteral("p"), QStringLiteral("a") + C + QStringLiteral("b")}, 3, false},
+        {{QStringLiteral("p"), QStringLiteral("a") + C + QStringLiteral("b") + C}, 3, true},
+    };
+    for (const Caso& c : casi)
+        EXPECT_EQ(bool(leggiRigaAvvio(c.argomenti, c.minimi)), c.accettata) << c.argomenti.join(u'|').toStdString();
+}
+
+struct Esecuzione {
+    int codice = -1;
+    bool finita = false;
+};
+
+Esecuzione esegui(const QStringList& argomenti, const QString& lingua)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), lingua);
+    env.insert(QStringLiteral("LANG"), lingua);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(AVVIO_SP_CHILD), argomenti);
+    Esecuzione e;
+    e.finita = p.waitForFinished(60000);
+    e.codice = p.exitCode();
+    return e;
+}
+
+TEST(AvvioSP, TheProgramRunsItalianWithItsFoldersWhateverTheMachine)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString uscita = dir.filePath(QStringLiteral("uscita.txt"));
+    const Esecuzione e
+        = esegui({QStringLiteral("Provider=SQLite;Data Source=/tmp/a b.db;Pwd=x") + C + uscita}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(e.finita);
+    EXPECT_EQ(e.codice, 0);
+    ASSERT_TRUE(fx::test::AttendiFile(uscita));
+    QFile f(uscita);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList righe = QString::fromUtf8(f.readAll()).split(u'\n');
+    ASSERT_EQ(righe.size(), 5);
+    EXPECT_EQ(righe[0], QStringLiteral("Provider=SQLite;Data Source=/tmp/a b.db"));
+    const QDir propria = QFileInfo(QStringLiteral(AVVIO_SP_CHILD)).absoluteDir();
+    EXPECT_EQ(righe[1], propria.absolutePath());
+    QDir su = propria;
+    su.cdUp();
+    EXPECT_EQ(righe[2], su.absolutePath());
+    EXPECT_EQ(righe[3], QStringLiteral("it_IT"));
+    EXPECT_EQ(righe[4], QStringLiteral("1.234,50"));
+}
+
+TEST(AvvioSP, AMalformedLineEndsAtOnceWithoutRunningTheProgram)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString uscita = dir.filePath(QStringLiteral("uscita.txt"));
+    // The connection string and the file name, but no separator between them.
+    const Esecuzione e = esegui({QStringLiteral("Provider=SQLite;Data Source=/tmp/x.db"), uscita}, QStringLiteral("C"));
+    ASSERT_TRUE(e.finita);
+    EXPECT_EQ(e.codice, 0);
+    EXPECT_FALSE(QFile::exists(uscita));
+}
+
+} // namespace
