@@ -1,0 +1,160 @@
+#include "editors/Destinazioni/Destinazioni.h"
+
+#include "platform/db/Connection.h"
+#include "platform/ui/Kit.h"
+#include "shared/SqlLiterals.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace fx::editors {
+
+const Descrizione& descrizioneDestinazioni()
+{
+    static const Descrizione d = [] {
+        Descrizione d;
+        d.programma = QStringLiteral("Destinazioni");
+        d.tabella = QStringLiteral("TDestinazioni");
+        d.colonnaNome = QStringLiteral("Nome");
+        d.selezione = QStringLiteral("Select ID, Predefinita as Predef, Nome, Indirizzo, Citta, Cap, Prov From TDestinazioni ");
+        d.ordine = QStringLiteral(" Order By Nome");
+        d.titoloElenco = QStringLiteral("Gestione Destinazioni");
+        d.larghezzaElenco = 9750;
+        d.altezzaElenco = 6495;
+        d.titoloCornice = QStringLiteral("Elenco destinazioni");
+        d.larghezzaId = 10;
+        d.quote = {0.06, 0.31, 0.2, 0.22, 0.07, 0.09};
+        d.margine = 500;
+        d.titoloRecord = QStringLiteral("Destinazione - Modifica");
+        d.larghezzaRecord = 9960;
+        d.altezzaRecord = 4080;
+        // clang-format off
+        d.campi = {
+            testo("txtRagioneSociale", "Nome sede destinazione", "Nome", 50),
+            testo("txtIndirizzo", "Indirizzo", "Indirizzo", 50),
+            testo("txtCap", "Cap", "Cap", 5),
+            testo("txtCitta", "Citta", "Citta", 30),
+            testo("txtProv", "Prov.", "Prov", 5).centrato(),
+            testo("txtTelefono", "Telefono", "Telefono", 30),
+            testo("txtEmail", "E-mail", "Email", 50),
+            spunta("chkPredefinita", "Destinazione Predefinita", "Predefinita"),
+        };
+        // clang-format on
+        return d;
+    }();
+    return d;
+}
+
+QString Proprietario::colonna() const
+{
+    return idCommittente ? QStringLiteral("ID_Committente") : QStringLiteral("ID_CentroAssistenza");
+}
+
+std::optional<Proprietario> leggiProprietario(const QString& campo)
+{
+    static const QRegularExpression forma(QStringLiteral("^(ID_Committente|ID_CentroAssistenza)=([0-9]+)$"));
+    const QRegularExpressionMatch m = forma.match(campo);
+    if (!m.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const long long id = m.captured(2).toLongLong(&ok);
+    if (!ok || id <= 0 || id > 0x7FFFFFFF)
+        return std::nullopt;
+    Proprietario p;
+    (m.captured(1) == QLatin1String("ID_Committente") ? p.idCommittente : p.idCentroAssistenza) = id;
+    return p;
+}
+
+frmMainDestinazioni::frmMainDestinazioni(Proprietario p, const frame::RigaAvvio& riga, QWidget* parent)
+    : frmMain(
+        descrizioneDestinazioni(), riga.strConn,
+        [strConn = riga.strConn](frmMain& elenco) -> std::unique_ptr<FinestraRecord> {
+            return std::make_unique<frmEditDestinazione>(strConn, &elenco);
+        },
+        parent),
+      p_(p)
+{
+    FrameFiltri = new QGroupBox(QStringLiteral("Anagrafica"), this);
+    FrameFiltri->setObjectName(QStringLiteral("FrameFiltri"));
+    auto* r = new QHBoxLayout(FrameFiltri);
+    lblFiltro = new QLabel(QStringLiteral("Sede legale"), FrameFiltri);
+    lblFiltro->setObjectName(QStringLiteral("lblFiltroRagioneSociale"));
+    txtAnagrafica = ui::box(FrameFiltri, QStringLiteral("txtAnagrafica"));
+    txtAnagrafica->setReadOnly(true);
+    txtAnagrafica->setFocusPolicy(Qt::NoFocus);
+    QFont f = txtAnagrafica->font();
+    f.setBold(true);
+    txtAnagrafica->setFont(f);
+    r->addWidget(lblFiltro);
+    r->addWidget(txtAnagrafica, 1);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, FrameFiltri);
+}
+
+void frmMainDestinazioni::dopoApertura()
+{
+    db::Connection& cn = anagrafica().connessione();
+    shared::AggiornaCacheJet(cn);
+    const QString sql = p_.idCommittente ? QStringLiteral("Select Committente as NomeAnag From TCommittenti Where ID = ")
+                                         : QStringLiteral("Select RagioneSociale as NomeAnag From TCentriAss Where ID = ");
+    txtAnagrafica->setText(cn.scalar(sql + QString::number(p_.id())).toString());
+}
+
+QString frmMainDestinazioni::condizioneElenco() const
+{
+    // The owner's ID enters the statement as a number only.
+    return QStringLiteral(" and ") + p_.colonna() + u'=' + QString::number(p_.id());
+}
+
+void frmMainDestinazioni::preparaNuovo(FinestraRecord& f)
+{
+    auto& e = static_cast<frmEditDestinazione&>(f);
+    e.ID_Committente = p_.idCommittente;
+    e.ID_CentroAssistenza = p_.idCentroAssistenza;
+}
+
+frmEditDestinazione::frmEditDestinazione(QString strConn, QWidget* parent)
+    : frmEdit(descrizioneDestinazioni(), std::move(strConn), QString(), parent)
+{
+}
+
+Valori frmEditDestinazione::valori() const
+{
+    Valori v = frmEdit::valori();
+    v[QStringLiteral("ID_Committente")] = Value(ID_Committente);
+    v[QStringLiteral("ID_CentroAssistenza")] = Value(ID_CentroAssistenza);
+    return v;
+}
+
+void frmEditDestinazione::inPiu(db::Connection& cn, long long id)
+{
+    // One default per owner: the others lose the flag in the save's own transaction.
+    if (!qobject_cast<QCheckBox*>(controllo(QStringLiteral("chkPredefinita")))->isChecked())
+        return;
+    cn.execute(QStringLiteral("Update TDestinazioni Set Predefinita = False Where ID_Committente = ? and "
+                              "ID_CentroAssistenza = ? and ID <> ?"),
+        {Value(ID_Committente), Value(ID_CentroAssistenza), Value(id)});
+}
+
+void frmEditDestinazione::caricati(const Valori& v)
+{
+    ID_Committente = v.at(QStringLiteral("ID_Committente")).toInt();
+    ID_CentroAssistenza = v.at(QStringLiteral("ID_CentroAssistenza")).toInt();
+}
+
+bool avviaDestinazioni(const frame::RigaAvvio& riga)
+{
+    const std::optional<Proprietario> p = leggiProprietario(riga.campo(2));
+    if (!p)
+        return false;
+    auto* f = new frmMainDestinazioni(*p, riga);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->show();
+    return true;
+}
+
+} // namespace fx::editors

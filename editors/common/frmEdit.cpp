@@ -1,0 +1,266 @@
+#include "editors/common/frmEdit.h"
+
+#include "main/frame/Errori.h"
+#include "platform/db/Connection.h"
+#include "platform/os/Launch.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Kit.h"
+#include "platform/ui/Twips.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+namespace fx::editors {
+
+namespace {
+
+Qt::Alignment allineamento(Allineamento a)
+{
+    switch (a) {
+    case Allineamento::Destra:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case Allineamento::Centro:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case Allineamento::Sinistra:
+        break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+// A text area that takes at most `lunghezza` characters.
+void limita(QPlainTextEdit* area, int lunghezza)
+{
+    if (lunghezza <= 0)
+        return;
+    QObject::connect(area, &QPlainTextEdit::textChanged, area, [area, lunghezza] {
+        const QString t = area->toPlainText();
+        if (t.size() <= lunghezza)
+            return;
+        QTextCursor c = area->textCursor();
+        const int pos = c.position();
+        area->setPlainText(t.left(lunghezza));
+        c = area->textCursor();
+        c.setPosition(std::min(pos, lunghezza));
+        area->setTextCursor(c);
+    });
+}
+
+QString testo(QWidget* w)
+{
+    if (auto* b = qobject_cast<QLineEdit*>(w))
+        return b->text();
+    if (auto* a = qobject_cast<QPlainTextEdit*>(w))
+        return a->toPlainText();
+    return QString();
+}
+
+void imposta(QWidget* w, const QString& t)
+{
+    if (auto* b = qobject_cast<QLineEdit*>(w))
+        b->setText(t);
+    else if (auto* a = qobject_cast<QPlainTextEdit*>(w))
+        a->setPlainText(t);
+}
+
+} // namespace
+
+frmEdit::frmEdit(const Descrizione& d, QString strConn, QString cartellaPropria, QWidget* parent)
+    : FinestraRecord(parent), d_(d), strConn_(std::move(strConn)), cartella_(std::move(cartellaPropria))
+{
+    setObjectName(QStringLiteral("frmEdit"));
+    setWindowTitle(d_.titoloRecord);
+    setModal(true);
+    auto* generale = new QVBoxLayout(this);
+    campi_ = new QGridLayout;
+    generale->addLayout(campi_);
+    int riga = 0;
+    for (const Campo& c : d_.campi) {
+        if (!c.sopra.isEmpty())
+            campi_->addWidget(new QLabel(c.sopra, this), riga++, 1);
+        QWidget* w = nullptr;
+        if (c.genere == Genere::Spunta) {
+            w = ui::checkBox(this, c.controllo, c.etichetta);
+            campi_->addWidget(w, riga, 1);
+        } else {
+            auto* etichetta = new QLabel(c.etichetta, this);
+            etichetta->setObjectName(QStringLiteral("lbl") + c.controllo.mid(3));
+            campi_->addWidget(etichetta, riga, 0, Qt::AlignRight | (c.multiriga ? Qt::AlignTop : Qt::AlignVCenter));
+            if (c.multiriga) {
+                auto* area = ui::textArea(this, c.controllo);
+                area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+                limita(area, c.lunghezza);
+                area->setPlainText(c.predefinito);
+                w = area;
+            } else {
+                auto* b = ui::box(this, c.controllo, c.lunghezza);
+                b->setAlignment(allineamento(c.allineamento));
+                if (c.mascherato)
+                    b->setEchoMode(QLineEdit::Password);
+                b->setText(c.predefinito);
+                if (c.genere == Genere::Intero)
+                    connect(b, &QLineEdit::editingFinished, b, [b, c] {
+                        bool numero = false;
+                        b->text().trimmed().toLongLong(&numero);
+                        if (!numero)
+                            b->setText(c.predefinito);
+                    });
+                w = b;
+            }
+            etichetta->setBuddy(w);
+            campi_->addWidget(w, riga, 1);
+        }
+        controlli_[c.controllo] = w;
+        ++riga;
+    }
+    bottoni_ = new QHBoxLayout;
+    cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
+    cmdSalva = ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
+    if (!d_.chiaveDestinazioni.isEmpty()) {
+        cmdGestioneDestinazioni
+            = ui::button(this, QStringLiteral("cmdGestioneDestinazioni"), QStringLiteral("Gestione Destinazioni"));
+        bottoni_->addWidget(cmdGestioneDestinazioni);
+        connect(cmdGestioneDestinazioni, &QPushButton::clicked, this, [this] { cmdGestioneDestinazioni_Click(); });
+    }
+    bottoni_->addStretch();
+    bottoni_->addWidget(cmdChiudi);
+    bottoni_->addWidget(cmdSalva);
+    generale->addStretch();
+    generale->addLayout(bottoni_);
+    connect(cmdSalva, &QPushButton::clicked, this, [this] { cmdSalva_Click(); });
+    connect(cmdChiudi, &QPushButton::clicked, this, [this] { cmdChiudi_Click(); });
+    ui::resizeTwips(this, d_.larghezzaRecord, d_.altezzaRecord);
+}
+
+frmEdit::~frmEdit() = default;
+
+QWidget* frmEdit::controllo(const QString& nome) const
+{
+    const auto it = controlli_.find(nome);
+    return it == controlli_.end() ? nullptr : it->second;
+}
+
+void frmEdit::showEvent(QShowEvent* e)
+{
+    FinestraRecord::showEvent(e);
+    if (caricato_)
+        return;
+    caricato_ = true;
+    if (ID_Record == 0 && !d_.titoloNuovo.isEmpty())
+        setWindowTitle(d_.titoloNuovo);
+    if (!frame::Intercetta([&] { Form_Load(); }))
+        reject();
+    ui::centreOnScreen(this);
+}
+
+void frmEdit::Form_Load()
+{
+    cn_ = db::Connection::open(strConn_);
+    anagrafica_ = std::make_unique<Anagrafica>(d_, *cn_);
+    CaricaRecord();
+}
+
+void frmEdit::riapriConnessione()
+{
+    anagrafica_.reset();
+    cn_.reset();
+    cn_ = db::Connection::open(strConn_);
+    anagrafica_ = std::make_unique<Anagrafica>(d_, *cn_);
+}
+
+void frmEdit::CaricaRecord()
+{
+    if (ID_Record == 0)
+        return;
+    const Valori v = anagrafica_->carica(ID_Record);
+    if (v.empty())
+        return;
+    for (const Campo& c : d_.campi) {
+        const auto it = v.find(c.colonna);
+        if (it == v.end())
+            continue;
+        QWidget* w = controllo(c.controllo);
+        if (auto* chk = qobject_cast<QCheckBox*>(w))
+            chk->setChecked(it->second.toBool());
+        else
+            imposta(w, italian::text(it->second));
+    }
+    caricati(v);
+}
+
+Valori frmEdit::valori() const
+{
+    Valori v;
+    for (const Campo& c : d_.campi) {
+        QWidget* w = controllo(c.controllo);
+        switch (c.genere) {
+        case Genere::Spunta:
+            v[c.colonna] = Value(qobject_cast<QCheckBox*>(w)->isChecked());
+            break;
+        case Genere::Intero:
+            v[c.colonna] = Value(testo(w).trimmed().toLongLong());
+            break;
+        case Genere::Testo:
+            v[c.colonna] = Value(c.senzaSpazi ? testo(w).trimmed() : testo(w));
+            break;
+        }
+    }
+    return v;
+}
+
+bool frmEdit::SalvaRecord()
+{
+    if (!anagrafica_)
+        return false;
+    const EsitoSalva esito = anagrafica_->salva(ID_Record, valori(), [this](db::Connection& cn, long long id) { inPiu(cn, id); });
+    if (!esito.salvato) {
+        ui::MsgBox(esito.messaggio, ui::OkOnly, QStringLiteral("Attenzione"));
+        return false;
+    }
+    ID_Record = esito.id;
+    return true;
+}
+
+void frmEdit::cmdSalva_Click()
+{
+    bool salvato = false;
+    frame::Intercetta([&] { salvato = SalvaRecord(); });
+    if (salvato)
+        accept();
+}
+
+void frmEdit::cmdChiudi_Click()
+{
+    reject();
+}
+
+void frmEdit::cmdGestioneDestinazioni_Click()
+{
+    frame::Intercetta([&] {
+        if (!SalvaRecord())
+            return;
+        riapriConnessione();
+        const QString programma = QDir(cartella_).filePath(QStringLiteral("Destinazioni"));
+        QString errore;
+        if (!os::startProgram(programma, {strConn_, d_.chiaveDestinazioni + QString::number(ID_Record)}, &errore))
+            ui::MsgBox(QStringLiteral("Impossibile avviare ") + programma + QStringLiteral(": ") + errore, ui::Critical,
+                QStringLiteral("Errore"));
+    });
+}
+
+void frmEdit::done(int r)
+{
+    anagrafica_.reset();
+    cn_.reset();
+    FinestraRecord::done(r);
+}
+
+} // namespace fx::editors

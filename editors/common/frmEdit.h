@@ -1,0 +1,71 @@
+#pragma once
+// The record window of an editor program: one labelled control per field of the
+// description, Salva and Chiudi. It opens its own connection; a new record (ID_Record 0)
+// starts from the design values, an existing one is loaded by its ID. A program adds its
+// own controls and checks by deriving from it.
+#include "editors/common/Anagrafica.h"
+#include "editors/common/frmMain.h"
+
+#include <map>
+#include <memory>
+
+class QGridLayout;
+class QHBoxLayout;
+class QPushButton;
+
+namespace fx::editors {
+
+class frmEdit : public FinestraRecord {
+    Q_OBJECT
+public:
+    // `cartellaPropria`: the running program's folder, where Destinazioni lies.
+    frmEdit(const Descrizione& d, QString strConn, QString cartellaPropria, QWidget* parent = nullptr);
+    ~frmEdit() override;
+
+    // The control of a field, by its objectName; null when the description has none.
+    QWidget* controllo(const QString& nome) const;
+
+    QPushButton* cmdSalva;
+    QPushButton* cmdChiudi;
+    QPushButton* cmdGestioneDestinazioni = nullptr;
+
+    // Runs the save; true when it wrote the record (ID_Record then holds its ID).
+    bool SalvaRecord();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    virtual void Form_Load();
+    virtual void CaricaRecord();
+    virtual void cmdSalva_Click();
+    void cmdChiudi_Click();
+    void cmdGestioneDestinazioni_Click();
+    void done(int r) override;
+
+    // The values of the fields as the save writes them, and any column of the program's
+    // own; the default takes every field of the description.
+    virtual Valori valori() const;
+    // Runs inside the save's transaction, before the row is written.
+    virtual void inPiu(db::Connection&, long long) { }
+    // The stored row loaded into the controls: the program's own columns.
+    virtual void caricati(const Valori&) { }
+
+    // Where a program puts controls of its own, below the fields and beside the buttons.
+    QGridLayout* campi() const { return campi_; }
+    QHBoxLayout* bottoni() const { return bottoni_; }
+
+    void riapriConnessione();
+
+    const Descrizione& d_;
+    QString strConn_;
+    QString cartella_;
+    std::unique_ptr<db::Connection> cn_;
+    std::unique_ptr<Anagrafica> anagrafica_;
+
+private:
+    std::map<QString, QWidget*> controlli_;
+    QGridLayout* campi_;
+    QHBoxLayout* bottoni_;
+    bool caricato_ = false;
+};
+
+} // namespace fx::editors

@@ -1,0 +1,213 @@
+#include "editors/common/frmMain.h"
+
+#include "main/frame/Errori.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Kit.h"
+#include "platform/ui/Twips.h"
+#include "shared/SqlLiterals.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace fx::editors {
+
+namespace {
+
+constexpr std::uint32_t Giallo = 0x0000FFFF;
+constexpr std::uint32_t Bianco = 0x00FFFFFF;
+
+} // namespace
+
+frmMain::frmMain(const Descrizione& d, QString strConn, CreaRecord creaRecord, QWidget* parent)
+    : ui::ListDialog(parent, QStringLiteral("frmMain"), d.titoloElenco),
+      d_(d),
+      strConn_(std::move(strConn)),
+      creaRecord_(std::move(creaRecord))
+{
+    // The program's main window: a window of its own, not a dialog over another.
+    setWindowFlags(Qt::Window);
+    setModal(false);
+    cmdInserisci->setText(QStringLiteral("&Inserisci"));
+    cmdModifica->setText(QStringLiteral("&Modifica"));
+    cmdElimina->setText(QStringLiteral("&Elimina"));
+
+    if (!d_.filtroColonna.isEmpty()) {
+        FrameFiltri = new QGroupBox(QStringLiteral("Filtri"), this);
+        FrameFiltri->setObjectName(QStringLiteral("FrameFiltri"));
+        auto* riga = new QHBoxLayout(FrameFiltri);
+        lblFiltro = new QLabel(d_.filtroEtichetta, FrameFiltri);
+        lblFiltro->setObjectName(d_.filtroEtichettaNome);
+        txtFiltro = ui::box(FrameFiltri, d_.filtroControllo, d_.filtroLunghezza);
+        cmdCerca = ui::button(FrameFiltri, QStringLiteral("cmdCerca"), d_.testoCerca);
+        riga->addWidget(lblFiltro);
+        riga->addWidget(txtFiltro, 1);
+        riga->addWidget(cmdCerca);
+        if (d_.resetFiltri) {
+            cmdResetFiltri = ui::button(FrameFiltri, QStringLiteral("cmdResetFiltri"), QStringLiteral("Reset Filtri"));
+            riga->addWidget(cmdResetFiltri);
+            connect(cmdResetFiltri, &QPushButton::clicked, this, [this] { cmdResetFiltri_Click(); });
+        }
+        top()->addWidget(FrameFiltri);
+        connect(cmdCerca, &QPushButton::clicked, this, [this] { cmdCerca_Click(); });
+        connect(txtFiltro, &QLineEdit::returnPressed, this, [this] { cmdCerca_Click(); });
+    }
+    // The list frame holds the grid, with its caption above it.
+    FrameElenco = new QGroupBox(d_.titoloCornice, this);
+    FrameElenco->setObjectName(d_.cornice);
+    auto* generale = static_cast<QVBoxLayout*>(layout());
+    generale->removeWidget(FG);
+    (new QVBoxLayout(FrameElenco))->addWidget(FG);
+    generale->insertWidget(1, FrameElenco, 1);
+    FG->setFontSize(8);
+    ui::resizeTwips(this, d_.larghezzaElenco, d_.altezzaElenco);
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::Form_Load()
+{
+    frame::Intercetta([&] {
+        cn_ = db::Connection::open(strConn_);
+        anagrafica_ = std::make_unique<Anagrafica>(d_, *cn_);
+        dopoApertura();
+        CaricaElenco();
+    });
+    ui::centreOnScreen(this);
+}
+
+void frmMain::CaricaElenco()
+{
+    if (!anagrafica_)
+        return;
+    elenco_.reset();
+    elenco_ = anagrafica_->apriElenco(txtFiltro ? txtFiltro->text() : QString(), condizioneElenco());
+    FG->fillFromRecordset(*elenco_);
+    elenco_.reset();
+    disponi();
+    if (FG->rows() > 1)
+        FG->select(1, 1);
+}
+
+void frmMain::cmdCerca_Click()
+{
+    frame::Intercetta([&] { CaricaElenco(); });
+}
+
+void frmMain::cmdResetFiltri_Click()
+{
+    txtFiltro->clear();
+}
+
+void frmMain::apriRecord(long long chiave)
+{
+    std::unique_ptr<FinestraRecord> f = creaRecord_(*this);
+    f->ID_Record = chiave;
+    if (chiave == 0)
+        preparaNuovo(*f);
+    f->exec();
+    const long long dopo = f->ID_Record;
+    f.reset();
+    frame::Intercetta([&] {
+        if (chiave == 0) {
+            if (dopo > 0)
+                dopoInserimento(dopo);
+        } else {
+            AggiornaRiga(chiave);
+        }
+    });
+}
+
+void frmMain::cmdInserisci_Click()
+{
+    apriRecord(0);
+}
+
+void frmMain::cmdModifica_Click()
+{
+    if (FG->row() < 1)
+        return;
+    apriRecord(FG->textMatrix(FG->row(), 1).toLongLong());
+}
+
+void frmMain::cmdElimina_Click()
+{
+    if (FG->row() < 1 || !anagrafica_)
+        return;
+    frame::Intercetta([&] {
+        const int riga = FG->row();
+        const long long id = FG->textMatrix(riga, 1).toLongLong();
+        if (d_.guardia) {
+            const long long chiave = FG->textMatrix(riga, d_.guardia->colonnaChiave).toLongLong();
+            if (anagrafica_->usata(chiave)) {
+                ui::MsgBox(d_.guardia->messaggio, ui::Exclamation, QStringLiteral("Attenzione"));
+                return;
+            }
+        }
+        if (ui::MsgBox(d_.domandaElimina, ui::YesNo, QStringLiteral("Conferma")) != ui::MsgBoxResult::Yes)
+            return;
+        // The row leaves the grid only once it has left the database.
+        anagrafica_->elimina(id);
+        FG->removeItem(riga);
+    });
+}
+
+void frmMain::AggiornaRiga(long long chiave)
+{
+    if (!anagrafica_)
+        return;
+    int trovata = 0;
+    const QString testo = QString::number(chiave);
+    for (int r = 1; r < FG->rows(); ++r) {
+        if (FG->textMatrix(r, 1) == testo) {
+            trovata = r;
+            break;
+        }
+    }
+    const std::optional<QString> riga = anagrafica_->rigaElenco(chiave);
+    if (!riga) {
+        // Gone meanwhile (deleted elsewhere, or every test of a category removed).
+        if (trovata > 0)
+            FG->removeItem(trovata);
+        return;
+    }
+    int posizione = trovata;
+    if (trovata > 0) {
+        FG->removeItem(trovata);
+        FG->addItem(*riga, trovata);
+    } else {
+        posizione = 1;
+        FG->addItem(*riga, 1);
+    }
+    const int ultima = FG->cols() - 1;
+    if (d_.soloUltimaEvidenziata && FG->rows() > 1)
+        FG->setCellBackColor(1, 1, FG->rows() - 1, ultima, Bianco);
+    FG->setCellBackColor(posizione, 1, posizione, ultima, Giallo);
+    FG->setCellFontBold(posizione, 1, posizione, ultima, true);
+    FG->select(posizione, 1);
+}
+
+void frmMain::resizeEvent(QResizeEvent* e)
+{
+    ui::ListDialog::resizeEvent(e);
+    disponi();
+}
+
+void frmMain::disponi()
+{
+    if (ui::widthTwips(this) <= 200 || FG->cols() < 2)
+        return;
+    const int larghezza = ui::pixelsToTwipsX(FG->viewport()->width());
+    FG->setColWidth(1, d_.larghezzaId);
+    for (std::size_t i = 0; i < d_.quote.size() && int(i) + 2 < FG->cols(); ++i)
+        FG->setColWidth(int(i) + 2, int(std::lround(larghezza * d_.quote[i])));
+}
+
+} // namespace fx::editors
