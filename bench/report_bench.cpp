@@ -48,8 +48,8 @@ public:
         box.backStyle = BackStyle::Opaque;
         box.backColor = QColor(224, 224, 224);
         int x = 0;
-        for (const char* caption : {"N. Scheda", "Data in", "Marca e modello", "Seriale", "Stato", "Costo"}) {
-            ph.addLabel(QString::fromLatin1(caption), x, 880, 1700, 250, QString::fromLatin1(caption)).font =
+        for (const char* intestazione : {"N. Scheda", "Data in", "Marca e modello", "Seriale", "Stato", "Costo"}) {
+            ph.addLabel(QString::fromLatin1(intestazione), x, 880, 1700, 250, QString::fromLatin1(intestazione)).font =
                 {QStringLiteral("Tahoma"), 8.5, true};
             x += 1780;
         }

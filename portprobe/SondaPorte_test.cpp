@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Casi, SondaPorteFalse,
                                            CasoFalso{"FileMancante", CasoFalso::FileMancante},
                                            CasoFalso{"FileSenzaPorta", CasoFalso::FileSenzaPorta},
                                            CasoFalso{"ApparecchioInErrore", CasoFalso::ApparecchioInErrore}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST(SondaPorte, UnTelefonoMutoDaFalseAlLimiteDiTempo)
 {

@@ -27,7 +27,7 @@ const QString Spuntato = QStringLiteral("-1");
 
 const Descrizione& descrizioneCollaudiFinali()
 {
-    static const Descrizione d = [] {
+    static const Descrizione descrizione = [] {
         Descrizione d;
         d.programma = QStringLiteral("CollaudiFinali");
         d.tabella = QStringLiteral("TTestCQ");
@@ -48,7 +48,7 @@ const Descrizione& descrizioneCollaudiFinali()
         d.altezzaRecord = 9600;
         return d;
     }();
-    return d;
+    return descrizione;
 }
 
 frmMainCollaudi::frmMainCollaudi(const frame::RigaAvvio& riga, QWidget* parent)

@@ -4,7 +4,7 @@ namespace fx::editors {
 
 const Descrizione& descrizioneCommittenti()
 {
-    static const Descrizione d = [] {
+    static const Descrizione descrizione = [] {
         Descrizione d;
         d.programma = QStringLiteral("Committenti");
         d.tabella = QStringLiteral("TCommittenti");
@@ -46,7 +46,7 @@ const Descrizione& descrizioneCommittenti()
         // clang-format on
         return d;
     }();
-    return d;
+    return descrizione;
 }
 
 } // namespace fx::editors

@@ -16,7 +16,7 @@ namespace fx::editors {
 
 const Descrizione& descrizioneDestinazioni()
 {
-    static const Descrizione d = [] {
+    static const Descrizione descrizione = [] {
         Descrizione d;
         d.programma = QStringLiteral("Destinazioni");
         d.tabella = QStringLiteral("TDestinazioni");
@@ -47,7 +47,7 @@ const Descrizione& descrizioneDestinazioni()
         // clang-format on
         return d;
     }();
-    return d;
+    return descrizione;
 }
 
 QString Proprietario::colonna() const

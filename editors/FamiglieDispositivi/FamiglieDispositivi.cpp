@@ -4,7 +4,7 @@ namespace fx::editors {
 
 const Descrizione& descrizioneFamiglieDispositivi()
 {
-    static const Descrizione d = [] {
+    static const Descrizione descrizione = [] {
         Descrizione d;
         d.programma = QStringLiteral("FamiglieDispositivi");
         d.tabella = QStringLiteral("TTipiApparecchi");
@@ -35,7 +35,7 @@ const Descrizione& descrizioneFamiglieDispositivi()
         // clang-format on
         return d;
     }();
-    return d;
+    return descrizione;
 }
 
 } // namespace fx::editors

@@ -4,7 +4,7 @@ namespace fx::editors {
 
 const Descrizione& descrizioneFornitori()
 {
-    static const Descrizione d = [] {
+    static const Descrizione descrizione = [] {
         Descrizione d;
         d.programma = QStringLiteral("Fornitori");
         d.tabella = QStringLiteral("TFornitori");
@@ -43,7 +43,7 @@ const Descrizione& descrizioneFornitori()
         // clang-format on
         return d;
     }();
-    return d;
+    return descrizione;
 }
 
 } // namespace fx::editors

@@ -4,7 +4,7 @@ namespace fx::editors {
 
 const Descrizione& descrizionePuntiRiparazione()
 {
-    static const Descrizione d = [] {
+    static const Descrizione descrizione = [] {
         Descrizione d;
         d.programma = QStringLiteral("PuntiRiparazione");
         d.tabella = QStringLiteral("TCentriAss");
@@ -41,7 +41,7 @@ const Descrizione& descrizionePuntiRiparazione()
         // clang-format on
         return d;
     }();
-    return d;
+    return descrizione;
 }
 
 } // namespace fx::editors

@@ -4,7 +4,7 @@ namespace fx::editors {
 
 const Descrizione& descrizioneVettori()
 {
-    static const Descrizione d = [] {
+    static const Descrizione descrizione = [] {
         Descrizione d;
         d.programma = QStringLiteral("Vettori");
         d.tabella = QStringLiteral("TVettori");
@@ -37,7 +37,7 @@ const Descrizione& descrizioneVettori()
         // clang-format on
         return d;
     }();
-    return d;
+    return descrizione;
 }
 
 } // namespace fx::editors

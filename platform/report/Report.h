@@ -26,7 +26,7 @@ enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFoo
 
 class Section {
 public:
-    Section(SectionKind kind, QString name, Twips height = 0) : height(height), kind_(kind), name_(std::move(name)) {}
+    Section(SectionKind kind, QString name, Twips h = 0) : height(h), kind_(kind), name_(std::move(name)) {}
     Section(const Section&) = delete;
     Section& operator=(const Section&) = delete;
 

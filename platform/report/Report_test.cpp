@@ -298,9 +298,9 @@ public:
         Group& g = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), 0, 300);
         g.footer.addLabel(QStringLiteral("lblTotale"), 0, 0, 5000, 250, QString());
         g.footer.onFormat = [this] {
-            const auto& lines = static_cast<Lines&>(*control<SubReport>(QStringLiteral("SubReportRighe")).report);
+            const auto& righe = static_cast<Lines&>(*control<SubReport>(QStringLiteral("SubReportRighe")).report);
             control<Label>(QStringLiteral("lblTotale")).text =
-                QStringLiteral("Totale ") + fx::italian::format(lines.total, QStringLiteral("#,##0.00"));
+                QStringLiteral("Totale ") + fx::italian::format(righe.total, QStringLiteral("#,##0.00"));
         };
     }
 };

@@ -192,9 +192,9 @@ bool Grid::fillFromRecordset(fx::db::Recordset& rs, int maxRows)
     std::vector<QString> headers;
     headers.reserve(std::size_t(fields));
     for (int i = 0; i < fields; ++i) headers.push_back(rs.fieldInfo(i).name);
-    std::vector<GridRow> data = readRows(rs, maxRows);
+    std::vector<GridRow> rowsRead = readRows(rs, maxRows);
     const int widthCol0 = model_->column(0).widthTwips;
-    model_->reset(std::move(headers), std::move(data));
+    model_->reset(std::move(headers), std::move(rowsRead));
     model_->column(0).widthTwips = widthCol0;
     for (int c = 1; c < cols(); ++c) {
         setColumnHidden(c - 1, false);
