@@ -3,16 +3,16 @@
 // first screen of rows, colours, column sizes) for the default filter and for the serial
 // and customer-name searches, the fill of every row of the default search, and the same
 // statement read through the layer alone and, on SQLite, through the raw C API.
-#include "platform/db/Connection.h"
+#include "main/frame/Contesto.h"
 #include "main/frame/schema/Creazione.h"
-#include "main/joblist/ElencoSchede.h"
-#include "platform/ui/Grid.h"
-#include "main/frame/Inizio.h"
-#include "shared/LogComandi.h"
-#include "platform/db/PgConnection.h"
-#include "main/frame/schema/ReporterAggiornamento.h"
 #include "main/frame/schema/Schema.h"
+#include "main/frame/schema/SchemaDiProva.h"
+#include "main/joblist/ElencoSchede.h"
 #include "main/joblist/frmSchede.h"
+#include "platform/db/Connection.h"
+#include "platform/db/PgConnection.h"
+#include "platform/ui/Grid.h"
+#include "shared/LogComandi.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -31,14 +31,6 @@ namespace {
 
 constexpr int Schede = 100000;
 constexpr int Clienti = 20000;
-
-struct Silenzioso : schema::ReporterAggiornamento {
-    void mostra(const QString&) override {}
-    void passoInCorso(const QString&) override {}
-    void passoCompletato(const QString&) override {}
-    void errore(const QString&, const QString&) override {}
-    void chiudi() override {}
-};
 
 QString seriale(int i) { return QStringLiteral("35%1").arg(qulonglong(i) * 7919ULL % 10000000000000ULL, 13, 10, QLatin1Char('0')); }
 
@@ -73,6 +65,7 @@ void riempi(db::Connection& c)
 struct Banco {
     QTemporaryDir dir;
     QString cs;
+    frame::Contesto contesto;   // the windows' context: the bench's database, no operator
     std::unique_ptr<db::Connection> conn;
     bool pg = false;
     ~Banco()
@@ -102,8 +95,13 @@ Banco* banco(bool pg)
     } else {
         b->cs = db::ConnectionString::sqlite(b->dir.filePath(QStringLiteral("bench.db")));
     }
-    Silenzioso r;
+    test::ReporterDiProva r;
     schema::creaDatabase(b->cs, schema::VersioneCorrente, r);
+    if (!r.errori.empty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(r.errori.join(u'\n')));
+        return nullptr;
+    }
+    b->contesto.StrConnessioneDB = b->contesto.StrConnessioneCorrente = b->cs;
     b->conn = db::Connection::open(b->cs);
     riempi(*b->conn);
     shared::impostaCartellaProgramma(b->dir.path());
@@ -115,10 +113,8 @@ enum class Ricerca { Predefinita, Seriale, Nome };
 // The window opened on the bench's database, with the filters of the search.
 std::unique_ptr<joblist::frmSchede> finestra(Banco& b)
 {
-    frame::Inizio::StrConnessioneDB = frame::Inizio::StrConnessioneCorrente = b.cs;
-    frame::Inizio::NomeOperatoreCorrente.clear();
     b.conn->execute(QStringLiteral("Update TImpostazioni Set FiltriRicercaDefault = Null"));
-    auto f = std::make_unique<joblist::frmSchede>();
+    auto f = std::make_unique<joblist::frmSchede>(b.contesto);
     f->Form_Load();
     f->completaCaricamento();
     return f;

@@ -1,8 +1,9 @@
 #pragma once
 // The job list without widgets: the list query composed from the filters, the grid's
 // columns from TColonneElenco, the stored default filter, the settings of the list, the
-// colour of a row, the date ranges of the cycle buttons, the print parameters line and
-// the deletion of a card. The window frmSchede fills these from its controls.
+// colour of a row, the date ranges of the cycle buttons and the print parameters line
+// (the deletion of a card, which writes the command log, is EliminaScheda). The window
+// frmSchede fills these from its controls.
 #include "platform/types/Value.h"
 
 #include <QDate>
@@ -195,10 +196,5 @@ QString titoloStampa(const QString& dal, const QString& al, const QString& commi
 // The customer lookup's statement, narrowed by the typed name once it has passed through
 // SqlSafe (no apostrophe left in it).
 QString lookupClienti(const QString& nomeFiltrato);
-
-// Deletes the card and, when no other card has its number, its quality-control results,
-// in one write transaction; logs the deletion after the commit. False when the card was
-// already gone.
-bool EliminaScheda(db::Connection& conn, long long id, const QString& operatore);
 
 } // namespace fx::joblist

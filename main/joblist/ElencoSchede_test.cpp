@@ -1,12 +1,10 @@
 #include "main/joblist/ElencoSchede.h"
 
-#include "platform/types/ComError.h"
+#include "main/frame/schema/SchemaDiProva.h"
+#include "main/joblist/EliminaScheda.h"
 #include "platform/db/Connection.h"
-#include "main/frame/schema/Creazione.h"
+#include "platform/types/ComError.h"
 #include "shared/LogComandi.h"
-#include "main/frame/schema/ReporterAggiornamento.h"
-#include "main/frame/schema/Schema.h"
-#include "testsupport/TestDatabase.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,30 +17,17 @@ using namespace fx::joblist;
 
 namespace {
 
-class Silenzioso : public schema::ReporterAggiornamento {
-public:
-    void mostra(const QString&) override {}
-    void passoInCorso(const QString&) override {}
-    void passoCompletato(const QString&) override {}
-    void errore(const QString&, const QString&) override { ++errori; }
-    void chiudi() override {}
-    int errori = 0;
-};
-
 const QDate Oggi = QDate::currentDate();
 QString giorni(int n) { return Oggi.addDays(-n).toString(QStringLiteral("dd/MM/yyyy")); }
 
 // Five cards that each filter tells apart; 104 was taken in before the default range.
-class JobListQuery : public test::EngineTest {
+class JobListQuery : public test::SchemaTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
+        SchemaTest::SetUp();
+        if (HasFatalFailure())
             return;
-        Silenzioso r;
-        schema::creaSchema(database().connectionString(), schema::VersioneCorrente, r);
-        ASSERT_EQ(r.errori, 0);
         ASSERT_TRUE(log_.isValid());
         shared::impostaCartellaProgramma(log_.path());
         exec("Update TTipiApparecchi Set UtentiAut = '' Where Codice = 1");

@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         SchemaTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (HasFatalFailure())
             return;
         ASSERT_EQ(TipoLungo.size(), 50);
         // Type 1 "Cellulare" comes with the schema.

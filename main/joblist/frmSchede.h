@@ -1,7 +1,9 @@
 #pragma once
 // The job list "Elenco Schede Caricate": two tabs of filters, the grid of the cards that
 // match and the commands on them. The query, the columns, the default filter and the
-// deletion live in ElencoSchede; this window reads its controls into them.
+// deletion live in ElencoSchede, the code tables and lookups in DatiElenco; this window
+// reads its controls into them.
+#include "main/frame/Contesto.h"
 #include "main/joblist/ElencoSchede.h"
 
 #include <QTimer>
@@ -10,31 +12,35 @@
 #include <memory>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPushButton;
 class QTabWidget;
 
-namespace fx::db { class Recordset; }
-namespace fx::frame { class clsEnhTextBox; }
-namespace fx::ui { class Grid; }
+namespace fx::db {
+class Recordset;
+}
+namespace fx::frame {
+class clsEnhTextBox;
+}
+namespace fx::ui {
+class Grid;
+}
 
 namespace fx::joblist {
 
 struct ElencoDaStampare;
+class SchedeTabAggiuntivi;
+class SchedeTabRicerca;
 
 class frmSchede : public QWidget {
     Q_OBJECT
 public:
-    explicit frmSchede(QWidget* parent = nullptr);
+    // The context gives the connection and the operator with the rights; an operator
+    // identified before opening a card is written back into it.
+    explicit frmSchede(frame::Contesto& contesto, QWidget* parent = nullptr);
     ~frmSchede() override;
-
-    // The SMS compose window, given strIDSchede ("12;15;"); set by the notices when they
-    // register it.
 
     void Form_Load();
 
@@ -65,6 +71,10 @@ public:
     const ColonneElenco& colonne() const { return colonne_; }
     long long IDStatoRiparato() const { return idStatoRiparato_; }
 
+signals:
+    // Every row of the search is in the grid.
+    void elencoCompleto();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -81,6 +91,7 @@ private:
     void NascondiColonne();
     void EvidenziaRighe(int primaRiga, int ultimaRiga);
     void caricaAltreRighe();
+    void fineCaricamento();
     void aggiornaTotale();
     void SalvaFiltriDefault();
     void Form_Unload();
@@ -90,15 +101,17 @@ private:
     void validaNumero(QLineEdit* box);
     void txtFilterCodBarre_Enter();
     QString lookup(const QString& sql, const QString& titolo);
+    void riapriConnessione();
     FiltriElenco filtri() const;
     FiltroDefault filtroDefault() const;
     void aggiornaRiga(int riga, long long id);
     ElencoDaStampare elencoDaStampare();
 
+    frame::Contesto& contesto_;
     std::unique_ptr<db::Connection> conn_;
     std::unique_ptr<db::Recordset> risultato_;
     QTimer caricamento_;
-    ContestoElenco contesto_;
+    ContestoElenco chiCerca_;
     ImpostazioniElenco impostazioni_;
     ColonneElenco colonne_;
     long long idStatoRiparato_ = -1;
@@ -109,36 +122,8 @@ private:
     bool ricercaInCorso_ = false;
 
     QTabWidget* SSTabFiltri = nullptr;
-    QLineEdit* txtDataIngressoDal = nullptr;
-    QLineEdit* txtDataIngressoAl = nullptr;
-    QLineEdit* txtNumeroSeriale = nullptr;
-    QLineEdit* txtNumScheda = nullptr;
-    QComboBox* cboStatoRip = nullptr;
-    QLineEdit* txtCommittente = nullptr;
-    QLineEdit* txtNomeCliente = nullptr;
-    QCheckBox* chkClienteFullText = nullptr;
-    QLineEdit* txtFilterCodBarre = nullptr;
-    QCheckBox* chkRiconsegnato = nullptr;
-    QLineEdit* txtDataRiconsegnaDal = nullptr;
-    QLineEdit* txtDataRiconsegnaAl = nullptr;
-    QLineEdit* txtID_CentroAss = nullptr;
-    QCheckBox* chkEscludiRiconsegnati = nullptr;
-    QLineEdit* txtGruppo = nullptr;
-    QCheckBox* chkSchedeNonLavorateGiorni = nullptr;
-    QLineEdit* txtNumGiorniNonLavorate = nullptr;
-    QLineEdit* txtNumOrdine = nullptr;
-    QComboBox* cboFatturata = nullptr;
-    QCheckBox* chkRientri = nullptr;
-    QLineEdit* txtNumeroMesiRientri = nullptr;
-    QCheckBox* chkAttivaFiltroDataRip = nullptr;
-    QLineEdit* txtDataRipDal = nullptr;
-    QLineEdit* txtDataRipAl = nullptr;
-    QLineEdit* txtModello = nullptr;
-    QCheckBox* chkModelloFullText = nullptr;
-    QLineEdit* txtTelefonoCliente = nullptr;
-    QComboBox* cboMarca = nullptr;
-    QLineEdit* txtNomeOperatore = nullptr;
-    QComboBox* cboTipoApparecchio = nullptr;
+    SchedeTabRicerca* ricerca_ = nullptr;
+    SchedeTabAggiuntivi* aggiuntivi_ = nullptr;
     ui::Grid* FG = nullptr;
     QLabel* lblTotaleSchede = nullptr;
     QFrame* FrameBottoni = nullptr;

@@ -1,18 +1,17 @@
 #include "main/joblist/frmSchede.h"
 
-#include "platform/db/Connection.h"
-#include "main/frame/schema/Creazione.h"
-#include "platform/ui/DialogScript.h"
+#include "main/frame/Contesto.h"
 #include "main/frame/Finestre.h"
-#include "platform/ui/Grid.h"
-#include "main/frame/Inizio.h"
+#include "main/frame/schema/SchemaDiProva.h"
+#include "main/jobcard/frmScheda.h"
+#include "platform/db/Connection.h"
 #include "platform/report/Output.h"
 #include "platform/report/ReportTestSupport.h"
+#include "platform/ui/DialogScript.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Kit.h"
 #include "shared/LogComandi.h"
-#include "main/frame/schema/ReporterAggiornamento.h"
-#include "main/frame/schema/Schema.h"
-#include "testsupport/TestDatabase.h"
-#include "main/jobcard/frmScheda.h"
+#include "testsupport/Modale.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -23,74 +22,40 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace fx;
 using namespace fx::joblist;
 
 namespace {
 
-class Silenzioso : public schema::ReporterAggiornamento {
-public:
-    void mostra(const QString&) override {}
-    void passoInCorso(const QString&) override {}
-    void passoCompletato(const QString&) override {}
-    void errore(const QString&, const QString&) override { ++errori; }
-    void chiudi() override {}
-    int errori = 0;
-};
-
 const QDate Oggi = QDate::currentDate();
-QString data(int giorniFa) { return Oggi.addDays(-giorniFa).toString(QStringLiteral("dd/MM/yyyy")); }
-
-// Runs `azione` on the first modal window that shows while `apri` runs; its object name.
-QString conModale(const std::function<void()>& apri, const std::function<void(QWidget*)>& azione)
+QString data(int giorniFa)
 {
-    QString nome;
-    QTimer attesa;
-    attesa.setInterval(10);
-    int tentativi = 0;
-    QObject::connect(&attesa, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            if (++tentativi == 500) {
-                attesa.stop();
-                ADD_FAILURE() << "no modal window";
-            }
-            return;
-        }
-        attesa.stop();
-        nome = w->objectName();
-        azione(w);
-    });
-    attesa.start();
-    apri();
-    attesa.stop();
-    return nome;
+    return Oggi.addDays(-giorniFa).toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-class JobListWindow : public test::EngineTest {
+class JobListWindow : public test::SchemaTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        // The list opens the card through the registry, as the program wires it.
+        SchemaTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The list opens the card through the registry, as the program wires it: the card
+        // takes the program's context, which works on the same database.
         jobcard::RegistraScheda();
-        Silenzioso r;
-        schema::creaSchema(database().connectionString(), schema::VersioneCorrente, r);
-        ASSERT_EQ(r.errori, 0);
         ASSERT_TRUE(log_.isValid());
         shared::impostaCartellaProgramma(log_.path());
-        frame::Inizio::StrConnessioneDB = frame::Inizio::StrConnessioneCorrente = database().connectionString();
-        frame::Inizio::NomeOperatoreCorrente.clear();
-        frame::Inizio::blnGestioneOperatori = frame::Inizio::blnAuthUserPerAction = false;
+        contesto_.StrConnessioneDB = contesto_.StrConnessioneCorrente = database().connectionString();
+        frame::ContestoProgramma() = contesto_;
         frame::Finestre::registraInvioSms({});
         db().execute(QStringLiteral("Insert Into TCommittenti (Codice, Committente) Values (10, 'Rossi Srl')"));
         centro_ = db().insertGetId(QStringLiteral("Insert Into TCentriAss (RagioneSociale) Values ('Centro Nord')"));
@@ -102,30 +67,32 @@ protected:
         id[204] = scheda(204, 50, 3, "S204", "Luca");
         id[205] = scheda(205, 60, 2, "S205", "Mario", true);
         id[206] = scheda(206, 400, 1, "OLD206", "Mario");
-        db().execute(QStringLiteral("Update TApparecchi Set Cod_Committente = 10, ID_CentroAss = ?, ID_Cliente = ? Where NumeroScheda = 203"),
-                     {centro_, cliente_});
+        db().execute(
+            QStringLiteral(
+                "Update TApparecchi Set Cod_Committente = 10, ID_CentroAss = ?, ID_Cliente = ? Where NumeroScheda = 203"),
+            {centro_, cliente_});
         for (int n : {202, 204})
-            db().execute(QStringLiteral("Insert Into TSmsOut (ID_Scheda, Destinatario, Messaggio, Inviato) Values (?, '3', 'x', False)"),
-                         {id[n]});
+            db().execute(
+                QStringLiteral("Insert Into TSmsOut (ID_Scheda, Destinatario, Messaggio, Inviato) Values (?, '3', 'x', False)"),
+                {id[n]});
     }
     void TearDown() override
     {
         finestra_.reset();
         frame::Finestre::registraInvioSms({});
-        frame::Inizio::NomeOperatoreCorrente.clear();
-        frame::Inizio::blnGestioneOperatori = frame::Inizio::blnAuthUserPerAction = false;
     }
 
     long long scheda(int numero, int giorniFa, int stato, const char* seriale, const char* operatore, bool riconsegnato = false)
     {
-        return db().insertGetId(QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso, ID_StatoRip, SerialNumber, "
-                                               "NomeOperatore, isRiconsegnato, Modello, Cod_TipoApparecchio) Values (?, ?, ?, ?, ?, ?, 'M', 1)"),
-                                {numero, Oggi.addDays(-giorniFa), stato, seriale, operatore, riconsegnato});
+        return db().insertGetId(
+            QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso, ID_StatoRip, SerialNumber, "
+                           "NomeOperatore, isRiconsegnato, Modello, Cod_TipoApparecchio) Values (?, ?, ?, ?, ?, ?, 'M', 1)"),
+            {numero, Oggi.addDays(-giorniFa), stato, seriale, operatore, riconsegnato});
     }
 
     frmSchede& apri()
     {
-        finestra_ = std::make_unique<frmSchede>();
+        finestra_ = std::make_unique<frmSchede>(contesto_);
         finestra_->Form_Load();
         finestra_->show();
         return *finestra_;
@@ -144,8 +111,7 @@ protected:
     std::vector<int> numeri()
     {
         std::vector<int> n;
-        for (int r = 1; r < grid()->rows(); ++r)
-            n.push_back(grid()->textMatrix(r, finestra_->colonne().ColNumeroScheda).toInt());
+        for (int r = 1; r < grid()->rows(); ++r) n.push_back(grid()->textMatrix(r, finestra_->colonne().ColNumeroScheda).toInt());
         return n;
     }
     int rigaDi(int numero)
@@ -158,6 +124,7 @@ protected:
     QString filtroSalvato() { return db().scalar(QStringLiteral("Select FiltriRicercaDefault From TImpostazioni")).toString(); }
 
     QTemporaryDir log_;
+    frame::Contesto contesto_;
     long long centro_ = 0, cliente_ = 0;
     std::map<int, long long> id;
     std::unique_ptr<frmSchede> finestra_;
@@ -183,10 +150,8 @@ TEST_P(JobListWindow, OpensWithTheResetFiltersAndListsNewestFirst)
     EXPECT_EQ(grid()->textMatrix(0, 3), QStringLiteral("Num"));
     EXPECT_EQ(grid()->textMatrix(0, 7), QStringLiteral("Stato_Rip"));
     // The SMS mark, the card's ID and the columns marked not visible are hidden.
-    for (int col : {1, 2, 5, 6, 14, 17})
-        EXPECT_TRUE(grid()->colHidden(col)) << col;
-    for (int col : {3, 4, 7, 13})
-        EXPECT_FALSE(grid()->colHidden(col)) << col;
+    for (int col : {1, 2, 5, 6, 14, 17}) EXPECT_TRUE(grid()->colHidden(col)) << col;
+    for (int col : {3, 4, 7, 13}) EXPECT_FALSE(grid()->colHidden(col)) << col;
     EXPECT_EQ(grid()->row(), 1);
     EXPECT_TRUE(grid()->isEnabled());
 }
@@ -194,7 +159,7 @@ TEST_P(JobListWindow, OpensWithTheResetFiltersAndListsNewestFirst)
 TEST_P(JobListWindow, TheStoredDefaultFilterIsRestoredWithTheNames)
 {
     db().execute(QStringLiteral("Update TImpostazioni Set FiltriRicercaDefault = ?"),
-                 {QStringLiteral("01/01/2000$31/12/2099$$$10$2$%1$0").arg(centro_)});
+        {QStringLiteral("01/01/2000$31/12/2099$$$10$2$%1$0").arg(centro_)});
     apri();
     EXPECT_EQ(box("txtDataIngressoDal")->text(), QStringLiteral("01/01/2000"));
     EXPECT_EQ(box("txtCommittente")->text(), QStringLiteral("Rossi Srl"));
@@ -263,8 +228,8 @@ TEST_P(JobListWindow, RowsAreColouredByAgeAndCardsWithSmsMarked)
     EXPECT_EQ(g->cellBackColor(rigaDi(202), id), 1193046);
     EXPECT_EQ(g->cellBackColor(rigaDi(202), g->cols() - 1), 1193046);
     EXPECT_EQ(g->cellBackColor(rigaDi(203), id), 6636321);
-    EXPECT_EQ(g->cellBackColor(rigaDi(204), id), -1);   // repaired
-    EXPECT_EQ(g->cellBackColor(rigaDi(205), id), -1);   // returned
+    EXPECT_EQ(g->cellBackColor(rigaDi(204), id), -1); // repaired
+    EXPECT_EQ(g->cellBackColor(rigaDi(205), id), -1); // returned
     EXPECT_EQ(g->cellBackColor(rigaDi(202), 0), std::int64_t(ColoreSms));
     EXPECT_EQ(g->cellBackColor(rigaDi(204), 0), std::int64_t(ColoreSms));
     EXPECT_EQ(g->cellBackColor(rigaDi(203), 0), -1);
@@ -308,18 +273,18 @@ TEST_P(JobListWindow, EnterInTheBarcodeBoxOpensThatCard)
     box("txtFilterCodBarre")->setFocus();
     QTest::keyClicks(box("txtFilterCodBarre"), QStringLiteral("12345678901234567890"));
     long long aperta = -1;
-    const QString nome = conModale([&] { QTest::keyClick(box("txtFilterCodBarre"), Qt::Key_Return); },
-                                   [&](QWidget* w) {
-                                       auto* s = qobject_cast<jobcard::frmScheda*>(w);
-                                       if (!s) {
-                                           ADD_FAILURE() << "no job card";
-                                           w->close();
-                                           return;
-                                       }
-                                       aperta = s->IDScheda;
-                                       EXPECT_EQ(s->findChild<QLineEdit*>(QStringLiteral("txtNumScheda"))->text(), QStringLiteral("202"));
-                                       s->cmdChiudi_Click();
-                                   });
+    const QString nome = test::ConModale([&] { QTest::keyClick(box("txtFilterCodBarre"), Qt::Key_Return); },
+        [&](QWidget* w) {
+            auto* s = qobject_cast<jobcard::frmScheda*>(w);
+            if (!s) {
+                ADD_FAILURE() << "no job card";
+                w->close();
+                return;
+            }
+            aperta = s->IDScheda;
+            EXPECT_EQ(s->findChild<QLineEdit*>(QStringLiteral("txtNumScheda"))->text(), QStringLiteral("202"));
+            s->cmdChiudi_Click();
+        });
     EXPECT_EQ(aperta, id[202]);
     EXPECT_EQ(numeri(), (std::vector<int>{202}));
     EXPECT_TRUE(c<QFrame>("FrameBottoni")->isVisible());
@@ -332,15 +297,15 @@ TEST_P(JobListWindow, ModifyRefreshesItsOwnRowCellByCell)
     apri();
     const int riga = rigaDi(203);
     grid()->select(riga, 3);
-    conModale([&] { click("cmdModifica"); },
-              [&](QWidget* w) {
-                  // The list has let go of its connection and hidden its buttons meanwhile.
-                  EXPECT_FALSE(c<QFrame>("FrameBottoni")->isVisible());
-                  EXPECT_FALSE(grid()->isEnabled());
-                  database().openAnother()->execute(QStringLiteral("Update TApparecchi Set SerialNumber = ? Where ID = ?"),
-                                                    {QStringLiteral("A\tB\nC"), id[203]});
-                  w->close();
-              });
+    test::ConModale([&] { click("cmdModifica"); },
+        [&](QWidget* w) {
+            // The list has let go of its connection and hidden its buttons meanwhile.
+            EXPECT_FALSE(c<QFrame>("FrameBottoni")->isVisible());
+            EXPECT_FALSE(grid()->isEnabled());
+            database().openAnother()->execute(
+                QStringLiteral("Update TApparecchi Set SerialNumber = ? Where ID = ?"), {QStringLiteral("A\tB\nC"), id[203]});
+            w->close();
+        });
     EXPECT_EQ(rigaDi(203), riga);
     EXPECT_EQ(grid()->textMatrix(riga, finestra_->colonne().ColSeriale), QStringLiteral("A\tB\nC"));
     EXPECT_EQ(grid()->textMatrix(riga, finestra_->colonne().ColID), QString::number(id[203]));
@@ -359,19 +324,19 @@ TEST_P(JobListWindow, InsertResetsTheFiltersOpensANewCardAndListsAgain)
     click("cmdCerca");
     EXPECT_TRUE(numeri().empty());
     long long nuova = -1;
-    conModale([&] { click("cmdInserisci"); },
-              [&](QWidget* w) {
-                  auto* s = qobject_cast<jobcard::frmScheda*>(w);
-                  if (!s) {
-                      ADD_FAILURE() << "no job card";
-                      w->close();
-                      return;
-                  }
-                  nuova = s->IDScheda;
-                  database().openAnother()->execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso) Values (207, ?)"),
-                                                    {Oggi});
-                  s->cmdChiudi_Click();
-              });
+    test::ConModale([&] { click("cmdInserisci"); },
+        [&](QWidget* w) {
+            auto* s = qobject_cast<jobcard::frmScheda*>(w);
+            if (!s) {
+                ADD_FAILURE() << "no job card";
+                w->close();
+                return;
+            }
+            nuova = s->IDScheda;
+            database().openAnother()->execute(
+                QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso) Values (207, ?)"), {Oggi});
+            s->cmdChiudi_Click();
+        });
     EXPECT_EQ(nuova, 0);
     EXPECT_TRUE(box("txtGruppo")->text().isEmpty());
     EXPECT_EQ(numeri(), (std::vector<int>{207, 205, 204, 203, 202, 201}));
@@ -381,16 +346,16 @@ TEST_P(JobListWindow, InsertResetsTheFiltersOpensANewCardAndListsAgain)
 
 TEST_P(JobListWindow, IdentificationRefusedOpensNoCard)
 {
-    frame::Inizio::blnGestioneOperatori = frame::Inizio::blnAuthUserPerAction = true;
+    contesto_.blnGestioneOperatori = contesto_.blnAuthUserPerAction = true;
     apri();
     box("txtGruppo")->setText(QStringLiteral("ZZ"));
-    const QString nome = conModale([&] { click("cmdInserisci"); }, [](QWidget* w) { w->close(); });
+    const QString nome = test::ConModale([&] { click("cmdInserisci"); }, [](QWidget* w) { w->close(); });
     EXPECT_EQ(nome, QStringLiteral("frmInputBox"));
     // The reset, the search and the stored filter come before the identification.
     EXPECT_TRUE(box("txtGruppo")->text().isEmpty());
     EXPECT_EQ(numeri().size(), 5u);
     grid()->select(1, 3);
-    EXPECT_EQ(conModale([&] { click("cmdModifica"); }, [](QWidget* w) { w->close(); }), QStringLiteral("frmInputBox"));
+    EXPECT_EQ(test::ConModale([&] { click("cmdModifica"); }, [](QWidget* w) { w->close(); }), QStringLiteral("frmInputBox"));
     EXPECT_TRUE(grid()->isEnabled());
 }
 
@@ -419,9 +384,10 @@ TEST_P(JobListWindow, DeleteIsTheAdministratorsConfirmedAndLogged)
     EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TTestCQSchede Where NumScheda = 203")).toInt(), 0);
     QFile log(log_.path() + QStringLiteral("/logcmd.txt"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral(" |  - Delete From TApparecchi Where ID = ") + QString::number(id[203])));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll())
+                    .contains(QStringLiteral(" |  - Delete From TApparecchi Where ID = ") + QString::number(id[203])));
 
-    frame::Inizio::NomeOperatoreCorrente = QStringLiteral("Mario");
+    contesto_.NomeOperatoreCorrente = QStringLiteral("Mario");
     grid()->select(1, 3);
     ui::DialogScript dialoghi;
     click("cmdElimina");
@@ -455,7 +421,7 @@ TEST_P(JobListWindow, ClearingKeysOfTheLookupBoxes)
     apri();
     const auto riempi = [&](const char* nome) {
         box(nome)->setText(QStringLiteral("x"));
-        box(nome)->setProperty("Tag", QStringLiteral("5"));
+        ui::setTag(box(nome), QStringLiteral("5"));
     };
     riempi("txtCommittente");
     riempi("txtID_CentroAss");
@@ -464,13 +430,13 @@ TEST_P(JobListWindow, ClearingKeysOfTheLookupBoxes)
     QTest::keyClick(box("txtID_CentroAss"), Qt::Key_Backspace);
     QTest::keyClick(box("txtNomeOperatore"), Qt::Key_Backspace);
     EXPECT_TRUE(box("txtCommittente")->text().isEmpty());
-    EXPECT_EQ(box("txtCommittente")->property("Tag").toString(), QStringLiteral("0"));
-    EXPECT_EQ(box("txtID_CentroAss")->property("Tag").toString(), QStringLiteral("5"));
+    EXPECT_EQ(ui::tag(box("txtCommittente")), QStringLiteral("0"));
+    EXPECT_EQ(ui::tag(box("txtID_CentroAss")), QStringLiteral("5"));
     riempi("txtID_CentroAss");
     QTest::keyClick(box("txtID_CentroAss"), Qt::Key_Delete);
     QTest::keyClick(box("txtNomeOperatore"), Qt::Key_Delete);
     EXPECT_TRUE(box("txtID_CentroAss")->text().isEmpty());
-    EXPECT_EQ(box("txtID_CentroAss")->property("Tag").toString(), QStringLiteral("0"));
+    EXPECT_EQ(ui::tag(box("txtID_CentroAss")), QStringLiteral("0"));
     EXPECT_TRUE(box("txtNomeOperatore")->text().isEmpty());
 }
 
@@ -490,7 +456,7 @@ TEST_P(JobListWindow, DateCycleButtonsCountApart)
     click("cmdOggi");
     EXPECT_EQ(box("txtDataIngressoDal")->text(), oggi);
     EXPECT_EQ(box("txtDataIngressoAl")->text(), oggi);
-    EXPECT_EQ(numeri().size(), 5u);   // the buttons do not search
+    EXPECT_EQ(numeri().size(), 5u); // the buttons do not search
 }
 
 TEST_P(JobListWindow, PrintListComposesTheParametersLine)
@@ -501,16 +467,18 @@ TEST_P(JobListWindow, PrintListComposesTheParametersLine)
     box("txtCommittente")->setText(QStringLiteral("Rossi Srl"));
     c<QComboBox>("cboStatoRip")->setCurrentIndex(3);
     click("cmdStampaSelezione");
-    EXPECT_EQ(finestra_->strTitoloStampa(), QStringLiteral("Dal 01/01/2024 al 31/12/2024 - Committente: Rossi Srl - "
-                                                           "Stato riparazione: RIPARATO - Centri assistenza: Tutti"));
+    EXPECT_EQ(finestra_->strTitoloStampa(),
+        QStringLiteral("Dal 01/01/2024 al 31/12/2024 - Committente: Rossi Srl - "
+                       "Stato riparazione: RIPARATO - Centri assistenza: Tutti"));
     auto* menu = c<QMenu>("MenuStampa");
     EXPECT_TRUE(menu->isVisible());
     QStringList voci;
     for (QAction* a : menu->actions())
         if (!a->isSeparator())
             voci << a->text();
-    EXPECT_EQ(voci, (QStringList{"Stampa Lista x Committente", "Stampa Lista x Centro di Assistenza",
-                                 "Stampa con Annotazioni sulla Riparazione"}));
+    EXPECT_EQ(voci,
+        (QStringList{
+            "Stampa Lista x Committente", "Stampa Lista x Centro di Assistenza", "Stampa con Annotazioni sulla Riparazione"}));
     menu->close();
 }
 
@@ -518,35 +486,35 @@ TEST_P(JobListWindow, CustomerLookupNarrowsByTheTypedNameAndKeepsTheKey)
 {
     apri();
     box("txtNomeCliente")->setText(QStringLiteral("D'Ang"));
-    conModale([&] { click("cmdSelezCliente"); },
-              [&](QWidget* w) {
-                  EXPECT_EQ(w->windowTitle(), QStringLiteral("Elenco Clienti"));
-                  EXPECT_EQ(box("txtNomeCliente")->text(), QStringLiteral("D`Ang"));
-                  auto* g = w->findChild<QTableView*>(QStringLiteral("FG"));
-                  ASSERT_NE(g, nullptr);
-                  ASSERT_EQ(g->model()->rowCount(), 1);
-                  g->setFocus();
-                  g->setCurrentIndex(g->model()->index(0, 1));
-                  QTest::keyClick(g, Qt::Key_Return);
-              });
+    test::ConModale([&] { click("cmdSelezCliente"); },
+        [&](QWidget* w) {
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Elenco Clienti"));
+            EXPECT_EQ(box("txtNomeCliente")->text(), QStringLiteral("D`Ang"));
+            auto* g = w->findChild<QTableView*>(QStringLiteral("FG"));
+            ASSERT_NE(g, nullptr);
+            ASSERT_EQ(g->model()->rowCount(), 1);
+            g->setFocus();
+            g->setCurrentIndex(g->model()->index(0, 1));
+            QTest::keyClick(g, Qt::Key_Return);
+        });
     EXPECT_EQ(box("txtNomeCliente")->text(), QStringLiteral("D`Angelo Luca"));
-    EXPECT_EQ(box("txtNomeCliente")->property("Tag").toString(), QString::number(cliente_));
+    EXPECT_EQ(ui::tag(box("txtNomeCliente")), QString::number(cliente_));
     click("cmdCerca");
     EXPECT_EQ(numeri(), (std::vector<int>{203}));
     // Closed without a choice: the customer filter goes.
-    conModale([&] { click("cmdSelezCliente"); }, [](QWidget* w) { w->close(); });
+    test::ConModale([&] { click("cmdSelezCliente"); }, [](QWidget* w) { w->close(); });
     EXPECT_TRUE(box("txtNomeCliente")->text().isEmpty());
-    EXPECT_EQ(box("txtNomeCliente")->property("Tag").toString(), QStringLiteral("0"));
+    EXPECT_EQ(ui::tag(box("txtNomeCliente")), QStringLiteral("0"));
 }
 
 TEST_P(JobListWindow, ServiceCentreLookupClosedWithoutAChoiceKeepsTheCentre)
 {
     apri();
     box("txtID_CentroAss")->setText(QStringLiteral("Centro Nord"));
-    box("txtID_CentroAss")->setProperty("Tag", QString::number(centro_));
-    conModale([&] { click("cmdCercaCentroAssistenza"); }, [](QWidget* w) { w->close(); });
+    ui::setTag(box("txtID_CentroAss"), QString::number(centro_));
+    test::ConModale([&] { click("cmdCercaCentroAssistenza"); }, [](QWidget* w) { w->close(); });
     EXPECT_EQ(box("txtID_CentroAss")->text(), QStringLiteral("Centro Nord"));
-    EXPECT_EQ(box("txtID_CentroAss")->property("Tag").toString(), QString::number(centro_));
+    EXPECT_EQ(ui::tag(box("txtID_CentroAss")), QString::number(centro_));
 }
 
 TEST_P(JobListWindow, AFailedSearchGivesBackTheGridAndTheCursor)
@@ -563,16 +531,41 @@ TEST_P(JobListWindow, AFailedSearchGivesBackTheGridAndTheCursor)
     EXPECT_EQ(numeri().size(), 5u);
 }
 
+TEST_P(JobListWindow, ATypeMismatchOfTheSearchReachesTheMessageBoxWithItsOwnNumber)
+{
+    apri();
+    c<QCheckBox>("chkSchedeNonLavorateGiorni")->setChecked(true);
+    box("txtNumGiorniNonLavorate")->setText(QStringLiteral("quindici"));
+    {
+        ui::DialogScript dialoghi;
+        click("cmdCerca");
+        ASSERT_EQ(dialoghi.requests().size(), 1u);
+        EXPECT_EQ(dialoghi.last().prompt, QStringLiteral("13 Tipo non corrispondente"));
+        EXPECT_TRUE(dialoghi.last().style & ui::Critical);
+    }
+    EXPECT_EQ(numeri().size(), 5u);
+    // The months of the returns, from the second tab's own command.
+    c<QCheckBox>("chkSchedeNonLavorateGiorni")->setChecked(false);
+    c<QCheckBox>("chkRientri")->setChecked(true);
+    box("txtNumeroMesiRientri")->setText(QStringLiteral("sei"));
+    ui::DialogScript dialoghi;
+    click("cmdCerca2");
+    ASSERT_EQ(dialoghi.requests().size(), 1u);
+    EXPECT_EQ(dialoghi.last().prompt, QStringLiteral("13 Tipo non corrispondente"));
+    EXPECT_TRUE(grid()->isEnabled());
+}
+
 TEST_P(JobListWindow, LongListsFillWhileTheWindowRuns)
 {
-    for (int n = 0; n < 1200; ++n)
-        scheda(1000 + n, 5, 1, "L", "Mario");
+    for (int n = 0; n < 1200; ++n) scheda(1000 + n, 5, 1, "L", "Mario");
     apri();
+    // The rest of the rows follow between window events, until the list says it is complete.
+    QSignalSpy completo(finestra_.get(), &frmSchede::elencoCompleto);
     EXPECT_LT(grid()->rows(), 1206);
     EXPECT_GT(grid()->rows(), 1);
     EXPECT_EQ(grid()->textMatrix(1, finestra_->colonne().ColNumeroScheda), QStringLiteral("2199"));
-    for (int i = 0; i < 50 && grid()->rows() < 1206; ++i)
-        QTest::qWait(20);
+    ASSERT_TRUE(completo.wait(60000));
+    EXPECT_EQ(completo.count(), 1);
     EXPECT_EQ(grid()->rows(), 1206);
     EXPECT_EQ(totale(), QStringLiteral("Schede elencate: 1205"));
     box("txtNumScheda")->clear();
@@ -584,6 +577,8 @@ TEST_P(JobListWindow, LongListsFillWhileTheWindowRuns)
 
 TEST_P(JobListWindow, TheMainWindowsCommandOpensOneListAndClosesIt)
 {
+    // The command opens the list with the program's context.
+    frame::ContestoProgramma().NomeOperatoreCorrente = QStringLiteral("Anna");
     frame::Finestre::azzera();
     RegistraElencoSchede();
     ASSERT_TRUE(frame::Finestre::mostra(frame::Finestra::ElencoSchede));
@@ -597,6 +592,11 @@ TEST_P(JobListWindow, TheMainWindowsCommandOpensOneListAndClosesIt)
     EXPECT_EQ(elenchi(), 1);
     ASSERT_TRUE(frame::Finestre::mostra(frame::Finestra::ElencoSchede));
     EXPECT_EQ(elenchi(), 1);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("frmSchede") && w->isVisible()) {
+            EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral(": Anna"))) << w->windowTitle().toStdString();
+        }
+    }
     frame::Finestre::chiudi(frame::Finestra::ElencoSchede);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(elenchi(), 0);
@@ -624,13 +624,12 @@ TEST_P(JobListWindow, ThePrintMenuPrintsEveryListedCard)
     const QString tutto = pagine.join(u'\n');
     EXPECT_TRUE(tutto.contains(QStringLiteral("Elenco Apparecchiature per Committente"))) << tutto.toStdString();
     EXPECT_TRUE(tutto.contains(finestra_->strTitoloStampa())) << tutto.toStdString();
-    for (const char* n : {"201", "202", "203", "204", "205", "206"})
-        EXPECT_TRUE(tutto.contains(QString::fromLatin1(n))) << n;
+    for (const char* n : {"201", "202", "203", "204", "205", "206"}) EXPECT_TRUE(tutto.contains(QString::fromLatin1(n))) << n;
     // The notes print keeps the line it composed.
     finestra_->findChild<QAction*>(QStringLiteral("mnuStampaAnnotazioniSullaRiparazione"))->trigger();
     report::setPreviewHook({});
-    EXPECT_EQ(finestra_->strTitoloStampa(),
-              QStringLiteral("Dal 01/01/2000 al 31/12/%1 - Stato Riparazione: Tutti").arg(Oggi.year()));
+    EXPECT_EQ(
+        finestra_->strTitoloStampa(), QStringLiteral("Dal 01/01/2000 al 31/12/%1 - Stato Riparazione: Tutti").arg(Oggi.year()));
     EXPECT_TRUE(pagine.join(u'\n').contains(QStringLiteral("Lista Apparecchiature Con Annotazioni Sulla Riparazione")));
 }
 

@@ -1,7 +1,6 @@
 #include "main/joblist/frmStatCostiRicavi.h"
 
 #include "main/frame/Errori.h"
-#include "main/frame/Inizio.h"
 #include "main/frame/clsEnhTextBox.h"
 
 #include "platform/db/Connection.h"
@@ -9,7 +8,6 @@
 #include "platform/types/ItalianFormat.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Kit.h"
-#include "platform/ui/SingleInstance.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -18,12 +16,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace fx::joblist {
 
-frmStatCostiRicavi::frmStatCostiRicavi(QWidget* parent) : QWidget(parent, Qt::Window)
+frmStatCostiRicavi::frmStatCostiRicavi(frame::Contesto& contesto, QWidget* parent)
+    : QWidget(parent, Qt::Window), contesto_(contesto)
 {
     setObjectName(QStringLiteral("frmStatCostiRicavi"));
     setWindowTitle(QStringLiteral("Statistiche Costi e Ricavi"));
@@ -88,7 +88,7 @@ frmStatCostiRicavi::~frmStatCostiRicavi()
 void frmStatCostiRicavi::Form_Load(const QDate& oggi)
 {
     try {
-        cn_ = fx::db::Connection::open(fx::frame::Inizio::StrConnessioneDB);
+        cn_ = fx::db::Connection::open(contesto_.StrConnessioneDB);
         cboStatoRip->clear();
         cboStatoRip->addItems(StatCostiRicavi::VociStatoRip(*cn_));
         cboStatoRip->setCurrentIndex(0);
@@ -104,7 +104,7 @@ void frmStatCostiRicavi::cmdCalcola_Click()
 {
     try {
         if (!cn_)
-            cn_ = fx::db::Connection::open(fx::frame::Inizio::StrConnessioneDB);
+            cn_ = fx::db::Connection::open(contesto_.StrConnessioneDB);
         statistica_.Calcola(*cn_, txtDataIngressoDal->text(), txtDataIngressoAl->text(), cboStatoRip->currentText());
         MostraRighe();
     } catch (const std::exception& e) {
@@ -141,7 +141,7 @@ void frmStatCostiRicavi::cmdStampa_Click()
 {
     try {
         fx::report::showPreview(
-            statistica_.ComponiStampa(fx::frame::Inizio::StrConnessioneDB, txtDataIngressoDal->text(),
+            statistica_.ComponiStampa(contesto_.StrConnessioneDB, txtDataIngressoDal->text(),
                                       txtDataIngressoAl->text()),
             this);
     } catch (const std::exception& e) {
@@ -154,9 +154,24 @@ void frmStatCostiRicavi::cmdChiudi_Click()
     close();
 }
 
+namespace {
+
+// The single instance: it deletes itself on close, which clears the pointer.
+QPointer<frmStatCostiRicavi>& istanza()
+{
+    static QPointer<frmStatCostiRicavi> finestra;
+    return finestra;
+}
+
+} // namespace
+
+frmStatCostiRicavi* frmStatCostiRicavi::Aperta() { return istanza().data(); }
+
 void frmStatCostiRicavi::Mostra()
 {
-    frmStatCostiRicavi* finestra = fx::ui::SingleInstance<frmStatCostiRicavi>::get();
+    if (!istanza())
+        istanza() = new frmStatCostiRicavi(frame::ContestoProgramma());
+    frmStatCostiRicavi* finestra = istanza().data();
     finestra->show();
     finestra->raise();
     finestra->activateWindow();
@@ -164,8 +179,8 @@ void frmStatCostiRicavi::Mostra()
 
 void frmStatCostiRicavi::Chiudi()
 {
-    if (fx::ui::SingleInstance<frmStatCostiRicavi>::exists())
-        fx::ui::SingleInstance<frmStatCostiRicavi>::get()->close();
+    if (frmStatCostiRicavi* finestra = Aperta())
+        finestra->close();
 }
 
 void frmStatCostiRicavi::closeEvent(QCloseEvent* e)

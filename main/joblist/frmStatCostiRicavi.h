@@ -2,6 +2,7 @@
 // "Statistiche Costi e Ricavi": revenue, cost and profit per device type for a range of
 // repair dates and optionally one repair state, shown in a grid and printed. A single
 // instance, shown beside the main window without being modal; it unloads on "Chiudi".
+#include "main/frame/Contesto.h"
 #include "main/joblist/StatCostiRicavi.h"
 
 #include <QWidget>
@@ -21,7 +22,7 @@ namespace fx::joblist {
 class frmStatCostiRicavi : public QWidget {
     Q_OBJECT
 public:
-    explicit frmStatCostiRicavi(QWidget* parent = nullptr);
+    explicit frmStatCostiRicavi(frame::Contesto& contesto, QWidget* parent = nullptr);
     ~frmStatCostiRicavi() override;
 
     QGroupBox* Frame2;
@@ -42,8 +43,11 @@ public:
 
     const StatCostiRicavi& statistica() const { return statistica_; }
 
-    // The main window's command: shows the single instance, or brings it forward when open.
+    // The main window's command: shows the single instance with the program's context, or
+    // brings it forward when open.
     static void Mostra();
+    // The single instance while it is open, otherwise null.
+    static frmStatCostiRicavi* Aperta();
     // Closes the single instance when it is open.
     static void Chiudi();
 
@@ -53,6 +57,7 @@ protected:
 private:
     void MostraRighe();
 
+    frame::Contesto& contesto_;
     StatCostiRicavi statistica_;
     std::unique_ptr<fx::db::Connection> cn_;
 };

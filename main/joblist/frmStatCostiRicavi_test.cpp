@@ -2,7 +2,7 @@
 #include "main/joblist/StatisticheDiProva.h"
 
 #include "main/frame/Finestre.h"
-#include "main/frame/Inizio.h"
+#include "main/frame/Contesto.h"
 #include "main/frame/MainForm.h"
 #include "main/frame/Operatori.h"
 
@@ -10,7 +10,6 @@
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "platform/report/Output.h"
-#include "platform/ui/SingleInstance.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,17 +39,12 @@ protected:
     void SetUp() override
     {
         StatisticheDiProva::SetUp();
-        if (IsSkipped())
-            return;
-        frame::Inizio::StrConnessioneDB = database().connectionString();
-        frame::Inizio::StrConnessioneCorrente = database().connectionString();
+        contesto.StrConnessioneDB = contesto.StrConnessioneCorrente = database().connectionString();
     }
     void TearDown() override
     {
-        fx::ui::SingleInstance<frmStatCostiRicavi>::release();
+        delete frmStatCostiRicavi::Aperta();
         frame::Finestre::azzera();
-        frame::Inizio::StrConnessioneDB.clear();
-        frame::Inizio::StrConnessioneCorrente.clear();
     }
     // The texts the grid shows in one data row, columns 1 to 4.
     static QStringList mostrati(const ui::Grid& g, int row)
@@ -60,11 +54,13 @@ protected:
             out << g.model()->data(g.model()->index(row - 1, c - 1), Qt::DisplayRole).toString();
         return out;
     }
+
+    frame::Contesto contesto;
 };
 
 TEST_P(frmStatCostiRicaviTest, ControlsAndProposedDates)
 {
-    frmStatCostiRicavi w;
+    frmStatCostiRicavi w(contesto);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Statistiche Costi e Ricavi"));
     EXPECT_EQ(child<QGroupBox>(w, "Frame2")->title(), QStringLiteral("Data di Riparazione"));
     EXPECT_EQ(child<QLabel>(w, "lblRicaviTipoApparecchio")->text(), QStringLiteral("Ricavi per tipo di apparecchio"));
@@ -88,7 +84,7 @@ TEST_P(frmStatCostiRicaviTest, ControlsAndProposedDates)
 
 TEST_P(frmStatCostiRicaviTest, CalcolaShowsRevenueCostAndProfitPerType)
 {
-    frmStatCostiRicavi w;
+    frmStatCostiRicavi w(contesto);
     w.resize(800, 500);
     w.Form_Load(QDate(2025, 3, 15));
     w.cmdCalcola->click();
@@ -121,7 +117,7 @@ TEST_P(frmStatCostiRicaviTest, CalcolaShowsRevenueCostAndProfitPerType)
 
 TEST_P(frmStatCostiRicaviTest, StampaPrintsTheComputedRowsWithTheBoxesAsTheyAreNow)
 {
-    frmStatCostiRicavi w;
+    frmStatCostiRicavi w(contesto);
     w.Form_Load(QDate(2025, 3, 15));
     w.cmdCalcola->click();
     w.txtDataIngressoAl->setText(QStringLiteral("30/06/2025"));
@@ -145,7 +141,7 @@ TEST_P(frmStatCostiRicaviTest, StampaPrintsTheComputedRowsWithTheBoxesAsTheyAreN
 
 TEST_P(frmStatCostiRicaviTest, DateThatIsNoDateIsReportedAndTheGridKept)
 {
-    frmStatCostiRicavi w;
+    frmStatCostiRicavi w(contesto);
     w.Form_Load(QDate(2025, 3, 15));
     w.cmdCalcola->click();
     ASSERT_EQ(w.FG->rows(), 6);
@@ -164,6 +160,8 @@ TEST_P(frmStatCostiRicaviTest, MainWindowCommandAsksTheMasterPassword)
         auto cn = db::Connection::open(database().connectionString());
         frame::ImpostaPasswordMaster(*cn, QStringLiteral("Segreta1"));
     }
+    // The main window's command opens the window with the program's own context.
+    frame::ContestoProgramma() = contesto;
     frame::Finestre::registra(frame::Finestra::StatCostiRicavi, frmStatCostiRicavi::Mostra, frmStatCostiRicavi::Chiudi);
     frame::MainForm main;
     QAction* comando = main.azione(frame::Comando::StatCostiRicavi);
@@ -175,33 +173,33 @@ TEST_P(frmStatCostiRicaviTest, MainWindowCommandAsksTheMasterPassword)
         EXPECT_EQ(script.requests()[0].prompt, QStringLiteral("Inserire la password Master"));
         EXPECT_EQ(script.requests()[0].title, QStringLiteral("Area protetta"));
         EXPECT_EQ(script.requests()[1].prompt, QStringLiteral("La password digitata non è corretta"));
-        EXPECT_FALSE(fx::ui::SingleInstance<frmStatCostiRicavi>::exists());
+        EXPECT_EQ(frmStatCostiRicavi::Aperta(), nullptr);
     }
     {
         ui::DialogScript script;
         script.cancel();
         comando->trigger();
-        EXPECT_FALSE(fx::ui::SingleInstance<frmStatCostiRicavi>::exists());
+        EXPECT_EQ(frmStatCostiRicavi::Aperta(), nullptr);
     }
     ui::DialogScript script;
     script.answerText(QStringLiteral("Segreta1"));
     comando->trigger();
     EXPECT_EQ(script.requests().size(), 1u);
-    ASSERT_TRUE(fx::ui::SingleInstance<frmStatCostiRicavi>::exists());
-    frmStatCostiRicavi* finestra = fx::ui::SingleInstance<frmStatCostiRicavi>::get();
+    frmStatCostiRicavi* finestra = frmStatCostiRicavi::Aperta();
+    ASSERT_NE(finestra, nullptr);
     EXPECT_TRUE(finestra->isVisible());
     EXPECT_FALSE(finestra->isModal());
     // A second command brings the same window forward.
     script.answerText(QStringLiteral("Segreta1"));
     comando->trigger();
-    EXPECT_EQ(fx::ui::SingleInstance<frmStatCostiRicavi>::get(), finestra);
+    EXPECT_EQ(frmStatCostiRicavi::Aperta(), finestra);
 
     // "Chiudi" unloads it; the next command makes a new one.
     QPointer<frmStatCostiRicavi> chiusa = finestra;
     finestra->cmdChiudi->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(chiusa.isNull());
-    EXPECT_FALSE(fx::ui::SingleInstance<frmStatCostiRicavi>::exists());
+    EXPECT_EQ(frmStatCostiRicavi::Aperta(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, frmStatCostiRicaviTest, testing::ValuesIn(test::TestDatabase::engines()),
