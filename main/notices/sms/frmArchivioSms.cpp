@@ -9,6 +9,7 @@
 #include "platform/types/ItalianFormat.h"
 #include "platform/os/SecretStore.h"
 #include "platform/ui/Twips.h"
+#include "shared/SuSchermo.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -56,7 +57,7 @@ void coloraSfondo(QWidget* w, const QColor& colore)
 
 ServiziSms ServiziSms::delProgramma()
 {
-    return {ConfigurazioneGateway::daImpostazioni(), os::SecretStore::installationKeyFile(), std::make_shared<CanaleGnokii>()};
+    return {ConfigurazioneGateway::daImpostazioni(), os::SecretStore::installationKeyFile(), std::make_shared<CanaleGnokii>(shared::avvisiFinestra())};
 }
 
 frmArchivioSms::frmArchivioSms(frame::Contesto& contesto, ServiziSms servizi, QWidget* parent)
@@ -146,8 +147,8 @@ void frmArchivioSms::CaricaImpostazioniCrediti()
 {
     cn_ = db::Connection::open(contesto_.StrConnessioneDB);
     segreti_ = std::make_unique<os::SecretStore>(servizi_.fileChiave);
-    gateway_ = std::make_unique<InternetSms>(servizi_.gateway);
-    invio_ = std::make_unique<InvioSms>(*cn_, ImpostazioniSms::leggi(*cn_), *gateway_, *servizi_.cellulare, *segreti_);
+    gateway_ = std::make_unique<InternetSms>(servizi_.gateway, avvisi_);
+    invio_ = std::make_unique<InvioSms>(*cn_, ImpostazioniSms::leggi(*cn_), *gateway_, *servizi_.cellulare, *segreti_, avvisi_);
     invio_->setEventi({[](int volte) {
                            for (int i = 0; i < volte; ++i)
                                QCoreApplication::processEvents();
