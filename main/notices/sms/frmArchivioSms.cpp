@@ -6,6 +6,7 @@
 #include "main/frame/Contesto.h"
 #include "main/frame/Errori.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Kit.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/os/SecretStore.h"
 #include "platform/ui/Twips.h"
@@ -21,7 +22,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 namespace fx::sms {
 
@@ -33,15 +33,12 @@ QPointer<frmArchivioSms>& unica()
     return finestra;
 }
 
-template <class W>
-W* controllo(QWidget* padre, const char* nome, const QString& testo = QString())
+// The kit has no label: named as the other controls are.
+QLabel* etichetta(QWidget* padre, const QString& nome, const QString& testo = QString())
 {
-    auto* w = new W(padre);
-    w->setObjectName(QString::fromLatin1(nome));
-    if constexpr (!std::is_same_v<W, QFrame>)
-        if (!testo.isEmpty())
-            w->setText(testo);
-    return w;
+    auto* l = new QLabel(testo, padre);
+    l->setObjectName(nome);
+    return l;
 }
 
 void coloraSfondo(QWidget* w, const QColor& colore)
@@ -68,21 +65,25 @@ frmArchivioSms::frmArchivioSms(frame::Contesto& contesto, ServiziSms servizi, QW
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 
-    lblCodaSms = controllo<QLabel>(this, "lblCodaSms", QStringLiteral("Coda SMS"));
+    lblCodaSms = etichetta(this, QStringLiteral("lblCodaSms"), QStringLiteral("Coda SMS"));
     QFont titolo = lblCodaSms->font();
     titolo.setBold(true);
     titolo.setPointSizeF(titolo.pointSizeF() * 1.5);
     lblCodaSms->setFont(titolo);
-    chkAttivaInvio = controllo<QCheckBox>(this, "chkAttivaInvio", QStringLiteral("Attiva Invio SMS"));
-    lblInvioContinuo = controllo<QLabel>(this, "lblInvioContinuo", QStringLiteral("Invio continuo degli sms in attesa"));
-    LabelCreditiRimasti = controllo<QLabel>(this, "LabelCreditiRimasti");
+    chkAttivaInvio = ui::checkBox(this, QStringLiteral("chkAttivaInvio"), QStringLiteral("Attiva Invio SMS"));
+    lblInvioContinuo = etichetta(this, QStringLiteral("lblInvioContinuo"), QStringLiteral("Invio continuo degli sms in attesa"));
+    LabelCreditiRimasti = etichetta(this, QStringLiteral("LabelCreditiRimasti"));
     FG = new ui::Grid(this);
     FG->setObjectName(QStringLiteral("FG"));
-    FrameBottoni = controllo<QFrame>(this, "FrameBottoni");
-    cmdSelezionaTutto = controllo<QPushButton>(FrameBottoni, "cmdSelezionaTutto", QStringLiteral("Seleziona Tutto"));
-    cmdEliminaSelezionato = controllo<QPushButton>(FrameBottoni, "cmdEliminaSelezionato", QStringLiteral("Elimina SMS"));
-    Command1 = controllo<QPushButton>(FrameBottoni, "Command1", QStringLiteral("Invio SMS singolo personalizzato"));
-    cmdChiudi = controllo<QPushButton>(FrameBottoni, "cmdChiudi", QStringLiteral("Chiudi"));
+    FrameBottoni = new QFrame(this);
+    FrameBottoni->setObjectName(QStringLiteral("FrameBottoni"));
+    cmdSelezionaTutto = ui::button(FrameBottoni, QStringLiteral("cmdSelezionaTutto"), QStringLiteral("Seleziona Tutto"));
+    cmdEliminaSelezionato = ui::button(FrameBottoni, QStringLiteral("cmdEliminaSelezionato"), QStringLiteral("Elimina SMS"));
+    Command1 = ui::button(FrameBottoni, QStringLiteral("Command1"), QStringLiteral("Invio SMS singolo personalizzato"));
+    cmdChiudi = ui::button(FrameBottoni, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
+    // Enter presses the button that has the focus, as it always has.
+    for (QPushButton* b : {cmdSelezionaTutto, cmdEliminaSelezionato, Command1, cmdChiudi})
+        b->setAutoDefault(true);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(IntervalloTimer);
