@@ -4,7 +4,6 @@
 
 #include "components/console/ConsoleCmd.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/os/Files.h"
 #include "platform/os/System.h"
 
@@ -129,9 +128,9 @@ void scrivi(const QString& percorso, const QByteArray& contenuto)
     if (!fx::os::writeFileAtomically(percorso, contenuto, &errore)) throw std::runtime_error(errore.toStdString());
 }
 
-void mostraErroreTelefono(std::int32_t codice)
+void mostraErroreTelefono(shared::Avvisi& avvisi, std::int32_t codice)
 {
-    fx::ui::MsgBox(QString::number(codice) + QLatin1Char(' ') + GnokiiPhone::GetErrorText(codice), fx::ui::OkOnly);
+    avvisi.avvisa(QString::number(codice) + QLatin1Char(' ') + GnokiiPhone::GetErrorText(codice), shared::Tono::Semplice);
 }
 
 } // namespace
@@ -207,18 +206,18 @@ void ScriviPortaConfigGnokii(const QString& percorso, const QString& porta)
     scrivi(percorso, RiscriviPorta(leggiOModello(percorso), porta));
 }
 
-std::optional<QString> ProvaCellulare(const QString& percorso, const ParametriTelefono& p,
+std::optional<QString> ProvaCellulare(const QString& percorso, const ParametriTelefono& p, shared::Avvisi& avvisi,
                                       const std::function<void()>& ridisegna)
 {
     ScriviConfigGnokii(percorso, p);
     if (ridisegna) ridisegna();
     GnokiiPhone telefono;
     if (const auto codice = telefono.Init(QString()); codice != 0) {
-        mostraErroreTelefono(codice);
+        mostraErroreTelefono(avvisi, codice);
         return std::nullopt;
     }
     if (const auto codice = telefono.Connect(); codice != 0) {
-        mostraErroreTelefono(codice);
+        mostraErroreTelefono(avvisi, codice);
         return std::nullopt;
     }
     const QString crlf = QStringLiteral("\r\n");

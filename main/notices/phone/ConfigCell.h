@@ -1,6 +1,8 @@
 #pragma once
 // The phone settings of frmConfigCell without widgets: the row of TTelefono, the rewrite of
 // `_gnokiirc`, the test with the phone and the automatic search of its serial port.
+#include "shared/Avvisi.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -58,9 +60,10 @@ void ScriviConfigGnokii(const QString& percorso, const ParametriTelefono& p);
 void ScriviPortaConfigGnokii(const QString& percorso, const QString& porta);
 
 // The test: rewrites the file (the one Init("") reads) from the parameters, connects and reads the
-// phone's identity. A failed step shows its code, a blank and its text (OK, the program's
-// title); nullopt then. `ridisegna` runs after the file is written, so the window repaints.
-std::optional<QString> ProvaCellulare(const QString& percorso, const ParametriTelefono& p,
+// phone's identity. A failed step reports its code, a blank and its text (a plain message
+// with the program's title) to `avvisi`; nullopt then. `ridisegna` runs after the file is
+// written, so the window repaints.
+std::optional<QString> ProvaCellulare(const QString& percorso, const ParametriTelefono& p, shared::Avvisi& avvisi,
                                       const std::function<void()>& ridisegna = {});
 
 // The automatic search of the phone's serial port.

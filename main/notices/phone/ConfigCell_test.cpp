@@ -1,11 +1,10 @@
 #include "main/notices/phone/ConfigCell.h"
 
-#include "main/notices/phone/testing/CasaDiProva.h"
-#include "platform/ui/DialogScript.h"
-#include "main/frame/FrameDiProva.h"
 #include "main/frame/schema/SchemaDiProva.h"
 #include "main/notices/phone/GnokiiPhone.h"
+#include "main/notices/phone/testing/CasaDiProva.h"
 #include "main/notices/phone/testing/SimulatedModem.h"
+#include "shared/AvvisiDiProva.h"
 
 #include "platform/db/Connection.h"
 #include "testsupport/TestDatabase.h"
@@ -86,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiscrittura{"FileVuoto", "",
                         "[global]\r\nport = /dev/ttyUSB3\r\nmodel = AT6\r\nconnection = serial\r\n"
                         "serial_baudrate = 115200\r\nsmsc_timeout = 20\r\n"}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST(RiscritturaPorta, SoloLaRigaDellaPorta)
 {
@@ -185,9 +184,9 @@ TEST(ProvaCellulare, MostraLIdentitaEScriveIlFile)
     CasaDiProva casa;
     casa.scriviGnokiircTesto("[global]\r\nport = /dev/ttyS0\r\nmodel = AT\r\n# mio\r\nuse_locking = no\r\n");
     SimulatedModem modem;
-    ui::DialogScript dialoghi;
+    test::AvvisiDiProva avvisi;
     int ridisegni = 0;
-    const auto info = ProvaCellulare(casa.percorsoGnokiirc(), parametri(modem.porta()), [&] {
+    const auto info = ProvaCellulare(casa.percorsoGnokiirc(), parametri(modem.porta()), avvisi, [&] {
         ++ridisegni;
         // The file is complete before the phone is opened.
         EXPECT_TRUE(casa.leggiGnokiirc().contains("port = " + modem.porta().toUtf8() + "\r\n"));
@@ -198,7 +197,7 @@ TEST(ProvaCellulare, MostraLIdentitaEScriveIlFile)
                          QStringLiteral("\r\nProduttore: ") + id.produttore + QStringLiteral("\r\nVersione: ") +
                          id.revisione + QStringLiteral("\r\n"));
     EXPECT_EQ(ridisegni, 1);
-    EXPECT_TRUE(dialoghi.requests().empty());
+    EXPECT_TRUE(avvisi.messaggi.empty());
     EXPECT_TRUE(casa.leggiGnokiirc().contains("# mio\r\n"));
     // The phone is free again.
     GnokiiPhone t;
@@ -209,17 +208,18 @@ TEST(ProvaCellulare, MostraLIdentitaEScriveIlFile)
 TEST(ProvaCellulare, SenzaTelefonoIlCodiceEIlTesto)
 {
     CasaDiProva casa;
-    ui::DialogScript dialoghi;
-    const auto info = ProvaCellulare(casa.percorsoGnokiirc(), parametri(casa.cartella() + QStringLiteral("/ttyUSB4")));
+    test::AvvisiDiProva avvisi;
+    const auto info = ProvaCellulare(casa.percorsoGnokiirc(), parametri(casa.cartella() + QStringLiteral("/ttyUSB4")), avvisi);
     EXPECT_FALSE(info.has_value());
-    ASSERT_EQ(dialoghi.requests().size(), 1u);
-    const QString testo = dialoghi.requests()[0].prompt;
+    ASSERT_EQ(avvisi.messaggi.size(), 1u);
+    const QString testo = avvisi.messaggi[0].testo;
     const int spazio = static_cast<int>(testo.indexOf(QLatin1Char(' ')));
     ASSERT_GT(spazio, 0);
     const int codice = testo.left(spazio).toInt();
     EXPECT_NE(codice, 0);
     EXPECT_EQ(testo.mid(spazio + 1), GnokiiPhone::GetErrorText(codice));
-    EXPECT_EQ(dialoghi.requests()[0].title, ui::programTitle());
+    EXPECT_EQ(avvisi.messaggi[0].tono, shared::Tono::Semplice);
+    EXPECT_TRUE(avvisi.messaggi[0].titolo.isEmpty());   // the program's own title
 }
 
 // The port search ---------------------------------------------------------------------

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoTesto{"AccentiGsm", u"Riparazione completata: è pronto. Più info in negozio.", 0x00},
                       CasoTesto{"EstensioneGsm", u"Costo 25€ [IVA inclusa]", 0x00},
                       CasoTesto{"FuoriAlfabeto", u"Готово: ritiro entro venerdì", 0x08}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST(GnokiiPhone, TestoInUtf8AncheConLocaleC)
 {

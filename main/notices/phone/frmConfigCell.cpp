@@ -8,6 +8,7 @@
 #include "main/frame/Contesto.h"
 #include "main/frame/Finestre.h"
 #include "platform/ui/Kit.h"
+#include "shared/SuSchermo.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -171,7 +172,7 @@ bool frmConfigCell::ProvaCellulare()
     lblInfoCell->setText(QStringLiteral("..."));
     ridisegna();
     const std::optional<QString> identita =
-        fx::phone::ProvaCellulare(percorsoConfigurazione_, parametri(), [this] { ridisegna(); });
+        fx::phone::ProvaCellulare(percorsoConfigurazione_, parametri(), fx::shared::avvisiFinestra(), [this] { ridisegna(); });
     if (identita) lblInfoCell->setText(*identita);
     return identita.has_value();
 }

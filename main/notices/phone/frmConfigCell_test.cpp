@@ -9,6 +9,7 @@
 #include "main/frame/Contesto.h"
 #include "main/frame/schema/SchemaDiProva.h"
 #include "main/notices/phone/testing/SimulatedModem.h"
+#include "shared/AvvisiDiProva.h"
 
 #include "testsupport/TestDatabase.h"
 
@@ -266,7 +267,8 @@ TEST_P(FinestraTelefono, NonUsaIlTelefonoMentreUnInvioLoTieneAperto)
 {
     SimulatedModem modem;
     casa.scriviGnokiirc(modem.porta());
-    ASSERT_EQ(ApriCellulare(), 0);
+    test::AvvisiDiProva avvisiInvio;   // the send run's own, apart from the window's boxes
+    ASSERT_EQ(ApriCellulare(avvisiInvio), 0);
     auto w = apri();
     w->txtComPort->setText(modem.porta());
     w->ricerca().impostaPorteCandidate({modem.porta()});
@@ -278,7 +280,8 @@ TEST_P(FinestraTelefono, NonUsaIlTelefonoMentreUnInvioLoTieneAperto)
                                                      "dell'invio.")));
     EXPECT_EQ(modem.numeroComandi(), comandi);
     EXPECT_FALSE(w->provaRiuscita());
-    ChiudiCellulare();
+    ChiudiCellulare(avvisiInvio);
+    EXPECT_TRUE(avvisiInvio.messaggi.empty());
     dialoghi.clear();
     w->cmdProvaConfig->click();
     EXPECT_TRUE(w->provaRiuscita());

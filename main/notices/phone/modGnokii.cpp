@@ -1,6 +1,5 @@
 #include "main/notices/phone/modGnokii.h"
 
-#include "platform/ui/Dialogs.h"
 #include "main/notices/phone/GnokiiPhone.h"
 
 #include <gnokii.h>
@@ -12,36 +11,40 @@ namespace {
 std::unique_ptr<GnokiiPhone> g_telefono;
 int g_finestreConfigurazione = 0;
 
-void mostraErrore(std::int32_t codice)
+void mostraErrore(shared::Avvisi& avvisi, std::int32_t codice)
 {
-    fx::ui::MsgBox(QStringLiteral("Errore ") + QString::number(codice) + QLatin1Char(' ') +
-                       GnokiiPhone::GetErrorText(codice),
-                   fx::ui::OkOnly);
+    avvisi.avvisa(QStringLiteral("Errore ") + QString::number(codice) + QLatin1Char(' ') + GnokiiPhone::GetErrorText(codice),
+        shared::Tono::Semplice);
 }
 } // namespace
 
-std::int32_t ApriCellulare()
+std::int32_t ApriCellulare(shared::Avvisi& avvisi)
 {
     g_telefono = std::make_unique<GnokiiPhone>();
     const std::int32_t init = g_telefono->Init(QString());
-    if (init != 0) mostraErrore(init);
+    if (init != 0)
+        mostraErrore(avvisi, init);
     const std::int32_t connessione = g_telefono->Connect();
-    if (connessione != 0) mostraErrore(connessione);
+    if (connessione != 0)
+        mostraErrore(avvisi, connessione);
     return connessione;
 }
 
-std::int32_t InviaSmsCellulare(const QString& numero, const QString& testo)
+std::int32_t InviaSmsCellulare(const QString& numero, const QString& testo, shared::Avvisi& avvisi)
 {
     const std::int32_t codice = g_telefono ? g_telefono->SendSms(numero, testo, 0, 0, 0) : GN_ERR_NOTREADY;
-    if (codice != 0) mostraErrore(codice);
+    if (codice != 0)
+        mostraErrore(avvisi, codice);
     return codice;
 }
 
-void ChiudiCellulare()
+void ChiudiCellulare(shared::Avvisi& avvisi)
 {
-    if (!g_telefono) return;
+    if (!g_telefono)
+        return;
     const std::int32_t codice = g_telefono->Disconnect();
-    if (codice != 0) mostraErrore(codice);
+    if (codice != 0)
+        mostraErrore(avvisi, codice);
     g_telefono.reset();
 }
 

@@ -6,17 +6,17 @@ namespace fx::sms {
 
 std::int32_t CanaleGnokii::ApriCellulare()
 {
-    return phone::ApriCellulare();
+    return phone::ApriCellulare(avvisi_);
 }
 
 std::int32_t CanaleGnokii::InviaSmsCellulare(const QString& numero, const QString& testo)
 {
-    return phone::InviaSmsCellulare(numero, testo);
+    return phone::InviaSmsCellulare(numero, testo, avvisi_);
 }
 
 void CanaleGnokii::ChiudiCellulare()
 {
-    phone::ChiudiCellulare();
+    phone::ChiudiCellulare(avvisi_);
 }
 
 bool CanaleGnokii::portaOccupata() const

@@ -1,10 +1,10 @@
 #include "main/notices/sms/CanaleGnokii.h"
+#include "main/notices/sms/testing/AvvisiInvioDiProva.h"
 #include "main/notices/sms/testing/DatabaseSms.h"
 
-#include "main/notices/phone/testing/CasaDiProva.h"
-#include "platform/ui/DialogScript.h"
-#include "main/notices/phone/testing/SimulatedModem.h"
 #include "main/notices/phone/modGnokii.h"
+#include "main/notices/phone/testing/CasaDiProva.h"
+#include "main/notices/phone/testing/SimulatedModem.h"
 
 #include <clocale>
 #include <gtest/gtest.h>
@@ -39,13 +39,13 @@ class CanaleGnokiiTest : public fx::sms::test::DatabaseSms {
 protected:
     std::unique_ptr<InvioSms> invio(CanaleCellulare& c)
     {
-        gateway = std::make_unique<InternetSms>(ConfigurazioneGateway{});
-        auto i = std::make_unique<InvioSms>(db(), ImpostazioniSms::leggi(db()), *gateway, c, *segreti);
+        gateway = std::make_unique<InternetSms>(ConfigurazioneGateway{}, avvisi);
+        auto i = std::make_unique<InvioSms>(db(), ImpostazioniSms::leggi(db()), *gateway, c, *segreti, avvisi);
         i->setEventi({[](int) {}, [] { return true; }, [this] { spento = true; }, {}});
         return i;
     }
     CasaDiProva casa;
-    ui::DialogScript dialoghi;
+    fx::sms::test::AvvisiInvioDiProva avvisi;
     std::unique_ptr<InternetSms> gateway;
     bool spento = false;
 };
@@ -56,12 +56,12 @@ TEST_P(CanaleGnokiiTest, LaCodaArrivaAlTelefonoSimulatoSottoLocaleC)
     casa.scriviGnokiirc(modem.porta());
     const long long prima = accoda(QStringLiteral("3471234567"), QStringLiteral("Scheda 12: l`apparecchio è pronto"), 12);
     const long long seconda = accoda(QStringLiteral("3489876543"), QStringLiteral("Scheda 13 pronta"), 13);
-    CanaleGnokii telefono;
+    CanaleGnokii telefono(avvisi);
     {
         LocaleC c;
         invio(telefono)->InviaCodaSms();
     }
-    EXPECT_TRUE(dialoghi.requests().empty()) << (dialoghi.requests().empty() ? "" : dialoghi.last().prompt.toStdString());
+    EXPECT_TRUE(avvisi.voci.empty()) << (avvisi.voci.empty() ? "" : avvisi.ultima().testo.toStdString());
     const auto m = modem.messaggi();
     ASSERT_EQ(m.size(), 2u);
     EXPECT_EQ(m[0].numero, QStringLiteral("3489876543"));
@@ -79,14 +79,15 @@ TEST_P(CanaleGnokiiTest, TelefonoCheRifiutaLasciaLaRigaInCoda)
     modem.impostaComportamento(SimulatedModem::Comportamento::RifiutaInvio);
     casa.scriviGnokiirc(modem.porta());
     const long long id = accoda(QStringLiteral("3471234567"), QStringLiteral("Pronto"), 12);
-    CanaleGnokii telefono;
-    dialoghi.answer(ui::MsgBoxResult::Ok).answer(ui::MsgBoxResult::Ok).answer(ui::MsgBoxResult::No);
+    CanaleGnokii telefono(avvisi);
+    avvisi.conferme = {false};
     invio(telefono)->InviaCodaSms();
-    const auto messaggi = dialoghi.messages();
+    const auto messaggi = avvisi.testi();
     ASSERT_EQ(messaggi.size(), 3u);
     EXPECT_TRUE(messaggi[0].startsWith(QStringLiteral("Errore "))) << messaggi[0].toStdString();
     EXPECT_EQ(messaggi[1], QStringLiteral("Errore, invio non effettuato."));
     EXPECT_EQ(messaggi[2], QStringLiteral("Fermare l'esecuzione?"));
+    EXPECT_EQ(avvisi.voci[2].tipo, fx::sms::test::AvvisiInvioDiProva::Tipo::Conferma);
     EXPECT_FALSE(inviato(id));
     EXPECT_FALSE(spento);
     EXPECT_FALSE(phone::cellulareAperto());
@@ -96,10 +97,11 @@ TEST_P(CanaleGnokiiTest, SenzaTelefonoUnSoloMessaggioEInvioSpento)
 {
     casa.scriviGnokiirc(casa.cartella() + QStringLiteral("/ttyACM9"));
     accoda(QStringLiteral("3471234567"), QStringLiteral("Pronto"), 12);
-    CanaleGnokii telefono;
+    CanaleGnokii telefono(avvisi);
     auto i = invio(telefono);
     i->InviaCodaSms();
-    EXPECT_EQ(dialoghi.requests().size(), 1u);
+    ASSERT_EQ(avvisi.voci.size(), 1u);
+    EXPECT_TRUE(avvisi.ultima().testo.startsWith(QStringLiteral("Errore "))) << avvisi.ultima().testo.toStdString();
     EXPECT_TRUE(spento);
     EXPECT_EQ(i->InvioInCorso(), 0);
 }
@@ -109,7 +111,7 @@ TEST_P(CanaleGnokiiTest, FinestraDelTelefonoApertaRimandaIlGiro)
     SimulatedModem modem;
     casa.scriviGnokiirc(modem.porta());
     const long long id = accoda(QStringLiteral("3471234567"), QStringLiteral("Pronto"), 12);
-    CanaleGnokii telefono;
+    CanaleGnokii telefono(avvisi);
     {
         phone::FinestraConfigurazioneAperta finestra;
         EXPECT_TRUE(telefono.portaOccupata());
@@ -123,6 +125,7 @@ TEST_P(CanaleGnokiiTest, FinestraDelTelefonoApertaRimandaIlGiro)
     EXPECT_EQ(modem.messaggi().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, CanaleGnokiiTest, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, CanaleGnokiiTest, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 
 } // namespace

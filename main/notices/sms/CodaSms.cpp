@@ -1,7 +1,6 @@
 #include "main/notices/sms/CodaSms.h"
 
 #include "platform/db/Connection.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/os/SecretStore.h"
 
@@ -37,9 +36,9 @@ private:
     CanaleCellulare& c_;
 };
 
-void erroreInvio()
+void erroreInvio(shared::Avvisi& avvisi)
 {
-    ui::MsgBox(QStringLiteral("Errore, invio non effettuato."), ui::OkOnly | ui::Critical, QStringLiteral("Errore"));
+    avvisi.avvisa(QStringLiteral("Errore, invio non effettuato."), shared::Tono::Critico, QStringLiteral("Errore"));
 }
 
 } // namespace
@@ -129,9 +128,9 @@ void EliminaSms(db::Connection& connessione, const std::vector<long long>& id)
 }
 
 InvioSms::InvioSms(db::Connection& connessione, ImpostazioniSms impostazioni, const InternetSms& gateway,
-                   CanaleCellulare& cellulare, const os::SecretStore& segreti)
+                   CanaleCellulare& cellulare, const os::SecretStore& segreti, AvvisiInvio& avvisi)
     : connessione_(connessione), impostazioni_(std::move(impostazioni)), gateway_(gateway), cellulare_(cellulare),
-      segreti_(segreti), adesso_([] { return QDateTime::currentDateTime(); })
+      segreti_(segreti), avvisi_(avvisi), adesso_([] { return QDateTime::currentDateTime(); })
 {
 }
 
@@ -238,8 +237,8 @@ void InvioSms::InviaCodaSms()
             }
             if (esito != 0) {
                 connessione_.execute(QStringLiteral("Update TSmsOut Set Inviato = False Where ID = ") + chiave(r.id));
-                erroreInvio();
-                if (ui::MsgBox(QStringLiteral("Fermare l'esecuzione?"), ui::YesNo, QStringLiteral("Uscire")) == ui::MsgBoxResult::Yes) {
+                erroreInvio(avvisi_);
+                if (avvisi_.conferma(QStringLiteral("Fermare l'esecuzione?"), QStringLiteral("Uscire"))) {
                     disattiva();
                     break;
                 }
@@ -260,9 +259,9 @@ void InvioSms::InviaCodaSms()
             }
             if (!errore.isEmpty()) {
                 // The row stays claimed, so it is never sent again.
-                ui::MsgBox(QStringLiteral("Il messaggio n. ") + chiave(r.id) + QStringLiteral(" per ") + r.destinatario
-                               + QStringLiteral(" è stato inviato ma non è stato possibile segnarlo come inviato: ") + errore,
-                           ui::OkOnly | ui::Critical, QStringLiteral("Errore"));
+                avvisi_.avvisa(QStringLiteral("Il messaggio n. ") + chiave(r.id) + QStringLiteral(" per ") + r.destinatario
+                                   + QStringLiteral(" è stato inviato ma non è stato possibile segnarlo come inviato: ") + errore,
+                               shared::Tono::Critico, QStringLiteral("Errore"));
                 break;
             }
             PassoInvio = 3;
@@ -271,7 +270,7 @@ void InvioSms::InviaCodaSms()
             cedi(1);
         }
     } catch (const std::exception&) {
-        ui::MsgBox(QString::number(PassoInvio));
+        avvisi_.avvisa(QString::number(PassoInvio), shared::Tono::Semplice);
         disattiva();
     }
 }
@@ -284,12 +283,12 @@ void InvioSms::InvioSingolo()
         if (cellulare_.ApriCellulare() != 0)
             return;
     }
-    const QString numero = ui::InputBox(QStringLiteral("Inserisci il Numero di Cellulare"), QStringLiteral("Numero"));
-    const QString testo = ui::InputBox(QStringLiteral("Messaggio"), QStringLiteral("Messaggio"), QStringLiteral("Prova sms"));
+    const QString numero = avvisi_.chiedi(QStringLiteral("Inserisci il Numero di Cellulare"), QStringLiteral("Numero"), QString());
+    const QString testo = avvisi_.chiedi(QStringLiteral("Messaggio"), QStringLiteral("Messaggio"), QStringLiteral("Prova sms"));
     if (testo.isEmpty())
         return;
     if (invia(numero, testo) != 0)
-        erroreInvio();
+        erroreInvio(avvisi_);
 }
 
 } // namespace fx::sms

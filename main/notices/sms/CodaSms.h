@@ -7,6 +7,7 @@
 // affected), so two workstations sending at once never send the same row; a failed send
 // releases the claim, a sent row gets its own date at once, with no yield in between.
 #include "main/notices/sms/InternetSms.h"
+#include "shared/Avvisi.h"
 
 #include <QDateTime>
 #include <QString>
@@ -23,11 +24,20 @@ class SecretStore;
 
 namespace fx::sms {
 
+// What the send run tells and asks the operator: the messages and typed answers of
+// shared::Avvisi, and the yes/no question after a failed send. The queue window passes the
+// message-box adapter, the tests one that records.
+class AvvisiInvio : public shared::Avvisi {
+public:
+    // True when the answer is "Sì".
+    virtual bool conferma(const QString& domanda, const QString& titolo) = 0;
+};
+
 // The phone link as the send run uses it (the gnokii layer in the program).
 class CanaleCellulare {
 public:
     virtual ~CanaleCellulare() = default;
-    // Each shows its own error and hands the code back (0 = success).
+    // Each reports its own error and hands the code back (0 = success).
     virtual std::int32_t ApriCellulare() = 0;
     virtual std::int32_t InviaSmsCellulare(const QString& numero, const QString& testo) = 0;
     virtual void ChiudiCellulare() = 0;
@@ -82,7 +92,7 @@ public:
     };
 
     InvioSms(db::Connection& connessione, ImpostazioniSms impostazioni, const InternetSms& gateway, CanaleCellulare& cellulare,
-             const os::SecretStore& segreti);
+             const os::SecretStore& segreti, AvvisiInvio& avvisi);
     void setEventi(Eventi eventi) { eventi_ = std::move(eventi); }
     void setOrologio(std::function<QDateTime()> adesso) { adesso_ = std::move(adesso); }
 
@@ -91,7 +101,7 @@ public:
 
     // One send run over the unsent rows of the queue as it stands at the start, newest first.
     void InviaCodaSms();
-    // The single custom message: number and text asked with input boxes, nothing queued.
+    // The single custom message: number and text asked of the operator, nothing queued.
     void InvioSingolo();
 
     // "0" when the gateway took the message, "-1" otherwise.
@@ -111,6 +121,7 @@ private:
     const InternetSms& gateway_;
     CanaleCellulare& cellulare_;
     const os::SecretStore& segreti_;
+    AvvisiInvio& avvisi_;
     Eventi eventi_;
     std::function<QDateTime()> adesso_;
     int invioInCorso_ = 0;

@@ -1,8 +1,7 @@
 #include "main/notices/sms/CodaSms.h"
+#include "main/notices/sms/testing/AvvisiInvioDiProva.h"
 #include "main/notices/sms/testing/DatabaseSms.h"
 #include "main/notices/sms/testing/FakeGateway.h"
-
-#include "platform/ui/DialogScript.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +29,8 @@ protected:
     // A run as the window makes it, with the toggle on and the clock moving one second per reading.
     std::unique_ptr<InvioSms> invio()
     {
-        gateway = std::make_unique<InternetSms>(configurazione);
-        auto i = std::make_unique<InvioSms>(db(), ImpostazioniSms::leggi(db()), *gateway, telefono, *segreti);
+        gateway = std::make_unique<InternetSms>(configurazione, avvisi);
+        auto i = std::make_unique<InvioSms>(db(), ImpostazioniSms::leggi(db()), *gateway, telefono, *segreti, avvisi);
         i->setEventi({[this](int volte) {
                           cedute += volte;
                           if (allaCessione)
@@ -52,7 +51,7 @@ protected:
     ConfigurazioneGateway configurazione;
     std::unique_ptr<InternetSms> gateway;
     TelefonoFinto telefono;
-    ui::DialogScript dialoghi;
+    AvvisiInvioDiProva avvisi;
     bool attivo = true;
     int cedute = 0;
     int letture = 0;
@@ -125,7 +124,7 @@ TEST_P(CodaSmsTest, CodaVuotaNonApreIlCellulare)
     EXPECT_EQ(telefono.aperture, 0);
     EXPECT_EQ(telefono.chiusure, 0);
     EXPECT_TRUE(telefono.inviati.empty());
-    EXPECT_TRUE(dialoghi.requests().empty());
+    EXPECT_TRUE(avvisi.voci.empty());
     EXPECT_TRUE(attivo);
 }
 
@@ -154,7 +153,7 @@ TEST_P(CodaSmsTest, CellulareInviaLeNonInviateDallaPiuRecente)
     EXPECT_EQ(conta(QStringLiteral("Inviato = False")), 0);
     EXPECT_EQ(segnalate, (std::vector<long long>{altraScheda, stessaScheda, vecchia}));
     EXPECT_EQ(cedute, 3 * 5 + 4);   // four before every row, one after every message
-    EXPECT_TRUE(dialoghi.requests().empty());
+    EXPECT_TRUE(avvisi.voci.empty());
     EXPECT_TRUE(attivo);
 
     // A second run finds nothing to send and leaves the phone alone.
@@ -173,7 +172,7 @@ TEST_P(CodaSmsTest, OgniRigaMarcataPerSeStessa)
             arrivata = accoda(QStringLiteral("3330000003"), QStringLiteral("c"), 5);
     };
     telefono.esitiInvio = {0, 7};
-    dialoghi.answer(ui::MsgBoxResult::Ok).answer(ui::MsgBoxResult::No);
+    avvisi.conferme = {false};
     invio()->InviaCodaSms();
     EXPECT_TRUE(inviato(inviata));
     EXPECT_FALSE(inviato(arrivata));
@@ -188,15 +187,16 @@ TEST_P(CodaSmsTest, FallitoConNoRiprovatoAlGiroDopo)
     const long long prima = accoda(QStringLiteral("3330000001"), QStringLiteral("a"), 1);
     const long long seconda = accoda(QStringLiteral("3330000002"), QStringLiteral("b"), 2);
     telefono.esitiInvio = {21};
-    dialoghi.answer(ui::MsgBoxResult::Ok).answer(ui::MsgBoxResult::No);
+    avvisi.conferme = {false};
     invio()->InviaCodaSms();
-    ASSERT_EQ(dialoghi.requests().size(), 2u);
-    EXPECT_EQ(dialoghi.requests()[0].prompt, QStringLiteral("Errore, invio non effettuato."));
-    EXPECT_EQ(dialoghi.requests()[0].title, QStringLiteral("Errore"));
-    EXPECT_EQ(dialoghi.requests()[0].style, ui::OkOnly | ui::Critical);
-    EXPECT_EQ(dialoghi.requests()[1].prompt, QStringLiteral("Fermare l'esecuzione?"));
-    EXPECT_EQ(dialoghi.requests()[1].title, QStringLiteral("Uscire"));
-    EXPECT_EQ(dialoghi.requests()[1].style, ui::YesNo);
+    ASSERT_EQ(avvisi.voci.size(), 2u);
+    EXPECT_EQ(avvisi.voci[0].tipo, AvvisiInvioDiProva::Tipo::Avviso);
+    EXPECT_EQ(avvisi.voci[0].testo, QStringLiteral("Errore, invio non effettuato."));
+    EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Errore"));
+    EXPECT_EQ(avvisi.voci[0].tono, shared::Tono::Critico);
+    EXPECT_EQ(avvisi.voci[1].tipo, AvvisiInvioDiProva::Tipo::Conferma);
+    EXPECT_EQ(avvisi.voci[1].testo, QStringLiteral("Fermare l'esecuzione?"));
+    EXPECT_EQ(avvisi.voci[1].titolo, QStringLiteral("Uscire"));
     EXPECT_FALSE(inviato(seconda));
     EXPECT_TRUE(inviato(prima));
     EXPECT_TRUE(attivo);
@@ -214,7 +214,7 @@ TEST_P(CodaSmsTest, FallitoConSiFermaESpegne)
     const long long prima = accoda(QStringLiteral("3330000001"), QStringLiteral("a"), 1);
     const long long seconda = accoda(QStringLiteral("3330000002"), QStringLiteral("b"), 2);
     telefono.esitiInvio = {21};
-    dialoghi.answer(ui::MsgBoxResult::Ok).answer(ui::MsgBoxResult::Yes);
+    avvisi.conferme = {true};
     auto i = invio();
     i->InviaCodaSms();
     EXPECT_FALSE(attivo);
@@ -302,7 +302,7 @@ TEST_P(CodaSmsTest, RigheCambiateDaAltriDuranteIlGiro)
     ASSERT_EQ(telefono.inviati.size(), 1u);
     EXPECT_EQ(telefono.inviati[0].numero, QStringLiteral("3330000003"));
     EXPECT_TRUE(inviato(mia));
-    EXPECT_TRUE(dialoghi.requests().empty());
+    EXPECT_TRUE(avvisi.voci.empty());
 }
 
 TEST_P(CodaSmsTest, DuePostazioniNonInvianoLaStessaRiga)
@@ -310,9 +310,9 @@ TEST_P(CodaSmsTest, DuePostazioniNonInvianoLaStessaRiga)
     for (int n = 1; n <= 4; ++n)
         accoda(QStringLiteral("333000000") + QString::number(n), QStringLiteral("m"), n);
     auto altra = database().openAnother();
-    InternetSms gw(configurazione);
+    InternetSms gw(configurazione, avvisi);
     TelefonoFinto telefonoAltro;
-    InvioSms seconda(*altra, ImpostazioniSms::leggi(*altra), gw, telefonoAltro, *segreti);
+    InvioSms seconda(*altra, ImpostazioniSms::leggi(*altra), gw, telefonoAltro, *segreti, avvisi);
     int giri = 0;
     seconda.setEventi({[&](int) {}, [] { return true; }, [] {}, {}});
     allaCessione = [&] {
@@ -342,11 +342,12 @@ TEST_P(CodaSmsTest, InviatoMaNonMarcatoFermaIlGiroENonSiRipete)
         altra->execute(QStringLiteral("Delete From TSmsOut Where ID = ") + QString::number(seconda));
     };
     invio()->InviaCodaSms();
-    ASSERT_EQ(dialoghi.requests().size(), 1u);
-    EXPECT_EQ(dialoghi.last().title, QStringLiteral("Errore"));
-    EXPECT_TRUE(dialoghi.last().prompt.startsWith(QStringLiteral("Il messaggio n. ") + QString::number(seconda)
-                                                  + QStringLiteral(" per 3330000002 è stato inviato")))
-        << dialoghi.last().prompt.toStdString();
+    ASSERT_EQ(avvisi.voci.size(), 1u);
+    EXPECT_EQ(avvisi.ultima().titolo, QStringLiteral("Errore"));
+    EXPECT_EQ(avvisi.ultima().tono, shared::Tono::Critico);
+    EXPECT_TRUE(avvisi.ultima().testo.startsWith(QStringLiteral("Il messaggio n. ") + QString::number(seconda)
+                                                 + QStringLiteral(" per 3330000002 è stato inviato")))
+        << avvisi.ultima().testo.toStdString();
     EXPECT_EQ(telefono.inviati.size(), 1u);
     EXPECT_FALSE(inviato(prima));
     EXPECT_EQ(telefono.chiusure, 1);
@@ -383,10 +384,10 @@ TEST_P(CodaSmsTest, GatewayCheRifiutaChiedeSeFermare)
     impostaGateway(false, true);
     infoBip.rispondi("/sms/1/text/single", {200, R"({"messages":[{"status":{"groupName":"REJECTED"}}]})"});
     const long long id = accoda(QStringLiteral("3331234567"), QStringLiteral("Pronto"), 4);
-    dialoghi.answer(ui::MsgBoxResult::Ok).answer(ui::MsgBoxResult::No);
+    avvisi.conferme = {false};
     invio()->InviaCodaSms();
-    EXPECT_EQ(dialoghi.messages(), (std::vector<QString>{QStringLiteral("Errore, invio non effettuato."),
-                                                         QStringLiteral("Fermare l'esecuzione?")}));
+    EXPECT_EQ(avvisi.testi(), (std::vector<QString>{QStringLiteral("Errore, invio non effettuato."),
+                                                    QStringLiteral("Fermare l'esecuzione?")}));
     EXPECT_FALSE(inviato(id));
     EXPECT_EQ(dataInvio(id).date(), QDate(2000, 1, 1));
 }
@@ -398,9 +399,11 @@ TEST_P(CodaSmsTest, RichiestaFallitaUscitaDiErrore)
     const long long id = accoda(QStringLiteral("3331234567"), QStringLiteral("Pronto"), 4);
     auto i = invio();
     i->InviaCodaSms();
-    ASSERT_EQ(dialoghi.requests().size(), 1u);
-    EXPECT_EQ(dialoghi.last().prompt, QStringLiteral("-1"));
-    EXPECT_EQ(dialoghi.last().style, ui::OkOnly);
+    ASSERT_EQ(avvisi.voci.size(), 1u);
+    EXPECT_EQ(avvisi.ultima().tipo, AvvisiInvioDiProva::Tipo::Avviso);
+    EXPECT_EQ(avvisi.ultima().testo, QStringLiteral("-1"));
+    EXPECT_EQ(avvisi.ultima().tono, shared::Tono::Semplice);
+    EXPECT_EQ(avvisi.ultima().titolo, QString());
     EXPECT_FALSE(inviato(id));   // the claim was released
     EXPECT_FALSE(attivo);
     EXPECT_EQ(i->InvioInCorso(), 0);
@@ -409,7 +412,7 @@ TEST_P(CodaSmsTest, RichiestaFallitaUscitaDiErrore)
 TEST_P(CodaSmsTest, CreditiDelGatewayInUso)
 {
     ImpostazioniSms nessuno = ImpostazioniSms::leggi(db());
-    InternetSms gw(configurazione);
+    InternetSms gw(configurazione, avvisi);
     EXPECT_EQ(TestoCrediti(nessuno, gw, *segreti), QString());
 
     impostaGateway(true, false);
@@ -428,8 +431,8 @@ TEST_P(CodaSmsTest, CreditiDelGatewayInUso)
 
     ConfigurazioneGateway spento = configurazione;
     spento.indirizzoInfoBip = QStringLiteral("http://127.0.0.1:1");
-    EXPECT_EQ(TestoCrediti(ImpostazioniSms::leggi(db()), InternetSms(spento), *segreti), QString());
-    EXPECT_TRUE(dialoghi.requests().empty());
+    EXPECT_EQ(TestoCrediti(ImpostazioniSms::leggi(db()), InternetSms(spento, avvisi), *segreti), QString());
+    EXPECT_TRUE(avvisi.voci.empty());
 }
 
 TEST_P(CodaSmsTest, EliminaSoloLeRigheIndicate)
@@ -445,34 +448,36 @@ TEST_P(CodaSmsTest, EliminaSoloLeRigheIndicate)
 
 TEST_P(CodaSmsTest, SingoloPerCellulare)
 {
-    dialoghi.answerText(QStringLiteral("3471112222")).answerText(QStringLiteral("Prova l`sms"));
+    avvisi.risposte = {QStringLiteral("3471112222"), QStringLiteral("Prova l`sms")};
     invio()->InvioSingolo();
     ASSERT_EQ(telefono.inviati.size(), 1u);
     EXPECT_EQ(telefono.inviati[0].numero, QStringLiteral("3471112222"));
     EXPECT_EQ(telefono.inviati[0].testo, QStringLiteral("Prova l'sms"));
-    ASSERT_EQ(dialoghi.requests().size(), 2u);
-    EXPECT_EQ(dialoghi.requests()[0].prompt, QStringLiteral("Inserisci il Numero di Cellulare"));
-    EXPECT_EQ(dialoghi.requests()[0].title, QStringLiteral("Numero"));
-    EXPECT_EQ(dialoghi.requests()[0].defaultText, QString());
-    EXPECT_EQ(dialoghi.requests()[1].prompt, QStringLiteral("Messaggio"));
-    EXPECT_EQ(dialoghi.requests()[1].title, QStringLiteral("Messaggio"));
-    EXPECT_EQ(dialoghi.requests()[1].defaultText, QStringLiteral("Prova sms"));
+    ASSERT_EQ(avvisi.voci.size(), 2u);
+    EXPECT_EQ(avvisi.voci[0].tipo, AvvisiInvioDiProva::Tipo::Domanda);
+    EXPECT_EQ(avvisi.voci[0].testo, QStringLiteral("Inserisci il Numero di Cellulare"));
+    EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Numero"));
+    EXPECT_EQ(avvisi.voci[0].proposta, QString());
+    EXPECT_EQ(avvisi.voci[1].tipo, AvvisiInvioDiProva::Tipo::Domanda);
+    EXPECT_EQ(avvisi.voci[1].testo, QStringLiteral("Messaggio"));
+    EXPECT_EQ(avvisi.voci[1].titolo, QStringLiteral("Messaggio"));
+    EXPECT_EQ(avvisi.voci[1].proposta, QStringLiteral("Prova sms"));
     EXPECT_EQ(telefono.chiusure, 1);
     EXPECT_EQ(conta(QStringLiteral("ID > 0")), 0);
 }
 
 TEST_P(CodaSmsTest, SingoloSenzaTestoChiudeComunqueIlCellulare)
 {
-    dialoghi.answerText(QStringLiteral("3471112222")).cancel();
+    avvisi.risposte = {QStringLiteral("3471112222")};   // then an empty text, as a cancelled box gives
     invio()->InvioSingolo();
     EXPECT_TRUE(telefono.inviati.empty());
     EXPECT_EQ(telefono.aperture, 1);
     EXPECT_EQ(telefono.chiusure, 1);
 
     telefono.esitoApertura = 5;
-    dialoghi.clear();
+    avvisi.azzera();
     invio()->InvioSingolo();
-    EXPECT_TRUE(dialoghi.requests().empty());   // nothing asked when the phone is not there
+    EXPECT_TRUE(avvisi.voci.empty());   // nothing asked when the phone is not there
     EXPECT_EQ(telefono.aperture, 2);
 }
 
@@ -480,12 +485,13 @@ TEST_P(CodaSmsTest, SingoloPerGatewayFallito)
 {
     impostaGateway(false, true);
     infoBip.rispondi("/sms/1/text/single", {401, "{}"});
-    dialoghi.answerText(QStringLiteral("3471112222")).answerText(QStringLiteral("Ciao"));
+    avvisi.risposte = {QStringLiteral("3471112222"), QStringLiteral("Ciao")};
     invio()->InvioSingolo();
     ASSERT_EQ(infoBip.richieste().size(), 1u);
     EXPECT_EQ(infoBip.richieste()[0].corpo, R"({"from":"Negozio", "to":"393471112222", "text":"Ciao"})");
-    ASSERT_EQ(dialoghi.requests().size(), 3u);
-    EXPECT_EQ(dialoghi.last().prompt, QStringLiteral("Errore, invio non effettuato."));
+    ASSERT_EQ(avvisi.voci.size(), 3u);
+    EXPECT_EQ(avvisi.ultima().testo, QStringLiteral("Errore, invio non effettuato."));
+    EXPECT_EQ(avvisi.ultima().tono, shared::Tono::Critico);
     EXPECT_EQ(telefono.aperture, 0);
     EXPECT_EQ(conta(QStringLiteral("ID > 0")), 0);
 }

@@ -2,7 +2,6 @@
 
 #include "platform/os/CodePage.h"
 #include "platform/types/ComError.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/os/Settings.h"
 
 #include <cmath>
@@ -124,7 +123,10 @@ QString AutorizzazioneInfoBip(const QString& utente, const QString& password)
     return QStringLiteral("Basic ") + QString::fromLatin1(os::toWindows1252(utente + QLatin1Char(':') + password).toBase64());
 }
 
-InternetSms::InternetSms(ConfigurazioneGateway configurazione) : configurazione_(std::move(configurazione)) {}
+InternetSms::InternetSms(ConfigurazioneGateway configurazione, shared::Avvisi& avvisi)
+    : configurazione_(std::move(configurazione)), avvisi_(avvisi)
+{
+}
 
 QString InternetSms::ClickatellInviaSms(const QString& apiId, const QString& utente, const QString& password,
                                         const QString& numero, const QString& testo, const QString& mittente) const
@@ -166,10 +168,10 @@ std::int32_t InternetSms::InfoBipCredito(const QString& utente, const QString& p
     nlohmann::json risposta;
     switch (leggiJson(r.corpo, risposta)) {
     case LetturaJson::NessunValore:
-        ui::MsgBox(QStringLiteral("Invalid json reply"), ui::OkOnly, QStringLiteral("Error"));
+        avvisi_.avvisa(QStringLiteral("Invalid json reply"), shared::Tono::Semplice, QStringLiteral("Error"));
         return 0;
     case LetturaJson::ConErrori:
-        ui::MsgBox(QStringLiteral("Json parsing invalid"), ui::OkOnly, QStringLiteral("Error"));
+        avvisi_.avvisa(QStringLiteral("Json parsing invalid"), shared::Tono::Semplice, QStringLiteral("Error"));
         return 0;
     case LetturaJson::Valida:
         break;

@@ -3,8 +3,10 @@
 // InfoBip (JSON requests and answers, HTTP Basic authentication). No state survives a call:
 // each operation makes one request. The callers pass the credentials; the base addresses,
 // the file of trusted authorities and the time-outs come from the workstation's settings.
-// A request that fails in the HTTP client reaches the caller as fx::ComError.
+// A request that fails in the HTTP client reaches the caller as fx::ComError; an answer that
+// cannot be read is reported to the operator through the Avvisi the gateway was given.
 #include "main/notices/sms/HttpClient.h"
+#include "shared/Avvisi.h"
 
 #include <QString>
 #include <cstdint>
@@ -46,7 +48,7 @@ QString AutorizzazioneInfoBip(const QString& utente, const QString& password);
 
 class InternetSms {
 public:
-    explicit InternetSms(ConfigurazioneGateway configurazione);
+    InternetSms(ConfigurazioneGateway configurazione, shared::Avvisi& avvisi);
 
     // "OK" when the gateway took the message, "KO" otherwise.
     QString ClickatellInviaSms(const QString& apiId, const QString& utente, const QString& password,
@@ -54,7 +56,7 @@ public:
     // The credit as the gateway wrote it, or "0".
     QString ClickatellCredito(const QString& apiId, const QString& utente, const QString& password) const;
     // The balance rounded to a whole number (halves to even); 0 when the answer cannot be read
-    // ("Invalid json reply" or "Json parsing invalid" is shown when it is no JSON).
+    // ("Invalid json reply" or "Json parsing invalid" is reported when it is no JSON).
     std::int32_t InfoBipCredito(const QString& utente, const QString& password) const;
     // "OK" when the gateway accepted, queued or delivered the message, "KO" otherwise.
     QString InfoBipInviaSms(const QString& autorizzazione, const QString& testo, const QString& mittente,
@@ -64,6 +66,7 @@ public:
 
 private:
     ConfigurazioneGateway configurazione_;
+    shared::Avvisi& avvisi_;
 };
 
 } // namespace fx::sms

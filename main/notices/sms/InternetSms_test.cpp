@@ -2,8 +2,8 @@
 #include "main/notices/sms/testing/FakeGateway.h"
 
 #include "platform/types/ComError.h"
-#include "platform/ui/DialogScript.h"
 #include "platform/os/Settings.h"
+#include "shared/AvvisiDiProva.h"
 
 #include <QTemporaryDir>
 #include <arpa/inet.h>
@@ -33,8 +33,8 @@ ConfigurazioneGateway verso(const FakeGateway& g)
 class Gateway : public ::testing::Test {
 protected:
     FakeGateway g;
-    InternetSms sms{verso(g)};
-    ui::DialogScript dialoghi;
+    fx::test::AvvisiDiProva avvisi;
+    InternetSms sms{verso(g), avvisi};
 };
 
 TEST(CodificaCampoPost, LettereCifreBlankEPercentuale)
@@ -140,7 +140,7 @@ TEST_F(Gateway, ClickatellCredito)
         EXPECT_EQ(r[0].intestazione("Content-Type"), "application/x-www-form-urlencoded");
         EXPECT_EQ(r[0].corpo, "api_id=77&user=mario&password=se+greto");
     }
-    EXPECT_TRUE(dialoghi.requests().empty());
+    EXPECT_TRUE(avvisi.messaggi.empty());
 }
 
 TEST_F(Gateway, InfoBipCreditoRichiestaEArrotondamento)
@@ -162,23 +162,25 @@ TEST_F(Gateway, InfoBipCreditoRichiestaEArrotondamento)
         EXPECT_EQ(r[0].intestazione("Accept"), "application/json");
         EXPECT_TRUE(r[0].corpo.isEmpty());
     }
-    EXPECT_TRUE(dialoghi.requests().empty());
+    EXPECT_TRUE(avvisi.messaggi.empty());
 }
 
 TEST_F(Gateway, InfoBipCreditoRispostaIlleggibile)
 {
     g.rispondi("/account/1/balance", {401, "Unauthorized"});
     EXPECT_EQ(sms.InfoBipCredito(QStringLiteral("u"), QStringLiteral("p")), 0);
-    ASSERT_EQ(dialoghi.requests().size(), 1u);
-    EXPECT_EQ(dialoghi.last().prompt, QStringLiteral("Invalid json reply"));
-    EXPECT_EQ(dialoghi.last().title, QStringLiteral("Error"));
-    EXPECT_EQ(dialoghi.last().style, ui::OkOnly);
+    ASSERT_EQ(avvisi.messaggi.size(), 1u);
+    EXPECT_EQ(avvisi.messaggi.back().testo, QStringLiteral("Invalid json reply"));
+    EXPECT_EQ(avvisi.messaggi.back().titolo, QStringLiteral("Error"));
+    EXPECT_EQ(avvisi.messaggi.back().tono, shared::Tono::Semplice);
 
     g.rispondi("/account/1/balance", {200, R"({"balance": 4)"});
     EXPECT_EQ(sms.InfoBipCredito(QStringLiteral("u"), QStringLiteral("p")), 0);
-    ASSERT_EQ(dialoghi.requests().size(), 2u);
-    EXPECT_EQ(dialoghi.last().prompt, QStringLiteral("Json parsing invalid"));
-    EXPECT_EQ(dialoghi.last().title, QStringLiteral("Error"));
+    ASSERT_EQ(avvisi.messaggi.size(), 2u);
+    EXPECT_EQ(avvisi.messaggi.back().testo, QStringLiteral("Json parsing invalid"));
+    EXPECT_EQ(avvisi.messaggi.back().titolo, QStringLiteral("Error"));
+    EXPECT_EQ(avvisi.messaggi.back().tono, shared::Tono::Semplice);
+    EXPECT_TRUE(avvisi.domande.isEmpty());
 }
 
 TEST_F(Gateway, InfoBipInvioRichiestaEsatta)
@@ -261,7 +263,7 @@ TEST_F(Gateway, InfoBipRisposte)
                   QString::fromLatin1(c.esito))
             << c.stato << " " << c.corpo;
     }
-    EXPECT_TRUE(dialoghi.requests().empty());
+    EXPECT_TRUE(avvisi.messaggi.empty());
 }
 
 TEST(GatewayHttps, AutoritaDiProvaAccettata)
@@ -269,7 +271,8 @@ TEST(GatewayHttps, AutoritaDiProvaAccettata)
     ASSERT_FALSE(CertificatiDiProva::get().autorita.isEmpty());
     FakeGateway g(FakeGateway::Protocollo::Https);
     g.rispondi("/http/getbalance", {200, "Credit: 3.25"});
-    InternetSms sms(verso(g));
+    fx::test::AvvisiDiProva avvisi;
+    InternetSms sms(verso(g), avvisi);
     EXPECT_TRUE(g.indirizzo().startsWith(QLatin1String("https://")));
     EXPECT_EQ(sms.ClickatellCredito(QStringLiteral("1"), QStringLiteral("u"), QStringLiteral("p")), QStringLiteral("3.25"));
     EXPECT_EQ(g.richieste().size(), 1u);
@@ -282,7 +285,8 @@ TEST(GatewayHttps, CertificatoNonFidatoEUnErrore)
     for (const QString& autorita : {CertificatiDiProva::get().altraAutorita, QString()}) {
         ConfigurazioneGateway c = verso(g);
         c.http.certificatiCa = autorita;   // another authority, then the system's own
-        InternetSms sms(c);
+        fx::test::AvvisiDiProva avvisi;
+        InternetSms sms(c, avvisi);
         try {
             sms.InfoBipInviaSms(AutorizzazioneInfoBip(QStringLiteral("utente"), QStringLiteral("Segreto99")), QStringLiteral("t"),
                                 QStringLiteral("M"), QStringLiteral("3331234567"));
@@ -307,7 +311,8 @@ TEST(GatewayErrori, ServerAssenteEUnErroreSenzaSegreti)
     }
     ConfigurazioneGateway c;
     c.indirizzoClickatell = QStringLiteral("http://127.0.0.1:") + QString::number(porta);
-    InternetSms sms(c);
+    fx::test::AvvisiDiProva avvisi;
+    InternetSms sms(c, avvisi);
     try {
         sms.ClickatellInviaSms(QStringLiteral("1"), QStringLiteral("u"), QStringLiteral("Segreto99"), QStringLiteral("3331234567"),
                                QStringLiteral("t"), QStringLiteral("f"));
@@ -332,7 +337,8 @@ TEST(GatewayErrori, ServerMutoScadeIlTempo)
     ConfigurazioneGateway c;
     c.indirizzoInfoBip = QStringLiteral("http://127.0.0.1:") + QString::number(ntohs(a.sin_port));
     c.http.timeoutTotaleMs = 300;
-    InternetSms sms(c);
+    fx::test::AvvisiDiProva avvisi;
+    InternetSms sms(c, avvisi);
     EXPECT_THROW(sms.InfoBipCredito(QStringLiteral("u"), QStringLiteral("p")), ComError);
     ::close(s);
 }

@@ -6,9 +6,11 @@
 #include "main/frame/Contesto.h"
 #include "main/frame/Errori.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Kit.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/os/SecretStore.h"
 #include "platform/ui/Twips.h"
+#include "shared/SuSchermo.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -20,7 +22,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 namespace fx::sms {
 
@@ -32,15 +33,12 @@ QPointer<frmArchivioSms>& unica()
     return finestra;
 }
 
-template <class W>
-W* controllo(QWidget* padre, const char* nome, const QString& testo = QString())
+// The kit has no label: named as the other controls are.
+QLabel* etichetta(QWidget* padre, const QString& nome, const QString& testo = QString())
 {
-    auto* w = new W(padre);
-    w->setObjectName(QString::fromLatin1(nome));
-    if constexpr (!std::is_same_v<W, QFrame>)
-        if (!testo.isEmpty())
-            w->setText(testo);
-    return w;
+    auto* l = new QLabel(testo, padre);
+    l->setObjectName(nome);
+    return l;
 }
 
 void coloraSfondo(QWidget* w, const QColor& colore)
@@ -56,7 +54,7 @@ void coloraSfondo(QWidget* w, const QColor& colore)
 
 ServiziSms ServiziSms::delProgramma()
 {
-    return {ConfigurazioneGateway::daImpostazioni(), os::SecretStore::installationKeyFile(), std::make_shared<CanaleGnokii>()};
+    return {ConfigurazioneGateway::daImpostazioni(), os::SecretStore::installationKeyFile(), std::make_shared<CanaleGnokii>(shared::avvisiFinestra())};
 }
 
 frmArchivioSms::frmArchivioSms(frame::Contesto& contesto, ServiziSms servizi, QWidget* parent)
@@ -67,21 +65,25 @@ frmArchivioSms::frmArchivioSms(frame::Contesto& contesto, ServiziSms servizi, QW
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 
-    lblCodaSms = controllo<QLabel>(this, "lblCodaSms", QStringLiteral("Coda SMS"));
+    lblCodaSms = etichetta(this, QStringLiteral("lblCodaSms"), QStringLiteral("Coda SMS"));
     QFont titolo = lblCodaSms->font();
     titolo.setBold(true);
     titolo.setPointSizeF(titolo.pointSizeF() * 1.5);
     lblCodaSms->setFont(titolo);
-    chkAttivaInvio = controllo<QCheckBox>(this, "chkAttivaInvio", QStringLiteral("Attiva Invio SMS"));
-    lblInvioContinuo = controllo<QLabel>(this, "lblInvioContinuo", QStringLiteral("Invio continuo degli sms in attesa"));
-    LabelCreditiRimasti = controllo<QLabel>(this, "LabelCreditiRimasti");
+    chkAttivaInvio = ui::checkBox(this, QStringLiteral("chkAttivaInvio"), QStringLiteral("Attiva Invio SMS"));
+    lblInvioContinuo = etichetta(this, QStringLiteral("lblInvioContinuo"), QStringLiteral("Invio continuo degli sms in attesa"));
+    LabelCreditiRimasti = etichetta(this, QStringLiteral("LabelCreditiRimasti"));
     FG = new ui::Grid(this);
     FG->setObjectName(QStringLiteral("FG"));
-    FrameBottoni = controllo<QFrame>(this, "FrameBottoni");
-    cmdSelezionaTutto = controllo<QPushButton>(FrameBottoni, "cmdSelezionaTutto", QStringLiteral("Seleziona Tutto"));
-    cmdEliminaSelezionato = controllo<QPushButton>(FrameBottoni, "cmdEliminaSelezionato", QStringLiteral("Elimina SMS"));
-    Command1 = controllo<QPushButton>(FrameBottoni, "Command1", QStringLiteral("Invio SMS singolo personalizzato"));
-    cmdChiudi = controllo<QPushButton>(FrameBottoni, "cmdChiudi", QStringLiteral("Chiudi"));
+    FrameBottoni = new QFrame(this);
+    FrameBottoni->setObjectName(QStringLiteral("FrameBottoni"));
+    cmdSelezionaTutto = ui::button(FrameBottoni, QStringLiteral("cmdSelezionaTutto"), QStringLiteral("Seleziona Tutto"));
+    cmdEliminaSelezionato = ui::button(FrameBottoni, QStringLiteral("cmdEliminaSelezionato"), QStringLiteral("Elimina SMS"));
+    Command1 = ui::button(FrameBottoni, QStringLiteral("Command1"), QStringLiteral("Invio SMS singolo personalizzato"));
+    cmdChiudi = ui::button(FrameBottoni, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
+    // Enter presses the button that has the focus, as it always has.
+    for (QPushButton* b : {cmdSelezionaTutto, cmdEliminaSelezionato, Command1, cmdChiudi})
+        b->setAutoDefault(true);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(IntervalloTimer);
@@ -146,8 +148,8 @@ void frmArchivioSms::CaricaImpostazioniCrediti()
 {
     cn_ = db::Connection::open(contesto_.StrConnessioneDB);
     segreti_ = std::make_unique<os::SecretStore>(servizi_.fileChiave);
-    gateway_ = std::make_unique<InternetSms>(servizi_.gateway);
-    invio_ = std::make_unique<InvioSms>(*cn_, ImpostazioniSms::leggi(*cn_), *gateway_, *servizi_.cellulare, *segreti_);
+    gateway_ = std::make_unique<InternetSms>(servizi_.gateway, avvisi_);
+    invio_ = std::make_unique<InvioSms>(*cn_, ImpostazioniSms::leggi(*cn_), *gateway_, *servizi_.cellulare, *segreti_, avvisi_);
     invio_->setEventi({[](int volte) {
                            for (int i = 0; i < volte; ++i)
                                QCoreApplication::processEvents();

@@ -5,6 +5,7 @@
 // left with the gateway in use. Not modal, one instance, its own connection, and the
 // settings read once when it opens. While a run is under way, deleting rows, the custom
 // message and closing the window wait for it to end.
+#include "main/notices/sms/AvvisiInvioFinestra.h"
 #include "main/notices/sms/CodaSms.h"
 #include "main/notices/sms/InternetSms.h"
 
@@ -97,6 +98,7 @@ private:
 
     frame::Contesto& contesto_;
     ServiziSms servizi_;
+    AvvisiInvioFinestra avvisi_;
     std::unique_ptr<db::Connection> cn_;
     std::unique_ptr<os::SecretStore> segreti_;
     std::unique_ptr<InternetSms> gateway_;

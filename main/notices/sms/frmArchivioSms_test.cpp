@@ -84,14 +84,14 @@ TEST_P(frmArchivioSmsTest, AperturaGrigliaEControlli)
     EXPECT_FALSE(chk->isChecked());
     EXPECT_FALSE(f->Timer1->isActive());
     EXPECT_EQ(f->Timer1->interval(), 3000);
-    auto* frame = f->findChild<QFrame*>(QStringLiteral("FrameBottoni"));
-    ASSERT_NE(frame, nullptr);
+    auto* riquadro = f->findChild<QFrame*>(QStringLiteral("FrameBottoni"));
+    ASSERT_NE(riquadro, nullptr);
     const std::pair<const char*, const char*> bottoni[] = {{"cmdSelezionaTutto", "Seleziona Tutto"},
                                                            {"cmdEliminaSelezionato", "Elimina SMS"},
                                                            {"Command1", "Invio SMS singolo personalizzato"},
                                                            {"cmdChiudi", "Chiudi"}};
     for (const auto& [nome, testo] : bottoni) {
-        auto* b = frame->findChild<QPushButton*>(QString::fromLatin1(nome));
+        auto* b = riquadro->findChild<QPushButton*>(QString::fromLatin1(nome));
         ASSERT_NE(b, nullptr) << nome;
         EXPECT_EQ(b->text(), QString::fromUtf8(testo));
     }
