@@ -4,10 +4,12 @@
 #include "main/cardprints/StampeDiProva.h"
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFile>
 #include <QPrinter>
-#include <QThread>
+#include <QTimer>
 
 using namespace fx;
 using namespace fx::jobcard;
@@ -16,12 +18,30 @@ namespace {
 
 const QString C = QString(QChar(0x00E7));
 
+// Waits, through the event loop and woken by the folder's changes, for a file the fake module
+// renames into place (whole once it is there), up to a generous deadline.
+bool attendiFile(const QString& percorso, int scadenzaMs = 20000)
+{
+    if (QFileInfo::exists(percorso))
+        return true;
+    QFileSystemWatcher osservatore({QFileInfo(percorso).absolutePath()});
+    QEventLoop attesa;
+    QObject::connect(&osservatore, &QFileSystemWatcher::directoryChanged, &attesa, [&] {
+        if (QFileInfo::exists(percorso))
+            attesa.quit();
+    });
+    QTimer::singleShot(scadenzaMs, &attesa, &QEventLoop::quit);
+    if (!QFileInfo::exists(percorso))
+        attesa.exec();
+    return QFileInfo::exists(percorso);
+}
+
 class PrintCommand : public test::StampeDiProva {
 protected:
     void SetUp() override
     {
         StampeDiProva::SetUp();
-        if (IsSkipped())
+        if (HasFatalFailure())
             return;
         report::setPrinterHook([this](QPrinter& p) {
             p.setOutputFormat(QPrinter::PdfFormat);
@@ -71,12 +91,8 @@ protected:
     // What the fake module wrote: its working folder, then its arguments.
     static QStringList argomentiRicevuti(const QString& dir)
     {
-        QElapsedTimer t;
-        t.start();
         QFile f(dir + QStringLiteral("/argomenti.txt"));
-        while (!f.exists() && t.elapsed() < 20000)
-            QThread::msleep(50);
-        if (!f.open(QIODevice::ReadOnly))
+        if (!attendiFile(f.fileName()) || !f.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
