@@ -2,14 +2,11 @@
 
 #include "platform/types/ComError.h"
 #include "main/cardprints/StampeDiProva.h"
+#include "testsupport/AttesaFile.h"
 
 #include <QDir>
-#include <QEventLoop>
-#include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QFile>
 #include <QPrinter>
-#include <QTimer>
 
 using namespace fx;
 using namespace fx::jobcard;
@@ -17,24 +14,6 @@ using namespace fx::jobcard;
 namespace {
 
 const QString C = QString(QChar(0x00E7));
-
-// Waits, through the event loop and woken by the folder's changes, for a file the fake module
-// renames into place (whole once it is there), up to a generous deadline.
-bool attendiFile(const QString& percorso, int scadenzaMs = 20000)
-{
-    if (QFileInfo::exists(percorso))
-        return true;
-    QFileSystemWatcher osservatore({QFileInfo(percorso).absolutePath()});
-    QEventLoop attesa;
-    QObject::connect(&osservatore, &QFileSystemWatcher::directoryChanged, &attesa, [&] {
-        if (QFileInfo::exists(percorso))
-            attesa.quit();
-    });
-    QTimer::singleShot(scadenzaMs, &attesa, &QEventLoop::quit);
-    if (!QFileInfo::exists(percorso))
-        attesa.exec();
-    return QFileInfo::exists(percorso);
-}
 
 class PrintCommand : public test::StampeDiProva {
 protected:
@@ -92,7 +71,7 @@ protected:
     static QStringList argomentiRicevuti(const QString& dir)
     {
         QFile f(dir + QStringLiteral("/argomenti.txt"));
-        if (!attendiFile(f.fileName()) || !f.open(QIODevice::ReadOnly))
+        if (!test::AttendiFile(f.fileName()) || !f.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
