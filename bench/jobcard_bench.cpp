@@ -2,11 +2,10 @@
 // numbering, the unload document and its lines, the UPDATE of every column, attachments,
 // quality control, barcode check, command log) against the same inserts and updates issued
 // raw in one transaction. Prints the ratio of the two.
-#include "main/frame/schema/Creazione.h"
-#include "shared/LogComandi.h"
-#include "main/frame/schema/ReporterAggiornamento.h"
-#include "main/jobcard/SchedaCore.h"
 #include "main/frame/schema/Schema.h"
+#include "main/frame/schema/SchemaDiProva.h"
+#include "main/jobcard/SchedaCore.h"
+#include "shared/LogComandi.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,22 +15,19 @@
 
 namespace {
 
-struct Silenzioso : fx::schema::ReporterAggiornamento {
-    void mostra(const QString&) override {}
-    void passoInCorso(const QString&) override {}
-    void passoCompletato(const QString&) override {}
-    void errore(const QString&, const QString&) override {}
-    void chiudi() override {}
-};
-
 struct Banco {
     QTemporaryDir dir;
     std::unique_ptr<fx::db::Connection> conn;
     Banco()
     {
         const QString cs = fx::db::ConnectionString::sqlite(dir.filePath(QStringLiteral("bench.db")));
-        Silenzioso r;
+        fx::test::ReporterDiProva r;
         fx::schema::creaDatabase(cs, fx::schema::VersioneCorrente, r);
+        // A measurement on a half-made database would mean nothing.
+        if (!r.errori.empty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(r.errori.join(u'\n')));
+            std::abort();
+        }
         conn = fx::db::Connection::open(cs);
         fx::shared::impostaCartellaProgramma(dir.path());
     }

@@ -1,10 +1,8 @@
 #include "main/jobcard/Allegati.h"
 
 #include "platform/types/ComError.h"
-#include "main/frame/schema/Creazione.h"
-#include "main/frame/schema/ReporterAggiornamento.h"
 #include "main/frame/schema/Schema.h"
-#include "testsupport/TestDatabase.h"
+#include "main/frame/schema/SchemaDiProva.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,16 +13,6 @@ using namespace fx;
 using namespace fx::jobcard;
 
 namespace {
-
-class Silenzioso : public schema::ReporterAggiornamento {
-public:
-    void mostra(const QString&) override {}
-    void passoInCorso(const QString&) override {}
-    void passoCompletato(const QString&) override {}
-    void errore(const QString& titolo, const QString& testo) override { errori << titolo + testo; }
-    void chiudi() override {}
-    QStringList errori;
-};
 
 QString scrivi(const QString& percorso, const QByteArray& contenuto)
 {
@@ -41,16 +29,13 @@ QByteArray leggi(const QString& percorso)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class Attachments : public test::EngineTest {
+class Attachments : public test::SchemaTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
+        SchemaTest::SetUp();
+        if (HasFatalFailure())
             return;
-        Silenzioso r;
-        schema::creaSchema(database().connectionString(), schema::VersioneCorrente, r);
-        ASSERT_TRUE(r.errori.empty());
         programma_ = database().install().root();
         ASSERT_TRUE(fuori_.isValid());
     }

@@ -1,9 +1,7 @@
 #include "main/jobcard/ControlloQualita.h"
 
-#include "main/frame/schema/Creazione.h"
-#include "main/frame/schema/ReporterAggiornamento.h"
 #include "main/frame/schema/Schema.h"
-#include "testsupport/TestDatabase.h"
+#include "main/frame/schema/SchemaDiProva.h"
 
 #include <gtest/gtest.h>
 
@@ -12,26 +10,13 @@ using namespace fx::jobcard;
 
 namespace {
 
-class Silenzioso : public schema::ReporterAggiornamento {
-public:
-    void mostra(const QString&) override {}
-    void passoInCorso(const QString&) override {}
-    void passoCompletato(const QString&) override {}
-    void errore(const QString& titolo, const QString& testo) override { errori << titolo + testo; }
-    void chiudi() override {}
-    QStringList errori;
-};
-
-class QualityChecklist : public test::EngineTest {
+class QualityChecklist : public test::SchemaTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
+        SchemaTest::SetUp();
+        if (HasFatalFailure())
             return;
-        Silenzioso r;
-        schema::creaSchema(database().connectionString(), schema::VersioneCorrente, r);
-        ASSERT_TRUE(r.errori.empty()) << r.errori.join('\n').toStdString();
         // Type 901: two active tests and one switched off; type 902: one test; type 903: none.
         for (const auto& [tipo, descrizione, attivo] : {std::tuple{901, "Tastiera", true}, std::tuple{901, "Audio", true},
                                                          std::tuple{901, "Vecchio", false}, std::tuple{902, "Schermo", true}})

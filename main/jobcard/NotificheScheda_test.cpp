@@ -1,10 +1,8 @@
 #include "main/jobcard/NotificheScheda.h"
 
-#include "main/frame/schema/Creazione.h"
 #include "main/frame/Operatori.h"
 #include "main/frame/PasswordOperatore.h"
-#include "main/frame/schema/ReporterAggiornamento.h"
-#include "testsupport/TestDatabase.h"
+#include "main/frame/schema/SchemaDiProva.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -98,26 +96,13 @@ TEST(NoteConAppCortesia, TheLineGoesAtTheEndInPlaceOfAnEarlierOne)
         EXPECT_EQ(NoteConAppCortesia(c.note, c.marca, c.seriale, c.stato), c.attese) << c.nome;
 }
 
-class Silenzioso : public schema::ReporterAggiornamento {
-public:
-    void mostra(const QString&) override {}
-    void passoInCorso(const QString&) override {}
-    void passoCompletato(const QString&) override {}
-    void errore(const QString& titolo, const QString& testo) override { errori << titolo + testo; }
-    void chiudi() override {}
-    QStringList errori;
-};
-
-class NotificheDb : public test::EngineTest {
+class NotificheDb : public test::SchemaTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
+        SchemaTest::SetUp();
+        if (HasFatalFailure())
             return;
-        Silenzioso r;
-        schema::creaSchema(database().connectionString(), schema::VersioneCorrente, r);
-        ASSERT_TRUE(r.errori.empty()) << r.errori.join('\n').toStdString();
         cliente = db().insertGetId(QStringLiteral("Insert Into TClienti (NomeCognome, Email) Values ('Mario Rossi', 'mario@example.com')"));
         db().execute(QStringLiteral("Insert Into TCommittenti (Codice, Committente, Email) Values (7, 'Ditta', 'ditta@example.com')"));
         db().execute(QStringLiteral("Insert Into TCommittenti (Codice, Committente, Email) Values (8, 'Senza', Null)"));

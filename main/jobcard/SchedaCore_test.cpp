@@ -1,11 +1,9 @@
 #include "main/jobcard/SchedaCore.h"
 #include "platform/types/ItalianRules.h"
 
-#include "main/frame/schema/Creazione.h"
 #include "shared/LogComandi.h"
-#include "main/frame/schema/ReporterAggiornamento.h"
 #include "main/frame/schema/Schema.h"
-#include "testsupport/TestDatabase.h"
+#include "main/frame/schema/SchemaDiProva.h"
 
 #include <QFile>
 #include <QSet>
@@ -18,28 +16,15 @@ using namespace fx::jobcard;
 
 namespace {
 
-class Silenzioso : public schema::ReporterAggiornamento {
-public:
-    void mostra(const QString&) override {}
-    void passoInCorso(const QString&) override {}
-    void passoCompletato(const QString&) override {}
-    void errore(const QString& titolo, const QString& testo) override { errori << titolo + testo; }
-    void chiudi() override {}
-    QStringList errori;
-};
-
 const QDate Oggi(2026, 3, 10);
 
-class JobCardCore : public test::EngineTest {
+class JobCardCore : public test::SchemaTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
+        SchemaTest::SetUp();
+        if (HasFatalFailure())
             return;
-        Silenzioso r;
-        schema::creaSchema(database().connectionString(), schema::VersioneCorrente, r);
-        ASSERT_TRUE(r.errori.empty()) << r.errori.join('\n').toStdString();
         ASSERT_TRUE(log_.isValid());
         shared::impostaCartellaProgramma(log_.path());
     }

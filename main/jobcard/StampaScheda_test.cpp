@@ -2,12 +2,11 @@
 
 #include "platform/types/ComError.h"
 #include "main/cardprints/StampeDiProva.h"
+#include "testsupport/AttesaFile.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPrinter>
-#include <QThread>
 
 using namespace fx;
 using namespace fx::jobcard;
@@ -21,7 +20,7 @@ protected:
     void SetUp() override
     {
         StampeDiProva::SetUp();
-        if (IsSkipped())
+        if (HasFatalFailure())
             return;
         report::setPrinterHook([this](QPrinter& p) {
             p.setOutputFormat(QPrinter::PdfFormat);
@@ -71,12 +70,8 @@ protected:
     // What the fake module wrote: its working folder, then its arguments.
     static QStringList argomentiRicevuti(const QString& dir)
     {
-        QElapsedTimer t;
-        t.start();
         QFile f(dir + QStringLiteral("/argomenti.txt"));
-        while (!f.exists() && t.elapsed() < 20000)
-            QThread::msleep(50);
-        if (!f.open(QIODevice::ReadOnly))
+        if (!test::AttendiFile(f.fileName()) || !f.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }

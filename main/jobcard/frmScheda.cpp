@@ -153,13 +153,13 @@ frame::clsEnhTextBox* frmScheda::wrapper(QLineEdit* box, const QString& tipo, bo
 
 void frmScheda::ImpostaScheda()
 {
-    const QString data = QStringLiteral("Data");
+    const QString tipoData = QStringLiteral("Data");
     const QString numero = QStringLiteral("Numero");
     for (const auto& [box, tipo, obbligo] :
-         {std::tuple{ingresso_->txtDataIngresso, data, true}, std::tuple{ingresso_->txtDataRiconsegna, data, false},
-          std::tuple{ingresso_->txtDataRiparazione, data, false}, std::tuple{ingresso_->txtDataDocAcquisto, data, false},
-          std::tuple{ingresso_->txtDataOrdine, data, false}, std::tuple{varie_->txtDataPreventivo, data, true},
-          std::tuple{ingresso_->txtDataPrevRip, data, false}, std::tuple{ingresso_->txtModello, QString(), true}})
+         {std::tuple{ingresso_->txtDataIngresso, tipoData, true}, std::tuple{ingresso_->txtDataRiconsegna, tipoData, false},
+          std::tuple{ingresso_->txtDataRiparazione, tipoData, false}, std::tuple{ingresso_->txtDataDocAcquisto, tipoData, false},
+          std::tuple{ingresso_->txtDataOrdine, tipoData, false}, std::tuple{varie_->txtDataPreventivo, tipoData, true},
+          std::tuple{ingresso_->txtDataPrevRip, tipoData, false}, std::tuple{ingresso_->txtModello, QString(), true}})
         wrapper(box, tipo, obbligo, true);
     for (QLineEdit* box : {ingresso_->txtNumeroDocumento, riparazione_->txtTecnicoCheHaConcluso, ingresso_->txtNumOrdine,
                            annotazioni_->txtSost_MarcaModello, annotazioni_->txtSost_SerialNumber, cliente_->txtCliente_NomeCognome,

@@ -2,16 +2,16 @@
 // card's placeholder list, the quick e-mail opens a mailto link, the courtesy-device line
 // goes into the printed notes and the internal notes open with the master password.
 #include "main/jobcard/frmScheda.h"
+#include "main/jobcard/SchedaDiProva.h"
 
-#include "main/frame/schema/Creazione.h"
 #include "platform/os/Desktop.h"
 #include "platform/ui/DialogScript.h"
 #include "main/frame/Contesto.h"
 #include "platform/ui/Kit.h"
 #include "main/frame/Operatori.h"
-#include "main/frame/schema/ReporterAggiornamento.h"
+#include "testsupport/Modale.h"
 #include "testsupport/ServerSmtpFinto.h"
-#include "testsupport/TestDatabase.h"
+#include "main/frame/schema/SchemaDiProva.h"
 #include "main/notices/email/frmSendEmail.h"
 
 #include <QApplication>
@@ -21,7 +21,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -29,16 +28,6 @@ using namespace fx;
 using namespace fx::jobcard;
 
 namespace {
-
-class Silenzioso : public schema::ReporterAggiornamento {
-public:
-    void mostra(const QString&) override {}
-    void passoInCorso(const QString&) override {}
-    void passoCompletato(const QString&) override {}
-    void errore(const QString& titolo, const QString& testo) override { errori << titolo + testo; }
-    void chiudi() override {}
-    QStringList errori;
-};
 
 // What the e-mail window had been given when it showed; it is closed at once, or after
 // `azione` ran on it.
@@ -49,33 +38,21 @@ struct EmailAperta {
 
 void QuandoSiApreEmail(EmailAperta& visto, std::function<void(email::frmSendEmail&)> azione = {})
 {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, &visto, azione] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<email::frmSendEmail*>(w); f && f->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                visto = {true, f->TipoDestinatario, f->PrimoDestinatario, f->CampiDatiDinanici};
-                if (azione)
-                    azione(*f);
-                f->cmdChiudi_Click();
-                return;
-            }
+    test::QuandoSiApre<email::frmSendEmail>([&visto, azione](email::frmSendEmail* f) {
+        visto = {true, f->TipoDestinatario, f->PrimoDestinatario, f->CampiDatiDinanici};
+        if (azione)
+            azione(*f);
+        f->cmdChiudi_Click();
     });
-    timer->start();
 }
 
-class NotificheFinestra : public test::EngineTest {
+class NotificheFinestra : public test::SchemaTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
+        SchemaTest::SetUp();
+        if (HasFatalFailure())
             return;
-        Silenzioso r;
-        schema::creaSchema(database().connectionString(), schema::VersioneCorrente, r);
-        ASSERT_TRUE(r.errori.empty()) << r.errori.join('\n').toStdString();
         frame::Contesto& contesto = frame::ContestoProgramma();
         contesto.StrConnessioneDB = contesto.StrConnessioneCorrente = database().connectionString();
         os::setDesktopOpener([this](const QUrl& u) {
@@ -97,9 +74,7 @@ protected:
     }
     template <class T> static T* c(const frmScheda& f, const char* nome)
     {
-        T* w = f.findChild<T*>(QString::fromLatin1(nome));
-        EXPECT_NE(w, nullptr) << nome;
-        return w;
+        return prova::controllo<T>(f, QString::fromLatin1(nome));
     }
     static void scrivi(frmScheda& f, const char* nome, const QString& testo)
     {
@@ -187,6 +162,7 @@ TEST_P(NotificheFinestra, AnEmailFromTheCardReachesTheServerWithTheCardsValues)
     EmailAperta visto;
     QuandoSiApreEmail(visto, [](email::frmSendEmail& e) {
         auto* lista = e.findChild<QListWidget*>(QStringLiteral("ListNomeModello"));
+        ASSERT_NE(lista, nullptr);
         lista->setCurrentRow(0);
         e.ListNomeModello_Click();
         e.cmdInvia_Click();

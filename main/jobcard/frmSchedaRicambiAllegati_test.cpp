@@ -1,16 +1,15 @@
 // The job card window's spare-part grid, attachment slots and spare-part codes list, on the
 // offscreen platform.
 #include "main/jobcard/frmScheda.h"
+#include "main/jobcard/SchedaDiProva.h"
 
 #include "main/jobcard/Allegati.h"
-#include "main/frame/schema/Creazione.h"
 #include "platform/os/Desktop.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "shared/LogComandi.h"
-#include "main/frame/schema/ReporterAggiornamento.h"
 #include "main/frame/schema/Schema.h"
-#include "testsupport/TestDatabase.h"
+#include "main/frame/schema/SchemaDiProva.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,26 +29,13 @@ using namespace fx::jobcard;
 
 namespace {
 
-class Silenzioso : public schema::ReporterAggiornamento {
-public:
-    void mostra(const QString&) override {}
-    void passoInCorso(const QString&) override {}
-    void passoCompletato(const QString&) override {}
-    void errore(const QString&, const QString&) override { ++errori; }
-    void chiudi() override {}
-    int errori = 0;
-};
-
-class JobCardLinesWindow : public test::EngineTest {
+class JobCardLinesWindow : public test::SchemaTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
+        SchemaTest::SetUp();
+        if (HasFatalFailure())
             return;
-        Silenzioso r;
-        schema::creaSchema(database().connectionString(), schema::VersioneCorrente, r);
-        ASSERT_EQ(r.errori, 0);
         programma_ = database().install().root();
         shared::impostaCartellaProgramma(programma_);
         db().execute("Insert Into TPezziSchedario (Codice, Descrizione, PrzList1, AliqIvaVendita) Values ('DSP01', 'Display', 10, 22)");
@@ -71,9 +57,9 @@ protected:
         QApplication::setActiveWindow(f.get());
         return f;
     }
-    static ui::Grid* fg(const frmScheda& f) { return f.findChild<ui::Grid*>("FG"); }
-    static QLineEdit* box(const frmScheda& f, const QString& nome) { return f.findChild<QLineEdit*>(nome); }
-    static QPushButton* bottone(const frmScheda& f, const QString& nome) { return f.findChild<QPushButton*>(nome); }
+    static ui::Grid* fg(const frmScheda& f) { return prova::controllo<ui::Grid>(f, "FG"); }
+    static QLineEdit* box(const frmScheda& f, const QString& nome) { return prova::controllo<QLineEdit>(f, nome); }
+    static QPushButton* bottone(const frmScheda& f, const QString& nome) { return prova::controllo<QPushButton>(f, nome); }
     // Types into a cell as the operator does: F2, the text, Enter.
     static void digita(frmScheda& f, int riga, int col, const QString& testo)
     {
@@ -302,7 +288,7 @@ TEST_P(JobCardLinesWindow, SparePartCodesListIsTheWindowsOwn)
     auto* codici = f->findChild<QComboBox*>("lstCodiciRicambi");
     ASSERT_NE(codici, nullptr);
     ASSERT_EQ(codici->count(), 1);
-    EXPECT_TRUE(f->findChild<QWidget*>("FrameNascosto1")->isHidden());
+    EXPECT_TRUE(prova::controllo<QWidget>(*f, "FrameNascosto1")->isHidden());
 
     dialoghi_.answerText("AB-2");
     bottone(*f, "cmdAggiungiCodiceRicambio")->click();

@@ -1,4 +1,5 @@
 #include "main/jobcard/frmScheda.h"
+#include "main/jobcard/SchedaDiProva.h"
 
 #include "platform/ui/DialogScript.h"
 #include "main/frame/Contesto.h"
@@ -49,7 +50,7 @@ protected:
         f->show();
         return f;
     }
-    static QLineEdit* box(const frmScheda& f, const char* nome) { return f.findChild<QLineEdit*>(QString::fromLatin1(nome)); }
+    static QLineEdit* box(const frmScheda& f, const char* nome) { return prova::controllo<QLineEdit>(f, QString::fromLatin1(nome)); }
     QString stampato() const { return dir_.filePath(QStringLiteral("stampante.pdf")); }
     std::vector<long long> coda()
     {
@@ -68,7 +69,7 @@ TEST_P(CardPrinting, NewCardIsSavedThenPrintedByItsNewId)
 {
     auto f = apri(0);
     box(*f, "txtModello")->setText(QStringLiteral("Lumia 800"));
-    f->findChild<QPushButton*>(QStringLiteral("cmdStampa"))->click();
+    prova::controllo<QPushButton>(*f, QStringLiteral("cmdStampa"))->click();
     ASSERT_NE(f->IDScheda, 0);
     EXPECT_EQ(coda(), (std::vector<long long>{f->IDScheda, f->IDScheda}));
     const QStringList pagine = report::test::pdfPages(stampato());
@@ -96,7 +97,7 @@ TEST_P(CardPrinting, ReturnedCardWithAMissingModuleReportsTheErrorAndPrintsNothi
     database().exec("Update TConfig Set ValoreSetting = '1' Where NomeSetting = 'AttivaRicevutaRiconsegna'");
     database().exec("Update TConfig Set ValoreSetting = 'Modulo_Riconsegna1' Where NomeSetting = 'ModuloRicevutaRiconsegna'");
     auto f = apri(schedaCompleta());
-    f->findChild<QCheckBox*>(QStringLiteral("chkRiconsegnato"))->setChecked(true);
+    prova::controllo<QCheckBox>(*f, QStringLiteral("chkRiconsegnato"))->setChecked(true);
     f->cmdStampa_Click();
     ASSERT_EQ(dialoghi_.messages().size(), 1u);
     EXPECT_TRUE(dialoghi_.messages()[0].contains(QStringLiteral("Modulo_Riconsegna1"))) << dialoghi_.messages()[0].toStdString();
@@ -108,11 +109,11 @@ TEST_P(CardPrinting, LabelPrintsWhatTheBoxesShowWithoutSaving)
 {
     const long long id = schedaCompleta();
     auto f = apri(id);
-    f->findChild<QCheckBox*>(QStringLiteral("chkNoAnteprimaEtichetta"))->setChecked(false);
+    prova::controllo<QCheckBox>(*f, QStringLiteral("chkNoAnteprimaEtichetta"))->setChecked(false);
     box(*f, "txtModello")->setText(QStringLiteral("Modello non salvato"));
     box(*f, "txtCodBarre")->setText(QStringLiteral("400638133393"));
     box(*f, "txtTestoLiberoSuEtich")->setText(QStringLiteral("Fragile"));
-    f->findChild<QPushButton*>(QStringLiteral("cmdStampaEtichetta"))->click();
+    prova::controllo<QPushButton>(*f, QStringLiteral("cmdStampaEtichetta"))->click();
     EXPECT_EQ(anteprime_, QStringList{"Etichetta"});
     for (const char* atteso : {"N. 42", "Mario Rossi", "Modello non salvato", "sn: SN123", "Fragile"})
         EXPECT_TRUE(testi_.contains(QString::fromLatin1(atteso))) << atteso;
@@ -120,7 +121,7 @@ TEST_P(CardPrinting, LabelPrintsWhatTheBoxesShowWithoutSaving)
     EXPECT_TRUE(coda().empty());
 
     // Straight to the label printer.
-    f->findChild<QCheckBox*>(QStringLiteral("chkNoAnteprimaEtichetta"))->setChecked(true);
+    prova::controllo<QCheckBox>(*f, QStringLiteral("chkNoAnteprimaEtichetta"))->setChecked(true);
     f->cmdStampaEtichetta_Click();
     EXPECT_EQ(anteprime_.size(), 1);
     EXPECT_EQ(report::test::pdfPageSize(stampato()), "156 x 88 pts");

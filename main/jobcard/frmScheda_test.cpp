@@ -66,9 +66,7 @@ protected:
     }
     template <class T> static T* c(const frmScheda& f, const char* nome)
     {
-        T* w = f.findChild<T*>(QString::fromLatin1(nome));
-        EXPECT_NE(w, nullptr) << nome;
-        return w;
+        return prova::controllo<T>(f, QString::fromLatin1(nome));
     }
     static QString testo(const frmScheda& f, const char* nome) { return c<QLineEdit>(f, nome)->text(); }
     static QString note(const frmScheda& f, const char* nome) { return c<QPlainTextEdit>(f, nome)->toPlainText(); }
@@ -262,7 +260,7 @@ TEST_P(JobCardWindow, InternalNotesHiddenForEveryOperatorWhenProtected)
     database().exec("Update TImpostazioni Set NoteInterneConPassword = True");
     for (bool amministratore : {true, false}) {
         auto f = apri(0, amministratore);
-        EXPECT_TRUE(f->findChild<QWidget*>("txtNoteInterne")->isHidden());
+        EXPECT_TRUE(c<QWidget>(*f, "txtNoteInterne")->isHidden());
         EXPECT_FALSE(c<QPushButton>(*f, "cmdScopriNoteInterne")->isHidden());
         EXPECT_EQ(c<QComboBox>(*f, "cboNomeOperatore")->isEnabled(), amministratore);
     }

@@ -3,11 +3,9 @@
 #include "main/jobcard/SchedaCore.h"
 
 #include "platform/types/ComError.h"
-#include "main/frame/schema/Creazione.h"
 #include "shared/LogComandi.h"
-#include "main/frame/schema/ReporterAggiornamento.h"
 #include "main/frame/schema/Schema.h"
-#include "testsupport/TestDatabase.h"
+#include "main/frame/schema/SchemaDiProva.h"
 
 #include <QTemporaryDir>
 #include <atomic>
@@ -18,16 +16,6 @@ using namespace fx;
 using namespace fx::jobcard;
 
 namespace {
-
-class Silenzioso : public schema::ReporterAggiornamento {
-public:
-    void mostra(const QString&) override {}
-    void passoInCorso(const QString&) override {}
-    void passoCompletato(const QString&) override {}
-    void errore(const QString& titolo, const QString& testo) override { errori << titolo + testo; }
-    void chiudi() override {}
-    QStringList errori;
-};
 
 const QDate Oggi(2026, 3, 10);
 
@@ -50,16 +38,13 @@ struct Operatore {
     }
 };
 
-class SpareParts : public test::EngineTest {
+class SpareParts : public test::SchemaTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
+        SchemaTest::SetUp();
+        if (HasFatalFailure())
             return;
-        Silenzioso r;
-        schema::creaSchema(database().connectionString(), schema::VersioneCorrente, r);
-        ASSERT_TRUE(r.errori.empty()) << r.errori.join('\n').toStdString();
         ASSERT_TRUE(log_.isValid());
         shared::impostaCartellaProgramma(log_.path());
         db().execute("Insert Into TPezziSchedario (Codice, CodBarre, Descrizione, PrzList1, PrzList2, AliqIvaVendita) "
