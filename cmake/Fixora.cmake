@@ -56,9 +56,15 @@ function(fixora_test name)
   if(NOT FIXORA_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "NO_LEAK_CHECK" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE fixora_testsupport ${A_DEPS})
+  # NO_LEAK_CHECK: the leak checker's own tracer crashes at the exit of this program
+  # (after every test passed); ASan's other checks stay on.
+  set(FIXORA_TEST_ASAN_APPEND "")
+  if(A_NO_LEAK_CHECK)
+    set(FIXORA_TEST_ASAN_APPEND ":detect_leaks=0")
+  endif()
   set_target_properties(${name} PROPERTIES BUILD_RPATH "${FIXORA_DIST_DIR}/lib")
   fixora_use_pch(${name})
 

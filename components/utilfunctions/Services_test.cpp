@@ -1,4 +1,5 @@
 #include "components/utilfunctions/TestUi.h"
+#include "testsupport/AttesaFile.h"
 #include "components/utilfunctions/UtilFunctions.h"
 
 #include "platform/os/Desktop.h"
@@ -9,7 +10,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QLineEdit>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -25,24 +25,6 @@ namespace {
 constexpr std::int32_t HKCU = std::int32_t(0x80000001u);
 constexpr std::int32_t HKLM = std::int32_t(0x80000002u);
 const QString kChild = QStringLiteral(CONSOLE_TEST_CHILD);
-
-// The started program renames its output into place: wait for the name through the event
-// loop, woken by the folder's changes, up to a generous deadline.
-bool waitForFile(const QString& path, int deadlineMs)
-{
-    if (QFileInfo::exists(path))
-        return true;
-    QFileSystemWatcher watcher({QFileInfo(path).absolutePath()});
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&] {
-        if (QFileInfo::exists(path))
-            loop.quit();
-    });
-    QTimer::singleShot(deadlineMs, &loop, &QEventLoop::quit);
-    if (!QFileInfo::exists(path))
-        loop.exec();
-    return QFileInfo::exists(path);
-}
 
 // Settings and temporary files of the test in folders of its own.
 class Services : public ::testing::Test {
@@ -241,7 +223,7 @@ TEST_F(Services, ShellExecuteWrapperStartsAProgramWithItsParameters)
     const QString made = file("avviato tramite shell.txt");
     EXPECT_GT(u->ShellExecuteWrapper(0, QStringLiteral("open"), kChild, QStringLiteral("\"file:") + made + u'"', work.path(), 1),
               32);
-    EXPECT_TRUE(waitForFile(made, 20000));
+    EXPECT_TRUE(fx::test::AttendiFile(made, 20000));
 }
 
 TEST_F(Services, SendInputKeyTabMovesTheFocus)

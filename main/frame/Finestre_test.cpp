@@ -1,4 +1,5 @@
 #include "main/frame/Finestre.h"
+#include "testsupport/AttesaFile.h"
 #include "main/frame/FrameDiProva.h"
 #include "main/frame/Inizio.h"
 #include "main/frame/MainForm.h"
@@ -28,7 +29,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QEventLoop>
 #include <QTimer>
 
 using namespace fx::frame;
@@ -283,17 +283,7 @@ TEST_F(FinestreTest, RealStartOfASatellite)
     MainForm f;
     f.azione(Comando::Vettori)->trigger();
     // The stand-in renames its output into place: once the file is there it is whole.
-    QEventLoop attesa;
-    QTimer controllo, scadenza;
-    QObject::connect(&controllo, &QTimer::timeout, [&] {
-        if (QFile::exists(esito))
-            attesa.quit();
-    });
-    QObject::connect(&scadenza, &QTimer::timeout, &attesa, &QEventLoop::quit);
-    controllo.start(10);
-    scadenza.start(20000);
-    if (!QFile::exists(esito))
-        attesa.exec();
+    ASSERT_TRUE(fx::test::AttendiFile(esito));
     QFile file(esito);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), Inizio::StrConnessioneDB + QChar(0x00E7));

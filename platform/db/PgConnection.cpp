@@ -223,7 +223,15 @@ void PgConnection::prepareSession()
     };
     lookup();
     if (citextOid_ == 0) {
-        runScript(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+        // Two sessions that find the extension missing at the same moment would both create
+        // it, and the second fails on the catalog's unique index: one at a time.
+        try {
+            runScript(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(712013501); "
+                                     "CREATE EXTENSION IF NOT EXISTS citext; COMMIT;"));
+        } catch (...) {
+            runScript(QStringLiteral("ROLLBACK"));
+            throw;
+        }
         lookup();
     }
 }

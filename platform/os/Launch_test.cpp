@@ -1,34 +1,14 @@
 #include "platform/os/Launch.h"
+#include "testsupport/AttesaFile.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace fx::os;
 
 namespace {
-
-// The started program renames its output into place: wait for the name through the event
-// loop, woken by the folder's changes, up to a generous deadline.
-bool waitForFile(const QString& path, int deadlineMs)
-{
-    if (QFileInfo::exists(path))
-        return true;
-    QFileSystemWatcher watcher({QFileInfo(path).absolutePath()});
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&] {
-        if (QFileInfo::exists(path))
-            loop.quit();
-    });
-    QTimer::singleShot(deadlineMs, &loop, &QEventLoop::quit);
-    if (!QFileInfo::exists(path))
-        loop.exec();
-    return QFileInfo::exists(path);
-}
 
 } // namespace
 
@@ -71,7 +51,7 @@ TEST(Launch, StartedProgramReceivesTheFieldsWhole)
     const QStringList fields = {out, QStringLiteral("Provider=SQLite;Data Source=$HOME/`id` \"x\" & y"), QStringLiteral("42")};
     QString error;
     ASSERT_TRUE(startProgram(QStringLiteral(OS_TEST_CHILD), fields, &error)) << error.toStdString();
-    ASSERT_TRUE(waitForFile(out, 20000));
+    ASSERT_TRUE(fx::test::AttendiFile(out, 20000));
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), fields.join(u'\n'));
