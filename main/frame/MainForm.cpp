@@ -211,7 +211,7 @@ void MainForm::MostraOppureAvvisa(bool mostrata)
 
 void MainForm::Esegui(Comando c)
 {
-    try {
+    Intercetta([&] {
         if (!AutorizzaComando(c, VerificheReali())) {
             const QString rifiuto = MessaggioRifiuto(c);
             if (!rifiuto.isEmpty())
@@ -264,9 +264,7 @@ void MainForm::Esegui(Comando c)
         case Comando::Esci: close(); break;
         default: break;
         }
-    } catch (const std::exception& e) {
-        MostraErrore(e);
-    }
+    });
 }
 
 void MainForm::mnuSchedeMaterialiRicambi_Click()
