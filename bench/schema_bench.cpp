@@ -54,8 +54,12 @@ void BM_CatenaCompletaDallaBase(benchmark::State& state)
         state.ResumeTiming();
         ReporterDiProva r;
         fx::schema::Aggiornamento(cs, r, {}).AggiornaDatabase();
-        if (!r.errori.isEmpty())
-            state.SkipWithError(r.errori.join(u'\n').toStdString());
+        if (!r.errori.isEmpty()) {
+            // Kept beyond the call: older Google Benchmark keeps the pointer.
+            static std::string motivo;
+            motivo = r.errori.join(u'\n').toStdString();
+            state.SkipWithError(motivo.c_str());
+        }
     }
 }
 BENCHMARK(BM_CatenaCompletaDallaBase)->Unit(benchmark::kMillisecond)->Iterations(3);
