@@ -3,7 +3,7 @@
 #include "main/frame/schema/Aggiornamento.h"
 #include "platform/db/Connection.h"
 #include "main/frame/schema/Creazione.h"
-#include "main/frame/schema/ReporterAggiornamento.h"
+#include "main/frame/schema/SchemaDiProva.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -11,13 +11,7 @@
 
 namespace {
 
-struct Silenzioso : fx::schema::ReporterAggiornamento {
-    void mostra(const QString&) override {}
-    void passoInCorso(const QString&) override {}
-    void passoCompletato(const QString&) override {}
-    void errore(const QString&, const QString&) override {}
-    void chiudi() override {}
-};
+using fx::test::ReporterDiProva;
 
 constexpr int Schede = 100000;
 
@@ -27,7 +21,7 @@ const QString& databaseDiBase()
     static const QTemporaryDir dir;
     static const QString file = [] {
         const QString path = dir.filePath(QStringLiteral("base.db"));
-        Silenzioso r;
+        ReporterDiProva r;
         fx::schema::creaDatabase(fx::db::ConnectionString::sqlite(path), fx::schema::VersioneBase, r);
         const auto c = fx::db::Connection::open(fx::db::ConnectionString::sqlite(path));
         c->writeTransaction([&c] {
@@ -58,8 +52,14 @@ void BM_CatenaCompletaDallaBase(benchmark::State& state)
         state.PauseTiming();
         const QString cs = fx::db::ConnectionString::sqlite(copia(dir, base, ++n));
         state.ResumeTiming();
-        Silenzioso r;
+        ReporterDiProva r;
         fx::schema::Aggiornamento(cs, r, {}).AggiornaDatabase();
+        if (!r.errori.isEmpty()) {
+            // Kept beyond the call: older Google Benchmark keeps the pointer.
+            static std::string motivo;
+            motivo = r.errori.join(u'\n').toStdString();
+            state.SkipWithError(motivo.c_str());
+        }
     }
 }
 BENCHMARK(BM_CatenaCompletaDallaBase)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -68,7 +68,7 @@ void BM_AvvioSuDatabaseAggiornato(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString cs = fx::db::ConnectionString::sqlite(copia(dir, databaseDiBase(), 0));
-    Silenzioso r;
+    ReporterDiProva r;
     fx::schema::Aggiornamento(cs, r, {}).AggiornaDatabase();
     for (auto _ : state) {
         fx::schema::Aggiornamento a(cs, r, {});

@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/DialogScript.h"
 #include "testsupport/TempInstall.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -127,4 +128,49 @@ TEST_F(CompactionTest, TheFailureGoesToTheReporterAsAWarningAndNoWindowOpens)
     EXPECT_TRUE(avvisi.messaggi[0].testo.endsWith(QString::fromUtf8(Fisso)));
     EXPECT_EQ(avvisi.messaggi[0].tono, shared::Tono::Attenzione);
     EXPECT_TRUE(script.requests().empty());
+}
+
+namespace {
+
+class CompactionOnEveryEngine : public test::EngineTest {};
+INSTANTIATE_TEST_SUITE_P(Motori, CompactionOnEveryEngine, ::testing::ValuesIn(test::TestDatabase::engines()),
+                         test::EngineParamName());
+
+} // namespace
+
+// A SQLite file held by another connection is refused untouched; a server compacts beside
+// its other sessions. Either way the rows stay.
+TEST_P(CompactionOnEveryEngine, KeepsTheRowsAndRefusesOnlyAFileHeldElsewhere)
+{
+    db().catalog().createTable(QStringLiteral("TProva"),
+                               {{QStringLiteral("ID"), db::ColumnKind::AutoIncrement, 0, {}, false, true},
+                                {QStringLiteral("Testo"), db::ColumnKind::Memo, 0, {}}});
+    const QString testo(4000, u'x');
+    db().writeTransaction([&] {
+        for (int i = 0; i < 200; ++i)
+            db().execute(QStringLiteral("Insert Into TProva (Testo) Values (?)"), {Value(testo)});
+    });
+    db().execute(QStringLiteral("Delete From TProva Where ID > 10"));
+    const QString cs = database().connectionString();
+
+    ui::DialogScript script;
+    test::AvvisiDiProva avvisi;
+    const bool aperto = CompattaDatabase(cs, avvisi);
+    if (GetParam() == db::Engine::SQLite) {
+        EXPECT_FALSE(aperto);
+        ASSERT_EQ(avvisi.messaggi.size(), 1u);
+        EXPECT_TRUE(avvisi.messaggi[0].testo.endsWith(
+            QStringLiteral("Errore grave durante la compattazione. Chiamare assistenza!")));
+    } else {
+        EXPECT_TRUE(aperto);
+        EXPECT_TRUE(avvisi.messaggi.empty());
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 10);
+
+    db().close();
+    avvisi.messaggi.clear();
+    EXPECT_TRUE(CompattaDatabase(cs, avvisi));
+    EXPECT_TRUE(avvisi.messaggi.empty());
+    EXPECT_TRUE(script.requests().empty());
+    EXPECT_EQ(db::Connection::open(cs)->scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 10);
 }

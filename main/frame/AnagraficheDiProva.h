@@ -1,7 +1,8 @@
 #pragma once
 // Test fixture of the customer, code-table and repair-state units: a database at the current
-// schema on each engine and the program's connection strings pointing at it.
-#include "main/frame/Inizio.h"
+// schema on each engine, a context whose connection strings point at it (the windows' own),
+// and the program's context pointing there too, for the windows its openers make.
+#include "main/frame/Contesto.h"
 #include "main/frame/schema/SchemaDiProva.h"
 
 #include "testsupport/Modale.h"
@@ -14,8 +15,9 @@ protected:
     {
         SchemaTest::SetUp();
         cn = database().openAnother();
-        frame::Inizio::StrConnessioneDB = database().connectionString();
-        frame::Inizio::StrConnessioneCorrente = database().connectionString();
+        contesto.StrConnessioneDB = contesto.StrConnessioneCorrente = database().connectionString();
+        frame::ContestoProgramma().StrConnessioneDB = contesto.StrConnessioneDB;
+        frame::ContestoProgramma().StrConnessioneCorrente = contesto.StrConnessioneCorrente;
     }
 
     // A job card whose column refers to the value given.
@@ -26,6 +28,7 @@ protected:
     Value valore(const QString& sql, const Params& p = {}) { return cn->scalar(sql, p); }
 
     std::unique_ptr<db::Connection> cn;
+    frame::Contesto contesto;
 };
 
 } // namespace fx::test

@@ -30,14 +30,14 @@ std::unique_ptr<fx::UtilFunctions>& utilita()
     return u;
 }
 
-void PreparaDatabase(const QString& cartella, const Orologio& orologio)
+void PreparaDatabase(const Contesto& contesto, const QString& cartella, const Orologio& orologio)
 {
     ReporterFinestraAggiornamento reporter;
-    if (!Inizio::PercorsoDatabase.isEmpty() && !QFile::exists(Inizio::PercorsoDatabase)) {
-        QDir().mkpath(QFileInfo(Inizio::PercorsoDatabase).absolutePath());
-        fx::schema::creaDatabase(Inizio::StrConnessioneDB, fx::schema::VersioneCorrente, reporter);
+    if (!contesto.PercorsoDatabase.isEmpty() && !QFile::exists(contesto.PercorsoDatabase)) {
+        QDir().mkpath(QFileInfo(contesto.PercorsoDatabase).absolutePath());
+        fx::schema::creaDatabase(contesto.StrConnessioneDB, fx::schema::VersioneCorrente, reporter);
     }
-    fx::schema::Aggiornamento aggiornamento(Inizio::StrConnessioneDB, reporter, [&](fx::db::Connection& cn) {
+    fx::schema::Aggiornamento aggiornamento(contesto.StrConnessioneDB, reporter, [&](fx::db::Connection& cn) {
         CopiaDatabaseInBackup(cn, cartella, orologio());
     });
     aggiornamento.AggiornaDatabase();
@@ -62,38 +62,39 @@ EsitoAvvio Main(const OpzioniAvvio& opzioni, MainForm** finestra)
         const QString cartella = QDir(opzioni.cartellaProgramma).absolutePath();
         QDir::setCurrent(cartella);
         const Connessione c = ConnessioneDaInstallazione(cartella);
-        Inizio::CartellaProgramma = cartella;
-        Inizio::PercorsoDatabase = c.percorsoDatabase;
-        Inizio::StrConnessioneDB = c.stringa;
-        Inizio::NomeOperatoreCorrente.clear();
-        Inizio::blnGestioneOperatori = false;
-        Inizio::blnAuthUserPerAction = false;
+        Contesto& contesto = ContestoProgramma();
+        contesto.CartellaProgramma = cartella;
+        contesto.PercorsoDatabase = c.percorsoDatabase;
+        contesto.StrConnessioneDB = c.stringa;
+        contesto.NomeOperatoreCorrente.clear();
+        contesto.blnGestioneOperatori = false;
+        contesto.blnAuthUserPerAction = false;
 
-        PreparaDatabase(cartella, opzioni.orologio);
-        ControllaBackupPeriodico(Inizio::StrConnessioneDB, cartella, opzioni.orologio);
-        Inizio::StrConnessioneCorrente = Inizio::StrConnessioneDB;
+        PreparaDatabase(contesto, cartella, opzioni.orologio);
+        ControllaBackupPeriodico(contesto.StrConnessioneDB, cartella, opzioni.orologio);
+        contesto.StrConnessioneCorrente = contesto.StrConnessioneDB;
 
         bool mostraElenco = false;
         {
-            auto cn = fx::db::Connection::open(Inizio::StrConnessioneDB);
+            auto cn = fx::db::Connection::open(contesto.StrConnessioneDB);
             auto rs = cn->openRecordset(QStringLiteral(
                 "Select MostraElencoSchede, VersioneSW, GestioneOperatori, AuthUserPerAction From TImpostazioni"));
             if (!rs->eof()) {
-                Inizio::blnGestioneOperatori = rs->value(QStringLiteral("GestioneOperatori")).toBool();
-                Inizio::blnAuthUserPerAction = rs->value(QStringLiteral("AuthUserPerAction")).toBool();
+                contesto.blnGestioneOperatori = rs->value(QStringLiteral("GestioneOperatori")).toBool();
+                contesto.blnAuthUserPerAction = rs->value(QStringLiteral("AuthUserPerAction")).toBool();
                 mostraElenco = rs->value(QStringLiteral("MostraElencoSchede")).toBool();
             }
         }
 
-        if (Inizio::blnGestioneOperatori) {
-            frmLogin login;
+        if (contesto.blnGestioneOperatori) {
+            frmLogin login(contesto);
             login.exec();
             if (login.NomeUtenteLoggato.isEmpty())
                 return EsitoAvvio::NessunOperatore;
-            Inizio::NomeOperatoreCorrente = login.NomeUtenteLoggato;
+            contesto.NomeOperatoreCorrente = login.NomeUtenteLoggato;
         }
 
-        auto* principale = new MainForm;
+        auto* principale = new MainForm(contesto);
         principale->show();
         if (finestra)
             *finestra = principale;

@@ -50,8 +50,6 @@ protected:
                 principali.emplace_back(m);
         for (const auto& m : principali)
             delete m.data();
-        Inizio::NomeOperatoreCorrente.clear();
-        Inizio::blnGestioneOperatori = Inizio::blnAuthUserPerAction = false;
     }
     static bool FinestraPrincipaleAperta()
     {
@@ -94,10 +92,10 @@ TEST_F(AvvioTest, FreshInstallationStarts)
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Fixora 2016 - Prog. ver: 3.3.3"));
     EXPECT_TRUE(oUtilFunctions());
     EXPECT_EQ(QDir::currentPath(), QDir(install.root()).absolutePath());
-    EXPECT_TRUE(Inizio::NomeOperatoreCorrente.isEmpty());
+    EXPECT_TRUE(ContestoProgramma().NomeOperatoreCorrente.isEmpty());
     EXPECT_TRUE(UtenteAmministratore());
-    EXPECT_EQ(Inizio::StrConnessioneCorrente, Inizio::StrConnessioneDB);
-    auto cn = fx::db::Connection::open(Inizio::StrConnessioneDB);
+    EXPECT_EQ(ContestoProgramma().StrConnessioneCorrente, ContestoProgramma().StrConnessioneDB);
+    auto cn = fx::db::Connection::open(ContestoProgramma().StrConnessioneDB);
     EXPECT_EQ(cn->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(), QStringLiteral("3.3.3"));
     // The first start finds the copy due since 2000.
     EXPECT_EQ(QDir(install.path(QStringLiteral("Archivi/Backup"))).entryList(QDir::Files),
@@ -118,9 +116,9 @@ TEST_F(AvvioTest, LoginWhenOperatorsAreManaged)
     AlLogin(QStringLiteral("ADMIN"), QStringLiteral("Capo"));
     ASSERT_EQ(Main(opzioni()), EsitoAvvio::Avviato);
     EXPECT_TRUE(FinestraPrincipaleAperta());
-    EXPECT_EQ(Inizio::NomeOperatoreCorrente, QStringLiteral("ADMIN"));
+    EXPECT_EQ(ContestoProgramma().NomeOperatoreCorrente, QStringLiteral("ADMIN"));
     EXPECT_FALSE(UtenteAmministratore());
-    EXPECT_TRUE(Inizio::blnGestioneOperatori);
+    EXPECT_TRUE(ContestoProgramma().blnGestioneOperatori);
     EXPECT_TRUE(QDir(install.path(QStringLiteral("Archivi/Backup"))).entryList(QDir::Files).isEmpty());
 }
 

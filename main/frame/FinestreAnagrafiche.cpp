@@ -1,31 +1,26 @@
 #include "main/frame/FinestreAnagrafiche.h"
 
+#include "main/frame/Contesto.h"
 #include "main/frame/Finestre.h"
 #include "main/frame/frmClientiElenco.h"
 #include "main/frame/frmGestioneDescrizioni.h"
 #include "main/frame/frmStatiRiparazione.h"
-
-#include "platform/ui/SingleInstance.h"
 
 namespace fx::frame {
 
 void RegistraFinestreAnagrafiche()
 {
     Finestre::registra(Finestra::ClientiElenco, [] {
-        frmClientiElenco elenco;
+        frmClientiElenco elenco(ContestoProgramma());
         elenco.exec();
     });
+    // Modal: one at a time by its nature, gone when closed.
     Finestre::registra(Finestra::StatiRiparazione, [] {
-        fx::ui::SingleInstance<frmStatiRiparazione>::get()->exec();
-        fx::ui::SingleInstance<frmStatiRiparazione>::release();
+        frmStatiRiparazione stati(ContestoProgramma());
+        stati.exec();
     });
     Finestre::registraDescrizioni([](const ParametriDescrizioni& p) {
-        frmGestioneDescrizioni elenco;
-        elenco.pblTitoloFinestra = p.pblTitoloFinestra;
-        elenco.pblTitoloFrame = p.pblTitoloFrame;
-        elenco.pblNomeCampoCodice = p.pblNomeCampoCodice;
-        elenco.pblNomeCampoDescrizione = p.pblNomeCampoDescrizione;
-        elenco.pblNomeTabella = p.pblNomeTabella;
+        frmGestioneDescrizioni elenco(ContestoProgramma(), p);
         elenco.exec();
     });
 }

@@ -59,8 +59,7 @@ TEST_P(FinestreAnagraficheTest, DuplicateMobileNumberRefusesTheSave)
 {
     DialogScript script;
     cliente(QStringLiteral("Verdi Giuseppe"), QStringLiteral("3401234567"));
-    frmCliente dlg;
-    dlg.ID_Cliente = 0;
+    frmCliente dlg(contesto, 0);
     dlg.show();
     figlio<QLineEdit>(&dlg, "txtCliente_NomeCognome")->setText(QStringLiteral("Neri Anna"));
     figlio<QLineEdit>(&dlg, "txtCliente_NumeroTelefono")->setText(QStringLiteral("3401234567"));
@@ -77,8 +76,7 @@ TEST_P(FinestreAnagraficheTest, SimilarNameAsksShowingTheExistingPhoneAndHandsTh
 {
     DialogScript script;
     cliente(QStringLiteral("Verdi Giuseppe"), QStringLiteral("3401234567"));
-    frmCliente dlg;
-    dlg.ID_Cliente = 0;
+    frmCliente dlg(contesto, 0);
     dlg.show();
     dlg.txtCliente_NomeCognome->setText(QStringLiteral("verdi"));
     dlg.txtCliente_Citta->setText(QStringLiteral("Reggio nell'Emilia"));
@@ -109,8 +107,7 @@ TEST_P(FinestreAnagraficheTest, SimilarNameAsksShowingTheExistingPhoneAndHandsTh
     EXPECT_EQ(salvato->Annotazioni.size(), 250);
 
     // Reopened on that customer: the boxes show it; Chiudi leaves ID_Cliente as set.
-    frmCliente di_nuovo;
-    di_nuovo.ID_Cliente = dlg.ID_Cliente;
+    frmCliente di_nuovo(contesto, dlg.ID_Cliente);
     di_nuovo.show();
     EXPECT_EQ(di_nuovo.txtCliente_NomeCognome->text(), "VERDI");
     EXPECT_EQ(di_nuovo.txtCliente_NumeroTelefono->text(), "333");
@@ -125,7 +122,7 @@ TEST_P(FinestreAnagraficheTest, NewCustomerAppearsAtTheTopYellowAndBoldWhateverT
     cliente(QStringLiteral("Zeta Uno"), QStringLiteral("1"));
     cliente(QStringLiteral("Zeta Due"), QStringLiteral("2"));
     cliente(QStringLiteral("Back\\slash"), QStringLiteral("3"));
-    frmClientiElenco elenco;
+    frmClientiElenco elenco(contesto);
     elenco.show();
     EXPECT_EQ(elenco.FG->rows(), 4);
     EXPECT_EQ(elenco.FG->row(), 1);
@@ -183,7 +180,7 @@ TEST_P(FinestreAnagraficheTest, CustomerWithJobCardsCannotBeDeleted)
     cliente(QStringLiteral("Bruno"), QStringLiteral("2"));
     cliente(QStringLiteral("Carlo"), QStringLiteral("3"));
     scheda(QStringLiteral("ID_Cliente"), conSchede);
-    frmClientiElenco elenco;
+    frmClientiElenco elenco(contesto);
     elenco.show();
     ASSERT_EQ(elenco.FG->rows(), 4);
     elenco.FG->select(1, 1);
@@ -220,10 +217,10 @@ TEST_P(FinestreAnagraficheTest, CustomerWithJobCardsCannotBeDeleted)
 TEST_P(FinestreAnagraficheTest, ModifyAndDeleteWithNoRowDoNothing)
 {
     DialogScript script;
-    frmClientiElenco elenco;
+    frmClientiElenco elenco(contesto);
     elenco.show();
     ASSERT_EQ(elenco.FG->rows(), 1);
-    frmStatiRiparazione stati;
+    frmStatiRiparazione stati(contesto);
     stati.show();
     stati.FG->setRow(0);
     elenco.cmdModifica->click();
@@ -239,12 +236,10 @@ TEST_P(FinestreAnagraficheTest, InsertAppendsHighestCodePlusOneWithX)
     DialogScript script;
     cn->execute(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (12, 'Nokia')"));
     cn->execute(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (3, 'Apple')"));
-    frmGestioneDescrizioni elenco;
-    elenco.pblTitoloFinestra = QStringLiteral("Gestione Marchi degli apparecchi");
-    elenco.pblTitoloFrame = QStringLiteral("Elenco dei marchi inseriti");
-    elenco.pblNomeTabella = QStringLiteral("TMarche");
-    elenco.pblNomeCampoCodice = QStringLiteral("Codice");
-    elenco.pblNomeCampoDescrizione = QStringLiteral("Marca");
+    frmGestioneDescrizioni elenco(contesto,
+                                  {QStringLiteral("Gestione Marchi degli apparecchi"),
+                                   QStringLiteral("Elenco dei marchi inseriti"), QStringLiteral("Codice"),
+                                   QStringLiteral("Marca"), QStringLiteral("TMarche")});
     elenco.show();
     EXPECT_EQ(elenco.windowTitle(), "Gestione Marchi degli apparecchi");
     EXPECT_EQ(elenco.FrameElenco->title(), "Elenco dei marchi inseriti");
@@ -283,11 +278,9 @@ TEST_P(FinestreAnagraficheTest, CodeChangedToOneInUseIsRefusedAndRestored)
     DialogScript script;
     cn->execute(QStringLiteral("Insert Into TUbicazioni (Codice, Ubicazione) Values (12, 'Scaffale A')"));
     const int id = int(cn->insertGetId(QStringLiteral("Insert Into TUbicazioni (Codice, Ubicazione) Values (5, 'Banco')")));
-    frmGestioneDescrizioneEdit d;
-    d.NomeTabella = QStringLiteral("TUbicazioni");
-    d.NomeCampoCodice = QStringLiteral("Codice");
-    d.NomeCampoDescrizione = QStringLiteral("Ubicazione");
-    d.ID_Record = id;
+    frmGestioneDescrizioneEdit d(contesto,
+                                 {QStringLiteral("TUbicazioni"), QStringLiteral("Codice"), QStringLiteral("Ubicazione")},
+                                 id);
     d.show();
     EXPECT_EQ(d.txtCodice->text(), "5");
     script.answer(MsgBoxResult::Yes);
@@ -337,10 +330,8 @@ TEST_P(FinestreAnagraficheTest, CodeTableRowInUseCannotBeDeleted)
     cn->execute(QStringLiteral("Insert Into TLavorazioni (Codice, Lavorazione) Values (1, 'Cambio display')"));
     cn->execute(QStringLiteral("Insert Into TLavorazioni (Codice, Lavorazione) Values (2, 'Cambio batteria')"));
     scheda(QStringLiteral("Comunicazioni"), "1");
-    frmGestioneDescrizioni elenco;
-    elenco.pblNomeTabella = QStringLiteral("TLavorazioni");
-    elenco.pblNomeCampoCodice = QStringLiteral("Codice");
-    elenco.pblNomeCampoDescrizione = QStringLiteral("Lavorazione");
+    frmGestioneDescrizioni elenco(contesto, {QString(), QString(), QStringLiteral("Codice"),
+                                                        QStringLiteral("Lavorazione"), QStringLiteral("TLavorazioni")});
     elenco.show();
     EXPECT_EQ(elenco.windowTitle(), "Gestione descrizioni");
     EXPECT_EQ(elenco.FrameElenco->title(), "Elenco records");
@@ -363,7 +354,7 @@ TEST_P(FinestreAnagraficheTest, CodeTableRowInUseCannotBeDeleted)
 TEST_P(FinestreAnagraficheTest, RepairStateTextsAreCutAndDuplicatesRefused)
 {
     DialogScript script;
-    frmStatiRiparazione stati;
+    frmStatiRiparazione stati(contesto);
     stati.show();
     ASSERT_EQ(stati.FG->rows(), 6);
     EXPECT_EQ(stati.FG->textMatrix(3, 2), "RIPARATO");
@@ -407,7 +398,7 @@ TEST_P(FinestreAnagraficheTest, RepairStateTextsAreCutAndDuplicatesRefused)
 TEST_P(FinestreAnagraficheTest, RepairStatePromptsCanBeCancelled)
 {
     DialogScript script;
-    frmStatiRiparazione stati;
+    frmStatiRiparazione stati(contesto);
     stati.show();
     script.cancel();
     stati.cmdInserisci->click();
@@ -429,7 +420,7 @@ TEST_P(FinestreAnagraficheTest, RepairStateInUseCannotBeDeleted)
 {
     DialogScript script;
     scheda(QStringLiteral("ID_StatoRip"), 2);
-    frmStatiRiparazione stati;
+    frmStatiRiparazione stati(contesto);
     stati.show();
     stati.FG->select(2, 1);
     stati.cmdElimina->click();
@@ -468,7 +459,7 @@ TEST_P(FinestreAnagraficheTest, MainWindowCommandsOpenTheWindows)
         ++viste;
         EXPECT_EQ(w->windowTitle(), "Gestione Ubicazioni");
         EXPECT_EQ(w->FrameElenco->title(), "Elenco Ubicazioni delle Apparecchiature");
-        EXPECT_EQ(w->pblNomeTabella, "TUbicazioni");
+        EXPECT_EQ(w->parametri().pblNomeTabella, "TUbicazioni");
         w->cmdChiudi->click();
     });
     EXPECT_TRUE(Finestre::mostraDescrizioni({QStringLiteral("Gestione Ubicazioni"),

@@ -1,6 +1,7 @@
 #include "main/frame/Finestre.h"
 #include "testsupport/AttesaFile.h"
 #include "main/frame/FrameDiProva.h"
+#include "main/frame/Contesto.h"
 #include "main/frame/Inizio.h"
 #include "main/frame/MainForm.h"
 #include "main/frame/Operatori.h"
@@ -59,11 +60,10 @@ class FinestreTest : public FrameDiProva {
 protected:
     FinestreTest()
     {
-        Inizio::CartellaProgramma = install.root();
-        Inizio::PercorsoDatabase = install.databasePath();
-        Inizio::StrConnessioneDB = Inizio::StrConnessioneCorrente = strConn;
-        Inizio::NomeOperatoreCorrente.clear();
-        Inizio::blnGestioneOperatori = Inizio::blnAuthUserPerAction = false;
+        Contesto& contesto = ContestoProgramma();
+        contesto.CartellaProgramma = install.root();
+        contesto.PercorsoDatabase = install.databasePath();
+        contesto.StrConnessioneDB = contesto.StrConnessioneCorrente = strConn;
         ModificheOperatori m;
         m.nomi[0] = QStringLiteral("admin");
         m.passwordDigitate[0] = QStringLiteral("Capo");
@@ -79,11 +79,18 @@ protected:
     {
         Finestre::impostaAvviatore({});
         Finestre::azzera();
-        fx::ui::SingleInstance<frmOperatori>::release();
-        fx::ui::SingleInstance<frmBackup>::release();
+        delete aperta<frmOperatori>();
+        delete aperta<frmBackup>();
         fx::ui::SingleInstance<frmNovita>::release();
-        Inizio::NomeOperatoreCorrente.clear();
-        Inizio::blnGestioneOperatori = Inizio::blnAuthUserPerAction = false;
+    }
+    // The top-level window of the kind the main window opened; null when none is open.
+    template <class W>
+    static W* aperta()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<W*>(w))
+                return f;
+        return nullptr;
     }
     void programmaInSP(const QString& nome)
     {
@@ -106,7 +113,7 @@ TEST_F(FinestreTest, LoginWindow)
     };
     for (const Caso& c : {Caso{"admin", "Capo", "admin"}, Caso{"ADMIN", "Capo", "ADMIN"}, Caso{"admin", "capo", ""},
                           Caso{"", "", ""}, Caso{"ignoto", "m1", ""}}) {
-        frmLogin f;
+        frmLogin f(ContestoProgramma());
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Login"));
         f.findChild<QLineEdit*>(QStringLiteral("txtNomeUtente"))->setText(QString::fromUtf8(c.nome));
         auto* pwd = f.findChild<QLineEdit*>(QStringLiteral("txtPwdUtente"));
@@ -116,7 +123,7 @@ TEST_F(FinestreTest, LoginWindow)
         EXPECT_EQ(f.NomeUtenteLoggato, QString::fromUtf8(c.atteso)) << c.nome;
         EXPECT_EQ(f.result(), QDialog::Accepted);
     }
-    frmLogin esci;
+    frmLogin esci(ContestoProgramma());
     esci.txtNomeUtente->setText(QStringLiteral("admin"));
     esci.txtPwdUtente->setText(QStringLiteral("Capo"));
     esci.findChild<QPushButton*>(QStringLiteral("cmdEsci"))->click();
@@ -126,7 +133,7 @@ TEST_F(FinestreTest, LoginWindow)
 
 TEST_F(FinestreTest, RecognitionDialog)
 {
-    Inizio::NomeOperatoreCorrente = QStringLiteral("admin");
+    ContestoProgramma().NomeOperatoreCorrente = QStringLiteral("admin");
     QuandoAperta<frmInputBox>([](frmInputBox* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Riconoscimento Utente"));
         EXPECT_EQ(d->lblDescrizioneInput->text(), QStringLiteral("Codice Identificativo (Password)"));
@@ -136,7 +143,7 @@ TEST_F(FinestreTest, RecognitionDialog)
         d->cmdOK->click();
     });
     EXPECT_EQ(RiconoscimentoUtente(strConn), QStringLiteral("mario"));
-    EXPECT_EQ(Inizio::NomeOperatoreCorrente, QStringLiteral("mario"));
+    EXPECT_EQ(ContestoProgramma().NomeOperatoreCorrente, QStringLiteral("mario"));
 
     QuandoAperta<frmInputBox>([](frmInputBox* d) {
         EXPECT_TRUE(d->txtInputString->text().isEmpty());   // a fresh dialog
@@ -144,7 +151,7 @@ TEST_F(FinestreTest, RecognitionDialog)
         d->cmdChiudi->click();
     });
     EXPECT_EQ(RiconoscimentoUtente(strConn), QStringLiteral("-1"));
-    EXPECT_EQ(Inizio::NomeOperatoreCorrente, QStringLiteral("mario"));
+    EXPECT_EQ(ContestoProgramma().NomeOperatoreCorrente, QStringLiteral("mario"));
 
     QuandoAperta<frmInputBox>([](frmInputBox* d) {
         d->txtInputString->setText(QStringLiteral("nessuna"));
@@ -186,7 +193,7 @@ TEST_F(FinestreTest, MasterPasswordCancelRefusesEvenWhenNoneIsSet)
 
 TEST_F(FinestreTest, OperatorsEditor)
 {
-    frmOperatori f;
+    frmOperatori f(ContestoProgramma());
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Gestione Operatori"));
     EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("txtNomeUtente_2"))->text(), QStringLiteral("mario"));
     EXPECT_TRUE(f.findChild<QLineEdit*>(QStringLiteral("txtPwd_2"))->text().isEmpty());
@@ -279,14 +286,14 @@ TEST_F(FinestreTest, RealStartOfASatellite)
                       "#!/bin/sh\nprintf '%s' \"$1\" > '" + esito.toUtf8() + ".tmp' && mv '" + esito.toUtf8() +
                           ".tmp' '" + esito.toUtf8() + "'\n");
     QFile::setPermissions(install.path(QStringLiteral("SP/Vettori")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    Inizio::StrConnessioneDB = QStringLiteral("Provider=SQLite;Data Source=/a b/$(rm -rf x);'q'");
+    ContestoProgramma().StrConnessioneDB = QStringLiteral("Provider=SQLite;Data Source=/a b/$(rm -rf x);'q'");
     MainForm f;
     f.azione(Comando::Vettori)->trigger();
     // The stand-in renames its output into place: once the file is there it is whole.
     ASSERT_TRUE(fx::test::AttendiFile(esito));
     QFile file(esito);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()), Inizio::StrConnessioneDB + QChar(0x00E7));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), ContestoProgramma().StrConnessioneDB + QChar(0x00E7));
 }
 
 TEST_F(FinestreTest, MissingProgramShowsAMessageAndNothingCloses)
@@ -332,7 +339,7 @@ TEST_F(FinestreTest, CopyAndCompactionAreTheAdministrators)
     int chiusure = 0;
     for (Finestra w : {Finestra::ArchivioSms, Finestra::Scheda, Finestra::ElencoSchede})
         Finestre::registra(w, [] {}, [&] { ++chiusure; });
-    Inizio::NomeOperatoreCorrente = QStringLiteral("mario");
+    ContestoProgramma().NomeOperatoreCorrente = QStringLiteral("mario");
     MainForm f;
     f.Picture1->findChild<QPushButton*>(QStringLiteral("cmdCopiaDati"))->click();
     f.azione(Comando::CompattaDatabase)->trigger();
@@ -343,16 +350,16 @@ TEST_F(FinestreTest, CopyAndCompactionAreTheAdministrators)
                                     QStringLiteral("Solo l'amministratore può compattare il database."),
                                     MessaggioRifiuto(Comando::RicostruzioneDatabase)}));
     EXPECT_EQ(chiusure, 0);
-    EXPECT_FALSE(fx::ui::SingleInstance<frmBackup>::exists());
+    EXPECT_EQ(aperta<frmBackup>(), nullptr);
     EXPECT_TRUE(avvii.empty());
 
-    Inizio::NomeOperatoreCorrente = QStringLiteral("admin");
+    ContestoProgramma().NomeOperatoreCorrente = QStringLiteral("admin");
     dialoghi.clear();
     f.azione(Comando::Backup)->trigger();
     EXPECT_EQ(chiusure, 3);
     EXPECT_TRUE(dialoghi.messages()[0].startsWith(QStringLiteral("Prima di eseguire la copia dei dati")));
-    ASSERT_TRUE(fx::ui::SingleInstance<frmBackup>::exists());
-    EXPECT_TRUE(fx::ui::SingleInstance<frmBackup>::get()->isVisible());
+    ASSERT_NE(aperta<frmBackup>(), nullptr);
+    EXPECT_TRUE(aperta<frmBackup>()->isVisible());
 }
 
 TEST_F(FinestreTest, CompactionCommand)
@@ -370,7 +377,7 @@ TEST_F(FinestreTest, ManualCopyWindow)
     const QString cartella = install.path(QStringLiteral("copie"));
     QDir().mkpath(cartella);
     cn.reset();
-    frmBackup f;
+    frmBackup f(ContestoProgramma());
     f.orologio = [] { return QDateTime(QDate(2026, 12, 14), QTime(5, 7, 9)); };
     f.txtCartellaBackup->setText(cartella);
     f.findChild<QPushButton*>(QStringLiteral("cmdSfoglia"))->click();   // cancelled: the folder stays
@@ -388,7 +395,7 @@ TEST_F(FinestreTest, ManualCopyWindow)
 TEST_F(FinestreTest, RebuildWindow)
 {
     cn->execute(QStringLiteral("Insert Into TClienti (ID, NomeCognome) Values (12, 'Rossi')"));
-    frmRicostruzioneDatabase f;
+    frmRicostruzioneDatabase f(ContestoProgramma());
     f.cmdEsegui->click();   // cn still open: refused, nothing changed
     EXPECT_EQ(dialoghi.messages().size(), 1u);
     EXPECT_TRUE(f.cmdEsegui->isEnabled());

@@ -20,13 +20,11 @@ bool ChiediPasswordMaster()
     if (!risposta)
         return false;
     bool corretta = false;
-    try {
-        auto cn = fx::db::Connection::open(Inizio::StrConnessioneCorrente);
-        corretta = VerificaPasswordMaster(*cn, *risposta);
-    } catch (const std::exception& e) {
-        MostraErrore(e);
+    if (!Intercetta([&] {
+            auto cn = fx::db::Connection::open(Inizio::StrConnessioneCorrente);
+            corretta = VerificaPasswordMaster(*cn, *risposta);
+        }))
         return false;
-    }
     if (!corretta)
         fx::ui::MsgBox(QStringLiteral("La password digitata non è corretta"), fx::ui::Critical, QStringLiteral("Errore"));
     return corretta;

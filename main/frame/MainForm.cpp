@@ -2,6 +2,7 @@
 
 #include "main/frame/BackupPeriodico.h"
 #include "main/frame/Errori.h"
+#include "main/frame/Contesto.h"
 #include "main/frame/Finestre.h"
 #include "main/frame/Inizio.h"
 #include "main/frame/Satelliti.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -100,6 +102,17 @@ const Pulsante kPulsanti[4][3] = {
      {"cmdUscita", "Uscita", Comando::Esci}},
 };
 
+// The program's one window of the kind, made at its first use; it unloads on close
+// (Qt::WA_DeleteOnClose), and the next use makes it afresh.
+template <class W>
+W* UnicaAperta(Contesto& contesto)
+{
+    static QPointer<W> aperta;
+    if (!aperta)
+        aperta = new W(contesto);
+    return aperta;
+}
+
 VerificheAccesso VerificheReali()
 {
     return {RiconoscimentoUtente, ChiediPasswordMaster};
@@ -112,7 +125,7 @@ QString MainForm::Didascalia()
     return QStringLiteral("Fixora 2016 - Prog. ver: ") + QStringLiteral(FIXORA_VERSIONE);
 }
 
-MainForm::MainForm(QWidget* parent) : QMainWindow(parent)
+MainForm::MainForm(Contesto& contesto, QWidget* parent) : QMainWindow(parent), contesto_(contesto)
 {
     setObjectName(QStringLiteral("MainForm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -122,6 +135,8 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent)
     resize(900, 640);
     Finestre::registra(Finestra::ArchivioRicambi, [this] { mnuSchedeMaterialiRicambi_Click(); });
 }
+
+MainForm::MainForm(QWidget* parent) : MainForm(ContestoProgramma(), parent) {}
 
 MainForm::~MainForm()
 {
@@ -196,7 +211,7 @@ void MainForm::MostraOppureAvvisa(bool mostrata)
 
 void MainForm::Esegui(Comando c)
 {
-    try {
+    Intercetta([&] {
         if (!AutorizzaComando(c, VerificheReali())) {
             const QString rifiuto = MessaggioRifiuto(c);
             if (!rifiuto.isEmpty())
@@ -232,7 +247,7 @@ void MainForm::Esegui(Comando c)
                  QStringLiteral("Codice"), QStringLiteral("Lavorazione"), QStringLiteral("TLavorazioni")}));
             break;
         case Comando::GestioneOperatori: {
-            frmOperatori* f = fx::ui::SingleInstance<frmOperatori>::get();
+            frmOperatori* f = UnicaAperta<frmOperatori>(contesto_);
             f->show();
             f->raise();
             break;
@@ -249,9 +264,7 @@ void MainForm::Esegui(Comando c)
         case Comando::Esci: close(); break;
         default: break;
         }
-    } catch (const std::exception& e) {
-        MostraErrore(e);
-    }
+    });
 }
 
 void MainForm::mnuSchedeMaterialiRicambi_Click()
@@ -262,13 +275,13 @@ void MainForm::mnuSchedeMaterialiRicambi_Click()
 void MainForm::AvviaSatellite(Comando c)
 {
     const Satellite s = *SatelliteDelComando(c);
-    const QString programma = PercorsoSatellite(Inizio::CartellaProgramma, s.programma);
+    const QString programma = PercorsoSatellite(contesto_.CartellaProgramma, s.programma);
     if (!QFileInfo(programma).isExecutable()) {
         fx::ui::MsgBox(QStringLiteral("Programma non trovato: ") + programma, fx::ui::Critical, QStringLiteral("Errore"));
         return;
     }
     QString errore;
-    if (!Finestre::avvia(programma, CampiAvvio(s, Inizio::StrConnessioneDB, Inizio::CartellaProgramma), &errore))
+    if (!Finestre::avvia(programma, CampiAvvio(s, contesto_.StrConnessioneDB, contesto_.CartellaProgramma), &errore))
         fx::ui::MsgBox(QStringLiteral("Impossibile avviare ") + programma + QStringLiteral(": ") + errore, fx::ui::Critical,
                        QStringLiteral("Errore"));
 }
@@ -281,7 +294,7 @@ void MainForm::CopiaDati()
     Finestre::chiudi(Finestra::ArchivioSms);
     Finestre::chiudi(Finestra::Scheda);
     Finestre::chiudi(Finestra::ElencoSchede);
-    frmBackup* f = fx::ui::SingleInstance<frmBackup>::get();
+    frmBackup* f = UnicaAperta<frmBackup>(contesto_);
     f->show();
     f->raise();
 }
@@ -290,10 +303,10 @@ void MainForm::CompattaDatabase()
 {
     Finestre::chiudi(Finestra::ElencoSchede);
     {
-        auto cn = fx::db::Connection::open(Inizio::StrConnessioneDB);
-        CopiaDatabaseInBackup(*cn, Inizio::CartellaProgramma, OraDiSistema());
+        auto cn = fx::db::Connection::open(contesto_.StrConnessioneDB);
+        CopiaDatabaseInBackup(*cn, contesto_.CartellaProgramma, OraDiSistema());
     }
-    if (fx::shared::CompattaDatabase(Inizio::StrConnessioneDB, fx::shared::avvisiFinestra()))
+    if (fx::shared::CompattaDatabase(contesto_.StrConnessioneDB, fx::shared::avvisiFinestra()))
         fx::ui::MsgBox(QStringLiteral("Compattazione eseguita"), fx::ui::OkOnly, QStringLiteral("Fine"));
     else
         fx::ui::MsgBox(QStringLiteral("Compattazione non avvenuta"), fx::ui::Critical, QStringLiteral("Errore"));
@@ -303,7 +316,7 @@ void MainForm::RicostruzioneDatabase()
 {
     Finestre::chiudi(Finestra::Scheda);
     Finestre::chiudi(Finestra::ElencoSchede);
-    frmRicostruzioneDatabase finestra(this);
+    frmRicostruzioneDatabase finestra(contesto_, this);
     finestra.exec();
 }
 

@@ -11,9 +11,13 @@ class QPushButton;
 
 namespace fx::frame {
 
+struct Contesto;
+
 class MainForm : public QMainWindow {
     Q_OBJECT
 public:
+    explicit MainForm(Contesto& contesto, QWidget* parent = nullptr);
+    // For the openers that do not hand the context yet: the running program's.
     explicit MainForm(QWidget* parent = nullptr);
     ~MainForm() override;
 
@@ -41,6 +45,7 @@ private:
     void RicostruzioneDatabase();
     void MostraOppureAvvisa(bool mostrata);
 
+    Contesto& contesto_;
     std::map<Comando, QAction*> azioni_;
 };
 

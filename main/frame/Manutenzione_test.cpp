@@ -110,13 +110,29 @@ TEST_F(RicostruzioneTest, CopiaTuttiIDatiAddsMissingColumns)
     EXPECT_EQ(TabellaConRigheDiverse(*cn, *dest), QStringLiteral("TMarche"));
 }
 
+namespace {
+
+// The server engines the tests run on: none when the developer runs SQLite alone.
+std::vector<fx::db::Engine> motoriServer()
+{
+    std::vector<fx::db::Engine> out;
+    for (const fx::db::Engine e : fx::test::TestDatabase::engines())
+        if (e != fx::db::Engine::SQLite)
+            out.push_back(e);
+    return out;
+}
+
+class RicostruzioneServer : public ::testing::TestWithParam<fx::db::Engine> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RicostruzioneServer);
+INSTANTIATE_TEST_SUITE_P(Motori, RicostruzioneServer, ::testing::ValuesIn(motoriServer()), fx::test::EngineParamName());
+
+} // namespace
+
 // On a server the rebuild works in place: a copy into Archivi/Backup first, then every index
 // built anew (a new file on disk for each) and the tables compacted; no row changes.
-TEST(RicostruzioneServer, CopiesThenRebuildsEveryIndexInPlace)
+TEST_P(RicostruzioneServer, CopiesThenRebuildsEveryIndexInPlace)
 {
-    if (!qEnvironmentVariableIsSet("FIXORA_TEST_PG"))
-        GTEST_SKIP() << "FIXORA_TEST_PG not set";
-    fx::test::TestDatabase database(fx::db::Engine::PostgreSQL);
+    fx::test::TestDatabase database(GetParam());
     fx::test::ReporterDiProva reporter;
     fx::schema::creaSchema(database.connectionString(), fx::schema::VersioneCorrente, reporter);
     ASSERT_TRUE(reporter.errori.isEmpty()) << reporter.errori.join(u'\n').toStdString();

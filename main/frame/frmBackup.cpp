@@ -1,12 +1,13 @@
 #include "main/frame/frmBackup.h"
 
+#include "main/frame/Contesto.h"
 #include "main/frame/Errori.h"
-#include "main/frame/Inizio.h"
 
 #include "shared/Compattazione.h"
 #include "shared/SuSchermo.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Kit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,7 +20,7 @@
 
 namespace fx::frame {
 
-frmBackup::frmBackup(QWidget* parent) : QWidget(parent, Qt::Window)
+frmBackup::frmBackup(Contesto& contesto, QWidget* parent) : QWidget(parent, Qt::Window), contesto_(contesto)
 {
     setObjectName(QStringLiteral("frmBackup"));
     setWindowTitle(QStringLiteral("Copia di BackUp"));
@@ -27,10 +28,9 @@ frmBackup::frmBackup(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* colonna = new QVBoxLayout(this);
     colonna->addWidget(new QLabel(QStringLiteral("Seleziona la destinazione del BackUp"), this));
     auto* riga = new QHBoxLayout;
-    txtCartellaBackup = new QLineEdit(QDir::home().filePath(QStringLiteral("Desktop")), this);
-    txtCartellaBackup->setObjectName(QStringLiteral("txtCartellaBackup"));
-    cmdSfoglia = new QPushButton(QStringLiteral("Sfoglia"), this);
-    cmdSfoglia->setObjectName(QStringLiteral("cmdSfoglia"));
+    txtCartellaBackup = fx::ui::box(this, QStringLiteral("txtCartellaBackup"));
+    txtCartellaBackup->setText(QDir::home().filePath(QStringLiteral("Desktop")));
+    cmdSfoglia = fx::ui::button(this, QStringLiteral("cmdSfoglia"), QStringLiteral("Sfoglia"));
     riga->addWidget(txtCartellaBackup);
     riga->addWidget(cmdSfoglia);
     colonna->addLayout(riga);
@@ -38,10 +38,8 @@ frmBackup::frmBackup(QWidget* parent) : QWidget(parent, Qt::Window)
     lblMessaggioAttesa->setObjectName(QStringLiteral("lblMessaggioAttesa"));
     lblMessaggioAttesa->hide();
     colonna->addWidget(lblMessaggioAttesa);
-    cmdEsegui = new QPushButton(QStringLiteral("Esegui copia"), this);
-    cmdEsegui->setObjectName(QStringLiteral("cmdEsegui"));
-    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
-    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
+    cmdEsegui = fx::ui::button(this, QStringLiteral("cmdEsegui"), QStringLiteral("Esegui copia"));
+    cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addWidget(cmdEsegui);
     pulsanti->addWidget(cmdChiudi);
@@ -61,10 +59,10 @@ void frmBackup::cmdSfoglia_Click()
 
 void frmBackup::cmdEsegui_Click()
 {
-    try {
+    Intercetta([&] {
         const QDateTime adesso = orologio();
         {
-            auto cn = fx::db::Connection::open(Inizio::StrConnessioneCorrente);
+            auto cn = fx::db::Connection::open(contesto_.StrConnessioneCorrente);
             const QString destinazione =
                 QDir(txtCartellaBackup->text()).filePath(NomeCopiaManuale(NomeFileDatabase(*cn), adesso));
             lblMessaggioAttesa->setText(QStringLiteral("Attendere prego. Copia in corso ..."));
@@ -76,12 +74,10 @@ void frmBackup::cmdEsegui_Click()
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             cn->execute(QStringLiteral("Update TImpostazioni Set DataUltimoBackup = ?"), {adesso.date()});
         }
-        const bool compattato = fx::shared::CompattaDatabase(Inizio::StrConnessioneCorrente, fx::shared::avvisiFinestra());
+        const bool compattato = fx::shared::CompattaDatabase(contesto_.StrConnessioneCorrente, fx::shared::avvisiFinestra());
         fx::ui::MsgBox(compattato ? QStringLiteral("Copia e compattazione eseguita!") : QStringLiteral("Compattazione non eseguita."),
                        fx::ui::OkOnly, QStringLiteral("Fine"));
-    } catch (const std::exception& e) {
-        MostraErrore(e);
-    }
+    });
 }
 
 } // namespace fx::frame

@@ -10,10 +10,12 @@ class QPushButton;
 
 namespace fx::frame {
 
+struct Contesto;
+
 class frmBackup : public QWidget {
     Q_OBJECT
 public:
-    explicit frmBackup(QWidget* parent = nullptr);
+    explicit frmBackup(Contesto& contesto, QWidget* parent = nullptr);
 
     Orologio orologio = OraDiSistema;
 
@@ -25,6 +27,9 @@ public:
 
     void cmdSfoglia_Click();
     void cmdEsegui_Click();
+
+private:
+    Contesto& contesto_;
 };
 
 } // namespace fx::frame

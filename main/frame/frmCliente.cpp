@@ -1,10 +1,11 @@
 #include "main/frame/frmCliente.h"
 
+#include "main/frame/Contesto.h"
 #include "main/frame/Errori.h"
-#include "main/frame/Inizio.h"
 
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Kit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,38 +18,37 @@
 
 namespace fx::frame {
 
-frmCliente::frmCliente(QWidget* parent) : QDialog(parent)
+frmCliente::frmCliente(Contesto& contesto, int idCliente, QWidget* parent)
+    : QDialog(parent), ID_Cliente(idCliente), contesto_(contesto)
 {
     setObjectName(QStringLiteral("frmCliente"));
     setWindowTitle(QStringLiteral("Cliente"));
     auto* colonna = new QVBoxLayout(this);
     auto* griglia = new QGridLayout;
     int riga = 0;
-    const auto casella = [&](QLineEdit*& box, const char* nome, const char* didascalia, int lunghezza,
-                             const char* suggerimento = nullptr) {
-        box = new QLineEdit(this);
-        box->setObjectName(QString::fromLatin1(nome));
-        box->setMaxLength(lunghezza);
+    // One row of the grid: the caption, the box and an optional hint.
+    const auto rigaCampo = [&](QLineEdit*& campo, const char* nome, const char* didascalia, int lunghezza,
+                               const char* suggerimento = nullptr) {
+        campo = fx::ui::box(this, QString::fromLatin1(nome), lunghezza);
         griglia->addWidget(new QLabel(QString::fromUtf8(didascalia), this), riga, 0);
-        griglia->addWidget(box, riga, 1);
+        griglia->addWidget(campo, riga, 1);
         if (suggerimento)
             griglia->addWidget(new QLabel(QString::fromUtf8(suggerimento), this), riga, 2);
         ++riga;
     };
     using L = LunghezzeCliente;
-    casella(txtCliente_NomeCognome, "txtCliente_NomeCognome", "Denominazione", L::NomeCognome);
-    casella(txtCliente_Indirizzo, "txtCliente_Indirizzo", "Indirizzo", L::Indirizzo);
-    casella(txtCliente_Citta, "txtCliente_Citta", "Città", L::Citta);
-    casella(txtCliente_Cap, "txtCliente_Cap", "CAP", L::Cap);
-    casella(txtCliente_Prov, "txtCliente_Prov", "Prov", L::Prov);
-    casella(txtTelFisso, "txtTelFisso", "Num. Tel. fisso", L::TelFisso);
-    casella(txtCliente_NumeroTelefono, "txtCliente_NumeroTelefono", "Num. Tel. Cellulare", L::NumeroTelefono,
+    rigaCampo(txtCliente_NomeCognome, "txtCliente_NomeCognome", "Denominazione", L::NomeCognome);
+    rigaCampo(txtCliente_Indirizzo, "txtCliente_Indirizzo", "Indirizzo", L::Indirizzo);
+    rigaCampo(txtCliente_Citta, "txtCliente_Citta", "Città", L::Citta);
+    rigaCampo(txtCliente_Cap, "txtCliente_Cap", "CAP", L::Cap);
+    rigaCampo(txtCliente_Prov, "txtCliente_Prov", "Prov", L::Prov);
+    rigaCampo(txtTelFisso, "txtTelFisso", "Num. Tel. fisso", L::TelFisso);
+    rigaCampo(txtCliente_NumeroTelefono, "txtCliente_NumeroTelefono", "Num. Tel. Cellulare", L::NumeroTelefono,
             "(inserire solo numeri)");
-    casella(txtCodFis, "txtCodFis", "Cod.Fis.", L::CodFis);
-    casella(txtPIVA, "txtPIVA", "P.IVA", L::PIVA);
-    casella(txtCliente_Email, "txtCliente_Email", "Email", L::Email);
-    txtAnnotazioni = new QPlainTextEdit(this);
-    txtAnnotazioni->setObjectName(QStringLiteral("txtAnnotazioni"));
+    rigaCampo(txtCodFis, "txtCodFis", "Cod.Fis.", L::CodFis);
+    rigaCampo(txtPIVA, "txtPIVA", "P.IVA", L::PIVA);
+    rigaCampo(txtCliente_Email, "txtCliente_Email", "Email", L::Email);
+    txtAnnotazioni = fx::ui::textArea(this, QStringLiteral("txtAnnotazioni"));
     txtAnnotazioni->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtAnnotazioni->setTabChangesFocus(true);
     // A plain text box has no length limit of its own: the notes column holds 250 characters.
@@ -63,12 +63,8 @@ frmCliente::frmCliente(QWidget* parent) : QDialog(parent)
     griglia->addWidget(txtAnnotazioni, riga, 1, 1, 2);
     colonna->addLayout(griglia);
 
-    cmdSalva = new QPushButton(QStringLiteral("Salva"), this);
-    cmdSalva->setObjectName(QStringLiteral("cmdSalva"));
-    cmdSalva->setAutoDefault(false);
-    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
-    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
-    cmdChiudi->setAutoDefault(false);
+    cmdSalva = fx::ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
+    cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addStretch();
     pulsanti->addWidget(cmdSalva);
@@ -84,6 +80,8 @@ frmCliente::frmCliente(QWidget* parent) : QDialog(parent)
     connect(cmdSalva, &QPushButton::clicked, this, &frmCliente::cmdSalva_Click);
     connect(cmdChiudi, &QPushButton::clicked, this, &frmCliente::cmdChiudi_Click);
 }
+
+frmCliente::frmCliente(QWidget* parent) : frmCliente(ContestoProgramma(), 0, parent) {}
 
 frmCliente::~frmCliente() = default;
 
@@ -104,13 +102,11 @@ void frmCliente::done(int r)
 
 void frmCliente::Form_Load()
 {
-    try {
-        cn_ = fx::db::Connection::open(Inizio::StrConnessioneCorrente);
+    Intercetta([&] {
+        cn_ = fx::db::Connection::open(contesto_.StrConnessioneCorrente);
         if (ID_Cliente != 0)
             CaricaDatiCliente();
-    } catch (const std::exception& e) {
-        MostraErrore(e);
-    }
+    });
 }
 
 void frmCliente::Form_Unload()
@@ -156,9 +152,9 @@ DatiCliente frmCliente::datiDigitati() const
 
 void frmCliente::cmdSalva_Click()
 {
-    try {
+    Intercetta([&] {
         if (!cn_)
-            cn_ = fx::db::Connection::open(Inizio::StrConnessioneCorrente);
+            cn_ = fx::db::Connection::open(contesto_.StrConnessioneCorrente);
         const DatiCliente dati = ApplicaRegolaApici(datiDigitati());
         txtCliente_NomeCognome->setText(dati.NomeCognome);
         txtCliente_Citta->setText(dati.Citta);
@@ -178,9 +174,7 @@ void frmCliente::cmdSalva_Click()
             return;
         ID_Cliente = SalvaCliente(*cn_, ID_Cliente, dati);
         accept();
-    } catch (const std::exception& e) {
-        MostraErrore(e);
-    }
+    });
 }
 
 void frmCliente::cmdChiudi_Click()

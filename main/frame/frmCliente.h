@@ -1,6 +1,6 @@
 #pragma once
 // The customer record dialog: shows one customer (or an empty record for a new one) and
-// saves it after the duplicate checks. The caller sets ID_Cliente (0 = new), shows the
+// saves it after the duplicate checks. The caller names the customer (0 = new), shows the
 // dialog modally and reads ID_Cliente back: the saved row's ID, unchanged when closed
 // without saving.
 #include "main/frame/Clienti.h"
@@ -16,9 +16,14 @@ namespace fx::db { class Connection; }
 
 namespace fx::frame {
 
+struct Contesto;
+
 class frmCliente : public QDialog {
     Q_OBJECT
 public:
+    frmCliente(Contesto& contesto, int idCliente, QWidget* parent = nullptr);
+    // For the openers that do not hand the context yet: the running program's; they set
+    // ID_Cliente before showing the dialog.
     explicit frmCliente(QWidget* parent = nullptr);
     ~frmCliente() override;
 
@@ -51,6 +56,7 @@ private:
     DatiCliente datiDigitati() const;
     void Form_Unload();
 
+    Contesto& contesto_;
     std::unique_ptr<fx::db::Connection> cn_;
     bool caricato_ = false;
 };

@@ -1,11 +1,11 @@
 #include "main/frame/frmGestioneDescrizioneEdit.h"
 
+#include "main/frame/Contesto.h"
 #include "main/frame/Errori.h"
-#include "main/frame/GestioneDescrizioni.h"
-#include "main/frame/Inizio.h"
 
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Kit.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -18,27 +18,23 @@
 
 namespace fx::frame {
 
-frmGestioneDescrizioneEdit::frmGestioneDescrizioneEdit(QWidget* parent) : QDialog(parent)
+frmGestioneDescrizioneEdit::frmGestioneDescrizioneEdit(Contesto& contesto, const TabellaDescrizioni& tabella,
+                                                       int idRecord, QWidget* parent)
+    : QDialog(parent), ID_Record(idRecord), contesto_(contesto), tabella_(tabella)
 {
     setObjectName(QStringLiteral("frmGestioneDescrizioneEdit"));
     setWindowTitle(QStringLiteral("Inserisci/Modifica valore"));
     auto* colonna = new QVBoxLayout(this);
     auto* griglia = new QGridLayout;
-    txtCodice = new QLineEdit(this);
-    txtCodice->setObjectName(QStringLiteral("txtCodice"));
-    txtDescrizione = new QLineEdit(this);
-    txtDescrizione->setObjectName(QStringLiteral("txtDescrizione"));
+    txtCodice = fx::ui::box(this, QStringLiteral("txtCodice"));
+    txtDescrizione = fx::ui::box(this, QStringLiteral("txtDescrizione"));
     griglia->addWidget(new QLabel(QStringLiteral("Codice"), this), 0, 0);
     griglia->addWidget(txtCodice, 0, 1);
     griglia->addWidget(new QLabel(QStringLiteral("Descrizione"), this), 1, 0);
     griglia->addWidget(txtDescrizione, 1, 1);
     colonna->addLayout(griglia);
-    cmdSalva = new QPushButton(QStringLiteral("&Salva"), this);
-    cmdSalva->setObjectName(QStringLiteral("cmdSalva"));
-    cmdSalva->setAutoDefault(false);
-    cmdChiudi = new QPushButton(QStringLiteral("&Chiudi"), this);
-    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
-    cmdChiudi->setAutoDefault(false);
+    cmdSalva = fx::ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("&Salva"));
+    cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addStretch();
     pulsanti->addWidget(cmdSalva);
@@ -69,19 +65,14 @@ frmGestioneDescrizioneEdit::~frmGestioneDescrizioneEdit()
     txtDescrizioneW->setCtl(nullptr);
 }
 
-TabellaDescrizioni frmGestioneDescrizioneEdit::tabella() const
-{
-    return {NomeTabella, NomeCampoCodice, NomeCampoDescrizione};
-}
-
 QString frmGestioneDescrizioneEdit::Tag() const
 {
-    return txtCodice->property("Tag").toString();
+    return fx::ui::tag(txtCodice);
 }
 
 void frmGestioneDescrizioneEdit::setTag(const QString& codice)
 {
-    txtCodice->setProperty("Tag", codice);
+    fx::ui::setTag(txtCodice, codice);
 }
 
 void frmGestioneDescrizioneEdit::showEvent(QShowEvent* e)
@@ -113,17 +104,15 @@ bool frmGestioneDescrizioneEdit::eventFilter(QObject* watched, QEvent* event)
 
 void frmGestioneDescrizioneEdit::Form_Load()
 {
-    try {
-        cn_ = fx::db::Connection::open(Inizio::StrConnessioneDB);
+    Intercetta([&] {
+        cn_ = fx::db::Connection::open(contesto_.StrConnessioneDB);
         CaricaValore();
-    } catch (const std::exception& e) {
-        MostraErrore(e);
-    }
+    });
 }
 
 void frmGestioneDescrizioneEdit::CaricaValore()
 {
-    const ValoreDescrizione v = fx::frame::CaricaValore(*cn_, tabella(), ID_Record);
+    const ValoreDescrizione v = fx::frame::CaricaValore(*cn_, tabella_, ID_Record);
     txtCodice->setMaxLength(v.lunghezzaCodice > 0 ? v.lunghezzaCodice : 32767);
     txtDescrizione->setMaxLength(v.lunghezzaDescrizione > 0 ? v.lunghezzaDescrizione : 32767);
     txtCodice->setText(v.codice);
@@ -149,7 +138,7 @@ void frmGestioneDescrizioneEdit::txtCodice_LostFocus()
             txtCodice->setText(Tag());
             return;
         }
-        if (CodiceGiaUsato(*cn_, tabella(), *codice, ID_Record)) {
+        if (CodiceGiaUsato(*cn_, tabella_, *codice, ID_Record)) {
             fx::ui::MsgBox(QStringLiteral("Esiste già un record con il codice inserito"), fx::ui::Information,
                            QStringLiteral("Errore"));
             txtCodice->setText(Tag());
@@ -174,12 +163,10 @@ void frmGestioneDescrizioneEdit::cmdSalva_Click()
         txtCodice->setFocus(Qt::OtherFocusReason);
         return;
     }
-    try {
-        SalvaValore(*cn_, tabella(), ID_Record, *codice, txtDescrizione->text());
+    Intercetta([&] {
+        SalvaValore(*cn_, tabella_, ID_Record, *codice, txtDescrizione->text());
         accept();
-    } catch (const std::exception& e) {
-        MostraErrore(e);
-    }
+    });
 }
 
 void frmGestioneDescrizioneEdit::cmdChiudi_Click()

@@ -1,6 +1,7 @@
 #pragma once
 // The code/description tables editor's dialog ("Inserisci/Modifica valore"): the code and
 // the description of one row, with a confirmation and a duplicate check when the code changes.
+#include "main/frame/GestioneDescrizioni.h"
 #include "main/frame/clsEnhTextBox.h"
 
 #include <QDialog>
@@ -13,20 +14,19 @@ namespace fx::db { class Connection; }
 
 namespace fx::frame {
 
-struct TabellaDescrizioni;
+struct Contesto;
 
 class frmGestioneDescrizioneEdit : public QDialog {
     Q_OBJECT
 public:
-    explicit frmGestioneDescrizioneEdit(QWidget* parent = nullptr);
+    // The row idRecord of the table.
+    frmGestioneDescrizioneEdit(Contesto& contesto, const TabellaDescrizioni& tabella, int idRecord,
+                               QWidget* parent = nullptr);
     ~frmGestioneDescrizioneEdit() override;
 
-    int ID_Record = 0;
-    QString NomeTabella;
-    QString NomeCampoCodice;
-    QString NomeCampoDescrizione;
+    const int ID_Record;
 
-    QLineEdit* txtCodice;        // its property "Tag" holds the code last accepted
+    QLineEdit* txtCodice;        // its Tag holds the code last accepted
     QLineEdit* txtDescrizione;
     clsEnhTextBox* txtCodiceW;
     clsEnhTextBox* txtDescrizioneW;
@@ -46,9 +46,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TabellaDescrizioni tabella() const;
     void setTag(const QString& codice);
 
+    Contesto& contesto_;
+    const TabellaDescrizioni tabella_;
     std::unique_ptr<fx::db::Connection> cn_;
     bool caricato_ = false;
 };

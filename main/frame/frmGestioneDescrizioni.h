@@ -1,58 +1,42 @@
 #pragma once
-// The code/description tables editor's list: the rows of the table the caller names, a new
+// The code/description tables editor's list: the rows of the table the opener names, a new
 // row with the next code, the edit dialog on a row and the delete of rows no job card uses.
-// The caller creates an instance, sets the five public texts and shows it modally.
-#include <QDialog>
-#include <memory>
+// Shown modally.
+#include "main/frame/Finestre.h"
+#include "main/frame/GestioneDescrizioni.h"
+
+#include "platform/ui/ListDialog.h"
 
 class QGroupBox;
-class QPushButton;
-
-namespace fx::db { class Connection; }
-namespace fx::ui { class Grid; }
 
 namespace fx::frame {
 
-struct TabellaDescrizioni;
+struct Contesto;
 
-class frmGestioneDescrizioni : public QDialog {
+class frmGestioneDescrizioni : public fx::ui::ListDialog {
     Q_OBJECT
 public:
-    explicit frmGestioneDescrizioni(QWidget* parent = nullptr);
+    frmGestioneDescrizioni(Contesto& contesto, const ParametriDescrizioni& parametri, QWidget* parent = nullptr);
     ~frmGestioneDescrizioni() override;
 
-    QString pblTitoloFinestra;
-    QString pblTitoloFrame;
-    QString pblNomeTabella;
-    QString pblNomeCampoCodice;
-    QString pblNomeCampoDescrizione;
+    const ParametriDescrizioni& parametri() const { return parametri_; }
 
     QGroupBox* FrameElenco;
-    fx::ui::Grid* FG;
-    QPushButton* cmdInserisci;
-    QPushButton* cmdModifica;
-    QPushButton* cmdElimina;
-    QPushButton* cmdChiudi;
 
-    void Form_Load();
+    void Form_Load() override;
     void CaricaElencoDescrizioni();
-    void cmdInserisci_Click();
-    void cmdModifica_Click();
-    void cmdElimina_Click();
-    void cmdChiudi_Click();
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void done(int r) override;
+    void cmdInserisci_Click() override;
+    void cmdModifica_Click() override;
+    void cmdElimina_Click() override;
 
 private:
-    TabellaDescrizioni tabella() const;
     void ApriConnessione();
     // The edit dialog on one row, with the list's connection closed around it.
     void ModificaRiga(int idRecord);
 
-    std::unique_ptr<fx::db::Connection> cn_;
-    bool caricato_ = false;
+    Contesto& contesto_;
+    const ParametriDescrizioni parametri_;
+    const TabellaDescrizioni tabella_;
 };
 
 } // namespace fx::frame

@@ -6,6 +6,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Kit.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -22,15 +23,10 @@ frmInputBox::frmInputBox(QWidget* parent) : QDialog(parent)
     auto* colonna = new QVBoxLayout(this);
     lblDescrizioneInput = new QLabel(this);
     lblDescrizioneInput->setObjectName(QStringLiteral("lblDescrizioneInput"));
-    txtInputString = new QLineEdit(this);
-    txtInputString->setObjectName(QStringLiteral("txtInputString"));
+    txtInputString = fx::ui::box(this, QStringLiteral("txtInputString"));
     txtInputString->setEchoMode(QLineEdit::Password);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setAutoDefault(false);
-    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
-    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
-    cmdChiudi->setAutoDefault(false);
+    cmdOK = fx::ui::button(this, QStringLiteral("cmdOK"), QStringLiteral("OK"));
+    cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
     colonna->addWidget(lblDescrizioneInput);
     colonna->addWidget(txtInputString);
     auto* pulsanti = new QHBoxLayout;

@@ -1,12 +1,12 @@
 #include "main/frame/frmLogin.h"
 
-#include "main/frame/Inizio.h"
-#include "main/frame/Operatori.h"
-
+#include "main/frame/Contesto.h"
 #include "main/frame/Errori.h"
+#include "main/frame/Operatori.h"
 
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Kit.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -17,22 +17,16 @@
 
 namespace fx::frame {
 
-frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
+frmLogin::frmLogin(Contesto& contesto, QWidget* parent) : QDialog(parent), contesto_(contesto)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("Login"));
     auto* griglia = new QGridLayout(this);
-    txtNomeUtente = new QLineEdit(this);
-    txtNomeUtente->setObjectName(QStringLiteral("txtNomeUtente"));
-    txtPwdUtente = new QLineEdit(this);
-    txtPwdUtente->setObjectName(QStringLiteral("txtPwdUtente"));
+    txtNomeUtente = fx::ui::box(this, QStringLiteral("txtNomeUtente"));
+    txtPwdUtente = fx::ui::box(this, QStringLiteral("txtPwdUtente"));
     txtPwdUtente->setEchoMode(QLineEdit::Password);
-    cmdLogin = new QPushButton(QStringLiteral("Login"), this);
-    cmdLogin->setObjectName(QStringLiteral("cmdLogin"));
-    cmdLogin->setAutoDefault(false);
-    cmdEsci = new QPushButton(QStringLiteral("Esci"), this);
-    cmdEsci->setObjectName(QStringLiteral("cmdEsci"));
-    cmdEsci->setAutoDefault(false);
+    cmdLogin = fx::ui::button(this, QStringLiteral("cmdLogin"), QStringLiteral("Login"));
+    cmdEsci = fx::ui::button(this, QStringLiteral("cmdEsci"), QStringLiteral("Esci"));
     griglia->addWidget(new QLabel(QStringLiteral("Nome Utente:"), this), 0, 0);
     griglia->addWidget(txtNomeUtente, 0, 1);
     griglia->addWidget(new QLabel(QStringLiteral("Password:"), this), 1, 0);
@@ -52,7 +46,7 @@ void frmLogin::cmdLogin_Click()
 {
     NomeUtenteLoggato.clear();
     try {
-        auto cn = fx::db::Connection::open(Inizio::StrConnessioneDB);
+        auto cn = fx::db::Connection::open(contesto_.StrConnessioneDB);
         NomeUtenteLoggato = VerificaLogin(*cn, txtNomeUtente->text(), txtPwdUtente->text());
     } catch (const fx::db::DbError& e) {
         MostraErrore(e);

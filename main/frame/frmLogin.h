@@ -7,10 +7,12 @@ class QPushButton;
 
 namespace fx::frame {
 
+struct Contesto;
+
 class frmLogin : public QDialog {
     Q_OBJECT
 public:
-    explicit frmLogin(QWidget* parent = nullptr);
+    explicit frmLogin(Contesto& contesto, QWidget* parent = nullptr);
 
     QString NomeUtenteLoggato;   // the operator who logged in; empty when nobody did
 
@@ -24,6 +26,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+
+private:
+    Contesto& contesto_;
 };
 
 } // namespace fx::frame

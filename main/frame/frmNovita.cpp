@@ -1,5 +1,7 @@
 #include "main/frame/frmNovita.h"
 
+#include "platform/ui/Kit.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -36,12 +38,10 @@ frmNovita::frmNovita(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* colonna = new QVBoxLayout(this);
     LabelNovita = new QLabel(QStringLiteral("Elenco delle Novità"), this);
     LabelNovita->setObjectName(QStringLiteral("LabelNovita"));
-    txtNovita = new QPlainTextEdit(this);
-    txtNovita->setObjectName(QStringLiteral("txtNovita"));
+    txtNovita = fx::ui::textArea(this, QStringLiteral("txtNovita"));
     txtNovita->setReadOnly(true);
     txtNovita->setPlainText(TestoNovita().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
-    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
+    cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
     colonna->addWidget(LabelNovita);
     colonna->addWidget(txtNovita);
     colonna->addWidget(cmdChiudi);

@@ -1,11 +1,11 @@
 #include "main/frame/frmOperatori.h"
 
-#include "main/frame/Inizio.h"
-
+#include "main/frame/Contesto.h"
 #include "main/frame/Errori.h"
 
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Kit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -18,7 +18,7 @@
 
 namespace fx::frame {
 
-frmOperatori::frmOperatori(QWidget* parent) : QWidget(parent, Qt::Window)
+frmOperatori::frmOperatori(Contesto& contesto, QWidget* parent) : QWidget(parent, Qt::Window), contesto_(contesto)
 {
     setObjectName(QStringLiteral("frmOperatori"));
     setWindowTitle(QStringLiteral("Gestione Operatori"));
@@ -32,27 +32,22 @@ frmOperatori::frmOperatori(QWidget* parent) : QWidget(parent, Qt::Window)
     for (int i = 0; i < kRigheOperatori; ++i) {
         auto*& nome = txtNomeUtente[size_t(i)];
         auto*& pwd = txtPwd[size_t(i)];
-        nome = new QLineEdit(frame);
-        nome->setObjectName(QStringLiteral("txtNomeUtente_%1").arg(i));
-        nome->setMaxLength(50);
-        pwd = new QLineEdit(frame);
-        pwd->setObjectName(QStringLiteral("txtPwd_%1").arg(i));
+        nome = fx::ui::box(frame, QStringLiteral("txtNomeUtente_%1").arg(i), 50);
+        pwd = fx::ui::box(frame, QStringLiteral("txtPwd_%1").arg(i));
         pwd->setEchoMode(QLineEdit::Password);
         griglia->addWidget(new QLabel(QString::number(i + 1), frame), i + 1, 0);
         griglia->addWidget(nome, i + 1, 1);
         griglia->addWidget(pwd, i + 1, 2);
     }
     colonna->addWidget(frame);
-    chkSoloProprie = new QCheckBox(QStringLiteral("Tranne admin, ogni operatore accede solo alle proprie schede"), this);
-    chkSoloProprie->setObjectName(QStringLiteral("chkSoloProprie"));
+    chkSoloProprie = fx::ui::checkBox(this, QStringLiteral("chkSoloProprie"),
+                                      QStringLiteral("Tranne admin, ogni operatore accede solo alle proprie schede"));
     colonna->addWidget(chkSoloProprie);
     colonna->addWidget(new QLabel(QStringLiteral("La gestione degli operatori si attiva nelle impostazioni "
                                                  "(menu File, voce Opzioni)."),
                                   this));
-    cmdSalva = new QPushButton(QStringLiteral("Salva"), this);
-    cmdSalva->setObjectName(QStringLiteral("cmdSalva"));
-    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
-    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
+    cmdSalva = fx::ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
+    cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addWidget(cmdSalva);
     pulsanti->addWidget(cmdChiudi);
@@ -65,7 +60,7 @@ frmOperatori::frmOperatori(QWidget* parent) : QWidget(parent, Qt::Window)
 void frmOperatori::Form_Load()
 {
     try {
-        auto cn = fx::db::Connection::open(Inizio::StrConnessioneDB);
+        auto cn = fx::db::Connection::open(contesto_.StrConnessioneDB);
         caricati_ = CaricaOperatori(*cn);
     } catch (const fx::db::DbError& e) {
         MostraErrore(e);
@@ -92,7 +87,7 @@ void frmOperatori::cmdSalva_Click()
         return;
     }
     try {
-        auto cn = fx::db::Connection::open(Inizio::StrConnessioneDB);
+        auto cn = fx::db::Connection::open(contesto_.StrConnessioneDB);
         SalvaOperatori(*cn, caricati_, m);
     } catch (const fx::db::DbError& e) {
         MostraErrore(e);

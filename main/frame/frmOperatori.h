@@ -11,10 +11,12 @@ class QPushButton;
 
 namespace fx::frame {
 
+struct Contesto;
+
 class frmOperatori : public QWidget {
     Q_OBJECT
 public:
-    explicit frmOperatori(QWidget* parent = nullptr);
+    explicit frmOperatori(Contesto& contesto, QWidget* parent = nullptr);
 
     std::array<QLineEdit*, kRigheOperatori> txtNomeUtente{};   // objectName txtNomeUtente_0 ... _9
     std::array<QLineEdit*, kRigheOperatori> txtPwd{};          // objectName txtPwd_0 ... _9
@@ -27,6 +29,7 @@ public:
     void cmdChiudi_Click();
 
 private:
+    Contesto& contesto_;
     ElencoOperatori caricati_;
 };
 

@@ -1,10 +1,11 @@
 #include "main/frame/frmRicostruzioneDatabase.h"
 
+#include "main/frame/Contesto.h"
 #include "main/frame/Errori.h"
-#include "main/frame/Inizio.h"
 #include "main/frame/Manutenzione.h"
 
 #include "platform/db/DbError.h"
+#include "platform/ui/Kit.h"
 #include "shared/Sistema.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,8 @@
 
 namespace fx::frame {
 
-frmRicostruzioneDatabase::frmRicostruzioneDatabase(QWidget* parent) : QDialog(parent)
+frmRicostruzioneDatabase::frmRicostruzioneDatabase(Contesto& contesto, QWidget* parent)
+    : QDialog(parent), contesto_(contesto)
 {
     setObjectName(QStringLiteral("frmRicostruzioneDatabase"));
     setWindowTitle(QStringLiteral("Ricostruzione Database"));
@@ -30,12 +32,8 @@ frmRicostruzioneDatabase::frmRicostruzioneDatabase(QWidget* parent) : QDialog(pa
     LabelAttendere = new QLabel(QStringLiteral("Attendere prego, ricostruzione dati in corso ...."), this);
     LabelAttendere->setObjectName(QStringLiteral("LabelAttendere"));
     LabelAttendere->hide();
-    cmdEsegui = new QPushButton(QStringLiteral("Esegui"), this);
-    cmdEsegui->setObjectName(QStringLiteral("cmdEsegui"));
-    cmdEsegui->setAutoDefault(false);
-    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
-    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
-    cmdChiudi->setAutoDefault(false);
+    cmdEsegui = fx::ui::button(this, QStringLiteral("cmdEsegui"), QStringLiteral("Esegui"));
+    cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
     colonna->addWidget(LabelScopoProgramma);
     colonna->addWidget(LabelAttendere);
     auto* pulsanti = new QHBoxLayout;
@@ -57,7 +55,7 @@ void frmRicostruzioneDatabase::cmdEsegui_Click()
         const QString lavoro = fx::shared::GetFileTemporaneo(QStringLiteral("Fixora"), QStringLiteral("db"));
         if (lavoro.isEmpty())
             throw fx::db::DbError(fx::db::DbError::Generic, QStringLiteral("Impossibile ottenere un file temporaneo."));
-        RicostruisciDatabase(Inizio::StrConnessioneCorrente, Inizio::CartellaProgramma, lavoro, orologio());
+        RicostruisciDatabase(contesto_.StrConnessioneCorrente, contesto_.CartellaProgramma, lavoro, orologio());
         LabelAttendere->setText(QStringLiteral("Ricostruzione dati completata."));
     } catch (const std::exception& e) {
         // The live database is unchanged on every failure: the rebuild may be tried again.

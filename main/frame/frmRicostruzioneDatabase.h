@@ -9,10 +9,12 @@ class QPushButton;
 
 namespace fx::frame {
 
+struct Contesto;
+
 class frmRicostruzioneDatabase : public QDialog {
     Q_OBJECT
 public:
-    explicit frmRicostruzioneDatabase(QWidget* parent = nullptr);
+    explicit frmRicostruzioneDatabase(Contesto& contesto, QWidget* parent = nullptr);
 
     Orologio orologio = OraDiSistema;
 
@@ -22,6 +24,9 @@ public:
     QPushButton* cmdChiudi;
 
     void cmdEsegui_Click();
+
+private:
+    Contesto& contesto_;
 };
 
 } // namespace fx::frame

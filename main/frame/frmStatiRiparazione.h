@@ -1,51 +1,38 @@
 #pragma once
 // The repair states editor: the states of TStatoRip with new, change and delete; the two
-// texts are asked in input boxes. Single instance, shown modally.
+// texts are asked in input boxes. Shown modally.
 #include "main/frame/StatiRiparazione.h"
 
-#include <QDialog>
-#include <memory>
+#include "platform/ui/ListDialog.h"
+
 #include <optional>
 
 class QLabel;
-class QPushButton;
-
-namespace fx::db { class Connection; }
-namespace fx::ui { class Grid; }
 
 namespace fx::frame {
 
-class frmStatiRiparazione : public QDialog {
+struct Contesto;
+
+class frmStatiRiparazione : public fx::ui::ListDialog {
     Q_OBJECT
 public:
-    explicit frmStatiRiparazione(QWidget* parent = nullptr);
+    explicit frmStatiRiparazione(Contesto& contesto, QWidget* parent = nullptr);
     ~frmStatiRiparazione() override;
 
     QLabel* lblStatiRiparazione;
-    fx::ui::Grid* FG;
-    QPushButton* cmdInserisci;
-    QPushButton* cmdModifica;
-    QPushButton* cmdElimina;
-    QPushButton* cmdChiudi;
 
-    void Form_Load();
+    void Form_Load() override;
     void CaricaElencoStati();
-    void cmdInserisci_Click();
-    void cmdModifica_Click();
-    void cmdElimina_Click();
-    void cmdChiudi_Click();
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void done(int r) override;
+    void cmdInserisci_Click() override;
+    void cmdModifica_Click() override;
+    void cmdElimina_Click() override;
 
 private:
     // Asks the abbreviation, then the description, each again while the answer is empty;
     // nullopt when either prompt is cancelled. The texts come back cut to their lengths.
     static std::optional<TestiStato> ChiediTesti(const QString& abbreviazione, const QString& descrizione);
 
-    std::unique_ptr<fx::db::Connection> cn_;
-    bool caricato_ = false;
+    Contesto& contesto_;
 };
 
 } // namespace fx::frame

@@ -1,5 +1,7 @@
 #include "main/frame/winHelp.h"
 
+#include "platform/ui/Kit.h"
+
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -12,11 +14,9 @@ winHelp::winHelp(QWidget* parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("Aiuto"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* colonna = new QVBoxLayout(this);
-    TextHelp = new QPlainTextEdit(this);
-    TextHelp->setObjectName(QStringLiteral("TextHelp"));
+    TextHelp = fx::ui::textArea(this, QStringLiteral("TextHelp"));
     TextHelp->setReadOnly(true);
-    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
-    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
+    cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
     colonna->addWidget(TextHelp);
     colonna->addWidget(cmdChiudi);
     connect(cmdChiudi, &QPushButton::clicked, this, &QWidget::close);

@@ -5,13 +5,15 @@
 #include "platform/ui/Kit.h"
 
 #include <QFrame>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace fx::ui {
 
-ListDialog::ListDialog(QWidget* parent, const QString& objectName, const QString& title) : QDialog(parent)
+ListDialog::ListDialog(QWidget* parent, const QString& objectName, const QString& title, const ListDialogSetup& setup)
+    : QDialog(parent)
 {
     setObjectName(objectName);
     setWindowTitle(title);
@@ -19,19 +21,28 @@ ListDialog::ListDialog(QWidget* parent, const QString& objectName, const QString
     top_ = new QVBoxLayout;
     layout->addLayout(top_);
 
-    FG = new Grid(this);
+    QWidget* casaGriglia = this;
+    QVBoxLayout* layoutGriglia = layout;
+    if (!setup.gridFrameName.isEmpty()) {
+        gridFrame_ = new QGroupBox(setup.gridFrameTitle, this);
+        gridFrame_->setObjectName(setup.gridFrameName);
+        layoutGriglia = new QVBoxLayout(gridFrame_);
+        layout->addWidget(gridFrame_, 1);
+        casaGriglia = gridFrame_;
+    }
+    FG = new Grid(casaGriglia);
     FG->setObjectName(QStringLiteral("FG"));
     FG->setSelectionMode(Grid::SelectionMode::ByRow);
-    layout->addWidget(FG, 1);
+    layoutGriglia->addWidget(FG, 1);
 
     FrameBottoni = new QFrame(this);
     FrameBottoni->setObjectName(QStringLiteral("FrameBottoni"));
     auto* bottoni = new QHBoxLayout(FrameBottoni);
     bottoni->setContentsMargins(0, 0, 0, 0);
-    cmdInserisci = button(FrameBottoni, QStringLiteral("cmdInserisci"), QStringLiteral("Inserisci"));
-    cmdModifica = button(FrameBottoni, QStringLiteral("cmdModifica"), QStringLiteral("Modifica"));
-    cmdElimina = button(FrameBottoni, QStringLiteral("cmdElimina"), QStringLiteral("Elimina"));
-    cmdChiudi = button(FrameBottoni, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
+    cmdInserisci = button(FrameBottoni, QStringLiteral("cmdInserisci"), setup.insertText);
+    cmdModifica = button(FrameBottoni, QStringLiteral("cmdModifica"), setup.modifyText);
+    cmdElimina = button(FrameBottoni, QStringLiteral("cmdElimina"), setup.deleteText);
+    cmdChiudi = button(FrameBottoni, QStringLiteral("cmdChiudi"), setup.closeText);
     bottoni->addWidget(cmdInserisci);
     bottoni->addWidget(cmdModifica);
     bottoni->addWidget(cmdElimina);
@@ -41,7 +52,8 @@ ListDialog::ListDialog(QWidget* parent, const QString& objectName, const QString
 
     connect(cmdInserisci, &QPushButton::clicked, this, [this] { cmdInserisci_Click(); });
     connect(cmdModifica, &QPushButton::clicked, this, [this] { cmdModifica_Click(); });
-    connect(FG, &Grid::dblClick, this, [this] { cmdModifica_Click(); });
+    if (setup.doubleClickModifies)
+        connect(FG, &Grid::dblClick, this, [this] { cmdModifica_Click(); });
     connect(cmdElimina, &QPushButton::clicked, this, [this] { cmdElimina_Click(); });
     connect(cmdChiudi, &QPushButton::clicked, this, [this] { cmdChiudi_Click(); });
 }

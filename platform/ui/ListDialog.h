@@ -7,14 +7,29 @@
 #include <memory>
 
 class QFrame;
+class QGroupBox;
 class QPushButton;
 class QVBoxLayout;
 
-namespace fx::db { class Connection; }
+namespace fx::db {
+class Connection;
+}
 
 namespace fx::ui {
 
 class Grid;
+
+// What differs between the list windows: the buttons' texts, whether a double click on a
+// row modifies it, and a titled frame around the grid.
+struct ListDialogSetup {
+    QString insertText = QStringLiteral("Inserisci");
+    QString modifyText = QStringLiteral("Modifica");
+    QString deleteText = QStringLiteral("Elimina");
+    QString closeText = QStringLiteral("&Chiudi");
+    bool doubleClickModifies = true;
+    QString gridFrameName; // when set, FG stands in a group box with this objectName
+    QString gridFrameTitle;
+};
 
 class ListDialog : public QDialog {
     Q_OBJECT
@@ -29,15 +44,18 @@ public:
     QPushButton* cmdChiudi;
 
 protected:
-    ListDialog(QWidget* parent, const QString& objectName, const QString& title);
+    ListDialog(
+        QWidget* parent, const QString& objectName, const QString& title, const ListDialogSetup& setup = ListDialogSetup());
 
-    // The layout above the grid, for a window's filters.
+    // The layout above the grid, for a window's filters or heading.
     QVBoxLayout* top() const { return top_; }
+    // The group box around the grid; null when the setup names none.
+    QGroupBox* gridFrame() const { return gridFrame_; }
 
     // Once when the window is first shown: open cn_ and fill the grid.
     virtual void Form_Load() = 0;
     virtual void cmdInserisci_Click() = 0;
-    virtual void cmdModifica_Click() = 0;   // also the grid's double click
+    virtual void cmdModifica_Click() = 0; // also the grid's double click, where the setup wants it
     virtual void cmdElimina_Click() = 0;
     virtual void cmdChiudi_Click();
 
@@ -48,6 +66,7 @@ protected:
 
 private:
     QVBoxLayout* top_;
+    QGroupBox* gridFrame_ = nullptr;
     bool caricato_ = false;
 };
 

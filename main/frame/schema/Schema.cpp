@@ -627,8 +627,8 @@ std::vector<Riga> Tabella::righeAllaCreazione() const
 const RigaIniziale* Tabella::riga(const QString& colonnaChiave, const Value& valore) const
 {
     for (const RigaIniziale& r : righe)
-        for (const auto& [nome, v] : r.valori)
-            if (nome == colonnaChiave && v == valore)
+        for (const auto& [colonnaRiga, v] : r.valori)
+            if (colonnaRiga == colonnaChiave && v == valore)
                 return &r;
     return nullptr;
 }
