@@ -49,8 +49,8 @@ bool AutorizzaComando(Comando c, const VerificheAccesso& verifiche)
     case Requisito::Amministratore:
         return UtenteAmministratore();
     case Requisito::IdentificazioneAdmin:
-        if (Inizio::blnGestioneOperatori && Inizio::blnAuthUserPerAction)
-            return verifiche.riconoscimento(Inizio::StrConnessioneCorrente) == QLatin1String("admin");
+        if (ContestoProgramma().blnGestioneOperatori && ContestoProgramma().blnAuthUserPerAction)
+            return verifiche.riconoscimento(ContestoProgramma().StrConnessioneCorrente) == QLatin1String("admin");
         return UtenteAmministratore();
     case Requisito::PasswordMaster:
         return verifiche.passwordMaster();
@@ -64,7 +64,7 @@ namespace fx::frame {
 
 bool UtenteAmministratore()
 {
-    return Inizio::NomeOperatoreCorrente.isEmpty() || Inizio::NomeOperatoreCorrente == QLatin1String("admin");
+    return ContestoProgramma().UtenteAmministratore();
 }
 
 } // namespace fx::frame

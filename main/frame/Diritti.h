@@ -32,7 +32,7 @@ struct VerificheAccesso {
     std::function<bool()> passwordMaster;                            // ChiediPasswordMaster
 };
 
-// Applies the gate of the command with the program-wide values of Inizio.
+// Applies the gate of the command with the values of the program's context.
 bool AutorizzaComando(Comando c, const VerificheAccesso& verifiche);
 
 } // namespace fx::frame

@@ -32,10 +32,10 @@ class DirittiTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Inizio::NomeOperatoreCorrente.clear();
-        Inizio::blnGestioneOperatori = false;
-        Inizio::blnAuthUserPerAction = false;
-        Inizio::StrConnessioneCorrente = QStringLiteral("Provider=SQLite;Data Source=/x/FixoraDB.db");
+        ContestoProgramma().NomeOperatoreCorrente.clear();
+        ContestoProgramma().blnGestioneOperatori = false;
+        ContestoProgramma().blnAuthUserPerAction = false;
+        ContestoProgramma().StrConnessioneCorrente = QStringLiteral("Provider=SQLite;Data Source=/x/FixoraDB.db");
     }
     void TearDown() override { SetUp(); }
 };
@@ -47,7 +47,7 @@ TEST_F(DirittiTest, UtenteAmministratore)
     const std::pair<const char*, bool> casi[] = {{"", true}, {"admin", true}, {"Admin", false}, {"ADMIN", false},
                                                  {"mario", false}, {"admin ", false}};
     for (const auto& [nome, atteso] : casi) {
-        Inizio::NomeOperatoreCorrente = QString::fromUtf8(nome);
+        ContestoProgramma().NomeOperatoreCorrente = QString::fromUtf8(nome);
         EXPECT_EQ(UtenteAmministratore(), atteso) << nome;
     }
 }
@@ -57,11 +57,11 @@ TEST_F(DirittiTest, AdministratorCommandsRefuseOtherOperators)
     for (Comando c : {Comando::Backup, Comando::CompattaDatabase, Comando::RicostruzioneDatabase, Comando::ParametriPosta,
                       Comando::RicambiMovim}) {
         AccessoDiProva a;
-        Inizio::NomeOperatoreCorrente = QStringLiteral("ADMIN");
+        ContestoProgramma().NomeOperatoreCorrente = QStringLiteral("ADMIN");
         EXPECT_FALSE(AutorizzaComando(c, a.verifiche()));
-        Inizio::NomeOperatoreCorrente = QStringLiteral("admin");
+        ContestoProgramma().NomeOperatoreCorrente = QStringLiteral("admin");
         EXPECT_TRUE(AutorizzaComando(c, a.verifiche()));
-        Inizio::NomeOperatoreCorrente.clear();
+        ContestoProgramma().NomeOperatoreCorrente.clear();
         EXPECT_TRUE(AutorizzaComando(c, a.verifiche()));
         EXPECT_EQ(a.riconoscimenti + a.richiesteMaster, 0);
     }
@@ -94,14 +94,14 @@ TEST_F(DirittiTest, SettingsAndOperatorsAskIdentificationWhenBothSwitchesAreOn)
     for (Comando c : {Comando::Impostazioni, Comando::GestioneOperatori}) {
         for (const Caso& k : casi) {
             AccessoDiProva a;
-            Inizio::blnGestioneOperatori = k.gestione;
-            Inizio::blnAuthUserPerAction = k.auth;
-            Inizio::NomeOperatoreCorrente = QString::fromUtf8(k.corrente);
+            ContestoProgramma().blnGestioneOperatori = k.gestione;
+            ContestoProgramma().blnAuthUserPerAction = k.auth;
+            ContestoProgramma().NomeOperatoreCorrente = QString::fromUtf8(k.corrente);
             a.risultatoRiconoscimento = QString::fromUtf8(k.riconosciuto);
             EXPECT_EQ(AutorizzaComando(c, a.verifiche()), k.atteso) << k.corrente << "/" << k.riconosciuto;
             EXPECT_EQ(a.riconoscimenti, k.riconoscimenti);
             if (k.riconoscimenti) {
-                EXPECT_EQ(a.connessioneUsata, Inizio::StrConnessioneCorrente);
+                EXPECT_EQ(a.connessioneUsata, ContestoProgramma().StrConnessioneCorrente);
             }
         }
         EXPECT_TRUE(MessaggioRifiuto(c).isEmpty());
@@ -122,8 +122,8 @@ TEST_F(DirittiTest, MasterPasswordCommands)
 
 TEST_F(DirittiTest, UngatedCommandsAskNothing)
 {
-    Inizio::NomeOperatoreCorrente = QStringLiteral("mario");
-    Inizio::blnGestioneOperatori = Inizio::blnAuthUserPerAction = true;
+    ContestoProgramma().NomeOperatoreCorrente = QStringLiteral("mario");
+    ContestoProgramma().blnGestioneOperatori = ContestoProgramma().blnAuthUserPerAction = true;
     for (Comando c : {Comando::ConfigCell, Comando::TestStampante, Comando::Esci, Comando::ElencoSchede,
                       Comando::ClientiElenco, Comando::Marchi, Comando::ArchivioUbicazioni, Comando::Lavorazioni,
                       Comando::StatiRiparazione, Comando::CollaudiFinali, Comando::ImportaSchedeDaCSV,

@@ -21,7 +21,7 @@ bool ChiediPasswordMaster()
         return false;
     bool corretta = false;
     if (!Intercetta([&] {
-            auto cn = fx::db::Connection::open(Inizio::StrConnessioneCorrente);
+            auto cn = fx::db::Connection::open(ContestoProgramma().StrConnessioneCorrente);
             corretta = VerificaPasswordMaster(*cn, *risposta);
         }))
         return false;
@@ -40,7 +40,7 @@ QString RiconoscimentoUtente(const QString& strConn)
     dialogo.exec();
     const QString risultato = dialogo.strOperatore;
     if (risultato != QLatin1String("-1"))
-        Inizio::NomeOperatoreCorrente = risultato;
+        ContestoProgramma().NomeOperatoreCorrente = risultato;
     return risultato;
 }
 

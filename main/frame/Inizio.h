@@ -1,7 +1,7 @@
 #pragma once
-// The start-up's names for the program's context and the access routines every window
-// calls. Windows take the context (Contesto) from their opener; Inizio's names are the
-// same values, for the start-up that fills them.
+// The access routines of the running program: the administrator test, the master
+// password and the identification of an operator. Windows take the program's values
+// (Contesto) from their opener; these routines read the program's own context.
 #include "main/frame/Contesto.h"
 
 #include <QString>
@@ -9,17 +9,7 @@
 
 namespace fx::frame {
 
-struct Inizio {
-    static inline QString& CartellaProgramma = ContestoProgramma().CartellaProgramma;
-    static inline QString& PercorsoDatabase = ContestoProgramma().PercorsoDatabase;
-    static inline QString& StrConnessioneDB = ContestoProgramma().StrConnessioneDB;
-    static inline QString& StrConnessioneCorrente = ContestoProgramma().StrConnessioneCorrente;
-    static inline QString& NomeOperatoreCorrente = ContestoProgramma().NomeOperatoreCorrente;
-    static inline bool& blnGestioneOperatori = ContestoProgramma().blnGestioneOperatori;
-    static inline bool& blnAuthUserPerAction = ContestoProgramma().blnAuthUserPerAction;
-};
-
-// True when the current operator is empty or exactly "admin".
+// True when the program's current operator is empty or exactly "admin".
 bool UtenteAmministratore();
 
 // Asks for the master password; True when it is right. Cancel refuses.

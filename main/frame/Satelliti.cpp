@@ -1,5 +1,7 @@
 #include "main/frame/Satelliti.h"
 
+#include "platform/db/ConnectionString.h"
+
 #include <QDir>
 
 namespace fx::frame {
@@ -37,25 +39,12 @@ QString PercorsoSatellite(const QString& cartellaProgramma, const QString& progr
     return QDir(cartellaProgramma).filePath(QStringLiteral("SP/") + programma);
 }
 
-QString ConnessioneSenzaPassword(const QString& strConn)
-{
-    QStringList tenute;
-    for (const QString& voce : strConn.split(u';')) {
-        const QString chiave = voce.section(u'=', 0, 0).trimmed();
-        if (chiave.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ||
-            chiave.compare(QLatin1String("Pwd"), Qt::CaseInsensitive) == 0)
-            continue;
-        tenute << voce;
-    }
-    return tenute.join(u';');
-}
-
 QStringList CampiAvvio(const Satellite& s, const QString& strConn, const QString& cartellaProgramma)
 {
     QString cartella = QDir::cleanPath(cartellaProgramma);
     if (cartella.size() > 1 && cartella.endsWith(u'/'))
         cartella.chop(1);
-    return {ConnessioneSenzaPassword(strConn), s.secondoCampoCartella ? cartella : QString()};
+    return {db::ConnectionString::withoutPassword(strConn), s.secondoCampoCartella ? cartella : QString()};
 }
 
 } // namespace fx::frame

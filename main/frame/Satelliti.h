@@ -21,10 +21,8 @@ std::optional<Satellite> SatelliteDelComando(Comando c);
 // <program folder>/SP/<program>
 QString PercorsoSatellite(const QString& cartellaProgramma, const QString& programma);
 
-// The connection string without any password item: a password never goes on a command line.
-QString ConnessioneSenzaPassword(const QString& strConn);
-
-// Field 1 the connection string, field 2 empty or the program folder (no final separator).
+// Field 1 the connection string without any password item (a password never goes on a
+// command line), field 2 empty or the program folder (no final separator).
 QStringList CampiAvvio(const Satellite& s, const QString& strConn, const QString& cartellaProgramma);
 
 } // namespace fx::frame

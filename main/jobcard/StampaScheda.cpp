@@ -5,6 +5,7 @@
 #include "platform/report/Output.h"
 #include "main/cardprints/SchedaStampata.h"
 #include "main/frame/Satelliti.h"
+#include "platform/db/ConnectionString.h"
 #include "shared/modFixora.h"
 #include "main/cardprints/rptRicevutaMini.h"
 #include "main/cardprints/rptSchedaAssistenza.h"
@@ -91,7 +92,7 @@ EsitoStampa StampaScheda::stampa(long long idScheda, bool riconsegnato)
         const QString nome = shared::LeggiSetting(
             riconsegnato ? QStringLiteral("ModuloRicevutaRiconsegna") : QStringLiteral("ModuloRicevutaAccettazione"), conn_);
         const QString programma = percorsoModuloRicevuta(cartella_, nome);
-        const QStringList campi = {frame::ConnessioneSenzaPassword(strConn_), QDir::cleanPath(cartella_), QString::number(idScheda)};
+        const QStringList campi = {db::ConnectionString::withoutPassword(strConn_), QDir::cleanPath(cartella_), QString::number(idScheda)};
         QString errore;
         if (!os::startProgram(programma, campi, &errore, QFileInfo(programma).absolutePath()))
             throw ComError(ComError::FileNotFound, Sorgente, errore);

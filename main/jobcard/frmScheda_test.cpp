@@ -1,4 +1,5 @@
 #include "main/jobcard/frmScheda.h"
+#include "platform/db/ConnectionString.h"
 
 #include "main/jobcard/SchedaDiProva.h"
 
@@ -750,7 +751,7 @@ TEST_P(JobCardWindow, EditorProgramsStartWithTheirFields)
     ASSERT_EQ(avviati.size(), 2u);
     EXPECT_EQ(avviati[0].first, QDir(log_.path()).filePath("SP/Committenti"));
     EXPECT_EQ(avviati[1].first, QDir(log_.path()).filePath("SP/PuntiRiparazione"));
-    const QStringList attesi{frame::ConnessioneSenzaPassword(database().connectionString()), QString()};
+    const QStringList attesi{db::ConnectionString::withoutPassword(database().connectionString()), QString()};
     EXPECT_EQ(avviati[0].second, attesi);
     EXPECT_EQ(avviati[1].second, attesi);
     EXPECT_EQ(os::buildCommandLine(avviati[0].first, avviati[0].second), avviati[0].first + " " + attesi[0] + QChar(0x00E7));
