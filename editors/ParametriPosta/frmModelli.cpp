@@ -1,0 +1,302 @@
+#include "editors/ParametriPosta/frmModelli.h"
+
+#include "editors/ParametriPosta/CampiDisponibili.h"
+#include "editors/ParametriPosta/Posta.h"
+#include "main/frame/Errori.h"
+#include "main/notices/email/InvioEmail.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Kit.h"
+#include "platform/ui/Twips.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace fx::editors::posta {
+
+namespace {
+
+QLineEdit* riga(QFormLayout* form, QWidget* padre, const char* nome, const char* etichetta)
+{
+    QLineEdit* e = ui::box(padre, QString::fromLatin1(nome), LunghezzaTesto);
+    form->addRow(QString::fromUtf8(etichetta), e);
+    return e;
+}
+
+void grassetto(QWidget* w, bool si)
+{
+    QFont f = w->font();
+    f.setBold(si);
+    w->setFont(f);
+}
+
+const QString TitoloNome = QStringLiteral("Nome Modello");
+
+} // namespace
+
+frmModelli::frmModelli(QString strConn, QWidget* parent) : QDialog(parent), strConn_(std::move(strConn))
+{
+    setObjectName(QStringLiteral("frmModelli"));
+    setWindowTitle(QStringLiteral("Modelli Email"));
+    setModal(true);
+    auto* v = new QVBoxLayout(this);
+    v->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* destinatario = new QGroupBox(QStringLiteral("Destinatario"), this);
+    destinatario->setObjectName(QStringLiteral("FrameDestinatario"));
+    auto* d = new QVBoxLayout(destinatario);
+    d->addWidget(new QLabel(QStringLiteral("Seleziona Il Destinatario da Modificare"), destinatario));
+    auto* opzioni = new QHBoxLayout;
+    const char* didascalie[] = {"Committente", "Cliente Diretto", "Centro Esterno"};
+    for (int i = 0; i < NumeroDestinatari; ++i) {
+        auto* o = new QRadioButton(QString::fromLatin1(didascalie[i]), destinatario);
+        o->setObjectName(QStringLiteral("OptionDestinatario_%1").arg(i));
+        OptionDestinatario[std::size_t(i)] = o;
+        opzioni->addWidget(o);
+        connect(o, &QRadioButton::clicked, this, [this, i] { OptionDestinatario_Click(i); });
+    }
+    d->addLayout(opzioni);
+    v->addWidget(destinatario);
+
+    auto* centro = new QHBoxLayout;
+    auto* sinistra = new QVBoxLayout;
+    sinistra->addWidget(new QLabel(QStringLiteral("Nome Del Modello"), this));
+    ListNomeModello = new QListWidget(this);
+    ListNomeModello->setObjectName(QStringLiteral("ListNomeModello"));
+    sinistra->addWidget(ListNomeModello);
+    auto* comandi = new QHBoxLayout;
+    cmdAggiungiModello = ui::button(this, QStringLiteral("cmdAggiungiModello"), QStringLiteral("Aggiungi"));
+    cmdModificaModello = ui::button(this, QStringLiteral("cmdModificaModello"), QStringLiteral("Modifica"));
+    cmdEliminaModello = ui::button(this, QStringLiteral("cmdEliminaModello"), QStringLiteral("Elimina"));
+    comandi->addWidget(cmdAggiungiModello);
+    comandi->addWidget(cmdModificaModello);
+    comandi->addWidget(cmdEliminaModello);
+    sinistra->addLayout(comandi);
+    centro->addLayout(sinistra);
+
+    FrameDettaglioModello = new QGroupBox(QStringLiteral("Modello Email"), this);
+    FrameDettaglioModello->setObjectName(QStringLiteral("FrameDettaglioModello"));
+    auto* form = new QFormLayout(FrameDettaglioModello);
+    txtMittente = riga(form, FrameDettaglioModello, "txtMittente", "Mittente");
+    txtDestinatarioCC = riga(form, FrameDettaglioModello, "txtDestinatarioCC", "Destinatario In Copia (CC)");
+    txtDestinatarioBCC = riga(form, FrameDettaglioModello, "txtDestinatarioBCC", "Destinatario In Copia Nascosta (BCC)");
+    txtOggetto = riga(form, FrameDettaglioModello, "txtOggetto", "Oggetto");
+    txtCorpo = ui::textArea(FrameDettaglioModello, QStringLiteral("txtCorpo"));
+    txtCorpo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    form->addRow(QStringLiteral("Corpo Email"), txtCorpo);
+    cmdSalva = ui::button(FrameDettaglioModello, QStringLiteral("cmdSalva"), QStringLiteral("Salva Modello"));
+    form->addRow(cmdSalva);
+    centro->addWidget(FrameDettaglioModello);
+
+    auto* destra = new QVBoxLayout;
+    LabelCampiDisponibili = new QLabel(QStringLiteral("Campi Disponibili (doppio click per inserirlo)"), this);
+    LabelCampiDisponibili->setObjectName(QStringLiteral("LabelCampiDisponibili"));
+    ListCampi = new QListWidget(this);
+    ListCampi->setObjectName(QStringLiteral("ListCampi"));
+    destra->addWidget(LabelCampiDisponibili);
+    destra->addWidget(ListCampi);
+    centro->addLayout(destra);
+    v->addLayout(centro);
+
+    cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
+    auto* fondo = new QHBoxLayout;
+    fondo->addStretch();
+    fondo->addWidget(cmdChiudi);
+    v->addLayout(fondo);
+    NascondiDettaglio();
+
+    connect(ListNomeModello, &QListWidget::itemClicked, this, &frmModelli::ListNomeModello_Click);
+    connect(ListCampi, &QListWidget::itemDoubleClicked, this, &frmModelli::ListCampi_DblClick);
+    connect(cmdAggiungiModello, &QPushButton::clicked, this, &frmModelli::cmdAggiungiModello_Click);
+    connect(cmdModificaModello, &QPushButton::clicked, this, &frmModelli::cmdModificaModello_Click);
+    connect(cmdEliminaModello, &QPushButton::clicked, this, &frmModelli::cmdEliminaModello_Click);
+    connect(cmdSalva, &QPushButton::clicked, this, &frmModelli::cmdSalva_Click);
+    connect(cmdChiudi, &QPushButton::clicked, this, &frmModelli::cmdChiudi_Click);
+}
+
+frmModelli::~frmModelli() = default;
+
+void frmModelli::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (caricata_)
+        return;
+    Form_Load();
+    ui::centreOnScreen(this);
+}
+
+void frmModelli::Form_Load()
+{
+    caricata_ = true;
+    CaricaCampiDisponibili();
+    const bool aperta = frame::Intercetta([&] {
+        cn_ = db::Connection::open(strConn_);
+        OptionDestinatario[0]->setChecked(true);
+        OptionDestinatario_Click(0);
+    });
+    if (!aperta)
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+}
+
+void frmModelli::done(int r)
+{
+    cn_.reset();
+    QDialog::done(r);
+}
+
+void frmModelli::CaricaCampiDisponibili()
+{
+    ListCampi->clear();
+    for (const CampoDisponibile& c : CampiDisponibili()) {
+        auto* voce = new QListWidgetItem(c.etichetta, ListCampi);
+        voce->setData(Qt::UserRole, c.segnaposto);
+    }
+}
+
+void frmModelli::NascondiDettaglio()
+{
+    FrameDettaglioModello->hide();
+    LabelCampiDisponibili->hide();
+    ListCampi->hide();
+}
+
+void frmModelli::MostraDettaglio()
+{
+    FrameDettaglioModello->show();
+    LabelCampiDisponibili->show();
+    ListCampi->show();
+    salvaGrassetto(false);
+}
+
+void frmModelli::salvaGrassetto(bool si)
+{
+    grassetto(cmdSalva, si);
+}
+
+QListWidgetItem* frmModelli::voceScelta() const
+{
+    QListWidgetItem* voce = ListNomeModello->currentItem();
+    return voce && voce->isSelected() ? voce : nullptr;
+}
+
+void frmModelli::OptionDestinatario_Click(int indice)
+{
+    NascondiDettaglio();
+    for (QRadioButton* o : OptionDestinatario) grassetto(o, false);
+    grassetto(OptionDestinatario[std::size_t(indice)], true);
+    tipo_ = TipoDestinatario(indice);
+    ListNomeModello->clear();
+    frame::Intercetta([&] { ListNomeModello->addItems(email::CaricaModelli(*cn_, tipo_)); });
+    ListNomeModello->setCurrentRow(-1);
+}
+
+void frmModelli::ListNomeModello_Click()
+{
+    if (QListWidgetItem* voce = voceScelta())
+        CaricaModello(voce->text());
+}
+
+void frmModelli::CaricaModello(const QString& nome)
+{
+    frame::Intercetta([&] {
+        const email::ModelloEmail m = email::LeggiModello(*cn_, tipo_, nome).value_or(email::ModelloEmail{});
+        txtMittente->setText(m.mittente);
+        txtDestinatarioCC->setText(m.cc);
+        txtDestinatarioBCC->setText(m.bcc);
+        txtOggetto->setText(m.oggetto);
+        txtCorpo->setPlainText(m.corpo);
+        // Until the caret is put elsewhere, a placeholder goes at the end of the body.
+        txtCorpo->moveCursor(QTextCursor::End);
+        MostraDettaglio();
+    });
+}
+
+void frmModelli::ListCampi_DblClick()
+{
+    const QListWidgetItem* voce = ListCampi->currentItem();
+    if (!voce || !voce->isSelected())
+        return;
+    QTextCursor c = txtCorpo->textCursor();
+    c.insertText(QStringLiteral(" ") + voce->data(Qt::UserRole).toString());
+    txtCorpo->setTextCursor(c);
+}
+
+void frmModelli::cmdAggiungiModello_Click()
+{
+    const QString risposta
+        = ui::InputBox(TitoloNome, TitoloNome, QStringLiteral("Nuovo Modello ") + QString::number(ListNomeModello->count() + 1));
+    if (risposta.isEmpty())
+        return;
+    const QString nome = NomeModelloDigitato(risposta);
+    frame::Intercetta([&] {
+        if (AggiungiModello(*cn_, tipo_, nome) == EsitoNome::NomeEsistente) {
+            ui::MsgBox(MessaggioNomeEsistente(nome), ui::Exclamation, QStringLiteral("Attenzione"));
+            return;
+        }
+        ListNomeModello->addItem(nome);
+    });
+}
+
+void frmModelli::cmdModificaModello_Click()
+{
+    QListWidgetItem* voce = voceScelta();
+    if (!voce)
+        return;
+    const QString vecchio = voce->text();
+    const QString risposta = ui::InputBox(TitoloNome, TitoloNome, vecchio);
+    if (risposta.isEmpty())
+        return;
+    const QString nuovo = NomeModelloDigitato(risposta);
+    frame::Intercetta([&] {
+        if (RinominaModello(*cn_, tipo_, vecchio, nuovo) == EsitoNome::NomeEsistente) {
+            ui::MsgBox(MessaggioNomeEsistente(nuovo), ui::Exclamation, QStringLiteral("Attenzione"));
+            return;
+        }
+        voce->setText(nuovo);
+    });
+}
+
+void frmModelli::cmdEliminaModello_Click()
+{
+    QListWidgetItem* voce = voceScelta();
+    if (!voce)
+        return;
+    if (ui::MsgBox(QStringLiteral("Eliminare il Modello Selezionato?"), ui::YesNo, QStringLiteral("Conferma"))
+        != ui::MsgBoxResult::Yes)
+        return;
+    const QString nome = voce->text();
+    frame::Intercetta([&] {
+        EliminaModello(*cn_, tipo_, nome);
+        delete ListNomeModello->takeItem(ListNomeModello->row(voce));
+        NascondiDettaglio();
+    });
+}
+
+void frmModelli::cmdSalva_Click()
+{
+    const QListWidgetItem* voce = voceScelta();
+    if (!voce)
+        return;
+    frame::Intercetta([&] {
+        SalvaModello(*cn_, tipo_, voce->text(),
+            {txtMittente->text(), txtDestinatarioCC->text(), txtDestinatarioBCC->text(), txtOggetto->text(),
+                txtCorpo->toPlainText()});
+        salvaGrassetto(true);
+    });
+}
+
+void frmModelli::cmdChiudi_Click()
+{
+    reject();
+}
+
+} // namespace fx::editors::posta
