@@ -24,10 +24,21 @@ namespace {
 constexpr std::uint32_t Giallo = 0x0000FFFF;
 constexpr std::uint32_t Bianco = 0x00FFFFFF;
 
+ui::ListDialogSetup impostazioni(const Descrizione& d)
+{
+    ui::ListDialogSetup s;
+    s.insertText = QStringLiteral("&Inserisci");
+    s.modifyText = QStringLiteral("&Modifica");
+    s.deleteText = QStringLiteral("&Elimina");
+    s.gridFrameName = d.cornice;
+    s.gridFrameTitle = d.titoloCornice;
+    return s;
+}
+
 } // namespace
 
 frmMain::frmMain(const Descrizione& d, QString strConn, CreaRecord creaRecord, QWidget* parent)
-    : ui::ListDialog(parent, QStringLiteral("frmMain"), d.titoloElenco),
+    : ui::ListDialog(parent, QStringLiteral("frmMain"), d.titoloElenco, impostazioni(d)),
       d_(d),
       strConn_(std::move(strConn)),
       creaRecord_(std::move(creaRecord))
@@ -35,9 +46,6 @@ frmMain::frmMain(const Descrizione& d, QString strConn, CreaRecord creaRecord, Q
     // The program's main window: a window of its own, not a dialog over another.
     setWindowFlags(Qt::Window);
     setModal(false);
-    cmdInserisci->setText(QStringLiteral("&Inserisci"));
-    cmdModifica->setText(QStringLiteral("&Modifica"));
-    cmdElimina->setText(QStringLiteral("&Elimina"));
 
     if (!d_.filtroColonna.isEmpty()) {
         FrameFiltri = new QGroupBox(QStringLiteral("Filtri"), this);
@@ -59,13 +67,7 @@ frmMain::frmMain(const Descrizione& d, QString strConn, CreaRecord creaRecord, Q
         connect(cmdCerca, &QPushButton::clicked, this, [this] { cmdCerca_Click(); });
         connect(txtFiltro, &QLineEdit::returnPressed, this, [this] { cmdCerca_Click(); });
     }
-    // The list frame holds the grid, with its caption above it.
-    FrameElenco = new QGroupBox(d_.titoloCornice, this);
-    FrameElenco->setObjectName(d_.cornice);
-    auto* generale = static_cast<QVBoxLayout*>(layout());
-    generale->removeWidget(FG);
-    (new QVBoxLayout(FrameElenco))->addWidget(FG);
-    generale->insertWidget(1, FrameElenco, 1);
+    FrameElenco = gridFrame();
     FG->setFontSize(8);
     ui::resizeTwips(this, d_.larghezzaElenco, d_.altezzaElenco);
 }
