@@ -1,0 +1,287 @@
+#include "editors/TransitiCellulari/frmMain.h"
+
+#include "components/lookup/ZoomGenerale.h"
+#include "editors/TransitiCellulari/rptMovimenti.h"
+#include "main/frame/Errori.h"
+#include "main/frame/clsEnhTextBox.h"
+#include "platform/db/Connection.h"
+#include "platform/report/Output.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Kit.h"
+#include "platform/ui/Twips.h"
+
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace fx::editors::transiti {
+
+namespace {
+
+constexpr std::uint32_t Blu = 0x00FF0000;
+constexpr std::uint32_t Rosso = 0x000000FF;
+
+const QString Luogo = QStringLiteral("Luogo dove si trova l'apparecchio");
+
+// clang-format off
+const std::pair<const char*, double> ColonneGriglia[] = {
+    {"Data", 0.09}, {"Sigla", 0.05}, {"Numero", 0.09}, {"Movim", 0.05}, {"Seriale", 0.15},
+    {"Descrizione", 0.2}, {"Centro Assistenza", 0.15}, {"Committente", 0.15},
+};
+// clang-format on
+
+void colora(QLineEdit* casella, std::uint32_t colore)
+{
+    QPalette p = casella->palette();
+    p.setColor(QPalette::Text, ui::fromOleColor(colore));
+    casella->setPalette(p);
+}
+
+QLineEdit* scelta(QWidget* parent, const char* nome)
+{
+    QLineEdit* b = ui::box(parent, QString::fromLatin1(nome));
+    b->setReadOnly(true);
+    b->setToolTip(Luogo);
+    ui::setTag(b, QStringLiteral("0"));
+    return b;
+}
+
+} // namespace
+
+frmMain::frmMain(QString strConn, QWidget* parent)
+    : ui::ListDialog(parent, QStringLiteral("frmMain"), QStringLiteral("Movimentazione apparecchiature")),
+      strConn_(std::move(strConn))
+{
+    // The program's main window, not a dialog over another.
+    setWindowFlags(Qt::Window);
+    setModal(false);
+
+    FrameFiltri = new QGroupBox(QStringLiteral("Filtri"), this);
+    FrameFiltri->setObjectName(QStringLiteral("FrameFiltri"));
+    auto* g = new QGridLayout(FrameFiltri);
+    auto etichetta
+        = [&](const QString& testo, int riga, int colonna) { g->addWidget(new QLabel(testo, FrameFiltri), riga, colonna); };
+    txtDataDal = ui::box(FrameFiltri, QStringLiteral("txtDataDal"));
+    txtDataDal->setText(QStringLiteral("01/01/2000"));
+    txtDataAl = ui::box(FrameFiltri, QStringLiteral("txtDataAl"));
+    // Up to today, so that the latest movements are listed at once.
+    txtDataAl->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    txtSigla = ui::box(FrameFiltri, QStringLiteral("txtSigla"), 1);
+    txtNum = ui::box(FrameFiltri, QStringLiteral("txtNum"), 20);
+    txtSeriale = ui::box(FrameFiltri, QStringLiteral("txtSeriale"), 20);
+    txtCausale = scelta(FrameFiltri, "txtCausale");
+    cmdSelezCausale = ui::button(FrameFiltri, QStringLiteral("cmdSelezCausale"), QStringLiteral("..."));
+    txtTipoMovim = scelta(FrameFiltri, "txtTipoMovim");
+    ui::setTag(txtTipoMovim, QString());
+    txtTipoMovim->setMaxLength(1);
+    QFont grassetto = txtTipoMovim->font();
+    grassetto.setBold(true);
+    txtTipoMovim->setFont(grassetto);
+    colora(txtTipoMovim, Rosso);
+    txtID_CentroAss = scelta(FrameFiltri, "txtID_CentroAss");
+    cmdCercaCentroAssistenza = ui::button(FrameFiltri, QStringLiteral("cmdCercaCentroAssistenza"), QStringLiteral("..."));
+    txtID_Committente = scelta(FrameFiltri, "txtID_Committente");
+    cmdCercaCommittente = ui::button(FrameFiltri, QStringLiteral("cmdCercaCommittente"), QStringLiteral("..."));
+    cmdCerca = ui::button(FrameFiltri, QStringLiteral("cmdCerca"), QStringLiteral("C&erca"));
+
+    etichetta(QStringLiteral("Dal"), 0, 0);
+    g->addWidget(txtDataDal, 0, 1);
+    etichetta(QStringLiteral("al"), 0, 2);
+    g->addWidget(txtDataAl, 0, 3);
+    etichetta(QStringLiteral("Sigla Doc"), 0, 4);
+    g->addWidget(txtSigla, 0, 5);
+    etichetta(QStringLiteral("Num Doc"), 0, 6);
+    g->addWidget(txtNum, 0, 7);
+    etichetta(QStringLiteral("Seriale"), 0, 8);
+    g->addWidget(txtSeriale, 0, 9, 1, 2);
+    etichetta(QStringLiteral("Causale"), 1, 0);
+    g->addWidget(txtCausale, 1, 1, 1, 2);
+    g->addWidget(cmdSelezCausale, 1, 3);
+    etichetta(QStringLiteral("Movim."), 1, 4);
+    g->addWidget(txtTipoMovim, 1, 5);
+    etichetta(QStringLiteral("Centro Assistenza"), 2, 0);
+    g->addWidget(txtID_CentroAss, 2, 1, 1, 2);
+    g->addWidget(cmdCercaCentroAssistenza, 2, 3);
+    etichetta(QStringLiteral("Committente"), 2, 4);
+    g->addWidget(txtID_Committente, 2, 5, 1, 3);
+    g->addWidget(cmdCercaCommittente, 2, 8);
+    g->addWidget(cmdCerca, 2, 10);
+    top()->addWidget(FrameFiltri);
+
+    FrameElencoRecords = new QGroupBox(QStringLiteral("Movimentazione"), this);
+    FrameElencoRecords->setObjectName(QStringLiteral("FrameElencoRecords"));
+    auto* generale = static_cast<QVBoxLayout*>(layout());
+    generale->removeWidget(FG);
+    (new QVBoxLayout(FrameElencoRecords))->addWidget(FG);
+    generale->insertWidget(1, FrameElencoRecords, 1);
+    FG->setFontSize(8);
+
+    // Only the print and the close button below the list.
+    FrameBottoni->setFrameShape(QFrame::NoFrame);
+    cmdInserisci->hide();
+    cmdModifica->hide();
+    cmdElimina->hide();
+    cmdStampa = ui::button(FrameBottoni, QStringLiteral("cmdStampa"), QStringLiteral("&Stampa"));
+    static_cast<QHBoxLayout*>(FrameBottoni->layout())->insertWidget(0, cmdStampa);
+
+    dal_ = new frame::clsEnhTextBox(this);
+    dal_->SetProp(txtDataDal, QStringLiteral("Data"), true, true);
+    al_ = new frame::clsEnhTextBox(this);
+    al_->SetProp(txtDataAl, QStringLiteral("Data"), true, true);
+    txtID_CentroAss->installEventFilter(this);
+    txtID_Committente->installEventFilter(this);
+
+    connect(cmdCerca, &QPushButton::clicked, this, [this] { cmdCerca_Click(); });
+    connect(cmdSelezCausale, &QPushButton::clicked, this, [this] { cmdSelezCausale_Click(); });
+    connect(cmdCercaCentroAssistenza, &QPushButton::clicked, this, [this] { cmdCercaCentroAssistenza_Click(); });
+    connect(cmdCercaCommittente, &QPushButton::clicked, this, [this] { cmdCercaCommittente_Click(); });
+    connect(cmdStampa, &QPushButton::clicked, this, [this] { cmdStampa_Click(); });
+
+    ui::resizeTwips(this, 10875, 6495);
+}
+
+frmMain::~frmMain()
+{
+    // The wrappers go before their boxes, which would otherwise still call them while
+    // they are being destroyed.
+    delete dal_;
+    delete al_;
+}
+
+FiltroMovimenti frmMain::filtro() const
+{
+    FiltroMovimenti f;
+    f.dal = txtDataDal->text();
+    f.al = txtDataAl->text();
+    f.sigla = txtSigla->text();
+    f.num = txtNum->text();
+    f.seriale = txtSeriale->text();
+    f.idCausale = ui::tag(txtCausale);
+    f.causale = txtCausale->text();
+    f.idCentroAss = ui::tag(txtID_CentroAss);
+    f.centroAss = txtID_CentroAss->text();
+    f.idCommittente = ui::tag(txtID_Committente);
+    f.committente = txtID_Committente->text();
+    return f;
+}
+
+void frmMain::Form_Load()
+{
+    frame::Intercetta([&] {
+        cn_ = db::Connection::open(strConn_);
+        CaricaElenco();
+    });
+    ui::centreOnScreen(this);
+}
+
+void frmMain::CaricaElenco()
+{
+    if (!cn_)
+        return;
+    sqlElenco_ = sqlMovimenti(filtro());
+    auto elenco = cn_->openRecordset(sqlElenco_);
+    FG->fillFromRecordset(*elenco);
+    disponi();
+    if (FG->rows() > 1)
+        FG->select(1, 1);
+}
+
+void frmMain::cmdCerca_Click()
+{
+    frame::Intercetta([&] { CaricaElenco(); });
+}
+
+void frmMain::ricerca(Scelta s, QLineEdit* casella)
+{
+    frame::Intercetta([&] {
+        QString codice;
+        {
+            lookup::ZoomGenerale zoom;
+            zoom.Avvia(parametriRicerca(s, strConn_));
+            codice = zoom.GetCodiceSelezionato().toString();
+        }
+        std::optional<RigaScelta> riga;
+        if (!codice.isEmpty() && cn_)
+            riga = leggiScelta(*cn_, s, codice);
+        // A lookup closed without a choice removes the filter.
+        ui::setTag(casella, riga ? riga->id : QStringLiteral("0"));
+        casella->setText(riga ? riga->nome : QString());
+        if (s != Scelta::Causale)
+            return;
+        txtTipoMovim->setText(riga ? riga->tipoMovim : QString());
+        if (txtTipoMovim->text() == QLatin1String("E"))
+            colora(txtTipoMovim, Blu);
+        else if (txtTipoMovim->text() == QLatin1String("U"))
+            colora(txtTipoMovim, Rosso);
+    });
+}
+
+void frmMain::cmdSelezCausale_Click()
+{
+    ricerca(Scelta::Causale, txtCausale);
+}
+
+void frmMain::cmdCercaCentroAssistenza_Click()
+{
+    ricerca(Scelta::CentroAss, txtID_CentroAss);
+}
+
+void frmMain::cmdCercaCommittente_Click()
+{
+    ricerca(Scelta::Committente, txtID_Committente);
+}
+
+void frmMain::cmdStampa_Click()
+{
+    frame::Intercetta([&] {
+        if (!cn_ || sqlElenco_.isEmpty())
+            return;
+        report::showPreview(componiMovimenti(*cn_, sqlElenco_, descrizioneFiltri(filtro())), this);
+    });
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == txtID_CentroAss || watched == txtID_Committente)) {
+        const int tasto = static_cast<QKeyEvent*>(event)->key();
+        // Delete (or Cancel) clears the choice; Backspace does not.
+        if (tasto == Qt::Key_Delete || tasto == Qt::Key_Cancel) {
+            auto* casella = static_cast<QLineEdit*>(watched);
+            casella->clear();
+            ui::setTag(casella, QStringLiteral("0"));
+            return true;
+        }
+    }
+    return ui::ListDialog::eventFilter(watched, event);
+}
+
+void frmMain::resizeEvent(QResizeEvent* e)
+{
+    ui::ListDialog::resizeEvent(e);
+    disponi();
+}
+
+void frmMain::disponi()
+{
+    if (ui::widthTwips(this) <= 200)
+        return;
+    const int larghezza = ui::pixelsToTwipsX(FG->width());
+    int c = 1;
+    for (const auto& [intestazione, quota] : ColonneGriglia) {
+        if (c >= FG->cols())
+            break;
+        FG->setColWidth(c, int(std::lround(larghezza * quota)));
+        FG->setTextMatrix(0, c, QString::fromLatin1(intestazione));
+        ++c;
+    }
+}
+
+} // namespace fx::editors::transiti

@@ -1,0 +1,121 @@
+#include "editors/TransitiCellulari/rptMovimenti.h"
+
+#include "platform/types/ItalianFormat.h"
+
+#include <QDateTime>
+
+namespace fx::editors::transiti {
+
+using namespace fx::report;
+
+namespace {
+
+const QColor Grigio = QColor(224, 224, 224); // &H00E0E0E0
+
+FontSpec Tahoma(double size, bool bold = false)
+{
+    return FontSpec{QStringLiteral("Tahoma"), size, bold};
+}
+
+struct Colonna {
+    const char* campo;
+    const char* colonnaDati;
+    const char* intestazione;
+    Twips sinistra;
+    Twips larghezza;
+    const char* formato;
+};
+
+// clang-format off
+const Colonna Colonne[] = {
+    {"fldDataDoc",          "DataDoc",     "Data",              0,    1000, "dd/mm/yyyy"},
+    {"fldSigla",            "Sigla",       "Sigla",             1000, 550,  ""},
+    {"fldNum",              "Num",         "Numero",            1550, 1000, ""},
+    {"fldMovim",            "TipoMovim",   "Movim",             2550, 600,  ""},
+    {"fldSeriale",          "Matricola",   "Seriale",           3150, 1700, ""},
+    {"fldDescrizione",      "Descrizione", "Descrizione",       4850, 2550, ""},
+    {"fldCentroAssistenza", "CentroAss",   "Centro Assistenza", 7400, 1700, ""},
+    {"fldCommittente",      "Committente", "Committente",       9100, 1700, ""},
+};
+// clang-format on
+
+} // namespace
+
+rptMovimenti::rptMovimenti()
+{
+    page.setMargins(500);
+    printWidth = 10800;
+    caption = QStringLiteral("Movimenti apparecchiature");
+    documentName = caption;
+
+    Section& testata = pageHeader();
+    testata.height = 1300;
+    testata.addLabel(QStringLiteral("lblTitolo"), 0, 0, printWidth, 435, QStringLiteral("Movimentazione apparecchiature")).font
+        = Tahoma(16, true);
+    Label& filtri = testata.addLabel(QStringLiteral("lblFiltri"), 0, 500, printWidth, 255, QStringLiteral("filtri utilizzati"));
+    filtri.font = Tahoma(8.5);
+    Shape& cornice = testata.addShape(QStringLiteral("Shape1"), 0, 880, printWidth, 345);
+    cornice.backStyle = BackStyle::Opaque;
+    cornice.backColor = Grigio;
+    int n = 0;
+    for (const Colonna& c : Colonne) {
+        Label& l = testata.addLabel(QStringLiteral("lblColonna%1").arg(++n), c.sinistra + 30, 925, c.larghezza - 30, 255,
+            QString::fromUtf8(c.intestazione));
+        l.font = Tahoma(8.5, true);
+        l.wordWrap = false;
+    }
+
+    Section& d = detail();
+    d.height = 280;
+    d.backColor = Grigio;
+    for (const Colonna& c : Colonne) {
+        Field& f = d.addField(QString::fromLatin1(c.campo), c.sinistra + 30, 15, c.larghezza - 60, 250,
+            QString::fromLatin1(c.colonnaDati), QString::fromLatin1(c.formato));
+        f.font = Tahoma(8);
+        f.wordWrap = false;
+    }
+    d.onFormat = [this] {
+        detail().backStyle = ombreggiata_ ? BackStyle::Opaque : BackStyle::Transparent;
+        ombreggiata_ = !ombreggiata_;
+    };
+
+    Section& piede = pageFooter();
+    piede.height = 500;
+    piede.addLine(QStringLiteral("Line1"), 0, 45, printWidth, 45);
+    const FontSpec font = Tahoma(8.5);
+    piede.addLabel(QStringLiteral("lblPag"), 0, 150, 420, 255, QStringLiteral("Pag.")).font = font;
+    Field& pagina = piede.addField(QStringLiteral("fldPagina"), 420, 150, 450, 255);
+    pagina.special = Field::Special::PageNumber;
+    pagina.font = font;
+    pagina.alignment = Alignment::Right;
+    piede.addLabel(QStringLiteral("lblBarra"), 900, 150, 120, 255, QStringLiteral("/")).font = font;
+    Field& pagine = piede.addField(QStringLiteral("fldPagine"), 1020, 150, 450, 255);
+    pagine.special = Field::Special::PageCount;
+    pagine.font = font;
+    Label& ora = piede.addLabel(
+        QStringLiteral("lblDataOraStampa"), printWidth - 4000, 150, 4000, 255, QStringLiteral("data e ora della stampa"));
+    ora.font = Tahoma(7);
+    ora.alignment = Alignment::Right;
+    // Every page starts with a plain line. The footer is formatted when a line that was
+    // already formatted does not fit: that line opens the next page, so it is the one
+    // made plain here, and the line after it takes the grey.
+    piede.onFormat = [this] {
+        detail().backStyle = BackStyle::Transparent;
+        ombreggiata_ = true;
+    };
+
+    onReportStart = [this] {
+        control<Label>(QStringLiteral("lblDataOraStampa")).text
+            = QStringLiteral("Stampato il ") + italian::text(Value(QDateTime::currentDateTime()));
+    };
+}
+
+Document componiMovimenti(db::Connection& cn, const QString& sql, const QString& filtri)
+{
+    rptMovimenti report;
+    report.control<Label>(QStringLiteral("lblFiltri")).text = filtri;
+    report.setDataSource(cn, sql);
+    return report.run();
+}
+
+} // namespace fx::editors::transiti
