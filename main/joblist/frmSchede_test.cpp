@@ -223,13 +223,13 @@ TEST_P(JobListWindow, RowsAreColouredByAgeAndCardsWithSmsMarked)
                                 "EvidEntrataColor1 = 1193046, EvidEntrataColor2 = 6636321, DimFontElencoSchede = Null"));
     apri();
     ui::Grid* g = grid();
-    const int id = finestra_->colonne().ColID;
-    EXPECT_EQ(g->cellBackColor(rigaDi(201), id), -1);
-    EXPECT_EQ(g->cellBackColor(rigaDi(202), id), 1193046);
+    const int colId = finestra_->colonne().ColID;
+    EXPECT_EQ(g->cellBackColor(rigaDi(201), colId), -1);
+    EXPECT_EQ(g->cellBackColor(rigaDi(202), colId), 1193046);
     EXPECT_EQ(g->cellBackColor(rigaDi(202), g->cols() - 1), 1193046);
-    EXPECT_EQ(g->cellBackColor(rigaDi(203), id), 6636321);
-    EXPECT_EQ(g->cellBackColor(rigaDi(204), id), -1); // repaired
-    EXPECT_EQ(g->cellBackColor(rigaDi(205), id), -1); // returned
+    EXPECT_EQ(g->cellBackColor(rigaDi(203), colId), 6636321);
+    EXPECT_EQ(g->cellBackColor(rigaDi(204), colId), -1); // repaired
+    EXPECT_EQ(g->cellBackColor(rigaDi(205), colId), -1); // returned
     EXPECT_EQ(g->cellBackColor(rigaDi(202), 0), std::int64_t(ColoreSms));
     EXPECT_EQ(g->cellBackColor(rigaDi(204), 0), std::int64_t(ColoreSms));
     EXPECT_EQ(g->cellBackColor(rigaDi(203), 0), -1);
@@ -238,7 +238,7 @@ TEST_P(JobListWindow, RowsAreColouredByAgeAndCardsWithSmsMarked)
     finestra_.reset();
     apri();
     for (int r = 1; r < grid()->rows(); ++r) {
-        EXPECT_EQ(grid()->cellBackColor(r, id), -1);
+        EXPECT_EQ(grid()->cellBackColor(r, colId), -1);
         EXPECT_EQ(grid()->cellBackColor(r, 0), -1);
     }
 }

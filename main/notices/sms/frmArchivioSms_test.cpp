@@ -91,9 +91,9 @@ TEST_P(frmArchivioSmsTest, AperturaGrigliaEControlli)
                                                            {"Command1", "Invio SMS singolo personalizzato"},
                                                            {"cmdChiudi", "Chiudi"}};
     for (const auto& [nome, testo] : bottoni) {
-        auto* b = riquadro->findChild<QPushButton*>(QString::fromLatin1(nome));
-        ASSERT_NE(b, nullptr) << nome;
-        EXPECT_EQ(b->text(), QString::fromUtf8(testo));
+        auto* pulsante = riquadro->findChild<QPushButton*>(QString::fromLatin1(nome));
+        ASSERT_NE(pulsante, nullptr) << nome;
+        EXPECT_EQ(pulsante->text(), QString::fromUtf8(testo));
     }
     EXPECT_EQ(f->LabelCreditiRimasti->text(), QString());   // the phone has no credit
 
