@@ -854,7 +854,7 @@ TEST_P(JobCardWindow, EveryColumnRoundTripsThroughTheWindow)
                                                    {"txtID_CentroAss", QString::number(centro)},
                                                    {"txtCliente_NomeCognome", QString::number(cliente)}};
     for (const auto& [box, valore] : tag)
-        c<QLineEdit>(*f, box)->setProperty("tag", valore);
+        ui::setTag(c<QLineEdit>(*f, box), valore);
     const QString codice = testo(*f, "txtCodBarre");
     c<QPushButton>(*f, "cmdSalva")->click();
     ASSERT_TRUE(dialoghi_.requests().empty()) << dialoghi_.messages().front().toStdString();
