@@ -25,13 +25,6 @@ namespace fx::editors::posta {
 
 namespace {
 
-QLineEdit* riga(QFormLayout* form, QWidget* padre, const char* nome, const char* etichetta)
-{
-    QLineEdit* e = ui::box(padre, QString::fromLatin1(nome), LunghezzaTesto);
-    form->addRow(QString::fromUtf8(etichetta), e);
-    return e;
-}
-
 void grassetto(QWidget* w, bool si)
 {
     QFont f = w->font();
@@ -86,10 +79,14 @@ frmModelli::frmModelli(QString strConn, QWidget* parent) : QDialog(parent), strC
     FrameDettaglioModello = new QGroupBox(QStringLiteral("Modello Email"), this);
     FrameDettaglioModello->setObjectName(QStringLiteral("FrameDettaglioModello"));
     auto* form = new QFormLayout(FrameDettaglioModello);
-    txtMittente = riga(form, FrameDettaglioModello, "txtMittente", "Mittente");
-    txtDestinatarioCC = riga(form, FrameDettaglioModello, "txtDestinatarioCC", "Destinatario In Copia (CC)");
-    txtDestinatarioBCC = riga(form, FrameDettaglioModello, "txtDestinatarioBCC", "Destinatario In Copia Nascosta (BCC)");
-    txtOggetto = riga(form, FrameDettaglioModello, "txtOggetto", "Oggetto");
+    txtMittente
+        = ui::formBox(form, FrameDettaglioModello, QStringLiteral("txtMittente"), QStringLiteral("Mittente"), LunghezzaTesto);
+    txtDestinatarioCC = ui::formBox(form, FrameDettaglioModello, QStringLiteral("txtDestinatarioCC"),
+        QStringLiteral("Destinatario In Copia (CC)"), LunghezzaTesto);
+    txtDestinatarioBCC = ui::formBox(form, FrameDettaglioModello, QStringLiteral("txtDestinatarioBCC"),
+        QStringLiteral("Destinatario In Copia Nascosta (BCC)"), LunghezzaTesto);
+    txtOggetto
+        = ui::formBox(form, FrameDettaglioModello, QStringLiteral("txtOggetto"), QStringLiteral("Oggetto"), LunghezzaTesto);
     txtCorpo = ui::textArea(FrameDettaglioModello, QStringLiteral("txtCorpo"));
     txtCorpo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     form->addRow(QStringLiteral("Corpo Email"), txtCorpo);

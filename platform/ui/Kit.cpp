@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,6 +26,13 @@ QLineEdit* box(QWidget* parent, const QString& name, int maxLength)
     e->setObjectName(name);
     if (maxLength > 0)
         e->setMaxLength(maxLength);
+    return e;
+}
+
+QLineEdit* formBox(QFormLayout* form, QWidget* parent, const QString& name, const QString& caption, int maxLength)
+{
+    QLineEdit* e = box(parent, name, maxLength);
+    form->addRow(caption, e);
     return e;
 }
 
@@ -64,8 +72,7 @@ void fillCodeList(QComboBox* list, fx::db::Recordset& rows, const QString& first
     list->clear();
     if (!firstItem.isEmpty())
         list->addItem(firstItem, firstCode);
-    for (; !rows.eof(); rows.moveNext())
-        list->addItem(fx::italian::text(rows.value(1)), qlonglong(rows.value(0).toInt()));
+    for (; !rows.eof(); rows.moveNext()) list->addItem(fx::italian::text(rows.value(1)), qlonglong(rows.value(0).toInt()));
     list->setCurrentIndex(-1);
 }
 

@@ -7,13 +7,16 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
 class QObject;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
-namespace fx::db { class Recordset; }
+namespace fx::db {
+class Recordset;
+}
 
 namespace fx::ui {
 
@@ -22,6 +25,9 @@ QLineEdit* box(QWidget* parent, const QString& name, int maxLength = 0);
 QPlainTextEdit* textArea(QWidget* parent, const QString& name);
 QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& text);
 QComboBox* list(QWidget* parent, const QString& name);
+
+// A box with its caption on the left, as a new row of a form.
+QLineEdit* formBox(QFormLayout* form, QWidget* parent, const QString& name, const QString& caption, int maxLength = 0);
 
 // The Tag of a control: empty when never set.
 inline constexpr char kTagProperty[] = "Tag";

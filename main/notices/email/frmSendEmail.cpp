@@ -2,13 +2,13 @@
 
 #include "main/notices/email/InvioEmail.h"
 
+#include "components/utilfunctions/UtilFunctions.h"
 #include "main/frame/Contesto.h"
 #include "main/frame/Errori.h"
 #include "platform/db/Connection.h"
+#include "platform/os/SecretStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Kit.h"
-#include "platform/os/SecretStore.h"
-#include "components/utilfunctions/UtilFunctions.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -25,14 +25,6 @@ namespace {
 
 const QColor RossoScuro(192, 0, 0);
 const QColor BluScuro(0, 0, 192);
-
-// A box of the template with its caption on the left.
-QLineEdit* riga(QFormLayout* form, QWidget* padre, const char* nome, const char* etichetta)
-{
-    QLineEdit* e = ui::box(padre, QString::fromLatin1(nome));
-    form->addRow(QString::fromUtf8(etichetta), e);
-    return e;
-}
 
 } // namespace
 
@@ -62,11 +54,14 @@ frmSendEmail::frmSendEmail(QString strConn, UtilFunctions* util, QWidget* parent
     FrameDettaglioModello = new QGroupBox(QStringLiteral("Modello Email"), this);
     FrameDettaglioModello->setObjectName(QStringLiteral("FrameDettaglioModello"));
     auto* form = new QFormLayout(FrameDettaglioModello);
-    txtMittente = riga(form, FrameDettaglioModello, "txtMittente", "Mittente");
-    txtDestinatarioCC = riga(form, FrameDettaglioModello, "txtDestinatarioCC", "Destinatario In Copia (CC)");
-    txtDestinatarioBCC = riga(form, FrameDettaglioModello, "txtDestinatarioBCC", "Destinatario In Copia Nascosta (BCC)");
-    txtPrimoDestinatario = riga(form, FrameDettaglioModello, "txtPrimoDestinatario", "Destinatario");
-    txtOggetto = riga(form, FrameDettaglioModello, "txtOggetto", "Oggetto");
+    txtMittente = ui::formBox(form, FrameDettaglioModello, QStringLiteral("txtMittente"), QStringLiteral("Mittente"));
+    txtDestinatarioCC = ui::formBox(
+        form, FrameDettaglioModello, QStringLiteral("txtDestinatarioCC"), QStringLiteral("Destinatario In Copia (CC)"));
+    txtDestinatarioBCC = ui::formBox(form, FrameDettaglioModello, QStringLiteral("txtDestinatarioBCC"),
+        QStringLiteral("Destinatario In Copia Nascosta (BCC)"));
+    txtPrimoDestinatario
+        = ui::formBox(form, FrameDettaglioModello, QStringLiteral("txtPrimoDestinatario"), QStringLiteral("Destinatario"));
+    txtOggetto = ui::formBox(form, FrameDettaglioModello, QStringLiteral("txtOggetto"), QStringLiteral("Oggetto"));
     txtCorpo = ui::textArea(FrameDettaglioModello, QStringLiteral("txtCorpo"));
     txtCorpo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     form->addRow(QStringLiteral("Corpo Email"), txtCorpo);
@@ -171,8 +166,8 @@ void frmSendEmail::cmdInvia_Click()
     // The multi-line box gives LF line ends; the message keeps CR LF, as the body was typed.
     QString corpo = txtCorpo->toPlainText();
     corpo.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\n', QLatin1String("\r\n"));
-    const DatiEmail dati{txtMittente->text(), txtPrimoDestinatario->text(), txtDestinatarioCC->text(),
-                         txtDestinatarioBCC->text(), txtOggetto->text(), corpo};
+    const DatiEmail dati{txtMittente->text(), txtPrimoDestinatario->text(), txtDestinatarioCC->text(), txtDestinatarioBCC->text(),
+        txtOggetto->text(), corpo};
     if (const QString errore = ControllaEmail(dati); !errore.isEmpty()) {
         ui::MsgBox(errore, ui::OkOnly, QStringLiteral("Attenzione"));
         return;
