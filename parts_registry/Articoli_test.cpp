@@ -44,12 +44,12 @@ TEST(Iva, NetToGrossAndBackRoundTheVatToTheCent)
     for (const Caso& c : scorpora) EXPECT_EQ(testo(ScorporaIva(euro(c.lordo), c.aliquota)), c.netto) << c.lordo;
 }
 
-class Util : public ::testing::Test {
+class CodiceArticolo : public ::testing::Test {
 protected:
     std::unique_ptr<UtilFunctions> util = makeUtilFunctions();
 };
 
-TEST_F(Util, ATypedCodeIsUpperCasedCheckedAndCopiedToAnEmptyBarcode)
+TEST_F(CodiceArticolo, ATypedCodeIsUpperCasedCheckedAndCopiedToAnEmptyBarcode)
 {
     struct Caso {
         const char* digitato;
@@ -102,7 +102,7 @@ TEST(Inventario, TheRowsLeftOutByTheOptions)
     }
 }
 
-TEST(Elenco, TheFilterDescriptionNamesTypeAndBrand)
+TEST(DescrizioneFiltri, NamesTypeAndBrand)
 {
     EXPECT_EQ(descrizioneFiltri(QString(), QString()), "");
     EXPECT_EQ(descrizioneFiltri(QStringLiteral("Cellulare"), QString()), "Tipo: Cellulare");
@@ -112,7 +112,7 @@ TEST(Elenco, TheFilterDescriptionNamesTypeAndBrand)
 
 // --- On the database -----------------------------------------------------------------
 
-class Registro : public test::SchemaTest {
+class Schedario : public test::SchemaTest {
 protected:
     void SetUp() override
     {
@@ -155,7 +155,7 @@ protected:
     long long nokia_ = 0, apple_ = 0, cellulare_ = 0, carico_ = 0;
 };
 
-TEST_P(Registro, TheStockIsTheSumOfTheLinesOfTheCodeIgnoringCase)
+TEST_P(Schedario, TheStockIsTheSumOfTheLinesOfTheCodeIgnoringCase)
 {
     riga("ABC-1", 5, 1);
     riga("abc-1", 3, 1);
@@ -176,7 +176,7 @@ TEST_P(Registro, TheStockIsTheSumOfTheLinesOfTheCodeIgnoringCase)
     EXPECT_TRUE(righe[1][1].isNull());
 }
 
-TEST_P(Registro, ANewArticleTakesItsKeyFromTheInsertWithEveryColumn)
+TEST_P(Schedario, ANewArticleTakesItsKeyFromTheInsertWithEveryColumn)
 {
     Articolo a = articolo("DSP'01", "Display d'epoca", "8001234567890");
     a.annotazioni = QStringLiteral("l'ultimo");
@@ -217,7 +217,7 @@ TEST_P(Registro, ANewArticleTakesItsKeyFromTheInsertWithEveryColumn)
     EXPECT_EQ(idDelCodice(db(), QStringLiteral("DSP")), 0);
 }
 
-TEST_P(Registro, ACodeOrBarcodeOfAnotherArticleIsRefusedAndNothingIsWritten)
+TEST_P(Schedario, ACodeOrBarcodeOfAnotherArticleIsRefusedAndNothingIsWritten)
 {
     const long long vetro = nuovo(articolo("VETRO", "Vetro iPhone", "111"));
     nuovo(articolo("BATT", "Batteria Nokia", "222"));
@@ -254,7 +254,7 @@ TEST_P(Registro, ACodeOrBarcodeOfAnotherArticleIsRefusedAndNothingIsWritten)
     EXPECT_EQ(caricaArticolo(db(), vetro)->descrizione, "Vetro iPhone 12");
 }
 
-TEST_P(Registro, AnArticleDeletedMeanwhileFailsItsSaveWithoutARow)
+TEST_P(Schedario, AnArticleDeletedMeanwhileFailsItsSaveWithoutARow)
 {
     const long long id = nuovo(articolo("VETRO", "Vetro"));
     db().execute(QStringLiteral("Delete From TPezziSchedario"));
@@ -262,7 +262,7 @@ TEST_P(Registro, AnArticleDeletedMeanwhileFailsItsSaveWithoutARow)
     EXPECT_EQ(articoli(), 0);
 }
 
-TEST_P(Registro, ASavedCodeChangeTakesTheArticlesLinesAlong)
+TEST_P(Schedario, ASavedCodeChangeTakesTheArticlesLinesAlong)
 {
     const long long id = nuovo(articolo("VECCHIO", "Vetro"));
     riga("VECCHIO", 4, 1);
@@ -271,7 +271,7 @@ TEST_P(Registro, ASavedCodeChangeTakesTheArticlesLinesAlong)
     EXPECT_EQ(Giacenza(db(), QStringLiteral("NUOVO")), 4);
 }
 
-TEST_P(Registro, TwoWorkstationsCreatingArticlesAtOnceGetTwoArticles)
+TEST_P(Schedario, TwoWorkstationsCreatingArticlesAtOnceGetTwoArticles)
 {
     std::atomic<int> errori{0};
     std::atomic<int> rifiutati{0};
@@ -303,7 +303,7 @@ TEST_P(Registro, TwoWorkstationsCreatingArticlesAtOnceGetTwoArticles)
     EXPECT_EQ(conta(QStringLiteral("Select Count(*) From TPezziSchedario Where Codice Like 'COMUNE%'")), 15);
 }
 
-TEST_P(Registro, TheCodeChangeMovesArticleAndLinesTogether)
+TEST_P(Schedario, TheCodeChangeMovesArticleAndLinesTogether)
 {
     const long long id = nuovo(articolo("VECCHIO", "Vetro"));
     nuovo(articolo("ALTRO", "Batteria"));
@@ -344,7 +344,7 @@ TEST_P(Registro, TheCodeChangeMovesArticleAndLinesTogether)
     EXPECT_EQ(Giacenza(db(), QStringLiteral("ORFANO")), 2);
 }
 
-TEST_P(Registro, TheCopyTakesANewUpperCaseCodeWithoutBarcodeOrStock)
+TEST_P(Schedario, TheCopyTakesANewUpperCaseCodeWithoutBarcodeOrStock)
 {
     Articolo a = articolo("VETRO", "Vetro", "8001234567890");
     a.przList[0] = euro("12,5");
@@ -395,7 +395,7 @@ TEST_P(Registro, TheCopyTakesANewUpperCaseCodeWithoutBarcodeOrStock)
     EXPECT_EQ(Giacenza(db(), QStringLiteral("VETRO")), 5);
 }
 
-TEST_P(Registro, AnArticleWithLinesIsNeverDeleted)
+TEST_P(Schedario, AnArticleWithLinesIsNeverDeleted)
 {
     const long long usato = nuovo(articolo("USATO", "Usato"));
     const long long libero = nuovo(articolo("LIBERO", "Libero"));
@@ -409,7 +409,7 @@ TEST_P(Registro, AnArticleWithLinesIsNeverDeleted)
     EXPECT_FALSE(haMovimenti(db(), QStringLiteral("LIBERO")));
 }
 
-TEST_P(Registro, TheListFiltersOnTheSixBoxes)
+TEST_P(Schedario, TheListFiltersOnTheSixBoxes)
 {
     Articolo a = articolo("DSP01", "Display iPhone", "8001234567890");
     a.annotazioni = QStringLiteral("Originale");
@@ -459,7 +459,7 @@ TEST_P(Registro, TheListFiltersOnTheSixBoxes)
     EXPECT_EQ(tutte.parametri, (Params{"a%", "b%", "d%", "c"}));
 }
 
-TEST_P(Registro, ARowIsReadAgainWhateverTheFilters)
+TEST_P(Schedario, ARowIsReadAgainWhateverTheFilters)
 {
     Articolo a = articolo("DSP01", "Display", "123");
     a.idMarca = apple_;
@@ -473,7 +473,7 @@ TEST_P(Registro, ARowIsReadAgainWhateverTheFilters)
     EXPECT_FALSE(rigaElenco(db(), id));
 }
 
-TEST_P(Registro, DefaultRatesAndSupplierNames)
+TEST_P(Schedario, DefaultRatesAndSupplierNames)
 {
     db().execute(QStringLiteral("Update TImpostazioni Set AliqIvaAcquistoPredef = 22, AliqIvaVenditaPredef = 10"));
     const AliquotePredefinite a = aliquotePredefinite(db());
@@ -484,6 +484,6 @@ TEST_P(Registro, DefaultRatesAndSupplierNames)
     EXPECT_FALSE(ragioneSocialeFornitore(db(), id + 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, Registro, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Motori, Schedario, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 } // namespace

@@ -32,7 +32,7 @@ const QString C = QString(QChar(0x00E7));
 constexpr std::int64_t Giallo = 0x0000FFFF;
 constexpr std::int64_t Bianco = 0x00FFFFFF;
 
-class Elenco : public test::RegistroDiProva {
+class ElencoArticoli : public test::RegistroDiProva {
 protected:
     void SetUp() override
     {
@@ -130,7 +130,7 @@ protected:
     long long dsp_ = 0, bat_ = 0, vtr_ = 0;
 };
 
-TEST_P(Elenco, EveryArticleByCodeWithZeroPricesBlank)
+TEST_P(ElencoArticoli, EveryArticleByCodeWithZeroPricesBlank)
 {
     frmMain& f = apri();
     EXPECT_EQ(f.windowTitle(), "Schede Materiali Ricambi");
@@ -152,7 +152,7 @@ TEST_P(Elenco, EveryArticleByCodeWithZeroPricesBlank)
     EXPECT_EQ(f.cboTipoApparecchio->itemText(0), "Non Specificato - 0");
 }
 
-TEST_P(Elenco, TheSearchTakesTheFiltersAndResetClearsThemOnly)
+TEST_P(ElencoArticoli, TheSearchTakesTheFiltersAndResetClearsThemOnly)
 {
     frmMain& f = apri();
     f.txtDescrizione->setText(QStringLiteral("%iphone"));
@@ -180,7 +180,7 @@ TEST_P(Elenco, TheSearchTakesTheFiltersAndResetClearsThemOnly)
     EXPECT_EQ(codici().size(), 3);
 }
 
-TEST_P(Elenco, ANewArticleShowsAtTheTopHighlightedWhateverTheFilters)
+TEST_P(ElencoArticoli, ANewArticleShowsAtTheTopHighlightedWhateverTheFilters)
 {
     frmMain& f = apri();
     f.txtCodice->setText(QStringLiteral("DSP"));
@@ -209,7 +209,7 @@ TEST_P(Elenco, ANewArticleShowsAtTheTopHighlightedWhateverTheFilters)
     EXPECT_EQ(codici(), (QStringList{"ZZZ", "DSP01"}));
 }
 
-TEST_P(Elenco, AChangedArticleIsReadAgainInItsRow)
+TEST_P(ElencoArticoli, AChangedArticleIsReadAgainInItsRow)
 {
     frmMain& f = apri();
     f.FG->select(2, 1);
@@ -234,7 +234,7 @@ TEST_P(Elenco, AChangedArticleIsReadAgainInItsRow)
     EXPECT_EQ(f.FG->cellBackColor(2, 1), Bianco);
 }
 
-TEST_P(Elenco, TheDuplicateAsksForAValidNewCodeAndCopiesWithoutTheBarcode)
+TEST_P(ElencoArticoli, TheDuplicateAsksForAValidNewCodeAndCopiesWithoutTheBarcode)
 {
     frmMain& f = apri();
     f.FG->select(2, 1);
@@ -270,7 +270,7 @@ TEST_P(Elenco, TheDuplicateAsksForAValidNewCodeAndCopiesWithoutTheBarcode)
     EXPECT_EQ(articoli(), 4);
 }
 
-TEST_P(Elenco, AnArticleWithLinesStaysOneWithoutLeavesListAndTable)
+TEST_P(ElencoArticoli, AnArticleWithLinesStaysOneWithoutLeavesListAndTable)
 {
     frmMain& f = apri();
     ui::DialogScript risposte;
@@ -292,7 +292,7 @@ TEST_P(Elenco, AnArticleWithLinesStaysOneWithoutLeavesListAndTable)
     EXPECT_EQ(articoli(), 2);
 }
 
-TEST_P(Elenco, TheRowCommandsDoNothingOnAnEmptyList)
+TEST_P(ElencoArticoli, TheRowCommandsDoNothingOnAnEmptyList)
 {
     frmMain& f = apri();
     f.txtCodice->setText(QStringLiteral("NESSUNO"));
@@ -306,7 +306,7 @@ TEST_P(Elenco, TheRowCommandsDoNothingOnAnEmptyList)
     EXPECT_EQ(articoli(), 3);
 }
 
-TEST_P(Elenco, TheInventoryPrintsStockMinimumAndPrices)
+TEST_P(ElencoArticoli, TheInventoryPrintsStockMinimumAndPrices)
 {
     apri();
     int pagine = 0;
@@ -325,7 +325,7 @@ TEST_P(Elenco, TheInventoryPrintsStockMinimumAndPrices)
     EXPECT_EQ(lineaDi(p, QStringLiteral("VTR'03")), "VTR'03 Vetro d'iPhone 0,00 0,00 0,00 0 0");
 }
 
-TEST_P(Elenco, TheInventoryWithVatAndItsRowRules)
+TEST_P(ElencoArticoli, TheInventoryWithVatAndItsRowRules)
 {
     apri();
     const QString iva = stampa({&frmOpzioniStampa::chkPrezziConIva});
@@ -346,7 +346,7 @@ TEST_P(Elenco, TheInventoryWithVatAndItsRowRules)
     EXPECT_FALSE(stampa({&frmOpzioniStampa::chkSottoScorta}).contains(QStringLiteral("BAT02")));
 }
 
-TEST_P(Elenco, TheInventoryByBrandAndWithTheListsFilters)
+TEST_P(ElencoArticoli, TheInventoryByBrandAndWithTheListsFilters)
 {
     frmMain& f = apri();
     const QString marca = stampa({&frmOpzioniStampa::chkOrdinaMarca});
@@ -365,7 +365,7 @@ TEST_P(Elenco, TheInventoryByBrandAndWithTheListsFilters)
     EXPECT_FALSE(filtrata.contains(QStringLiteral("BAT02")));
 }
 
-TEST_P(Elenco, ALongInventoryNumbersItsPages)
+TEST_P(ElencoArticoli, ALongInventoryNumbersItsPages)
 {
     for (int i = 1; i <= 60; ++i)
         nuovo(articolo(QStringLiteral("ART%1").arg(i, 3, 10, QChar(u'0')).toLatin1().constData(), "Cover"));
@@ -383,7 +383,7 @@ TEST_P(Elenco, ALongInventoryNumbersItsPages)
 
 // --- The start -----------------------------------------------------------------------
 
-class Avvio : public Elenco {
+class AvvioSchedario : public ElencoArticoli {
 protected:
     frame::RigaAvvio riga(const QString& codice)
     {
@@ -401,7 +401,7 @@ protected:
     }
 };
 
-TEST_P(Avvio, AnEmptyCodeOpensTheList)
+TEST_P(AvvioSchedario, AnEmptyCodeOpensTheList)
 {
     ui::DialogScript risposte;
     EXPECT_TRUE(avviaSchedario(riga(QString()), *util));
@@ -414,7 +414,7 @@ TEST_P(Avvio, AnEmptyCodeOpensTheList)
     EXPECT_TRUE(risposte.requests().empty());
 }
 
-TEST_P(Avvio, AKnownCodeOpensItsRecordAndTheProgramEndsWithIt)
+TEST_P(AvvioSchedario, AKnownCodeOpensItsRecordAndTheProgramEndsWithIt)
 {
     for (const auto& [codice, id] : {std::pair{QStringLiteral("DSP01"), dsp_}, std::pair{QStringLiteral("VTR'03"), vtr_}}) {
         long long mostrato = -1;
@@ -431,7 +431,7 @@ TEST_P(Avvio, AKnownCodeOpensItsRecordAndTheProgramEndsWithIt)
     }
 }
 
-TEST_P(Avvio, AnUnknownOrBlankCodeEndsSilently)
+TEST_P(AvvioSchedario, AnUnknownOrBlankCodeEndsSilently)
 {
     ui::DialogScript risposte;
     for (const QString& codice : {QStringLiteral("NESSUNO"), QStringLiteral("   "), QStringLiteral("' or 1=1 or '")}) {
@@ -443,7 +443,7 @@ TEST_P(Avvio, AnUnknownOrBlankCodeEndsSilently)
 }
 
 // The program itself: a line without "ç", an unknown code and a blank code end it at once.
-TEST_P(Avvio, TheProgramEndsAtOnceWithoutAnArticleOrASeparator)
+TEST_P(AvvioSchedario, TheProgramEndsAtOnceWithoutAnArticleOrASeparator)
 {
     const QString strConn = database().connectionString();
     for (const QStringList& argomenti : {QStringList{strConn}, QStringList{strConn + C + QStringLiteral("NESSUNO")},
@@ -459,7 +459,7 @@ TEST_P(Avvio, TheProgramEndsAtOnceWithoutAnArticleOrASeparator)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, Avvio, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
-INSTANTIATE_TEST_SUITE_P(Motori, Elenco, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Motori, AvvioSchedario, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Motori, ElencoArticoli, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 } // namespace
