@@ -381,6 +381,50 @@ TEST_P(ElencoArticoli, ALongInventoryNumbersItsPages)
     EXPECT_TRUE(p.contains(QStringLiteral("ART060")));
 }
 
+TEST_P(ElencoArticoli, TheOptionsStayOpenAndAreRefilledByTheList)
+{
+    frmMain& f = apri();
+    f.cmdStampa->click();
+    frmOpzioniStampa* o = f.opzioniStampa();
+    ASSERT_NE(o, nullptr);
+    EXPECT_TRUE(o->strFiltriQuery.sql.isEmpty());
+    EXPECT_EQ(o->strFiltriDescrizione, "");
+    for (QCheckBox* c : {o->chkOrdinaMarca, o->chkEscludiGiacZero, o->chkPrezziConIva, o->chkSottoScorta})
+        EXPECT_FALSE(c->isChecked());
+    f.txtCodice->setText(QStringLiteral("DSP"));
+    f.cmdCerca->click();
+    f.cboTipoApparecchio->setCurrentIndex(f.cboTipoApparecchio->findText(QStringLiteral("Cellulare")));
+    f.cboMarca->setCurrentIndex(f.cboMarca->findText(QStringLiteral("Apple")));
+    f.cmdStampa->click();
+    EXPECT_EQ(f.opzioniStampa(), o);
+    EXPECT_EQ(o->strFiltriQuery.sql, " and t1.Codice Like ?");
+    EXPECT_EQ(o->strFiltriQuery.parametri, Params{"DSP%"});
+    EXPECT_EQ(o->strFiltriDescrizione, "Tipo: Cellulare - Marca: Apple");
+    // Closing the list leaves the options open.
+    f.cmdChiudi->click();
+    EXPECT_TRUE(o->isVisible());
+    o->cmdChiudi->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(f.opzioniStampa(), nullptr);
+}
+
+TEST_P(ElencoArticoli, APrintThatCannotReadIsReportedAndTheOptionsStay)
+{
+    QTemporaryDir dir;
+    frmOpzioniStampa o(QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("manca.db")));
+    o.show();
+    ui::DialogScript risposte;
+    bool aperta = false;
+    report::setPreviewHook([&](report::Preview& p) {
+        aperta = true;
+        p.close();
+    });
+    o.cmdStampa->click();
+    EXPECT_FALSE(aperta);
+    EXPECT_EQ(risposte.messages().size(), 1u);
+    EXPECT_TRUE(o.isVisible());
+}
+
 // --- The start -----------------------------------------------------------------------
 
 class AvvioSchedario : public ElencoArticoli {
