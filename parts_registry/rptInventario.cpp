@@ -92,8 +92,10 @@ rptInventario::rptInventario()
     for (const Colonna& c : Colonne) {
         Label& l = testata.addLabel(QStringLiteral("lbl") + QString::fromLatin1(c.campo).mid(3), c.sinistra + 30, 925,
             c.larghezza - 60, 255, QString::fromUtf8(c.intestazione));
-        l.font = Tahoma(8.5, true);
+        l.font = Tahoma(8, true);
         l.wordWrap = false;
+        // The narrow columns' headings may reach into the gap beside them.
+        l.clip = false;
         if (c.aDestra)
             l.alignment = Alignment::Right;
     }
