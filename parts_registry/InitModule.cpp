@@ -1,0 +1,14 @@
+// PezziSchedario: the spare-parts registry.
+#include "components/utilfunctions/UtilFunctions.h"
+#include "components/utilfunctions/UtilFunctionsMsgBox.h"
+#include "main/frame/AvvioSP.h"
+#include "parts_registry/Programma.h"
+
+int main(int argc, char** argv)
+{
+    static fx::UtilFunctionsMsgBox utilUi;
+    SetUtilFunctionsUi(&utilUi);
+    const std::unique_ptr<fx::UtilFunctions> util = fx::makeUtilFunctions();
+    return fx::frame::eseguiProgrammaSP(argc, argv, QStringLiteral("PezziSchedario"), 2,
+        [&](const fx::frame::RigaAvvio& riga) { return fx::registry::avviaSchedario(riga, *util); });
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The start of PezziSchedario once its command line is read: field 2 empty opens the
+// article list; the code of an article opens its record window, and the program ends when
+// it closes; any other code (unknown, or only blanks) ends the program without a window.
+#include "main/frame/AvvioSP.h"
+
+namespace fx {
+class UtilFunctions;
+}
+
+namespace fx::registry {
+
+// True when the list window was shown (the program runs until its windows close).
+bool avviaSchedario(const frame::RigaAvvio& riga, UtilFunctions& util);
+
+} // namespace fx::registry

@@ -1,0 +1,483 @@
+#include "parts_registry/frmEdit.h"
+
+#include "components/lookup/ZoomGenerale.h"
+#include "components/utilfunctions/UtilFunctions.h"
+#include "main/frame/Errori.h"
+#include "main/frame/clsEnhTextBox.h"
+#include "parts_registry/Articoli.h"
+#include "parts_registry/Elenco.h"
+#include "parts_registry/Giacenza.h"
+#include "parts_registry/Iva.h"
+#include "platform/db/Connection.h"
+#include "platform/types/ComError.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Kit.h"
+#include "platform/ui/Twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace fx::registry {
+
+namespace {
+
+const QString Attenzione = QStringLiteral("Attenzione");
+const QString TestoIvaEsclusa = QStringLiteral("Inserimento/Visualizzazione Prezzi IVA ESCLUSA");
+const QString TestoIvaInclusa = QStringLiteral("Inserimento/Visualizzazione Prezzi IVA INCLUSA");
+const QString MessaggioIvaEsclusa = QStringLiteral("Tutti i Prezzi Visualizzati e/o Inseriti vengono considerati IVA ESCLUSA");
+const QString MessaggioIvaInclusa = QStringLiteral("Tutti i Prezzi Visualizzati e/o Inseriti vengono considerati IVA INCLUSA");
+
+void sfondo(QLineEdit* b, std::uint32_t rgb)
+{
+    QPalette p = b->palette();
+    p.setColor(QPalette::Base, ui::fromOleColor(rgb));
+    b->setPalette(p);
+}
+
+[[noreturn]] void nonNumero(const QLineEdit* b)
+{
+    throw ComError(ComError::TypeMismatch, QStringLiteral("PezziSchedario"),
+        QStringLiteral("Tipo non corrispondente: ") + b->objectName() + QStringLiteral(" = \"") + b->text()
+            + QStringLiteral("\""));
+}
+
+Currency importo(const QLineEdit* b)
+{
+    const auto v = italian::parseAmount(b->text());
+    if (!v)
+        nonNumero(b);
+    return *v;
+}
+
+double numero(const QLineEdit* b)
+{
+    const auto v = italian::parseNumber(b->text());
+    if (!v)
+        nonNumero(b);
+    return *v;
+}
+
+long long idScelto(const QComboBox* c)
+{
+    return c->currentIndex() < 0 ? 0 : c->currentData().toLongLong();
+}
+
+void seleziona(QComboBox* c, long long id)
+{
+    const int i = c->findData(qlonglong(id));
+    if (i >= 0)
+        c->setCurrentIndex(i);
+}
+
+} // namespace
+
+QLineEdit* frmEdit::prezzo(QWidget* parent, const QString& nome, const QString& tip)
+{
+    QLineEdit* b = ui::box(parent, nome, 8);
+    b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    b->setText(QStringLiteral("0,00"));
+    b->setToolTip(tip);
+    return b;
+}
+
+frmEdit::frmEdit(QString strConn, UtilFunctions& util, QWidget* parent)
+    : QDialog(parent), strConn_(std::move(strConn)), util_(util)
+{
+    setObjectName(QStringLiteral("frmEdit"));
+    setWindowTitle(QStringLiteral("Modifica Articolo"));
+    setModal(true);
+
+    auto* generale = new QVBoxLayout(this);
+    auto* g = new QGridLayout;
+    generale->addLayout(g);
+    int riga = 0;
+    const auto etichetta = [&](const QString& testo, QWidget* w, int r, int c) {
+        auto* l = new QLabel(testo, this);
+        l->setBuddy(w);
+        g->addWidget(l, r, c, Qt::AlignRight | Qt::AlignVCenter);
+    };
+
+    txtCodice = ui::box(this, QStringLiteral("txtCodice"), 30);
+    txtCodice->setToolTip(QStringLiteral("Per cambiare un codice articolo gi\u00e0 memorizzato, premere F5 stando sul campo"));
+    etichetta(QStringLiteral("Codice Articolo"), txtCodice, riga, 0);
+    g->addWidget(txtCodice, riga, 1);
+    txtCodBarre = ui::box(this, QStringLiteral("txtCodBarre"), 20);
+    etichetta(QStringLiteral("Codice a Barre"), txtCodBarre, riga, 2);
+    g->addWidget(txtCodBarre, riga++, 3);
+    txtDescrizione = ui::box(this, QStringLiteral("txtDescrizione"), 255);
+    etichetta(QStringLiteral("Descrizione"), txtDescrizione, riga, 0);
+    g->addWidget(txtDescrizione, riga++, 1, 1, 3);
+    txtPosizioneMagazzino = ui::box(this, QStringLiteral("txtPosizioneMagazzino"), 50);
+    etichetta(QStringLiteral("Posizione in Magazzino"), txtPosizioneMagazzino, riga, 0);
+    g->addWidget(txtPosizioneMagazzino, riga++, 1);
+    cboTipoApparecchio = ui::list(this, QStringLiteral("cboTipoApparecchio"));
+    etichetta(QStringLiteral("Categoria di Appartenenza"), cboTipoApparecchio, riga, 0);
+    g->addWidget(cboTipoApparecchio, riga, 1);
+    cboMarca = ui::list(this, QStringLiteral("cboMarca"));
+    etichetta(QStringLiteral("Marca"), cboMarca, riga, 2);
+    g->addWidget(cboMarca, riga++, 3);
+    txtScortaMin = ui::box(this, QStringLiteral("txtScortaMin"), 8);
+    txtScortaMin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtScortaMin->setText(QStringLiteral("1"));
+    etichetta(QStringLiteral("Scorta Min."), txtScortaMin, riga, 0);
+    g->addWidget(txtScortaMin, riga++, 1);
+    txtAliqIvaAcquisto = prezzo(this, QStringLiteral("txtAliqIvaAcquisto"), QString());
+    etichetta(QStringLiteral("Aliq. IVA Acquisto"), txtAliqIvaAcquisto, riga, 0);
+    g->addWidget(txtAliqIvaAcquisto, riga, 1);
+    txtAliqIvaVendita = prezzo(this, QStringLiteral("txtAliqIvaVendita"), QString());
+    etichetta(QStringLiteral("Aliq. IVA Vendita"), txtAliqIvaVendita, riga, 2);
+    g->addWidget(txtAliqIvaVendita, riga++, 3);
+    txtPrezzoAcq = prezzo(this, QStringLiteral("txtPrezzoAcq"), QStringLiteral("Prezzo di Acquisto Abituale"));
+    etichetta(QStringLiteral("Prezzo Acq."), txtPrezzoAcq, riga, 0);
+    g->addWidget(txtPrezzoAcq, riga, 1);
+    txtPrezzoUltAcq = prezzo(this, QStringLiteral("txtPrezzoUltAcq"), QStringLiteral("Prezzo Ultimo di Acquisto"));
+    etichetta(QStringLiteral("Prezzo Ultimo"), txtPrezzoUltAcq, riga, 2);
+    g->addWidget(txtPrezzoUltAcq, riga++, 3);
+    g->addWidget(
+        new QLabel(QStringLiteral("Listini di Vendita (il listino 1 \u00e8 il prezzo predefinito per il pubblico)"), this),
+        riga++, 0, 1, 4);
+    for (int i = 0; i < 5; ++i) {
+        txtPrzList[i] = prezzo(this, QStringLiteral("txtPrzList%1").arg(i + 1), QStringLiteral("Prezzo di Vendita"));
+        etichetta(QStringLiteral("Listino %1").arg(i + 1), txtPrzList[i], riga + i / 2, (i % 2) * 2);
+        g->addWidget(txtPrzList[i], riga + i / 2, (i % 2) * 2 + 1);
+    }
+    riga += 3;
+    txtAnnotazioni = ui::textArea(this, QStringLiteral("txtAnnotazioni"));
+    txtAnnotazioni->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(txtAnnotazioni, &QPlainTextEdit::textChanged, this, [this] {
+        if (txtAnnotazioni->toPlainText().size() > 255)
+            txtAnnotazioni->setPlainText(txtAnnotazioni->toPlainText().left(255));
+    });
+    etichetta(QStringLiteral("Annotazioni"), txtAnnotazioni, riga, 0);
+    g->addWidget(txtAnnotazioni, riga++, 1, 1, 3);
+
+    auto* bottoni = new QHBoxLayout;
+    cmdSalva = ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
+    cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
+    chkInserisciPrezziIvati = ui::checkBox(this, QStringLiteral("chkInserisciPrezziIvati"), TestoIvaEsclusa);
+    bottoni->addWidget(chkInserisciPrezziIvati);
+    bottoni->addStretch();
+    bottoni->addWidget(cmdSalva);
+    bottoni->addWidget(cmdChiudi);
+    LabelMessagioIvaPrezzi = new QLabel(MessaggioIvaEsclusa, this);
+    LabelMessagioIvaPrezzi->setObjectName(QStringLiteral("LabelMessagioIvaPrezzi"));
+
+    txtGiacenza = ui::box(this, QStringLiteral("txtGiacenza"));
+    txtGiacenza->setReadOnly(true);
+    txtGiacenza->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtGiacenza->setFocusPolicy(Qt::ClickFocus);
+    QFont grassetto = txtGiacenza->font();
+    grassetto.setBold(true);
+    txtGiacenza->setFont(grassetto);
+    txtGiacenza->setText(QStringLiteral("0"));
+    etichetta(QStringLiteral("Giacenza"), txtGiacenza, riga, 0);
+    g->addWidget(txtGiacenza, riga++, 1);
+    txtDesFornitore = ui::box(this, QStringLiteral("txtDesFornitore"));
+    txtDesFornitore->setReadOnly(true);
+    sfondo(txtDesFornitore, 0xC0E0FF); // RGB 255, 224, 192
+    txtID_Fornitore = ui::box(this, QStringLiteral("txtID_Fornitore"), 10);
+    txtID_Fornitore->setReadOnly(true);
+    txtID_Fornitore->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtID_Fornitore->setText(QStringLiteral("0"));
+    sfondo(txtID_Fornitore, 0xC0FFC0); // RGB 192, 255, 192
+    cmdCercaFornitore = ui::button(this, QStringLiteral("cmdCercaFornitore"), QString());
+    cmdCercaFornitore->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    auto* fornitore = new QHBoxLayout;
+    fornitore->addWidget(txtID_Fornitore);
+    fornitore->addWidget(txtDesFornitore, 1);
+    fornitore->addWidget(cmdCercaFornitore);
+    etichetta(QStringLiteral("Ultimo Fornitore"), txtID_Fornitore, riga, 0);
+    g->addLayout(fornitore, riga++, 1, 1, 3);
+
+    generale->addWidget(LabelMessagioIvaPrezzi);
+    generale->addLayout(bottoni);
+
+    txtCodice->installEventFilter(this);
+    txtID_Fornitore->installEventFilter(this);
+    connect(cmdSalva, &QPushButton::clicked, this, [this] { cmdSalva_Click(); });
+    connect(cmdChiudi, &QPushButton::clicked, this, [this] { cmdChiudi_Click(); });
+    connect(chkInserisciPrezziIvati, &QCheckBox::clicked, this, [this] { frame::Intercetta([&] { CambiaModoPrezzi(); }); });
+    connect(cmdCercaFornitore, &QPushButton::clicked, this, [this] { cmdCercaFornitore_Click(); });
+    ui::resizeTwips(this, 9800, 7200);
+}
+
+frmEdit::~frmEdit()
+{
+    // The wrappers go before their boxes, which would otherwise still call them while
+    // they are being destroyed.
+    delete txtCodiceW_;
+    for (frame::clsEnhTextBox* w : numeriW_) delete w;
+}
+
+void frmEdit::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (caricato_)
+        return;
+    caricato_ = true;
+    if (!frame::Intercetta([&] {
+            ImpostaFinestra();
+            CaricaDatiArticolo();
+        }))
+        reject();
+    ui::centreOnScreen(this);
+}
+
+void frmEdit::ImpostaFinestra()
+{
+    cn_ = db::Connection::open(strConn_);
+    txtCodiceW_ = new frame::clsEnhTextBox(this);
+    txtCodiceW_->SetProp(txtCodice, QString(), true, false);
+    connect(txtCodiceW_, &frame::clsEnhTextBox::Changed, this, [this] { txtCodiceW_Changed(); });
+    std::vector<std::pair<QLineEdit*, const char*>> numeri{{txtAliqIvaAcquisto, "#,##0.0"}, {txtAliqIvaVendita, "#,##0.0"},
+        {txtPrezzoAcq, "#,##0.00"}, {txtPrezzoUltAcq, "#,##0.00"}};
+    for (QLineEdit* b : txtPrzList) numeri.emplace_back(b, "#,##0.00");
+    for (const auto& [casella, maschera] : numeri) {
+        auto* w = new frame::clsEnhTextBox(this);
+        w->SetProp(casella, QStringLiteral("Numero"), true, true);
+        w->setFormatta(true);
+        w->maskFormatCurrency = QString::fromLatin1(maschera);
+        numeriW_.push_back(w);
+    }
+    CaricaComboTipi();
+    CaricaComboMarche();
+    const AliquotePredefinite a = aliquotePredefinite(*cn_);
+    aliqAcquistoPredef_ = a.acquisto;
+    aliqVenditaPredef_ = a.vendita;
+}
+
+void frmEdit::CaricaComboTipi()
+{
+    auto rs = cn_->openRecordset(sqlTipiApparecchi());
+    ui::fillCodeList(cboTipoApparecchio, *rs);
+    const int cellulare = cboTipoApparecchio->findText(QStringLiteral("Cellulare"), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (cellulare >= 0)
+        cboTipoApparecchio->setCurrentIndex(cellulare);
+    else if (cboTipoApparecchio->count() > 0)
+        cboTipoApparecchio->setCurrentIndex(0);
+}
+
+void frmEdit::CaricaComboMarche()
+{
+    auto rs = cn_->openRecordset(sqlMarche());
+    ui::fillCodeList(cboMarca, *rs, NonSpecificato, 0);
+    cboMarca->setCurrentIndex(0);
+}
+
+void frmEdit::CaricaDatiArticolo()
+{
+    if (ID_Record == 0) {
+        txtAliqIvaAcquisto->setText(italian::format(aliqAcquistoPredef_, QStringLiteral("#0.0")));
+        txtAliqIvaVendita->setText(italian::format(aliqVenditaPredef_, QStringLiteral("#0.0")));
+        return;
+    }
+    if (const std::optional<Articolo> a = caricaArticolo(*cn_, ID_Record)) {
+        txtCodice->setText(a->codice);
+        txtDescrizione->setText(a->descrizione);
+        txtPosizioneMagazzino->setText(a->posizioneMagazzino);
+        txtAnnotazioni->setPlainText(a->annotazioni);
+        txtCodBarre->setText(a->codBarre);
+        txtScortaMin->setText(QString::number(a->scortaMin));
+        txtID_Fornitore->setText(QString::number(a->idFornitore));
+        const QString maschera = QStringLiteral("#,##0.00");
+        txtPrezzoAcq->setText(italian::format(a->prezzoAcq, maschera));
+        txtPrezzoUltAcq->setText(italian::format(a->prezzoUltAcq, maschera));
+        for (int i = 0; i < 5; ++i) txtPrzList[i]->setText(italian::format(a->przList[size_t(i)], maschera));
+        txtAliqIvaAcquisto->setText(italian::format(a->aliqIvaAcquisto, QStringLiteral("#0.0")));
+        txtAliqIvaVendita->setText(italian::format(a->aliqIvaVendita, QStringLiteral("#0.0")));
+        seleziona(cboTipoApparecchio, a->idTipoApparecchio);
+        seleziona(cboMarca, a->idMarca);
+    }
+    const QString codice = txtCodice->text();
+    txtGiacenza->setText(QString::number(Giacenza(*cn_, codice)));
+    if (txtID_Fornitore->text() != QLatin1String("0"))
+        txtDesFornitore->setText(ragioneSocialeFornitore(*cn_, txtID_Fornitore->text().toLongLong()).value_or(QString()));
+    // Lines name the article by its code: only F5 changes it, lines and all.
+    if (haMovimenti(*cn_, codice))
+        txtCodice->setReadOnly(true);
+}
+
+void frmEdit::AggiungiIva(QLineEdit* casella, double aliquota)
+{
+    casella->setText(italian::format(registry::AggiungiIva(importo(casella), aliquota), QStringLiteral("#0.00")));
+}
+
+void frmEdit::ScorporaIva(QLineEdit* casella, double aliquota)
+{
+    casella->setText(italian::format(registry::ScorporaIva(importo(casella), aliquota), QStringLiteral("#0.00")));
+}
+
+void frmEdit::convertiPrezzi(bool aggiungi)
+{
+    const double acquisto = numero(txtAliqIvaAcquisto);
+    const double vendita = numero(txtAliqIvaVendita);
+    std::vector<std::pair<QLineEdit*, double>> caselle{{txtPrezzoAcq, acquisto}, {txtPrezzoUltAcq, acquisto}};
+    for (QLineEdit* b : txtPrzList) caselle.emplace_back(b, vendita);
+    // Every box is read before any is written: a box that is no number changes nothing.
+    for (const auto& c : caselle) importo(c.first);
+    for (const auto& [casella, aliquota] : caselle) {
+        if (aggiungi)
+            AggiungiIva(casella, aliquota);
+        else
+            ScorporaIva(casella, aliquota);
+    }
+}
+
+void frmEdit::CambiaModoPrezzi()
+{
+    const bool ivati = chkInserisciPrezziIvati->isChecked();
+    chkInserisciPrezziIvati->setText(ivati ? TestoIvaInclusa : TestoIvaEsclusa);
+    LabelMessagioIvaPrezzi->setText(ivati ? MessaggioIvaInclusa : MessaggioIvaEsclusa);
+    convertiPrezzi(ivati);
+}
+
+void frmEdit::cmdSalva_Click()
+{
+    bool salvato = false;
+    frame::Intercetta([&] {
+        if (!cn_)
+            return;
+        bool intero = false;
+        const qint32 scorta = txtScortaMin->text().trimmed().toInt(&intero);
+        if (!intero) {
+            ui::MsgBox(QStringLiteral("La Scorta Min. deve essere un numero intero"), ui::OkOnly, Attenzione);
+            txtScortaMin->setFocus();
+            return;
+        }
+        Articolo a;
+        a.codice = txtCodice->text();
+        a.codBarre = txtCodBarre->text();
+        a.descrizione = txtDescrizione->text();
+        a.posizioneMagazzino = txtPosizioneMagazzino->text();
+        a.annotazioni = txtAnnotazioni->toPlainText();
+        a.aliqIvaAcquisto = numero(txtAliqIvaAcquisto);
+        a.aliqIvaVendita = numero(txtAliqIvaVendita);
+        // Shown with VAT: stored without it. The boxes stay as typed until the save is done.
+        const bool ivati = chkInserisciPrezziIvati->isChecked();
+        const auto netto
+            = [&](QLineEdit* b, double aliquota) { return ivati ? registry::ScorporaIva(importo(b), aliquota) : importo(b); };
+        a.prezzoAcq = netto(txtPrezzoAcq, a.aliqIvaAcquisto);
+        a.prezzoUltAcq = netto(txtPrezzoUltAcq, a.aliqIvaAcquisto);
+        for (int i = 0; i < 5; ++i) a.przList[size_t(i)] = netto(txtPrzList[i], a.aliqIvaVendita);
+        a.scortaMin = scorta;
+        a.idMarca = idScelto(cboMarca);
+        a.idTipoApparecchio = idScelto(cboTipoApparecchio);
+        a.idFornitore = txtID_Fornitore->text().toLongLong();
+        const EsitoSalva esito = SalvaArticolo(*cn_, ID_Record, a);
+        if (!esito.salvato) {
+            for (const QString& m : esito.controllo.messaggi) ui::MsgBox(m, ui::OkOnly, Attenzione);
+            if (esito.controllo.codiceVuoto)
+                txtCodice->setFocus();
+            return;
+        }
+        ID_Record = esito.id;
+        salvato = true;
+    });
+    if (salvato)
+        accept();
+}
+
+void frmEdit::cmdChiudi_Click()
+{
+    reject();
+}
+
+void frmEdit::cmdCercaFornitore_Click()
+{
+    frame::Intercetta([&] {
+        QString codice;
+        {
+            lookup::ZoomGenerale zoom;
+            Dictionary d;
+            d.set(QStringLiteral("StrConn"), strConn_);
+            d.set(QStringLiteral("strSqlSelectGenerica"),
+                QStringLiteral("Select ID as Codice, RagioneSociale From TFornitori Order by RagioneSociale"));
+            d.set(QStringLiteral("strTitoloGenerico"), QStringLiteral("Fornitori"));
+            zoom.Avvia(d);
+            codice = zoom.GetCodiceSelezionato().toString();
+        }
+        if (codice.isEmpty() || !cn_)
+            return;
+        bool numeroValido = false;
+        const long long id = codice.toLongLong(&numeroValido);
+        if (!numeroValido)
+            return;
+        txtID_Fornitore->setText(QString::number(id));
+        txtDesFornitore->setText(ragioneSocialeFornitore(*cn_, id).value_or(QString()));
+    });
+}
+
+void frmEdit::txtCodiceW_Changed()
+{
+    const CodiceDigitato c = codiceDigitato(util_, txtCodice->text(), txtCodBarre->text());
+    txtCodice->setText(c.codice);
+    if (!c.valido) {
+        ui::MsgBox(MsgCodiceSpeciale, ui::OkOnly, Attenzione);
+        txtCodice->setText(txtCodiceW_->aOldVal);
+        return;
+    }
+    if (c.copiaInCodBarre)
+        txtCodBarre->setText(c.codice);
+}
+
+void frmEdit::txtCodice_F5()
+{
+    // Only a stored article has a code that lines can name.
+    if (ID_Record == 0 || !cn_)
+        return;
+    frame::Intercetta([&] {
+        const std::optional<QString> risposta = ui::InputBoxOrCancel(
+            QStringLiteral("Inserire il Nuovo Codice Articolo"), QStringLiteral("Cambio Codice"), txtCodice->text());
+        if (!risposta)
+            return;
+        const EsitoCambioCodice esito = cambiaCodice(*cn_, util_, ID_Record, *risposta);
+        switch (esito.stato) {
+        case EsitoCambioCodice::Stato::Invariato:
+            return;
+        case EsitoCambioCodice::Stato::NonValido:
+        case EsitoCambioCodice::Stato::InUso:
+            ui::MsgBox(esito.messaggio, ui::OkOnly, Attenzione);
+            return;
+        case EsitoCambioCodice::Stato::Cambiato:
+            txtCodice->setText(esito.codice);
+            ui::MsgBox(esito.messaggio, ui::OkOnly, QStringLiteral("Avviso"));
+            return;
+        }
+    });
+}
+
+bool frmEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int tasto = static_cast<QKeyEvent*>(event)->key();
+        if (watched == txtCodice && tasto == Qt::Key_F5) {
+            txtCodice_F5();
+            return true;
+        }
+        if (watched == txtID_Fornitore && (tasto == Qt::Key_Delete || tasto == Qt::Key_Cancel)) {
+            txtID_Fornitore->setText(QStringLiteral("0"));
+            txtDesFornitore->clear();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmEdit::done(int r)
+{
+    cn_.reset();
+    QDialog::done(r);
+}
+
+} // namespace fx::registry

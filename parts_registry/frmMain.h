@@ -1,0 +1,76 @@
+#pragma once
+// The article list: the six filters, the grid of the articles found and the commands on
+// the current row. New and changed articles go through the modal record window; afterwards
+// only the article concerned is read again and shown highlighted (AggiornaRiga).
+#include "parts_registry/Elenco.h"
+#include "platform/ui/ListDialog.h"
+
+#include <QPointer>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace fx {
+class UtilFunctions;
+}
+
+namespace fx::registry {
+
+class frmOpzioniStampa;
+
+class frmMain : public ui::ListDialog {
+    Q_OBJECT
+public:
+    frmMain(QString strConn, UtilFunctions& util, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Re-reads the article and shows it in its row, or first when it is not listed,
+    // highlighted and current.
+    void AggiornaRiga(long long id);
+    // The filters as the boxes hold them now.
+    FiltriElenco filtri() const;
+    // The conditions of the last search (the inventory prints them).
+    const Condizioni& condizioni() const { return condizioni_; }
+    // The print options, while open.
+    frmOpzioniStampa* opzioniStampa() const;
+
+    QGroupBox* FrameFiltri;
+    QLineEdit* txtDescrizione;
+    QLineEdit* txtCodice;
+    QLineEdit* txtCodBarre;
+    QLineEdit* txtAnnotazioni;
+    QComboBox* cboTipoApparecchio;
+    QComboBox* cboMarca;
+    QLabel* LabelRicercaParziale;
+    QPushButton* cmdCerca;
+    QPushButton* cmdResetFiltri;
+    QPushButton* cmdDuplica;
+    QPushButton* cmdStampa;
+
+protected:
+    void Form_Load() override;
+    void cmdInserisci_Click() override;
+    void cmdModifica_Click() override;
+    void cmdElimina_Click() override;
+    void cmdCerca_Click();
+    void cmdResetFiltri_Click();
+    void cmdDuplica_Click();
+    void cmdStampa_Click();
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void Cerca();
+    void disponi();
+    // Shows the record window of the article (0: a new one); the ID it holds when closed.
+    long long apriRecord(long long id, const QString& titolo);
+
+    QString strConn_;
+    UtilFunctions& util_;
+    Condizioni condizioni_;
+    QPointer<frmOpzioniStampa> opzioni_;
+};
+
+} // namespace fx::registry
