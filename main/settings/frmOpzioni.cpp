@@ -179,6 +179,8 @@ frmOpzioni::frmOpzioni(frame::Contesto& contesto, ServiziOpzioni servizi, QWidge
 
     caricata_ = CaricaImpostazioni();
     cmdSalva->setEnabled(caricata_);
+    // The tabs take their natural size, the buttons sit below them.
+    resize(sizeHint());
 }
 
 frmOpzioni::~frmOpzioni()
