@@ -133,10 +133,9 @@ public:
     QString valida(const ValoriOpzioni& v) const;
 
     // Checks, then writes the four stores and copies the chosen pictures in one write
-    // transaction. A refusal or a failure stores nothing.
+    // transaction. A refusal or a failure stores nothing (a picture copied before a commit
+    // that failed stays in the folder, under its own name).
     EsitoSalvataggio salva(const ValoriOpzioni& v);
-
-    const QString& cartellaProgramma() const { return cartella_; }
 
 private:
     void scrivi(const ValoriOpzioni& v);

@@ -220,12 +220,15 @@ void frmOpzioni::mostraValori(const ValoriOpzioni& v)
     // The two gateways exclude each other; with both stored, InfoBip is the one in use.
     if (sms->chkSMSUsaInfoBip->isChecked())
         sms->chkClickatell->setChecked(false);
-    if (v.tipoRicevuta >= 0)
+    if (v.tipoRicevuta >= 0) {
         logo->OptionTipoRicevuta[std::size_t(v.tipoRicevuta)]->setChecked(true);
-    else {
+    } else {
         // Neither option: the stored value stays as it is at the save.
-        for (QRadioButton* o : logo->OptionTipoRicevuta)
-            o->setAutoExclusive(false), o->setChecked(false), o->setAutoExclusive(true);
+        for (QRadioButton* o : logo->OptionTipoRicevuta) {
+            o->setAutoExclusive(false);
+            o->setChecked(false);
+            o->setAutoExclusive(true);
+        }
     }
 
     QStringList stati;
