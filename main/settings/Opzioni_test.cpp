@@ -334,6 +334,22 @@ TEST_P(SettingsCore, DefaultStateAndTheReturnStateFromTheLists)
     EXPECT_EQ(db().scalar(QStringLiteral("Select ID_StatoRipPredefinito From TImpostazioni")).toInt(), v.stati.back().id);
 }
 
+TEST_P(SettingsCore, WithoutALabelRowTheLabelSettingsStayEmptyAndTheRestIsSaved)
+{
+    db().execute(QStringLiteral("Delete From TImpostEtichette"));
+    shared::ScriviSetting(QStringLiteral("SincroOrdiniWeb"), QString(), db());
+    ValoriOpzioni v = opzioni->carica();
+    EXPECT_FALSE(v.etichette);
+    EXPECT_EQ(v.testi.at(QStringLiteral("txtContatoreBarCode")), QString());
+    EXPECT_EQ(v.testi.at(QStringLiteral("txtEtichLarghezza")), QString());
+    EXPECT_FALSE(v.spunte.at(QStringLiteral("chkSincroOrdiniWeb")));
+    v.testi[QStringLiteral("txtSiglaDDT")] = QStringLiteral("E");
+    ASSERT_TRUE(opzioni->salva(v).riuscito);
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TImpostEtichette")).toInt(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("Select SiglaDDT From TImpostazioni")).toString(), QStringLiteral("E"));
+    EXPECT_EQ(shared::LeggiSetting(QStringLiteral("SincroOrdiniWeb"), db()), QStringLiteral("0"));
+}
+
 TEST_P(SettingsCore, ASecretThatDoesNotOpenStaysAsStoredWhileItsBoxIsEmpty)
 {
     const os::SecretStore altra(cartella + QStringLiteral("/altra.key"));
