@@ -8,6 +8,7 @@
 #include "main/joblist/frmSchede.h"
 #include "main/joblist/frmStatCostiRicavi.h"
 #include "main/joblist/frmTestStampante.h"
+#include "main/settings/frmOpzioni.h"
 
 #include "platform/ui/UiSetup.h"
 
@@ -28,6 +29,8 @@ int main(int argc, char** argv)
         fx::joblist::frmTestStampante finestra;
         finestra.exec();
     });
+    fx::frame::Finestre::registra(
+        fx::frame::Finestra::Opzioni, fx::settings::frmOpzioni::Mostra, fx::settings::frmOpzioni::Chiudi);
     fx::frame::Finestre::registra(fx::frame::Finestra::StatCostiRicavi, fx::joblist::frmStatCostiRicavi::Mostra,
                                   fx::joblist::frmStatCostiRicavi::Chiudi);
     switch (fx::frame::Main({QCoreApplication::applicationDirPath()})) {
