@@ -86,13 +86,12 @@ QString testoCella(const QString& valore)
 }
 
 EsitoEsportazione esportaPratiche(db::Connection& cn, const std::optional<IntervalloSchede>& intervallo, const QString& percorso,
-                                  const ApriFoglio& apri, const Avanzamento& avanzamento)
+    const ApriFoglio& apri, const Avanzamento& avanzamento)
 {
     EsitoEsportazione esito;
     const std::vector<RigaMappatura> mappatura = leggiMappatura(cn);
     std::vector<QString> campi;
-    for (const RigaMappatura& r : mappatura)
-        campi.push_back(campoDellaChiave(r.nomeCampo));
+    for (const RigaMappatura& r : mappatura) campi.push_back(campoDellaChiave(r.nomeCampo));
 
     QString condizione;
     Params parametri;
@@ -114,19 +113,16 @@ EsitoEsportazione esportaPratiche(db::Connection& cn, const std::optional<Interv
 
     {
         std::unique_ptr<FoglioDiLavoro> foglio = apri(temporaneo.fileName(), NomeFoglio);
-        for (int c = 0; c < ColonneConLarghezza; ++c)
-            foglio->larghezzaColonna(c, LarghezzaColonna);
+        for (int c = 0; c < ColonneConLarghezza; ++c) foglio->larghezzaColonna(c, LarghezzaColonna);
         const int colonne = int(mappatura.size());
-        for (int c = 0; c < colonne; ++c)
-            foglio->scrivi(0, c, testoCella(mappatura[size_t(c)].nomeColonna));
+        for (int c = 0; c < colonne; ++c) foglio->scrivi(0, c, testoCella(mappatura[size_t(c)].nomeColonna));
         foglio->scrivi(0, colonne, QStringLiteral("Stato"));
         foglio->scrivi(0, colonne + 1, QStringLiteral("Riconsegna"));
 
-        auto rs = cn.openRecordset(Campi + Origine + condizione + QStringLiteral(" Order By t1.NumeroScheda"),
-                                   db::CursorType::ForwardOnly, parametri);
+        auto rs = cn.openRecordset(
+            Campi + Origine + condizione + QStringLiteral(" Order By t1.NumeroScheda"), db::CursorType::ForwardOnly, parametri);
         std::vector<int> indici;
-        for (const QString& campo : campi)
-            indici.push_back(campo.isEmpty() ? -1 : rs->fieldIndex(campo));
+        for (const QString& campo : campi) indici.push_back(campo.isEmpty() ? -1 : rs->fieldIndex(campo));
         const int stato = rs->fieldIndex(QStringLiteral("StatoRiparazione"));
         const int riconsegnato = rs->fieldIndex(QStringLiteral("isRiconsegnato"));
         const int riconsegna = rs->fieldIndex(QStringLiteral("DataRiconsegna"));

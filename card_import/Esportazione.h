@@ -53,6 +53,6 @@ struct EsitoEsportazione {
 // Writes the cards of the range (every card without one), in card-number order, to
 // `percorso`. Throws fx::Error; the file at `percorso` is then left as it was.
 EsitoEsportazione esportaPratiche(db::Connection& cn, const std::optional<IntervalloSchede>& intervallo, const QString& percorso,
-                                  const ApriFoglio& apri, const Avanzamento& avanzamento = {});
+    const ApriFoglio& apri, const Avanzamento& avanzamento = {});
 
 } // namespace fx::cardimport

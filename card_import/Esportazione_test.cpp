@@ -39,8 +39,7 @@ FoglioLetto leggiCartella(const QString& percorso)
         if (x.name() == QLatin1String("col")) {
             const int da = x.attributes().value("min").toInt();
             const int a = x.attributes().value("max").toInt();
-            for (int c = da; c <= a; ++c)
-                f.larghezze[c] = x.attributes().value("width").toDouble();
+            for (int c = da; c <= a; ++c) f.larghezze[c] = x.attributes().value("width").toDouble();
         } else if (x.name() == QLatin1String("c")) {
             cella = x.attributes().value("r").toString();
         } else if (x.name() == QLatin1String("t")) {
@@ -67,20 +66,16 @@ protected:
         db().execute("Insert Into TApparecchi (NumeroScheda, RifDocRic, ID_Cliente, Cod_Committente, Cod_Marca, ID_StatoRip, "
                      "DataDocAcquisto, NoteInterne, isRiconsegnato, DataRiconsegna, Modello) "
                      "Values (10, 'R10', ?, 7, 3, ?, #2020-03-15#, ?, True, #2021-06-02#, 'S3')",
-                     {cliente, stato, QString("prima riga\r\nseconda riga")});
+            {cliente, stato, QString("prima riga\r\nseconda riga")});
         db().execute("Insert Into TApparecchi (NumeroScheda, RifDocRic, ID_Cliente, Cod_Committente, Cod_Marca, ID_StatoRip, "
                      "DataDocAcquisto, isRiconsegnato, DataRiconsegna) Values (11, 'R11', 0, 0, 0, 0, #2000-01-01#, False, "
                      "#2021-06-02#)");
         database().exec("Insert Into TApparecchi (NumeroScheda, RifDocRic) Values (12, 'R12')");
         database().exec("Insert Into TApparecchi (NumeroScheda, RifDocRic) Values (13, 'R13')");
-        salvaMappatura(db(), {{"Rif", "RifDocRic"},
-                              {"Cliente", "ID_Cliente"},
-                              {"Comm", "Cod_Committente"},
-                              {"Marca", "Cod_Marca"},
-                              {"Acquisto", "DataDocAcquisto"},
-                              {"Note", "NoteInterne"},
-                              {"Vuota", "NOIMPORT"},
-                              {"Strana", "ID From TClienti; Delete From TClienti --"}});
+        salvaMappatura(db(),
+            {{"Rif", "RifDocRic"}, {"Cliente", "ID_Cliente"}, {"Comm", "Cod_Committente"}, {"Marca", "Cod_Marca"},
+                {"Acquisto", "DataDocAcquisto"}, {"Note", "NoteInterne"}, {"Vuota", "NOIMPORT"},
+                {"Strana", "ID From TClienti; Delete From TClienti --"}});
     }
 
     QTemporaryDir dir;
@@ -95,11 +90,27 @@ TEST_P(Esportazione, TheWorkbookHoldsTheHeadingsTheNamesTheDatesAndTheWidths)
     const FoglioLetto f = leggiCartella(percorso);
     EXPECT_EQ(f.nome, "Lavorazioni");
     const std::map<QString, QString> attese = {
-        {"A1", "Rif"},          {"B1", "Cliente"},  {"C1", "Comm"},       {"D1", "Marca"},        {"E1", "Acquisto"},
-        {"F1", "Note"},         {"G1", "Vuota"},    {"H1", "Strana"},     {"I1", "Stato"},        {"J1", "Riconsegna"},
-        {"A2", "R10"},          {"B2", "Mario Rossi"}, {"C2", "Acme"},    {"D2", "Nokia"},        {"E2", "15-03-2020"},
-        {"F2", "prima riga seconda riga"}, {"I2", statoDescrizione},      {"J2", "02-06-2021"},
-        {"A3", "R11"},          {"A4", "R12"},      {"A5", "R13"},
+        {"A1", "Rif"},
+        {"B1", "Cliente"},
+        {"C1", "Comm"},
+        {"D1", "Marca"},
+        {"E1", "Acquisto"},
+        {"F1", "Note"},
+        {"G1", "Vuota"},
+        {"H1", "Strana"},
+        {"I1", "Stato"},
+        {"J1", "Riconsegna"},
+        {"A2", "R10"},
+        {"B2", "Mario Rossi"},
+        {"C2", "Acme"},
+        {"D2", "Nokia"},
+        {"E2", "15-03-2020"},
+        {"F2", "prima riga seconda riga"},
+        {"I2", statoDescrizione},
+        {"J2", "02-06-2021"},
+        {"A3", "R11"},
+        {"A4", "R12"},
+        {"A5", "R13"},
     };
     EXPECT_EQ(f.celle, attese);
     // Columns 1 to 16 of the file (0 to 15) take the width, the others keep the default.

@@ -54,7 +54,8 @@ QStringList leggiFileCsv(const QString& percorso)
         throw Error(FileNonTrovato, QStringLiteral("CaricaPratiche"), QStringLiteral("Impossibile aprire il file ") + percorso);
     const QStringList righe = righeCsv(decodificaCsv(f.readAll()));
     if (righe.isEmpty())
-        throw Error(OltreFineFile, QStringLiteral("CaricaPratiche"), QStringLiteral("Il file ") + percorso + QStringLiteral(" è vuoto"));
+        throw Error(
+            OltreFineFile, QStringLiteral("CaricaPratiche"), QStringLiteral("Il file ") + percorso + QStringLiteral(" è vuoto"));
     return righe;
 }
 

@@ -42,7 +42,7 @@ const CasoLettura CasiLettura[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Casi, LetturaCsv, ::testing::ValuesIn(CasiLettura),
-                         [](const ::testing::TestParamInfo<CasoLettura>& i) { return std::string(i.param.nome); });
+    [](const ::testing::TestParamInfo<CasoLettura>& i) { return std::string(i.param.nome); });
 
 TEST(FileCsv, AMissingOrEmptyFileIsAnError)
 {

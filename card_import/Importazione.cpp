@@ -18,12 +18,26 @@ const QString Fonte = QStringLiteral("CaricaPratiche");
 const QString FineRiga = QStringLiteral("\r\n");
 
 // The text fields of a card, in the order of the insert after the customer.
-enum Testo { Modello, SerialNumber, SerialNumber2, DifettoSegnalato, NoteInterne, AccessoriConsegnati, RifDDTEntrataComm,
-             RifDocRic, NumeroTesti };
+enum Testo {
+    Modello,
+    SerialNumber,
+    SerialNumber2,
+    DifettoSegnalato,
+    NoteInterne,
+    AccessoriConsegnati,
+    RifDDTEntrataComm,
+    RifDocRic,
+    NumeroTesti
+};
 const std::array<QString, NumeroTesti> ColonneTesto = {
-    QStringLiteral("Modello"),          QStringLiteral("SerialNumber"), QStringLiteral("SerialNumber2"),
-    QStringLiteral("DifettoSegnalato"), QStringLiteral("NoteInterne"),  QStringLiteral("AccessoriConsegnati"),
-    QStringLiteral("RifDDTEntrataComm"), QStringLiteral("RifDocRic"),
+    QStringLiteral("Modello"),
+    QStringLiteral("SerialNumber"),
+    QStringLiteral("SerialNumber2"),
+    QStringLiteral("DifettoSegnalato"),
+    QStringLiteral("NoteInterne"),
+    QStringLiteral("AccessoriConsegnati"),
+    QStringLiteral("RifDDTEntrataComm"),
+    QStringLiteral("RifDocRic"),
 };
 
 enum class Destinazione { Nessuna, Testo, Committente, Marca, Cliente, DataAcquisto };
@@ -91,7 +105,7 @@ QString chiaveDoppione(const QString& riferimento, long long committente)
 [[noreturn]] void troppoLungo(const QString& colonna, int massimo)
 {
     throw Error(Error::Generic, Fonte,
-                QStringLiteral("Il valore di %1 supera la lunghezza massima di %2 caratteri").arg(colonna).arg(massimo));
+        QStringLiteral("Il valore di %1 supera la lunghezza massima di %2 caratteri").arg(colonna).arg(massimo));
 }
 
 class Importazione {
@@ -111,9 +125,8 @@ public:
         // schema's sizes are what every window of the suite relies on.
         QString elenco = QStringLiteral("NomeCognome");
         auto dim = cn_.openRecordset(QStringLiteral("Select ") + QStringList(ColonneTesto.begin(), ColonneTesto.end()).join(u',')
-                                     + QStringLiteral(" From TApparecchi Where 1=0"));
-        for (int i = 0; i < NumeroTesti; ++i)
-            lunghezze_[size_t(i)] = dim->fieldInfo(i).definedSize;
+            + QStringLiteral(" From TApparecchi Where 1=0"));
+        for (int i = 0; i < NumeroTesti; ++i) lunghezze_[size_t(i)] = dim->fieldInfo(i).definedSize;
         dim.reset();
         auto cli = cn_.openRecordset(QStringLiteral("Select NomeCognome From TClienti Where 1=0"));
         lunghezzaNome_ = cli->fieldInfo(0).definedSize;
@@ -122,8 +135,8 @@ public:
         committenti_ = codiciPerNome(cn_, QStringLiteral("Select Codice, Committente From TCommittenti Order By ID"));
         marche_ = codiciPerNome(cn_, QStringLiteral("Select Codice, Marca From TMarche Order By ID"));
         clienti_ = codiciPerNome(cn_, QStringLiteral("Select ID, NomeCognome From TClienti Order By ID"));
-        auto esistenti = cn_.openRecordset(
-            QStringLiteral("Select RifDocRic, Cod_Committente From TApparecchi Where Cod_Committente <> 0"));
+        auto esistenti
+            = cn_.openRecordset(QStringLiteral("Select RifDocRic, Cod_Committente From TApparecchi Where Cod_Committente <> 0"));
         for (; !esistenti->eof(); esistenti->moveNext())
             if (const QString rif = esistenti->value(0).toString(); !rif.isEmpty())
                 riferimenti_.insert(chiaveDoppione(rif, esistenti->value(1).toInt()));
@@ -180,16 +193,16 @@ public:
             return;
         }
         Params p{ultimo_ + 1, oggi_, statoPredefinito_, marca, rif, committente, cliente};
-        for (int t = Modello; t <= NoteInterne; ++t)
-            p.emplace_back(testi[size_t(t)]);
+        for (int t = Modello; t <= NoteInterne; ++t) p.emplace_back(testi[size_t(t)]);
         p.emplace_back(acquisto);
         p.emplace_back(testi[AccessoriConsegnati]);
         p.emplace_back(testi[RifDDTEntrataComm]);
-        cn_.execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso, DataRiparazione, ID_StatoRip, Cod_Marca, "
-                                   "RifDocRic, Cod_Committente, ID_Cliente, Modello, SerialNumber, SerialNumber2, "
-                                   "DifettoSegnalato, NoteInterne, DataDocAcquisto, AccessoriConsegnati, RifDDTEntrataComm) "
-                                   "VALUES (?, ?, Null, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    p);
+        cn_.execute(
+            QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso, DataRiparazione, ID_StatoRip, Cod_Marca, "
+                           "RifDocRic, Cod_Committente, ID_Cliente, Modello, SerialNumber, SerialNumber2, "
+                           "DifettoSegnalato, NoteInterne, DataDocAcquisto, AccessoriConsegnati, RifDDTEntrataComm) "
+                           "VALUES (?, ?, Null, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            p);
         ++ultimo_;
         ++inserite_;
         if (controllo)
@@ -231,7 +244,7 @@ private:
 } // namespace
 
 EsitoImportazione importaPratiche(db::Connection& cn, const QStringList& righe, const std::vector<RigaMappatura>& mappatura,
-                                  const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento)
+    const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento)
 {
     EsitoImportazione esito;
     if (righe.isEmpty())
@@ -239,9 +252,9 @@ EsitoImportazione importaPratiche(db::Connection& cn, const QStringList& righe, 
     const QStringList intestazioni = righe.constFirst().split(u';');
     if (intestazioni.size() > MassimoColonne)
         throw Error(Error::Generic, Fonte,
-                    QStringLiteral("Il file ha %1 colonne: se ne possono importare al massimo %2. Nessuna scheda importata.")
-                        .arg(intestazioni.size())
-                        .arg(MassimoColonne));
+            QStringLiteral("Il file ha %1 colonne: se ne possono importare al massimo %2. Nessuna scheda importata.")
+                .arg(intestazioni.size())
+                .arg(MassimoColonne));
     const std::vector<Colonna> mappa = mappaColonne(intestazioni, mappatura);
     const qsizetype totale = righe.size() - 1;
 
@@ -274,7 +287,7 @@ EsitoImportazione importaPratiche(db::Connection& cn, const QStringList& righe, 
 }
 
 EsitoImportazione importaFileCsv(db::Connection& cn, const QString& percorso, const std::vector<RigaMappatura>& mappatura,
-                                 const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento)
+    const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento)
 {
     if (percorso.isEmpty())
         return {};

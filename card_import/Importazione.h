@@ -30,11 +30,11 @@ struct EsitoImportazione {
 // MassimoColonne columns; a failing line rolls the run back and throws fx::Error with
 // the failure's number and a description that names the line of the file.
 EsitoImportazione importaPratiche(db::Connection& cn, const QStringList& righe, const std::vector<RigaMappatura>& mappatura,
-                                  const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento = {});
+    const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento = {});
 
 // The same on a file: nothing happens for an empty name; a file that cannot be read
 // throws fx::Error.
 EsitoImportazione importaFileCsv(db::Connection& cn, const QString& percorso, const std::vector<RigaMappatura>& mappatura,
-                                 const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento = {});
+    const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento = {});
 
 } // namespace fx::cardimport

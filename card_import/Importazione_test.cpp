@@ -13,10 +13,18 @@ const QDate Oggi(2026, 3, 10);
 
 // The mapping of the fixture files: every target once, and one heading left out.
 const std::vector<RigaMappatura> Mappatura = {
-    {"Rif", "RifDocRic"},        {"Comm", "Cod_Committente"},   {"Cliente", "ID_Cliente"},
-    {"Modello", "Modello"},      {"Marca", "Cod_Marca"},        {"Seriale", "SerialNumber"},
-    {"Seriale2", "SerialNumber2"}, {"Difetto", "DifettoSegnalato"}, {"Note", "NoteInterne"},
-    {"Accessori", "AccessoriConsegnati"}, {"DDT", "RifDDTEntrataComm"}, {"Acquisto", "DataDocAcquisto"},
+    {"Rif", "RifDocRic"},
+    {"Comm", "Cod_Committente"},
+    {"Cliente", "ID_Cliente"},
+    {"Modello", "Modello"},
+    {"Marca", "Cod_Marca"},
+    {"Seriale", "SerialNumber"},
+    {"Seriale2", "SerialNumber2"},
+    {"Difetto", "DifettoSegnalato"},
+    {"Note", "NoteInterne"},
+    {"Accessori", "AccessoriConsegnati"},
+    {"DDT", "RifDDTEntrataComm"},
+    {"Acquisto", "DataDocAcquisto"},
     {"Altro", "NOIMPORT"},
 };
 
@@ -34,20 +42,20 @@ protected:
 
     EsitoImportazione importa(const QByteArray& file, const Avanzamento& avanzamento = {})
     {
-        return importaPratiche(db(), righeCsv(decodificaCsv(file)), Mappatura, Oggi,
-                               [this](const QString& t) { stato += t; }, avanzamento);
+        return importaPratiche(
+            db(), righeCsv(decodificaCsv(file)), Mappatura, Oggi, [this](const QString& t) { stato += t; }, avanzamento);
     }
 
     // Each card as "number|reference|principal|brand|customer|model|purchase date".
     QStringList schede()
     {
         QStringList s;
-        for (const auto& r : database().rows(
-                 "Select t1.NumeroScheda, t1.RifDocRic, t1.Cod_Committente, t1.Cod_Marca, t2.NomeCognome, t1.Modello, "
-                 "t1.DataDocAcquisto From TApparecchi t1 Left Join TClienti t2 On t1.ID_Cliente = t2.ID "
-                 "Order By t1.NumeroScheda"))
-            s << QStringList{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
-                             r[5].toString(), r[6].toDateTime().date().toString("yyyy-MM-dd")}
+        for (const auto& r :
+            database().rows("Select t1.NumeroScheda, t1.RifDocRic, t1.Cod_Committente, t1.Cod_Marca, t2.NomeCognome, t1.Modello, "
+                            "t1.DataDocAcquisto From TApparecchi t1 Left Join TClienti t2 On t1.ID_Cliente = t2.ID "
+                            "Order By t1.NumeroScheda"))
+            s << QStringList{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(), r[5].toString(),
+                r[6].toDateTime().date().toString("yyyy-MM-dd")}
                      .join(u'|');
         return s;
     }
@@ -55,8 +63,7 @@ protected:
     QStringList clienti()
     {
         QStringList c;
-        for (const auto& r : database().rows("Select NomeCognome From TClienti Order By ID"))
-            c << r[0].toString();
+        for (const auto& r : database().rows("Select NomeCognome From TClienti Order By ID")) c << r[0].toString();
         return c;
     }
 
@@ -165,8 +172,8 @@ TEST_P(Importazione, CardsAreNumberedAfterTheHighestAndTakeTheDefaultsOfTheRun)
 
 TEST_P(Importazione, AFileOfMoreColumnsThanTheMapHoldsIsRefusedBeforeAnythingIsWritten)
 {
-    const QByteArray file = "Rif;Comm;Cliente" + QByteArray(";c").repeated(29) + "\r\nR1;x;Mario" + QByteArray(";v").repeated(29)
-        + "\r\n";
+    const QByteArray file
+        = "Rif;Comm;Cliente" + QByteArray(";c").repeated(29) + "\r\nR1;x;Mario" + QByteArray(";v").repeated(29) + "\r\n";
     try {
         importa(file);
         FAIL() << "a file of 32 columns was imported";
@@ -183,7 +190,8 @@ TEST_P(Importazione, AFileOfMoreColumnsThanTheMapHoldsIsRefusedBeforeAnythingIsW
 TEST_P(Importazione, AFailingLineRollsTheWholeRunBackAndSaysWhichLine)
 {
     database().exec("Insert Into TClienti (NomeCognome) Values ('Gia Noto')");
-    const QByteArray file = "Rif;Comm;Cliente;Modello\r\nR1;x;Nuovo Cliente;A\r\nR2;x;Altro Nuovo;" + QByteArray(51, 'M') + "\r\n";
+    const QByteArray file
+        = "Rif;Comm;Cliente;Modello\r\nR1;x;Nuovo Cliente;A\r\nR2;x;Altro Nuovo;" + QByteArray(51, 'M') + "\r\n";
     try {
         importa(file);
         FAIL() << "a model of 51 characters was stored";
@@ -202,12 +210,12 @@ TEST_P(Importazione, AFailingLineRollsTheWholeRunBackAndSaysWhichLine)
 TEST_P(Importazione, ACancelRollsTheRunBack)
 {
     qsizetype chiamate = 0;
-    const EsitoImportazione e = importa("Rif;Comm;Cliente\r\nR1;x;Anna Neri\r\nR2;x;Bruno Verdi\r\nR3;x;Carla\r\n",
-                                        [&](qsizetype fatte, qsizetype totale) {
-                                            ++chiamate;
-                                            EXPECT_EQ(totale, 3);
-                                            return fatte < 2;
-                                        });
+    const EsitoImportazione e = importa(
+        "Rif;Comm;Cliente\r\nR1;x;Anna Neri\r\nR2;x;Bruno Verdi\r\nR3;x;Carla\r\n", [&](qsizetype fatte, qsizetype totale) {
+            ++chiamate;
+            EXPECT_EQ(totale, 3);
+            return fatte < 2;
+        });
     EXPECT_TRUE(e.annullata);
     EXPECT_EQ(chiamate, 2);
     EXPECT_TRUE(schede().isEmpty());

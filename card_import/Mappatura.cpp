@@ -28,8 +28,7 @@ const std::vector<CampoDestinazione>& campiDestinazione()
 QString listaCampi()
 {
     QString lista;
-    for (const CampoDestinazione& c : campiDestinazione())
-        lista += QStringLiteral("|#") + c.chiave + u';' + c.etichetta;
+    for (const CampoDestinazione& c : campiDestinazione()) lista += QStringLiteral("|#") + c.chiave + u';' + c.etichetta;
     return lista;
 }
 
@@ -47,8 +46,7 @@ std::vector<RigaMappatura> leggiMappatura(db::Connection& cn)
 {
     std::vector<RigaMappatura> righe;
     auto rs = cn.openRecordset(QStringLiteral("Select NomeColonna, NomeCampo From TMapColonneImportazione Order By ID"));
-    for (; !rs->eof(); rs->moveNext())
-        righe.push_back({rs->value(0).toString(), rs->value(1).toString()});
+    for (; !rs->eof(); rs->moveNext()) righe.push_back({rs->value(0).toString(), rs->value(1).toString()});
     return righe;
 }
 
@@ -60,7 +58,7 @@ void salvaMappatura(db::Connection& cn, const std::vector<RigaMappatura>& righe)
         for (const RigaMappatura& r : righe)
             if (!r.nomeColonna.isEmpty())
                 cn.execute(QStringLiteral("Insert INTO TMapColonneImportazione (NomeColonna, NomeCampo) VALUES (?, ?)"),
-                           {shared::SostituisciApici(r.nomeColonna), shared::SostituisciApici(r.nomeCampo)});
+                    {shared::SostituisciApici(r.nomeColonna), shared::SostituisciApici(r.nomeCampo)});
         cn.commitTrans();
     } catch (...) {
         cn.rollbackTrans();

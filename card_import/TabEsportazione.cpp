@@ -23,7 +23,8 @@ TabEsportazione::TabEsportazione(std::function<int()> righeMappatura, QWidget* p
 {
     auto* generale = new QVBoxLayout(this);
     LabelEsportazione = new QLabel(
-        QStringLiteral("Prima di eseguire l'esportazione devi creare uno schema di associazione Colonne -> Dati Esportati."), this);
+        QStringLiteral("Prima di eseguire l'esportazione devi creare uno schema di associazione Colonne -> Dati Esportati."),
+        this);
     LabelEsportazione->setObjectName(QStringLiteral("LabelEsportazione"));
     LabelEsportaInExcel = new QLabel(QStringLiteral(" Le schede vengono esportate in formato Excel."), this);
     LabelEsportaInExcel->setObjectName(QStringLiteral("LabelEsportaInExcel"));
@@ -71,9 +72,8 @@ void TabEsportazione::annulla()
 
 void TabEsportazione::cmdSfogliaEsportazione_Click()
 {
-    const QString scelto = ui::GetSaveFileName(window(), QString(),
-                                               QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-                                               NomeFileProposto);
+    const QString scelto = ui::GetSaveFileName(
+        window(), QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), NomeFileProposto);
     if (!scelto.isEmpty())
         txtFileEsportato->setText(scelto);
 }
@@ -82,8 +82,7 @@ void TabEsportazione::cmdEsporta_Click()
 {
     if (righeMappatura_() == 0) {
         ui::MsgBox(
-            QStringLiteral(
-                "Bisogna creare uno schema di importazione/esportazione nella sezione dedicata all'Importazione"),
+            QStringLiteral("Bisogna creare uno schema di importazione/esportazione nella sezione dedicata all'Importazione"),
             ui::OkOnly, QStringLiteral("Attenzione"));
         return;
     }

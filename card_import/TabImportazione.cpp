@@ -42,7 +42,8 @@ TabImportazione::TabImportazione(QWidget* parent) : QWidget(parent)
     FG->setEditable(true);
     riquadro->addWidget(FG);
     auto* comandi = new QHBoxLayout;
-    cmdSalvaMapping = ui::button(FrameElencoRecords, QStringLiteral("cmdSalvaMapping"), QStringLiteral("Salva Associazione Campi"));
+    cmdSalvaMapping
+        = ui::button(FrameElencoRecords, QStringLiteral("cmdSalvaMapping"), QStringLiteral("Salva Associazione Campi"));
     cmdRicaricaColonneCSV
         = ui::button(FrameElencoRecords, QStringLiteral("cmdRicaricaColonneCSV"), QStringLiteral("Ricarica Colonne da CSV"));
     comandi->addWidget(cmdSalvaMapping);
@@ -95,8 +96,7 @@ void TabImportazione::annulla()
 std::vector<RigaMappatura> TabImportazione::righeGriglia() const
 {
     std::vector<RigaMappatura> righe;
-    for (int r = 1; r < FG->rows(); ++r)
-        righe.push_back({FG->textMatrix(r, 1), FG->textMatrix(r, 2)});
+    for (int r = 1; r < FG->rows(); ++r) righe.push_back({FG->textMatrix(r, 1), FG->textMatrix(r, 2)});
     return righe;
 }
 
@@ -122,9 +122,8 @@ void TabImportazione::ImpostaListaCampi()
 
 void TabImportazione::cmdSfoglia_Click()
 {
-    const QString scelto = ui::GetOpenFileName(window(), QString(),
-                                               QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-                                               txtFileImportazione->text());
+    const QString scelto = ui::GetOpenFileName(
+        window(), QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), txtFileImportazione->text());
     if (!scelto.isEmpty())
         txtFileImportazione->setText(scelto);
 }
@@ -139,8 +138,7 @@ void TabImportazione::cmdRicaricaColonneCSV_Click()
         const QStringList intestazioni = intestazioniCsv(txtFileImportazione->text());
         FG->setRows(1);
         FG->setCols(3);
-        for (const QString& i : intestazioni)
-            FG->addItem(QStringLiteral("\t") + i + u'\t');
+        for (const QString& i : intestazioni) FG->addItem(QStringLiteral("\t") + i + u'\t');
         ImpostaListaCampi();
     });
 }
@@ -148,7 +146,7 @@ void TabImportazione::cmdRicaricaColonneCSV_Click()
 void TabImportazione::cmdSalvaMapping_Click()
 {
     if (ui::MsgBox(QStringLiteral("Le attuali impostazioni salvate verranno sovrascritte. Confermi?"), ui::YesNo,
-                   QStringLiteral("Conferma"))
+            QStringLiteral("Conferma"))
         != ui::MsgBoxResult::Yes)
         return;
     frame::Intercetta([&] {
@@ -165,8 +163,9 @@ void TabImportazione::cmdImporta_Click()
     emit lavoroInCorso(true);
     const Avanzamento passo = avanzamento_->inizia();
     frame::Intercetta([&] {
-        importaFileCsv(*cn_, percorso, righeGriglia(), oggi_.isValid() ? oggi_ : QDate::currentDate(),
-                       [this](const QString& t) { aggiungiStato(t); }, passo);
+        importaFileCsv(
+            *cn_, percorso, righeGriglia(), oggi_.isValid() ? oggi_ : QDate::currentDate(),
+            [this](const QString& t) { aggiungiStato(t); }, passo);
     });
     avanzamento_->fine();
     emit lavoroInCorso(false);

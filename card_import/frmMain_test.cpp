@@ -171,7 +171,7 @@ TEST_P(Finestra, TheImportUsesTheGridAsItStandsAndAppendsToTheStatus)
     imp->cmdImporta->click();
     imp->cmdImporta->click();
     EXPECT_EQ(imp->txtStatusImport->toPlainText(),
-              "Riga Scartata: R2;;B\n\nTotale righe importate: 1\nRiga Scartata: R2;;B\n\nTotale righe importate: 1\n");
+        "Riga Scartata: R2;;B\n\nTotale righe importate: 1\nRiga Scartata: R2;;B\n\nTotale righe importate: 1\n");
     EXPECT_EQ(database().rows("Select Count(*) From TApparecchi Where RifDocRic = 'R1' And Modello = 'A'")[0][0].toInt(), 2);
     EXPECT_TRUE(salvata().empty());
 }
@@ -182,8 +182,7 @@ TEST_P(Finestra, ALongImportKeepsTheWindowAliveAndAnnullaRollsItBack)
     imp->FG->addItem("\tRif\tRifDocRic");
     imp->FG->addItem("\tCliente\tID_Cliente");
     QByteArray file = "Rif;Cliente\r\n";
-    for (int i = 0; i < 20000; ++i)
-        file += "R" + QByteArray::number(i) + ";Cliente " + QByteArray::number(i) + "\r\n";
+    for (int i = 0; i < 20000; ++i) file += "R" + QByteArray::number(i) + ";Cliente " + QByteArray::number(i) + "\r\n";
     imp->txtFileImportazione->setText(scrivi("lungo.csv", file));
 
     // The window's own events run while the import does: a timer watches the bar and
@@ -286,11 +285,12 @@ INSTANTIATE_TEST_SUITE_P(Motori, Finestra, ::testing::ValuesIn(test::TestDatabas
 
 TEST(Mappatura, TheGridsListOffersTheThirteenFieldsInOrder)
 {
-    EXPECT_EQ(listaCampi(), "|#NOIMPORT;NON IMPORTARE|#RifDDTEntrataComm;DDT in Entrata|#RifDocRic;Riferimento Mittente"
-                            "|#Cod_Committente;Committente|#ID_Cliente;Cliente|#Modello;Modello"
-                            "|#AccessoriConsegnati;Accessori|#Cod_Marca;Marca|#SerialNumber;Seriale"
-                            "|#SerialNumber2;Secondo Seriale|#DifettoSegnalato;Difetto Segnalato"
-                            "|#NoteInterne;Note Interne|#DataDocAcquisto;Data Acquisto");
+    EXPECT_EQ(listaCampi(),
+        "|#NOIMPORT;NON IMPORTARE|#RifDDTEntrataComm;DDT in Entrata|#RifDocRic;Riferimento Mittente"
+        "|#Cod_Committente;Committente|#ID_Cliente;Cliente|#Modello;Modello"
+        "|#AccessoriConsegnati;Accessori|#Cod_Marca;Marca|#SerialNumber;Seriale"
+        "|#SerialNumber2;Secondo Seriale|#DifettoSegnalato;Difetto Segnalato"
+        "|#NoteInterne;Note Interne|#DataDocAcquisto;Data Acquisto");
     EXPECT_TRUE(campoNoto("Modello"));
     EXPECT_FALSE(campoNoto("NOIMPORT"));
     EXPECT_FALSE(campoNoto(""));
