@@ -44,7 +44,8 @@ void BarraAvanzamento::fine()
 
 bool BarraAvanzamento::passo(qsizetype fatte, qsizetype totale)
 {
-    if (ultimo_.elapsed() >= IntervalloMs || fatte == totale) {
+    // The first step shows at once that the run has started.
+    if (fatte == 1 || fatte == totale || ultimo_.elapsed() >= IntervalloMs) {
         barra_->setValue(totale > 0 ? int(fatte * 1000 / totale) : 1000);
         QCoreApplication::processEvents();
         ultimo_.restart();

@@ -268,6 +268,40 @@ TEST_P(Finestra, TheExportWritesTheWorkbookOrRefusesANumberThatIsNotWhole)
     EXPECT_TRUE(QFile::exists(dir.filePath("uscita.xlsx")));
 }
 
+TEST_P(Finestra, ALongExportCanBeCancelledAndKeepsTheOldWorkbook)
+{
+    salvaMappatura(db(), {{"Rif", "RifDocRic"}, {"Modello", "Modello"}});
+    db().writeTransaction([&] {
+        for (int i = 1; i <= 10000; ++i)
+            db().execute(
+                "Insert Into TApparecchi (NumeroScheda, RifDocRic, Modello) Values (?, ?, 'S3')", {i, QString("R%1").arg(i)});
+    });
+    const QString percorso = scrivi("vecchio.xlsx", "vecchia cartella");
+    apri();
+    f->SSTab1->setCurrentWidget(esp);
+    esp->txtFileEsportato->setText(percorso);
+    bool premuto = false;
+    QTimer osservatore;
+    osservatore.setInterval(1);
+    QObject::connect(&osservatore, &QTimer::timeout, [&] {
+        if (!esp->prgEsportazione->isVisible())
+            return;
+        osservatore.stop();
+        premuto = !esp->cmdEsporta->isEnabled();
+        esp->cmdAnnullaEsportazione->click();
+    });
+    ui::DialogScript s;
+    osservatore.start();
+    esp->cmdEsporta->click();
+    osservatore.stop();
+    EXPECT_TRUE(premuto);
+    EXPECT_TRUE(s.messages().empty());
+    QFile vecchio(percorso);
+    ASSERT_TRUE(vecchio.open(QIODevice::ReadOnly));
+    EXPECT_EQ(vecchio.readAll(), "vecchia cartella");
+    EXPECT_TRUE(esp->cmdEsporta->isEnabled());
+}
+
 TEST_P(Finestra, SfogliaPutsTheChosenFileInTheBox)
 {
     apri();
