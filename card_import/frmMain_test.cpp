@@ -147,6 +147,19 @@ TEST_P(Finestra, TheRowsAreRebuiltFromTheHeaderAndSavedOnlyWhenConfirmed)
     EXPECT_EQ(salvata(), (std::vector<RigaMappatura>{{"Rif", "RifDocRic"}, {"D`Amico", ""}, {"Note", ""}}));
 }
 
+TEST_P(Finestra, SavingRowsWithoutHeadingsEmptiesTheMapping)
+{
+    salvaMappatura(db(), {{"Vecchia", "Modello"}});
+    apri();
+    imp->FG->setRows(1);
+    imp->FG->addItem("\t\tModello");
+    imp->FG->addItem("\t\t");
+    ui::DialogScript s;
+    s.answer(MsgBoxResult::Yes).answer(MsgBoxResult::Ok);
+    imp->cmdSalvaMapping->click();
+    EXPECT_TRUE(salvata().empty());
+}
+
 TEST_P(Finestra, AFileThatCannotBeReadLeavesTheGridAsItWas)
 {
     salvaMappatura(db(), {{"Vecchia", "Modello"}});
