@@ -2,6 +2,7 @@
 
 #include "platform/report/Render.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 #include <xlsxwriter.h>
 
 namespace fx::report {
@@ -233,6 +235,47 @@ void writeXlsx(const Document& document, const QString& path)
     }
     if (workbook_close(workbook) != LXW_NO_ERROR)
         throw ReportError(QStringLiteral("Impossibile scrivere il file ") + path, 75);
+}
+
+Workbook::Workbook(const QString& path, const QString& sheetName) : path_(path)
+{
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    workbook_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    if (workbook_)
+        sheet_ = workbook_add_worksheet(workbook_, sheetName.toUtf8().constData());
+    if (!sheet_) {
+        if (workbook_)
+            lxw_workbook_free(workbook_);
+        throw ReportError(QStringLiteral("Impossibile scrivere il file ") + path, 75);
+    }
+}
+
+Workbook::~Workbook()
+{
+    if (workbook_)
+        lxw_workbook_free(workbook_);
+}
+
+void Workbook::setColumnWidth(int col, double width)
+{
+    if (worksheet_set_column(sheet_, lxw_col_t(col), lxw_col_t(col), width, nullptr) != LXW_NO_ERROR)
+        throw ReportError(QStringLiteral("Larghezza di colonna non valida: ") + QString::number(col), 5);
+}
+
+void Workbook::writeText(int row, int col, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(), nullptr) != LXW_NO_ERROR)
+        throw ReportError(QStringLiteral("Impossibile scrivere la cella %1, %2 in ").arg(row).arg(col) + path_, 75);
+}
+
+void Workbook::close()
+{
+    lxw_workbook* w = std::exchange(workbook_, nullptr);
+    if (w && workbook_close(w) != LXW_NO_ERROR)
+        throw ReportError(QStringLiteral("Impossibile scrivere il file ") + path_, 75);
 }
 
 } // namespace fx::report

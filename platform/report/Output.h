@@ -6,6 +6,8 @@
 #include <QPrintPreviewDialog>
 #include <functional>
 
+struct lxw_workbook;
+struct lxw_worksheet;
 class QPrinter;
 class QPrintPreviewWidget;
 class QToolBar;
@@ -54,5 +56,27 @@ void setPreviewHook(std::function<void(Preview&)> hook);
 // constant-memory mode): one row per line of text, one column per left edge. Amounts and
 // whole numbers written with Italian separators become numbers. Throws ReportError.
 void writeXlsx(const Document& document, const QString& path);
+
+// A workbook of one named worksheet written cell by cell (constant-memory mode): the column
+// widths first, then the cells row after row. Nothing is on disk before close(); a workbook
+// destroyed without close() writes nothing. Throws ReportError.
+class Workbook {
+public:
+    Workbook(const QString& path, const QString& sheetName);
+    ~Workbook();
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    // Width in characters of the default font, as spreadsheets count it.
+    void setColumnWidth(int col, double width);
+    void writeText(int row, int col, const QString& text);
+    // Writes the file.
+    void close();
+
+private:
+    QString path_;
+    lxw_workbook* workbook_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr;
+};
 
 } // namespace fx::report

@@ -2,6 +2,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportTestSupport.h"
 
+#include <QFile>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -130,6 +131,46 @@ TEST(ReportOutput, SpreadsheetHoldsTextsAndAmountsRowByRow)
 TEST(ReportOutput, SpreadsheetThatCannotBeWrittenIsAnError)
 {
     EXPECT_THROW(writeXlsx(amounts(1), QStringLiteral("/nonexistent-folder/x.xlsx")), ReportError);
+}
+
+TEST(ReportOutput, WorkbookWritesNamedSheetTextsAndWidthsCellByCell)
+{
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("celle.xlsx"));
+    {
+        Workbook w(xlsx, QStringLiteral("Lavorazioni"));
+        w.setColumnWidth(0, 20);
+        w.writeText(0, 0, QStringLiteral("Città"));
+        w.writeText(0, 1, QString());
+        w.writeText(1, 2, QStringLiteral("12"));
+        EXPECT_FALSE(QFile::exists(xlsx));
+        w.close();
+    }
+    const QString sheet = test::zipMember(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"A1\" t=\"inlineStr\"><is><t>Città</t></is></c>")));
+    EXPECT_FALSE(sheet.contains(QStringLiteral("r=\"B1\"")));
+    // Texts stay texts, numbers included.
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"C2\" t=\"inlineStr\"><is><t>12</t></is></c>")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<col min=\"1\" max=\"1\" width=\"20.7109375\"")));
+    EXPECT_TRUE(test::zipMember(xlsx, QStringLiteral("xl/workbook.xml")).contains(QStringLiteral("name=\"Lavorazioni\"")));
+}
+
+TEST(ReportOutput, WorkbookDroppedWithoutCloseWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("annullata.xlsx"));
+    {
+        Workbook w(xlsx, QStringLiteral("Foglio"));
+        w.writeText(0, 0, QStringLiteral("x"));
+    }
+    EXPECT_FALSE(QFile::exists(xlsx));
+}
+
+TEST(ReportOutput, WorkbookThatCannotBeWrittenIsAnError)
+{
+    Workbook w(QStringLiteral("/nonexistent-folder/x.xlsx"), QStringLiteral("Foglio"));
+    w.writeText(0, 0, QStringLiteral("x"));
+    EXPECT_THROW(w.close(), ReportError);
 }
 
 } // namespace

@@ -1,0 +1,256 @@
+#include "card_import/Importazione.h"
+
+#include "card_import/FileCsv.h"
+#include "main/frame/schema/SchemaDiProva.h"
+#include "platform/types/Error.h"
+
+#include <gtest/gtest.h>
+
+namespace fx::cardimport {
+namespace {
+
+const QDate Oggi(2026, 3, 10);
+
+// The mapping of the fixture files: every target once, and one heading left out.
+const std::vector<RigaMappatura> Mappatura = {
+    {"Rif", "RifDocRic"},
+    {"Comm", "Cod_Committente"},
+    {"Cliente", "ID_Cliente"},
+    {"Modello", "Modello"},
+    {"Marca", "Cod_Marca"},
+    {"Seriale", "SerialNumber"},
+    {"Seriale2", "SerialNumber2"},
+    {"Difetto", "DifettoSegnalato"},
+    {"Note", "NoteInterne"},
+    {"Accessori", "AccessoriConsegnati"},
+    {"DDT", "RifDDTEntrataComm"},
+    {"Acquisto", "DataDocAcquisto"},
+    {"Altro", "NOIMPORT"},
+};
+
+class Importazione : public test::SchemaTest {
+protected:
+    void SetUp() override
+    {
+        test::SchemaTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        database().exec("Insert Into TCommittenti (Codice, Committente) Values (7, 'Acme')");
+        database().exec("Insert Into TMarche (Codice, Marca) Values (3, 'Nokia')");
+        database().exec("Update TImpostazioni Set ID_StatoRipPredefinito = 2");
+    }
+
+    EsitoImportazione importa(const QByteArray& file, const Avanzamento& avanzamento = {})
+    {
+        return importaPratiche(
+            db(), righeCsv(decodificaCsv(file)), Mappatura, Oggi, [this](const QString& t) { stato += t; }, avanzamento);
+    }
+
+    // Each card as "number|reference|principal|brand|customer|model|purchase date".
+    QStringList schede()
+    {
+        QStringList s;
+        for (const auto& r :
+            database().rows("Select t1.NumeroScheda, t1.RifDocRic, t1.Cod_Committente, t1.Cod_Marca, t2.NomeCognome, t1.Modello, "
+                            "t1.DataDocAcquisto From TApparecchi t1 Left Join TClienti t2 On t1.ID_Cliente = t2.ID "
+                            "Order By t1.NumeroScheda"))
+            s << QStringList{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(), r[5].toString(),
+                r[6].toDateTime().date().toString("yyyy-MM-dd")}
+                     .join(u'|');
+        return s;
+    }
+
+    QStringList clienti()
+    {
+        QStringList c;
+        for (const auto& r : database().rows("Select NomeCognome From TClienti Order By ID")) c << r[0].toString();
+        return c;
+    }
+
+    QString stato;
+};
+
+const QByteArray Intestazione = "Rif;Comm;Cliente;Modello;Marca;Seriale;Seriale2;Difetto;Note;Accessori;DDT;Acquisto;Altro\r\n";
+
+struct CasoImportazione {
+    const char* nome;
+    QByteArray file;
+    QStringList schede;
+    QStringList clienti;
+    QString stato;
+};
+
+// clang-format off
+const CasoImportazione CasiImportazione[] = {
+    {"TwoCardsCrLf",
+     Intestazione + "R1;Acme;Mario Rossi;S3;Nokia;111;222;Rotto;n;cover;D9;31/12/2019;x\r\n"
+                    "R2;Acme;Mario Rossi;S4;Nokia;;;;;;;;\r\n",
+     {"1|R1|7|3|Mario Rossi|S3|2019-12-31", "2|R2|7|3|Mario Rossi|S4|2000-01-01"}, {"Mario Rossi"},
+     "Totale righe importate: 2\r\n"},
+    {"FieldCountMismatch",
+     Intestazione + "R1;Acme;Mario Rossi;S3\r\nR2;Acme;;S4;;;;;;;;;\r\n",
+     {"1|R2|7|0||S4|2000-01-01"}, {},
+     "Riga Scartata: R1;Acme;Mario Rossi;S3\r\n\r\nTotale righe importate: 1\r\n"},
+    {"EmptyFirstOrSecondField",
+     Intestazione + ";Acme;Mario;S3;;;;;;;;;\r\nR2;;Mario;S4;;;;;;;;;\r\nR3;x;;S5;;;;;;;;;\r\n",
+     {"1|R3|0|0||S5|2000-01-01"}, {},
+     "Riga Scartata: ;Acme;Mario;S3;;;;;;;;;\r\n\r\nRiga Scartata: R2;;Mario;S4;;;;;;;;;\r\n\r\nTotale righe importate: 1\r\n"},
+    {"EmptyLineInTheMiddle",
+     Intestazione + "R1;x;;A;;;;;;;;;\r\n\r\nR2;x;;B;;;;;;;;;\r\n",
+     {"1|R1|0|0||A|2000-01-01", "2|R2|0|0||B|2000-01-01"}, {},
+     "Riga Scartata: \r\n\r\nTotale righe importate: 2\r\n"},
+    {"NoLastLineEndAndLf",
+     "Rif;Comm;Modello\nR1;x;A\nR2;x;B",
+     {"1|R1|0|0||A|2000-01-01", "2|R2|0|0||B|2000-01-01"}, {}, "Totale righe importate: 2\r\n"},
+    {"Utf8WithBom",
+     "\xEF\xBB\xBFRif;Comm;Cliente\r\nR1;x;Nicol\xC3\xB2 Bianchi\r\n",
+     {"1|R1|0|0|" + QString::fromUtf8("Nicolò Bianchi") + "||2000-01-01"}, {QString::fromUtf8("Nicolò Bianchi")},
+     "Totale righe importate: 1\r\n"},
+    {"Windows1252",
+     "Rif;Comm;Cliente\r\nR1;x;Nicol\xF2 Bianchi\r\n",
+     {"1|R1|0|0|" + QString::fromUtf8("Nicolò Bianchi") + "||2000-01-01"}, {QString::fromUtf8("Nicolò Bianchi")},
+     "Totale righe importate: 1\r\n"},
+    {"PurchaseDates",
+     "Rif;Comm;Acquisto\r\nR1;x;31/12/2019\r\nR2;x;31/02/2019\r\nR3;x;domani\r\nR4;x; 15/03/2020 \r\n",
+     {"1|R1|0|0|||2019-12-31", "2|R2|0|0|||2000-01-01", "3|R3|0|0|||2000-01-01", "4|R4|0|0|||2020-03-15"}, {},
+     "Totale righe importate: 4\r\n"},
+    {"DuplicateBySenderReference",
+     "Rif;Comm;Modello\r\nR1;Acme;A\r\nR1;Acme;B\r\nR1;Ignoto;C\r\nR1;Ignoto;D\r\nr1;Acme;E\r\n",
+     {"1|R1|7|0||A|2000-01-01", "2|R1|0|0||C|2000-01-01", "3|R1|0|0||D|2000-01-01"}, {},
+     "Non importata: Rif R1 già esiste\r\nNon importata: Rif r1 già esiste\r\nTotale righe importate: 3\r\n"},
+    {"CustomersByName",
+     "Rif;Comm;Cliente\r\nR1;x;M\r\nR2;x;Lu\r\nR3;x; Lu \r\nR4;x;LU\r\n",
+     {"1|R1|0|0|||2000-01-01", "2|R2|0|0|Lu||2000-01-01", "3|R3|0|0|Lu||2000-01-01", "4|R4|0|0|Lu||2000-01-01"}, {"Lu"},
+     "Totale righe importate: 4\r\n"},
+    {"ApostrophesBecomeBackquotes",
+     "Rif;Comm;Cliente;Modello\r\nR'1;x;D'Amico;Let's\r\n",
+     {"1|R`1|0|0|D`Amico|Let`s|2000-01-01"}, {"D`Amico"}, "Totale righe importate: 1\r\n"},
+    {"UnknownBrandAndPrincipalWithBlanks",
+     "Rif;Comm;Marca\r\nR1; Acme;Nokia \r\nR2;acme;nokia\r\n",
+     {"1|R1|0|0|||2000-01-01", "2|R2|7|3|||2000-01-01"}, {}, "Totale righe importate: 2\r\n"},
+    {"HeadingsThatMatchNoRow",
+     "Riferimento;Comm;Modello\r\nR1;x;A\r\n",
+     {"1||0|0||A|2000-01-01"}, {}, "Totale righe importate: 1\r\n"},
+    {"ThirtyOneColumns",
+     "Rif;Comm;Modello" + QByteArray(";c").repeated(28) + "\r\nR1;x;A" + QByteArray(";v").repeated(28) + "\r\n",
+     {"1|R1|0|0||A|2000-01-01"}, {}, "Totale righe importate: 1\r\n"},
+    {"HeaderOnly", Intestazione, {}, {}, "Totale righe importate: 0\r\n"},
+};
+// clang-format on
+
+TEST_P(Importazione, EachFixtureFileGivesTheExpectedCardsCustomersAndStatus)
+{
+    for (const CasoImportazione& c : CasiImportazione) {
+        SCOPED_TRACE(c.nome);
+        database().exec("Delete From TApparecchi");
+        database().exec("Delete From TClienti");
+        stato.clear();
+        const EsitoImportazione e = importa(c.file);
+        EXPECT_FALSE(e.annullata);
+        EXPECT_EQ(e.inserite, c.schede.size());
+        EXPECT_EQ(schede(), c.schede);
+        EXPECT_EQ(clienti(), c.clienti);
+        EXPECT_EQ(stato, c.stato);
+    }
+}
+
+TEST_P(Importazione, CardsAreNumberedAfterTheHighestAndTakeTheDefaultsOfTheRun)
+{
+    database().exec("Insert Into TApparecchi (NumeroScheda, RifDocRic, Cod_Committente) Values (41, 'R1', 7)");
+    importa("Rif;Comm;Modello\r\nR1;Acme;gia\r\nR2;Acme;nuova\r\nR3;Acme;altra\r\n");
+    const auto r = database().rows("Select NumeroScheda, ID_StatoRip, DataIngresso, DataRiparazione, Modello From TApparecchi "
+                                   "Where NumeroScheda > 41 Order By NumeroScheda");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0][0].toInt(), 42);
+    EXPECT_EQ(r[1][0].toInt(), 43);
+    EXPECT_EQ(r[0][1].toInt(), 2);
+    EXPECT_EQ(r[0][2].toDateTime().date(), Oggi);
+    EXPECT_TRUE(r[0][3].isNull());
+    EXPECT_EQ(r[0][4].toString(), "nuova");
+    EXPECT_EQ(stato, "Non importata: Rif R1 già esiste\r\nTotale righe importate: 2\r\n");
+}
+
+TEST_P(Importazione, AFileOfMoreColumnsThanTheMapHoldsIsRefusedBeforeAnythingIsWritten)
+{
+    const QByteArray file
+        = "Rif;Comm;Cliente" + QByteArray(";c").repeated(29) + "\r\nR1;x;Mario" + QByteArray(";v").repeated(29) + "\r\n";
+    try {
+        importa(file);
+        FAIL() << "a file of 32 columns was imported";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.description().contains("32 colonne")) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains("31")) << e.description().toStdString();
+    }
+    EXPECT_TRUE(schede().isEmpty());
+    EXPECT_TRUE(clienti().isEmpty());
+    EXPECT_TRUE(stato.isEmpty());
+    EXPECT_FALSE(db().inTransaction());
+}
+
+TEST_P(Importazione, AFailingLineRollsTheWholeRunBackAndSaysWhichLine)
+{
+    database().exec("Insert Into TClienti (NomeCognome) Values ('Gia Noto')");
+    const QByteArray file
+        = "Rif;Comm;Cliente;Modello\r\nR1;x;Nuovo Cliente;A\r\nR2;x;Altro Nuovo;" + QByteArray(51, 'M') + "\r\n";
+    try {
+        importa(file);
+        FAIL() << "a model of 51 characters was stored";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.description().startsWith("Riga 3 del file: ")) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains("Modello")) << e.description().toStdString();
+    }
+    EXPECT_TRUE(schede().isEmpty());
+    EXPECT_EQ(clienti(), QStringList{"Gia Noto"});
+    EXPECT_FALSE(db().inTransaction());
+    // The connection goes on working after the rollback.
+    importa("Rif;Comm;Modello\r\nR1;x;A\r\n");
+    EXPECT_EQ(schede().size(), 1);
+}
+
+TEST_P(Importazione, ACancelRollsTheRunBack)
+{
+    qsizetype chiamate = 0;
+    const EsitoImportazione e = importa(
+        "Rif;Comm;Cliente\r\nR1;x;Anna Neri\r\nR2;x;Bruno Verdi\r\nR3;x;Carla\r\n", [&](qsizetype fatte, qsizetype totale) {
+            ++chiamate;
+            EXPECT_EQ(totale, 3);
+            return fatte < 2;
+        });
+    EXPECT_TRUE(e.annullata);
+    EXPECT_EQ(chiamate, 2);
+    EXPECT_TRUE(schede().isEmpty());
+    EXPECT_TRUE(clienti().isEmpty());
+    EXPECT_TRUE(stato.endsWith("Importazione annullata: nessuna scheda importata.\r\n")) << stato.toStdString();
+    EXPECT_FALSE(db().inTransaction());
+}
+
+TEST_P(Importazione, WithoutTheSettingsRowNothingIsImported)
+{
+    database().exec("Delete From TImpostazioni");
+    EXPECT_THROW(importa("Rif;Comm;Cliente\r\nR1;x;Anna Neri\r\n"), Error);
+    EXPECT_TRUE(schede().isEmpty());
+    EXPECT_FALSE(db().inTransaction());
+}
+
+TEST_P(Importazione, TheLaterOfTwoMatchingGridRowsCounts)
+{
+    const std::vector<RigaMappatura> m = {{"A", "Modello"}, {"B", "RifDocRic"}, {"A", "SerialNumber"}, {"C", ""}};
+    importaPratiche(db(), {"A;B;C", "x;R1;y"}, m, Oggi, [](const QString&) {});
+    const auto r = database().rows("Select Modello, SerialNumber, RifDocRic From TApparecchi");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][0].toString(), "");
+    EXPECT_EQ(r[0][1].toString(), "x");
+    EXPECT_EQ(r[0][2].toString(), "R1");
+}
+
+TEST_P(Importazione, AnEmptyFileNameDoesNothing)
+{
+    const EsitoImportazione e = importaFileCsv(db(), QString(), Mappatura, Oggi, [this](const QString& t) { stato += t; });
+    EXPECT_EQ(e.inserite, 0);
+    EXPECT_TRUE(stato.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, Importazione, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+
+} // namespace
+} // namespace fx::cardimport

@@ -1,0 +1,108 @@
+#include "card_import/TabEsportazione.h"
+
+#include "card_import/Avanzamento.h"
+#include "card_import/Esportazione.h"
+#include "card_import/FoglioXlsx.h"
+#include "main/frame/Errori.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Kit.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace fx::cardimport {
+
+TabEsportazione::TabEsportazione(std::function<int()> righeMappatura, QWidget* parent)
+    : QWidget(parent), righeMappatura_(std::move(righeMappatura))
+{
+    auto* generale = new QVBoxLayout(this);
+    LabelEsportazione = new QLabel(
+        QStringLiteral("Prima di eseguire l'esportazione devi creare uno schema di associazione Colonne -> Dati Esportati."),
+        this);
+    LabelEsportazione->setObjectName(QStringLiteral("LabelEsportazione"));
+    LabelEsportaInExcel = new QLabel(QStringLiteral(" Le schede vengono esportate in formato Excel."), this);
+    LabelEsportaInExcel->setObjectName(QStringLiteral("LabelEsportaInExcel"));
+    generale->addWidget(LabelEsportazione);
+    generale->addWidget(LabelEsportaInExcel);
+
+    auto* modulo = new QFormLayout;
+    txtSchedaNumDal = ui::formBox(modulo, this, QStringLiteral("txtSchedaNumDal"), QStringLiteral("Dalla Scheda N."));
+    txtSchedaNumDal->setText(QStringLiteral("0"));
+    txtSchedaNumAl = ui::formBox(modulo, this, QStringLiteral("txtSchedaNumAl"), QStringLiteral("Alla Scheda N."));
+    txtSchedaNumAl->setText(QStringLiteral("999999"));
+    auto* file = new QHBoxLayout;
+    txtFileEsportato = ui::box(this, QStringLiteral("txtFileEsportato"));
+    cmdSfogliaEsportazione = ui::button(this, QStringLiteral("cmdSfogliaEsportazione"), QStringLiteral("Sfoglia"));
+    file->addWidget(txtFileEsportato, 1);
+    file->addWidget(cmdSfogliaEsportazione);
+    modulo->addRow(QStringLiteral("File Esportato"), file);
+    generale->addLayout(modulo);
+
+    auto* esegui = new QHBoxLayout;
+    prgEsportazione = new QProgressBar(this);
+    prgEsportazione->setObjectName(QStringLiteral("prgEsportazione"));
+    cmdAnnullaEsportazione = ui::button(this, QStringLiteral("cmdAnnullaEsportazione"), QStringLiteral("Annulla"));
+    cmdEsporta = ui::button(this, QStringLiteral("cmdEsporta"), QStringLiteral("Esporta"));
+    esegui->addWidget(prgEsportazione, 1);
+    esegui->addWidget(cmdAnnullaEsportazione);
+    esegui->addWidget(cmdEsporta);
+    generale->addLayout(esegui);
+    generale->addStretch(1);
+    avanzamento_ = new BarraAvanzamento(prgEsportazione, cmdAnnullaEsportazione, this);
+
+    connect(cmdSfogliaEsportazione, &QPushButton::clicked, this, [this] { cmdSfogliaEsportazione_Click(); });
+    connect(cmdEsporta, &QPushButton::clicked, this, [this] { cmdEsporta_Click(); });
+}
+
+bool TabEsportazione::inCorso() const
+{
+    return avanzamento_->inCorso();
+}
+
+void TabEsportazione::annulla()
+{
+    avanzamento_->annulla();
+}
+
+void TabEsportazione::cmdSfogliaEsportazione_Click()
+{
+    const QString scelto = ui::GetSaveFileName(
+        window(), QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), NomeFileProposto);
+    if (!scelto.isEmpty())
+        txtFileEsportato->setText(scelto);
+}
+
+void TabEsportazione::cmdEsporta_Click()
+{
+    if (righeMappatura_() == 0) {
+        ui::MsgBox(
+            QStringLiteral("Bisogna creare uno schema di importazione/esportazione nella sezione dedicata all'Importazione"),
+            ui::OkOnly, QStringLiteral("Attenzione"));
+        return;
+    }
+    if (txtFileEsportato->text().isEmpty()) {
+        ui::MsgBox(QStringLiteral("File Mancante"), ui::OkOnly | ui::Critical, QStringLiteral("Errore"));
+        return;
+    }
+    if (!cn_)
+        return;
+    emit lavoroInCorso(true);
+    bool completata = false;
+    frame::Intercetta([&] {
+        const std::optional<IntervalloSchede> intervallo = intervalloSchede(txtSchedaNumDal->text(), txtSchedaNumAl->text());
+        const Avanzamento passo = avanzamento_->inizia();
+        completata = !esportaPratiche(*cn_, intervallo, txtFileEsportato->text(), apriFoglioXlsx, passo).annullata;
+    });
+    avanzamento_->fine();
+    emit lavoroInCorso(false);
+    if (completata)
+        ui::MsgBox(QStringLiteral("Esportazione completata"), ui::OkOnly, QStringLiteral("Fine"));
+}
+
+} // namespace fx::cardimport

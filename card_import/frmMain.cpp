@@ -1,0 +1,94 @@
+#include "card_import/frmMain.h"
+
+#include "card_import/TabEsportazione.h"
+#include "card_import/TabImportazione.h"
+#include "main/frame/Errori.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Kit.h"
+#include "platform/ui/Twips.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace fx::cardimport {
+
+frmMain::frmMain(QString strConn, QWidget* parent) : QWidget(parent, Qt::Window), strConn_(std::move(strConn))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("CaricaPratiche da file CSV"));
+    auto* generale = new QVBoxLayout(this);
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    tabImportazione = new TabImportazione(SSTab1);
+    tabEsportazione = new TabEsportazione([this] { return tabImportazione->FG->rows() - 1; }, SSTab1);
+    SSTab1->addTab(tabImportazione, QStringLiteral("Importazione"));
+    SSTab1->addTab(tabEsportazione, QStringLiteral("Esportazione"));
+    generale->addWidget(SSTab1, 1);
+    auto* basso = new QHBoxLayout;
+    cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
+    basso->addStretch(1);
+    basso->addWidget(cmdChiudi);
+    generale->addLayout(basso);
+
+    connect(cmdChiudi, &QPushButton::clicked, this, [this] { cmdChiudi_Click(); });
+    connect(tabImportazione, &TabImportazione::lavoroInCorso, this, [this](bool b) { blocca(b); });
+    connect(tabEsportazione, &TabEsportazione::lavoroInCorso, this, [this](bool b) { blocca(b); });
+    ui::resizeTwips(this, 14880, 8595);
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!caricata_)
+        Form_Load();
+}
+
+void frmMain::Form_Load()
+{
+    caricata_ = true;
+    frame::Intercetta([&] {
+        cn_ = db::Connection::open(strConn_);
+        tabImportazione->setConnessione(cn_.get());
+        tabEsportazione->setConnessione(cn_.get());
+        tabImportazione->CaricaMappatura();
+    });
+}
+
+void frmMain::cmdChiudi_Click()
+{
+    close();
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (tabImportazione->inCorso() || tabEsportazione->inCorso()) {
+        tabImportazione->annulla();
+        tabEsportazione->annulla();
+        event->ignore();
+        return;
+    }
+    tabImportazione->setConnessione(nullptr);
+    tabEsportazione->setConnessione(nullptr);
+    if (cn_)
+        cn_->close();
+    cn_.reset();
+    QWidget::closeEvent(event);
+}
+
+void frmMain::blocca(bool inCorso)
+{
+    // Only "Annulla" answers during a run: the other commands would start a second one
+    // on the same connection.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        if (!b->objectName().startsWith(QLatin1String("cmdAnnulla")))
+            b->setEnabled(!inCorso);
+    tabImportazione->FG->setEnabled(!inCorso);
+}
+
+} // namespace fx::cardimport

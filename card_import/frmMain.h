@@ -1,0 +1,47 @@
+#pragma once
+// The window of CaricaPratiche: the tab "Importazione" (CSV file, column mapping, import)
+// and the tab "Esportazione" (workbook export), over one connection of its own.
+#include <QWidget>
+#include <memory>
+
+class QPushButton;
+class QTabWidget;
+
+namespace fx::db {
+class Connection;
+}
+
+namespace fx::cardimport {
+
+class TabEsportazione;
+class TabImportazione;
+
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmMain(QString strConn, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Runs once, at the first show when not called before.
+    void Form_Load();
+    void cmdChiudi_Click();
+
+    QTabWidget* SSTab1;
+    TabImportazione* tabImportazione;
+    TabEsportazione* tabEsportazione;
+    QPushButton* cmdChiudi;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // While an import or export runs the window stays: closing asks the run to stop.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void blocca(bool inCorso);
+
+    QString strConn_;
+    std::unique_ptr<db::Connection> cn_;
+    bool caricata_ = false;
+};
+
+} // namespace fx::cardimport
