@@ -316,7 +316,9 @@ DatiScheda caricaScheda(db::Connection& conn, long long id, const ImpostazioniSc
         if (slot >= 0 && slot < 6)
             d.allegati[std::size_t(slot)] = italian::text(all->value(1));
     }
-    auto ric = conn.openRecordset(QStringLiteral("Select CodiceRicambio From TRicambiScheda Where ID_Scheda = ") + num(id));
+    // In the order they were written, which is the list's order at the last save.
+    auto ric = conn.openRecordset(QStringLiteral("Select CodiceRicambio From TRicambiScheda Where ID_Scheda = ") + num(id)
+                                  + QStringLiteral(" Order By ID"));
     for (; !ric->eof(); ric->moveNext())
         d.codiciRicambi.push_back(italian::text(ric->value(0)));
     if (profilo.controlloQualita)
