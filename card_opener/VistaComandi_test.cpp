@@ -6,6 +6,7 @@
 #include "platform/os/Desktop.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,6 +115,37 @@ TEST_P(OpenerCommands, TheCommandLogIsRotatedPastItsLimit)
     const QString righe = logComandi();
     EXPECT_EQ(righe.count('\n'), 1);
     EXPECT_TRUE(righe.contains("Update TApparecchi Set"));
+}
+
+// The editors start from SP below the main program folder, the opener's own folder, with the
+// connection string as their first field.
+TEST_P(OpenerCommands, TheEditorsStartFromTheOpenersFolder)
+{
+    std::vector<std::pair<QString, QStringList>> avviati;
+    frame::Finestre::impostaAvviatore([&](const QString& programma, const QStringList& campi, QString*) {
+        avviati.emplace_back(programma, campi);
+        return true;
+    });
+    auto f = apri(id_);
+    ASSERT_TRUE(f);
+    c<QPushButton>(*f, "cmdGestioneCentriAss")->click();
+    ASSERT_EQ(dialoghi_.messages().size(), 1u);
+    EXPECT_EQ(dialoghi_.messages()[0], "Programma non trovato: " + QDir(cartella()).filePath("SP/PuntiRiparazione"));
+    for (const char* programma : {"Committenti", "PuntiRiparazione"}) {
+        QFile file(cartella() + "/SP/" + programma);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    }
+    c<QPushButton>(*f, "cmdGestioneCommittenti")->click();
+    c<QPushButton>(*f, "cmdGestioneCentriAss")->click();
+    frame::Finestre::impostaAvviatore({});
+    ASSERT_EQ(avviati.size(), 2u);
+    EXPECT_EQ(avviati[0].first, QDir(cartella()).filePath("SP/Committenti"));
+    EXPECT_EQ(avviati[1].first, QDir(cartella()).filePath("SP/PuntiRiparazione"));
+    for (const auto& [programma, campi] : avviati) {
+        ASSERT_FALSE(campi.isEmpty());
+        EXPECT_EQ(campi[0], database().connectionString()) << programma.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
