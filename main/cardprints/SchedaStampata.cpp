@@ -99,6 +99,7 @@ ImpostazioniStampa leggiImpostazioniStampa(db::Connection& conn)
     imp.utilizzaNotePerStampaCQ = r[QStringLiteral("UtilizzaNotePerStampaCQ")].toBool();
     imp.stampaNomeCommittente = r[QStringLiteral("StampaNomeCommittente")].toBool();
     imp.avvisoControllaStatoRiparazione = testo(r[QStringLiteral("AvvisoControllaStatoRiparazione")]);
+    imp.onLineWebBaseAddress = testo(r[QStringLiteral("OnLineWebBaseAddress")]);
     imp.infoSchedaManut = testo(r[QStringLiteral("InfoSchedaManut")]);
     imp.indirizzoTelScheda = testo(r[QStringLiteral("IndirizzoTelScheda")]);
     return imp;

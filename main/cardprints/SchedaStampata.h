@@ -40,6 +40,7 @@ struct ImpostazioniStampa {
     bool utilizzaNotePerStampaCQ = false;
     bool stampaNomeCommittente = false;
     QString avvisoControllaStatoRiparazione;
+    QString onLineWebBaseAddress;
     QString infoSchedaManut;
     QString indirizzoTelScheda;
 };

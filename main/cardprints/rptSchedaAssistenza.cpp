@@ -4,6 +4,8 @@
 
 #include "platform/types/ItalianFormat.h"
 
+#include <cmath>
+
 namespace fx::joblist {
 
 using namespace fx::report;
@@ -76,11 +78,25 @@ void copri(Section& s, Shape& copertura, bool coperto)
     }
 }
 
+// The control takes the picture's own size: its width in hundredths of a millimetre over
+// 1.774 and its height over 1.778, in twips.
+void dimensioniDelLogo(Picture& logo)
+{
+    const QImage& im = logo.image;
+    const auto centesimi = [](int pixel, int puntiPerMetro) {
+        return double(pixel) * 100000.0 / double(puntiPerMetro > 0 ? puntiPerMetro : 3780);
+    };
+    logo.width = Twips(std::lround(centesimi(im.width(), im.dotsPerMeterX()) / 1.774));
+    logo.height = Twips(std::lround(centesimi(im.height(), im.dotsPerMeterY()) / 1.778));
+}
+
 } // namespace
 
-rptSchedaAssistenza::rptSchedaAssistenza(db::Connection& conn, QString cartellaProgramma)
-    : conn_(conn), cartella_(std::move(cartellaProgramma))
+rptSchedaAssistenza::rptSchedaAssistenza(db::Connection& conn, QString cartellaProgramma, VarianteScheda variante)
+    : conn_(conn), cartella_(std::move(cartellaProgramma)), variante_(variante)
 {
+    const bool vista = variante_ == VarianteScheda::Vista;
+    const Twips preventivo = vista ? 6591 : 6640;
     caption = QStringLiteral("Scheda assistenza");
     documentName = caption;
     page.paperSize = PaperSize::A4;
@@ -145,13 +161,14 @@ rptSchedaAssistenza::rptSchedaAssistenza(db::Connection& conn, QString cartellaP
     campo(d, "fldDocAcquisto", 1701, 6350, 3330, 180);
 
     // Left column: estimate.
-    etichetta(d, "Label25", 71, 6640, 1600, 200, "Preventivo di costo");
-    campo(d, "fldCostoPreventivo", 1701, 6640, 850, 200, Piccolo, "CostoPreventivo").text = QStringLiteral("0,00");
-    etichetta(d, "labeldeldatapreventivo", 2551, 6640, 340, 200, "del");
-    campo(d, "fldDataPreventivo", 2906, 6640, 1200, 200, Piccolo, "DataPreventivo", "dd/mm/yyyy").text =
-        QStringLiteral("22/22/2222");
+    etichetta(d, "Label25", 71, preventivo, 1600, 200, "Preventivo di costo");
+    campo(d, "fldCostoPreventivo", 1701, preventivo, 850, 200, Piccolo, "CostoPreventivo").text = QStringLiteral("0,00");
+    etichetta(d, "labeldeldatapreventivo", 2551, preventivo, 340, 200, "del");
+    campo(d, "fldDataPreventivo", 2906, preventivo, 1200, 200, Piccolo, "DataPreventivo", "dd/mm/yyyy").text
+        = QStringLiteral("22/22/2222");
     etichetta(d, "Label26", 71, 6874, 2500, 213, "Firma per accettazione", Medio);
-    d.addLine(QStringLiteral("Line3"), 71, 7299, 4606, 7299);
+    const Twips firma = vista ? 7228 : 7299;
+    d.addLine(QStringLiteral("Line3"), 71, firma, 4606, firma);
 
     // Right column: repair.
     intestazione(d, "Shape4", 5197, 2060, 5197, 267);
@@ -171,7 +188,7 @@ rptSchedaAssistenza::rptSchedaAssistenza(db::Connection& conn, QString cartellaP
     etichetta(d, "lblAcconto", 6900, 4380, 750, 180, "Acconto:");
     campo(d, "fldAccontoRiparazione", 7650, 4380, 1000, 180).text = QStringLiteral("0,00");
     campo(d, "fldEsameTecnico", 5197, 4580, 2500, 170).text = QStringLiteral("Esame tecnico:");
-    Field& condizioni = campo(d, "fldDisclaimer", 5197, 4750, 5197, 2700);
+    Field& condizioni = campo(d, "fldDisclaimer", 5197, 4750, 5197, vista ? 2562 : 2700);
     condizioni.backStyle = BackStyle::Opaque;
     condizioni.backColor = GrigioChiaro;
 
@@ -219,20 +236,26 @@ void rptSchedaAssistenza::Detail_Format()
 
     Label& avviso = lbl("lblControllaStatoRiparazioneSito");
     avviso.visible = imp.stampaCheckOnLine;
-    avviso.text = imp.stampaCheckOnLine ? imp.avvisoControllaStatoRiparazione : QString();
+    const QString frase = variante_ == VarianteScheda::Vista
+        ? QStringLiteral("Controlla lo stato di riparazione sul sito ") + imp.onLineWebBaseAddress
+        : imp.avvisoControllaStatoRiparazione;
+    avviso.text = imp.stampaCheckOnLine ? frase : QString();
 
     Field& tecnico = fld("fldTecnicoRiparatore");
     tecnico.visible = imp.stampaTecnicoRiparatore;
     tecnico.text = imp.stampaTecnicoRiparatore ? testo(col("NomeOperatore")) : QString();
 
-    fld("fldDisclaimer").text
-        = testoCondizioni(conn_, imp, col("AttivaCQ"), col("NumeroScheda"), col("Cod_TipoApparecchio"));
+    // The opener's sheet never lists the checklist's results.
+    const Value attivaCQ = variante_ == VarianteScheda::Vista ? Value(false) : col("AttivaCQ");
+    fld("fldDisclaimer").text = testoCondizioni(conn_, imp, attivaCQ, col("NumeroScheda"), col("Cod_TipoApparecchio"));
     lbl("lblIndirizzoTel").text = imp.indirizzoTelScheda;
     fld("fldClienteCommittente").text = nomeCommittente(conn_, imp, col("Cod_Committente"));
 
     logo.visible = !fileDelLogo.isEmpty();
     if (logo.visible)
         logo.load(fileDelLogo);
+    if (logo.visible && variante_ == VarianteScheda::Vista && !logo.image.isNull())
+        dimensioniDelLogo(logo);
 
     const QString numero = testo(col("NumeroScheda"));
     auto& codice = control<Barcode>(QStringLiteral("Barcode1"));

@@ -84,10 +84,12 @@ QString DomandaNomeEsistente(const QString& cellulare)
            cellulare + QStringLiteral(". Procedo ugualmente?");
 }
 
-int SalvaCliente(fx::db::Connection& cn, int idCliente, const DatiCliente& d)
+int SalvaCliente(fx::db::Connection& cn, int idCliente, const DatiCliente& d, ProfiloClienti profilo)
 {
-    const Params valori{d.NomeCognome.trimmed().toUpper(), d.NumeroTelefono.trimmed(), d.Indirizzo, d.Citta, d.Cap,
-                        d.Prov, d.TelFisso, d.Email, d.CodFis, d.PIVA, d.Annotazioni};
+    const bool riordina = profilo == ProfiloClienti::Principale;
+    const Params valori{riordina ? d.NomeCognome.trimmed().toUpper() : d.NomeCognome,
+        riordina ? d.NumeroTelefono.trimmed() : d.NumeroTelefono, d.Indirizzo, d.Citta, d.Cap, d.Prov, d.TelFisso, d.Email,
+        d.CodFis, d.PIVA, d.Annotazioni};
     if (idCliente == 0) {
         return int(cn.insertGetId(QStringLiteral("Insert Into TClienti (NomeCognome, NumeroTelefono, Indirizzo, Citta, "
                                                  "Cap, Prov, TelFisso, Email, CodFis, PIVA, Annotazioni) "

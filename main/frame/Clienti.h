@@ -9,6 +9,10 @@ namespace fx::db { class Connection; }
 
 namespace fx::frame {
 
+// Which customer windows: the main program's, or the job-card opener's, whose list filters by
+// name only and whose record window checks no duplicates and stores what was typed.
+enum class ProfiloClienti { Principale, Vista };
+
 // The eleven columns the customer dialog edits, as texts (Null read as empty).
 struct DatiCliente {
     QString NomeCognome;
@@ -48,9 +52,11 @@ QString DomandaNomeEsistente(const QString& cellulare);
 
 // Writes the customer: a new row when idCliente is 0 (its key read back from the insert on
 // this connection), else the row idCliente, which must still exist (DbError NoCurrentRecord
-// otherwise). The name is stored trimmed in upper case, the mobile number trimmed, the rest
-// as given. Returns the row's ID. DataOraUltimaModifica is left as it is.
-int SalvaCliente(fx::db::Connection& cn, int idCliente, const DatiCliente& dati);
+// otherwise). The main program stores the name trimmed in upper case and the mobile number
+// trimmed, the opener both as typed; the rest as given. Returns the row's ID.
+// DataOraUltimaModifica is left as it is.
+int SalvaCliente(
+    fx::db::Connection& cn, int idCliente, const DatiCliente& dati, ProfiloClienti profilo = ProfiloClienti::Principale);
 
 // The list: the base query (kept for the one-row re-read) and the query with the filters,
 // each a "contains" on its column after the quote filter; both must hold.

@@ -18,8 +18,8 @@
 
 namespace fx::frame {
 
-frmCliente::frmCliente(Contesto& contesto, int idCliente, QWidget* parent)
-    : QDialog(parent), ID_Cliente(idCliente), contesto_(contesto)
+frmCliente::frmCliente(Contesto& contesto, int idCliente, QWidget* parent, ProfiloClienti profilo)
+    : QDialog(parent), ID_Cliente(idCliente), contesto_(contesto), profilo_(profilo)
 {
     setObjectName(QStringLiteral("frmCliente"));
     setWindowTitle(QStringLiteral("Cliente"));
@@ -158,7 +158,13 @@ void frmCliente::cmdSalva_Click()
         const DatiCliente dati = ApplicaRegolaApici(datiDigitati());
         txtCliente_NomeCognome->setText(dati.NomeCognome);
         txtCliente_Citta->setText(dati.Citta);
+        // The opener's record window saves without looking at the other customers.
         bool puoSalvare = true;
+        if (profilo_ == ProfiloClienti::Vista) {
+            ID_Cliente = SalvaCliente(*cn_, ID_Cliente, dati, profilo_);
+            accept();
+            return;
+        }
         if (const auto omonimo = ClienteConStessoCellulare(*cn_, dati.NumeroTelefono, ID_Cliente)) {
             fx::ui::MsgBox(MessaggioCellulareEsistente(*omonimo), fx::ui::OkOnly, QStringLiteral("Attenzione"));
             puoSalvare = false;

@@ -21,7 +21,7 @@ struct Contesto;
 class frmCliente : public QDialog {
     Q_OBJECT
 public:
-    frmCliente(Contesto& contesto, int idCliente, QWidget* parent = nullptr);
+    frmCliente(Contesto& contesto, int idCliente, QWidget* parent = nullptr, ProfiloClienti profilo = ProfiloClienti::Principale);
     // For the openers that do not hand the context yet: the running program's; they set
     // ID_Cliente before showing the dialog.
     explicit frmCliente(QWidget* parent = nullptr);
@@ -57,6 +57,7 @@ private:
     void Form_Unload();
 
     Contesto& contesto_;
+    const ProfiloClienti profilo_;
     std::unique_ptr<fx::db::Connection> cn_;
     bool caricato_ = false;
 };

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace fx::frame {
 
@@ -28,30 +29,41 @@ constexpr std::uint32_t kGiallo = fx::ui::rgb(255, 255, 0);
 
 } // namespace
 
-frmClientiElenco::frmClientiElenco(Contesto& contesto, QWidget* parent)
-    : ListDialog(parent, QStringLiteral("frmClientiElenco"), QStringLiteral("Elenco Clienti")), contesto_(contesto)
+frmClientiElenco::frmClientiElenco(Contesto& contesto, QWidget* parent, ProfiloClienti profilo)
+    : ListDialog(parent, QStringLiteral("frmClientiElenco"),
+        profilo == ProfiloClienti::Vista ? QStringLiteral("Elenco clienti") : QStringLiteral("Elenco Clienti")),
+      contesto_(contesto),
+      profilo_(profilo)
 {
+    const bool completo = profilo_ == ProfiloClienti::Principale;
     FrameFiltri = new QGroupBox(QStringLiteral("Filtri"), this);
     FrameFiltri->setObjectName(QStringLiteral("FrameFiltri"));
     auto* filtri = new QHBoxLayout(FrameFiltri);
     txtTesto = fx::ui::box(FrameFiltri, QStringLiteral("txtTesto"));
-    txtTelefono = fx::ui::box(FrameFiltri, QStringLiteral("txtTelefono"));
-    cmdCerca = fx::ui::button(FrameFiltri, QStringLiteral("cmdCerca"), QStringLiteral("Cerca"));
-    cmdReset = fx::ui::button(FrameFiltri, QStringLiteral("cmdReset"), QStringLiteral("Reset Filtri"));
-    filtri->addWidget(new QLabel(QStringLiteral("Nome Cliente"), FrameFiltri));
+    cmdCerca
+        = fx::ui::button(FrameFiltri, QStringLiteral("cmdCerca"), completo ? QStringLiteral("Cerca") : QStringLiteral("C&erca"));
+    filtri->addWidget(new QLabel(completo ? QStringLiteral("Nome Cliente") : QStringLiteral("Nome cliente"), FrameFiltri));
     filtri->addWidget(txtTesto, 2);
-    filtri->addWidget(new QLabel(QStringLiteral("Telefono"), FrameFiltri));
-    filtri->addWidget(txtTelefono, 1);
+    if (completo) {
+        txtTelefono = fx::ui::box(FrameFiltri, QStringLiteral("txtTelefono"));
+        cmdReset = fx::ui::button(FrameFiltri, QStringLiteral("cmdReset"), QStringLiteral("Reset Filtri"));
+        filtri->addWidget(new QLabel(QStringLiteral("Telefono"), FrameFiltri));
+        filtri->addWidget(txtTelefono, 1);
+    }
     filtri->addWidget(cmdCerca);
-    filtri->addWidget(cmdReset);
+    if (cmdReset)
+        filtri->addWidget(cmdReset);
     top()->addWidget(FrameFiltri);
 
     // The filters come first in the tab order, as they stand first on the window.
-    QWidget* ordine[] = {txtTesto, txtTelefono, cmdCerca, cmdReset, FG, cmdInserisci, cmdModifica, cmdElimina, cmdChiudi};
-    for (std::size_t i = 1; i < std::size(ordine); ++i) setTabOrder(ordine[i - 1], ordine[i]);
+    std::vector<QWidget*> ordine
+        = {txtTesto, txtTelefono, cmdCerca, cmdReset, FG, cmdInserisci, cmdModifica, cmdElimina, cmdChiudi};
+    std::erase(ordine, nullptr);
+    for (std::size_t i = 1; i < ordine.size(); ++i) setTabOrder(ordine[i - 1], ordine[i]);
 
     connect(cmdCerca, &QPushButton::clicked, this, &frmClientiElenco::cmdCerca_Click);
-    connect(cmdReset, &QPushButton::clicked, this, &frmClientiElenco::cmdReset_Click);
+    if (cmdReset)
+        connect(cmdReset, &QPushButton::clicked, this, &frmClientiElenco::cmdReset_Click);
 
     fx::ui::resizeTwips(this, 12000, 8000);
 }
@@ -70,9 +82,10 @@ void frmClientiElenco::Form_Load()
 
 void frmClientiElenco::CaricaElencoClienti()
 {
-    if (!txtTesto->text().isEmpty())
+    // The main program shows the filter as it is searched; the opener keeps what was typed.
+    if (!txtTesto->text().isEmpty() && profilo_ == ProfiloClienti::Principale)
         txtTesto->setText(fx::shared::SostituisciApici(txtTesto->text()));
-    const auto rs = cn_->openRecordset(QueryElencoClienti({txtTesto->text(), txtTelefono->text()}));
+    const auto rs = cn_->openRecordset(QueryElencoClienti({txtTesto->text(), txtTelefono ? txtTelefono->text() : QString()}));
     FG->fillFromRecordset(*rs);
     if (FG->rows() > 1)
         FG->select(1, 1);
@@ -128,14 +141,15 @@ void frmClientiElenco::cmdCerca_Click()
 void frmClientiElenco::cmdReset_Click()
 {
     txtTesto->clear();
-    txtTelefono->clear();
+    if (txtTelefono)
+        txtTelefono->clear();
     cmdCerca_Click();
 }
 
 void frmClientiElenco::cmdInserisci_Click()
 {
     Intercetta([&] {
-        frmCliente dialogo(contesto_, 0, this);
+        frmCliente dialogo(contesto_, 0, this, profilo_);
         dialogo.exec();
         if (dialogo.ID_Cliente > 0)
             AggiornaRiga(dialogo.ID_Cliente);
@@ -148,7 +162,7 @@ void frmClientiElenco::cmdModifica_Click()
         return;
     Intercetta([&] {
         const int id = IDRigaCorrente();
-        frmCliente dialogo(contesto_, id, this);
+        frmCliente dialogo(contesto_, id, this, profilo_);
         dialogo.exec();
         AggiornaRiga(id);
     });

@@ -22,18 +22,27 @@ bool nomeSemplice(const QString& nome)
         && !nome.contains(QLatin1Char('\\')) && !nome.contains(QChar(0));
 }
 
-// The n-th name tried for a copy: the name, the card's ID before it, then a number before the extension.
-QString candidato(const QString& nome, long long idScheda, int n)
+// A name with text put before its extension ("foto.jpg", "-57": "foto-57.jpg").
+QString primaDellEstensione(const QString& nome, const QString& aggiunta)
+{
+    const QString estensione = QFileInfo(nome).suffix();
+    if (estensione.isEmpty())
+        return nome + aggiunta;
+    return nome.left(nome.size() - estensione.size() - 1) + aggiunta + QLatin1Char('.') + estensione;
+}
+
+// The n-th name tried for a copy: the name, the name with the card's ID, then a number
+// before the extension.
+QString candidato(const QString& nome, long long idScheda, int n, NomeAllegatoOccupato regola)
 {
     if (n == 0)
         return nome;
-    const QString conScheda = QString::number(idScheda) + QLatin1Char('-') + nome;
+    const QString id = QString::number(idScheda);
+    const QString conScheda = regola == NomeAllegatoOccupato::IdPrimaDelNome ? id + QLatin1Char('-') + nome
+                                                                             : primaDellEstensione(nome, QLatin1Char('-') + id);
     if (n == 1)
         return conScheda;
-    const QFileInfo info(conScheda);
-    const QString estensione = info.suffix();
-    const QString base = estensione.isEmpty() ? conScheda : conScheda.left(conScheda.size() - estensione.size() - 1);
-    return base + QStringLiteral(" (%1)").arg(n) + (estensione.isEmpty() ? QString() : QLatin1Char('.') + estensione);
+    return primaDellEstensione(conScheda, QStringLiteral(" (%1)").arg(n));
 }
 
 } // namespace
@@ -50,7 +59,8 @@ std::optional<QString> percorsoAllegato(const QString& cartellaProgramma, const 
     return QDir(cartellaAllegati(cartellaProgramma)).filePath(nome);
 }
 
-QString copiaAllegato(const QString& cartellaProgramma, const QString& percorsoScelto, long long idScheda)
+QString copiaAllegato(
+    const QString& cartellaProgramma, const QString& percorsoScelto, long long idScheda, NomeAllegatoOccupato regola)
 {
     const QFileInfo scelto(percorsoScelto);
     if (!scelto.isFile())
@@ -62,7 +72,7 @@ QString copiaAllegato(const QString& cartellaProgramma, const QString& percorsoS
     if (!cartella.exists() && !QDir().mkpath(cartella.path()))
         erroreAccesso();
     for (int n = 0; n < 10000; ++n) {
-        const QString destinazione = candidato(nome, idScheda, n);
+        const QString destinazione = candidato(nome, idScheda, n, regola);
         const QString percorso = cartella.filePath(destinazione);
         if (QFileInfo::exists(percorso))
             continue;

@@ -76,7 +76,8 @@ QString EmailCentroAssistenza(db::Connection& cn, const QString& tag)
     return email(cn, QStringLiteral("Select * From TCentriAss Where ID = ?"), tag);
 }
 
-EmailRapida ComponiEmail(db::Connection& cn, const QString& tipo, const TestoControllo& testo, const TestoControllo& tag)
+EmailRapida ComponiEmail(
+    db::Connection& cn, const QString& tipo, const TestoControllo& testo, const TestoControllo& tag, bool conPreventivo)
 {
     EmailRapida e;
     QString colonna;
@@ -103,7 +104,8 @@ EmailRapida ComponiEmail(db::Connection& cn, const QString& tipo, const TestoCon
         {"[Modello]", nomi::txtModello},     {"[Seriale]", nomi::txtSerialNumber},             {"[DifettoSegnalato]", nomi::txtDifettoSegnalato},
         {"[CostoPreventivo]", nomi::txtCostoPreventivo}};
     for (const auto& [segno, controllo] : segni)
-        e.corpo.replace(QString::fromLatin1(segno), testo(QString(controllo)), Qt::CaseSensitive);
+        if (conPreventivo || controllo != nomi::txtCostoPreventivo)
+            e.corpo.replace(QString::fromLatin1(segno), testo(QString(controllo)), Qt::CaseSensitive);
     e.oggetto = testo(QString(nomi::cboTipoApparecchio)) + u' ' + testo(QString(nomi::cboMarca)) + u' '
         + testo(QString(nomi::txtModello));
     return e;

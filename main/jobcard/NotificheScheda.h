@@ -35,11 +35,12 @@ QString EmailCentroAssistenza(db::Connection& cn, const QString& tag);
 
 // The quick e-mail of a kind ("cliente", "committente", "centroass"): the recipient from
 // the linked row, the settings row's template with the card's tokens replaced, the subject
-// of device type, brand and model.
+// of device type, brand and model. Without conPreventivo "[CostoPreventivo]" stays as written.
 struct EmailRapida {
     QString destinatario, oggetto, corpo;
 };
-EmailRapida ComponiEmail(db::Connection& cn, const QString& tipo, const TestoControllo& testo, const TestoControllo& tag);
+EmailRapida ComponiEmail(
+    db::Connection& cn, const QString& tipo, const TestoControllo& testo, const TestoControllo& tag, bool conPreventivo = true);
 
 // The printed notes with the courtesy-device line at their end, in place of an earlier one
 // and everything after it.

@@ -23,7 +23,13 @@ using S = Sorgente;
 
 ColonnaScheda col(const char* colonna, QLatin1StringView controllo, Conversione c, Sorgente s = S::Testo)
 {
-    return {QString::fromLatin1(colonna), QString(controllo), s, c};
+    return {QString::fromLatin1(colonna), QString(controllo), s, c, true};
+}
+
+// A column of the main program's card only.
+ColonnaScheda soloCompleta(const char* colonna, QLatin1StringView controllo, Conversione c)
+{
+    return {QString::fromLatin1(colonna), QString(controllo), S::Testo, c, false};
 }
 
 QString num(long long n) { return QString::number(n); }
@@ -115,8 +121,8 @@ const std::vector<ColonnaScheda>& colonne()
         col("DataPrevRip", nomi::txtDataPrevRip, C::Data),
         col("DataDocAcquisto", nomi::txtDataDocAcquisto, C::Data),
         col("DataPreventivo", nomi::txtDataPreventivo, C::Data),
-        col("DataOrdine", nomi::txtDataOrdine, C::Data),
-        col("AttivaCQ", nomi::chkAttivaCQ, C::Flag),
+        soloCompleta("DataOrdine", nomi::txtDataOrdine, C::Data),
+        soloCompleta("AttivaCQ", nomi::chkAttivaCQ, C::Flag),
         col("isInGaranzia", nomi::chkInGaranzia, C::Flag),
         col("isRiparazioneInSede", nomi::chkRiparazioneInSede, C::Flag),
         col("isRiconsegnato", nomi::chkRiconsegnato, C::Flag),
@@ -163,15 +169,15 @@ const std::vector<ColonnaScheda>& colonne()
         col("ID_Cliente", nomi::txtCliente_NomeCognome, C::Intero, S::Tag),
         col("Cod_Committente", nomi::txtCommittente, C::Intero, S::Tag),
         col("RifDocRic", nomi::txtRifDocRic, C::Testo),
-        col("NoteSullaRiparazione", nomi::txtNoteSullaRiparazione, C::Testo),
+        soloCompleta("NoteSullaRiparazione", nomi::txtNoteSullaRiparazione, C::Testo),
         col("NonConformita", nomi::txtNonConformita, C::Testo),
         col("NomeOperatore", nomi::cboNomeOperatore, C::Testo),
-        col("NumOrdine", nomi::txtNumOrdine, C::Testo),
-        col("DaFatturare", nomi::chkDaFatturare, C::Flag),
-        col("FatturaEseguita", nomi::chkFatturaEseguita, C::Flag),
-        col("CodicePIN", nomi::txtCodicePIN, C::Testo),
-        col("CodiceSblocco", nomi::txtCodiceSblocco, C::Testo),
-        col("RiparazioneRichiesta", nomi::txtRiparazioneRichiesta, C::Testo),
+        soloCompleta("NumOrdine", nomi::txtNumOrdine, C::Testo),
+        soloCompleta("DaFatturare", nomi::chkDaFatturare, C::Flag),
+        soloCompleta("FatturaEseguita", nomi::chkFatturaEseguita, C::Flag),
+        soloCompleta("CodicePIN", nomi::txtCodicePIN, C::Testo),
+        soloCompleta("CodiceSblocco", nomi::txtCodiceSblocco, C::Testo),
+        soloCompleta("RiparazioneRichiesta", nomi::txtRiparazioneRichiesta, C::Testo),
     };
     return tabella;
 }
@@ -209,12 +215,13 @@ long long prossimoNumero(db::Connection& conn)
     return conn.scalar(QStringLiteral("Select Max(NumeroScheda) as MaxNumScheda From TApparecchi")).toInt() + 1;
 }
 
-QString dataConsegnaPrevista(int giorni, QDate oggi)
+QString dataConsegnaPrevista(int giorni, QDate oggi, const QString& formato)
 {
-    return giorni > 0 ? italian::formatDate(oggi.addDays(giorni)) : QString();
+    return giorni > 0 ? oggi.addDays(giorni).toString(formato) : QString();
 }
 
-DatiScheda nuovaScheda(db::Connection& conn, const ImpostazioniScheda& imp, const QString& operatore, QDate oggi)
+DatiScheda nuovaScheda(
+    db::Connection& conn, const ImpostazioniScheda& imp, const QString& operatore, QDate oggi, const ProfiloScheda& profilo)
 {
     DatiScheda d;
     for (QLatin1StringView box : {nomi::txtCliente_NomeCognome, nomi::txtUbicazione, nomi::txtCommittente, nomi::txtID_CentroAss, nomi::txtRifDDTEntrata,
@@ -222,6 +229,8 @@ DatiScheda nuovaScheda(db::Connection& conn, const ImpostazioniScheda& imp, cons
         d.tag[QString(box)] = QStringLiteral("0");
     // Every column has its control's value from the start: empty text, "0" for flags and keys.
     for (const ColonnaScheda& c : colonne()) {
+        if (!c.in(profilo.colonne))
+            continue;
         if (c.sorgente == S::Tag)
             d.tag[c.controllo] = QStringLiteral("0");
         else
@@ -230,11 +239,13 @@ DatiScheda nuovaScheda(db::Connection& conn, const ImpostazioniScheda& imp, cons
     for (QLatin1StringView box : {nomi::txtCostoSubito, nomi::txtCostoAddebitato, nomi::txtCostoPreventivo, nomi::txtAccontoRiparazione})
         d.testi[QString(box)] = QStringLiteral("0,00");
     d.testi[QString(nomi::txtNumeroDocumento)] = QStringLiteral("0");
-    d.testi[QString(nomi::txtNumOrdine)] = QStringLiteral("0");
+    if (profilo.datiOrdine)
+        d.testi[QString(nomi::txtNumOrdine)] = QStringLiteral("0");
     d.testi[QString(nomi::txtDataPreventivo)] = QStringLiteral("01/01/2000");
     d.testi[QString(nomi::txtAccessoriConsegnati)] = QStringLiteral("Nessuno\r\n");
     d.testi[QString(nomi::txtCliente_NumeroTelefono)] = QStringLiteral("Ricerca con numero attivata");
-    d.testi[QString(nomi::txtDataPrevRip)] = dataConsegnaPrevista(imp.giorniConsegnaPrevista, oggi);
+    d.testi[QString(nomi::txtDataPrevRip)]
+        = dataConsegnaPrevista(imp.giorniConsegnaPrevista, oggi, profilo.formatoConsegnaPrevista);
     d.testi[QString(nomi::txtTestoLiberoSuEtich)] = imp.testoEtichetta;
     d.tag[QString(nomi::cboStatoRip)] = num(imp.statoPredefinito);
 
@@ -257,10 +268,10 @@ QString riferimentoDocumento(db::Connection& conn, long long idDocumento)
         + (data.isMissing() ? QString() : italian::formatDate(data.toDateTime().date()));
 }
 
-DatiScheda caricaScheda(db::Connection& conn, long long id, const ImpostazioniScheda& imp, const QString& operatore,
-                        QDate oggi)
+DatiScheda caricaScheda(db::Connection& conn, long long id, const ImpostazioniScheda& imp, const QString& operatore, QDate oggi,
+    const ProfiloScheda& profilo)
 {
-    DatiScheda d = nuovaScheda(conn, imp, operatore, oggi);
+    DatiScheda d = nuovaScheda(conn, imp, operatore, oggi, profilo);
     d.testi[QString(nomi::txtDataPrevRip)] = QString();
     d.idScheda = id;
     auto rs = conn.openRecordset(QStringLiteral("Select TApparecchi.*, TCentriAss.RagioneSociale as RagSocCentroAss "
@@ -269,6 +280,8 @@ DatiScheda caricaScheda(db::Connection& conn, long long id, const ImpostazioniSc
     if (rs->eof())
         throw db::DbError(db::DbError::NoCurrentRecord, QStringLiteral("Nessun record corrente."));
     for (const ColonnaScheda& c : colonne()) {
+        if (!c.in(profilo.colonne))
+            continue;
         const QString testo = mostra(rs->value(c.colonna), c.conversione);
         (c.sorgente == S::Tag ? d.tag : d.testi)[c.controllo] = testo;
     }
@@ -303,10 +316,13 @@ DatiScheda caricaScheda(db::Connection& conn, long long id, const ImpostazioniSc
         if (slot >= 0 && slot < 6)
             d.allegati[std::size_t(slot)] = italian::text(all->value(1));
     }
-    auto ric = conn.openRecordset(QStringLiteral("Select CodiceRicambio From TRicambiScheda Where ID_Scheda = ") + num(id));
+    // In the order they were written, which is the list's order at the last save.
+    auto ric = conn.openRecordset(QStringLiteral("Select CodiceRicambio From TRicambiScheda Where ID_Scheda = ") + num(id)
+                                  + QStringLiteral(" Order By ID"));
     for (; !ric->eof(); ric->moveNext())
         d.codiciRicambi.push_back(italian::text(ric->value(0)));
-    caricaTestCQ(conn, d);
+    if (profilo.controlloQualita)
+        caricaTestCQ(conn, d);
     return d;
 }
 
@@ -405,9 +421,10 @@ bool numeroUsato(db::Connection& conn, long long numero, long long idScheda)
                 ->eof();
 }
 
-void richiamaScheda(db::Connection& conn, DatiScheda& d, long long idPrecedente, const ImpostazioniScheda& imp, QDate oggi)
+void richiamaScheda(db::Connection& conn, DatiScheda& d, long long idPrecedente, const ImpostazioniScheda& imp, QDate oggi,
+    const ProfiloScheda& profilo)
 {
-    const DatiScheda prec = caricaScheda(conn, idPrecedente, imp, d.testo(QString(nomi::cboNomeOperatore)), oggi);
+    const DatiScheda prec = caricaScheda(conn, idPrecedente, imp, d.testo(QString(nomi::cboNomeOperatore)), oggi, profilo);
     // The device and the customer come over; what identifies, dates or bills the earlier card does not.
     static constexpr QLatin1StringView copiati[] = {nomi::cboTipoApparecchio, nomi::cboMarca, nomi::txtModello, nomi::txtSerialNumber, nomi::txtSerialNumber2,
                                           nomi::txtSerialNumber3, nomi::txtGruppo, nomi::txtAccessoriConsegnati, nomi::txtStatoGenerale,
@@ -431,6 +448,8 @@ QString SalvataggioScheda::istruzione(const DatiScheda& d, bool statoCambiato, Q
 {
     QStringList parti;
     for (const ColonnaScheda& c : colonne()) {
+        if (!c.in(profilo_.colonne))
+            continue;
         const QString sorgente = c.sorgente == S::Tag ? d.tagDi(c.controllo) : d.testo(c.controllo);
         QString valore;
         switch (c.conversione) {
@@ -462,7 +481,7 @@ QString SalvataggioScheda::istruzione(const DatiScheda& d, bool statoCambiato, Q
         if (imp_.tutteMaiuscole && !comeDigitato(c.colonna))
             parte = parte.toUpper();
         parti << parte;
-        if (c.colonna == QLatin1String("DataOrdine") && statoCambiato)
+        if (c.colonna == QLatin1String("DataOrdine") && statoCambiato && profilo_.colonne == InsiemeColonne::Completa)
             parti << QStringLiteral("DataUltCambiaStato = ") + oggi.toString(QStringLiteral("#yyyy-MM-dd#"));
     }
     return QStringLiteral("Update TApparecchi Set ") + parti.join(QStringLiteral(", ")) + QStringLiteral(" Where ID = ")
@@ -502,10 +521,12 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
                     d.tag[numBox] = num(nuovo);
                 }
             }
-            passo(Passo::Ricambi);
-            SalvaRicambi(conn_, d.idScheda, d.ricambi,
-                         {d.testo(QString(nomi::txtDataRiparazione)), d.testo(QString(nomi::txtDataIngresso)),
-                          d.testo(QString(nomi::txtDescrizioneRiparazione))});
+            if (profilo_.righeRicambi) {
+                passo(Passo::Ricambi);
+                SalvaRicambi(conn_, d.idScheda, d.ricambi,
+                    {d.testo(QString(nomi::txtDataRiparazione)), d.testo(QString(nomi::txtDataIngresso)),
+                        d.testo(QString(nomi::txtDescrizioneRiparazione))});
+            }
 
             passo(Passo::Aggiornamento);
             esito.istruzione = istruzione(d, statoCambiato, oggi, false);
@@ -522,13 +543,25 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
                                   + num(d.idScheda) + QStringLiteral(", ") + num(long(i)) + QStringLiteral(", ") + file + QLatin1Char(')'));
             }
 
-            passo(Passo::ControlloQualita);
-            const QString numero = d.testo(numBox);
-            conn_.execute(QStringLiteral("Delete From TTestCQSchede Where NumScheda = ") + numero);
-            if (d.spuntato(QString(nomi::chkAttivaCQ)))
-                for (const RigaCQ& r : d.righeCQ)
-                    conn_.execute(QStringLiteral("Insert Into TTestCQSchede (NumScheda, ID_TestCQ, Esito) Values (") + numero
-                                  + QStringLiteral(", ") + num(r.idTest) + (r.esito ? QStringLiteral(", True)") : QStringLiteral(", False)")));
+            if (profilo_.codiciRicambi) {
+                passo(Passo::CodiciRicambi);
+                // Rewritten whole, in the list's order; a code longer than the column keeps its start.
+                conn_.execute(QStringLiteral("Delete From TRicambiScheda Where ID_Scheda = ") + num(d.idScheda));
+                for (const QString& codice : d.codiciRicambi)
+                    conn_.execute(QStringLiteral("Insert Into TRicambiScheda (ID_Scheda, CodiceRicambio) Values (?, ?)"),
+                        {Value(d.idScheda), Value(codice.left(30))});
+            }
+
+            if (profilo_.controlloQualita) {
+                passo(Passo::ControlloQualita);
+                const QString numero = d.testo(numBox);
+                conn_.execute(QStringLiteral("Delete From TTestCQSchede Where NumScheda = ") + numero);
+                if (d.spuntato(QString(nomi::chkAttivaCQ)))
+                    for (const RigaCQ& r : d.righeCQ)
+                        conn_.execute(QStringLiteral("Insert Into TTestCQSchede (NumScheda, ID_TestCQ, Esito) Values (") + numero
+                            + QStringLiteral(", ") + num(r.idTest)
+                            + (r.esito ? QStringLiteral(", True)") : QStringLiteral(", False)")));
+            }
 
             passo(Passo::CodiceBarre);
             const QString codice = d.testo(QString(nomi::txtCodBarre));
@@ -551,7 +584,7 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
         return esito;
     }
     esito.riuscito = true;
-    esito.rigaLog = operatore_ + QStringLiteral(" - ") + istruzione(d, statoCambiato, oggi, true);
+    esito.rigaLog = operatore_ + profilo_.separatoreLog + istruzione(d, statoCambiato, oggi, true);
     shared::ScriviLogComandi(esito.rigaLog, &esito.avvisoLog);
     return esito;
 }

@@ -2,6 +2,7 @@
 // The job card without its window: the card's values as the window's controls hold them,
 // the one table that ties each TApparecchi column to its control, the load, the rules of
 // the fields, the numbering, the barcode and the save in one write transaction.
+#include "main/jobcard/ProfiloScheda.h"
 #include "main/jobcard/modGestioneRicambi.h"
 
 #include "platform/db/Connection.h"
@@ -26,10 +27,13 @@ struct ColonnaScheda {
     QString controllo;
     Sorgente sorgente;
     Conversione conversione;
+    bool vista = true; // also loaded and saved by the opener's card
+
+    bool in(InsiemeColonne insieme) const { return vista || insieme == InsiemeColonne::Completa; }
 };
 
 // Every column the card writes, in the order of the UPDATE (the load uses the same table).
-// DataUltCambiaStato is not here: the save stamps it only when the state changed.
+// DataUltCambiaStato is not here: the main card's save stamps it only when the state changed.
 const std::vector<ColonnaScheda>& colonne();
 
 struct RigaCQ {
@@ -64,11 +68,13 @@ struct ImpostazioniScheda {
 };
 ImpostazioniScheda leggiImpostazioni(db::Connection& conn);
 
-// The defaults of a new card on the day given: next number, dates, default state.
-DatiScheda nuovaScheda(db::Connection& conn, const ImpostazioniScheda& imp, const QString& operatore, QDate oggi);
+// The defaults of a new card on the day given: next number, dates, default state; only the
+// profile's columns.
+DatiScheda nuovaScheda(db::Connection& conn, const ImpostazioniScheda& imp, const QString& operatore, QDate oggi,
+    const ProfiloScheda& profilo = ProfiloScheda::principale());
 // An existing card; every Null loads as 0 or empty. Throws DbError when the card is gone.
-DatiScheda caricaScheda(db::Connection& conn, long long id, const ImpostazioniScheda& imp, const QString& operatore,
-                        QDate oggi);
+DatiScheda caricaScheda(db::Connection& conn, long long id, const ImpostazioniScheda& imp, const QString& operatore, QDate oggi,
+    const ProfiloScheda& profilo = ProfiloScheda::principale());
 
 // The six customer boxes from the customer in the tag of txtCliente_NomeCognome (empty when gone).
 void caricaCliente(db::Connection& conn, DatiScheda& d);
@@ -86,7 +92,7 @@ void statoScelto(DatiScheda& d, const QString& voceStato, QDate oggi);
 void riconsegnaCambiata(DatiScheda& d, QDate oggi);
 // An estimate entered while the date reads 01/01/2000 dates it today; cleared, the date goes back.
 void preventivoCambiato(DatiScheda& d, QDate oggi);
-QString dataConsegnaPrevista(int giorni, QDate oggi);
+QString dataConsegnaPrevista(int giorni, QDate oggi, const QString& formato = QStringLiteral("dd/MM/yyyy"));
 
 // Barcode from the label settings: 12 digits (prefix + counter) and the EAN-13 check digit.
 struct CodiceGenerato {
@@ -114,11 +120,22 @@ std::vector<SchedaTrovata> schedeStessoSeriale(db::Connection& conn, const QStri
 QString elencoSchede(const std::vector<SchedaTrovata>& schede); // "Il seriale è già presente nelle schede  7, 12"
 bool numeroUsato(db::Connection& conn, long long numero, long long idScheda);
 // The full recall: card r's device and customer into d, never its identity, dates or money.
-void richiamaScheda(db::Connection& conn, DatiScheda& d, long long idPrecedente, const ImpostazioniScheda& imp,
-                    QDate oggi);
+void richiamaScheda(db::Connection& conn, DatiScheda& d, long long idPrecedente, const ImpostazioniScheda& imp, QDate oggi,
+    const ProfiloScheda& profilo = ProfiloScheda::principale());
 
 // The save. `passo` runs before each write step with its name (tests inject failures there).
-enum class Passo { Numero, Riga, Rinumero, Ricambi, Aggiornamento, Allegati, ControlloQualita, CodiceBarre, Commit };
+enum class Passo {
+    Numero,
+    Riga,
+    Rinumero,
+    Ricambi,
+    Aggiornamento,
+    Allegati,
+    CodiciRicambi,
+    ControlloQualita,
+    CodiceBarre,
+    Commit
+};
 struct EsitoSalvataggio {
     bool riuscito = false;
     QString messaggio;   // "Errore 13 ... a riga 0" on failure
@@ -128,10 +145,14 @@ struct EsitoSalvataggio {
 };
 class SalvataggioScheda {
 public:
-    SalvataggioScheda(db::Connection& conn, const ImpostazioniScheda& imp, QString operatore)
-        : conn_(conn), imp_(imp), operatore_(std::move(operatore)) {}
+    SalvataggioScheda(db::Connection& conn, const ImpostazioniScheda& imp, QString operatore,
+        ProfiloScheda profilo = ProfiloScheda::principale())
+        : conn_(conn), imp_(imp), operatore_(std::move(operatore)), profilo_(std::move(profilo))
+    {
+    }
     void setPasso(std::function<void(Passo)> f) { passo_ = std::move(f); }
-    // statoCambiato: the selected state differs from the loaded one (stamps DataUltCambiaStato).
+    // statoCambiato: the selected state differs from the loaded one (the main card stamps
+    // DataUltCambiaStato then; the opener's card leaves every column outside its set alone).
     EsitoSalvataggio salva(DatiScheda& d, bool statoCambiato, QDate oggi);
     // The UPDATE's SET list; throws ComError TypeMismatch for a value that does not convert.
     QString istruzione(const DatiScheda& d, bool statoCambiato, QDate oggi, bool mascherata) const;
@@ -141,6 +162,7 @@ private:
     db::Connection& conn_;
     ImpostazioniScheda imp_;
     QString operatore_;
+    ProfiloScheda profilo_;
     std::function<void(Passo)> passo_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "main/jobcard/NomiControlli.h"
 #include "main/jobcard/NotificheScheda.h"
+#include "main/jobcard/ProfiloScheda.h"
 #include "main/jobcard/SchedaModulo.h"
 
 #include "platform/ui/Kit.h"
@@ -14,15 +15,16 @@
 
 namespace fx::jobcard {
 
-SchedaTabAnnotazioni::SchedaTabAnnotazioni(QWidget* padre) : QWidget(padre)
+SchedaTabAnnotazioni::SchedaTabAnnotazioni(QWidget* padre, const ProfiloScheda& profilo) : QWidget(padre)
 {
     auto* t = new QFormLayout(this);
     txtNoteStampa = riga(t, QStringLiteral("Note per la stampa"), ui::textArea(this, nomi::txtNoteStampa));
     txtNoteInterne = riga(t, QStringLiteral("Note per uso interno"), ui::textArea(this, nomi::txtNoteInterne));
     cmdScopriNoteInterne = riga(t, QString(), ui::button(this, QStringLiteral("cmdScopriNoteInterne"), QStringLiteral("Vedi Note")));
     cmdScopriNoteInterne->hide();
-    txtCodicePIN = riga(t, QStringLiteral("Codice PIN"), ui::box(this, nomi::txtCodicePIN, 20));
-    txtCodiceSblocco = riga(t, QStringLiteral("Codice Sblocco"), ui::box(this, nomi::txtCodiceSblocco, 50));
+    txtCodicePIN = profilo.datiOrdine ? riga(t, QStringLiteral("Codice PIN"), ui::box(this, nomi::txtCodicePIN, 20)) : nullptr;
+    txtCodiceSblocco
+        = profilo.datiOrdine ? riga(t, QStringLiteral("Codice Sblocco"), ui::box(this, nomi::txtCodiceSblocco, 50)) : nullptr;
     allegato = riga(t, QStringLiteral("File Allegato"), new SlotAllegato(this, 5));
 
     QFormLayout* f4 = nullptr;

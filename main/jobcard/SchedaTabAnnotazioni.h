@@ -10,12 +10,14 @@ class QPushButton;
 
 namespace fx::jobcard {
 
+struct ProfiloScheda;
 class SlotAllegato;
 
 class SchedaTabAnnotazioni : public QWidget {
     Q_OBJECT
 public:
-    explicit SchedaTabAnnotazioni(QWidget* padre);
+    // The PIN and unlock codes only where the profile has them (null otherwise).
+    SchedaTabAnnotazioni(QWidget* padre, const ProfiloScheda& profilo);
 
     // The courtesy device's line into the printed notes, and "Fatto!" shown.
     void riportaCortesiaNelleNote();

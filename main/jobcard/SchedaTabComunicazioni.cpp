@@ -1,6 +1,7 @@
 #include "main/jobcard/SchedaTabComunicazioni.h"
 
 #include "main/jobcard/NomiControlli.h"
+#include "main/jobcard/ProfiloScheda.h"
 #include "main/jobcard/SchedaModulo.h"
 
 #include "platform/ui/Kit.h"
@@ -10,11 +11,14 @@
 
 namespace fx::jobcard {
 
-SchedaTabComunicazioni::SchedaTabComunicazioni(QWidget* padre) : QWidget(padre)
+SchedaTabComunicazioni::SchedaTabComunicazioni(QWidget* padre, const ProfiloScheda& profilo) : QWidget(padre)
 {
     auto* t = new QFormLayout(this);
     txtComunicazioni = riga(t, QStringLiteral("Comunicazioni Intercorse"), ui::textArea(this, nomi::txtComunicazioni));
     cmdInserisciDataOra = riga(t, QString(), ui::button(this, QStringLiteral("cmdInserisciDataOra"), QStringLiteral("Inserisci data e ora")));
+    cmdEmailDaModelloCliente = cmdEmailDaModelloCommittente = cmdEmailDaModelloCentroEsterno = nullptr;
+    if (!profilo.emailDaModello)
+        return;
     cmdEmailDaModelloCliente = riga(t, QString(), ui::button(this, QStringLiteral("cmdEmailDaModelloCliente"), QStringLiteral("Cliente")));
     cmdEmailDaModelloCommittente =
         riga(t, QString(), ui::button(this, QStringLiteral("cmdEmailDaModelloCommittente"), QStringLiteral("Committente")));

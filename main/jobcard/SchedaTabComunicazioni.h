@@ -8,10 +8,13 @@ class QPushButton;
 
 namespace fx::jobcard {
 
+struct ProfiloScheda;
+
 class SchedaTabComunicazioni : public QWidget {
     Q_OBJECT
 public:
-    explicit SchedaTabComunicazioni(QWidget* padre);
+    // The template e-mails only where the profile has them (null otherwise).
+    SchedaTabComunicazioni(QWidget* padre, const ProfiloScheda& profilo);
 
     QPlainTextEdit* txtComunicazioni;
     QPushButton* cmdInserisciDataOra;

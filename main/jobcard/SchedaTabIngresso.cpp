@@ -1,6 +1,7 @@
 #include "main/jobcard/SchedaTabIngresso.h"
 
 #include "main/jobcard/NomiControlli.h"
+#include "main/jobcard/ProfiloScheda.h"
 #include "main/jobcard/SchedaModulo.h"
 
 #include "platform/ui/Kit.h"
@@ -26,7 +27,7 @@ QLineEdit* campoData(QWidget* padre, QFormLayout* form, QLatin1StringView nome, 
 
 } // namespace
 
-SchedaTabIngresso::SchedaTabIngresso(QWidget* padre) : QWidget(padre)
+SchedaTabIngresso::SchedaTabIngresso(QWidget* padre, const ProfiloScheda& profilo) : QWidget(padre)
 {
     auto* t = new QFormLayout(this);
     QFormLayout* f1 = nullptr;
@@ -37,8 +38,8 @@ SchedaTabIngresso::SchedaTabIngresso(QWidget* padre) : QWidget(padre)
     txtDataRiconsegna = campoData(g1, f1, nomi::txtDataRiconsegna, QStringLiteral("Data Riconsegna"));
     txtDataRiparazione = campoData(g1, f1, nomi::txtDataRiparazione, QStringLiteral("Data Riparaz."));
     txtDataPrevRip = campoData(g1, f1, nomi::txtDataPrevRip, QStringLiteral("Consegna Prevista"));
-    txtDataOrdine = campoData(g1, f1, nomi::txtDataOrdine, QStringLiteral("Data Ordine"));
-    txtNumOrdine = riga(f1, QStringLiteral("Num Ordine"), ui::box(g1, nomi::txtNumOrdine));
+    txtDataOrdine = profilo.datiOrdine ? campoData(g1, f1, nomi::txtDataOrdine, QStringLiteral("Data Ordine")) : nullptr;
+    txtNumOrdine = profilo.datiOrdine ? riga(f1, QStringLiteral("Num Ordine"), ui::box(g1, nomi::txtNumOrdine)) : nullptr;
     cboStatoRip = riga(f1, QStringLiteral("Stato della Riparazione"), ui::list(g1, nomi::cboStatoRip));
     chkInGaranzia = riga(f1, QString(), ui::checkBox(g1, nomi::chkInGaranzia, QStringLiteral("In Garanzia")));
     chkRiparazioneInSede = riga(f1, QString(), ui::checkBox(g1, nomi::chkRiparazioneInSede, QStringLiteral("Riparazione in sede")));
@@ -81,7 +82,9 @@ SchedaTabIngresso::SchedaTabIngresso(QWidget* padre) : QWidget(padre)
     txtAccessoriConsegnati = riga(f3, QStringLiteral("Accessori Consegnati"), ui::textArea(g3, nomi::txtAccessoriConsegnati));
     txtStatoGenerale = riga(f3, QStringLiteral("Stato Generale"), ui::textArea(g3, nomi::txtStatoGenerale));
     txtDifettoSegnalato = riga(f3, QStringLiteral("Difetto Segnalato"), ui::textArea(g3, nomi::txtDifettoSegnalato));
-    txtRiparazioneRichiesta = riga(f3, QStringLiteral("Richieste del Cliente"), ui::textArea(g3, nomi::txtRiparazioneRichiesta));
+    txtRiparazioneRichiesta = profilo.datiOrdine
+        ? riga(f3, QStringLiteral("Richieste del Cliente"), ui::textArea(g3, nomi::txtRiparazioneRichiesta))
+        : nullptr;
     txtGruppo = riga(f3, QStringLiteral("Gruppo"), ui::box(g3, nomi::txtGruppo, 2));
     txtGruppo->setAlignment(Qt::AlignCenter);
     cboNomeOperatore = riga(f3, QStringLiteral("Tecnico/Operatore"), ui::list(g3, nomi::cboNomeOperatore));

@@ -13,12 +13,14 @@ class QRadioButton;
 
 namespace fx::jobcard {
 
+struct ProfiloScheda;
 class SlotAllegato;
 
 class SchedaTabIngresso : public QWidget {
     Q_OBJECT
 public:
-    explicit SchedaTabIngresso(QWidget* padre);
+    // The order boxes and the customer's requests only where the profile has them (null otherwise).
+    SchedaTabIngresso(QWidget* padre, const ProfiloScheda& profilo);
 
     // The purchase document's kind as the card keeps it: "S", "F" or "N".
     QString tipoDocumento() const;

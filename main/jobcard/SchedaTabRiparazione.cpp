@@ -1,6 +1,7 @@
 #include "main/jobcard/SchedaTabRiparazione.h"
 
 #include "main/jobcard/NomiControlli.h"
+#include "main/jobcard/ProfiloScheda.h"
 #include "main/jobcard/SchedaModulo.h"
 
 #include "platform/ui/Kit.h"
@@ -13,7 +14,7 @@
 
 namespace fx::jobcard {
 
-SchedaTabRiparazione::SchedaTabRiparazione(QWidget* padre) : QWidget(padre)
+SchedaTabRiparazione::SchedaTabRiparazione(QWidget* padre, const ProfiloScheda& profilo) : QWidget(padre)
 {
     auto* t = new QFormLayout(this);
     txtDescrizioneRiparazione =
@@ -26,15 +27,18 @@ SchedaTabRiparazione::SchedaTabRiparazione(QWidget* padre) : QWidget(padre)
     txtSerialNumber3 = riga(t, QStringLiteral("Nuovo Codice IMEI o Seriale"), ui::box(this, nomi::txtSerialNumber3, 50));
     txtTecnicoCheHaConcluso =
         riga(t, QStringLiteral("Tecnico che ha concluso la riparazione"), ui::box(this, nomi::txtTecnicoCheHaConcluso, 30));
-    txtNoteSullaRiparazione =
-        riga(t, QStringLiteral("Annotazioni sulla Riparazione da Effettuare"), ui::textArea(this, nomi::txtNoteSullaRiparazione));
+    txtNoteSullaRiparazione = profilo.datiOrdine ? riga(t, QStringLiteral("Annotazioni sulla Riparazione da Effettuare"),
+                                  ui::textArea(this, nomi::txtNoteSullaRiparazione))
+                                                 : nullptr;
     allegato = riga(t, QStringLiteral("File Allegato"), new SlotAllegato(this, 4));
 
     QFormLayout* fn = nullptr;
-    FrameNascosto1 = cornice(this, t, QStringLiteral("FrameNascosto1"), QStringLiteral("Nascosto per adesso"), &fn);
-    FrameNascosto1->hide();
-    lstCodiciRicambi = riga(fn, QStringLiteral("Codici Ricambi Utilizzati (per tecnici Samsung)"),
-                            ui::list(FrameNascosto1, QStringLiteral("lstCodiciRicambi")));
+    FrameNascosto1 = cornice(this, t, QStringLiteral("FrameNascosto1"),
+        profilo.codiciRicambi ? QStringLiteral("Codici Ricambi Utilizzati") : QStringLiteral("Nascosto per adesso"), &fn);
+    FrameNascosto1->setVisible(profilo.codiciRicambi);
+    lstCodiciRicambi
+        = riga(fn, profilo.codiciRicambi ? QString() : QStringLiteral("Codici Ricambi Utilizzati (per tecnici Samsung)"),
+            ui::list(FrameNascosto1, QStringLiteral("lstCodiciRicambi")));
     cmdAggiungiCodiceRicambio = riga(fn, QString(), ui::button(FrameNascosto1, QStringLiteral("cmdAggiungiCodiceRicambio"), QStringLiteral("+")));
     cmdEliminaCodiceRicambio = riga(fn, QString(), ui::button(FrameNascosto1, QStringLiteral("cmdEliminaCodiceRicambio"), QStringLiteral("-")));
     cmdCopyMemoryRicambio = riga(fn, QString(), ui::button(FrameNascosto1, QStringLiteral("cmdCopyMemoryRicambio"), QStringLiteral("Copia")));
@@ -44,6 +48,13 @@ void SchedaTabRiparazione::mostraCodici(const QStringList& codici)
 {
     lstCodiciRicambi->clear();
     lstCodiciRicambi->addItems(codici);
+}
+
+QStringList SchedaTabRiparazione::codici() const
+{
+    QStringList c;
+    for (int i = 0; i < lstCodiciRicambi->count(); ++i) c << lstCodiciRicambi->itemText(i);
+    return c;
 }
 
 void SchedaTabRiparazione::aggiungiCodice(const QString& codice) { lstCodiciRicambi->addItem(codice); }

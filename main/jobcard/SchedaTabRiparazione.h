@@ -1,6 +1,6 @@
 #pragma once
 // The "Riparazione" tab: what was done, the non-conformities, the new serial, and the
-// spare-part codes list (kept hidden, the window's copy only).
+// spare-part codes list (hidden where the profile keeps no codes).
 #include <QStringList>
 #include <QWidget>
 #include <optional>
@@ -13,14 +13,17 @@ class QPushButton;
 
 namespace fx::jobcard {
 
+struct ProfiloScheda;
 class SlotAllegato;
 
 class SchedaTabRiparazione : public QWidget {
     Q_OBJECT
 public:
-    explicit SchedaTabRiparazione(QWidget* padre);
+    // The repair notes only where the profile has them (null otherwise).
+    SchedaTabRiparazione(QWidget* padre, const ProfiloScheda& profilo);
 
     void mostraCodici(const QStringList& codici);
+    QStringList codici() const;
     void aggiungiCodice(const QString& codice);
     void eliminaCodice();
     // The chosen code; nothing when none is chosen.

@@ -1,6 +1,7 @@
 #include "main/jobcard/SchedaTabVarie.h"
 
 #include "main/jobcard/NomiControlli.h"
+#include "main/jobcard/ProfiloScheda.h"
 #include "main/jobcard/SchedaModulo.h"
 
 #include "platform/ui/Kit.h"
@@ -12,7 +13,7 @@
 
 namespace fx::jobcard {
 
-SchedaTabVarie::SchedaTabVarie(QWidget* padre) : QWidget(padre)
+SchedaTabVarie::SchedaTabVarie(QWidget* padre, const ProfiloScheda& profilo) : QWidget(padre)
 {
     auto* t = new QFormLayout(this);
     QFormLayout* f6 = nullptr;
@@ -23,12 +24,17 @@ SchedaTabVarie::SchedaTabVarie(QWidget* padre) : QWidget(padre)
     txtDataPreventivo = riga(t, QStringLiteral("Data Preventivo"), ui::box(this, nomi::txtDataPreventivo, 10));
     txtAccontoRiparazione = riga(t, QStringLiteral("Acconto Lasciato"), ui::box(this, nomi::txtAccontoRiparazione, 50));
     txtRifDocRic = riga(t, QStringLiteral("Rif. Doc. Addizionale"), ui::box(this, nomi::txtRifDocRic, 50));
-    chkDaFatturare = riga(t, QString(), ui::checkBox(this, nomi::chkDaFatturare, QStringLiteral("Da Fatturare")));
-    chkFatturaEseguita = riga(t, QString(), ui::checkBox(this, nomi::chkFatturaEseguita, QStringLiteral("Fattura Eseguita")));
-    chkFatturaEseguita->setEnabled(false);
-    cmdReinviareInFatturazione =
-        riga(t, QString(), ui::button(this, QStringLiteral("cmdReinviareInFatturazione"), QStringLiteral("Reinviare In Fatturazione")));
-    cmdReinviareInFatturazione->hide();
+    chkDaFatturare = nullptr;
+    chkFatturaEseguita = nullptr;
+    cmdReinviareInFatturazione = nullptr;
+    if (profilo.fatturazione) {
+        chkDaFatturare = riga(t, QString(), ui::checkBox(this, nomi::chkDaFatturare, QStringLiteral("Da Fatturare")));
+        chkFatturaEseguita = riga(t, QString(), ui::checkBox(this, nomi::chkFatturaEseguita, QStringLiteral("Fattura Eseguita")));
+        chkFatturaEseguita->setEnabled(false);
+        cmdReinviareInFatturazione = riga(t, QString(),
+            ui::button(this, QStringLiteral("cmdReinviareInFatturazione"), QStringLiteral("Reinviare In Fatturazione")));
+        cmdReinviareInFatturazione->hide();
+    }
 
     QFormLayout* fc = nullptr;
     QGroupBox* gc = cornice(this, t, QStringLiteral("FrameCommittente"), QStringLiteral("Committente"), &fc);

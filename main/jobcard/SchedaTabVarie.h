@@ -9,10 +9,13 @@ class QPushButton;
 
 namespace fx::jobcard {
 
+struct ProfiloScheda;
+
 class SchedaTabVarie : public QWidget {
     Q_OBJECT
 public:
-    explicit SchedaTabVarie(QWidget* padre);
+    // The billing controls only where the profile has them (null otherwise).
+    SchedaTabVarie(QWidget* padre, const ProfiloScheda& profilo);
 
     QLineEdit* txtCostoSubito;
     QLineEdit* txtCostoAddebitato;

@@ -86,8 +86,10 @@ EsitoStampa StampaScheda::stampa(long long idScheda, bool riconsegnato)
     const int copie = unaCopia ? 1 : 2;
     joblist::scriviCodaStampa(conn_, idScheda, copie);
 
-    const bool accettazione = interruttoreAttivo(shared::LeggiSetting(QStringLiteral("AttivaRicevutaAccettazione"), conn_));
-    const bool riconsegna = interruttoreAttivo(shared::LeggiSetting(QStringLiteral("AttivaRicevutaRiconsegna"), conn_));
+    const bool accettazione = profilo_.moduliRicevuta
+        && interruttoreAttivo(shared::LeggiSetting(QStringLiteral("AttivaRicevutaAccettazione"), conn_));
+    const bool riconsegna
+        = profilo_.moduliRicevuta && interruttoreAttivo(shared::LeggiSetting(QStringLiteral("AttivaRicevutaRiconsegna"), conn_));
     if ((!riconsegnato && accettazione) || (riconsegnato && riconsegna)) {
         const QString nome = shared::LeggiSetting(
             riconsegnato ? QStringLiteral("ModuloRicevutaRiconsegna") : QStringLiteral("ModuloRicevutaAccettazione"), conn_);
@@ -101,7 +103,8 @@ EsitoStampa StampaScheda::stampa(long long idScheda, bool riconsegnato)
 
     switch (tipoRicevuta) {
     case 0: {
-        joblist::rptSchedaAssistenza r(conn_, cartella_);
+        joblist::rptSchedaAssistenza r(conn_, cartella_,
+            profilo_.schedaStampataVista ? joblist::VarianteScheda::Vista : joblist::VarianteScheda::Principale);
         r.setScheda(idScheda, copie);
         mostraOStampa(r, anteprima);
         return EsitoStampa::SchedaAssistenza;

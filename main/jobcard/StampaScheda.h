@@ -2,6 +2,7 @@
 // The job card's prints without its window: "Stampa" (the job sheet, the small receipt or a
 // receipt module started in its place) and the barcode label.
 #include "main/cardprints/rptEtichetta.h"
+#include "main/jobcard/ProfiloScheda.h"
 
 #include "platform/db/Connection.h"
 
@@ -24,9 +25,16 @@ QString percorsoModuloRicevuta(const QString& cartellaProgramma, const QString& 
 
 class StampaScheda {
 public:
-    // strConnessioneDB goes to a receipt module without any password item.
-    StampaScheda(db::Connection& conn, QString strConnessioneDB, QString cartellaProgramma)
-        : conn_(conn), strConn_(std::move(strConnessioneDB)), cartella_(std::move(cartellaProgramma)) {}
+    // strConnessioneDB goes to a receipt module without any password item. The profile says
+    // whether receipt modules may print in place of the reports and which job sheet prints.
+    StampaScheda(db::Connection& conn, QString strConnessioneDB, QString cartellaProgramma,
+        ProfiloScheda profilo = ProfiloScheda::principale())
+        : conn_(conn),
+          strConn_(std::move(strConnessioneDB)),
+          cartella_(std::move(cartellaProgramma)),
+          profilo_(std::move(profilo))
+    {
+    }
 
     // Prints the saved card `idScheda`: writes the print queue (two copies, one with
     // NoDoppiaCopia), then starts the receipt module the settings switch on for a card taken
@@ -41,6 +49,7 @@ private:
     db::Connection& conn_;
     QString strConn_;
     QString cartella_;
+    ProfiloScheda profilo_;
 };
 
 // The label settings, the single row of TImpostEtichette.

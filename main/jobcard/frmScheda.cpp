@@ -23,8 +23,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -34,8 +37,8 @@
 
 namespace fx::jobcard {
 
-frmScheda::frmScheda(frame::Contesto& contesto, const frame::ParametriScheda& p, QWidget* parent)
-    : QDialog(parent), IDScheda(p.IDScheda), contesto_(contesto)
+frmScheda::frmScheda(frame::Contesto& contesto, const frame::ParametriScheda& p, QWidget* parent, ProfiloScheda profilo)
+    : QDialog(parent), IDScheda(p.IDScheda), contesto_(contesto), profilo_(std::move(profilo))
 {
     setObjectName(QStringLiteral("frmScheda"));
     setWindowTitle(QStringLiteral("Scheda Apparecchio"));
@@ -64,22 +67,30 @@ void frmScheda::costruisci()
     auto* tab = new QTabWidget(this);
     tab->setObjectName(QStringLiteral("SSTab1"));
     v->addWidget(tab);
-    ingresso_ = new SchedaTabIngresso(tab);
+    ingresso_ = new SchedaTabIngresso(tab, profilo_);
     tab->addTab(ingresso_, QStringLiteral("Apparecchio in Entrata"));
-    riparazione_ = new SchedaTabRiparazione(tab);
+    riparazione_ = new SchedaTabRiparazione(tab, profilo_);
     tab->addTab(riparazione_, QStringLiteral("Riparazione"));
-    ricambiTab_ = new SchedaTabRicambi(tab);
-    tab->addTab(ricambiTab_, QStringLiteral("Ricambi Utilizzati"));
-    varie_ = new SchedaTabVarie(tab);
+    ricambiTab_ = nullptr;
+    if (profilo_.righeRicambi) {
+        ricambiTab_ = new SchedaTabRicambi(tab);
+        tab->addTab(ricambiTab_, QStringLiteral("Ricambi Utilizzati"));
+    }
+    varie_ = new SchedaTabVarie(tab, profilo_);
     tab->addTab(varie_, QStringLiteral("Varie e Costi"));
-    annotazioni_ = new SchedaTabAnnotazioni(tab);
+    annotazioni_ = new SchedaTabAnnotazioni(tab, profilo_);
     tab->addTab(annotazioni_, QStringLiteral("Annotazioni"));
     cliente_ = new SchedaTabCliente(tab);
     tab->addTab(cliente_, QStringLiteral("Dati Del Cliente"));
-    comunicazioni_ = new SchedaTabComunicazioni(tab);
+    comunicazioni_ = new SchedaTabComunicazioni(tab, profilo_);
     tab->addTab(comunicazioni_, QStringLiteral("Comunicazioni"));
-    cq_ = new SchedaTabControlloQualita(tab);
-    tab->addTab(cq_, QStringLiteral("C.Q."));
+    cq_ = nullptr;
+    if (profilo_.controlloQualita) {
+        cq_ = new SchedaTabControlloQualita(tab);
+        tab->addTab(cq_, QStringLiteral("C.Q."));
+    }
+    if (profilo_.colonne == InsiemeColonne::Vista)
+        testiVista();
 
     auto* bottoni = new QHBoxLayout;
     cmdStampa_ = ui::button(this, QStringLiteral("cmdStampa"), QStringLiteral("S&tampa"));
@@ -105,6 +116,40 @@ void frmScheda::costruisci()
         ui::setTag(b, QStringLiteral("0"));
 }
 
+void frmScheda::testiVista()
+{
+    const auto imposta = [this](const char* nome, const char* testo) {
+        QWidget* w = findChild<QWidget*>(QString::fromLatin1(nome));
+        const QString t = QString::fromUtf8(testo);
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            b->setText(t);
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            g->setTitle(t);
+    };
+    imposta("chkConsegnatoSenzaDoc", "Riconsegnato senza documento");
+    imposta("chkNoAnteprimaEtichetta", "Stampa direttamente");
+    imposta("cmdSendSms", "Avviso SMS al cliente");
+    imposta("cmdTogliCliente", "Togli cliente");
+    imposta("FrameCentroAssistenza", "Centro Assistenza");
+    imposta("Frame4", "Consegna Apparecchio di Cortesia");
+    // The captions of the form rows.
+    const auto didascalia = [this](const char* campo, const char* testo) {
+        QWidget* w = findChild<QWidget*>(QString::fromLatin1(campo));
+        auto* form = w && w->parentWidget() ? qobject_cast<QFormLayout*>(w->parentWidget()->layout()) : nullptr;
+        if (auto* l = form ? qobject_cast<QLabel*>(form->labelForField(w)) : nullptr)
+            l->setText(QString::fromUtf8(testo));
+    };
+    didascalia("txtCostoAddebitato", "Addebitato al cliente");
+    didascalia("txtComunicazioni", "Comunicazioni intercorse");
+    didascalia("txtUbicazione", "Ubicazione dell'apparecchio");
+    didascalia("txtRifDocRic", "Rif. Doc. Ulteriore");
+    didascalia("txtSerialNumber3", "Nuovo codice seriale");
+    for (QLabel* l : ingresso_->findChildren<QLabel*>())
+        if (l->text().startsWith(QLatin1String("NON è")))
+            l->setText(QStringLiteral(
+                "Non è assolutamente necessario compilare tutti i campi. Utilizzare solo quelli che vi servono al momento."));
+}
+
 void frmScheda::collegaComandi()
 {
     connect(cmdSalva_, &QPushButton::clicked, this, &frmScheda::cmdSalva_Click);
@@ -115,6 +160,7 @@ void frmScheda::collegaComandi()
         {ingresso_->cmdGenera, &frmScheda::cmdGenera_Click},
         {ingresso_->cmdCodBarreFromImei, &frmScheda::cmdCodBarreFromImei_Click},
         {varie_->cmdReinviareInFatturazione, &frmScheda::cmdReinviareInFatturazione_Click},
+        {ricambiTab_ ? ricambiTab_->cmdArchivioRicambi : nullptr, &frmScheda::cmdArchivioRicambi_Click},
         {comunicazioni_->cmdInserisciDataOra, &frmScheda::cmdInserisciDataOra_Click},
         {cliente_->cmdSelezCliente, &frmScheda::cmdSelezCliente_Click},
         {cliente_->cmdInserisciCliente, &frmScheda::cmdInserisciCliente_Click},
@@ -131,10 +177,10 @@ void frmScheda::collegaComandi()
         {riparazione_->cmdGestioneLavorazioni, &frmScheda::cmdGestioneLavorazioni_Click},
         {ingresso_->cmdGestioneApparecchi, &frmScheda::cmdGestioneApparecchi_Click},
         {ingresso_->cmdGestioneMarchi, &frmScheda::cmdGestioneMarchi_Click},
-        {ricambiTab_->cmdArchivioRicambi, &frmScheda::cmdArchivioRicambi_Click},
     };
     for (const auto& [bottone, comando] : comandi)
-        connect(bottone, &QPushButton::clicked, this, comando);
+        if (bottone)
+            connect(bottone, &QPushButton::clicked, this, comando);
     // Focus and double clicks are seen after the wrappers have checked the box (theirs are
     // installed later and run first); the keys of the mobile-number box are taken in
     // ImpostaScheda, before its wrapper turns Enter into Tab.
@@ -160,12 +206,14 @@ void frmScheda::ImpostaScheda()
           std::tuple{ingresso_->txtDataRiparazione, tipoData, false}, std::tuple{ingresso_->txtDataDocAcquisto, tipoData, false},
           std::tuple{ingresso_->txtDataOrdine, tipoData, false}, std::tuple{varie_->txtDataPreventivo, tipoData, true},
           std::tuple{ingresso_->txtDataPrevRip, tipoData, false}, std::tuple{ingresso_->txtModello, QString(), true}})
-        wrapper(box, tipo, obbligo, true);
+        if (box)
+            wrapper(box, tipo, obbligo, true);
     for (QLineEdit* box : {ingresso_->txtNumeroDocumento, riparazione_->txtTecnicoCheHaConcluso, ingresso_->txtNumOrdine,
                            annotazioni_->txtSost_MarcaModello, annotazioni_->txtSost_SerialNumber, cliente_->txtCliente_NomeCognome,
                            cliente_->txtCliente_Indirizzo, cliente_->txtCliente_Citta, cliente_->txtCliente_NumeroTelefono,
                            cliente_->txtCliente_Email, varie_->txtRifDocRic})
-        wrapper(box, QString(), false, true);
+        if (box)
+            wrapper(box, QString(), false, true);
     connect(wrapper(ingresso_->txtSerialNumber, QString(), false, true), &frame::clsEnhTextBox::Changed, this,
             &frmScheda::txtSerialNumberW_Changed);
     connect(wrapper(ingresso_->txtSerialNumber2, QString(), false, true), &frame::clsEnhTextBox::Changed, this,
@@ -247,8 +295,9 @@ void frmScheda::SelezionaOperatore(const QString& nome)
 {
     QComboBox* c = ingresso_->cboNomeOperatore;
     c->setCurrentIndex(-1);
+    const Qt::CaseSensitivity confronto = profilo_.operatoreEsatto ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (int i = 0; i < c->count(); ++i)
-        if (c->itemText(i).compare(nome, Qt::CaseInsensitive) == 0) {
+        if (c->itemText(i).compare(nome, confronto) == 0) {
             c->setCurrentIndex(i);
             return;
         }
@@ -263,27 +312,31 @@ void frmScheda::Form_Load()
     CaricaComboTipi();
     CaricaComboStati();
     const QDate oggi = QDate::currentDate();
-    dati_ = IDScheda == 0 ? nuovaScheda(*conn_, imp_, operatore(), oggi) : caricaScheda(*conn_, IDScheda, imp_, operatore(), oggi);
+    dati_ = IDScheda == 0 ? nuovaScheda(*conn_, imp_, operatore(), oggi, profilo_)
+                          : caricaScheda(*conn_, IDScheda, imp_, operatore(), oggi, profilo_);
     mostraDati(dati_);
     QComboBox* stati = ingresso_->cboStatoRip;
     intStatoCaricato = IDScheda != 0 && stati->currentIndex() >= 0 ? stati->currentIndex() : 0;
     QComboBox* tipi = ingresso_->cboTipoApparecchio;
     intTipoPrecedente_ = tipi->currentIndex();
     blnCaricamento = false;
-    InizializzaRicambi();
-    ricambi_.CaricaRicambi(*conn_, IDScheda);
-    mostraRicambi();
+    if (ricambiTab_) {
+        InizializzaRicambi();
+        ricambi_.CaricaRicambi(*conn_, IDScheda);
+        mostraRicambi();
+    }
 
     connect(stati, &QComboBox::currentIndexChanged, this, &frmScheda::cboStatoRip_Click);
     connect(tipi, &QComboBox::activated, this, &frmScheda::cboTipoApparecchio_Click);
     const std::pair<QCheckBox*, void (frmScheda::*)()> spunte[] = {
-        {cq_->chkAttivaCQ, &frmScheda::chkAttivaCQ_Click},
+        {cq_ ? cq_->chkAttivaCQ : nullptr, &frmScheda::chkAttivaCQ_Click},
         {ingresso_->chkRiconsegnato, &frmScheda::chkRiconsegnato_Click},
         {ingresso_->chkisFarePreventivo, &frmScheda::chkisFarePreventivo_Click},
         {varie_->chkDaFatturare, &frmScheda::chkDaFatturare_Click},
     };
     for (const auto& [spunta, reazione] : spunte)
-        connect(spunta, &QCheckBox::clicked, this, reazione);
+        if (spunta)
+            connect(spunta, &QCheckBox::clicked, this, reazione);
     // Every edit by the operator marks the card modified, so nothing is lost silently at close.
     for (QLineEdit* e : findChildren<QLineEdit*>())
         connect(e, &QLineEdit::textEdited, this, &frmScheda::SegnaModificato);
@@ -340,11 +393,17 @@ void frmScheda::mostraDati(const DatiScheda& d)
     riparazione_->mostraCodici(QStringList(d.codiciRicambi.begin(), d.codiciRicambi.end()));
     SelezionaOperatore(d.testo(nomi::cboNomeOperatore));
     codBarreIniziale_ = d.testo(nomi::txtCodBarre);
-    riempiCQ(d.righeCQ);
-    cq_->mostraGriglia(d.spuntato(nomi::chkAttivaCQ));
+    if (cq_) {
+        riempiCQ(d.righeCQ);
+        cq_->mostraGriglia(d.spuntato(nomi::chkAttivaCQ));
+    }
 }
 
-void frmScheda::riempiCQ(const std::vector<RigaCQ>& righe) { cq_->riempi(righe); }
+void frmScheda::riempiCQ(const std::vector<RigaCQ>& righe)
+{
+    if (cq_)
+        cq_->riempi(righe);
+}
 
 DatiScheda frmScheda::leggiDati() const
 {
@@ -369,7 +428,10 @@ DatiScheda frmScheda::leggiDati() const
     d.testi[nomi::cboNomeOperatore] = ingresso_->cboNomeOperatore->currentText();
     for (std::size_t i = 0; i < d.allegati.size() && i < allegati_.size(); ++i)
         d.allegati[i] = allegati_[i]->txtAttachment->text();
-    cq_->leggiEsiti(d.righeCQ);
+    const QStringList codici = riparazione_->codici();
+    d.codiciRicambi.assign(codici.begin(), codici.end());
+    if (cq_)
+        cq_->leggiEsiti(d.righeCQ);
     return d;
 }
 
@@ -400,7 +462,7 @@ bool frmScheda::cmdSalva_Click()
     }
     DatiScheda d = leggiDati();
     d.ricambi = ricambi_.daSalvare();
-    SalvataggioScheda salvataggio(*conn_, imp_, operatore());
+    SalvataggioScheda salvataggio(*conn_, imp_, operatore(), profilo_);
     salvataggio.setPasso(passoSalvataggio_);
     const EsitoSalvataggio esito = salvataggio.salva(d, ingresso_->cboStatoRip->currentIndex() != intStatoCaricato, QDate::currentDate());
     cmdChiudi_->show();
@@ -430,10 +492,12 @@ bool frmScheda::cmdSalva_Click()
 
 void frmScheda::cmdStampa_Click()
 {
-    if (!cmdSalva_Click())
+    // The opener prints a stored card as it is; a card never stored is saved first anyway.
+    const bool salva = profilo_.salvaSempreInStampa || blnModificato || IDScheda == 0;
+    if (salva && !cmdSalva_Click())
         return;
     frame::Intercetta([&] {
-        StampaScheda stampa(*conn_, contesto_.StrConnessioneCorrente, contesto_.CartellaProgramma);
+        StampaScheda stampa(*conn_, contesto_.StrConnessioneCorrente, contesto_.CartellaProgramma, profilo_);
         stampa.stampa(IDScheda, ingresso_->chkRiconsegnato->isChecked());
     });
 }

@@ -5,6 +5,7 @@
 #include "main/jobcard/CollegamentiScheda.h"
 #include "main/jobcard/SchedaCore.h"
 
+#include "main/frame/Clienti.h"
 #include "main/frame/Contesto.h"
 #include "main/frame/Diritti.h"
 #include "main/frame/Finestre.h"
@@ -34,8 +35,9 @@ class frmScheda : public QDialog {
     Q_OBJECT
 public:
     // The connection, the operator and the rights come from the context; p names the card
-    // (0: a new one).
-    frmScheda(frame::Contesto& contesto, const frame::ParametriScheda& p, QWidget* parent = nullptr);
+    // (0: a new one); the profile says which card it is (the main program's or the opener's).
+    frmScheda(frame::Contesto& contesto, const frame::ParametriScheda& p, QWidget* parent = nullptr,
+        ProfiloScheda profilo = ProfiloScheda::principale());
     ~frmScheda() override;
 
     // The card shown: the opener's, or the new card's once saved. Read only.
@@ -169,8 +171,15 @@ private:
     QWidget* ctl(const QString& nome) const;
     frame::clsEnhTextBox* wrapper(QLineEdit* box, const QString& tipo, bool obbligo, bool selAll);
     QString operatore() const { return contesto_.NomeOperatoreCorrente; }
+    // The opener's own captions of a few controls.
+    void testiVista();
+    frame::ProfiloClienti profiloClienti() const
+    {
+        return profilo_.clientiCompleti ? frame::ProfiloClienti::Principale : frame::ProfiloClienti::Vista;
+    }
 
     frame::Contesto& contesto_;
+    const ProfiloScheda profilo_;
     SchedaTabIngresso* ingresso_;
     SchedaTabRiparazione* riparazione_;
     SchedaTabRicambi* ricambiTab_;

@@ -87,7 +87,7 @@ void frmScheda::cboTipoApparecchio_Click()
         return;
     QComboBox* tipi = ingresso_->cboTipoApparecchio;
     frame::Intercetta([&] {
-        if (IDScheda != 0) {
+        if (IDScheda != 0 && cq_) {
             const long long numero = ui::tag(ingresso_->txtNumScheda).toLongLong();
             if (haRisultatiCQ(*conn_, numero)) {
                 if (ui::MsgBox(QStringLiteral("Cambiando il tipo di apparecchiatura, cancellerai i test di controllo qualità "
@@ -110,7 +110,7 @@ void frmScheda::cboTipoApparecchio_Click()
 
 void frmScheda::CaricaTestCQ()
 {
-    if (!cq_->chkAttivaCQ->isChecked())
+    if (!cq_ || !cq_->chkAttivaCQ->isChecked())
         return;
     cq_->mostraGriglia(true);
     const QComboBox* tipi = ingresso_->cboTipoApparecchio;
@@ -124,7 +124,7 @@ void frmScheda::CaricaTestCQ()
 
 void frmScheda::chkAttivaCQ_Click()
 {
-    if (blnCaricamento)
+    if (blnCaricamento || !cq_)
         return;
     if (cq_->chkAttivaCQ->isChecked()) {
         cq_->mostraGriglia(true);
@@ -159,7 +159,7 @@ void frmScheda::chkisFarePreventivo_Click()
 
 void frmScheda::chkDaFatturare_Click()
 {
-    if (blnCaricamento)
+    if (blnCaricamento || !varie_->chkDaFatturare)
         return;
     if (varie_->chkDaFatturare->isChecked() && varie_->chkFatturaEseguita->isChecked())
         varie_->cmdReinviareInFatturazione->show();
@@ -167,6 +167,8 @@ void frmScheda::chkDaFatturare_Click()
 
 void frmScheda::cmdReinviareInFatturazione_Click()
 {
+    if (!varie_->chkFatturaEseguita)
+        return;
     if (ui::MsgBox(QStringLiteral("La riparazione è già stata fatturata, la vuoi inviare in fatturazione di nuovo?"), ui::YesNo,
                    QStringLiteral("Conferma Rifatturazione"))
         != ui::MsgBoxResult::Yes)
@@ -184,6 +186,8 @@ void frmScheda::cmdInserisciDataOra_Click()
 
 void frmScheda::txtSerialNumber_DblClick()
 {
+    if (!profilo_.serialeDaDataOra)
+        return;
     QLineEdit* seriale = ingresso_->txtSerialNumber;
     switch (doppioClicSeriale(seriale->text())) {
     case DoppioClicSeriale::Niente:
@@ -242,7 +246,7 @@ void frmScheda::txtSerialNumberW_Changed()
 void frmScheda::richiamaTutto(long long id)
 {
     DatiScheda d = leggiDati();
-    richiamaScheda(*conn_, d, id, imp_, QDate::currentDate());
+    richiamaScheda(*conn_, d, id, imp_, QDate::currentDate(), profilo_);
     blnCaricamento = true;
     mostraDati(d);
     dati_.righeCQ = d.righeCQ;
@@ -413,8 +417,7 @@ void frmScheda::cliente(int idCliente)
     frame::Intercetta([&] {
         QLineEdit* nome = cliente_->txtCliente_NomeCognome;
         const QString prima = ui::tag(nome);
-        frame::frmCliente dialogo(this);
-        dialogo.ID_Cliente = idCliente;
+        frame::frmCliente dialogo(contesto_, idCliente, this, profiloClienti());
         dialogo.exec();
         if (dialogo.ID_Cliente > 0)
             ui::setTag(nome, QString::number(dialogo.ID_Cliente));
@@ -440,7 +443,7 @@ void frmScheda::cmdModificaCliente_Click()
 
 void frmScheda::cmdGestioneClienti_Click()
 {
-    frame::frmClientiElenco elenco(this);
+    frame::frmClientiElenco elenco(contesto_, this, profiloClienti());
     elenco.exec();
 }
 

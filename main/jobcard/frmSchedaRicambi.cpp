@@ -88,11 +88,14 @@ void frmScheda::txtCodBarreW_Changed()
 
 void frmScheda::collegaRicambiEAllegati()
 {
-    connect(ricambiTab_->FG, &ui::Grid::beforeEdit, this, &frmScheda::FG_BeforeEdit);
-    connect(ricambiTab_->FG, &ui::Grid::afterEdit, this, &frmScheda::FG_AfterEdit);
-    connect(ricambiTab_->cmdCercaArticoli, &QPushButton::clicked, this, &frmScheda::cmdCercaArticoli_Click);
-    connect(ricambiTab_->cmdEliminaRiga, &QPushButton::clicked, this, &frmScheda::cmdEliminaRiga_Click);
-    connect(ricambiTab_->txtListinoPredefinito, &QLineEdit::editingFinished, this, &frmScheda::txtListinoPredefinito_LostFocus);
+    if (ricambiTab_) {
+        connect(ricambiTab_->FG, &ui::Grid::beforeEdit, this, &frmScheda::FG_BeforeEdit);
+        connect(ricambiTab_->FG, &ui::Grid::afterEdit, this, &frmScheda::FG_AfterEdit);
+        connect(ricambiTab_->cmdCercaArticoli, &QPushButton::clicked, this, &frmScheda::cmdCercaArticoli_Click);
+        connect(ricambiTab_->cmdEliminaRiga, &QPushButton::clicked, this, &frmScheda::cmdEliminaRiga_Click);
+        connect(
+            ricambiTab_->txtListinoPredefinito, &QLineEdit::editingFinished, this, &frmScheda::txtListinoPredefinito_LostFocus);
+    }
     connect(riparazione_->cmdAggiungiCodiceRicambio, &QPushButton::clicked, this, &frmScheda::cmdAggiungiCodiceRicambio_Click);
     connect(riparazione_->cmdEliminaCodiceRicambio, &QPushButton::clicked, this, &frmScheda::cmdEliminaCodiceRicambio_Click);
     connect(riparazione_->cmdCopyMemoryRicambio, &QPushButton::clicked, this, &frmScheda::cmdCopyMemoryRicambio_Click);
@@ -106,11 +109,17 @@ void frmScheda::collegaRicambiEAllegati()
 
 void frmScheda::InizializzaRicambi()
 {
+    if (!ricambiTab_)
+        return;
     ricambi_.InizializzaRicambi(ricambiTab_->txtListinoPredefinito->text());
     ricambiTab_->impostaGriglia(ricambi_);
 }
 
-void frmScheda::mostraRicambi() { ricambiTab_->mostra(ricambi_); }
+void frmScheda::mostraRicambi()
+{
+    if (ricambiTab_)
+        ricambiTab_->mostra(ricambi_);
+}
 
 modGestioneRicambi::Domande frmScheda::domandeRicambi()
 {
@@ -127,6 +136,8 @@ modGestioneRicambi::Domande frmScheda::domandeRicambi()
 
 void frmScheda::FG_BeforeEdit(int row, int col, bool* cancel)
 {
+    if (!ricambiTab_)
+        return;
     int lunghezza = 0;
     modGestioneRicambi::ControllaEditCella(row, col, *cancel, lunghezza);
     ricambiTab_->FG->setEditMaxLength(lunghezza);
@@ -134,6 +145,8 @@ void frmScheda::FG_BeforeEdit(int row, int col, bool* cancel)
 
 void frmScheda::FG_AfterEdit(int row, int col)
 {
+    if (!ricambiTab_)
+        return;
     ricambi_.setTesto(row, col, ricambiTab_->FG->textMatrix(row, col));
     SegnaModificato();
     frame::Intercetta([&] { ricambi_.ValidaCellaRicambi(*conn_, row, col, domandeRicambi()); });
@@ -142,6 +155,8 @@ void frmScheda::FG_AfterEdit(int row, int col)
 
 void frmScheda::cmdCercaArticoli_Click()
 {
+    if (!ricambiTab_)
+        return;
     SegnaModificato();
     ricambiTab_->txtCodArt->clear();
     frame::Intercetta([&] {
@@ -166,12 +181,18 @@ void frmScheda::cmdCercaArticoli_Click()
 
 void frmScheda::cmdEliminaRiga_Click()
 {
+    if (!ricambiTab_)
+        return;
     SegnaModificato();
     ricambi_.EliminaRigaRicambi(ricambiTab_->FG->row());
     mostraRicambi();
 }
 
-void frmScheda::txtListinoPredefinito_LostFocus() { ricambi_.ImpostaListino(ricambiTab_->txtListinoPredefinito->text()); }
+void frmScheda::txtListinoPredefinito_LostFocus()
+{
+    if (ricambiTab_)
+        ricambi_.ImpostaListino(ricambiTab_->txtListinoPredefinito->text());
+}
 
 void frmScheda::cmdSfogliaAttachment_Click(int index)
 {
@@ -180,7 +201,8 @@ void frmScheda::cmdSfogliaAttachment_Click(int index)
         ui::GetOpenFileName(this, QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), box->text());
     if (scelto.isEmpty())
         return;
-    if (frame::Intercetta([&] { box->setText(copiaAllegato(shared::cartellaProgramma(), scelto, IDScheda)); }))
+    if (frame::Intercetta(
+            [&] { box->setText(copiaAllegato(shared::cartellaProgramma(), scelto, IDScheda, profilo_.nomeAllegato)); }))
         SegnaModificato();
 }
 
@@ -205,15 +227,23 @@ void frmScheda::cmdEliminaAttachment_Click(int index)
         box->clear();
 }
 
-// The codes list is the window's copy only: nothing writes TRicambiScheda.
+// The codes list: the opener's save stores it in TRicambiScheda, the main card's keeps it as loaded.
 void frmScheda::cmdAggiungiCodiceRicambio_Click()
 {
     const QString codice = ui::InputBox(QStringLiteral("Inserisci il Codice del Ricambio"), QStringLiteral("Codice Ricambio"));
-    if (!codice.isEmpty())
-        riparazione_->aggiungiCodice(codice);
+    if (codice.isEmpty())
+        return;
+    riparazione_->aggiungiCodice(codice);
+    if (profilo_.codiciRicambi)
+        SegnaModificato();
 }
 
-void frmScheda::cmdEliminaCodiceRicambio_Click() { riparazione_->eliminaCodice(); }
+void frmScheda::cmdEliminaCodiceRicambio_Click()
+{
+    riparazione_->eliminaCodice();
+    if (profilo_.codiciRicambi)
+        SegnaModificato();
+}
 
 void frmScheda::cmdCopyMemoryRicambio_Click()
 {
@@ -266,7 +296,8 @@ void frmScheda::collegaNotifiche()
         {ingresso_->cmdSendSms, &frmScheda::cmdSendSms_Click},
     };
     for (const auto& [bottone, comando] : comandi)
-        connect(bottone, &QPushButton::clicked, this, comando);
+        if (bottone)
+            connect(bottone, &QPushButton::clicked, this, comando);
     for (QPushButton* b : {cliente_->cmdEmailCliente, varie_->cmdEmailCommittente, varie_->cmdEmailCentroAssistenza})
         b->setToolTip(QStringLiteral("Invio e-mail"));
 }
@@ -282,7 +313,7 @@ void frmScheda::ComponiEmail(const QString& tipo)
     frame::Intercetta([&] {
         const EmailRapida e = jobcard::ComponiEmail(
             *conn_, tipo, [this](const QString& nome) { return testoNotifica(ctl(nome)); },
-            [this](const QString& nome) { return tagNotifica(ctl(nome)); });
+            [this](const QString& nome) { return tagNotifica(ctl(nome)); }, profilo_.emailConPreventivo);
         shared::ApriEmail(this, e.destinatario, e.oggetto, e.corpo);
     });
 }

@@ -1,0 +1,154 @@
+// The opener's commands around the card: attachments under a free name, the quick e-mail,
+// the command log rotated as the main program's.
+#include "card_opener/VistaDiProva.h"
+
+#include "main/jobcard/Allegati.h"
+#include "platform/os/Desktop.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+using namespace fx;
+using namespace fx::jobcard;
+
+namespace {
+
+class OpenerCommands : public vista::prova::Vista {
+protected:
+    void SetUp() override
+    {
+        Vista::SetUp();
+        if (HasFatalFailure())
+            return;
+        os::setDesktopOpener([this](const QUrl& u) {
+            aperti_.push_back(u);
+            return true;
+        });
+        id_ = inserisci("Insert Into TApparecchi (NumeroScheda, Modello) Values (57, 'Lumia')");
+    }
+    void TearDown() override
+    {
+        os::setDesktopOpener({});
+        Vista::TearDown();
+    }
+    static void scrivi(const QString& percorso, const QByteArray& testo)
+    {
+        QFile f(percorso);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testo);
+    }
+
+    long long id_ = 0;
+    std::vector<QUrl> aperti_;
+};
+
+// For card 57 a taken name becomes "foto-57.jpg"; the file already there stays as it was.
+TEST_P(OpenerCommands, AnAttachmentIsCopiedUnderAFreeName)
+{
+    QTemporaryDir fuori;
+    scrivi(fuori.filePath("foto.jpg"), "nuova");
+    const QString allegati = cartellaAllegati(cartella());
+    QDir().mkpath(allegati);
+    scrivi(allegati + "/foto.jpg", "altra scheda");
+    auto f = apri(id_);
+    ASSERT_TRUE(f);
+    dialoghi_.answerText(fuori.filePath("foto.jpg"));
+    c<QPushButton>(*f, "cmdSfogliaAttachment_0")->click();
+    EXPECT_EQ(c<QLineEdit>(*f, "txtAttachment_0")->text(), QStringLiteral("foto-%1.jpg").arg(id_));
+    EXPECT_TRUE(f->blnModificato);
+    QFile vecchia(allegati + "/foto.jpg");
+    ASSERT_TRUE(vecchia.open(QIODevice::ReadOnly));
+    EXPECT_EQ(vecchia.readAll(), "altra scheda");
+    c<QPushButton>(*f, "cmdSalva")->click();
+    EXPECT_EQ(db().scalar(QStringLiteral("Select FileAllegato From TAllegati Where ID_Scheda = %1 and NumAllegato = 0").arg(id_))
+                  .toString(),
+        QStringLiteral("foto-%1.jpg").arg(id_));
+
+    // Deleting one whose file is gone removes its row without asking.
+    QFile::remove(allegati + QStringLiteral("/foto-%1.jpg").arg(id_));
+    dialoghi_.clear();
+    c<QPushButton>(*f, "cmdEliminaAttachment_0")->click();
+    EXPECT_TRUE(dialoghi_.requests().empty());
+    EXPECT_EQ(conta("Select Count(*) From TAllegati"), 0);
+    EXPECT_EQ(c<QLineEdit>(*f, "txtAttachment_0")->text(), "");
+}
+
+// The opener knows six placeholders: "[CostoPreventivo]" stays as written; the link is
+// percent-encoded, so an "&" in the text cannot cut the body short.
+TEST_P(OpenerCommands, TheQuickEmailKeepsTheEstimateTokenAndEncodesTheLink)
+{
+    const long long cliente = inserisci("Insert Into TClienti (NomeCognome, Email) Values ('Anna', 'anna@example.com')");
+    database().exec(
+        QStringLiteral("Update TApparecchi Set ID_Cliente = %1, CostoPreventivo = 25 Where ID = %2").arg(cliente).arg(id_));
+    database().exec("Update TImpostazioni Set DefaultEmailCliente = 'Scheda [NumScheda] & modello [Modello]: [CostoPreventivo]'");
+    auto f = apri(id_);
+    ASSERT_TRUE(f);
+    c<QPushButton>(*f, "cmdEmailCliente")->click();
+    ASSERT_EQ(aperti_.size(), 1u);
+    const QUrl& u = aperti_[0];
+    EXPECT_EQ(u.scheme(), "mailto");
+    EXPECT_EQ(u.path(), "anna@example.com");
+    const QString grezzo = u.toString(QUrl::FullyEncoded);
+    EXPECT_TRUE(grezzo.contains("%26")) << grezzo.toStdString();
+    const QUrlQuery q(u);
+    EXPECT_EQ(q.queryItemValue("body", QUrl::FullyDecoded), "Scheda 57 & modello Lumia: [CostoPreventivo]");
+}
+
+// A log past the limit is moved aside before the save's line, as the main program does.
+TEST_P(OpenerCommands, TheCommandLogIsRotatedPastItsLimit)
+{
+    const QString log = cartella() + QStringLiteral("/logcmd.txt");
+    scrivi(log, QByteArray(shared::DimensioneMassimaLog + 10, 'x'));
+    auto f = apri(id_);
+    ASSERT_TRUE(f);
+    c<QLineEdit>(*f, "txtModello")->setText("Lumia 800");
+    f->SegnaModificato();
+    c<QPushButton>(*f, "cmdSalva")->click();
+    const QString ruotato = cartella() + QStringLiteral("/log.%1.txt").arg(QDate::currentDate().toString("dd-MM-yyyy"));
+    ASSERT_TRUE(QFileInfo::exists(ruotato));
+    EXPECT_EQ(QFileInfo(ruotato).size(), shared::DimensioneMassimaLog + 10);
+    const QString righe = logComandi();
+    EXPECT_EQ(righe.count('\n'), 1);
+    EXPECT_TRUE(righe.contains("Update TApparecchi Set"));
+}
+
+// The editors start from SP below the main program folder, the opener's own folder, with the
+// connection string as their first field.
+TEST_P(OpenerCommands, TheEditorsStartFromTheOpenersFolder)
+{
+    std::vector<std::pair<QString, QStringList>> avviati;
+    frame::Finestre::impostaAvviatore([&](const QString& programma, const QStringList& campi, QString*) {
+        avviati.emplace_back(programma, campi);
+        return true;
+    });
+    auto f = apri(id_);
+    ASSERT_TRUE(f);
+    c<QPushButton>(*f, "cmdGestioneCentriAss")->click();
+    ASSERT_EQ(dialoghi_.messages().size(), 1u);
+    EXPECT_EQ(dialoghi_.messages()[0], "Programma non trovato: " + QDir(cartella()).filePath("SP/PuntiRiparazione"));
+    for (const char* programma : {"Committenti", "PuntiRiparazione"}) {
+        QFile file(cartella() + "/SP/" + programma);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    }
+    c<QPushButton>(*f, "cmdGestioneCommittenti")->click();
+    c<QPushButton>(*f, "cmdGestioneCentriAss")->click();
+    frame::Finestre::impostaAvviatore({});
+    ASSERT_EQ(avviati.size(), 2u);
+    EXPECT_EQ(avviati[0].first, QDir(cartella()).filePath("SP/Committenti"));
+    EXPECT_EQ(avviati[1].first, QDir(cartella()).filePath("SP/PuntiRiparazione"));
+    for (const auto& [programma, campi] : avviati) {
+        ASSERT_FALSE(campi.isEmpty());
+        EXPECT_EQ(campi[0], database().connectionString()) << programma.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, OpenerCommands, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
+
+} // namespace
