@@ -21,14 +21,5 @@ int main(int argc, char** argv)
     puntatori.push_back(nullptr);
     int quanti = int(testi.size());
 
-    return fx::frame::eseguiProgrammaSP(
-        quanti, puntatori.data(), QStringLiteral("FixoraWeb"), 2, [](const fx::frame::RigaAvvio& r) {
-            fx::websync::ParametriWeb p;
-            p.strConn = r.strConn;
-            p.cartellaBase = r.campo(2).isEmpty() ? r.cartellaPrincipale : r.campo(2);
-            auto* f = new fx::websync::frmWebLab(p);
-            f->setAttribute(Qt::WA_DeleteOnClose);
-            f->show();
-            return true;
-        });
+    return fx::frame::eseguiProgrammaSP(quanti, puntatori.data(), QStringLiteral("FixoraWeb"), 2, &fx::websync::avviaFinestra);
 }

@@ -144,7 +144,11 @@ void frmWebLab::Timer2_Timer()
     const int minuti = intervallo();
     const qint32 trascorsi = ora - ultimo_;
     txtMinutiMancanti->setText(QString::number(minuti - trascorsi));
+    const int primaDegliEventi = sync_.aggiornamentiEseguiti();
     lasciaScorrere();
+    // An update run by hand while the events ran has just counted from its end.
+    if (sync_.aggiornamentiEseguiti() != primaDegliEventi)
+        return;
     if (trascorsi >= minuti && !sync_.inCorso() && !chiusuraRichiesta_) {
         aggiorna();
         // Timed updates start one interval apart, from start to start.
@@ -220,6 +224,17 @@ void frmWebLab::statoDownloadSchede(const QString& testo)
 void frmWebLab::lasciaScorrere()
 {
     QCoreApplication::processEvents();
+}
+
+bool avviaFinestra(const frame::RigaAvvio& riga)
+{
+    ParametriWeb p;
+    p.strConn = riga.strConn;
+    p.cartellaBase = riga.campo(2).isEmpty() ? riga.cartellaPrincipale : riga.campo(2);
+    auto* f = new frmWebLab(p);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->show();
+    return true;
 }
 
 } // namespace fx::websync

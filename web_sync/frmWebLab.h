@@ -1,6 +1,7 @@
 #pragma once
 // The web synchronisation window: the manual update, the timed one every few minutes,
 // the labels and the log of what the steps do. The steps live in Sincronizzazione.
+#include "main/frame/AvvioSP.h"
 #include "web_sync/Osservatore.h"
 #include "web_sync/Sincronizzazione.h"
 
@@ -75,5 +76,8 @@ private:
     qint32 ultimo_ = 0;
     bool chiusuraRichiesta_ = false;
 };
+
+// The program's start once its line is read: the window, alone, deleted when it closes.
+bool avviaFinestra(const frame::RigaAvvio& riga);
 
 } // namespace fx::websync

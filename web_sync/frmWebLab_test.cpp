@@ -7,9 +7,11 @@
 #include "web_sync/AvvioWeb.h"
 #include "web_sync/frmWebLab.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -243,6 +245,28 @@ TEST(Avvio, StandAloneOpensTheInstallationAboveTheProgramsFolder)
         {QStringList{QStringLiteral("p")}, QStringList{QStringLiteral("p"), QStringLiteral("standalone")},
             QStringList{QStringLiteral("p"), QStringLiteral("StandAlone"), QStringLiteral("x")}})
         EXPECT_EQ(argomentiAvvio(altra, sp), altra);
+}
+
+TEST(Avvio, StandAloneStartsTheWindowAloneOnTheInstallationsDatabase)
+{
+    fx::test::TestDatabase database(db::Engine::SQLite);
+    fx::test::ReporterDiProva r;
+    schema::creaSchema(database.connectionString(), schema::VersioneCorrente, r);
+    database.exec(QStringLiteral("Update TImpostazioni Set OnLineWebBaseAddress = '', OnLineIntervalloMinuti = 12"));
+    const QString sp = database.install().path(QStringLiteral("SP"));
+    const auto riga
+        = frame::leggiRigaAvvio(argomentiAvvio({sp + QStringLiteral("/FixoraWeb"), QStringLiteral("StandAlone")}, sp));
+    ASSERT_TRUE(riga.has_value());
+    ASSERT_TRUE(avviaFinestra(*riga));
+    frmWebLab* aperta = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<frmWebLab*>(w); f && f->isVisible())
+            aperta = f;
+    ASSERT_NE(aperta, nullptr);
+    EXPECT_EQ(aperta->txtIntervalloMinuti->text(), QStringLiteral("12"));
+    QPointer<frmWebLab> finestra(aperta);
+    aperta->cmdChiudi->click();
+    QTRY_VERIFY(finestra.isNull()); // deleted on close: the program ends with it
 }
 
 TEST(Avvio, ALineWithoutTheSeparatorEndsTheProgramAtOnce)
