@@ -1,0 +1,386 @@
+#include "web_sync/DatiSito.h"
+
+#include "main/frame/schema/Schema.h"
+#include "platform/db/Connection.h"
+#include "platform/types/Error.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/types/ItalianRules.h"
+#include "platform/types/SqlText.h"
+#include "web_sync/SchedeWeb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <memory>
+#include <sqlite3.h>
+
+namespace fx::websync {
+
+namespace {
+
+const QString Sorgente = QStringLiteral("FixoraWeb");
+
+const QString CreaRicambi = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS TRicambi (`ID` INTEGER PRIMARY KEY AUTOINCREMENT, `Codice` TEXT, `CodBarre` TEXT, "
+    "`Descrizione` TEXT, `PrzList1` REAL, `PrzList2` REAL, `PrzList3` REAL, `PrzList4` REAL, `PrzList5` REAL, "
+    "`ID_Marca` INT, `ID_TipoApparecchio` INT)");
+
+// The settings row travels without the passwords and keys of the shop's gateways.
+const QSet<QString> Segreti = {QStringLiteral("passwordprotezione"), QStringLiteral("smspassword"),
+    QStringLiteral("passwordinfobip"), QStringLiteral("smsapiid")};
+
+// The snapshot file through the SQLite library: plain SQLite types and collations, so
+// that the site reads it with any SQLite.
+class FileSqlite {
+public:
+    explicit FileSqlite(const QString& percorso, bool crea = false)
+    {
+        const int modo = SQLITE_OPEN_READWRITE | (crea ? SQLITE_OPEN_CREATE : 0);
+        if (sqlite3_open_v2(QFile::encodeName(percorso).constData(), &db_, modo, nullptr) != SQLITE_OK) {
+            const QString t = QString::fromUtf8(sqlite3_errmsg(db_));
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw Error(Error::Generic, Sorgente, QStringLiteral("Impossibile aprire ") + percorso + QStringLiteral(": ") + t);
+        }
+        sqlite3_busy_timeout(db_, 1000);
+    }
+    ~FileSqlite() { sqlite3_close(db_); }
+    FileSqlite(const FileSqlite&) = delete;
+    FileSqlite& operator=(const FileSqlite&) = delete;
+
+    void esegui(const QString& sql)
+    {
+        char* errore = nullptr;
+        if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &errore) != SQLITE_OK) {
+            const QString t = QString::fromUtf8(errore ? errore : "");
+            sqlite3_free(errore);
+            fallisci(t);
+        }
+    }
+
+    void inserisci(const QString& sql, const std::vector<Value>& valori)
+    {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray testo = sql.toUtf8();
+        if (sqlite3_prepare_v2(db_, testo.constData(), int(testo.size()), &st, nullptr) != SQLITE_OK)
+            fallisci(QString::fromUtf8(sqlite3_errmsg(db_)));
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> libera(st, &sqlite3_finalize);
+        for (std::size_t i = 0; i < valori.size(); ++i) {
+            const Value& v = valori[i];
+            const int n = int(i + 1);
+            switch (v.type()) {
+            case Value::Type::Int:
+                sqlite3_bind_int64(st, n, v.toInt());
+                break;
+            case Value::Type::Double:
+                sqlite3_bind_double(st, n, v.toDouble());
+                break;
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                sqlite3_bind_text(st, n, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (sqlite3_step(st) != SQLITE_DONE)
+            fallisci(QString::fromUtf8(sqlite3_errmsg(db_)));
+    }
+
+    // The column names of a table, in lower case; empty when the table is missing.
+    QSet<QString> colonne(const QString& tabella)
+    {
+        QSet<QString> nomi;
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = (QStringLiteral("PRAGMA table_info(\"") + tabella + QStringLiteral("\")")).toUtf8();
+        if (sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            fallisci(QString::fromUtf8(sqlite3_errmsg(db_)));
+        while (sqlite3_step(st) == SQLITE_ROW)
+            nomi.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).toLower());
+        sqlite3_finalize(st);
+        return nomi;
+    }
+
+private:
+    [[noreturn]] void fallisci(const QString& testo) const
+    {
+        throw Error(sqlite3_errcode(db_), Sorgente, QStringLiteral("Errore nel file per il sito: ") + testo);
+    }
+
+    sqlite3* db_ = nullptr;
+};
+
+enum class Genere { SiNo, Data, Testo, Numero };
+
+Genere genere(db::ColumnKind k)
+{
+    switch (k) {
+    case db::ColumnKind::Bit:
+        return Genere::SiNo;
+    case db::ColumnKind::DateTime:
+        return Genere::Data;
+    case db::ColumnKind::Text:
+    case db::ColumnKind::Memo:
+        return Genere::Testo;
+    default:
+        return Genere::Numero;
+    }
+}
+
+QString tipoSqlite(db::ColumnKind k)
+{
+    switch (k) {
+    case db::ColumnKind::AutoIncrement:
+        return QStringLiteral("INTEGER PRIMARY KEY");
+    case db::ColumnKind::Integer:
+    case db::ColumnKind::Bit:
+        return QStringLiteral("INTEGER");
+    case db::ColumnKind::Single:
+    case db::ColumnKind::Money:
+        return QStringLiteral("REAL");
+    default:
+        return QStringLiteral("TEXT");
+    }
+}
+
+QString nome(const QString& colonna)
+{
+    return QLatin1Char('"') + colonna + QLatin1Char('"');
+}
+
+// The value as the site has always received it: yes/no as 1 and 0, texts with "<br>" for
+// line breaks and a backquote for each apostrophe, dates as the Italian settings write
+// them, numbers with a decimal point and 0 for a missing one.
+Value valorePerSito(const Value& v, db::ColumnKind kind)
+{
+    switch (genere(kind)) {
+    case Genere::SiNo:
+        if (v.isMissing())
+            return QString();
+        return (long long)(v.toBool() ? 1 : 0);
+    case Genere::Data:
+        return v.isMissing() ? QString() : italian::text(Value(v.toDateTime()));
+    case Genere::Testo:
+        return sqltext::quoteFilter(v.toString().replace(QStringLiteral("\r\n"), QStringLiteral("<br>")));
+    case Genere::Numero:
+        if (v.isMissing())
+            return 0LL;
+        if (kind == db::ColumnKind::Single || kind == db::ColumnKind::Money)
+            return v.toDouble();
+        return (long long)v.toInt();
+    }
+    return QString();
+}
+
+// The snapshot's table takes every column of the source: a template older than the
+// database gets the new columns, a missing table is made.
+void assicuraColonne(FileSqlite& f, const QString& tabella, const db::Recordset& rs)
+{
+    const QSet<QString> presenti = f.colonne(tabella);
+    if (presenti.isEmpty()) {
+        QStringList def;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            def << nome(rs.fieldInfo(i).name) + QLatin1Char(' ') + tipoSqlite(rs.fieldInfo(i).kind);
+        f.esegui(QStringLiteral("CREATE TABLE ") + nome(tabella) + QStringLiteral(" (") + def.join(QStringLiteral(", "))
+            + QLatin1Char(')'));
+        return;
+    }
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        const db::FieldInfo& c = rs.fieldInfo(i);
+        if (!presenti.contains(c.name.toLower())) {
+            const db::ColumnKind k = c.kind == db::ColumnKind::AutoIncrement ? db::ColumnKind::Integer : c.kind;
+            f.esegui(QStringLiteral("ALTER TABLE ") + nome(tabella) + QStringLiteral(" ADD COLUMN ") + nome(c.name)
+                + QLatin1Char(' ') + tipoSqlite(k));
+        }
+    }
+}
+
+QString dataJet(const QDate& d)
+{
+    return QLatin1Char('#') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#');
+}
+
+QString sorgente(const QString& tabella, const QDate& limite)
+{
+    if (tabella == QLatin1String("TApparecchi"))
+        return QStringLiteral("Select * From TApparecchi Where DataIngresso > ") + dataJet(limite);
+    // The customers of those cards, each once; a card whose customer is gone adds no row.
+    if (tabella == QLatin1String("TClienti"))
+        return QStringLiteral("Select * From TClienti Where ID In (Select ID_Cliente From TApparecchi Where DataIngresso > ")
+            + dataJet(limite) + QStringLiteral(" and ID_Cliente > 0)");
+    return QStringLiteral("Select * From ") + tabella;
+}
+
+void EsportaTabella(db::Connection& conn, FileSqlite& f, const QString& tabella, const QDate& limite, Osservatore& o)
+{
+    const auto rs = conn.openRecordset(sorgente(tabella, limite), db::CursorType::ForwardOnly);
+    assicuraColonne(f, tabella, *rs);
+    f.esegui(QStringLiteral("Delete From ") + nome(tabella));
+    f.esegui(QStringLiteral("BEGIN"));
+    try {
+        QStringList colonne;
+        QStringList segnaposto;
+        std::vector<bool> segreta;
+        for (int i = 0; i < rs->fieldCount(); ++i) {
+            colonne << nome(rs->fieldInfo(i).name);
+            segnaposto << QStringLiteral("?");
+            segreta.push_back(tabella == QLatin1String("TImpostazioni") && Segreti.contains(rs->fieldInfo(i).name.toLower()));
+        }
+        const QString sql = QStringLiteral("Insert Into ") + nome(tabella) + QStringLiteral(" (")
+            + colonne.join(QStringLiteral(", ")) + QStringLiteral(") values (") + segnaposto.join(QStringLiteral(", "))
+            + QLatin1Char(')');
+        long long conteggio = 0;
+        for (; !rs->eof(); rs->moveNext()) {
+            std::vector<Value> valori;
+            for (int i = 0; i < rs->fieldCount(); ++i)
+                valori.push_back(segreta[std::size_t(i)] ? Value(QString()) : valorePerSito(rs->value(i), rs->fieldInfo(i).kind));
+            f.inserisci(sql, valori);
+            ++conteggio;
+            o.statoOperazione(QStringLiteral("Record: ") + QString::number(conteggio) + QStringLiteral(" di ") + tabella);
+            if (conteggio % 20 == 0)
+                o.lasciaScorrere();
+        }
+        f.esegui(QStringLiteral("COMMIT"));
+    } catch (...) {
+        f.esegui(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    o.lasciaScorrere();
+}
+
+Value prezzoPerSito(const Value& prezzo, const Value& aliquota)
+{
+    const float p = prezzoIvato(float(prezzo.toDouble()), float(aliquota.toDouble()));
+    // The single-precision value as its shortest text reads, as the site has always had it.
+    return QString::number(p, 'g', 7).toDouble();
+}
+
+void EsportaListinoRicambi(db::Connection& conn, FileSqlite& f, bool listino)
+{
+    f.esegui(CreaRicambi);
+    f.esegui(QStringLiteral("Delete From TRicambi"));
+    if (!listino)
+        return;
+    const auto rs = conn.openRecordset(
+        QStringLiteral("Select * From TPezziSchedario Order By ID_TipoApparecchio, ID_Marca "), db::CursorType::ForwardOnly);
+    const QString sql
+        = QStringLiteral("Insert Into TRicambi (ID, Codice, CodBarre, Descrizione, PrzList1, PrzList2, PrzList3, "
+                         "PrzList4, PrzList5, ID_Marca, ID_TipoApparecchio) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    // One transaction keeps thousands of articles fast; a failure leaves nothing uploaded.
+    f.esegui(QStringLiteral("BEGIN"));
+    try {
+        for (; !rs->eof(); rs->moveNext()) {
+            const Value aliquota = rs->value(QStringLiteral("AliqIvaVendita"));
+            std::vector<Value> v = {
+                (long long)rs->value(QStringLiteral("ID")).toInt(),
+                sqltext::quoteFilter(rs->value(QStringLiteral("Codice")).toString()),
+                sqltext::quoteFilter(rs->value(QStringLiteral("CodBarre")).toString()),
+                sqltext::quoteFilter(rs->value(QStringLiteral("Descrizione")).toString()),
+            };
+            for (int i = 1; i <= 5; ++i)
+                v.push_back(prezzoPerSito(rs->value(QStringLiteral("PrzList") + QString::number(i)), aliquota));
+            v.push_back((long long)rs->value(QStringLiteral("ID_Marca")).toInt());
+            v.push_back((long long)rs->value(QStringLiteral("ID_TipoApparecchio")).toInt());
+            f.inserisci(sql, v);
+        }
+        f.esegui(QStringLiteral("COMMIT"));
+    } catch (...) {
+        f.esegui(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+} // namespace
+
+const QStringList& tabelleInstantanea()
+{
+    static const QStringList t = {QStringLiteral("TApparecchi"), QStringLiteral("TClienti"), QStringLiteral("TCommittenti"),
+        QStringLiteral("TImpostazioni"), QStringLiteral("TMarche"), QStringLiteral("TStatoRip"),
+        QStringLiteral("TTipiApparecchi")};
+    return t;
+}
+
+void creaModelloOnLine(const QString& percorso)
+{
+    if (QFile::exists(percorso))
+        throw Error(Error::Generic, Sorgente, QStringLiteral("Il file esiste già: ") + percorso);
+    FileSqlite f(percorso, true);
+    f.esegui(QStringLiteral("BEGIN"));
+    for (const QString& tabella : tabelleInstantanea()) {
+        QStringList def;
+        for (const db::ColumnDef& c : schema::tabella(tabella).colonneAttuali())
+            def << nome(c.name) + QLatin1Char(' ') + tipoSqlite(c.kind);
+        f.esegui(QStringLiteral("CREATE TABLE ") + nome(tabella) + QStringLiteral(" (") + def.join(QStringLiteral(", "))
+            + QLatin1Char(')'));
+    }
+    f.esegui(CreaRicambi);
+    f.esegui(QStringLiteral("COMMIT"));
+}
+
+float prezzoIvato(float prezzo, float aliquota)
+{
+    const float iva = float(double(prezzo) * aliquota / 100);
+    return float(rules::roundEuro(Currency::fromDouble(iva)).toDouble() + prezzo);
+}
+
+void esportaDati(db::Connection& conn, const QString& file, const OpzioniDati& opzioni, Osservatore& o)
+{
+    FileSqlite f(file);
+    const QDate limite = opzioni.oggi.addMonths(-opzioni.mesi);
+    for (const QString& tabella : tabelleInstantanea()) EsportaTabella(conn, f, tabella, limite, o);
+    EsportaListinoRicambi(conn, f, opzioni.listino);
+}
+
+QString DatiSito::fileInstantanea() const
+{
+    return QDir(cartella_.path()).filePath(QStringLiteral("FixoraOnLine.db"));
+}
+
+void DatiSito::preparaFile(const QString& file, const QString& cartellaBase)
+{
+    if (!cartella_.isValid())
+        throw Error(Error::Generic, Sorgente, QStringLiteral("Impossibile creare la cartella temporanea del file per il sito."));
+    QFile::remove(file);
+    const QString modello = QDir(cartellaBase).filePath(QStringLiteral("Archivi/SchemaOnLine.db"));
+    if (!QFile::copy(modello, file)) {
+        // No template in the installation: the same tables from the schema description.
+        QFile::remove(file);
+        creaModelloOnLine(file);
+    }
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void DatiSito::AggiornaDatiSito(db::Connection& conn, const OpzioniDati& opzioni)
+{
+    const QString file = fileInstantanea();
+    try {
+        preparaFile(file, opzioni.cartellaBase);
+        if (!ScaricaSchedeInserite(conn, sito_, opzioni.indirizzoBase, osservatore_))
+            return;
+        esportaDati(conn, file, opzioni, osservatore_);
+    } catch (const std::exception& e) {
+        // A snapshot that could not be made whole is not uploaded.
+        osservatore_.log(QStringLiteral("Errore durante la preparazione dei dati per il sito: ") + errorDescription(e));
+        osservatore_.statoOperazione(QStringLiteral("Errore durante la preparazione dei dati per il sito."));
+        return;
+    }
+    osservatore_.log(QStringLiteral("Dati pronti per upload"));
+    CaricaFileSulSito(file, opzioni.indirizzoBase);
+}
+
+bool DatiSito::CaricaFileSulSito(const QString& file, const QString& indirizzoBase)
+{
+    osservatore_.statoOperazione(QStringLiteral("File in corso di caricamento su ") + indirizzoBase);
+    osservatore_.lasciaScorrere();
+    const RispostaSito r = sito_.caricaFile(indirizzoBase + QStringLiteral("/uploader.php"), file);
+    // The site's page tells a refusal in its text as well as in its status.
+    const bool fatto = r.ricevuta && !r.corpo.contains("error") && !r.corpo.contains("Failed");
+    if (!fatto && !r.errore.isEmpty())
+        osservatore_.log(r.errore);
+    const QString esito
+        = (fatto ? QStringLiteral("Database Aggiornato Correttamente su ") : QStringLiteral("Errore durante il caricamento su "))
+        + indirizzoBase;
+    osservatore_.statoOperazione(esito);
+    osservatore_.log(esito);
+    return fatto;
+}
+
+} // namespace fx::websync

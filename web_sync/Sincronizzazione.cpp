@@ -1,0 +1,140 @@
+#include "web_sync/Sincronizzazione.h"
+
+#include "platform/db/Connection.h"
+#include "platform/types/Error.h"
+#include "shared/modFixora.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace fx::websync {
+
+ImpostazioniWeb leggiImpostazioniWeb(db::Connection& conn)
+{
+    ImpostazioniWeb i;
+    const auto rs = conn.openRecordset(QStringLiteral("Select OnLineWebBaseAddress, OnLineIntervalloMinuti, OnLineUltimiMesi, "
+                                                      "UploadListinoRicambi From TImpostazioni Order By ID"));
+    if (!rs->eof()) {
+        i.indirizzoBase = rs->value(0).toString().trimmed();
+        i.intervalloMinuti = int(rs->value(1).toInt());
+        i.ultimiMesi = int(rs->value(2).toInt());
+        i.listino = rs->value(3).toBool();
+    }
+    i.giacenze = impostazioneAttiva(shared::LeggiSetting(QStringLiteral("PSWSAggiornaGiacenza"), conn));
+    return i;
+}
+
+bool impostazioneAttiva(const QString& valore)
+{
+    bool numero = false;
+    const double v = valore.trimmed().toDouble(&numero);
+    return numero && v != 0;
+}
+
+qint32 minutoDa2010(const QDateTime& momento)
+{
+    const QDateTime inizio(QDate(2010, 1, 1), QTime(0, 0));
+    const qint64 secondi = inizio.secsTo(momento);
+    return qint32(secondi >= 0 ? secondi / 60 : -((-secondi + 59) / 60));
+}
+
+QString tagliaLog(const QString& testo)
+{
+    return testo.size() > 32000 ? testo.right(30000) : testo;
+}
+
+std::optional<int> interoDaCasella(const QString& testo)
+{
+    bool ok = false;
+    const int n = testo.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+Sincronizzazione::Sincronizzazione(QString strConn, QString cartellaBase, Osservatore& osservatore, sms::OpzioniHttp http)
+    : strConn_(std::move(strConn)),
+      cartellaBase_(std::move(cartellaBase)),
+      osservatore_(osservatore),
+      sito_(std::move(http)),
+      dati_(sito_, osservatore_)
+{
+}
+
+Sincronizzazione::~Sincronizzazione() = default;
+
+db::Connection& Sincronizzazione::connessione()
+{
+    if (!conn_ || !conn_->isOpen())
+        conn_ = db::Connection::open(strConn_);
+    return *conn_;
+}
+
+void Sincronizzazione::chiudiConnessione()
+{
+    if (conn_)
+        conn_->close();
+    conn_.reset();
+}
+
+const ImpostazioniWeb& Sincronizzazione::carica()
+{
+    impostazioni_ = leggiImpostazioniWeb(connessione());
+    accesiAllApertura_.clear();
+    for (const PassoFacoltativo& p : passi_)
+        accesiAllApertura_.push_back(impostazioneAttiva(shared::LeggiSetting(p.impostazione, connessione())));
+    chiudiConnessione();
+    return impostazioni_;
+}
+
+void Sincronizzazione::aggiungiPasso(PassoFacoltativo passo)
+{
+    passi_.push_back(std::move(passo));
+}
+
+template <class Corpo> void Sincronizzazione::passo(const Corpo& corpo)
+{
+    if (ferma_)
+        return;
+    try {
+        corpo();
+    } catch (const std::exception& e) {
+        osservatore_.log(QStringLiteral("Errore: ") + errorDescription(e));
+        // A connection left in a failed state is opened again by the next step.
+        chiudiConnessione();
+    }
+}
+
+void Sincronizzazione::aggiorna(int mesi)
+{
+    if (inCorso_)
+        return;
+    inCorso_ = true;
+    ferma_ = false;
+    if (!impostazioni_.indirizzoBase.isEmpty())
+        passo([&] {
+            OpzioniDati o;
+            o.indirizzoBase = impostazioni_.indirizzoBase;
+            o.cartellaBase = cartellaBase_;
+            o.mesi = mesi;
+            o.listino = impostazioni_.listino;
+            dati_.AggiornaDatiSito(connessione(), o);
+            chiudiConnessione();
+        });
+    for (std::size_t i = 0; i < passi_.size(); ++i) {
+        const PassoFacoltativo& p = passi_[i];
+        passo([&] {
+            const bool acceso = p.lettaAllApertura ? (i < accesiAllApertura_.size() && accesiAllApertura_[i])
+                                                   : impostazioneAttiva(shared::LeggiSetting(p.impostazione, connessione()));
+            if (!acceso)
+                return;
+            osservatore_.log(p.primaRiga);
+            osservatore_.lasciaScorrere();
+            osservatore_.log(p.esegui(connessione()));
+            osservatore_.log(QStringLiteral(" -- Fine -- "));
+        });
+    }
+    chiudiConnessione();
+    ++aggiornamenti_;
+    inCorso_ = false;
+}
+
+} // namespace fx::websync

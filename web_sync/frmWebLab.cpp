@@ -1,0 +1,240 @@
+#include "web_sync/frmWebLab.h"
+
+#include "platform/ui/Kit.h"
+#include "platform/ui/Twips.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace fx::websync {
+
+namespace {
+
+const QString Trattini = QStringLiteral("--------------------------------------------------");
+
+QLabel* etichetta(QWidget* parent, const QString& nome, const QString& testo, int x, int y, int w, int h)
+{
+    auto* l = new QLabel(testo, parent);
+    l->setObjectName(nome);
+    ui::setGeometryTwips(l, x, y, w, h);
+    return l;
+}
+
+QLineEdit* casella(QWidget* parent, const QString& nome, const QString& testo, int x, int y)
+{
+    QLineEdit* b = ui::box(parent, nome);
+    b->setText(testo);
+    b->setAlignment(Qt::AlignRight);
+    b->setFont(QFont(QStringLiteral("Tahoma"), 9));
+    ui::setGeometryTwips(b, x, y, 1500, 375);
+    return b;
+}
+
+} // namespace
+
+frmWebLab::frmWebLab(const ParametriWeb& p, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      sync_(p.strConn, p.cartellaBase, *this, p.http),
+      orologio_([] { return QDateTime::currentDateTime(); })
+{
+    setObjectName(QStringLiteral("frmWebLab"));
+    setWindowTitle(QStringLiteral("Fixora Web Update"));
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSizeF(8.25);
+    setFont(f);
+    ui::resizeTwips(this, 11880, 8100);
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    ui::setGeometryTwips(SSTab1, 0, 0, 11775, 7335);
+    auto* pagina = new QWidget(SSTab1);
+    SSTab1->addTab(pagina, QStringLiteral("Sincronizzazione Dati da e per il sito Web"));
+
+    cmdAggiorna = ui::button(pagina, QStringLiteral("cmdAggiorna"), QStringLiteral("Aggiorna"));
+    ui::setGeometryTwips(cmdAggiorna, 240, 840 - 360, 1330, 440);
+    lblTotaleAggiornamentiEseguiti
+        = etichetta(pagina, QStringLiteral("lblTotaleAggiornamentiEseguiti"), Trattini, 1920, 600, 4095, 255);
+    lblStatoOperazione = etichetta(pagina, QStringLiteral("lblStatoOperazione"), Trattini, 240, 1080, 6735, 255);
+    lblStatoDownloadSchede = etichetta(pagina, QStringLiteral("lblStatoDownloadSchede"), Trattini, 240, 1440, 6735, 255);
+    const QFont nove(QStringLiteral("Tahoma"), 9);
+    for (const auto& [i, testo, x, y, w] : {std::tuple{1, "Intervallo minuti per aggiornamento", 240, 2040, 1740},
+             std::tuple{2, "Numero di mesi da aggiornare", 2040, 2040, 1620},
+             std::tuple{3, "Minuti mancanti al prossimo aggiornamento", 240, 3240, 2340}}) {
+        QLabel* l = etichetta(pagina, QStringLiteral("Label1_%1").arg(i), QString::fromUtf8(testo), x, y, w, 435);
+        l->setWordWrap(true);
+        l->setFont(nove);
+    }
+    txtIntervalloMinuti = casella(pagina, QStringLiteral("txtIntervalloMinuti"), QStringLiteral("5"), 240, 2520);
+    txtOnLineUltimiMesi = casella(pagina, QStringLiteral("txtOnLineUltimiMesi"), QStringLiteral("3"), 2040, 2520);
+    txtMinutiMancanti = casella(pagina, QStringLiteral("txtMinutiMancanti"), QStringLiteral("3"), 240, 3720);
+    txtMinutiMancanti->setReadOnly(true);
+    txtMinutiMancanti->setFrame(false);
+    etichetta(pagina, QStringLiteral("LabelStatus"), QStringLiteral("Status:"), 6360, 360, 3255, 255);
+    txtLogStatus = ui::textArea(pagina, QStringLiteral("txtLogStatus"));
+    txtLogStatus->setReadOnly(true);
+    txtLogStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ui::setGeometryTwips(txtLogStatus, 6360, 600, 5055, 5175);
+    LabelNota = etichetta(pagina, QStringLiteral("LabelNota"),
+        QStringLiteral("Per eseguire questo programma indipendentemente da Fixora si deve passare il parametro "
+                       "StandAlone. Esempio: ")
+            + QCoreApplication::applicationDirPath() + QStringLiteral("/FixoraWeb StandAlone"),
+        240, 6360, 6855, 495);
+    LabelNota->setWordWrap(true);
+
+    cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
+    ui::setGeometryTwips(cmdChiudi, 50, 7440, 1660, 460);
+
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(5000);
+
+    connect(cmdAggiorna, &QPushButton::clicked, this, [this] { cmdAggiorna_Click(); });
+    connect(cmdChiudi, &QPushButton::clicked, this, [this] { cmdChiudi_Click(); });
+    connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
+
+    Form_Load();
+    Timer2->start();
+}
+
+frmWebLab::~frmWebLab() = default;
+
+void frmWebLab::Form_Load()
+{
+    lblStatoOperazione->clear();
+    const ImpostazioniWeb& i = sync_.carica();
+    txtIntervalloMinuti->setText(QString::number(i.intervalloMinuti));
+    txtMinutiMancanti->setText(QString::number(i.intervalloMinuti));
+    txtOnLineUltimiMesi->setText(QString::number(i.ultimiMesi));
+    ultimo_ = adesso();
+}
+
+qint32 frmWebLab::adesso() const
+{
+    return minutoDa2010(orologio_());
+}
+
+// A box that holds no whole number counts as the value the settings gave at load.
+int frmWebLab::intervallo() const
+{
+    return interoDaCasella(txtIntervalloMinuti->text()).value_or(sync_.impostazioni().intervalloMinuti);
+}
+
+int frmWebLab::mesi() const
+{
+    return std::max(0, interoDaCasella(txtOnLineUltimiMesi->text()).value_or(sync_.impostazioni().ultimiMesi));
+}
+
+void frmWebLab::cmdAggiorna_Click()
+{
+    aggiorna();
+}
+
+void frmWebLab::Timer2_Timer()
+{
+    if (sync_.inCorso())
+        return;
+    const qint32 ora = adesso();
+    const int minuti = intervallo();
+    const qint32 trascorsi = ora - ultimo_;
+    txtMinutiMancanti->setText(QString::number(minuti - trascorsi));
+    const int primaDegliEventi = sync_.aggiornamentiEseguiti();
+    lasciaScorrere();
+    // An update run by hand while the events ran has just counted from its end.
+    if (sync_.aggiornamentiEseguiti() != primaDegliEventi)
+        return;
+    if (trascorsi >= minuti && !sync_.inCorso() && !chiusuraRichiesta_) {
+        aggiorna();
+        // Timed updates start one interval apart, from start to start.
+        ultimo_ = ora;
+    }
+}
+
+void frmWebLab::aggiorna()
+{
+    // The button and the timer are off while it runs; the flag also keeps out a click or a
+    // tick already queued when the events run between the steps.
+    if (sync_.inCorso())
+        return;
+    cmdAggiorna->setEnabled(false);
+    Timer2->stop();
+    const QString tagliato = tagliaLog(log_);
+    if (tagliato.size() != log_.size()) {
+        log_ = tagliato;
+        // The box holds one paragraph per line: no empty one after the last line.
+        QString righe = log_;
+        if (righe.endsWith(QStringLiteral("\r\n")))
+            righe.chop(2);
+        txtLogStatus->setPlainText(righe.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+    sync_.aggiorna(mesi());
+    lblTotaleAggiornamentiEseguiti->setText(
+        QStringLiteral("Aggiornamenti Eseguiti: ") + QString::number(sync_.aggiornamentiEseguiti()));
+    ultimo_ = adesso();
+    if (chiusuraRichiesta_) {
+        // The close asked for during the update, now that its step has ended.
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    Timer2->start();
+    cmdAggiorna->setEnabled(true);
+}
+
+void frmWebLab::cmdChiudi_Click()
+{
+    close();
+}
+
+void frmWebLab::closeEvent(QCloseEvent* e)
+{
+    if (sync_.inCorso()) {
+        chiusuraRichiesta_ = true;
+        sync_.fermaDopoIlPasso();
+        cmdChiudi->setEnabled(false);
+        e->ignore();
+        return;
+    }
+    Timer2->stop();
+    e->accept();
+}
+
+void frmWebLab::log(const QString& riga)
+{
+    log_ += riga + QStringLiteral("\r\n");
+    txtLogStatus->appendPlainText(riga);
+    txtLogStatus->verticalScrollBar()->setValue(txtLogStatus->verticalScrollBar()->maximum());
+}
+
+void frmWebLab::statoOperazione(const QString& testo)
+{
+    lblStatoOperazione->setText(testo);
+}
+
+void frmWebLab::statoDownloadSchede(const QString& testo)
+{
+    lblStatoDownloadSchede->setText(testo);
+}
+
+void frmWebLab::lasciaScorrere()
+{
+    QCoreApplication::processEvents();
+}
+
+bool avviaFinestra(const frame::RigaAvvio& riga)
+{
+    ParametriWeb p;
+    p.strConn = riga.strConn;
+    p.cartellaBase = riga.campo(2).isEmpty() ? riga.cartellaPrincipale : riga.campo(2);
+    auto* f = new frmWebLab(p);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->show();
+    return true;
+}
+
+} // namespace fx::websync

@@ -1,0 +1,284 @@
+// The window: its settings at load, the timed and the manual update, the log's cut, a
+// close asked during an update, no overlapping updates, and the program's command line.
+#include "main/frame/schema/SchemaDiProva.h"
+#include "platform/os/Launch.h"
+#include "testsupport/SitoWebFinto.h"
+#include "testsupport/TempInstall.h"
+#include "web_sync/AvvioWeb.h"
+#include "web_sync/frmWebLab.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace fx;
+using namespace fx::websync;
+
+namespace {
+
+const QDateTime Inizio(QDate(2026, 3, 2), QTime(9, 30));
+
+class Finestra : public fx::test::SchemaTest {
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        database().exec(QStringLiteral(
+            "Update TImpostazioni Set OnLineWebBaseAddress = '', OnLineIntervalloMinuti = 7, OnLineUltimiMesi = 2"));
+        imposta("SincroOrdiniWeb", "1");
+    }
+    void imposta(const char* nome, const char* valore)
+    {
+        database().exec(QStringLiteral("Delete From TConfig Where NomeSetting = ?"), {QString::fromLatin1(nome)});
+        database().exec(QStringLiteral("Insert Into TConfig (NomeSetting, ValoreSetting) Values (?, ?)"),
+            {QString::fromLatin1(nome), QString::fromLatin1(valore)});
+    }
+    std::unique_ptr<frmWebLab> apri()
+    {
+        ParametriWeb p;
+        p.strConn = database().connectionString();
+        p.cartellaBase = database().install().root();
+        adesso = Inizio;
+        auto f = std::make_unique<frmWebLab>(p);
+        f->impostaOrologio([this] { return adesso; });
+        // The load took the real clock; the tests count from their own.
+        f->cmdAggiorna_Click();
+        esecuzioni = 0;
+        return f;
+    }
+    // A step of the update that runs the action while the update is in progress.
+    void passo(frmWebLab& f, std::function<QString()> azione)
+    {
+        f.sincronizzazione().aggiungiPasso(
+            {QStringLiteral("SincroOrdiniWeb"), false, QStringLiteral("Inizio download ordini"), [this, azione](db::Connection&) {
+                 ++esecuzioni;
+                 return azione();
+             }});
+    }
+
+    QDateTime adesso;
+    int esecuzioni = 0;
+};
+
+TEST_P(Finestra, OpensWithTheSettingsAndTheTimerRunning)
+{
+    ParametriWeb p;
+    p.strConn = database().connectionString();
+    frmWebLab f(p);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Fixora Web Update"));
+    EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("txtIntervalloMinuti"))->text(), QStringLiteral("7"));
+    EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("txtMinutiMancanti"))->text(), QStringLiteral("7"));
+    EXPECT_TRUE(f.findChild<QLineEdit*>(QStringLiteral("txtMinutiMancanti"))->isReadOnly());
+    EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("txtOnLineUltimiMesi"))->text(), QStringLiteral("2"));
+    EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("lblStatoOperazione"))->text(), QString());
+    EXPECT_EQ(f.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->tabText(0),
+        QStringLiteral("Sincronizzazione Dati da e per il sito Web"));
+    EXPECT_EQ(f.findChild<QPushButton*>(QStringLiteral("cmdAggiorna"))->text(), QStringLiteral("Aggiorna"));
+    EXPECT_EQ(f.findChild<QPushButton*>(QStringLiteral("cmdChiudi"))->text(), QStringLiteral("Chiudi"));
+    const auto* timer = f.findChild<QTimer*>(QStringLiteral("Timer2"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 5000);
+    EXPECT_EQ(f.minutoUltimoAggiornamento(), minutoDa2010(QDateTime::currentDateTime()));
+}
+
+TEST_P(Finestra, TimedUpdatesStartOneIntervalApartFromStartToStart)
+{
+    auto f = apri();
+    passo(*f, [this] {
+        adesso = adesso.addSecs(120); // the update takes two minutes
+        return QStringLiteral("ordini");
+    });
+    const qint32 m0 = minutoDa2010(Inizio);
+    ASSERT_EQ(f->minutoUltimoAggiornamento(), m0);
+    auto* conteggio = f->lblTotaleAggiornamentiEseguiti;
+    EXPECT_EQ(conteggio->text(), QStringLiteral("Aggiornamenti Eseguiti: 1"));
+
+    adesso = Inizio.addSecs(3 * 60);
+    f->Timer2_Timer();
+    EXPECT_EQ(f->txtMinutiMancanti->text(), QStringLiteral("4"));
+    EXPECT_EQ(esecuzioni, 0);
+
+    adesso = Inizio.addSecs(7 * 60 + 30);
+    f->Timer2_Timer();
+    EXPECT_EQ(esecuzioni, 1);
+    EXPECT_EQ(conteggio->text(), QStringLiteral("Aggiornamenti Eseguiti: 2"));
+    EXPECT_EQ(f->txtMinutiMancanti->text(), QStringLiteral("0"));
+    // Measured from the tick that started it, not from its end two minutes later.
+    EXPECT_EQ(f->minutoUltimoAggiornamento(), m0 + 7);
+    EXPECT_TRUE(f->Timer2->isActive());
+    EXPECT_TRUE(f->cmdAggiorna->isEnabled());
+
+    // A manual update counts from its end.
+    f->cmdAggiorna->click();
+    EXPECT_EQ(esecuzioni, 2);
+    EXPECT_EQ(f->minutoUltimoAggiornamento(), m0 + 11);
+    EXPECT_EQ(conteggio->text(), QStringLiteral("Aggiornamenti Eseguiti: 3"));
+}
+
+TEST_P(Finestra, IntervalZeroUpdatesOnEveryTickAndABadIntervalKeepsTheSettings)
+{
+    auto f = apri();
+    passo(*f, [] { return QStringLiteral("ordini"); });
+    f->txtIntervalloMinuti->setText(QStringLiteral("0"));
+    f->Timer2_Timer();
+    f->Timer2_Timer();
+    EXPECT_EQ(esecuzioni, 2);
+    // Not a whole number: the 7 minutes read at load.
+    f->txtIntervalloMinuti->setText(QStringLiteral("tre"));
+    f->Timer2_Timer();
+    EXPECT_EQ(esecuzioni, 2);
+    EXPECT_EQ(f->txtMinutiMancanti->text(), QStringLiteral("7"));
+}
+
+TEST_P(Finestra, TheLogIsCutBeforeTheNextUpdate)
+{
+    auto f = apri();
+    passo(*f, [] { return QString(31000, u'x'); });
+    f->cmdAggiorna->click();
+    const QString una = f->testoLog(); // what one update writes
+    ASSERT_LT(una.size(), 32000);
+    EXPECT_TRUE(una.endsWith(QStringLiteral(" -- Fine -- \r\n")));
+    f->cmdAggiorna->click();
+    const QString due = f->testoLog();
+    EXPECT_EQ(due, una + una); // not above 32000 before this update: not cut
+    f->cmdAggiorna->click();
+    EXPECT_EQ(f->testoLog(), due.right(30000) + una);
+    EXPECT_EQ(f->txtLogStatus->toPlainText(),
+        QString(due.right(30000) + una).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).chopped(1));
+}
+
+TEST_P(Finestra, ACloseDuringAnUpdateWaitsForTheStepToEnd)
+{
+    auto f = apri();
+    f->show();
+    bool visibileDurante = false;
+    passo(*f, [&] {
+        f->cmdChiudi->click(); // "Chiudi" stays enabled during an update
+        visibileDurante = f->isVisible();
+        return QStringLiteral("ordini");
+    });
+    int dopo = 0;
+    passo(*f, [&] {
+        ++dopo;
+        return QStringLiteral("fatture");
+    });
+    f->cmdAggiorna->click();
+    EXPECT_TRUE(visibileDurante);
+    EXPECT_EQ(esecuzioni, 1);
+    EXPECT_EQ(dopo, 0);
+    EXPECT_TRUE(f->testoLog().endsWith(QStringLiteral("ordini\r\n -- Fine -- \r\n")));
+    EXPECT_FALSE(f->Timer2->isActive());
+    QTRY_VERIFY(!f->isVisible());
+}
+
+TEST_P(Finestra, NoUpdateStartsWhileOneRuns)
+{
+    auto f = apri();
+    bool bottoneAttivo = true;
+    bool timerAttivo = true;
+    passo(*f, [&] {
+        bottoneAttivo = f->cmdAggiorna->isEnabled();
+        timerAttivo = f->Timer2->isActive();
+        f->cmdAggiorna_Click();
+        f->txtIntervalloMinuti->setText(QStringLiteral("0"));
+        f->Timer2_Timer();
+        return QStringLiteral("ordini");
+    });
+    f->cmdAggiorna->click();
+    EXPECT_EQ(esecuzioni, 1);
+    EXPECT_FALSE(bottoneAttivo);
+    EXPECT_FALSE(timerAttivo);
+    EXPECT_EQ(f->lblTotaleAggiornamentiEseguiti->text(), QStringLiteral("Aggiornamenti Eseguiti: 2"));
+    EXPECT_TRUE(f->cmdAggiorna->isEnabled());
+}
+
+TEST_P(Finestra, AnUpdateTakesInTheSitesCardsOnceAndUploadsTheSnapshot)
+{
+    fx::test::SitoWebFinto sito;
+    sito.rispondi("/getSchedeInserite.php",
+        {200,
+            R"([true, {"Seriale": "W1", "DataInserimento": "2026-03-01"}, {"Seriale": "W2", "DataInserimento": "2026-03-01"}])"});
+    sito.rispondi("/uploader.php", {200, "ok"});
+    database().exec(QStringLiteral("Update TImpostazioni Set OnLineWebBaseAddress = ?"), {sito.indirizzo()});
+    imposta("SincroOrdiniWeb", "0");
+    auto f = apri();
+    EXPECT_EQ(f->lblStatoDownloadSchede->text(), QStringLiteral("Schede scaricate: 2 - Inserite: 2"));
+    EXPECT_EQ(f->lblStatoOperazione->text(), QStringLiteral("Database Aggiornato Correttamente su ") + sito.indirizzo());
+    f->cmdAggiorna->click();
+    EXPECT_EQ(f->lblStatoDownloadSchede->text(), QStringLiteral("Schede scaricate: 2 - Inserite: 0"));
+    EXPECT_EQ(database().rows(QStringLiteral("Select Count(*) From TApparecchi"))[0][0].toInt(), 2);
+    EXPECT_EQ(sito.richieste("/uploader.php").size(), 2u);
+    EXPECT_EQ(f->lblTotaleAggiornamentiEseguiti->text(), QStringLiteral("Aggiornamenti Eseguiti: 2"));
+    EXPECT_TRUE(f->txtLogStatus->toPlainText().contains(QStringLiteral("Dati pronti per upload\n")));
+
+    // The site refuses the file: the failure is what the window shows.
+    sito.rispondi("/uploader.php", {500, ""});
+    f->cmdAggiorna->click();
+    EXPECT_EQ(f->lblStatoOperazione->text(), QStringLiteral("Errore durante il caricamento su ") + sito.indirizzo());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Finestra, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
+
+TEST(Avvio, StandAloneOpensTheInstallationAboveTheProgramsFolder)
+{
+    fx::test::TempInstall install;
+    const QString sp = install.path(QStringLiteral("SP"));
+    const QStringList riga = argomentiAvvio({sp + QStringLiteral("/FixoraWeb"), QStringLiteral("StandAlone")}, sp);
+    ASSERT_EQ(riga.size(), 2);
+    const os::StartFields campi = os::parseStartFields(riga);
+    ASSERT_TRUE(campi.hasSeparator());
+    EXPECT_TRUE(campi.field(1).startsWith(QStringLiteral("Provider=SQLite;Data Source=") + install.databasePath()))
+        << campi.field(1).toStdString();
+    EXPECT_EQ(campi.field(2), install.root());
+    // Any other line is left to the common start, which refuses a line without "ç".
+    for (const QStringList& altra :
+        {QStringList{QStringLiteral("p")}, QStringList{QStringLiteral("p"), QStringLiteral("standalone")},
+            QStringList{QStringLiteral("p"), QStringLiteral("StandAlone"), QStringLiteral("x")}})
+        EXPECT_EQ(argomentiAvvio(altra, sp), altra);
+}
+
+TEST(Avvio, StandAloneStartsTheWindowAloneOnTheInstallationsDatabase)
+{
+    fx::test::TestDatabase database(db::Engine::SQLite);
+    fx::test::ReporterDiProva r;
+    schema::creaSchema(database.connectionString(), schema::VersioneCorrente, r);
+    database.exec(QStringLiteral("Update TImpostazioni Set OnLineWebBaseAddress = '', OnLineIntervalloMinuti = 12"));
+    const QString sp = database.install().path(QStringLiteral("SP"));
+    const auto riga
+        = frame::leggiRigaAvvio(argomentiAvvio({sp + QStringLiteral("/FixoraWeb"), QStringLiteral("StandAlone")}, sp));
+    ASSERT_TRUE(riga.has_value());
+    ASSERT_TRUE(avviaFinestra(*riga));
+    frmWebLab* aperta = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<frmWebLab*>(w); f && f->isVisible())
+            aperta = f;
+    ASSERT_NE(aperta, nullptr);
+    EXPECT_EQ(aperta->txtIntervalloMinuti->text(), QStringLiteral("12"));
+    QPointer<frmWebLab> finestra(aperta);
+    aperta->cmdChiudi->click();
+    QTRY_VERIFY(finestra.isNull()); // deleted on close: the program ends with it
+}
+
+TEST(Avvio, ALineWithoutTheSeparatorEndsTheProgramAtOnce)
+{
+    for (const QStringList& argomenti : {QStringList{}, QStringList{QStringLiteral("Provider=SQLite;Data Source=x")},
+             QStringList{QStringLiteral("standalone")}}) {
+        QProcess p;
+        p.start(QStringLiteral(FIXORA_SP_DIR "/FixoraWeb"), argomenti);
+        ASSERT_TRUE(p.waitForFinished(30000)) << argomenti.join(u' ').toStdString();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+    }
+}
+
+} // namespace
