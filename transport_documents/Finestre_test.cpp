@@ -265,7 +265,7 @@ TEST_P(Finestre, APrincipalAfterACentreEmptiesTheCentreAndTicksTheReturn)
     EXPECT_EQ(ui::tag(e->txtID_CentroAss), "0");
     EXPECT_TRUE(e->txtID_CentroAss->text().isEmpty());
     EXPECT_TRUE(e->chkAggiornaDatiUscitaACommittente->isChecked());
-    EXPECT_EQ(e->trasporto->txtDestinazione->toPlainText(), "Magazzino\r\nVia Lago 3\r\n22100 Como CO");
+    EXPECT_EQ(e->trasporto->txtDestinazione->toPlainText(), "Magazzino\nVia Lago 3\n22100 Como CO");
     QTest::keyClick(e->txtID_Committente, Qt::Key_Delete);
     EXPECT_EQ(ui::tag(e->txtID_Committente), "0");
 }

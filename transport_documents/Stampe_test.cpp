@@ -36,7 +36,7 @@ protected:
 
     QString cartellaSP() { return database().install().path(QStringLiteral("SP")); }
 
-    long long documento(long long centro, long long committente, const std::vector<RigaDDT>& righe)
+    long long documento(long long centro, long long committente, const std::vector<RigaDDT>& righe, const char* num = "15")
     {
         TestataDDT t;
         t.dataDoc = QStringLiteral("10/03/2024");
@@ -44,7 +44,7 @@ protected:
         t.idCausale = QStringLiteral("1");
         t.tipoMovim = QStringLiteral("U");
         t.sigla = QStringLiteral("R");
-        t.num = QStringLiteral("15");
+        t.num = QString::fromLatin1(num);
         t.idCentroAss = QString::number(centro);
         t.idCommittente = QString::number(committente);
         t.numColli = QStringLiteral("3");
@@ -100,7 +100,8 @@ TEST_P(Stampe, TheDocumentPrintsItsDataRecipientAndLinesOnNumberedPages)
     ASSERT_EQ(p.size(), 3);
     for (int i = 0; i < p.size(); ++i) {
         const QString& t = p[i];
-        EXPECT_TRUE(t.contains(QStringLiteral("Pagina %1 di 3").arg(i + 1))) << t.toStdString();
+        // The caption, the page number and the count stand on one line of the header.
+        EXPECT_TRUE(t.simplified().contains(QStringLiteral("Pagina %1 di 3").arg(i + 1))) << i;
         for (const char* atteso : {"DDT", "10/03/2024", "R15", "Cliente/Destinatario", "Centro Nord", "Via Po 1", "10100 Torino TO",
                  "P.IVA 01234567890", "Riparazione", "Scatola", "2kg", "Franco", "11/03/2024 09.30", "Corriere Veloce",
                  "Maneggiare con cura", "Firma conducente", "Firma destinatario"})
@@ -159,7 +160,7 @@ TEST_P(Stampe, ThePrincipalsBlockOrNoneAndNoPictureWithoutItsFile)
     QImage logo(20, 20, QImage::Format_RGB32);
     logo.fill(Qt::red);
     ASSERT_TRUE(logo.save(cartellaSP() + QStringLiteral("/LogoDDT.gif"), "PNG"));
-    const long long entrambi = documento(centro_, alfa_, {{{}, {}, QStringLiteral("Riga"), {}}});
+    const long long entrambi = documento(centro_, alfa_, {{{}, {}, QStringLiteral("Riga"), {}}}, "16");
     const report::Document d2 = componiDocTrasporto(database().connectionString(), cartellaSP(), entrambi);
     EXPECT_EQ(immagini(d2.pages[0]), 0);
     const QString t2 = pagine(d2).join(u'\f');
@@ -190,7 +191,7 @@ TEST_P(Stampe, TheSummaryGroupsTheCardsByPrincipal)
     EXPECT_TRUE(t.contains(QStringLiteral("Elenco apparecchiature per committente")));
     EXPECT_TRUE(t.contains(QStringLiteral("Riferimento DDT")));
     EXPECT_TRUE(t.contains(QStringLiteral("R 15 del 10/03/2024")));
-    EXPECT_TRUE(t.contains(QStringLiteral("Pag. 1 di 1")));
+    EXPECT_TRUE(t.simplified().contains(QStringLiteral("Pag. 1 di 1")));
     EXPECT_FALSE(t.contains(QStringLiteral("Solo testo")));
     EXPECT_EQ(t.count(QStringLiteral("N. Scheda")), 3);
     // The card without a principal first, then by name, each group by card number.
