@@ -63,7 +63,8 @@ TEST(ComposizioneRiga, TheDescriptionSplitsAtOneHundredCharacters)
         {"senza ricambi", base, {true, false}, {}, QStringLiteral("SN: SN1 - Rif: RIC9 - "), {}, QStringLiteral("0"), false},
     };
     for (const Caso& c : casi) {
-        const RigaCompilata r = compilaDaNumero(scheda(QString(c.lunghezza - base, c.lunghezza == 100 ? u'x' : u'y')), c.ricambi, {}, c.opzioni);
+        const RigaCompilata r
+            = compilaDaNumero(scheda(QString(c.lunghezza - base, c.lunghezza == 100 ? u'x' : u'y')), c.ricambi, {}, c.opzioni);
         EXPECT_EQ(r.numScheda, "12") << c.nome;
         EXPECT_EQ(r.matricola, "SN1") << c.nome;
         EXPECT_EQ(r.descrizione, c.descrizione) << c.nome;
@@ -80,8 +81,8 @@ TEST(ComposizioneRiga, TheDescriptionSplitsAtOneHundredCharacters)
 
 TEST(ComposizioneRiga, TypedBySerialTheLineKeepsTheSerialAndTheWholeDescription)
 {
-    const RigaCompilata r = compilaDaSeriale(scheda(QString(106, u'z')), QStringLiteral("sn1"), QStringLiteral("rif. 4 del 01/02/2024"),
-        {true, false});
+    const RigaCompilata r = compilaDaSeriale(
+        scheda(QString(106, u'z')), QStringLiteral("sn1"), QStringLiteral("rif. 4 del 01/02/2024"), {true, false});
     EXPECT_EQ(r.matricola, "sn1");
     EXPECT_EQ(r.descrizione.size(), 130 + QStringLiteral("rif. 4 del 01/02/2024").size());
     EXPECT_TRUE(r.descrizione.endsWith(QStringLiteral("[12] rif. 4 del 01/02/2024")));
@@ -122,7 +123,8 @@ TEST(Elenco, TheConditionsQuoteTheTypedTextsAsTyped)
     f.num = QStringLiteral("O'1");
     f.idCentroAss = QStringLiteral("3");
     EXPECT_EQ(condizioniElenco(f),
-        "DataDoc >= #2024-02-01# and DataDoc <= #2024-12-31# and Sigla = ' ' and Num = 'O''1' and TDocTrasporto.ID_CentroAss = 3");
+        "DataDoc >= #2024-02-01# and DataDoc <= #2024-12-31# and Sigla = ' ' and Num = 'O''1' and TDocTrasporto.ID_CentroAss = "
+        "3");
     EXPECT_TRUE(sqlElenco(f).endsWith(QStringLiteral(" Order By DataDoc DESC, TDocTrasporto.ID DESC")));
     f.al = QStringLiteral("31/02/2024");
     EXPECT_THROW(condizioniElenco(f), ComError);
@@ -147,11 +149,12 @@ protected:
 
     long long card(int numero, const QString& seriale, long long centro = 0, const QDate& ingresso = QDate::currentDate())
     {
-        return db().insertGetId(QStringLiteral("Insert Into TApparecchi (NumeroScheda, SerialNumber, Modello, Cod_Marca, "
-                                               "Cod_TipoApparecchio, Cod_Committente, ID_CentroAss, DataIngresso, isRiconsegnato, "
-                                               "ID_UltDDTUscita, ID_UltDDTEntrata, ID_UltDDTUscitaComm, ID_UltDDTEntrataComm, "
-                                               "ID_StatoRip, DescrizioneRiparazione, DifettoSegnalato) "
-                                               "Values (?, ?, 'M', 3, 2, 1, ?, ?, False, 0, 0, 0, 0, 1, 'Cambio vetro', 'Rotto')"),
+        return db().insertGetId(
+            QStringLiteral("Insert Into TApparecchi (NumeroScheda, SerialNumber, Modello, Cod_Marca, "
+                           "Cod_TipoApparecchio, Cod_Committente, ID_CentroAss, DataIngresso, isRiconsegnato, "
+                           "ID_UltDDTUscita, ID_UltDDTEntrata, ID_UltDDTUscitaComm, ID_UltDDTEntrataComm, "
+                           "ID_StatoRip, DescrizioneRiparazione, DifettoSegnalato) "
+                           "Values (?, ?, 'M', 3, 2, 1, ?, ?, False, 0, 0, 0, 0, 1, 'Cambio vetro', 'Rotto')"),
             {Value(numero), Value(seriale), Value(centro), Value(ingresso)});
     }
 
@@ -174,7 +177,8 @@ protected:
 
     Value colonna(const char* col, int numero)
     {
-        return db().scalar(QStringLiteral("Select %1 From TApparecchi Where NumeroScheda = ?").arg(QString::fromLatin1(col)), {Value(numero)});
+        return db().scalar(
+            QStringLiteral("Select %1 From TApparecchi Where NumeroScheda = ?").arg(QString::fromLatin1(col)), {Value(numero)});
     }
     long long conta(const QString& sql) { return db().scalar(sql).toInt(); }
     long long ultNum() { return conta(QStringLiteral("Select UltNumDDT From TImpostazioni")); }
@@ -195,7 +199,8 @@ TEST_P(Bolle, TheProposalIsThePrefixAndTheNextNumberOfOutgoingDocumentsOnly)
 TEST_P(Bolle, ACheckRefusesWithoutWritingAnything)
 {
     card(12, QStringLiteral("SN12"));
-    const std::vector<RigaDDT> righe{{QStringLiteral("12"), QStringLiteral("SN12"), QStringLiteral("Nokia"), QStringLiteral("1")}};
+    const std::vector<RigaDDT> righe{
+        {QStringLiteral("12"), QStringLiteral("SN12"), QStringLiteral("Nokia"), QStringLiteral("1")}};
     TestataDDT senzaDestinatario = testata();
     EXPECT_EQ(salvaDocumento(db(), senzaDestinatario, righe, 0).esito, Esito::CampiMancanti);
     TestataDDT senzaCausale = testata("U", nord_);
@@ -284,8 +289,9 @@ TEST_P(Bolle, TheSaveWritesHeaderLinesAndTheCardsOfAServiceCentre)
     const EsitoSalvataggio e = salvaDocumento(db(), t, righe, 0);
     ASSERT_EQ(e.esito, Esito::Salvato);
     ASSERT_GT(e.id, 0);
-    const auto testa = database().rows(QStringLiteral("Select DataDoc, TipoMovim, Sigla, Num, ID_CentroAss, ID_Committente, NumColli, "
-                                                       "Annotazioni, DataOraInizio From TDocTrasporto"));
+    const auto testa
+        = database().rows(QStringLiteral("Select DataDoc, TipoMovim, Sigla, Num, ID_CentroAss, ID_Committente, NumColli, "
+                                         "Annotazioni, DataOraInizio From TDocTrasporto"));
     ASSERT_EQ(testa.size(), 1u);
     EXPECT_EQ(testa[0][0].toDateTime().date(), QDate(2024, 3, 10));
     EXPECT_EQ(testa[0][1].toString(), "U");
@@ -295,7 +301,7 @@ TEST_P(Bolle, TheSaveWritesHeaderLinesAndTheCardsOfAServiceCentre)
     EXPECT_EQ(testa[0][7].toString(), "Fragile, dell'ufficio");
     EXPECT_EQ(testa[0][8].toString(), "11/03/2024 09.30");
     const auto linee = database().rows(QStringLiteral("Select NumScheda, Descrizione, Qta, EU From TDocTrasportoRighe Where "
-                                                       "ID_DocTrasporto = ? Order By ID"),
+                                                      "ID_DocTrasporto = ? Order By ID"),
         {Value(e.id)});
     ASSERT_EQ(linee.size(), 3u);
     EXPECT_EQ(linee[0][1].toString(), QString(100, u'd'));
@@ -303,8 +309,7 @@ TEST_P(Bolle, TheSaveWritesHeaderLinesAndTheCardsOfAServiceCentre)
     EXPECT_EQ(linee[1][0].toString(), "");
     EXPECT_EQ(linee[1][2].toInt(), 0);
     EXPECT_EQ(linee[2][2].toInt(), 0);
-    for (const auto& l : linee)
-        EXPECT_EQ(l[3].toString(), "U");
+    for (const auto& l : linee) EXPECT_EQ(l[3].toString(), "U");
     EXPECT_EQ(colonna("ID_UltDDTUscita", 12).toInt(), e.id);
     EXPECT_EQ(colonna("ID_CentroAss", 12).toInt(), sud_);
     EXPECT_EQ(colonna("ID_UltDDTUscitaComm", 12).toInt(), 0);
@@ -333,8 +338,8 @@ TEST_P(Bolle, EachDirectionAndRecipientWritesItsOwnColumn)
         card(numero, QStringLiteral("S%1").arg(numero));
         TestataDDT t = testata(c.tipo, c.centro ? nord_ : 0, c.centro ? 0 : alfa_);
         t.num = QString::number(numero);
-        const EsitoSalvataggio e
-            = salvaDocumento(db(), t, {{QString::number(numero), QString(), QStringLiteral("Apparecchio"), QStringLiteral("1")}}, 0);
+        const EsitoSalvataggio e = salvaDocumento(
+            db(), t, {{QString::number(numero), QString(), QStringLiteral("Apparecchio"), QStringLiteral("1")}}, 0);
         ASSERT_EQ(e.esito, Esito::Salvato) << c.colonna;
         for (const char* col : {"ID_UltDDTUscita", "ID_UltDDTEntrata", "ID_UltDDTUscitaComm", "ID_UltDDTEntrataComm"})
             EXPECT_EQ(colonna(col, numero).toInt(), qstrcmp(col, c.colonna) == 0 ? e.id : 0) << c.colonna << " " << col;
@@ -348,7 +353,8 @@ TEST_P(Bolle, ReturnedCardsTakeTheStartOfTransportAndTheState)
     card(14, QStringLiteral("SN14"));
     TestataDDT t = testata("U", 0, alfa_);
     t.aggiornaSchedaXUscita = true;
-    ASSERT_EQ(salvaDocumento(db(), t, {{QStringLiteral("12"), {}, QStringLiteral("A"), QStringLiteral("1")}}, 0).esito, Esito::Salvato);
+    ASSERT_EQ(
+        salvaDocumento(db(), t, {{QStringLiteral("12"), {}, QStringLiteral("A"), QStringLiteral("1")}}, 0).esito, Esito::Salvato);
     EXPECT_EQ(colonna("DataRiconsegna", 12).toDateTime().date(), QDate(2024, 3, 11));
     EXPECT_TRUE(colonna("isRiparato", 12).toBool());
     EXPECT_TRUE(colonna("isRiconsegnato", 12).toBool());
@@ -358,7 +364,8 @@ TEST_P(Bolle, ReturnedCardsTakeTheStartOfTransportAndTheState)
     // Without a state in the settings the card keeps its own.
     db().execute(QStringLiteral("Update TImpostazioni Set ID_StatoPerRiconsegna = 0"));
     t.num = QStringLiteral("16");
-    ASSERT_EQ(salvaDocumento(db(), t, {{QStringLiteral("13"), {}, QStringLiteral("B"), QStringLiteral("1")}}, 0).esito, Esito::Salvato);
+    ASSERT_EQ(
+        salvaDocumento(db(), t, {{QStringLiteral("13"), {}, QStringLiteral("B"), QStringLiteral("1")}}, 0).esito, Esito::Salvato);
     EXPECT_TRUE(colonna("isRiconsegnato", 13).toBool());
     EXPECT_EQ(colonna("ID_StatoRip", 13).toInt(), 1);
 
@@ -366,7 +373,8 @@ TEST_P(Bolle, ReturnedCardsTakeTheStartOfTransportAndTheState)
     TestataDDT e = testata("E", nord_);
     e.aggiornaSchedaXUscita = true;
     e.num = QStringLiteral("3");
-    const EsitoSalvataggio in = salvaDocumento(db(), e, {{QStringLiteral("14"), {}, QStringLiteral("C"), QStringLiteral("1")}}, 0);
+    const EsitoSalvataggio in
+        = salvaDocumento(db(), e, {{QStringLiteral("14"), {}, QStringLiteral("C"), QStringLiteral("1")}}, 0);
     ASSERT_EQ(in.esito, Esito::Salvato);
     EXPECT_FALSE(colonna("isRiconsegnato", 14).toBool());
     EXPECT_TRUE(colonna("DataRiconsegna", 14).isNull());
@@ -377,7 +385,8 @@ TEST_P(Bolle, AnErrorStoresNothingAndTheNextSaveAddsOneHeader)
 {
     card(12, QStringLiteral("SN12"));
     TestataDDT t = testata("U", 0, alfa_);
-    const std::vector<RigaDDT> righe{{QStringLiteral("12"), QStringLiteral("SN12"), QStringLiteral("Nokia"), QStringLiteral("1")}};
+    const std::vector<RigaDDT> righe{
+        {QStringLiteral("12"), QStringLiteral("SN12"), QStringLiteral("Nokia"), QStringLiteral("1")}};
     // The card update fails after the header and the line were written.
     db().catalog().dropColumn(QStringLiteral("TApparecchi"), QStringLiteral("ID_UltDDTUscitaComm"));
     EXPECT_THROW(salvaDocumento(db(), t, righe, 0), db::DbError);
@@ -386,7 +395,8 @@ TEST_P(Bolle, AnErrorStoresNothingAndTheNextSaveAddsOneHeader)
     EXPECT_EQ(conta(QStringLiteral("Select Count(*) From TDocTrasportoRighe")), 0);
     EXPECT_EQ(ultNum(), 14);
 
-    db().catalog().addColumn(QStringLiteral("TApparecchi"), {QStringLiteral("ID_UltDDTUscitaComm"), db::ColumnKind::Integer, 0, Value(0)});
+    db().catalog().addColumn(
+        QStringLiteral("TApparecchi"), {QStringLiteral("ID_UltDDTUscitaComm"), db::ColumnKind::Integer, 0, Value(0)});
     const EsitoSalvataggio e = salvaDocumento(db(), t, righe, 0);
     ASSERT_EQ(e.esito, Esito::Salvato);
     EXPECT_EQ(conta(QStringLiteral("Select Count(*) From TDocTrasporto")), 1);
@@ -399,7 +409,8 @@ TEST_P(Bolle, TheDeleteTakesTheLinesAndTheCentreReferencesTogether)
 {
     card(12, QStringLiteral("SN12"));
     card(13, QStringLiteral("SN13"));
-    const EsitoSalvataggio centro = salvaDocumento(db(), testata("U", nord_), {{QStringLiteral("12"), {}, QStringLiteral("A"), {}}}, 0);
+    const EsitoSalvataggio centro
+        = salvaDocumento(db(), testata("U", nord_), {{QStringLiteral("12"), {}, QStringLiteral("A"), {}}}, 0);
     TestataDDT c = testata("U", 0, alfa_);
     c.num = QStringLiteral("16");
     const EsitoSalvataggio comm = salvaDocumento(db(), c, {{QStringLiteral("13"), {}, QStringLiteral("B"), {}}}, 0);
@@ -466,7 +477,8 @@ TEST_P(Bolle, ASerialOnTwoCardsFillsTheLineFromTheLaterCard)
 TEST_P(Bolle, ACardOnAnotherDocumentOfTheSameDirectionIsMarkedYellow)
 {
     card(12, QStringLiteral("SN12"));
-    ASSERT_EQ(salvaDocumento(db(), testata("U", nord_), {{QStringLiteral("12"), {}, QStringLiteral("A"), {}}}, 0).esito, Esito::Salvato);
+    ASSERT_EQ(salvaDocumento(db(), testata("U", nord_), {{QStringLiteral("12"), {}, QStringLiteral("A"), {}}}, 0).esito,
+        Esito::Salvato);
     ContestoRighe c;
     c.direzione = QStringLiteral("U");
     RigheDocumento r;
@@ -489,7 +501,8 @@ TEST_P(Bolle, RowsFollowTheCardInTheirOrderForAPrincipal)
     const long long id = card(12, QStringLiteral("SN12"));
     db().execute(QStringLiteral("Update TApparecchi Set Modello = ?, DescrizioneRiparazione = ? Where ID = ?"),
         {Value(QString(120, u'm')), Value(QString(150, u'r')), Value(id)});
-    const long long doc = db().insertGetId(QStringLiteral("Insert Into TPezziCarichi (TipoMov, ID_Scheda) Values (-1, ?)"), {Value(id)});
+    const long long doc
+        = db().insertGetId(QStringLiteral("Insert Into TPezziCarichi (TipoMov, ID_Scheda) Values (-1, ?)"), {Value(id)});
     for (const char* codice : {"VETRO1", "BATT2"})
         db().execute(QStringLiteral("Insert Into TRicambiMovim (ID_PezziCarichi, CodiceArticolo, Qta, EU) Values (?, ?, 1, -1)"),
             {Value(doc), Value(QString::fromLatin1(codice))});
@@ -567,9 +580,9 @@ TEST_P(Bolle, TheSummaryTableIsPrivateAndKeepsTheWholeName)
     db().execute(QStringLiteral("Update TCommittenti Set Committente = ? Where ID = ?"), {Value(lungo), Value(alfa_)});
     card(12, QStringLiteral("SN12"));
     db().execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, Cod_Committente) Values (13, 0)"));
-    preparaRiepilogo(db(), {{QStringLiteral("13"), {}, QStringLiteral("Senza committente"), {}},
-                               {QStringLiteral("12"), {}, QStringLiteral("L'apparecchio"), {}},
-                               {QString(), {}, QStringLiteral("Solo testo"), {}}});
+    preparaRiepilogo(db(),
+        {{QStringLiteral("13"), {}, QStringLiteral("Senza committente"), {}},
+            {QStringLiteral("12"), {}, QStringLiteral("L'apparecchio"), {}}, {QString(), {}, QStringLiteral("Solo testo"), {}}});
     const auto righe = database().rows(sqlRiepilogo());
     ASSERT_EQ(righe.size(), 2u);
     EXPECT_EQ(righe[0][1].toString(), "");
@@ -585,8 +598,7 @@ TEST_P(Bolle, TheSummaryTableIsPrivateAndKeepsTheWholeName)
 // was proposed, and try again with a new proposal when refused.
 TEST_P(Bolle, TwoWorkstationsNeverStoreOneNumber)
 {
-    for (int n = 100; n < 120; ++n)
-        card(n, QStringLiteral("S%1").arg(n));
+    for (int n = 100; n < 120; ++n) card(n, QStringLiteral("S%1").arg(n));
     constexpr int perPostazione = 10;
     std::atomic<int> errori{0};
     std::atomic<int> rifiuti{0};
@@ -601,7 +613,8 @@ TEST_P(Bolle, TwoWorkstationsNeverStoreOneNumber)
                     t.sigla = n.sigla;
                     t.num = n.num;
                     const QString scheda = QString::number(100 + p * perPostazione + i);
-                    const EsitoSalvataggio e = salvaDocumento(*cn, t, {{scheda, {}, QStringLiteral("Riga"), QStringLiteral("1")}}, 0);
+                    const EsitoSalvataggio e
+                        = salvaDocumento(*cn, t, {{scheda, {}, QStringLiteral("Riga"), QStringLiteral("1")}}, 0);
                     if (e.esito == Esito::Salvato)
                         ++i;
                     else if (e.esito == Esito::NumeroUsato)
@@ -613,8 +626,7 @@ TEST_P(Bolle, TwoWorkstationsNeverStoreOneNumber)
                 ++errori;
             }
         });
-    for (auto& t : postazioni)
-        t.join();
+    for (auto& t : postazioni) t.join();
     EXPECT_EQ(errori.load(), 0);
     EXPECT_EQ(conta(QStringLiteral("Select Count(*) From TDocTrasporto")), 2 * perPostazione);
     EXPECT_EQ(conta(QStringLiteral("Select Count(*) From (Select Distinct Num From TDocTrasporto) t")), 2 * perPostazione);

@@ -54,7 +54,8 @@ long long chiave(const QString& testo)
 
 const QString& queryBase()
 {
-    static const QString q = QStringLiteral("Select TDocTrasporto.ID, DataDoc as Data_Doc, Sigla, Num, TCausaliDDT.NomeCausale as Causale, ")
+    static const QString q
+        = QStringLiteral("Select TDocTrasporto.ID, DataDoc as Data_Doc, Sigla, Num, TCausaliDDT.NomeCausale as Causale, ")
         + QStringLiteral("TCentriAss.RagioneSociale as Centro_Assistenza, TCommittenti.Committente ")
         + QStringLiteral("From ((TDocTrasporto Left Join TCentriAss ON TDocTrasporto.ID_CentroAss = TCentriAss.ID) ")
         + QStringLiteral("Left Join TCommittenti ON TDocTrasporto.ID_Committente = TCommittenti.ID) ")
@@ -162,9 +163,9 @@ std::optional<RigaScelta> leggiScelta(db::Connection& cn, Scelta s, const QStrin
     const long long id = codice.trimmed().toLongLong(&ok);
     if (!ok)
         tipoNonCorrispondente();
-    const auto rs = cn.openRecordset(
-        QStringLiteral("Select * From ") + definizioneRicerca(s).tabella + QStringLiteral(" Where ID = ?"), db::CursorType::ForwardOnly,
-        {Value(id)});
+    const auto rs
+        = cn.openRecordset(QStringLiteral("Select * From ") + definizioneRicerca(s).tabella + QStringLiteral(" Where ID = ?"),
+            db::CursorType::ForwardOnly, {Value(id)});
     if (rs->eof())
         return std::nullopt;
     RigaScelta r;

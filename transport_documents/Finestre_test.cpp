@@ -3,6 +3,7 @@
 // refusals, the job-card opener) and the program's start.
 #include "main/frame/schema/SchemaDiProva.h"
 #include "platform/db/Connection.h"
+#include "platform/report/Output.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
@@ -62,8 +63,9 @@ protected:
         nord_ = db().insertGetId(QStringLiteral("Insert Into TCentriAss (RagioneSociale) Values ('Centro Nord')"));
         alfa_ = db().insertGetId(QStringLiteral("Insert Into TCommittenti (Codice, Committente) Values (1, 'Alfa Srl')"));
         for (int n : {12, 15})
-            db().execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, SerialNumber, Modello, Cod_Marca, ID_UltDDTUscita, "
-                                        "ID_CentroAss, isRiconsegnato, DataIngresso) Values (?, ?, 'M', 3, 0, 0, False, ?)"),
+            db().execute(
+                QStringLiteral("Insert Into TApparecchi (NumeroScheda, SerialNumber, Modello, Cod_Marca, ID_UltDDTUscita, "
+                               "ID_CentroAss, isRiconsegnato, DataIngresso) Values (?, ?, 'M', 3, 0, 0, False, ?)"),
                 {Value(n), Value(QStringLiteral("SN%1").arg(n)), Value(QDate::currentDate())});
         sp_ = database().install().path(QStringLiteral("SP"));
         QDir().mkpath(sp_);
@@ -71,9 +73,9 @@ protected:
 
     long long documento(const QDate& data, const char* num, const char* tipo = "U")
     {
-        return db().insertGetId(QStringLiteral("Insert Into TDocTrasporto (DataDoc, Sigla, Num, TipoMovim, ID_Causale, ID_CentroAss, "
-                                               "ID_Committente) Values (?, 'R', ?, ?, 1, ?, 0)"),
-            {Value(data), Value(QString::fromLatin1(num)), Value(QString::fromLatin1(tipo)), Value(nord_)});
+        return db().insertGetId(QStringLiteral("Insert Into TDocTrasporto (DataDoc, DataReg, Sigla, Num, TipoMovim, ID_Causale, "
+                                               "ID_CentroAss, ID_Committente) Values (?, ?, 'R', ?, ?, 1, ?, 0)"),
+            {Value(data), Value(data), Value(QString::fromLatin1(num)), Value(QString::fromLatin1(tipo)), Value(nord_)});
     }
 
     std::unique_ptr<frmMain> elenco(const QString& schede = QString())
@@ -102,6 +104,25 @@ protected:
     }
 
     long long conta(const QString& sql) { return db().scalar(sql).toInt(); }
+
+    void TearDown() override
+    {
+        report::setPreviewHook({});
+        SchemaTest::TearDown();
+    }
+
+    // The titles and texts of the previews that open while `azione` runs; each is closed.
+    std::vector<std::pair<QString, QStringList>> anteprime(const std::function<void()>& azione)
+    {
+        std::vector<std::pair<QString, QStringList>> viste;
+        report::setPreviewHook([&](report::Preview& p) {
+            viste.emplace_back(p.windowTitle(), p.document().texts());
+            p.close();
+        });
+        azione();
+        report::setPreviewHook({});
+        return viste;
+    }
 
     long long nord_ = 0, alfa_ = 0;
     QString sp_;
@@ -248,8 +269,9 @@ TEST_P(Finestre, ARefusedSaveKeepsTheEditorAndASecondSaveStoresOneDocument)
 
 TEST_P(Finestre, APrincipalAfterACentreEmptiesTheCentreAndTicksTheReturn)
 {
-    db().execute(QStringLiteral("Insert Into TDestinazioni (ID_Committente, ID_CentroAssistenza, Predefinita, Nome, Indirizzo, Cap, "
-                                "Citta, Prov) Values (?, 0, True, 'Magazzino', 'Via Lago 3', '22100', 'Como', 'CO')"),
+    db().execute(
+        QStringLiteral("Insert Into TDestinazioni (ID_Committente, ID_CentroAssistenza, Predefinita, Nome, Indirizzo, Cap, "
+                       "Citta, Prov) Values (?, 0, True, 'Magazzino', 'Via Lago 3', '22100', 'Como', 'CO')"),
         {Value(alfa_)});
     const auto e = editor();
     ui::DialogScript risposte;
@@ -327,6 +349,81 @@ TEST_P(Finestre, AnEditedCellFillsTheLineAndTheSpareModesExcludeEachOther)
     EXPECT_FALSE(e->chkInserisciRicambiUsati->isChecked());
     e->chkInserisciRicambiUsati->click();
     EXPECT_FALSE(e->chkRiconsegnaRicambi->isChecked());
+}
+
+TEST_P(Finestre, PrintSavesAndShowsAnOutgoingDocumentOnlyThenCloses)
+{
+    const auto entrata = editor(0, QStringLiteral("12"));
+    destinatario(entrata.get(), nord_);
+    ui::setTag(entrata->txtCausale, QStringLiteral("2"));
+    entrata->txtTipoMovim->setText(QStringLiteral("E"));
+    entrata->txtSigla->setText(QStringLiteral("X"));
+    entrata->txtNum->setText(QStringLiteral("9"));
+    EXPECT_TRUE(anteprime([&] { entrata->cmdStampa->click(); }).empty());
+    EXPECT_GT(entrata->ID_Record, 0);
+    EXPECT_TRUE(entrata->isVisible());
+
+    const auto uscita = editor(0, QStringLiteral("15"));
+    destinatario(uscita.get(), nord_);
+    const auto viste = anteprime([&] { uscita->cmdStampa->click(); });
+    ASSERT_EQ(viste.size(), 1u);
+    EXPECT_EQ(viste[0].first, "Documento di trasporto");
+    EXPECT_TRUE(viste[0].second.contains(QStringLiteral("R15")));
+    EXPECT_TRUE(viste[0].second.contains(QStringLiteral("SN15  Nokia M [15] ")));
+    EXPECT_FALSE(uscita->isVisible());
+    EXPECT_EQ(conta(QStringLiteral("Select Count(*) From TDocTrasporto")), 2);
+}
+
+TEST_P(Finestre, TheSummaryShowsTheGridAsItIsWithoutSaving)
+{
+    const auto e = editor(0, QStringLiteral("12;15"));
+    e->txtNum->setText(QStringLiteral("77"));
+    const auto viste = anteprime([&] { e->dettaglio->cmdStampaApparatiCommittenti->click(); });
+    ASSERT_EQ(viste.size(), 1u);
+    EXPECT_EQ(viste[0].first, "Stampa elenco apparati per committente");
+    EXPECT_TRUE(viste[0].second.contains(QStringLiteral("R 77 del ") + oggi()));
+    EXPECT_TRUE(viste[0].second.contains(QStringLiteral("SN12  Nokia M [12] ")));
+    EXPECT_TRUE(viste[0].second.contains(QStringLiteral("SN15  Nokia M [15] ")));
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(conta(QStringLiteral("Select Count(*) From TDocTrasporto")), 0);
+}
+
+TEST_P(Finestre, AModifiedDocumentKeepsItsRowOutsideTheRange)
+{
+    const long long id = documento(QDate::currentDate(), "5");
+    documento(QDate::currentDate().addDays(-1), "4");
+    const auto f = elenco();
+    ASSERT_EQ(f->FG->rows(), 3);
+    f->FG->select(1, 1);
+    ui::DialogScript risposte;
+    test::QuandoSiApre<frmEdit>([&](frmEdit* e) {
+        EXPECT_EQ(e->ID_Record, id);
+        e->txtDataDoc->setText(QStringLiteral("01/01/2001"));
+        e->cmdSalva->click();
+    });
+    f->cmdModifica->click();
+    EXPECT_TRUE(risposte.messages().empty());
+    ASSERT_EQ(f->FG->rows(), 3);
+    EXPECT_EQ(f->FG->textMatrix(1, 1).toLongLong(), id);
+    EXPECT_EQ(f->FG->textMatrix(1, 2), "01/01/2001");
+    EXPECT_EQ(f->FG->cellBackColor(1, 2), 0x0000FFFF);
+    EXPECT_EQ(f->FG->cellBackColor(2, 2), -1);
+}
+
+TEST_P(Finestre, TheCardsWaitingForTheCentreComeInOnRequest)
+{
+    db().execute(QStringLiteral("Update TApparecchi Set ID_CentroAss = ? Where NumeroScheda = 15"), {Value(nord_)});
+    const auto e = editor();
+    ui::DialogScript risposte;
+    risposte.answer(ui::MsgBoxResult::Yes);
+    nellaRicerca(1);
+    e->cmdCercaCentroAssistenza->click();
+    ASSERT_EQ(risposte.messages().size(), 1u);
+    EXPECT_EQ(risposte.messages()[0], "Inserire tutte le schede in attesa di invio al centro di assistenza?");
+    EXPECT_EQ(e->dettaglio->FG->textMatrix(1, 1), "15");
+    EXPECT_EQ(e->dettaglio->FG->textMatrix(1, 3), "SN15  Nokia M [15] ");
+    // Not recounted until the next edit.
+    EXPECT_EQ(e->txtNumColli->text(), "0");
 }
 
 TEST_P(Finestre, AStartLineWithoutTheSeparatorEndsTheProgramWithoutAWindow)

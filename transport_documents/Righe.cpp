@@ -7,11 +7,11 @@ namespace fx::bolle {
 
 namespace {
 
-const QString SelectScheda = QStringLiteral(
-    "Select TApparecchi.ID as IDScheda, NumeroScheda, Modello, SerialNumber, SerialNumber2, RifDocRic, Marca, "
-    "DescrizioneRiparazione, DifettoSegnalato, TTipiApparecchi.TipoApparecchio "
-    "From (TApparecchi Left Join TMarche ON TApparecchi.Cod_Marca = TMarche.Codice) "
-    "Left Join TTipiApparecchi ON TTipiApparecchi.Codice = TApparecchi.Cod_TipoApparecchio ");
+const QString SelectScheda
+    = QStringLiteral("Select TApparecchi.ID as IDScheda, NumeroScheda, Modello, SerialNumber, SerialNumber2, RifDocRic, Marca, "
+                     "DescrizioneRiparazione, DifettoSegnalato, TTipiApparecchi.TipoApparecchio "
+                     "From (TApparecchi Left Join TMarche ON TApparecchi.Cod_Marca = TMarche.Codice) "
+                     "Left Join TTipiApparecchi ON TTipiApparecchi.Codice = TApparecchi.Cod_TipoApparecchio ");
 
 std::optional<long long> intero(const QString& testo)
 {
@@ -58,7 +58,8 @@ RigaCompilata compilaDaNumero(const DatiScheda& s, const QString& ricambi, const
     r.matricola = s.serialNumber;
     QString descrizione;
     if (o.riconsegnaRicambi) {
-        descrizione = QStringLiteral("SN: ") + s.serialNumber + QStringLiteral(" - Rif: ") + s.rifDocRic + QStringLiteral(" - ") + ricambi;
+        descrizione = QStringLiteral("SN: ") + s.serialNumber + QStringLiteral(" - Rif: ") + s.rifDocRic + QStringLiteral(" - ")
+            + ricambi;
         r.qta = QString::number(ricambi.isEmpty() ? 0 : ricambi.split(QStringLiteral(", ")).size());
         r.ricorda = false;
     } else {
@@ -72,7 +73,8 @@ RigaCompilata compilaDaNumero(const DatiScheda& s, const QString& ricambi, const
     return r;
 }
 
-RigaCompilata compilaDaSeriale(const DatiScheda& s, const QString& serialeDigitato, const QString& rifEntrata, const OpzioniRiga& o)
+RigaCompilata compilaDaSeriale(
+    const DatiScheda& s, const QString& serialeDigitato, const QString& rifEntrata, const OpzioniRiga& o)
 {
     RigaCompilata r;
     r.numScheda = s.numeroScheda;
@@ -88,8 +90,7 @@ QStringList righeRiparazione(const QString& descrizione)
 {
     QStringList righe;
     const int n = int(descrizione.size()) / LunghezzaDescrizione + 1;
-    for (int i = 0; i < n; ++i)
-        righe << descrizione.mid(i * LunghezzaDescrizione, LunghezzaDescrizione);
+    for (int i = 0; i < n; ++i) righe << descrizione.mid(i * LunghezzaDescrizione, LunghezzaDescrizione);
     return righe;
 }
 
@@ -112,9 +113,10 @@ std::optional<DatiScheda> schedaPerSeriale(db::Connection& cn, const QString& se
 
 QString elencoRicambiScheda(db::Connection& cn, long long idScheda)
 {
-    const auto rs = cn.openRecordset(QStringLiteral("Select t2.CodiceArticolo From TPezziCarichi t1 Left Join TRicambiMovim t2 ON "
-                                                    "t1.ID = t2.ID_PezziCarichi Where t1.ID_Scheda = ? Order By t2.ID"),
-        db::CursorType::ForwardOnly, {Value(idScheda)});
+    const auto rs
+        = cn.openRecordset(QStringLiteral("Select t2.CodiceArticolo From TPezziCarichi t1 Left Join TRicambiMovim t2 ON "
+                                          "t1.ID = t2.ID_PezziCarichi Where t1.ID_Scheda = ? Order By t2.ID"),
+            db::CursorType::ForwardOnly, {Value(idScheda)});
     QString codici;
     for (; !rs->eof(); rs->moveNext()) {
         if (!codici.isEmpty())
@@ -129,7 +131,8 @@ QString riferimentoDDTEntrata(db::Connection& cn, const QString& numero, bool co
     const std::optional<long long> n = intero(numero);
     if (!committenteScelto || direzione != QLatin1String("U") || !n)
         return {};
-    const auto rs = cn.openRecordset(QStringLiteral("Select RifDDTEntrataComm, ID_UltDDTEntrataComm From TApparecchi Where NumeroScheda = ?"),
+    const auto rs = cn.openRecordset(
+        QStringLiteral("Select RifDDTEntrataComm, ID_UltDDTEntrataComm From TApparecchi Where NumeroScheda = ?"),
         db::CursorType::ForwardOnly, {Value(*n)});
     if (rs->eof())
         return {};
@@ -146,28 +149,30 @@ QString riferimentoDDTEntrata(db::Connection& cn, const QString& numero, bool co
 
 bool schedaSuAltroDocumento(db::Connection& cn, const QString& direzione, const QString& numScheda, long long idRecord)
 {
-    const auto rs = cn.openRecordset(QStringLiteral("Select ID_DocTrasporto From TDocTrasportoRighe Where EU = ? and NumScheda = ? "
-                                                    "and ID_DocTrasporto <> ?"),
-        db::CursorType::ForwardOnly, {Value(direzione), Value(numScheda), Value(idRecord)});
+    const auto rs
+        = cn.openRecordset(QStringLiteral("Select ID_DocTrasporto From TDocTrasportoRighe Where EU = ? and NumScheda = ? "
+                                          "and ID_DocTrasporto <> ?"),
+            db::CursorType::ForwardOnly, {Value(direzione), Value(numScheda), Value(idRecord)});
     return !rs->eof();
 }
 
 bool ciSonoSchedeInAttesa(db::Connection& cn, long long idCentroAss)
 {
-    const auto rs = cn.openRecordset(QStringLiteral("Select NumeroScheda From TApparecchi Where ID_UltDDTUscita = 0 and ID_CentroAss = ? "
-                                                    "and isRiconsegnato = False"),
-        db::CursorType::ForwardOnly, {Value(idCentroAss)});
+    const auto rs
+        = cn.openRecordset(QStringLiteral("Select NumeroScheda From TApparecchi Where ID_UltDDTUscita = 0 and ID_CentroAss = ? "
+                                          "and isRiconsegnato = False"),
+            db::CursorType::ForwardOnly, {Value(idCentroAss)});
     return !rs->eof();
 }
 
 QStringList schedeInAttesa(db::Connection& cn, long long idCentroAss, const QDate& dal)
 {
-    const auto rs = cn.openRecordset(QStringLiteral("Select NumeroScheda From TApparecchi Where ID_UltDDTUscita = 0 and ID_CentroAss = ? "
-                                                    "and isRiconsegnato = False and DataIngresso > ? Order By NumeroScheda"),
-        db::CursorType::ForwardOnly, {Value(idCentroAss), Value(dal)});
+    const auto rs
+        = cn.openRecordset(QStringLiteral("Select NumeroScheda From TApparecchi Where ID_UltDDTUscita = 0 and ID_CentroAss = ? "
+                                          "and isRiconsegnato = False and DataIngresso > ? Order By NumeroScheda"),
+            db::CursorType::ForwardOnly, {Value(idCentroAss), Value(dal)});
     QStringList numeri;
-    for (; !rs->eof(); rs->moveNext())
-        numeri << rs->value(0).toString();
+    for (; !rs->eof(); rs->moveNext()) numeri << rs->value(0).toString();
     return numeri;
 }
 
@@ -187,8 +192,9 @@ void RigheDocumento::compila(db::Connection& cn, int riga, const QString& numero
             return;
         const QString ricambi = elencoRicambiScheda(cn, s->id);
         ricambiUsati_ = ricambi;
-        const RigaCompilata r = compilaDaNumero(
-            *s, ricambi, c.opzioni.riconsegnaRicambi ? QString() : riferimentoDDTEntrata(cn, numero, c.committenteScelto, c.direzione), c.opzioni);
+        const RigaCompilata r = compilaDaNumero(*s, ricambi,
+            c.opzioni.riconsegnaRicambi ? QString() : riferimentoDDTEntrata(cn, numero, c.committenteScelto, c.direzione),
+            c.opzioni);
         g.celle = {r.numScheda, r.matricola, r.descrizione, r.qta};
         if (r.ricorda) {
             descrRiparazione_ = r.descrRiparazione;
@@ -232,10 +238,10 @@ void RigheDocumento::dopoModifica(
         g.segno = Segno::Giallo;
 
     const bool uscita = c.direzione == QLatin1String("U");
-    if (c.committenteScelto && uscita && !descrRiparazione_.isEmpty() && !c.opzioni.riconsegnaRicambi && c.descrRiparazioneInDDT) {
+    if (c.committenteScelto && uscita && !descrRiparazione_.isEmpty() && !c.opzioni.riconsegnaRicambi
+        && c.descrRiparazioneInDDT) {
         const QStringList parti = righeRiparazione(descrRiparazione_);
-        for (int i = 0; i < parti.size(); ++i)
-            inserisci(riga + 1 + i, parti[i]);
+        for (int i = 0; i < parti.size(); ++i) inserisci(riga + 1 + i, parti[i]);
         descrRiparazione_.clear();
         if (c.inserisciRicambiUsati)
             inserisci(riga + 1 + int(parti.size()), ricambiUsati_);

@@ -54,11 +54,11 @@ struct RigaCompilata {
 // A line typed by card number: the description is cut at 100 characters and the rest goes
 // to the row after it. `ricambi` are the card's article codes joined by ", ", `rifEntrata`
 // the principal's incoming reference.
-RigaCompilata compilaDaNumero(
-    const DatiScheda& s, const QString& ricambi, const QString& rifEntrata, const OpzioniRiga& opzioni);
+RigaCompilata compilaDaNumero(const DatiScheda& s, const QString& ricambi, const QString& rifEntrata, const OpzioniRiga& opzioni);
 // A line typed by serial: the typed serial stays, the description goes whole into the line
 // (the save keeps 100 characters of it), the spare-parts mode does not apply.
-RigaCompilata compilaDaSeriale(const DatiScheda& s, const QString& serialeDigitato, const QString& rifEntrata, const OpzioniRiga& opzioni);
+RigaCompilata compilaDaSeriale(
+    const DatiScheda& s, const QString& serialeDigitato, const QString& rifEntrata, const OpzioniRiga& opzioni);
 // The repair description as rows of 100 characters: length / 100 + 1 rows, so a text of
 // exactly 100 characters leaves an empty last row (not a line).
 QStringList righeRiparazione(const QString& descrizione);

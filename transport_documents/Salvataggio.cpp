@@ -85,8 +85,7 @@ EsitoSalvataggio salvaDocumento(db::Connection& cn, const TestataDDT& t, const s
     const bool entrata = t.tipoMovim == QLatin1String("E");
     const bool riconsegna = uscita && t.aggiornaSchedaXUscita;
     bool conSchede = false;
-    for (const RigaDDT& r : righe)
-        conSchede = conSchede || (!r.descrizione.isEmpty() && !r.numScheda.isEmpty());
+    for (const RigaDDT& r : righe) conSchede = conSchede || (!r.descrizione.isEmpty() && !r.numScheda.isEmpty());
     std::optional<QDate> dataRiconsegna;
     if (riconsegna && conSchede)
         dataRiconsegna = dataInizio(t.dataOraInizio);
@@ -120,12 +119,13 @@ EsitoSalvataggio salvaDocumento(db::Connection& cn, const TestataDDT& t, const s
         } else {
             Params p = testata;
             p.push_back(Value(idRecord));
-            const long long n = cn.execute(QStringLiteral("Update TDocTrasporto Set DataDoc = ?, DataReg = ?, ID_Causale = ?, "
-                                                          "TipoMovim = ?, Sigla = ?, Num = ?, ID_CentroAss = ?, ID_Committente = ?, "
-                                                          "NumColli = ?, DataOraInizio = ?, TrasportoEseguitoDa = ?, Destinazione = ?, "
-                                                          "CausaleTrasporto = ?, Annotazioni = ?, AggiornaSchedaXUscita = ?, "
-                                                          "AspettoBeni = ?, Peso = ?, Porto = ? Where ID = ?"),
-                p);
+            const long long n
+                = cn.execute(QStringLiteral("Update TDocTrasporto Set DataDoc = ?, DataReg = ?, ID_Causale = ?, "
+                                            "TipoMovim = ?, Sigla = ?, Num = ?, ID_CentroAss = ?, ID_Committente = ?, "
+                                            "NumColli = ?, DataOraInizio = ?, TrasportoEseguitoDa = ?, Destinazione = ?, "
+                                            "CausaleTrasporto = ?, Annotazioni = ?, AggiornaSchedaXUscita = ?, "
+                                            "AspettoBeni = ?, Peso = ?, Porto = ? Where ID = ?"),
+                    p);
             // Deleted meanwhile from another workstation: its lines would belong to nothing.
             if (n == 0)
                 throw Error(Error::Generic, QStringLiteral("BolleViaggio"),
@@ -139,8 +139,9 @@ EsitoSalvataggio salvaDocumento(db::Connection& cn, const TestataDDT& t, const s
         for (const RigaDDT& r : righe) {
             if (r.descrizione.isEmpty())
                 continue;
-            cn.execute(QStringLiteral("Insert Into TDocTrasportoRighe (ID_DocTrasporto, NumScheda, Matricola, Descrizione, Qta, EU) "
-                                      "Values (?, ?, ?, ?, ?, ?)"),
+            cn.execute(
+                QStringLiteral("Insert Into TDocTrasportoRighe (ID_DocTrasporto, NumScheda, Matricola, Descrizione, Qta, EU) "
+                               "Values (?, ?, ?, ?, ?, ?)"),
                 {Value(id), Value(r.numScheda), Value(r.matricola), Value(r.descrizione.left(LunghezzaDescrizione)),
                     Value(intero(r.qta).value_or(0)), Value(t.tipoMovim)});
             if (r.numScheda.isEmpty())
@@ -159,15 +160,18 @@ EsitoSalvataggio salvaDocumento(db::Connection& cn, const TestataDDT& t, const s
                                    : QStringLiteral("Update TApparecchi Set ID_UltDDTUscitaComm = ? Where NumeroScheda = ?"),
                     scheda);
             if (t.aggiornaCentroAss && idCentro != 0 && *numero > 0)
-                cn.execute(QStringLiteral("Update TApparecchi Set ID_CentroAss = ? Where NumeroScheda = ?"), {Value(idCentro), Value(*numero)});
+                cn.execute(QStringLiteral("Update TApparecchi Set ID_CentroAss = ? Where NumeroScheda = ?"),
+                    {Value(idCentro), Value(*numero)});
             if (riconsegna) {
                 if (statoRiconsegna != 0)
-                    cn.execute(QStringLiteral("Update TApparecchi Set DataRiconsegna = ?, isRiparato = True, isRiconsegnato = True, "
-                                              "ID_StatoRip = ? Where NumeroScheda = ?"),
+                    cn.execute(
+                        QStringLiteral("Update TApparecchi Set DataRiconsegna = ?, isRiparato = True, isRiconsegnato = True, "
+                                       "ID_StatoRip = ? Where NumeroScheda = ?"),
                         {Value(*dataRiconsegna), Value(statoRiconsegna), Value(*numero)});
                 else
-                    cn.execute(QStringLiteral("Update TApparecchi Set DataRiconsegna = ?, isRiparato = True, isRiconsegnato = True "
-                                              "Where NumeroScheda = ?"),
+                    cn.execute(
+                        QStringLiteral("Update TApparecchi Set DataRiconsegna = ?, isRiparato = True, isRiconsegnato = True "
+                                       "Where NumeroScheda = ?"),
                         {Value(*dataRiconsegna), Value(*numero)});
             }
         }
@@ -176,7 +180,8 @@ EsitoSalvataggio salvaDocumento(db::Connection& cn, const TestataDDT& t, const s
         // number even when that is lower: the numbering starts again each year.
         if (uscita && idRecord == 0)
             if (const std::optional<long long> n = intero(t.num))
-                cn.execute(QStringLiteral("Update TImpostazioni Set UltNumDDT = ? Where SiglaDDT = ?"), {Value(*n), Value(t.sigla)});
+                cn.execute(
+                    QStringLiteral("Update TImpostazioni Set UltNumDDT = ? Where SiglaDDT = ?"), {Value(*n), Value(t.sigla)});
         esito.id = id;
     });
     return esito;
@@ -188,7 +193,8 @@ namespace fx::bolle {
 
 std::optional<DocumentoDDT> caricaDocumento(db::Connection& cn, long long id)
 {
-    const auto rs = cn.openRecordset(QStringLiteral("Select * From TDocTrasporto Where ID = ?"), db::CursorType::ForwardOnly, {Value(id)});
+    const auto rs
+        = cn.openRecordset(QStringLiteral("Select * From TDocTrasporto Where ID = ?"), db::CursorType::ForwardOnly, {Value(id)});
     if (rs->eof())
         return std::nullopt;
     auto t = [&](const char* c) { return rs->value(QString::fromLatin1(c)).toString(); };

@@ -26,10 +26,12 @@ protected:
         SchemaTest::SetUp();
         if (HasFatalFailure())
             return;
-        centro_ = db().insertGetId(QStringLiteral("Insert Into TCentriAss (RagioneSociale, Indirizzo, Cap, Citta, Prov, PIVA) Values "
-                                                  "('Centro Nord', 'Via Po 1', '10100', 'Torino', 'TO', '01234567890')"));
-        alfa_ = db().insertGetId(QStringLiteral("Insert Into TCommittenti (Codice, Committente, Indirizzo, Cap, Citta, Prov, PIVA) "
-                                                "Values (1, 'Alfa Srl', 'Corso Italia 5', '20100', 'Milano', 'MI', '09876543210')"));
+        centro_
+            = db().insertGetId(QStringLiteral("Insert Into TCentriAss (RagioneSociale, Indirizzo, Cap, Citta, Prov, PIVA) Values "
+                                              "('Centro Nord', 'Via Po 1', '10100', 'Torino', 'TO', '01234567890')"));
+        alfa_ = db().insertGetId(
+            QStringLiteral("Insert Into TCommittenti (Codice, Committente, Indirizzo, Cap, Citta, Prov, PIVA) "
+                           "Values (1, 'Alfa Srl', 'Corso Italia 5', '20100', 'Milano', 'MI', '09876543210')"));
         db().execute(QStringLiteral("Insert Into TCommittenti (Codice, Committente) Values (2, 'Beta SpA')"));
         QDir().mkpath(database().install().path(QStringLiteral("SP")));
     }
@@ -91,7 +93,8 @@ TEST_P(Stampe, TheDocumentPrintsItsDataRecipientAndLinesOnNumberedPages)
     db().execute(QStringLiteral("Update TImpostazioni Set FileIntestazioneDDT = 'Intestazione.png'"));
     std::vector<RigaDDT> righe;
     for (int i = 1; i <= 70; ++i)
-        righe.push_back({QString::number(100 + i), QString(), QStringLiteral("Apparecchio numero %1").arg(i), QStringLiteral("1")});
+        righe.push_back(
+            {QString::number(100 + i), QString(), QStringLiteral("Apparecchio numero %1").arg(i), QStringLiteral("1")});
     righe.push_back({QString(), QString(), QStringLiteral("Solo descrizione"), QString()});
     const long long id = documento(centro_, 0, righe);
     const report::Document doc = componiDocTrasporto(database().connectionString(), cartellaSP(), id);
@@ -102,9 +105,9 @@ TEST_P(Stampe, TheDocumentPrintsItsDataRecipientAndLinesOnNumberedPages)
         const QString& t = p[i];
         // The caption, the page number and the count stand on one line of the header.
         EXPECT_TRUE(t.simplified().contains(QStringLiteral("Pagina %1 di 3").arg(i + 1))) << i;
-        for (const char* atteso : {"DDT", "10/03/2024", "R15", "Cliente/Destinatario", "Centro Nord", "Via Po 1", "10100 Torino TO",
-                 "P.IVA 01234567890", "Riparazione", "Scatola", "2kg", "Franco", "11/03/2024 09.30", "Corriere Veloce",
-                 "Maneggiare con cura", "Firma conducente", "Firma destinatario"})
+        for (const char* atteso : {"DDT", "10/03/2024", "R15", "Cliente/Destinatario", "Centro Nord", "Via Po 1",
+                 "10100 Torino TO", "P.IVA 01234567890", "Riparazione", "Scatola", "2kg", "Franco", "11/03/2024 09.30",
+                 "Corriere Veloce", "Maneggiare con cura", "Firma conducente", "Firma destinatario"})
             EXPECT_TRUE(t.contains(QString::fromUtf8(atteso))) << atteso << " a pagina " << i + 1;
         EXPECT_EQ(immagini(doc.pages[size_t(i)]), 1) << i;
     }
@@ -117,7 +120,8 @@ TEST_P(Stampe, TheDocumentPrintsItsDataRecipientAndLinesOnNumberedPages)
 TEST_P(Stampe, LinesAlternatePlainAndGreyAndAZeroQuantityPrintsEmpty)
 {
     const long long id = documento(centro_, 0,
-        {{QStringLiteral("1"), {}, QStringLiteral("Prima"), QStringLiteral("1")}, {{}, {}, QStringLiteral("Seconda"), QStringLiteral("0")},
+        {{QStringLiteral("1"), {}, QStringLiteral("Prima"), QStringLiteral("1")},
+            {{}, {}, QStringLiteral("Seconda"), QStringLiteral("0")},
             {QStringLiteral("3"), {}, QStringLiteral("Terza"), QStringLiteral("7")}, {{}, {}, QStringLiteral("Quarta"), {}}});
     const report::Document doc = componiDocTrasporto(database().connectionString(), cartellaSP(), id);
     ASSERT_EQ(doc.pageCount(), 1);
@@ -179,11 +183,12 @@ TEST_P(Stampe, TheSummaryGroupsTheCardsByPrincipal)
         db().execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, Cod_Committente) Values (?, ?)"),
             {Value(s.numero), Value(s.committente)});
     auto cn = db::Connection::open(database().connectionString());
-    preparaRiepilogo(*cn, {{QStringLiteral("12"), {}, QStringLiteral("Beta uno"), {}}, {QStringLiteral("13"), {}, QStringLiteral("Alfa due"), {}},
-                              {{}, {}, QStringLiteral("Solo testo"), {}}, {QStringLiteral("10"), {}, QStringLiteral("L'Alfa uno"), {}},
-                              {QStringLiteral("11"), {}, QStringLiteral("Senza committente"), {}}});
-    const report::Document doc = componiApparatiCommittente(*cn, riferimentoRiepilogo(QStringLiteral("R"), QStringLiteral("15"),
-                                                                   QStringLiteral("10/03/2024")));
+    preparaRiepilogo(*cn,
+        {{QStringLiteral("12"), {}, QStringLiteral("Beta uno"), {}}, {QStringLiteral("13"), {}, QStringLiteral("Alfa due"), {}},
+            {{}, {}, QStringLiteral("Solo testo"), {}}, {QStringLiteral("10"), {}, QStringLiteral("L'Alfa uno"), {}},
+            {QStringLiteral("11"), {}, QStringLiteral("Senza committente"), {}}});
+    const report::Document doc = componiApparatiCommittente(
+        *cn, riferimentoRiepilogo(QStringLiteral("R"), QStringLiteral("15"), QStringLiteral("10/03/2024")));
     EXPECT_EQ(doc.caption, "Stampa elenco apparati per committente");
     const QStringList p = pagine(doc);
     ASSERT_EQ(p.size(), 1);

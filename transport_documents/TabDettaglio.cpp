@@ -25,9 +25,10 @@ TabDettaglio::TabDettaglio(QWidget* parent) : QWidget(parent)
     cmdApriScheda = ui::button(FrameBottoniGriglia, QStringLiteral("cmdApriScheda"), QStringLiteral("Apri Scheda"));
     cmdStampaApparatiCommittenti = ui::button(
         FrameBottoniGriglia, QStringLiteral("cmdStampaApparatiCommittenti"), QStringLiteral("Riepilogo x Committente"));
-    cmdStampaApparatiCommittenti->setToolTip(QStringLiteral("Stampa un riepilogo delle schede inserite suddiviso per committente"));
-    chkInserisciTipoApparecchiatura = ui::checkBox(
-        FrameBottoniGriglia, QStringLiteral("chkInserisciTipoApparecchiatura"), QStringLiteral("Inserisci anche tipo apparecchiatura"));
+    cmdStampaApparatiCommittenti->setToolTip(
+        QStringLiteral("Stampa un riepilogo delle schede inserite suddiviso per committente"));
+    chkInserisciTipoApparecchiatura = ui::checkBox(FrameBottoniGriglia, QStringLiteral("chkInserisciTipoApparecchiatura"),
+        QStringLiteral("Inserisci anche tipo apparecchiatura"));
     cmdEliminaRiga = ui::button(FrameBottoniGriglia, QStringLiteral("cmdEliminaRiga"), QStringLiteral("Elimina riga"));
     cmdInserisciRiga = ui::button(FrameBottoniGriglia, QStringLiteral("cmdInserisciRiga"), QStringLiteral("Ins. riga"));
     h->addWidget(cmdApriScheda);

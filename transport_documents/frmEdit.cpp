@@ -76,7 +76,8 @@ frmEdit::frmEdit(QString strConn, QString cartellaPropria, QWidget* parent)
     auto* generale = new QVBoxLayout(this);
     auto* testa = new QGridLayout;
     generale->addLayout(testa);
-    auto etichetta = [&](const QString& testo, int riga, int colonna) { testa->addWidget(new QLabel(testo, this), riga, colonna); };
+    auto etichetta
+        = [&](const QString& testo, int riga, int colonna) { testa->addWidget(new QLabel(testo, this), riga, colonna); };
 
     txtDataDoc = ui::box(this, QStringLiteral("txtDataDoc"), 10);
     txtDataReg = ui::box(this, QStringLiteral("txtDataReg"), 10);
@@ -97,7 +98,8 @@ frmEdit::frmEdit(QString strConn, QString cartellaPropria, QWidget* parent)
     txtNumColli->setText(QStringLiteral("0"));
     chkInserisciRicambiUsati
         = ui::checkBox(this, QStringLiteral("chkInserisciRicambiUsati"), QStringLiteral("Inserisci Ricambi Utilizzati"));
-    chkRiconsegnaRicambi = ui::checkBox(this, QStringLiteral("chkRiconsegnaRicambi"), QStringLiteral("DDT per Riconsegna Ricambi"));
+    chkRiconsegnaRicambi
+        = ui::checkBox(this, QStringLiteral("chkRiconsegnaRicambi"), QStringLiteral("DDT per Riconsegna Ricambi"));
     chkAggiornaDatiUscitaACommittente = ui::checkBox(
         this, QStringLiteral("chkAggiornaDatiUscitaACommittente"), QStringLiteral("Aggiorna Schede per Riconsegna Apparecchi"));
     chkAggiornaCentroAss = ui::checkBox(
@@ -154,8 +156,7 @@ frmEdit::frmEdit(QString strConn, QString cartellaPropria, QWidget* parent)
 
     dataDocW_ = new frame::clsEnhTextBox(this);
     dataRegW_ = new frame::clsEnhTextBox(this);
-    for (QLineEdit* box : {txtCausale, txtID_CentroAss, txtID_Committente})
-        box->installEventFilter(this);
+    for (QLineEdit* box : {txtCausale, txtID_CentroAss, txtID_Committente}) box->installEventFilter(this);
 
     ui::Grid* fg = dettaglio->FG;
     connect(fg, &ui::Grid::beforeEdit, this, [this](int r, int c, bool*) { FG_BeforeEdit(r, c); });
@@ -167,7 +168,8 @@ frmEdit::frmEdit(QString strConn, QString cartellaPropria, QWidget* parent)
     connect(trasporto->cmdCercaVettore, &QPushButton::clicked, this, [this] { cmdCercaVettore_Click(); });
     connect(trasporto->cmdInserisciOrario, &QPushButton::clicked, this, [this] { cmdInserisciOrario_Click(); });
     connect(dettaglio->cmdApriScheda, &QPushButton::clicked, this, [this] { cmdApriScheda_Click(); });
-    connect(dettaglio->cmdStampaApparatiCommittenti, &QPushButton::clicked, this, [this] { cmdStampaApparatiCommittenti_Click(); });
+    connect(
+        dettaglio->cmdStampaApparatiCommittenti, &QPushButton::clicked, this, [this] { cmdStampaApparatiCommittenti_Click(); });
     connect(dettaglio->cmdInserisciRiga, &QPushButton::clicked, this, [this] { cmdInserisciRiga_Click(); });
     connect(dettaglio->cmdEliminaRiga, &QPushButton::clicked, this, [this] { cmdEliminaRiga_Click(); });
     connect(cmdSalva, &QPushButton::clicked, this, [this] { cmdSalva_Click(); });
@@ -405,7 +407,8 @@ void frmEdit::cmdApriScheda_Click()
         if (!id)
             return;
         QString errore;
-        if (!os::startProgram(programmaVistaPratica(cartellaPropria_), campiVistaPratica(strConn_, *id), &errore, cartellaPropria_))
+        if (!os::startProgram(
+                programmaVistaPratica(cartellaPropria_), campiVistaPratica(strConn_, *id), &errore, cartellaPropria_))
             ui::MsgBox(errore, ui::Critical, QStringLiteral("Errore"));
     });
 }
@@ -430,8 +433,7 @@ void frmEdit::versoModello()
     righe_.righe.assign(size_t(std::max(0, fg->rows() - 1)), RigaGriglia());
     for (int r = 1; r < fg->rows(); ++r) {
         RigaGriglia& g = righe_.righe[size_t(r - 1)];
-        for (int c = 0; c < 4; ++c)
-            g.celle[size_t(c)] = fg->textMatrix(r, c + 1);
+        for (int c = 0; c < 4; ++c) g.celle[size_t(c)] = fg->textMatrix(r, c + 1);
         const std::int64_t colore = fg->cellBackColor(r, 1);
         g.segno = colore == Rosso ? Segno::Rosso : colore == Giallo ? Segno::Giallo : Segno::Nessuno;
     }
@@ -443,8 +445,7 @@ void frmEdit::dalModello()
     fg->setRows(int(righe_.righe.size()) + 1);
     for (int r = 1; r < fg->rows(); ++r) {
         const RigaGriglia& g = righe_.righe[size_t(r - 1)];
-        for (int c = 0; c < 4; ++c)
-            fg->setTextMatrix(r, c + 1, g.celle[size_t(c)]);
+        for (int c = 0; c < 4; ++c) fg->setTextMatrix(r, c + 1, g.celle[size_t(c)]);
         fg->clearCellStyles(r, 1, r, 4);
         if (g.segno != Segno::Nessuno)
             fg->setCellBackColor(r, 1, r, 4, g.segno == Segno::Rosso ? Rosso : Giallo);
@@ -596,8 +597,7 @@ void frmEdit::resizeEvent(QResizeEvent* e)
         return;
     const int larghezza = ui::pixelsToTwipsX(fg->width());
     fg->setColWidth(0, 100);
-    for (int c = 1; c <= 4; ++c)
-        fg->setColWidth(c, int(std::lround(larghezza * LarghezzeColonne[c - 1])));
+    for (int c = 1; c <= 4; ++c) fg->setColWidth(c, int(std::lround(larghezza * LarghezzeColonne[c - 1])));
 }
 
 } // namespace fx::bolle

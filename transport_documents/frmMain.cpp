@@ -45,7 +45,9 @@ ui::ListDialogSetup impostazione()
 
 frmMain::frmMain(QString strConn, QString cartellaPropria, QString strElencoSchedeAvvio, QWidget* parent)
     : ui::ListDialog(parent, QStringLiteral("frmMain"), QStringLiteral("Elenco Documenti di Trasporto"), impostazione()),
-      strConn_(std::move(strConn)), cartellaPropria_(std::move(cartellaPropria)), strElencoSchedeAvvio_(std::move(strElencoSchedeAvvio))
+      strConn_(std::move(strConn)),
+      cartellaPropria_(std::move(cartellaPropria)),
+      strElencoSchedeAvvio_(std::move(strElencoSchedeAvvio))
 {
     // The program's main window, not a dialog over another.
     setWindowFlags(Qt::Window);
@@ -159,8 +161,7 @@ void frmMain::AggiornaRiga(long long id)
         return;
     }
     QString testo;
-    for (int i = 0; i < rs->fieldCount(); ++i)
-        testo += u'\t' + italian::text(rs->value(i));
+    for (int i = 0; i < rs->fieldCount(); ++i) testo += u'\t' + italian::text(rs->value(i));
     const int riga = trovata > 0 ? trovata : 1;
     if (trovata > 0)
         FG->removeItem(trovata);

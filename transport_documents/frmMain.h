@@ -2,8 +2,8 @@
 // The list of the transport documents of a date range, newest first: opens the editor for
 // a new or a stored document and re-reads only its row afterwards; deletes a document with
 // its lines and the cards' references to it.
-#include "transport_documents/Elenco.h"
 #include "platform/ui/ListDialog.h"
+#include "transport_documents/Elenco.h"
 
 class QGroupBox;
 class QLineEdit;

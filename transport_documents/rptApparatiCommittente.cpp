@@ -29,7 +29,8 @@ rptApparatiCommittente::rptApparatiCommittente()
 
     Section& testa = pageHeader();
     testa.height = 900;
-    testa.addLabel(QStringLiteral("lblTitolo"), 0, 0, printWidth, 400, QStringLiteral("Elenco apparecchiature per committente")).font
+    testa.addLabel(QStringLiteral("lblTitolo"), 0, 0, printWidth, 400, QStringLiteral("Elenco apparecchiature per committente"))
+        .font
         = carattere(14, true);
     testa.addLabel(QStringLiteral("lblRiferimento"), 0, 500, 1800, 250, QStringLiteral("Riferimento DDT")).font = carattere(9);
     testa.addLabel(QStringLiteral("lblRifDDT"), 1800, 500, 6000, 250, QString()).font = carattere(9, true);
@@ -39,8 +40,10 @@ rptApparatiCommittente::rptApparatiCommittente()
     g.header.addLabel(QStringLiteral("taho"), 0, 60, 1300, 250, QStringLiteral("Committente")).font = carattere(9);
     Field& nome = g.header.addField(QStringLiteral("fldNomeCommittente"), 1300, 60, 9200, 250, QStringLiteral("Committente"));
     nome.font = carattere(9, true);
-    g.header.addLabel(QStringLiteral("lblColNumScheda"), 0, 400, 1300, 250, QStringLiteral("N. Scheda")).font = carattere(8, true);
-    g.header.addLabel(QStringLiteral("lblColDescrizione"), 1300, 400, 9200, 250, QStringLiteral("Descrizione")).font = carattere(8, true);
+    g.header.addLabel(QStringLiteral("lblColNumScheda"), 0, 400, 1300, 250, QStringLiteral("N. Scheda")).font
+        = carattere(8, true);
+    g.header.addLabel(QStringLiteral("lblColDescrizione"), 1300, 400, 9200, 250, QStringLiteral("Descrizione")).font
+        = carattere(8, true);
     g.header.onFormat = [this] { ombreggiata_ = true; };
     g.footer.addLine(QStringLiteral("LineGruppo"), 0, 50, printWidth, 50);
 
@@ -66,9 +69,8 @@ rptApparatiCommittente::rptApparatiCommittente()
     tot.special = Field::Special::PageCount;
     tot.font = carattere(8);
 
-    onReportStart = [this] {
-        control<Label>(QStringLiteral("lblDataOra")).text = italian::text(Value(QDateTime::currentDateTime()));
-    };
+    onReportStart
+        = [this] { control<Label>(QStringLiteral("lblDataOra")).text = italian::text(Value(QDateTime::currentDateTime())); };
 }
 
 Document componiApparatiCommittente(db::Connection& cn, const QString& riferimento)

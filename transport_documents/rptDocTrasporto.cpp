@@ -54,7 +54,8 @@ rptdtRighe::rptdtRighe()
     };
 }
 
-rptDocTrasporto::rptDocTrasporto(db::Connection& cn, QString cartellaPropria) : cn_(cn), cartellaPropria_(std::move(cartellaPropria))
+rptDocTrasporto::rptDocTrasporto(db::Connection& cn, QString cartellaPropria)
+    : cn_(cn), cartellaPropria_(std::move(cartellaPropria))
 {
     page.setMargins(700);
     printWidth = 10500;
@@ -88,7 +89,8 @@ rptDocTrasporto::rptDocTrasporto(db::Connection& cn, QString cartellaPropria) : 
     Shape& intestazione = testa.addShape(QStringLiteral("ShapeColonne"), 0, 3700, printWidth, 350);
     intestazione.backStyle = BackStyle::Opaque;
     intestazione.backColor = Grigio;
-    testa.addLabel(QStringLiteral("lblColDescrizione"), 60, 3760, 9300, 250, QStringLiteral("Descrizione")).font = carattere(9, true);
+    testa.addLabel(QStringLiteral("lblColDescrizione"), 60, 3760, 9300, 250, QStringLiteral("Descrizione")).font
+        = carattere(9, true);
     Label& colQta = testa.addLabel(QStringLiteral("lblColQta"), 9450, 3760, 1000, 250, QStringLiteral("Q.tà"));
     colQta.font = carattere(9, true);
     colQta.alignment = Alignment::Right;
@@ -100,13 +102,16 @@ rptDocTrasporto::rptDocTrasporto(db::Connection& cn, QString cartellaPropria) : 
     Section& piede = pageFooter();
     piede.height = 2100;
     piede.addShape(QStringLiteral("ShapeFirmaConducente"), 0, 100, 3400, 800);
-    piede.addLabel(QStringLiteral("lblFirmaConducente"), 60, 120, 3300, 200, QStringLiteral("Firma conducente")).font = carattere(7);
+    piede.addLabel(QStringLiteral("lblFirmaConducente"), 60, 120, 3300, 200, QStringLiteral("Firma conducente")).font
+        = carattere(7);
     casella(piede, QStringLiteral("fldTrasportoEseguito"), QStringLiteral("Trasporto eseguito da"), 3500, 100, 3500, 800);
     piede.addShape(QStringLiteral("ShapeFirmaDestinatario"), 7100, 100, 3400, 800);
-    piede.addLabel(QStringLiteral("lblFirmaDestinatario"), 7160, 120, 3300, 200, QStringLiteral("Firma destinatario")).font = carattere(7);
+    piede.addLabel(QStringLiteral("lblFirmaDestinatario"), 7160, 120, 3300, 200, QStringLiteral("Firma destinatario")).font
+        = carattere(7);
     casella(piede, QStringLiteral("fldAnnotazioni"), QStringLiteral("Annotazioni"), 0, 1000, printWidth, 800);
     // The fixed banner: a one-line credit of the program that printed the document.
-    Label& banner = piede.addLabel(QStringLiteral("Image2"), 0, 1850, printWidth, 220, QStringLiteral("Documento generato con Fixora"));
+    Label& banner
+        = piede.addLabel(QStringLiteral("Image2"), 0, 1850, printWidth, 220, QStringLiteral("Documento generato con Fixora"));
     banner.font = carattere(6);
     banner.alignment = Alignment::Center;
 
@@ -130,7 +135,8 @@ void rptDocTrasporto::avvio()
     long long centro = 0;
     long long committente = 0;
     if (!rs->eof()) {
-        auto imposta = [&](const char* controllo, const QString& valore) { control<Label>(QString::fromLatin1(controllo)).text = valore; };
+        auto imposta
+            = [&](const char* controllo, const QString& valore) { control<Label>(QString::fromLatin1(controllo)).text = valore; };
         const Value data = rs->value(QStringLiteral("DataDoc"));
         imposta("lblDataDoc", data.isMissing() ? QString() : data.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy")));
         imposta("lblNumDoc", testo(*rs, "Sigla") + testo(*rs, "Num"));
@@ -151,8 +157,8 @@ void rptDocTrasporto::avvio()
     auto blocco = [&](const QString& sql, long long id, const char* nome) {
         const auto r = cn_.openRecordset(sql, db::CursorType::ForwardOnly, {Value(id)});
         if (!r->eof())
-            destinatario = testo(*r, nome) + Crlf + testo(*r, "Indirizzo") + Crlf + testo(*r, "Cap") + u' ' + testo(*r, "Citta") + u' '
-                + testo(*r, "Prov") + Crlf + QStringLiteral("P.IVA ") + testo(*r, "PIVA");
+            destinatario = testo(*r, nome) + Crlf + testo(*r, "Indirizzo") + Crlf + testo(*r, "Cap") + u' ' + testo(*r, "Citta")
+                + u' ' + testo(*r, "Prov") + Crlf + QStringLiteral("P.IVA ") + testo(*r, "PIVA");
     };
     if (centro != 0 && committente == 0)
         blocco(QStringLiteral("Select * From TCentriAss Where ID = ?"), centro, "RagioneSociale");
@@ -161,7 +167,8 @@ void rptDocTrasporto::avvio()
     control<Label>(QStringLiteral("lblNomeDestinatario")).text = destinatario;
 
     auto righe = std::make_unique<rptdtRighe>();
-    righe->setDataSource(cn_, QStringLiteral("Select * From TDocTrasportoRighe Where ID_DocTrasporto = %1 Order By ID").arg(ID_Testata));
+    righe->setDataSource(
+        cn_, QStringLiteral("Select * From TDocTrasportoRighe Where ID_DocTrasporto = %1 Order By ID").arg(ID_Testata));
     control<SubReport>(QStringLiteral("SubReportRighe")).report = std::move(righe);
 }
 
