@@ -130,8 +130,8 @@ protected:
 
 TEST_P(Finestre, TheListOpensOnAYearAroundTodayNewestFirst)
 {
-    const long long vecchio = documento(QDate::currentDate().addMonths(-7), "1");
-    (void)vecchio;
+    // Outside the range: not listed.
+    documento(QDate::currentDate().addMonths(-7), "1");
     const long long ieri = documento(QDate::currentDate().addDays(-1), "2");
     const long long domani = documento(QDate::currentDate().addDays(1), "3");
     const auto f = elenco();
