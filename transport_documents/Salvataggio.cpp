@@ -1,0 +1,243 @@
+#include "transport_documents/Salvataggio.h"
+
+#include "platform/db/Connection.h"
+#include "platform/types/ComError.h"
+#include "platform/types/Error.h"
+#include "platform/types/ItalianFormat.h"
+#include "transport_documents/Elenco.h"
+#include "transport_documents/Righe.h"
+
+#include <optional>
+
+namespace fx::bolle {
+
+namespace {
+
+[[noreturn]] void tipoNonCorrispondente()
+{
+    throw ComError(ComError::TypeMismatch, QStringLiteral("BolleViaggio"), QStringLiteral("Tipo non corrispondente"));
+}
+
+QDate data(const QString& testo)
+{
+    const std::optional<QDate> d = italian::parseDate(testo);
+    if (!d)
+        tipoNonCorrispondente();
+    return *d;
+}
+
+// "DD/MM/YYYY HH.MM": the date part.
+QDate dataInizio(const QString& testo)
+{
+    return data(testo.trimmed().section(u' ', 0, 0));
+}
+
+std::optional<long long> intero(const QString& testo)
+{
+    bool ok = false;
+    const long long n = testo.trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+long long numeroColli(const QString& testo)
+{
+    if (testo.trimmed().isEmpty())
+        return 0;
+    const std::optional<long long> n = intero(testo);
+    if (!n)
+        tipoNonCorrispondente();
+    return *n;
+}
+
+// The counter the outgoing numbers are taken under.
+const QString ContatoreDDT = QStringLiteral("TDocTrasporto.Num");
+
+} // namespace
+
+QString EsitoSalvataggio::messaggio() const
+{
+    switch (esito) {
+    case Esito::CampiMancanti:
+        return QStringLiteral("Compilare tutti i campi necessari.");
+    case Esito::NumeroUsato:
+        return QStringLiteral("Il numero risulta già utilizzato");
+    case Esito::Salvato:
+        break;
+    }
+    return {};
+}
+
+EsitoSalvataggio salvaDocumento(db::Connection& cn, const TestataDDT& t, const std::vector<RigaDDT>& righe, long long idRecord)
+{
+    const long long idCausale = chiave(t.idCausale);
+    const long long idCentro = chiave(t.idCentroAss);
+    const long long idCommittente = chiave(t.idCommittente);
+    if (idCausale == 0 || (idCentro == 0 && idCommittente == 0))
+        return {Esito::CampiMancanti, 0};
+
+    // Everything that can be refused is read before anything is written.
+    const QDate dataDoc = data(t.dataDoc);
+    const QDate dataReg = data(t.dataReg);
+    const long long colli = numeroColli(t.numColli);
+    const bool uscita = t.tipoMovim == QLatin1String("U");
+    const bool entrata = t.tipoMovim == QLatin1String("E");
+    const bool riconsegna = uscita && t.aggiornaSchedaXUscita;
+    bool conSchede = false;
+    for (const RigaDDT& r : righe) conSchede = conSchede || (!r.descrizione.isEmpty() && !r.numScheda.isEmpty());
+    std::optional<QDate> dataRiconsegna;
+    if (riconsegna && conSchede)
+        dataRiconsegna = dataInizio(t.dataOraInizio);
+
+    EsitoSalvataggio esito;
+    cn.writeTransaction([&] {
+        // Two workstations saving at once take turns here, so the check below sees the
+        // other's document and no number is stored twice.
+        cn.lockCounter(ContatoreDDT);
+        esito = {};
+        const auto stessi = cn.openRecordset(
+            QStringLiteral("Select ID, DataDoc From TDocTrasporto Where Sigla = ? and Num = ? and TipoMovim = 'U' and ID <> ?"),
+            db::CursorType::ForwardOnly, {Value(t.sigla), Value(t.num), Value(idRecord)});
+        for (; !stessi->eof(); stessi->moveNext())
+            if (stessi->value(QStringLiteral("DataDoc")).toDateTime().date().year() == dataDoc.year()) {
+                esito.esito = Esito::NumeroUsato;
+                return;
+            }
+
+        const Params testata{Value(dataDoc), Value(dataReg), Value(idCausale), Value(t.tipoMovim), Value(t.sigla), Value(t.num),
+            Value(idCentro), Value(idCommittente), Value(colli), Value(t.dataOraInizio), Value(t.trasportoEseguitoDa),
+            Value(t.destinazione), Value(t.causaleTrasporto), Value(t.annotazioni), Value(t.aggiornaSchedaXUscita ? 1 : 0),
+            Value(t.aspettoBeni), Value(t.peso), Value(t.porto)};
+        long long id = idRecord;
+        if (idRecord == 0) {
+            id = cn.insertGetId(QStringLiteral("Insert Into TDocTrasporto (DataDoc, DataReg, ID_Causale, TipoMovim, Sigla, Num, "
+                                               "ID_CentroAss, ID_Committente, NumColli, DataOraInizio, TrasportoEseguitoDa, "
+                                               "Destinazione, CausaleTrasporto, Annotazioni, AggiornaSchedaXUscita, AspettoBeni, "
+                                               "Peso, Porto) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                testata);
+        } else {
+            Params p = testata;
+            p.push_back(Value(idRecord));
+            const long long n
+                = cn.execute(QStringLiteral("Update TDocTrasporto Set DataDoc = ?, DataReg = ?, ID_Causale = ?, "
+                                            "TipoMovim = ?, Sigla = ?, Num = ?, ID_CentroAss = ?, ID_Committente = ?, "
+                                            "NumColli = ?, DataOraInizio = ?, TrasportoEseguitoDa = ?, Destinazione = ?, "
+                                            "CausaleTrasporto = ?, Annotazioni = ?, AggiornaSchedaXUscita = ?, "
+                                            "AspettoBeni = ?, Peso = ?, Porto = ? Where ID = ?"),
+                    p);
+            // Deleted meanwhile from another workstation: its lines would belong to nothing.
+            if (n == 0)
+                throw Error(Error::Generic, QStringLiteral("BolleViaggio"),
+                    QStringLiteral("Il documento non esiste più: è stato eliminato da un'altra postazione."));
+        }
+
+        cn.execute(QStringLiteral("Delete From TDocTrasportoRighe Where ID_DocTrasporto = ?"), {Value(id)});
+        long long statoRiconsegna = 0;
+        if (riconsegna)
+            statoRiconsegna = cn.scalar(QStringLiteral("Select ID_StatoPerRiconsegna From TImpostazioni")).toInt();
+        for (const RigaDDT& r : righe) {
+            if (r.descrizione.isEmpty())
+                continue;
+            cn.execute(
+                QStringLiteral("Insert Into TDocTrasportoRighe (ID_DocTrasporto, NumScheda, Matricola, Descrizione, Qta, EU) "
+                               "Values (?, ?, ?, ?, ?, ?)"),
+                {Value(id), Value(r.numScheda), Value(r.matricola), Value(r.descrizione.left(LunghezzaDescrizione)),
+                    Value(intero(r.qta).value_or(0)), Value(t.tipoMovim)});
+            if (r.numScheda.isEmpty())
+                continue;
+            // A card number that is not a whole number updates no card.
+            const std::optional<long long> numero = intero(r.numScheda);
+            if (!numero)
+                continue;
+            const Params scheda{Value(id), Value(*numero)};
+            if (idCentro != 0)
+                cn.execute(entrata ? QStringLiteral("Update TApparecchi Set ID_UltDDTEntrata = ? Where NumeroScheda = ?")
+                                   : QStringLiteral("Update TApparecchi Set ID_UltDDTUscita = ? Where NumeroScheda = ?"),
+                    scheda);
+            if (idCommittente != 0)
+                cn.execute(entrata ? QStringLiteral("Update TApparecchi Set ID_UltDDTEntrataComm = ? Where NumeroScheda = ?")
+                                   : QStringLiteral("Update TApparecchi Set ID_UltDDTUscitaComm = ? Where NumeroScheda = ?"),
+                    scheda);
+            if (t.aggiornaCentroAss && idCentro != 0 && *numero > 0)
+                cn.execute(QStringLiteral("Update TApparecchi Set ID_CentroAss = ? Where NumeroScheda = ?"),
+                    {Value(idCentro), Value(*numero)});
+            if (riconsegna) {
+                if (statoRiconsegna != 0)
+                    cn.execute(
+                        QStringLiteral("Update TApparecchi Set DataRiconsegna = ?, isRiparato = True, isRiconsegnato = True, "
+                                       "ID_StatoRip = ? Where NumeroScheda = ?"),
+                        {Value(*dataRiconsegna), Value(statoRiconsegna), Value(*numero)});
+                else
+                    cn.execute(
+                        QStringLiteral("Update TApparecchi Set DataRiconsegna = ?, isRiparato = True, isRiconsegnato = True "
+                                       "Where NumeroScheda = ?"),
+                        {Value(*dataRiconsegna), Value(*numero)});
+            }
+        }
+
+        // Only a new outgoing document of the counter's own prefix moves it, to its own
+        // number even when that is lower: the numbering starts again each year.
+        if (uscita && idRecord == 0)
+            if (const std::optional<long long> n = intero(t.num))
+                cn.execute(
+                    QStringLiteral("Update TImpostazioni Set UltNumDDT = ? Where SiglaDDT = ?"), {Value(*n), Value(t.sigla)});
+        esito.id = id;
+    });
+    return esito;
+}
+
+} // namespace fx::bolle
+
+namespace fx::bolle {
+
+std::optional<DocumentoDDT> caricaDocumento(db::Connection& cn, long long id)
+{
+    const auto rs
+        = cn.openRecordset(QStringLiteral("Select * From TDocTrasporto Where ID = ?"), db::CursorType::ForwardOnly, {Value(id)});
+    if (rs->eof())
+        return std::nullopt;
+    auto t = [&](const char* c) { return rs->value(QString::fromLatin1(c)).toString(); };
+    auto d = [&](const char* c) {
+        const Value v = rs->value(QString::fromLatin1(c));
+        return v.isMissing() ? QString() : v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    };
+    auto n = [&](const char* c) { return QString::number(rs->value(QString::fromLatin1(c)).toInt()); };
+    DocumentoDDT doc;
+    TestataDDT& h = doc.testata;
+    h.dataDoc = d("DataDoc");
+    h.dataReg = d("DataReg");
+    h.idCausale = n("ID_Causale");
+    h.tipoMovim = t("TipoMovim");
+    h.sigla = t("Sigla");
+    h.num = t("Num");
+    h.dataOraInizio = t("DataOraInizio");
+    h.idCentroAss = n("ID_CentroAss");
+    h.idCommittente = n("ID_Committente");
+    h.numColli = n("NumColli");
+    h.trasportoEseguitoDa = t("TrasportoEseguitoDa");
+    h.causaleTrasporto = t("CausaleTrasporto");
+    h.destinazione = t("Destinazione");
+    h.annotazioni = t("Annotazioni");
+    h.aggiornaSchedaXUscita = rs->value(QStringLiteral("AggiornaSchedaXUscita")).toInt() != 0;
+    h.aspettoBeni = t("AspettoBeni");
+    h.peso = t("Peso");
+    h.porto = t("Porto");
+    if (const std::optional<RigaScelta> c = leggiScelta(cn, Scelta::Causale, h.idCausale)) {
+        doc.causale = c->nome;
+        doc.tipoMovimCausale = c->tipoMovim;
+    }
+    if (const std::optional<RigaScelta> c = leggiScelta(cn, Scelta::CentroAss, h.idCentroAss))
+        doc.centroAss = c->nome;
+    if (const std::optional<RigaScelta> c = leggiScelta(cn, Scelta::Committente, h.idCommittente))
+        doc.committente = c->nome;
+    const auto righe = cn.openRecordset(QStringLiteral("Select * From TDocTrasportoRighe Where ID_DocTrasporto = ? Order By ID"),
+        db::CursorType::ForwardOnly, {Value(id)});
+    for (; !righe->eof(); righe->moveNext()) {
+        auto c = [&](const char* col) { return righe->value(QString::fromLatin1(col)).toString(); };
+        doc.righe.push_back({c("NumScheda"), c("Matricola"), c("Descrizione"), c("Qta")});
+    }
+    return doc;
+}
+
+} // namespace fx::bolle

@@ -1,0 +1,214 @@
+// The two prints read back from their PDF: the transport document (header picture,
+// recipient block, lines, "Pagina n di N") and the summary grouped by principal.
+#include "main/frame/schema/SchemaDiProva.h"
+#include "platform/db/Connection.h"
+#include "platform/report/Output.h"
+#include "platform/report/ReportTestSupport.h"
+#include "transport_documents/Riepilogo.h"
+#include "transport_documents/Salvataggio.h"
+#include "transport_documents/rptApparatiCommittente.h"
+#include "transport_documents/rptDocTrasporto.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace fx;
+using namespace fx::bolle;
+
+namespace {
+
+class Stampe : public test::SchemaTest {
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        centro_
+            = db().insertGetId(QStringLiteral("Insert Into TCentriAss (RagioneSociale, Indirizzo, Cap, Citta, Prov, PIVA) Values "
+                                              "('Centro Nord', 'Via Po 1', '10100', 'Torino', 'TO', '01234567890')"));
+        alfa_ = db().insertGetId(
+            QStringLiteral("Insert Into TCommittenti (Codice, Committente, Indirizzo, Cap, Citta, Prov, PIVA) "
+                           "Values (1, 'Alfa Srl', 'Corso Italia 5', '20100', 'Milano', 'MI', '09876543210')"));
+        db().execute(QStringLiteral("Insert Into TCommittenti (Codice, Committente) Values (2, 'Beta SpA')"));
+        QDir().mkpath(database().install().path(QStringLiteral("SP")));
+    }
+
+    QString cartellaSP() { return database().install().path(QStringLiteral("SP")); }
+
+    long long documento(long long centro, long long committente, const std::vector<RigaDDT>& righe, const char* num = "15")
+    {
+        TestataDDT t;
+        t.dataDoc = QStringLiteral("10/03/2024");
+        t.dataReg = t.dataDoc;
+        t.idCausale = QStringLiteral("1");
+        t.tipoMovim = QStringLiteral("U");
+        t.sigla = QStringLiteral("R");
+        t.num = QString::fromLatin1(num);
+        t.idCentroAss = QString::number(centro);
+        t.idCommittente = QString::number(committente);
+        t.numColli = QStringLiteral("3");
+        t.dataOraInizio = QStringLiteral("11/03/2024 09.30");
+        t.trasportoEseguitoDa = QStringLiteral("Corriere Veloce");
+        t.destinazione = QStringLiteral("IDEM");
+        t.causaleTrasporto = QStringLiteral("Riparazione");
+        t.annotazioni = QStringLiteral("Maneggiare con cura");
+        t.aspettoBeni = QStringLiteral("Scatola");
+        t.peso = QStringLiteral("2kg");
+        t.porto = QStringLiteral("Franco");
+        const EsitoSalvataggio e = salvaDocumento(db(), t, righe, 0);
+        EXPECT_EQ(e.esito, Esito::Salvato);
+        return e.id;
+    }
+
+    QStringList pagine(const report::Document& doc)
+    {
+        const QString pdf = dir_.filePath(QStringLiteral("stampa.pdf"));
+        report::writePdf(doc, pdf);
+        return report::test::pdfPages(pdf);
+    }
+
+    static int immagini(const report::Page& p)
+    {
+        return int(std::count_if(
+            p.items.begin(), p.items.end(), [](const report::PageItem& i) { return i.kind == report::PageItem::Kind::Image; }));
+    }
+
+    void intestazione(const QString& nome)
+    {
+        QImage logo(200, 60, QImage::Format_RGB32);
+        logo.fill(Qt::blue);
+        ASSERT_TRUE(logo.save(database().install().path(nome), "PNG"));
+    }
+
+    QTemporaryDir dir_;
+    long long centro_ = 0, alfa_ = 0;
+};
+
+TEST_P(Stampe, TheDocumentPrintsItsDataRecipientAndLinesOnNumberedPages)
+{
+    intestazione(QStringLiteral("Intestazione.png"));
+    db().execute(QStringLiteral("Update TImpostazioni Set FileIntestazioneDDT = 'Intestazione.png'"));
+    std::vector<RigaDDT> righe;
+    for (int i = 1; i <= 70; ++i)
+        righe.push_back(
+            {QString::number(100 + i), QString(), QStringLiteral("Apparecchio numero %1").arg(i), QStringLiteral("1")});
+    righe.push_back({QString(), QString(), QStringLiteral("Solo descrizione"), QString()});
+    const long long id = documento(centro_, 0, righe);
+    const report::Document doc = componiDocTrasporto(database().connectionString(), cartellaSP(), id);
+    EXPECT_EQ(doc.caption, "Documento di trasporto");
+    const QStringList p = pagine(doc);
+    ASSERT_EQ(p.size(), 3);
+    for (int i = 0; i < p.size(); ++i) {
+        const QString& t = p[i];
+        // The caption, the page number and the count stand on one line of the header.
+        EXPECT_TRUE(t.simplified().contains(QStringLiteral("Pagina %1 di 3").arg(i + 1))) << i;
+        for (const char* atteso : {"DDT", "10/03/2024", "R15", "Cliente/Destinatario", "Centro Nord", "Via Po 1",
+                 "10100 Torino TO", "P.IVA 01234567890", "Riparazione", "Scatola", "2kg", "Franco", "11/03/2024 09.30",
+                 "Corriere Veloce", "Maneggiare con cura", "Firma conducente", "Firma destinatario"})
+            EXPECT_TRUE(t.contains(QString::fromUtf8(atteso))) << atteso << " a pagina " << i + 1;
+        EXPECT_EQ(immagini(doc.pages[size_t(i)]), 1) << i;
+    }
+    const QString tutto = p.join(u'\f');
+    EXPECT_TRUE(tutto.contains(QStringLiteral("Apparecchio numero 1\n")));
+    EXPECT_TRUE(tutto.contains(QStringLiteral("Apparecchio numero 70")));
+    EXPECT_TRUE(tutto.indexOf(QStringLiteral("Apparecchio numero 70")) < tutto.indexOf(QStringLiteral("Solo descrizione")));
+}
+
+TEST_P(Stampe, LinesAlternatePlainAndGreyAndAZeroQuantityPrintsEmpty)
+{
+    const long long id = documento(centro_, 0,
+        {{QStringLiteral("1"), {}, QStringLiteral("Prima"), QStringLiteral("1")},
+            {{}, {}, QStringLiteral("Seconda"), QStringLiteral("0")},
+            {QStringLiteral("3"), {}, QStringLiteral("Terza"), QStringLiteral("7")}, {{}, {}, QStringLiteral("Quarta"), {}}});
+    const report::Document doc = componiDocTrasporto(database().connectionString(), cartellaSP(), id);
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QStringList testi = doc.texts();
+    EXPECT_TRUE(testi.contains(QStringLiteral("7")));
+    EXPECT_FALSE(testi.contains(QStringLiteral("0")));
+    // The grey fills of the lines, below the heading's own: the second and the fourth.
+    std::vector<double> grigie;
+    double intestazione = -1;
+    for (const report::PageItem& i : doc.pages[0].items) {
+        if (i.kind == report::PageItem::Kind::Text && i.text == QLatin1String("Descrizione"))
+            intestazione = i.rect.top();
+    }
+    for (const report::PageItem& i : doc.pages[0].items)
+        if (i.kind == report::PageItem::Kind::Fill && i.fill == QColor(224, 224, 224) && i.rect.top() > intestazione + 300)
+            grigie.push_back(i.rect.top());
+    auto cima = [&](const char* testo) {
+        for (const report::PageItem& i : doc.pages[0].items)
+            if (i.kind == report::PageItem::Kind::Text && i.text == QLatin1String(testo))
+                return i.rect.top();
+        return -1.0;
+    };
+    ASSERT_EQ(grigie.size(), 2u);
+    EXPECT_LE(grigie[0], cima("Seconda"));
+    EXPECT_GT(grigie[0], cima("Prima"));
+    EXPECT_LE(grigie[1], cima("Quarta"));
+    EXPECT_GT(grigie[1], cima("Terza"));
+}
+
+TEST_P(Stampe, ThePrincipalsBlockOrNoneAndNoPictureWithoutItsFile)
+{
+    // The default setting names a picture that is not there.
+    const long long comm = documento(0, alfa_, {{{}, {}, QStringLiteral("Riga"), {}}});
+    const report::Document doc = componiDocTrasporto(database().connectionString(), cartellaSP(), comm);
+    const QString t = pagine(doc).join(u'\f');
+    for (const char* atteso : {"Alfa Srl", "Corso Italia 5", "20100 Milano MI", "P.IVA 09876543210"})
+        EXPECT_TRUE(t.contains(QString::fromLatin1(atteso))) << atteso;
+    EXPECT_EQ(immagini(doc.pages[0]), 0);
+    // A picture beside the program, not in the main program's folder, is not taken.
+    QImage logo(20, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(cartellaSP() + QStringLiteral("/LogoDDT.gif"), "PNG"));
+    const long long entrambi = documento(centro_, alfa_, {{{}, {}, QStringLiteral("Riga"), {}}}, "16");
+    const report::Document d2 = componiDocTrasporto(database().connectionString(), cartellaSP(), entrambi);
+    EXPECT_EQ(immagini(d2.pages[0]), 0);
+    const QString t2 = pagine(d2).join(u'\f');
+    EXPECT_FALSE(t2.contains(QStringLiteral("Alfa Srl")));
+    EXPECT_FALSE(t2.contains(QStringLiteral("Centro Nord")));
+    EXPECT_FALSE(t2.contains(QStringLiteral("P.IVA")));
+}
+
+TEST_P(Stampe, TheSummaryGroupsTheCardsByPrincipal)
+{
+    const struct {
+        int numero;
+        int committente;
+    } schede[] = {{12, 2}, {10, 1}, {11, 0}, {13, 1}};
+    for (const auto& s : schede)
+        db().execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, Cod_Committente) Values (?, ?)"),
+            {Value(s.numero), Value(s.committente)});
+    auto cn = db::Connection::open(database().connectionString());
+    preparaRiepilogo(*cn,
+        {{QStringLiteral("12"), {}, QStringLiteral("Beta uno"), {}}, {QStringLiteral("13"), {}, QStringLiteral("Alfa due"), {}},
+            {{}, {}, QStringLiteral("Solo testo"), {}}, {QStringLiteral("10"), {}, QStringLiteral("L'Alfa uno"), {}},
+            {QStringLiteral("11"), {}, QStringLiteral("Senza committente"), {}}});
+    const report::Document doc = componiApparatiCommittente(
+        *cn, riferimentoRiepilogo(QStringLiteral("R"), QStringLiteral("15"), QStringLiteral("10/03/2024")));
+    EXPECT_EQ(doc.caption, "Stampa elenco apparati per committente");
+    const QStringList p = pagine(doc);
+    ASSERT_EQ(p.size(), 1);
+    const QString t = p[0];
+    EXPECT_TRUE(t.contains(QStringLiteral("Elenco apparecchiature per committente")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Riferimento DDT")));
+    EXPECT_TRUE(t.contains(QStringLiteral("R 15 del 10/03/2024")));
+    EXPECT_TRUE(t.simplified().contains(QStringLiteral("Pag. 1 di 1")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Solo testo")));
+    EXPECT_EQ(t.count(QStringLiteral("N. Scheda")), 3);
+    // The card without a principal first, then by name, each group by card number.
+    const QStringList ordine = {"Senza committente", "Alfa Srl", "L`Alfa uno", "Alfa due", "Beta SpA", "Beta uno"};
+    int posizione = -1;
+    for (const QString& atteso : ordine) {
+        const int i = int(t.indexOf(atteso));
+        EXPECT_GT(i, posizione) << atteso.toStdString();
+        posizione = i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Stampe, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+
+} // namespace

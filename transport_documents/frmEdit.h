@@ -1,0 +1,114 @@
+#pragma once
+// The editor of one transport document: header (dates, reason and direction, prefix and
+// number, recipient), the lines of job cards on the tab "Dettaglio", the transport data on
+// the tab "Trasporto", the save and the two prints. It works on its own connection.
+#include "transport_documents/Righe.h"
+#include "transport_documents/Salvataggio.h"
+
+#include <QDialog>
+#include <memory>
+
+class QCheckBox;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace fx::db {
+class Connection;
+}
+namespace fx::frame {
+class clsEnhTextBox;
+}
+
+namespace fx::bolle {
+
+class TabDettaglio;
+class TabTrasporto;
+
+class frmEdit : public QDialog {
+    Q_OBJECT
+public:
+    frmEdit(QString strConn, QString cartellaPropria, QWidget* parent = nullptr);
+    ~frmEdit() override;
+
+    // 0 = a new document; after a save, the saved document's ID.
+    long long ID_Record = 0;
+    // Card numbers joined by ";" for the lines of a new document.
+    QString strElencoSchedeIns;
+
+    // Header and grid as the save takes them.
+    TestataDDT testata() const;
+    std::vector<RigaDDT> righe() const;
+    bool SalvaDocumento();
+
+    QLineEdit* txtDataDoc;
+    QLineEdit* txtDataReg;
+    QLineEdit* txtSigla;
+    QLineEdit* txtNum;
+    QLineEdit* txtCausale;
+    QPushButton* cmdSelezCausale;
+    QLineEdit* txtTipoMovim;
+    QLineEdit* txtID_CentroAss;
+    QPushButton* cmdCercaCentroAssistenza;
+    QLineEdit* txtID_Committente;
+    QPushButton* cmdCercaCommittente;
+    QLineEdit* txtNumColli;
+    QCheckBox* chkInserisciRicambiUsati;
+    QCheckBox* chkRiconsegnaRicambi;
+    QCheckBox* chkAggiornaDatiUscitaACommittente;
+    QCheckBox* chkAggiornaCentroAss;
+    QTabWidget* SSTab1;
+    TabDettaglio* dettaglio;
+    TabTrasporto* trasporto;
+    QFrame* FrameBottoni;
+    QPushButton* cmdSalva;
+    QPushButton* cmdChiudi;
+    QPushButton* cmdStampa;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ImpostaFinestra();
+    void CaricaDocumento();
+    void ProponiNumeroDDT();
+    void CaricaDestinazione(long long id);
+    void InserisciSchedeInAttesa();
+    void cmdSelezCausale_Click();
+    void cmdCercaCentroAssistenza_Click();
+    void cmdCercaCommittente_Click();
+    void cmdCercaDestinazione_Click();
+    void cmdCercaVettore_Click();
+    void cmdInserisciOrario_Click();
+    void cmdApriScheda_Click();
+    void cmdSalva_Click();
+    void cmdStampa_Click();
+    void cmdStampaApparatiCommittenti_Click();
+    void cmdInserisciRiga_Click();
+    void cmdEliminaRiga_Click();
+    void FG_BeforeEdit(int riga, int colonna);
+    void FG_AfterEdit(int riga, int colonna);
+
+    // The first column of the row chosen in a lookup, or empty text.
+    QString cerca(const QString& sql, const QString& titolo);
+    ContestoRighe contesto() const;
+    // The grid's rows to the line model and back, with their marks.
+    void versoModello();
+    void dalModello();
+    void coloraDirezione();
+
+    QString strConn_;
+    QString cartellaPropria_;
+    std::unique_ptr<db::Connection> cn_;
+    frame::clsEnhTextBox* dataDocW_;
+    frame::clsEnhTextBox* dataRegW_;
+    bool caricato_ = false;
+    bool descrRiparazioneInDDT_ = false;
+    QString strValoreCella_;
+    RigheDocumento righe_;
+};
+
+} // namespace fx::bolle

@@ -1,0 +1,274 @@
+#include "transport_documents/frmMain.h"
+
+#include "components/lookup/ZoomGenerale.h"
+#include "main/frame/Errori.h"
+#include "main/frame/clsEnhTextBox.h"
+#include "platform/db/Connection.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Kit.h"
+#include "platform/ui/Twips.h"
+#include "transport_documents/frmEdit.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+namespace fx::bolle {
+
+namespace {
+
+constexpr std::uint32_t Giallo = 0x0000FFFF;
+
+// Widths of the grid's columns 2..7, in parts of its width; column 1 (ID) stays hidden.
+const double Larghezze[] = {0.11, 0.05, 0.09, 0.20, 0.28, 0.22};
+
+ui::ListDialogSetup impostazione()
+{
+    ui::ListDialogSetup s;
+    s.insertText = QStringLiteral("&Inserisci");
+    s.modifyText = QStringLiteral("&Modifica");
+    s.deleteText = QStringLiteral("&Elimina");
+    s.gridFrameName = QStringLiteral("FrameElencoRecords");
+    s.gridFrameTitle = QStringLiteral("Elenco documenti di trasporto");
+    return s;
+}
+
+} // namespace
+
+frmMain::frmMain(QString strConn, QString cartellaPropria, QString strElencoSchedeAvvio, QWidget* parent)
+    : ui::ListDialog(parent, QStringLiteral("frmMain"), QStringLiteral("Elenco Documenti di Trasporto"), impostazione()),
+      strConn_(std::move(strConn)),
+      cartellaPropria_(std::move(cartellaPropria)),
+      strElencoSchedeAvvio_(std::move(strElencoSchedeAvvio))
+{
+    // The program's main window, not a dialog over another.
+    setWindowFlags(Qt::Window);
+    setModal(false);
+
+    FrameFiltri = new QGroupBox(QStringLiteral("Filtri"), this);
+    FrameFiltri->setObjectName(QStringLiteral("FrameFiltri"));
+    auto* g = new QGridLayout(FrameFiltri);
+    auto etichetta = [&](const QString& testo, int colonna) { g->addWidget(new QLabel(testo, FrameFiltri), 1, colonna); };
+    g->addWidget(new QLabel(QStringLiteral("Periodo"), FrameFiltri), 0, 0);
+    txtDataDal = ui::box(FrameFiltri, QStringLiteral("txtDataDal"), 10);
+    txtDataAl = ui::box(FrameFiltri, QStringLiteral("txtDataAl"), 10);
+    txtSigla = ui::box(FrameFiltri, QStringLiteral("txtSigla"));
+    txtNumDoc = ui::box(FrameFiltri, QStringLiteral("txtNumDoc"));
+    txtCentroAssistenza = ui::box(FrameFiltri, QStringLiteral("txtCentroAssistenza"));
+    txtCentroAssistenza->setReadOnly(true);
+    txtCentroAssistenza->setToolTip(QStringLiteral("Luogo dove si trova l'apparecchio"));
+    ui::setTag(txtCentroAssistenza, QStringLiteral("0"));
+    cmdSelezCentroAssistenza = ui::button(FrameFiltri, QStringLiteral("cmdSelezCentroAssistenza"), QStringLiteral("..."));
+    cmdCerca = ui::button(FrameFiltri, QStringLiteral("cmdCerca"), QStringLiteral("C&erca"));
+    etichetta(QStringLiteral("Dal"), 0);
+    g->addWidget(txtDataDal, 1, 1);
+    etichetta(QStringLiteral("al"), 2);
+    g->addWidget(txtDataAl, 1, 3);
+    etichetta(QStringLiteral("Sigla"), 4);
+    g->addWidget(txtSigla, 1, 5);
+    etichetta(QStringLiteral("Num Doc"), 6);
+    g->addWidget(txtNumDoc, 1, 7);
+    etichetta(QStringLiteral("Centro Assistenza"), 8);
+    g->addWidget(txtCentroAssistenza, 1, 9);
+    g->addWidget(cmdSelezCentroAssistenza, 1, 10);
+    g->addWidget(cmdCerca, 1, 11);
+    top()->addWidget(FrameFiltri);
+
+    dal_ = new frame::clsEnhTextBox(this);
+    dal_->SetProp(txtDataDal, QStringLiteral("Data"), true, true);
+    al_ = new frame::clsEnhTextBox(this);
+    al_->SetProp(txtDataAl, QStringLiteral("Data"), true, true);
+    const QDate oggi = QDate::currentDate();
+    txtDataDal->setText(oggi.addMonths(-6).toString(QStringLiteral("dd/MM/yyyy")));
+    txtDataAl->setText(oggi.addMonths(6).toString(QStringLiteral("dd/MM/yyyy")));
+    txtCentroAssistenza->installEventFilter(this);
+
+    connect(cmdCerca, &QPushButton::clicked, this, [this] { frame::Intercetta([&] { CercaDocumenti(); }); });
+    connect(cmdSelezCentroAssistenza, &QPushButton::clicked, this, [this] { cmdSelezCentroAssistenza_Click(); });
+
+    ui::resizeTwips(this, 10875, 6495);
+}
+
+frmMain::~frmMain()
+{
+    // The wrappers go before their boxes, which would otherwise still call them while
+    // they are being destroyed.
+    delete dal_;
+    delete al_;
+}
+
+bool frmMain::apri()
+{
+    return frame::Intercetta([&] {
+        cn_ = db::Connection::open(strConn_);
+        CercaDocumenti();
+    });
+}
+
+FiltroElenco frmMain::filtro() const
+{
+    FiltroElenco f;
+    f.dal = txtDataDal->text();
+    f.al = txtDataAl->text();
+    f.sigla = txtSigla->text();
+    f.num = txtNumDoc->text();
+    f.idCentroAss = ui::tag(txtCentroAssistenza);
+    return f;
+}
+
+void frmMain::Form_Load()
+{
+    // The start-up opened the connection already; a window made by a test opens it here.
+    if (!cn_)
+        apri();
+    ui::centreOnScreen(this);
+}
+
+void frmMain::CercaDocumenti()
+{
+    if (!cn_)
+        return;
+    const auto rs = cn_->openRecordset(sqlElenco(filtro()));
+    FG->fillFromRecordset(*rs);
+    disponi();
+    if (FG->rows() > 1)
+        FG->select(1, 1);
+}
+
+void frmMain::AggiornaRiga(long long id)
+{
+    if (!cn_)
+        return;
+    int trovata = 0;
+    for (int r = 1; r < FG->rows() && trovata == 0; ++r)
+        if (FG->textMatrix(r, 1).toLongLong() == id)
+            trovata = r;
+    cn_->refreshCache();
+    QApplication::processEvents();
+    const auto rs = cn_->openRecordset(sqlRiga(id));
+    // Deleted meanwhile from another workstation: its row goes.
+    if (rs->eof()) {
+        if (trovata > 0)
+            FG->removeItem(trovata);
+        return;
+    }
+    QString testo;
+    for (int i = 0; i < rs->fieldCount(); ++i) testo += u'\t' + italian::text(rs->value(i));
+    const int riga = trovata > 0 ? trovata : 1;
+    if (trovata > 0)
+        FG->removeItem(trovata);
+    if (FG->cols() < 8)
+        FG->setCols(8);
+    FG->addItem(testo, riga);
+    FG->setCellBackColor(riga, 1, riga, 7, Giallo);
+    FG->setCellFontBold(riga, 1, riga, 7, true);
+    FG->select(riga, 1);
+}
+
+long long frmMain::idCorrente() const
+{
+    return FG->row() < 1 ? 0 : FG->textMatrix(FG->row(), 1).toLongLong();
+}
+
+void frmMain::cmdInserisci_Click()
+{
+    frame::Intercetta([&] {
+        frmEdit editor(strConn_, cartellaPropria_, this);
+        editor.ID_Record = 0;
+        editor.strElencoSchedeIns = strElencoSchedeAvvio_;
+        // The list of cards serves the first new document only, saved or not.
+        strElencoSchedeAvvio_.clear();
+        editor.exec();
+        if (editor.ID_Record > 0)
+            AggiornaRiga(editor.ID_Record);
+    });
+}
+
+void frmMain::cmdModifica_Click()
+{
+    frame::Intercetta([&] {
+        if (FG->row() < 1)
+            return;
+        const long long id = idCorrente();
+        {
+            frmEdit editor(strConn_, cartellaPropria_, this);
+            editor.ID_Record = id;
+            editor.exec();
+        }
+        AggiornaRiga(id);
+    });
+}
+
+void frmMain::cmdElimina_Click()
+{
+    frame::Intercetta([&] {
+        if (FG->row() < 1 || !cn_)
+            return;
+        const long long id = idCorrente();
+        if (ui::MsgBox(QStringLiteral("Eliminare il documento selezionato?"), ui::YesNo, QStringLiteral("Conferma"))
+            != ui::MsgBoxResult::Yes)
+            return;
+        eliminaDocumento(*cn_, id);
+        FG->removeItem(FG->row());
+    });
+}
+
+void frmMain::cmdSelezCentroAssistenza_Click()
+{
+    frame::Intercetta([&] {
+        QString codice;
+        {
+            lookup::ZoomGenerale zoom;
+            zoom.Avvia(parametriRicerca(strConn_, Scelta::CentroElenco));
+            codice = zoom.GetCodiceSelezionato().toString();
+        }
+        std::optional<RigaScelta> riga;
+        if (!codice.isEmpty() && cn_)
+            riga = leggiScelta(*cn_, Scelta::CentroElenco, codice);
+        ui::setTag(txtCentroAssistenza, riga ? riga->id : QStringLiteral("0"));
+        txtCentroAssistenza->setText(riga ? riga->nome : QString());
+    });
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtCentroAssistenza && event->type() == QEvent::KeyPress) {
+        const int tasto = static_cast<QKeyEvent*>(event)->key();
+        if (tasto == Qt::Key_Delete || tasto == Qt::Key_Cancel) {
+            txtCentroAssistenza->clear();
+            ui::setTag(txtCentroAssistenza, QStringLiteral("0"));
+            return true;
+        }
+    }
+    return ui::ListDialog::eventFilter(watched, event);
+}
+
+void frmMain::resizeEvent(QResizeEvent* e)
+{
+    ui::ListDialog::resizeEvent(e);
+    disponi();
+}
+
+void frmMain::disponi()
+{
+    if (ui::widthTwips(this) <= 200 || FG->cols() < 2)
+        return;
+    const int larghezza = ui::pixelsToTwipsX(FG->width());
+    FG->setColWidth(1, 50);
+    int c = 2;
+    for (double quota : Larghezze) {
+        if (c >= FG->cols())
+            break;
+        FG->setColWidth(c++, int(std::lround(larghezza * quota)));
+    }
+}
+
+} // namespace fx::bolle

@@ -1,0 +1,62 @@
+#pragma once
+// The list of the transport documents of a date range, newest first: opens the editor for
+// a new or a stored document and re-reads only its row afterwards; deletes a document with
+// its lines and the cards' references to it.
+#include "platform/ui/ListDialog.h"
+#include "transport_documents/Elenco.h"
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace fx::frame {
+class clsEnhTextBox;
+}
+
+namespace fx::bolle {
+
+class frmMain : public ui::ListDialog {
+    Q_OBJECT
+public:
+    frmMain(QString strConn, QString cartellaPropria, QString strElencoSchedeAvvio, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Opens the window's connection and runs the first search; false (after the error box)
+    // when the database does not open.
+    bool apri();
+    void CercaDocumenti();
+    // Re-reads one document into its row (or at the top), highlighted.
+    void AggiornaRiga(long long id);
+    FiltroElenco filtro() const;
+    const QString& strElencoSchedeAvvio() const { return strElencoSchedeAvvio_; }
+
+    QGroupBox* FrameFiltri;
+    QLineEdit* txtDataDal;
+    QLineEdit* txtDataAl;
+    QLineEdit* txtSigla;
+    QLineEdit* txtNumDoc;
+    QLineEdit* txtCentroAssistenza;
+    QPushButton* cmdSelezCentroAssistenza;
+    QPushButton* cmdCerca;
+
+protected:
+    void Form_Load() override;
+    void cmdInserisci_Click() override;
+    void cmdModifica_Click() override;
+    void cmdElimina_Click() override;
+    void cmdSelezCentroAssistenza_Click();
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void disponi();
+    long long idCorrente() const;
+
+    QString strConn_;
+    QString cartellaPropria_;
+    QString strElencoSchedeAvvio_;
+    frame::clsEnhTextBox* dal_;
+    frame::clsEnhTextBox* al_;
+};
+
+} // namespace fx::bolle
