@@ -129,7 +129,13 @@ frmPezziCarichi::frmPezziCarichi(QString strConn, QString cartellaPropria, UtilF
     ui::resizeTwips(this, 13000, 8500);
 }
 
-frmPezziCarichi::~frmPezziCarichi() = default;
+frmPezziCarichi::~frmPezziCarichi()
+{
+    // The wrappers go before their boxes, which would otherwise still call them while they
+    // are being destroyed.
+    delete txtDataDalW_;
+    delete txtDataAlW_;
+}
 
 void frmPezziCarichi::Form_Load()
 {

@@ -195,7 +195,13 @@ frmPezziCarichiEdit::frmPezziCarichiEdit(QString strConn, QString cartellaPropri
     ui::resizeTwips(this, 11500, 8000);
 }
 
-frmPezziCarichiEdit::~frmPezziCarichiEdit() = default;
+frmPezziCarichiEdit::~frmPezziCarichiEdit()
+{
+    // The wrappers go before their boxes, which would otherwise still call them while they
+    // are being destroyed.
+    delete txtNumDocW_;
+    delete txtDataMovimW_;
+}
 
 void frmPezziCarichiEdit::showEvent(QShowEvent* e)
 {
