@@ -192,11 +192,22 @@ EsitoSalvataggio SalvaDocumento(db::Connection& cn, const Documento& d, const st
 
         segna(passo, Passo::Righe);
         cn.execute(QStringLiteral("Delete From TRicambiMovim Where ID_PezziCarichi = ?"), {Value(esito.id)});
-        for (const RigaDocumento& r : d.righe)
-            cn.execute(QStringLiteral("Insert Into TRicambiMovim (ID_PezziCarichi, CodiceArticolo, Qta, Prezzo, AliqIva, EU) "
-                                      "Values (?, ?, ?, ?, ?, ?)"),
-                {Value(esito.id), Value(r.codice), Value(r.qta), Value(r.prezzo.toDouble()), Value(r.aliquota),
-                    Value(d.tipoMov)});
+        for (const RigaDocumento& r : d.righe) {
+            Params p{
+                Value(esito.id), Value(r.codice), Value(r.qta), Value(r.prezzo.toDouble()), Value(r.aliquota), Value(d.tipoMov)};
+            if (r.rifDocNum.isEmpty() && r.rifDocData.isEmpty()) {
+                cn.execute(QStringLiteral("Insert Into TRicambiMovim (ID_PezziCarichi, CodiceArticolo, Qta, Prezzo, AliqIva, EU) "
+                                          "Values (?, ?, ?, ?, ?, ?)"),
+                    p);
+                continue;
+            }
+            const auto rifData = italian::parseDate(r.rifDocData);
+            p.emplace_back(r.rifDocNum);
+            p.emplace_back(rifData ? Value(*rifData) : Value(QDate(2000, 1, 1)));
+            cn.execute(QStringLiteral("Insert Into TRicambiMovim (ID_PezziCarichi, CodiceArticolo, Qta, Prezzo, AliqIva, EU, "
+                                      "RifDocNum, RifDocData) Values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                p);
+        }
 
         segna(passo, Passo::Prezzi);
         if (d.tipoMov == Carico) {
@@ -263,13 +274,17 @@ std::optional<Testata> caricaTestata(db::Connection& cn, long long id)
 std::vector<RigaCaricata> caricaRighe(db::Connection& cn, long long id)
 {
     const auto rs = cn.openRecordset(
-        QStringLiteral("Select t1.CodiceArticolo, t2.Descrizione, t1.Qta, t1.Prezzo, t1.AliqIva From TRicambiMovim t1 Left Join "
+        QStringLiteral("Select t1.CodiceArticolo, t2.Descrizione, t1.Qta, t1.Prezzo, t1.AliqIva, t1.RifDocNum, t1.RifDocData "
+                       "From TRicambiMovim t1 Left Join "
                        "TPezziSchedario t2 ON t1.CodiceArticolo = t2.Codice Where t1.ID_PezziCarichi = ? Order By t1.ID ASC"),
         db::CursorType::ForwardOnly, {Value(id)});
     std::vector<RigaCaricata> righe;
-    for (; !rs->eof(); rs->moveNext())
+    for (; !rs->eof(); rs->moveNext()) {
+        const Value data = rs->value(6);
         righe.push_back({rs->value(0).toString(), rs->value(1).toString(), rs->value(2).toInt(), rs->value(3).toCurrency(),
-            rs->value(4).toDouble()});
+            rs->value(4).toDouble(), rs->value(5).toString(),
+            data.isMissing() ? QString() : italian::formatDate(data.toDateTime().date())});
+    }
     return righe;
 }
 

@@ -70,6 +70,10 @@ struct RigaDocumento {
     long long qta = 0;
     Currency prezzo; // net of VAT
     double aliquota = 0;
+    // The job card's reference of a line of its document, kept through a save here;
+    // empty on the lines of this program.
+    QString rifDocNum{};
+    QString rifDocData{}; // DD/MM/YYYY
 };
 
 // The document as the editor holds it.
@@ -135,6 +139,8 @@ struct RigaCaricata {
     long long qta = 0;
     Currency prezzo;
     double aliquota = 0;
+    QString rifDocNum{};
+    QString rifDocData{}; // DD/MM/YYYY; empty when the line has none
 };
 std::vector<RigaCaricata> caricaRighe(db::Connection& cn, long long id);
 

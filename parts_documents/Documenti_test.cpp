@@ -2,6 +2,7 @@
 // save (exactly the editor's lines, one transaction, the shared unload counter, the last
 // purchase price), the delete, and workstations saving unload documents at once.
 #include "parts_documents/DocumentiDiProva.h"
+#include "parts_documents/Righe.h"
 
 #include "main/jobcard/modGestioneRicambi.h"
 #include "parts_registry/Giacenza.h"
@@ -242,6 +243,22 @@ TEST_P(Documenti, AJobCardsDocumentKeepsItsCardWhenSavedAgain)
     ASSERT_TRUE(SalvaDocumento(db(), d).salvato());
     EXPECT_EQ(conta(QStringLiteral("Select ID_Scheda From TPezziCarichi Where ID = ?"), {Value(id)}), scheda_);
     EXPECT_EQ(conta(QStringLiteral("Select Count(*) From TRicambiMovim Where ID_PezziCarichi = ? and EU = -1"), {Value(id)}), 2);
+    // The card's own references of its lines survive a save here.
+    db().execute(QStringLiteral("Update TRicambiMovim Set RifDocNum = 'FT12', RifDocData = ? Where CodiceArticolo = 'DSP01'"),
+        {Value(QDate(2026, 11, 5))});
+    RigheDocumento righe(*util);
+    righe.carica(caricaRighe(db(), id));
+    d.righe = righe.daSalvare();
+    ASSERT_EQ(d.righe.size(), 2u);
+    EXPECT_EQ(d.righe[0].rifDocNum, "FT12");
+    EXPECT_EQ(d.righe[0].rifDocData, "05/11/2026");
+    ASSERT_TRUE(SalvaDocumento(db(), d).salvato());
+    const auto rif
+        = database().rows(QStringLiteral("Select RifDocNum, RifDocData From TRicambiMovim Where CodiceArticolo = 'DSP01'"));
+    ASSERT_EQ(rif.size(), 1u);
+    EXPECT_EQ(rif[0][0].toString(), "FT12");
+    EXPECT_EQ(rif[0][1].toDateTime().date(), QDate(2026, 11, 5));
+
     // A card deleted meanwhile leaves no reference.
     db().execute(QStringLiteral("Delete From TApparecchi"));
     EXPECT_TRUE(caricaTestata(db(), id)->riferimentoScheda.isEmpty());

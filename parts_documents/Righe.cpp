@@ -77,7 +77,7 @@ void RigheDocumento::carica(const std::vector<RigaCaricata>& righe)
     int n = 0;
     for (const RigaCaricata& r : righe) {
         ++n;
-        if (this->righe() - 3 < n + 1)
+        if (this->righe() - 3 < n)
             cresci(10);
         Riga& g = griglia_[size_t(n)];
         g[ColCodice] = r.codice;
@@ -85,6 +85,8 @@ void RigheDocumento::carica(const std::vector<RigaCaricata>& righe)
         g[ColQta] = QString::number(r.qta);
         g[ColPrezzo] = importo(r.prezzo);
         g[ColIva] = italian::text(Value(r.aliquota));
+        g[ColRifDocNum] = r.rifDocNum;
+        g[ColRifDocData] = r.rifDocData;
     }
     calcolaTotali();
 }
@@ -211,6 +213,8 @@ std::vector<RigaDocumento> RigheDocumento::daSalvare() const
         if (const auto p = numero(g[ColPrezzo]))
             d.prezzo = Currency::fromDouble(double(float(*p)));
         d.aliquota = numero(g[ColIva]).value_or(0);
+        d.rifDocNum = g[ColRifDocNum];
+        d.rifDocData = g[ColRifDocData];
         righe.push_back(d);
     }
     return righe;

@@ -18,6 +18,8 @@ namespace fx::documenti {
 
 enum ColonnaRighe : int { ColCodice = 1, ColDescrizione = 2, ColQta = 3, ColPrezzo = 4, ColTotale = 5, ColIva = 6 };
 inline constexpr int ColonneRighe = 7;
+// Kept with each row, never shown: the job card's reference of its document's line.
+enum ColonnaNascosta : int { ColRifDocNum = 7, ColRifDocData = 8 };
 inline constexpr int RigheIniziali = 20;
 inline constexpr int LunghezzaCodice = 30; // TPezziSchedario.Codice
 inline const QString Inesistente = QStringLiteral("INESISTENTE");
@@ -69,7 +71,7 @@ public:
     std::vector<RigaDocumento> daSalvare() const;
 
 private:
-    using Riga = std::array<QString, ColonneRighe>;
+    using Riga = std::array<QString, ColonneRighe + 2>;
     void cresci(int righe);
     void vaiA(int riga, int col);
 

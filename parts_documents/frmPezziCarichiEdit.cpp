@@ -361,7 +361,6 @@ void frmPezziCarichiEdit::cmdStampa_Click()
 {
     if (!SalvaDocumento())
         return;
-    IDRecord = NuovoRecordSalvato;
     frame::Intercetta([&] {
         // The report reads on a connection of its own, after the save's commit.
         const auto cn = db::Connection::open(strConn_);
@@ -402,6 +401,8 @@ bool frmPezziCarichiEdit::SalvaDocumento()
             break;
         }
         NuovoRecordSalvato = e.id;
+        // Saved once, the document is this row: a second save updates it.
+        IDRecord = e.id;
         txtNumDoc->setText(e.numDoc);
         numeroProposto_ = e.numDoc;
         modificato_ = false;
