@@ -9,6 +9,7 @@
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
+#include "testsupport/Modale.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -301,6 +302,39 @@ TEST_P(EditorDocumenti, TheArticleCommandsStartTheRegistryFromThisFolder)
     EXPECT_TRUE(risposte.requests().empty());
     f.cmdArchivioArticoli->click();
     EXPECT_EQ(risposte.messages().size(), 1u);
+}
+
+TEST_P(EditorDocumenti, TheLookupsFillTheSupplierAndTheNextFreeRow)
+{
+    frmPezziCarichiEdit& f = apri();
+    const auto scegli = [](int riga) {
+        test::QuandoSiApre<QDialog>([riga](QDialog* w) {
+            auto* fg = w->findChild<ui::Grid*>(QStringLiteral("FG"));
+            ASSERT_NE(fg, nullptr);
+            fg->setFocus();
+            fg->select(riga, 1);
+            QTest::keyClick(fg, Qt::Key_Return);
+        });
+    };
+    scegli(1);
+    f.cmdCercaFornitore->click();
+    EXPECT_EQ(f.txtID_Fornitore->text(), QString::number(fornitore_));
+    EXPECT_EQ(f.txtDesFornitore->text(), "Ricambi Srl");
+    // Closed without a choice: nothing changes.
+    test::QuandoSiApre<QDialog>(
+        [](QDialog* w) { QTest::keyClick(w->findChild<ui::Grid*>(QStringLiteral("FG")), Qt::Key_Escape); });
+    f.cmdCercaFornitore->click();
+    EXPECT_EQ(f.txtDesFornitore->text(), "Ricambi Srl");
+
+    // The articles by description: Batteria first. It lands after the last coded row.
+    digita(f, 3, ColCodice, "DSP01");
+    scegli(1);
+    f.cmdCercaArticoli->click();
+    EXPECT_EQ(f.FG->textMatrix(4, ColCodice), "BAT02");
+    EXPECT_EQ(f.FG->textMatrix(4, ColQta), "1");
+    EXPECT_EQ(f.FG->row(), 4);
+    EXPECT_EQ(f.FG->col(), ColQta);
+    EXPECT_TRUE(f.modificato());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, EditorDocumenti, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
