@@ -162,13 +162,16 @@ EsitoSalvataggio SalvaDocumento(db::Connection& cn, const Documento& d, const st
                                        .arg(d.numDoc, esito.numDoc);
             }
         }
-        if (d.idFornitore != 0
-            && !cn.scalar(QStringLiteral("Select ID From TPezziCarichi Where NumDoc = ? and ID_Fornitore = ? and ID <> ?"),
-                      {Value(esito.numDoc), Value(d.idFornitore), Value(d.id)})
-                    .isMissing()) {
-            esito.stato = EsitoSalvataggio::Stato::NumeroDuplicato;
-            esito.avviso.clear();
-            return; // nothing written: the transaction commits empty
+        if (d.idFornitore != 0) {
+            // Two workstations storing one supplier's number at once: the second sees the first.
+            cn.lockCounter(QStringLiteral("TPezziCarichi.NumDoc.Fornitore"));
+            if (!cn.scalar(QStringLiteral("Select ID From TPezziCarichi Where NumDoc = ? and ID_Fornitore = ? and ID <> ?"),
+                       {Value(esito.numDoc), Value(d.idFornitore), Value(d.id)})
+                     .isMissing()) {
+                esito.stato = EsitoSalvataggio::Stato::NumeroDuplicato;
+                esito.avviso.clear();
+                return; // nothing written: the transaction commits empty
+            }
         }
 
         segna(passo, Passo::Testata);

@@ -11,6 +11,7 @@
 #include "platform/ui/Grid.h"
 #include "testsupport/Modale.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,6 +95,10 @@ TEST_P(EditorDocumenti, AJobCardsDocumentOpensLockedUntilItIsUnlocked)
         EXPECT_TRUE(f.cmdApriSchedaRicambio->isEnabled());
     };
     bloccato(true);
+    // The type of a stored document cannot be changed: the focus goes on to the notes.
+    QApplication::setActiveWindow(&f);
+    f.cboTipoMov->setFocus();
+    EXPECT_TRUE(f.txtAnnotazione->hasFocus());
     ui::DialogScript risposte;
     f.cmdSbloccaPerModifiche->click();
     ASSERT_EQ(risposte.messages().size(), 1u);
