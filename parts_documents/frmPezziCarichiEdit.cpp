@@ -78,7 +78,7 @@ frmPezziCarichiEdit::frmPezziCarichiEdit(QString strConn, QString cartellaPropri
     cboTipoMov = ui::list(this, QStringLiteral("cboTipoMov"));
     txtDataMovim = ui::box(this, QStringLiteral("txtDataMovim"), 10);
     txtNumDoc = ui::box(this, QStringLiteral("txtNumDoc"), 30);
-    txtAnnotazione = ui::box(this, QStringLiteral("txtAnnotazione"), 255);
+    txtAnnotazione = ui::box(this, QStringLiteral("txtAnnotazione"), 100);
     campo(QStringLiteral("Tipo Movim."), cboTipoMov, 0, 0);
     campo(QStringLiteral("Data"), txtDataMovim, 0, 2);
     campo(QStringLiteral("Numero Doc."), txtNumDoc, 0, 4);
