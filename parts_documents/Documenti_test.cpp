@@ -15,7 +15,7 @@ using namespace fx::documenti;
 
 namespace {
 
-class Documenti : public test::DocumentiDiProva {
+class MovimentiRicambi : public test::DocumentiDiProva {
 protected:
     Documento carico(std::vector<RigaDocumento> righe, const char* data = "10/12/2026")
     {
@@ -48,7 +48,7 @@ protected:
     }
 };
 
-TEST_P(Documenti, TheProposalIsTheHighestLeadingUnloadNumberPlusOne)
+TEST_P(MovimentiRicambi, TheProposalIsTheHighestLeadingUnloadNumberPlusOne)
 {
     const QDateTime adesso(QDate(2026, 12, 15), QTime(9, 5, 7));
     struct Caso {
@@ -74,7 +74,7 @@ TEST_P(Documenti, TheProposalIsTheHighestLeadingUnloadNumberPlusOne)
     EXPECT_EQ(proponiNumeroDoc(db(), Scarico, adesso), QStringLiteral("41"));
 }
 
-TEST_P(Documenti, ASavedLoadHoldsExactlyTheEditorsHeaderAndLines)
+TEST_P(MovimentiRicambi, ASavedLoadHoldsExactlyTheEditorsHeaderAndLines)
 {
     const Documento d = carico({{QStringLiteral("DSP01"), 2, euro("10"), 22}, {QStringLiteral("BAT02"), 1, euro("2,25"), 10}});
     const EsitoSalvataggio e = SalvaDocumento(db(), d);
@@ -121,7 +121,7 @@ TEST_P(Documenti, ASavedLoadHoldsExactlyTheEditorsHeaderAndLines)
     EXPECT_EQ(registry::Giacenza(db(), QStringLiteral("BAT02")), 3);
 }
 
-TEST_P(Documenti, AFailureAtAnyStepStoresNothing)
+TEST_P(MovimentiRicambi, AFailureAtAnyStepStoresNothing)
 {
     documento("5", Scarico, "01/12/2026", {{QStringLiteral("DSP01"), 1, euro("15"), 22}});
     const long long documenti = conta(QStringLiteral("Select Count(*) From TPezziCarichi"));
@@ -144,7 +144,7 @@ TEST_P(Documenti, AFailureAtAnyStepStoresNothing)
     }
 }
 
-TEST_P(Documenti, AnEmptyNumberOrABadDateIsRefusedWithoutWriting)
+TEST_P(MovimentiRicambi, AnEmptyNumberOrABadDateIsRefusedWithoutWriting)
 {
     Documento d = carico({{QStringLiteral("DSP01"), 1, euro("1"), 22}});
     d.numDoc.clear();
@@ -155,7 +155,7 @@ TEST_P(Documenti, AnEmptyNumberOrABadDateIsRefusedWithoutWriting)
     EXPECT_EQ(conta(QStringLiteral("Select Count(*) From TPezziCarichi")), 0);
 }
 
-TEST_P(Documenti, ANumberOfTheSameSupplierIsRefusedAnotherSupplierOrNoneIsAccepted)
+TEST_P(MovimentiRicambi, ANumberOfTheSameSupplierIsRefusedAnotherSupplierOrNoneIsAccepted)
 {
     const long long altro = db().insertGetId(QStringLiteral("Insert Into TFornitori (RagioneSociale) Values ('Altri Srl')"));
     const long long esistente = documento("F'12", Carico, "01/12/2026", {}, 0, fornitore_);
@@ -176,7 +176,7 @@ TEST_P(Documenti, ANumberOfTheSameSupplierIsRefusedAnotherSupplierOrNoneIsAccept
     EXPECT_TRUE(SalvaDocumento(db(), stesso).salvato());
 }
 
-TEST_P(Documenti, AnUnloadTakesTheNextFreeNumberWhenItsOwnIsUntouchedOrUsed)
+TEST_P(MovimentiRicambi, AnUnloadTakesTheNextFreeNumberWhenItsOwnIsUntouchedOrUsed)
 {
     documento("7", Scarico, "01/12/2026");
     struct Caso {
@@ -209,7 +209,7 @@ TEST_P(Documenti, AnUnloadTakesTheNextFreeNumberWhenItsOwnIsUntouchedOrUsed)
     EXPECT_TRUE(e.avviso.isEmpty());
 }
 
-TEST_P(Documenti, OnlyTheLatestDatedLoadLineSetsTheLastPurchasePrice)
+TEST_P(MovimentiRicambi, OnlyTheLatestDatedLoadLineSetsTheLastPurchasePrice)
 {
     // A later load of DSP01 at 12; a later unload of BAT02 at a sale price of 9.
     documento("L1", Carico, "20/12/2026", {{QStringLiteral("DSP01"), 1, euro("12"), 22}});
@@ -230,7 +230,7 @@ TEST_P(Documenti, OnlyTheLatestDatedLoadLineSetsTheLastPurchasePrice)
     EXPECT_EQ(ultimoAcquisto("DSP01"), euro("13,5"));
 }
 
-TEST_P(Documenti, AJobCardsDocumentKeepsItsCardWhenSavedAgain)
+TEST_P(MovimentiRicambi, AJobCardsDocumentKeepsItsCardWhenSavedAgain)
 {
     const long long id = documento("3", Scarico, "01/12/2026", {{QStringLiteral("DSP01"), 1, euro("15"), 22}}, scheda_);
     const auto t = caricaTestata(db(), id);
@@ -265,7 +265,7 @@ TEST_P(Documenti, AJobCardsDocumentKeepsItsCardWhenSavedAgain)
     EXPECT_FALSE(caricaTestata(db(), id + 100));
 }
 
-TEST_P(Documenti, TheDeleteTakesTheHeaderAndItsLinesOnly)
+TEST_P(MovimentiRicambi, TheDeleteTakesTheHeaderAndItsLinesOnly)
 {
     const long long uno = documento("1", Carico, "01/12/2026", {{QStringLiteral("DSP01"), 1, euro("1"), 22}});
     const long long due = documento("2", Carico, "01/12/2026", {{QStringLiteral("BAT02"), 1, euro("1"), 22}});
@@ -275,7 +275,7 @@ TEST_P(Documenti, TheDeleteTakesTheHeaderAndItsLinesOnly)
     EXPECT_EQ(conta(QStringLiteral("Select ID_PezziCarichi From TRicambiMovim")), due);
 }
 
-TEST_P(Documenti, TheListsFiltersSelectTheirDocumentsNewestFirst)
+TEST_P(MovimentiRicambi, TheListsFiltersSelectTheirDocumentsNewestFirst)
 {
     documento("A1", Carico, "01/09/2026", {{QStringLiteral("DSP01"), 2, euro("10"), 22}}, 0, fornitore_, "Primo ordine");
     documento("U1", Scarico, "05/10/2026", {{QStringLiteral("BAT02"), 2, euro("2,25"), 10}}, scheda_, 0, "Riparazione");
@@ -317,7 +317,7 @@ TEST_P(Documenti, TheListsFiltersSelectTheirDocumentsNewestFirst)
     EXPECT_FALSE(rigaDocumento(db(), condizioniDocumenti(soloScarichi), a2));
 }
 
-TEST_P(Documenti, EightWorkstationsSavingUnloadsAtOnceNeverShareANumber)
+TEST_P(MovimentiRicambi, EightWorkstationsSavingUnloadsAtOnceNeverShareANumber)
 {
     constexpr int Ciascuna = 15;
     std::vector<std::unique_ptr<QProcess>> postazioni;
@@ -342,6 +342,6 @@ TEST_P(Documenti, EightWorkstationsSavingUnloadsAtOnceNeverShareANumber)
     EXPECT_EQ(conta(QStringLiteral("Select Max(Val(NumDoc)) From TPezziCarichi Where TipoMov = -1")), 8 * Ciascuna);
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, Documenti, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Motori, MovimentiRicambi, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 } // namespace

@@ -8,7 +8,7 @@ using namespace fx::documenti;
 
 namespace {
 
-class Righe : public test::DocumentiDiProva {
+class RigheMovimento : public test::DocumentiDiProva {
 protected:
     // Types the text into the cell and leaves it.
     void digita(RigheDocumento& g, int riga, int col, const char* testo, bool acquisto = true)
@@ -18,7 +18,7 @@ protected:
     }
 };
 
-TEST_P(Righe, TheExampleLinesGiveTheirNetVatAndTotal)
+TEST_P(RigheMovimento, TheExampleLinesGiveTheirNetVatAndTotal)
 {
     RigheDocumento g(*util);
     digita(g, 1, ColCodice, "dsp01");
@@ -46,7 +46,7 @@ TEST_P(Righe, TheExampleLinesGiveTheirNetVatAndTotal)
     EXPECT_EQ(importo(g.totali().totale), "2,48");
 }
 
-TEST_P(Righe, ACodeCellIsLookedUpByCodeOrBarcodeInUpperCase)
+TEST_P(RigheMovimento, ACodeCellIsLookedUpByCodeOrBarcodeInUpperCase)
 {
     struct Caso {
         const char* digitato;
@@ -79,7 +79,7 @@ TEST_P(Righe, ACodeCellIsLookedUpByCodeOrBarcodeInUpperCase)
     }
 }
 
-TEST_P(Righe, ARefusedCodeIsNeitherCountedNorSaved)
+TEST_P(RigheMovimento, ARefusedCodeIsNeitherCountedNorSaved)
 {
     RigheDocumento g(*util);
     digita(g, 1, ColCodice, "DSP01");
@@ -93,7 +93,7 @@ TEST_P(Righe, ARefusedCodeIsNeitherCountedNorSaved)
     EXPECT_EQ(g.daSalvare()[0].codice, "DSP01");
 }
 
-TEST_P(Righe, QuantityAndPriceCellsTakeNumbersOnly)
+TEST_P(RigheMovimento, QuantityAndPriceCellsTakeNumbersOnly)
 {
     struct Caso {
         int col;
@@ -120,7 +120,7 @@ TEST_P(Righe, QuantityAndPriceCellsTakeNumbersOnly)
     }
 }
 
-TEST_P(Righe, TheGridGrowsTheSearchTakesTheFreeRowAndARemovalRecomputes)
+TEST_P(RigheMovimento, TheGridGrowsTheSearchTakesTheFreeRowAndARemovalRecomputes)
 {
     RigheDocumento g(*util);
     EXPECT_EQ(g.righe(), RigheIniziali);
@@ -150,7 +150,7 @@ TEST_P(Righe, TheGridGrowsTheSearchTakesTheFreeRowAndARemovalRecomputes)
     EXPECT_EQ(piena.testo(piena.PrimaRigaLibera() - 1, ColCodice), "BAT02");
 }
 
-TEST_P(Righe, StoredLinesLoadInTheirOrderWithTheirTotals)
+TEST_P(RigheMovimento, StoredLinesLoadInTheirOrderWithTheirTotals)
 {
     RigheDocumento g(*util);
     std::vector<RigaCaricata> righe;
@@ -165,6 +165,6 @@ TEST_P(Righe, StoredLinesLoadInTheirOrderWithTheirTotals)
     EXPECT_EQ(importo(g.totali().totale), "308,30"); // 25 x 12,20 + 3,30
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, Righe, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Motori, RigheMovimento, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 } // namespace

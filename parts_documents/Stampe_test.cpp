@@ -24,7 +24,7 @@ public:
     QStringList messaggi;
 };
 
-class Stampe : public test::DocumentiDiProva {
+class StampeMovimenti : public test::DocumentiDiProva {
 protected:
     // The PDF's text with the blanks of each line collapsed.
     QString testo(const report::Document& d)
@@ -59,7 +59,7 @@ protected:
     AvvisiMuti avvisi_;
 };
 
-TEST_P(Stampe, ThePrintedDocumentShowsItsHeaderLinesAndUnroundedVatTotals)
+TEST_P(StampeMovimenti, ThePrintedDocumentShowsItsHeaderLinesAndUnroundedVatTotals)
 {
     const long long id = documento("F-77", Carico, "03/12/2026",
         {{QStringLiteral("BAT02"), 1, euro("2,25"), 10}, {QStringLiteral("BAT02"), 1, euro("2,25"), 10}}, 0, fornitore_,
@@ -83,7 +83,7 @@ TEST_P(Stampe, ThePrintedDocumentShowsItsHeaderLinesAndUnroundedVatTotals)
     EXPECT_TRUE(s.contains(QStringLiteral("Totale Ivato 24,40"))) << s.toStdString();
 }
 
-TEST_P(Stampe, TheMovementsListEveryLineOrOneArticleWithItsResultingQuantity)
+TEST_P(StampeMovimenti, TheMovementsListEveryLineOrOneArticleWithItsResultingQuantity)
 {
     documento("A1", Carico, "01/10/2026",
         {{QStringLiteral("DSP01"), 5, euro("10"), 22}, {QStringLiteral("BAT02"), 4, euro("2"), 10}}, 0, fornitore_,
@@ -110,7 +110,7 @@ TEST_P(Stampe, TheMovementsListEveryLineOrOneArticleWithItsResultingQuantity)
     EXPECT_TRUE(avvisi_.messaggi.isEmpty());
 }
 
-TEST_P(Stampe, TheSummaryAddsTheStoredTotalsOfLoadsAndUnloads)
+TEST_P(StampeMovimenti, TheSummaryAddsTheStoredTotalsOfLoadsAndUnloads)
 {
     for (const auto& [numero, totale, tipo] :
         {std::tuple{"D1", 10, Carico}, std::tuple{"D2", 20, Scarico}, std::tuple{"D3", 30, Carico}}) {
@@ -126,7 +126,7 @@ TEST_P(Stampe, TheSummaryAddsTheStoredTotalsOfLoadsAndUnloads)
     EXPECT_TRUE(tabelleDiLavoro().isEmpty());
 }
 
-TEST_P(Stampe, AFailingPrintLeavesNoWorkTable)
+TEST_P(StampeMovimenti, AFailingPrintLeavesNoWorkTable)
 {
     SelezioneStampa s = selezione();
     s.condizioni.sql = QStringLiteral(" and t1.ColonnaInesistente = 1");
@@ -135,6 +135,6 @@ TEST_P(Stampe, AFailingPrintLeavesNoWorkTable)
     EXPECT_TRUE(tabelleDiLavoro().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, Stampe, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Motori, StampeMovimenti, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 } // namespace

@@ -25,7 +25,7 @@ using namespace fx::documenti;
 
 namespace {
 
-class EditorDocumenti : public test::DocumentiDiProva {
+class EditorMovimenti : public test::DocumentiDiProva {
 protected:
     void TearDown() override
     {
@@ -54,7 +54,7 @@ protected:
     std::unique_ptr<frmPezziCarichiEdit> f_;
 };
 
-TEST_P(EditorDocumenti, ANewDocumentProposesItsNumberByTypeInTheTypesColour)
+TEST_P(EditorMovimenti, ANewDocumentProposesItsNumberByTypeInTheTypesColour)
 {
     for (const char* n : {"7", "12", "12bis"}) documento(n, Scarico, "01/12/2026");
     frmPezziCarichiEdit& f = apri();
@@ -78,7 +78,7 @@ TEST_P(EditorDocumenti, ANewDocumentProposesItsNumberByTypeInTheTypesColour)
     EXPECT_EQ(f.txtNumDoc->text().size(), 14);
 }
 
-TEST_P(EditorDocumenti, AJobCardsDocumentOpensLockedUntilItIsUnlocked)
+TEST_P(EditorMovimenti, AJobCardsDocumentOpensLockedUntilItIsUnlocked)
 {
     const long long id = documento("3", Scarico, "01/12/2026", {{QStringLiteral("DSP01"), 1, euro("15"), 22}}, scheda_);
     frmPezziCarichiEdit& f = apri(id);
@@ -120,7 +120,7 @@ TEST_P(EditorDocumenti, AJobCardsDocumentOpensLockedUntilItIsUnlocked)
     EXPECT_TRUE(g.cmdSalva->isEnabled());
 }
 
-TEST_P(EditorDocumenti, TheLinesTypedInTheGridAreWhatTheSaveStores)
+TEST_P(EditorMovimenti, TheLinesTypedInTheGridAreWhatTheSaveStores)
 {
     frmPezziCarichiEdit& f = apri();
     digita(f, 1, ColCodice, "8001234567890");
@@ -176,7 +176,7 @@ TEST_P(EditorDocumenti, TheLinesTypedInTheGridAreWhatTheSaveStores)
     EXPECT_EQ(g.txtTotDoc->text(), "26,88");
 }
 
-TEST_P(EditorDocumenti, ChiudiAsksWheneverTheDocumentChanged)
+TEST_P(EditorMovimenti, ChiudiAsksWheneverTheDocumentChanged)
 {
     ui::DialogScript risposte;
     risposte.answer(ui::MsgBoxResult::No);
@@ -204,7 +204,7 @@ TEST_P(EditorDocumenti, ChiudiAsksWheneverTheDocumentChanged)
         db().scalar(QStringLiteral("Select Annotazione From TPezziCarichi Where ID = ?"), {Value(id)}).toString(), "nuova nota");
 }
 
-TEST_P(EditorDocumenti, TheSavesChecksKeepTheWindowOpenWithNothingWritten)
+TEST_P(EditorMovimenti, TheSavesChecksKeepTheWindowOpenWithNothingWritten)
 {
     documento("F1", Carico, "01/12/2026", {}, 0, fornitore_);
     ui::DialogScript risposte;
@@ -236,7 +236,7 @@ TEST_P(EditorDocumenti, TheSavesChecksKeepTheWindowOpenWithNothingWritten)
     EXPECT_EQ(f.txtDesFornitore->text(), "");
 }
 
-TEST_P(EditorDocumenti, AnUnloadNumberTakenMeanwhileIsReplacedAndTold)
+TEST_P(EditorMovimenti, AnUnloadNumberTakenMeanwhileIsReplacedAndTold)
 {
     frmPezziCarichiEdit& f = apri();
     f.cboTipoMov->setCurrentIndex(1);
@@ -252,7 +252,7 @@ TEST_P(EditorDocumenti, AnUnloadNumberTakenMeanwhileIsReplacedAndTold)
         "2");
 }
 
-TEST_P(EditorDocumenti, StampaSavesFirstThenPreviewsTheDocument)
+TEST_P(EditorMovimenti, StampaSavesFirstThenPreviewsTheDocument)
 {
     frmPezziCarichiEdit& f = apri();
     f.txtNumDoc->setText(QStringLiteral("C-2026-1"));
@@ -276,7 +276,7 @@ TEST_P(EditorDocumenti, StampaSavesFirstThenPreviewsTheDocument)
     EXPECT_EQ(documenti(), 1);
 }
 
-TEST_P(EditorDocumenti, TheArticleCommandsStartTheRegistryFromThisFolder)
+TEST_P(EditorMovimenti, TheArticleCommandsStartTheRegistryFromThisFolder)
 {
     std::vector<std::pair<QString, QStringList>> avviati;
     frame::Finestre::impostaAvviatore([&](const QString& programma, const QStringList& campi, QString*) {
@@ -309,7 +309,7 @@ TEST_P(EditorDocumenti, TheArticleCommandsStartTheRegistryFromThisFolder)
     EXPECT_EQ(risposte.messages().size(), 1u);
 }
 
-TEST_P(EditorDocumenti, TheLookupsFillTheSupplierAndTheNextFreeRow)
+TEST_P(EditorMovimenti, TheLookupsFillTheSupplierAndTheNextFreeRow)
 {
     frmPezziCarichiEdit& f = apri();
     const auto scegli = [](int riga) {
@@ -342,6 +342,6 @@ TEST_P(EditorDocumenti, TheLookupsFillTheSupplierAndTheNextFreeRow)
     EXPECT_TRUE(f.modificato());
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, EditorDocumenti, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Motori, EditorMovimenti, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 } // namespace

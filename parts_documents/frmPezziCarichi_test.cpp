@@ -30,7 +30,7 @@ namespace {
 const QString C = QString(QChar(0x00E7));
 constexpr std::int64_t GialloPallido = 0x0080FFFF;
 
-class ElencoDocumenti : public test::DocumentiDiProva {
+class ElencoMovimenti : public test::DocumentiDiProva {
 protected:
     void SetUp() override
     {
@@ -65,7 +65,7 @@ protected:
     std::unique_ptr<frmPezziCarichi> f_;
 };
 
-TEST_P(ElencoDocumenti, TheListOpensOnTheLastThreeMonthsNewestFirst)
+TEST_P(ElencoMovimenti, TheListOpensOnTheLastThreeMonthsNewestFirst)
 {
     frmPezziCarichi& f = apri();
     EXPECT_EQ(f.windowTitle(), "Documenti di Movimentazione Ricambi");
@@ -98,7 +98,7 @@ TEST_P(ElencoDocumenti, TheListOpensOnTheLastThreeMonthsNewestFirst)
     EXPECT_EQ(colonna(3), (QStringList{"A1", "5"}));
 }
 
-TEST_P(ElencoDocumenti, AJobCardsDocumentIsDeletedOnlyAfterASecondQuestion)
+TEST_P(ElencoMovimenti, AJobCardsDocumentIsDeletedOnlyAfterASecondQuestion)
 {
     frmPezziCarichi& f = apri();
     ui::DialogScript risposte;
@@ -126,7 +126,7 @@ TEST_P(ElencoDocumenti, AJobCardsDocumentIsDeletedOnlyAfterASecondQuestion)
     EXPECT_EQ(conta(QStringLiteral("Select Count(*) From TPezziCarichi Where ID = ?"), {Value(ieri_)}), 1);
 }
 
-TEST_P(ElencoDocumenti, TheEditorsSaveComesBackAsOneRow)
+TEST_P(ElencoMovimenti, TheEditorsSaveComesBackAsOneRow)
 {
     frmPezziCarichi& f = apri();
     test::QuandoSiApre<frmPezziCarichiEdit>([](frmPezziCarichiEdit* e) {
@@ -161,7 +161,7 @@ TEST_P(ElencoDocumenti, TheEditorsSaveComesBackAsOneRow)
     EXPECT_EQ(f.FG->row(), 1);
 }
 
-TEST_P(ElencoDocumenti, ThePrintOptionsPrintTheDocumentsOfTheLastSearch)
+TEST_P(ElencoMovimenti, ThePrintOptionsPrintTheDocumentsOfTheLastSearch)
 {
     frmPezziCarichi& f = apri();
     f.txtCodArt->setText(QStringLiteral("BAT02"));
@@ -197,7 +197,7 @@ TEST_P(ElencoDocumenti, ThePrintOptionsPrintTheDocumentsOfTheLastSearch)
     EXPECT_FALSE(testi[1].contains(QStringLiteral("A1")));
 }
 
-TEST_P(ElencoDocumenti, TheProgramOpensTheListOnlyWithASeparator)
+TEST_P(ElencoMovimenti, TheProgramOpensTheListOnlyWithASeparator)
 {
     frame::RigaAvvio riga;
     riga.strConn = database().connectionString();
@@ -221,6 +221,6 @@ TEST_P(ElencoDocumenti, TheProgramOpensTheListOnlyWithASeparator)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, ElencoDocumenti, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Motori, ElencoMovimenti, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 } // namespace
