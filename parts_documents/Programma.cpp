@@ -1,0 +1,15 @@
+#include "parts_documents/Programma.h"
+
+#include "parts_documents/frmPezziCarichi.h"
+
+namespace fx::documenti {
+
+bool avviaDocumenti(const frame::RigaAvvio& riga, UtilFunctions& util)
+{
+    auto* f = new frmPezziCarichi(riga.strConn, riga.cartellaPropria, util);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->show();
+    return true;
+}
+
+} // namespace fx::documenti

@@ -1,0 +1,15 @@
+#pragma once
+// The start of PezziCarichi once its command line is read: the document list, the program's
+// main window. Fields after the connection string are not read.
+#include "main/frame/AvvioSP.h"
+
+namespace fx {
+class UtilFunctions;
+}
+
+namespace fx::documenti {
+
+// Shows the list window; true (the program runs until its windows close).
+bool avviaDocumenti(const frame::RigaAvvio& riga, UtilFunctions& util);
+
+} // namespace fx::documenti

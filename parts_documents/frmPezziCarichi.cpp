@@ -1,0 +1,367 @@
+#include "parts_documents/frmPezziCarichi.h"
+
+#include "components/lookup/ZoomGenerale.h"
+#include "components/utilfunctions/UtilFunctions.h"
+#include "main/frame/Errori.h"
+#include "main/frame/clsEnhTextBox.h"
+#include "parts_documents/frmOpzioniStampa.h"
+#include "parts_documents/frmPezziCarichiEdit.h"
+#include "parts_registry/Articoli.h"
+#include "platform/db/Connection.h"
+#include "platform/types/Dictionary.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Kit.h"
+#include "platform/ui/Twips.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace fx::documenti {
+
+namespace {
+
+constexpr std::uint32_t GialloPallido = 0x0080FFFF; // RGB(255, 255, 128)
+constexpr double Quote[] = {0.08, 0.11, 0.09, 0.21, 0.09, 0.21, 0.08};
+const QString Intestazioni[]
+    = {QStringLiteral("ID"), QStringLiteral("Data"), QStringLiteral("Numero"), QStringLiteral("Tipo Mov"),
+        QStringLiteral("Fornitore"), QStringLiteral("Scheda"), QStringLiteral("Annotazione"), QStringLiteral("Totale")};
+
+ui::ListDialogSetup impostazioni()
+{
+    ui::ListDialogSetup s;
+    s.deleteText = QStringLiteral("Elimina");
+    s.closeText = QStringLiteral("Chiudi");
+    s.gridFrameName = QStringLiteral("FrameRecords");
+    s.gridFrameTitle = QStringLiteral("Documenti");
+    return s;
+}
+
+} // namespace
+
+frmPezziCarichi::frmPezziCarichi(QString strConn, QString cartellaPropria, UtilFunctions& util, QWidget* parent)
+    : ui::ListDialog(
+        parent, QStringLiteral("frmPezziCarichi"), QStringLiteral("Documenti di Movimentazione Ricambi"), impostazioni()),
+      strConn_(std::move(strConn)),
+      cartella_(std::move(cartellaPropria)),
+      util_(util)
+{
+    setWindowFlags(Qt::Window);
+    setModal(false);
+    // The delete is cmdCancella here.
+    cmdElimina->setObjectName(QStringLiteral("cmdCancella"));
+
+    auto* intestazione = new QLabel(
+        QStringLiteral("Qui troverai gli scarichi dal magazzino effettuati con le riparazioni e potrai inserire i carichi dei "
+                       "ricambi acquistati e/o scarichi non collegati direttamente ad una riparazione."),
+        this);
+    intestazione->setObjectName(QStringLiteral("lblIntestazione"));
+    intestazione->setWordWrap(true);
+    top()->addWidget(intestazione);
+
+    FrameFiltri = new QGroupBox(QStringLiteral("Filtri Dati"), this);
+    FrameFiltri->setObjectName(QStringLiteral("FrameFiltri"));
+    auto* g = new QGridLayout(FrameFiltri);
+    const auto etichetta
+        = [&](const QString& testo, int riga, int col) { g->addWidget(new QLabel(testo, FrameFiltri), riga, col); };
+    txtDataDal = ui::box(FrameFiltri, QStringLiteral("txtDataDal"), 10);
+    txtDataAl = ui::box(FrameFiltri, QStringLiteral("txtDataAl"), 10);
+    txtNumDoc = ui::box(FrameFiltri, QStringLiteral("txtNumDoc"), 50);
+    txtAnnotazioni = ui::box(FrameFiltri, QStringLiteral("txtAnnotazioni"), 50);
+    cboTipoMov = ui::list(FrameFiltri, QStringLiteral("cboTipoMov"));
+    txtID_Fornitore = ui::box(FrameFiltri, QStringLiteral("txtID_Fornitore"));
+    txtID_Fornitore->setReadOnly(true);
+    txtID_Fornitore->setText(QStringLiteral("0"));
+    txtDesFornitore = ui::box(FrameFiltri, QStringLiteral("txtDesFornitore"));
+    txtDesFornitore->setReadOnly(true);
+    txtDesFornitore->setText(QStringLiteral("Tutti"));
+    cmdCercaFornitore = ui::button(FrameFiltri, QStringLiteral("cmdCercaFornitore"), QStringLiteral("..."));
+    txtCodArt = ui::box(FrameFiltri, QStringLiteral("txtCodArt"), 50);
+    txtDescrizioneArticolo = ui::box(FrameFiltri, QStringLiteral("txtDescrizioneArticolo"));
+    txtDescrizioneArticolo->setReadOnly(true);
+    cmdCercaCodArticolo = ui::button(FrameFiltri, QStringLiteral("cmdCercaCodArticolo"), QStringLiteral("..."));
+    cmdCerca = ui::button(FrameFiltri, QStringLiteral("cmdCerca"), QStringLiteral("Cerca"));
+    cmdReset = ui::button(FrameFiltri, QStringLiteral("cmdReset"), QStringLiteral("Reset"));
+    etichetta(QStringLiteral("Periodo di Registrazione"), 0, 0);
+    etichetta(QStringLiteral("Dal"), 0, 1);
+    g->addWidget(txtDataDal, 0, 2);
+    etichetta(QStringLiteral("al"), 0, 3);
+    g->addWidget(txtDataAl, 0, 4);
+    etichetta(QStringLiteral("Numero Doc"), 0, 5);
+    g->addWidget(txtNumDoc, 0, 6);
+    etichetta(QStringLiteral("Tipo Movim."), 0, 7);
+    g->addWidget(cboTipoMov, 0, 8);
+    etichetta(QStringLiteral("Annotazioni"), 1, 0);
+    g->addWidget(txtAnnotazioni, 1, 1, 1, 4);
+    etichetta(QStringLiteral("Fornitore"), 1, 5);
+    g->addWidget(cmdCercaFornitore, 1, 6);
+    g->addWidget(txtID_Fornitore, 1, 7);
+    g->addWidget(txtDesFornitore, 1, 8);
+    etichetta(QStringLiteral("Solo con Codice Art."), 2, 0);
+    g->addWidget(txtCodArt, 2, 1, 1, 2);
+    g->addWidget(cmdCercaCodArticolo, 2, 3);
+    g->addWidget(txtDescrizioneArticolo, 2, 4, 1, 3);
+    g->addWidget(cmdCerca, 2, 7);
+    g->addWidget(cmdReset, 2, 8);
+    top()->addWidget(FrameFiltri);
+
+    lblTotRecords = new QLabel(QStringLiteral("Records: 0"), this);
+    lblTotRecords->setObjectName(QStringLiteral("lblTotRecords"));
+    if (gridFrame())
+        static_cast<QVBoxLayout*>(gridFrame()->layout())->addWidget(lblTotRecords);
+    cmdStampaMovim = ui::button(FrameBottoni, QStringLiteral("cmdStampaMovim"), QStringLiteral("Stampa Movim."));
+    static_cast<QHBoxLayout*>(FrameBottoni->layout())->insertWidget(3, cmdStampaMovim);
+
+    connect(cmdCerca, &QPushButton::clicked, this, [this] { frame::Intercetta([&] { CercaDocumenti(); }); });
+    connect(cmdReset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
+    connect(cmdStampaMovim, &QPushButton::clicked, this, [this] { cmdStampaMovim_Click(); });
+    connect(cmdCercaFornitore, &QPushButton::clicked, this, [this] { cmdCercaFornitore_Click(); });
+    connect(cmdCercaCodArticolo, &QPushButton::clicked, this, [this] { cmdCercaCodArticolo_Click(); });
+    connect(txtCodArt, &QLineEdit::editingFinished, this, [this] { txtCodArt_LostFocus(); });
+    ui::resizeTwips(this, 13000, 8500);
+}
+
+frmPezziCarichi::~frmPezziCarichi()
+{
+    // The wrappers go before their boxes, which would otherwise still call them while they
+    // are being destroyed.
+    delete txtDataDalW_;
+    delete txtDataAlW_;
+}
+
+void frmPezziCarichi::Form_Load()
+{
+    txtDataDalW_ = new frame::clsEnhTextBox(this);
+    txtDataDalW_->SetProp(txtDataDal, QStringLiteral("Data"), true, true);
+    txtDataAlW_ = new frame::clsEnhTextBox(this);
+    txtDataAlW_->SetProp(txtDataAl, QStringLiteral("Data"), true, true);
+    cboTipoMov->addItems({QStringLiteral("T - Tutto"), QStringLiteral("E - Entrate"), QStringLiteral("U - Uscite")});
+    cboTipoMov->setCurrentIndex(0);
+    frame::Intercetta([&] {
+        cn_ = db::Connection::open(strConn_);
+        cmdReset_Click();
+    });
+    ui::centreOnScreen(this);
+}
+
+FiltriDocumenti frmPezziCarichi::filtri() const
+{
+    FiltriDocumenti f;
+    f.dataDal = txtDataDal->text();
+    f.dataAl = txtDataAl->text();
+    f.numDoc = txtNumDoc->text();
+    f.annotazioni = txtAnnotazioni->text();
+    const QString tipo = cboTipoMov->currentText();
+    f.tipo = tipo.isEmpty() ? QLatin1Char('T') : tipo.at(0);
+    f.idFornitore = txtID_Fornitore->text().toLongLong();
+    f.codArt = txtCodArt->text();
+    return f;
+}
+
+void frmPezziCarichi::cmdReset_Click()
+{
+    txtNumDoc->clear();
+    txtAnnotazioni->clear();
+    txtCodArt->clear();
+    txtDescrizioneArticolo->clear();
+    txtID_Fornitore->setText(QStringLiteral("0"));
+    txtDesFornitore->clear();
+    cboTipoMov->setCurrentIndex(0);
+    const QDate oggi = QDate::currentDate();
+    txtDataDal->setText(italian::formatDate(oggi.addMonths(-3)));
+    txtDataAl->setText(QStringLiteral("31/12/") + QString::number(oggi.year()));
+    frame::Intercetta([&] { CercaDocumenti(); });
+}
+
+void frmPezziCarichi::CercaDocumenti()
+{
+    if (!cn_)
+        return;
+    const Condizioni c = condizioniDocumenti(filtri());
+    auto rs = cn_->openRecordset(sqlElencoDocumenti(c), db::CursorType::ForwardOnly, c.parametri);
+    FG->fillFromRecordset(*rs);
+    condizioni_ = c;
+    if (FG->rows() > 1)
+        FG->select(1, 1);
+    lblTotRecords->setText(QStringLiteral("Records: ") + QString::number(FG->rows() - 1));
+    ImpostaGrigliaDocumenti();
+}
+
+void frmPezziCarichi::ImpostaGrigliaDocumenti()
+{
+    if (FG->cols() < 9)
+        return;
+    FG->setColHidden(1, true);
+    const int larghezza = ui::pixelsToTwipsX(FG->viewport()->width());
+    for (int c = 2; c <= 8; ++c) FG->setColWidth(c, int(std::lround(larghezza * Quote[c - 2])));
+    for (int c = 1; c <= 8; ++c) FG->setTextMatrix(0, c, Intestazioni[c - 1]);
+    FG->setColAlignment(4, Qt::AlignLeft | Qt::AlignVCenter);
+    FG->setColAlignment(8, Qt::AlignRight | Qt::AlignVCenter);
+    FG->setRowHeightMin(330);
+    for (int r = 1; r < FG->rows(); ++r) {
+        FG->setTextMatrix(r, 4, letteraTipo(FG->textMatrix(r, 4)));
+        const QString totale = FG->textMatrix(r, 8);
+        if (const auto n = italian::parseNumber(totale); n && !totale.isEmpty())
+            FG->setTextMatrix(r, 8, italian::format(*n, QStringLiteral("#,##0.00")));
+    }
+}
+
+long long frmPezziCarichi::apriEditor(long long id)
+{
+    frmPezziCarichiEdit e(strConn_, cartella_, util_, this);
+    e.IDRecord = id;
+    e.NuovoRecordSalvato = 0;
+    e.exec();
+    return e.NuovoRecordSalvato;
+}
+
+int frmPezziCarichi::aggiornaRiga(long long id, int riga)
+{
+    cn_ = db::Connection::open(strConn_);
+    const std::optional<QString> testo = rigaDocumento(*cn_, condizioni_, id);
+    if (riga > 0)
+        FG->removeItem(riga);
+    if (!testo)
+        return 0;
+    const int posizione = riga > 0 ? riga : FG->rows();
+    FG->addItem(*testo, posizione);
+    ImpostaGrigliaDocumenti();
+    return posizione;
+}
+
+void frmPezziCarichi::cmdInserisci_Click()
+{
+    const long long id = apriEditor(0);
+    if (id == 0)
+        return;
+    cn_.reset();
+    frame::Intercetta([&] { aggiornaRiga(id, 0); });
+}
+
+void frmPezziCarichi::cmdModifica_Click()
+{
+    const int riga = FG->row();
+    if (riga < 1 || riga >= FG->rows())
+        return;
+    FG->select(riga, 1);
+    const long long id = FG->textMatrix(riga, 1).toLongLong();
+    // The editor writes on its own connection; the list's comes back for the re-read.
+    cn_.reset();
+    apriEditor(id);
+    frame::Intercetta([&] {
+        const int r = aggiornaRiga(id, riga);
+        if (r == 0)
+            return;
+        FG->setCellBackColor(r, 1, r, FG->cols() - 1, GialloPallido);
+        FG->setFocus();
+        FG->select(r, 1);
+    });
+}
+
+void frmPezziCarichi::cmdElimina_Click()
+{
+    const int riga = FG->row();
+    if (riga < 1 || riga >= FG->rows() || !cn_)
+        return;
+    if (ui::MsgBox(QStringLiteral("Cancellare il Record Selezionato?"), ui::YesNo, QStringLiteral("Conferma"))
+        != ui::MsgBoxResult::Yes)
+        return;
+    if (!FG->textMatrix(riga, 6).isEmpty()
+        && ui::MsgBox(QStringLiteral("La movimentazione riguarda una scheda di riparazione. Proseguire?"),
+               ui::YesNo + ui::Critical, QStringLiteral("Attenzione"))
+            != ui::MsgBoxResult::Yes)
+        return;
+    frame::Intercetta([&] {
+        EliminaDocumento(*cn_, FG->textMatrix(riga, 1).toLongLong());
+        FG->removeItem(riga);
+    });
+}
+
+QString frmPezziCarichi::titoloFiltri() const
+{
+    QString t = QStringLiteral("Dal ") + txtDataDal->text() + QStringLiteral(" al ") + txtDataAl->text();
+    if (txtID_Fornitore->text() != QLatin1String("0"))
+        t += QStringLiteral(" - Fornitore: ") + txtDesFornitore->text();
+    const int tipo = cboTipoMov->currentIndex();
+    t += tipo == 1  ? QStringLiteral(" - Movimenti: Entrate")
+        : tipo == 2 ? QStringLiteral(" - Movimenti: Uscite")
+                    : QStringLiteral(" - Movimenti: Tutti");
+    if (!txtCodArt->text().isEmpty())
+        t += QStringLiteral(" - Articolo: ") + txtCodArt->text();
+    return t;
+}
+
+void frmPezziCarichi::cmdStampaMovim_Click()
+{
+    frmOpzioniStampa o(strConn_, this);
+    o.TitoloFiltri = titoloFiltri();
+    o.CodiceArticolo = txtCodArt->text();
+    o.condizioni = condizioni_;
+    o.exec();
+}
+
+QString frmPezziCarichi::zoom(const QString& sql, const QString& titolo)
+{
+    lookup::ZoomGenerale z;
+    Dictionary d;
+    d.set(QStringLiteral("StrConn"), strConn_);
+    d.set(QStringLiteral("strSqlSelectGenerica"), sql);
+    d.set(QStringLiteral("strTitoloGenerico"), titolo);
+    z.Avvia(d);
+    return z.GetCodiceSelezionato().toString();
+}
+
+void frmPezziCarichi::cmdCercaFornitore_Click()
+{
+    frame::Intercetta([&] {
+        const QString codice = zoom(
+            QStringLiteral("Select ID as Codice, RagioneSociale as [Ragione Sociale] From TFornitori Order by RagioneSociale"),
+            QStringLiteral("TFornitori"));
+        bool numero = false;
+        const long long id = codice.toLongLong(&numero);
+        if (!numero || !cn_)
+            return;
+        txtID_Fornitore->setText(QString::number(id));
+        txtDesFornitore->setText(registry::ragioneSocialeFornitore(*cn_, id).value_or(QString()));
+    });
+}
+
+void frmPezziCarichi::cmdCercaCodArticolo_Click()
+{
+    frame::Intercetta([&] {
+        const QString codice = zoom(
+            QStringLiteral("Select Codice, Descrizione From TPezziSchedario Order by Descrizione"), QStringLiteral("Ricambi"));
+        if (codice.isEmpty())
+            return;
+        txtCodArt->setText(codice);
+        txtCodArt_LostFocus();
+    });
+}
+
+void frmPezziCarichi::txtCodArt_LostFocus()
+{
+    txtDescrizioneArticolo->clear();
+    const QString codice = txtCodArt->text();
+    if (codice.isEmpty() || !util_.CodiceArticoloValido(codice) || !cn_)
+        return;
+    frame::Intercetta([&] {
+        const Value d = cn_->scalar(QStringLiteral("Select Descrizione From TPezziSchedario Where Codice = ?"), {Value(codice)});
+        txtDescrizioneArticolo->setText(d.toString());
+    });
+}
+
+void frmPezziCarichi::resizeEvent(QResizeEvent* e)
+{
+    ui::ListDialog::resizeEvent(e);
+    ImpostaGrigliaDocumenti();
+}
+
+} // namespace fx::documenti

@@ -1,0 +1,81 @@
+#pragma once
+// The document list: the filters, the grid of the documents found (newest first) and the
+// commands on the current row. New and changed documents go through the modal editor;
+// afterwards only the document concerned is read again.
+#include "parts_documents/Documenti.h"
+#include "platform/ui/ListDialog.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace fx {
+class UtilFunctions;
+}
+namespace fx::frame {
+class clsEnhTextBox;
+}
+
+namespace fx::documenti {
+
+class frmPezziCarichi : public ui::ListDialog {
+    Q_OBJECT
+public:
+    frmPezziCarichi(QString strConn, QString cartellaPropria, UtilFunctions& util, QWidget* parent = nullptr);
+    ~frmPezziCarichi() override;
+
+    FiltriDocumenti filtri() const;
+    const Condizioni& condizioni() const { return condizioni_; }
+    // The description of the filters printed under the reports' titles.
+    QString titoloFiltri() const;
+
+    QGroupBox* FrameFiltri;
+    QLineEdit* txtDataDal;
+    QLineEdit* txtDataAl;
+    QLineEdit* txtNumDoc;
+    QLineEdit* txtAnnotazioni;
+    QComboBox* cboTipoMov;
+    QLineEdit* txtID_Fornitore;
+    QLineEdit* txtDesFornitore;
+    QPushButton* cmdCercaFornitore;
+    QLineEdit* txtCodArt;
+    QLineEdit* txtDescrizioneArticolo;
+    QPushButton* cmdCercaCodArticolo;
+    QPushButton* cmdCerca;
+    QPushButton* cmdReset;
+    QLabel* lblTotRecords;
+    QPushButton* cmdStampaMovim;
+
+protected:
+    void Form_Load() override;
+    void cmdInserisci_Click() override;
+    void cmdModifica_Click() override;
+    void cmdElimina_Click() override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void CercaDocumenti();
+    void cmdReset_Click();
+    void cmdStampaMovim_Click();
+    void cmdCercaFornitore_Click();
+    void cmdCercaCodArticolo_Click();
+    void txtCodArt_LostFocus();
+    void ImpostaGrigliaDocumenti();
+    // Shows the editor on the document (0: a new one); the ID it saved, 0 when none.
+    long long apriEditor(long long id);
+    // The document's row read again at `riga` (0: appended), or left out when it no longer
+    // matches the last search.
+    int aggiornaRiga(long long id, int riga);
+    QString zoom(const QString& sql, const QString& titolo);
+
+    QString strConn_;
+    QString cartella_;
+    UtilFunctions& util_;
+    Condizioni condizioni_;
+    frame::clsEnhTextBox* txtDataDalW_ = nullptr;
+    frame::clsEnhTextBox* txtDataAlW_ = nullptr;
+};
+
+} // namespace fx::documenti

@@ -1,0 +1,535 @@
+#include "parts_documents/frmPezziCarichiEdit.h"
+
+#include "components/lookup/ZoomGenerale.h"
+#include "main/frame/Errori.h"
+#include "main/frame/Finestre.h"
+#include "main/frame/clsEnhTextBox.h"
+#include "parts_documents/rptDocumento.h"
+#include "parts_registry/Articoli.h"
+#include "platform/db/Connection.h"
+#include "platform/report/Output.h"
+#include "platform/types/Dictionary.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Kit.h"
+#include "platform/ui/Twips.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace fx::documenti {
+
+namespace {
+
+const QColor ColoreCarico(128, 255, 128);
+const QColor ColoreScarico(255, 192, 192);
+const QColor ColoreTotali(224, 224, 224);
+const QString TitoloSalvataggio = QStringLiteral("Salvataggio Record");
+
+void colora(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c);
+    p.setColor(QPalette::Button, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QLineEdit* bloccata(QWidget* parent, const QString& nome)
+{
+    QLineEdit* b = ui::box(parent, nome);
+    b->setReadOnly(true);
+    return b;
+}
+
+} // namespace
+
+frmPezziCarichiEdit::frmPezziCarichiEdit(QString strConn, QString cartellaPropria, UtilFunctions& util, QWidget* parent)
+    : QDialog(parent),
+      strConn_(std::move(strConn)),
+      cartella_(std::move(cartellaPropria)),
+      util_(util),
+      righe_(std::make_unique<RigheDocumento>(util))
+{
+    setObjectName(QStringLiteral("frmPezziCarichiEdit"));
+    setWindowTitle(QStringLiteral("Edit Record"));
+    setModal(true);
+    auto* l = new QVBoxLayout(this);
+
+    auto* testata = new QGridLayout;
+    const auto campo = [&](const QString& testo, QWidget* w, int riga, int col) {
+        auto* e = new QLabel(testo, this);
+        e->setObjectName(QStringLiteral("lblCampo"));
+        e->setBuddy(w);
+        testata->addWidget(e, riga, col);
+        testata->addWidget(w, riga, col + 1);
+    };
+    cboTipoMov = ui::list(this, QStringLiteral("cboTipoMov"));
+    txtDataMovim = ui::box(this, QStringLiteral("txtDataMovim"), 10);
+    txtNumDoc = ui::box(this, QStringLiteral("txtNumDoc"), 30);
+    txtAnnotazione = ui::box(this, QStringLiteral("txtAnnotazione"), 100);
+    campo(QStringLiteral("Tipo Movim."), cboTipoMov, 0, 0);
+    campo(QStringLiteral("Data"), txtDataMovim, 0, 2);
+    campo(QStringLiteral("Numero Doc."), txtNumDoc, 0, 4);
+    campo(QStringLiteral("Annotazioni"), txtAnnotazione, 1, 0);
+    testata->addWidget(txtAnnotazione, 1, 1, 1, 5);
+    l->addLayout(testata);
+
+    FrameFornitore = new QGroupBox(this);
+    FrameFornitore->setObjectName(QStringLiteral("FrameFornitore"));
+    auto* fornitore = new QHBoxLayout(FrameFornitore);
+    fornitore->addWidget(new QLabel(QStringLiteral("Fornitore"), FrameFornitore));
+    cmdCercaFornitore = ui::button(FrameFornitore, QStringLiteral("cmdCercaFornitore"), QStringLiteral("..."));
+    txtID_Fornitore = bloccata(FrameFornitore, QStringLiteral("txtID_Fornitore"));
+    txtID_Fornitore->setText(QStringLiteral("0"));
+    colora(txtID_Fornitore, QColor(192, 255, 192));
+    txtDesFornitore = bloccata(FrameFornitore, QStringLiteral("txtDesFornitore"));
+    txtDesFornitore->setText(QStringLiteral("Tutti"));
+    fornitore->addWidget(cmdCercaFornitore);
+    fornitore->addWidget(txtID_Fornitore, 1);
+    fornitore->addWidget(txtDesFornitore, 5);
+    l->addWidget(FrameFornitore);
+
+    auto* prezzi = new QGroupBox(this);
+    prezzi->setObjectName(QStringLiteral("FramePrezziArticoli"));
+    auto* lp = new QHBoxLayout(prezzi);
+    auto* l4 = new QLabel(QStringLiteral("Inserisci l'Articolo con il suo Prezzo di ..."), prezzi);
+    l4->setObjectName(QStringLiteral("Label4"));
+    optTipoPrezzo0 = new QRadioButton(QStringLiteral("Acquisto"), prezzi);
+    optTipoPrezzo0->setObjectName(QStringLiteral("optTipoPrezzo0"));
+    optTipoPrezzo0->setChecked(true);
+    optTipoPrezzo1 = new QRadioButton(QStringLiteral("Vendita"), prezzi);
+    optTipoPrezzo1->setObjectName(QStringLiteral("optTipoPrezzo1"));
+    lp->addWidget(l4);
+    lp->addWidget(optTipoPrezzo0);
+    lp->addWidget(optTipoPrezzo1);
+    l->addWidget(prezzi);
+
+    auto* l3 = new QLabel(QStringLiteral("Articoli Movimentati"), this);
+    l3->setObjectName(QStringLiteral("Label3"));
+    l->addWidget(l3);
+    FG = new ui::Grid(this);
+    FG->setObjectName(QStringLiteral("FG"));
+    FG->setEditable(true);
+    l->addWidget(FG, 1);
+    auto* comandi = new QHBoxLayout;
+    cmdCercaArticoli = ui::button(this, QStringLiteral("cmdCercaArticoli"), QStringLiteral("Cerca Articoli"));
+    cmdEliminaRiga = ui::button(this, QStringLiteral("cmdEliminaRiga"), QStringLiteral("Elimina Riga"));
+    cmdApriSchedaRicambio = ui::button(this, QStringLiteral("cmdApriSchedaRicambio"), QStringLiteral("Scheda Articolo"));
+    cmdArchivioArticoli = ui::button(this, QStringLiteral("cmdArchivioArticoli"), QStringLiteral("Archivio Articoli"));
+    for (QWidget* w : {cmdCercaArticoli, cmdEliminaRiga, cmdApriSchedaRicambio, cmdArchivioArticoli}) comandi->addWidget(w);
+    comandi->addStretch();
+    const auto totale = [&](const QString& nome, const QString& etichetta, const QString& testo) {
+        auto* e = new QLabel(testo, this);
+        e->setObjectName(etichetta);
+        QLineEdit* b = bloccata(this, nome);
+        b->setText(QStringLiteral("0"));
+        b->setAlignment(Qt::AlignRight);
+        colora(b, ColoreTotali);
+        comandi->addWidget(e);
+        comandi->addWidget(b);
+        return b;
+    };
+    txtTotImp = totale(QStringLiteral("txtTotImp"), QStringLiteral("lblTotImp"), QStringLiteral("Imponibile"));
+    txtTotIva = totale(QStringLiteral("txtTotIva"), QStringLiteral("Label1"), QStringLiteral("Iva"));
+    txtTotDoc = totale(QStringLiteral("txtTotDoc"), QStringLiteral("Label2"), QStringLiteral("Totale"));
+    l->addLayout(comandi);
+
+    auto* scheda = new QHBoxLayout;
+    lblSchedaRiferimento = new QLabel(QStringLiteral("Riferimento Scheda di Riparazione"), this);
+    lblSchedaRiferimento->setObjectName(QStringLiteral("lblSchedaRiferimento"));
+    txtSchedaRiferimento = bloccata(this, QStringLiteral("txtSchedaRiferimento"));
+    LabelSbloccaRiparazione = new QLabel(QStringLiteral("La movimentazione riguarda una riparazione."), this);
+    LabelSbloccaRiparazione->setObjectName(QStringLiteral("LabelSbloccaRiparazione"));
+    cmdSbloccaPerModifiche = ui::button(this, QStringLiteral("cmdSbloccaPerModifiche"), QStringLiteral("Sblocca Per Modifiche"));
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             lblSchedaRiferimento, txtSchedaRiferimento, LabelSbloccaRiparazione, cmdSbloccaPerModifiche}) {
+        w->setVisible(false);
+        scheda->addWidget(w);
+    }
+    ui::setTag(txtSchedaRiferimento, QStringLiteral("0"));
+    l->addLayout(scheda);
+
+    auto* bottoni = new QFrame(this);
+    bottoni->setObjectName(QStringLiteral("FrameBottoni"));
+    auto* lb = new QHBoxLayout(bottoni);
+    cmdStampa = ui::button(bottoni, QStringLiteral("cmdStampa"), QStringLiteral("Stampa"));
+    cmdSalva = ui::button(bottoni, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
+    cmdChiudi = ui::button(bottoni, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
+    lb->addStretch();
+    for (QWidget* w : {cmdStampa, cmdSalva, cmdChiudi}) lb->addWidget(w);
+    l->addWidget(bottoni);
+
+    connect(cboTipoMov, &QComboBox::currentIndexChanged, this, [this] { cboTipoMov_Click(); });
+    connect(cmdCercaFornitore, &QPushButton::clicked, this, [this] { cmdCercaFornitore_Click(); });
+    connect(cmdSbloccaPerModifiche, &QPushButton::clicked, this, [this] { cmdSbloccaPerModifiche_Click(); });
+    connect(cmdChiudi, &QPushButton::clicked, this, [this] { cmdChiudi_Click(); });
+    connect(cmdSalva, &QPushButton::clicked, this, [this] { cmdSalva_Click(); });
+    connect(cmdStampa, &QPushButton::clicked, this, [this] { cmdStampa_Click(); });
+    connect(cmdCercaArticoli, &QPushButton::clicked, this, [this] { cmdCercaArticoli_Click(); });
+    connect(cmdEliminaRiga, &QPushButton::clicked, this, [this] { cmdEliminaRiga_Click(); });
+    connect(cmdApriSchedaRicambio, &QPushButton::clicked, this, [this] { cmdApriSchedaRicambio_Click(); });
+    connect(cmdArchivioArticoli, &QPushButton::clicked, this, [this] { cmdArchivioArticoli_Click(); });
+    connect(FG, &ui::Grid::beforeEdit, this, &frmPezziCarichiEdit::FG_BeforeEdit);
+    connect(FG, &ui::Grid::afterEdit, this, &frmPezziCarichiEdit::FG_AfterEdit);
+    // Every edit of the header counts as a change.
+    for (QLineEdit* b : {txtDataMovim, txtNumDoc, txtAnnotazione, txtID_Fornitore})
+        connect(b, &QLineEdit::textEdited, this, [this] { modificato_ = true; });
+    connect(txtID_Fornitore, &QLineEdit::textChanged, this, [this] {
+        if (!caricamento_)
+            modificato_ = true;
+    });
+    txtID_Fornitore->installEventFilter(this);
+    cboTipoMov->installEventFilter(this);
+    ui::resizeTwips(this, 11500, 8000);
+}
+
+frmPezziCarichiEdit::~frmPezziCarichiEdit()
+{
+    // The wrappers go before their boxes, which would otherwise still call them while they
+    // are being destroyed.
+    delete txtNumDocW_;
+    delete txtDataMovimW_;
+}
+
+void frmPezziCarichiEdit::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!caricato_)
+        Form_Load();
+}
+
+void frmPezziCarichiEdit::Form_Load()
+{
+    if (caricato_)
+        return;
+    caricato_ = true;
+    caricamento_ = true;
+    const bool ok = frame::Intercetta([&] {
+        ImpostaFinestra();
+        CaricaDocumento();
+    });
+    caricamento_ = false;
+    modificato_ = false;
+    if (!ok)
+        reject();
+}
+
+void frmPezziCarichiEdit::ImpostaFinestra()
+{
+    cn_ = db::Connection::open(strConn_);
+    txtNumDocW_ = new frame::clsEnhTextBox(this);
+    txtNumDocW_->SetProp(txtNumDoc, QString(), true, true);
+    txtDataMovimW_ = new frame::clsEnhTextBox(this);
+    txtDataMovimW_->SetProp(txtDataMovim, QStringLiteral("Data"), true, true);
+    txtDataMovim->setText(italian::formatDate(QDate::currentDate()));
+    cboTipoMov->addItems({QStringLiteral("E - Carico"), QStringLiteral("U - Scarico")});
+    cboTipoMov->setCurrentIndex(0);
+    cboTipoMov_Click();
+
+    FG->setCols(ColonneRighe);
+    FG->setRows(righe_->righe());
+    const int larghezza = FG->gridWidthTwips();
+    FG->setColWidth(0, 100);
+    for (int c = 1; c < ColonneRighe; ++c) {
+        const LayoutColonna& lc = layoutRighe()[size_t(c)];
+        FG->setColWidth(c, int(std::floor(larghezza * lc.quota)));
+        FG->setColAlignment(c, (lc.aDestra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+}
+
+void frmPezziCarichiEdit::CaricaDocumento()
+{
+    if (IDRecord == 0) {
+        numeroProposto_ = proponiNumeroDoc(*cn_, tipoMov(), QDateTime::currentDateTime());
+        txtNumDoc->setText(numeroProposto_);
+        mostraRighe();
+        return;
+    }
+    const std::optional<Testata> t = caricaTestata(*cn_, IDRecord);
+    if (!t)
+        throw db::DbError(3021, QStringLiteral("Il documento non esiste pi\u00f9."));
+    txtNumDoc->setText(t->numDoc);
+    numeroProposto_ = t->numDoc;
+    txtDataMovim->setText(t->dataMovim);
+    txtAnnotazione->setText(t->annotazione);
+    txtID_Fornitore->setText(QString::number(t->idFornitore));
+    if (t->idFornitore != 0 && !t->fornitore.isEmpty())
+        txtDesFornitore->setText(t->fornitore);
+    cboTipoMov->setCurrentIndex(t->tipoMov == Scarico ? 1 : 0);
+    ui::setTag(txtSchedaRiferimento, QString::number(t->idScheda));
+    if (!t->riferimentoScheda.isEmpty()) {
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 lblSchedaRiferimento, txtSchedaRiferimento, LabelSbloccaRiparazione, cmdSbloccaPerModifiche})
+            w->setVisible(true);
+        txtSchedaRiferimento->setText(t->riferimentoScheda);
+        BloccaDocumento(true);
+    }
+    righe_->carica(caricaRighe(*cn_, IDRecord));
+    mostraRighe();
+}
+
+int frmPezziCarichiEdit::tipoMov() const
+{
+    return cboTipoMov->currentIndex() == 1 ? Scarico : Carico;
+}
+
+void frmPezziCarichiEdit::BloccaDocumento(bool blocca)
+{
+    for (QLineEdit* b : {txtDataMovim, txtNumDoc, txtAnnotazione}) b->setReadOnly(blocca);
+    for (QWidget* w : std::initializer_list<QWidget*>{FG, cmdEliminaRiga, cmdSalva, cmdCercaArticoli, cmdCercaFornitore})
+        w->setEnabled(!blocca);
+}
+
+void frmPezziCarichiEdit::cboTipoMov_Click()
+{
+    if (cboTipoMov->count() > 1)
+        colora(cboTipoMov, cboTipoMov->currentIndex() == 0 ? ColoreCarico : ColoreScarico);
+    if (caricamento_ || IDRecord != 0 || !cn_)
+        return;
+    frame::Intercetta([&] {
+        numeroProposto_ = proponiNumeroDoc(*cn_, tipoMov(), QDateTime::currentDateTime());
+        txtNumDoc->setText(numeroProposto_);
+    });
+    modificato_ = true;
+}
+
+void frmPezziCarichiEdit::cmdCercaFornitore_Click()
+{
+    frame::Intercetta([&] {
+        QString codice;
+        {
+            lookup::ZoomGenerale zoom;
+            Dictionary d;
+            d.set(QStringLiteral("StrConn"), strConn_);
+            d.set(QStringLiteral("strSqlSelectGenerica"),
+                QStringLiteral("Select ID as Codice, RagioneSociale From TFornitori Order by RagioneSociale"));
+            d.set(QStringLiteral("strTitoloGenerico"), QStringLiteral("Fornitori"));
+            zoom.Avvia(d);
+            codice = zoom.GetCodiceSelezionato().toString();
+        }
+        bool numero = false;
+        const long long id = codice.toLongLong(&numero);
+        if (!numero || !cn_)
+            return;
+        txtID_Fornitore->setText(QString::number(id));
+        txtDesFornitore->setText(registry::ragioneSocialeFornitore(*cn_, id).value_or(QString()));
+        modificato_ = true;
+    });
+}
+
+void frmPezziCarichiEdit::cmdSbloccaPerModifiche_Click()
+{
+    ui::MsgBox(QStringLiteral("Adesso \u00e8 possibile modificare la registrazione"), ui::OkOnly, QStringLiteral("Conferma"));
+    BloccaDocumento(false);
+}
+
+void frmPezziCarichiEdit::cmdChiudi_Click()
+{
+    if (IDRecord != 0 && !modificato_) {
+        reject();
+        return;
+    }
+    if (ui::MsgBox(QStringLiteral("I dati sono stati modificati. Salvare le modifiche prima di chiudere?"), ui::YesNo,
+            QStringLiteral("Conferma"))
+        != ui::MsgBoxResult::Yes) {
+        reject();
+        return;
+    }
+    if (SalvaDocumento())
+        accept();
+}
+
+void frmPezziCarichiEdit::cmdSalva_Click()
+{
+    if (SalvaDocumento())
+        accept();
+}
+
+void frmPezziCarichiEdit::cmdStampa_Click()
+{
+    if (!SalvaDocumento())
+        return;
+    frame::Intercetta([&] {
+        // The report reads on a connection of its own, after the save's commit.
+        const auto cn = db::Connection::open(strConn_);
+        report::showPreview(componiDocumento(*cn, NuovoRecordSalvato), this);
+    });
+    accept();
+}
+
+bool frmPezziCarichiEdit::SalvaDocumento()
+{
+    if (!cn_ || txtNumDoc->text().isEmpty())
+        return false;
+    Documento d;
+    d.id = IDRecord;
+    d.tipoMov = tipoMov();
+    d.dataMovim = txtDataMovim->text();
+    d.numDoc = txtNumDoc->text();
+    d.numeroProposto = numeroProposto_;
+    d.annotazione = txtAnnotazione->text();
+    d.idFornitore = txtID_Fornitore->text().toLongLong();
+    d.totaleDoc = righe_->totali().totale;
+    d.righe = righe_->daSalvare();
+    if (d.tipoMov == Scarico && d.idFornitore != 0
+        && ui::MsgBox(MsgScaricoFornitore, ui::YesNo, QStringLiteral("Attenzione")) != ui::MsgBoxResult::Yes)
+        return false;
+    try {
+        const EsitoSalvataggio e = documenti::SalvaDocumento(*cn_, d);
+        switch (e.stato) {
+        case EsitoSalvataggio::Stato::NumeroVuoto:
+            return false;
+        case EsitoSalvataggio::Stato::NumeroDuplicato:
+            ui::MsgBox(MsgNumeroDuplicato, ui::OkOnly, QStringLiteral("Attenzione"));
+            return false;
+        case EsitoSalvataggio::Stato::DataErrata:
+            ui::MsgBox(QStringLiteral("Errore 13 Tipo non corrispondente"), ui::Critical, TitoloSalvataggio);
+            return false;
+        case EsitoSalvataggio::Stato::Salvato:
+            break;
+        }
+        NuovoRecordSalvato = e.id;
+        // Saved once, the document is this row: a second save updates it.
+        IDRecord = e.id;
+        txtNumDoc->setText(e.numDoc);
+        numeroProposto_ = e.numDoc;
+        modificato_ = false;
+        if (!e.avviso.isEmpty())
+            ui::MsgBox(e.avviso, ui::OkOnly, QStringLiteral("Avviso"));
+        return true;
+    } catch (const std::exception& ex) {
+        ui::MsgBox(QStringLiteral("Errore ") + QString::number(errorNumber(ex)) + u' ' + errorDescription(ex), ui::Critical,
+            TitoloSalvataggio);
+        return false;
+    }
+}
+
+void frmPezziCarichiEdit::mostraRighe()
+{
+    FG->setRows(righe_->righe());
+    for (int r = 0; r < righe_->righe(); ++r)
+        for (int c = 1; c < ColonneRighe; ++c)
+            if (FG->textMatrix(r, c) != righe_->testo(r, c))
+                FG->setTextMatrix(r, c, righe_->testo(r, c));
+    txtTotImp->setText(importo(righe_->totali().imponibile));
+    txtTotIva->setText(importo(righe_->totali().iva));
+    txtTotDoc->setText(importo(righe_->totali().totale));
+}
+
+void frmPezziCarichiEdit::FG_BeforeEdit(int /*row*/, int col, bool* cancel)
+{
+    const int massimo = layoutRighe()[size_t(col)].lunghezzaMassima;
+    if (massimo < 0) {
+        *cancel = true;
+        return;
+    }
+    FG->setEditMaxLength(massimo);
+}
+
+void frmPezziCarichiEdit::FG_AfterEdit(int row, int col)
+{
+    righe_->setTesto(row, col, FG->textMatrix(row, col));
+    modificato_ = true;
+    frame::Intercetta([&] { righe_->dopoModifica(*cn_, row, col, optTipoPrezzo0->isChecked()); });
+    mostraRighe();
+    FG->select(righe_->rigaCorrente(), righe_->colCorrente());
+}
+
+void frmPezziCarichiEdit::cmdCercaArticoli_Click()
+{
+    frame::Intercetta([&] {
+        QString codice;
+        {
+            lookup::ZoomGenerale zoom;
+            Dictionary d;
+            d.set(QStringLiteral("StrConn"), strConn_);
+            d.set(QStringLiteral("strSqlSelectGenerica"),
+                QStringLiteral("Select ID, Codice, Descrizione From TPezziSchedario Order by Descrizione"));
+            d.set(QStringLiteral("strTitoloGenerico"), QStringLiteral("Ricambi"));
+            zoom.Avvia(d);
+            codice = zoom.GetCodiceSelezionato().toString();
+        }
+        bool numero = false;
+        const long long id = codice.toLongLong(&numero);
+        if (!numero || !righe_->aggiungiArticolo(*cn_, id, optTipoPrezzo0->isChecked()))
+            return;
+        modificato_ = true;
+        mostraRighe();
+        FG->select(righe_->rigaCorrente(), righe_->colCorrente());
+    });
+}
+
+void frmPezziCarichiEdit::cmdEliminaRiga_Click()
+{
+    const int riga = FG->row();
+    if (riga < 1)
+        return;
+    if (ui::MsgBox(QStringLiteral("Eliminare la riga selezionata?"), ui::YesNo, QStringLiteral("Conferma"))
+        != ui::MsgBoxResult::Yes)
+        return;
+    righe_->eliminaRiga(riga);
+    modificato_ = true;
+    mostraRighe();
+}
+
+void frmPezziCarichiEdit::avviaSchedario(const QString& codice)
+{
+    QString errore;
+    if (!frame::Finestre::avvia(QDir(cartella_).filePath(QStringLiteral("PezziSchedario")), {strConn_, codice}, &errore))
+        throw fx::Error(53, QStringLiteral("PezziCarichi"), errore);
+}
+
+void frmPezziCarichiEdit::cmdApriSchedaRicambio_Click()
+{
+    const int riga = FG->row();
+    if (riga < 1 || FG->textMatrix(riga, ColCodice).isEmpty())
+        return;
+    // An article whose program cannot start is no reason to stop the editing.
+    try {
+        avviaSchedario(FG->textMatrix(riga, ColCodice));
+    } catch (const std::exception&) {
+    }
+}
+
+void frmPezziCarichiEdit::cmdArchivioArticoli_Click()
+{
+    frame::Intercetta([&] { avviaSchedario(QString()); });
+}
+
+bool frmPezziCarichiEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtID_Fornitore && event->type() == QEvent::KeyPress) {
+        const int tasto = static_cast<QKeyEvent*>(event)->key();
+        if (tasto == Qt::Key_Delete || tasto == Qt::Key_Cancel) {
+            txtID_Fornitore->setText(QStringLiteral("0"));
+            txtDesFornitore->clear();
+            return true;
+        }
+    }
+    // The type of a stored document cannot change: the focus goes on to the notes.
+    if (watched == cboTipoMov && event->type() == QEvent::FocusIn && IDRecord != 0) {
+        txtAnnotazione->setFocus();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmPezziCarichiEdit::done(int r)
+{
+    cn_.reset();
+    QDialog::done(r);
+}
+
+} // namespace fx::documenti

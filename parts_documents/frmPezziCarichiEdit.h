@@ -1,0 +1,112 @@
+#pragma once
+// One load or unload document: the header (type, date, number, supplier, notes), the lines
+// on the grid FG and the totals. A job card's document opens locked until "Sblocca Per
+// Modifiche". The save writes header and lines in one transaction (Documenti.h); every edit
+// marks the document changed, so "Chiudi" asks before losing it.
+#include "parts_documents/Righe.h"
+
+#include <QDialog>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace fx {
+class UtilFunctions;
+}
+namespace fx::db {
+class Connection;
+}
+namespace fx::frame {
+class clsEnhTextBox;
+}
+namespace fx::ui {
+class Grid;
+}
+
+namespace fx::documenti {
+
+class frmPezziCarichiEdit : public QDialog {
+    Q_OBJECT
+public:
+    frmPezziCarichiEdit(QString strConn, QString cartellaPropria, UtilFunctions& util, QWidget* parent = nullptr);
+    ~frmPezziCarichiEdit() override;
+
+    long long IDRecord = 0;
+    long long NuovoRecordSalvato = 0;
+
+    // Loads the window (also run by the first show).
+    void Form_Load();
+    bool modificato() const { return modificato_; }
+    const RigheDocumento& righe() const { return *righe_; }
+
+    QComboBox* cboTipoMov;
+    QLineEdit* txtDataMovim;
+    QLineEdit* txtNumDoc;
+    QLineEdit* txtAnnotazione;
+    QGroupBox* FrameFornitore;
+    QPushButton* cmdCercaFornitore;
+    QLineEdit* txtID_Fornitore;
+    QLineEdit* txtDesFornitore;
+    QRadioButton* optTipoPrezzo0;
+    QRadioButton* optTipoPrezzo1;
+    ui::Grid* FG;
+    QPushButton* cmdCercaArticoli;
+    QPushButton* cmdEliminaRiga;
+    QPushButton* cmdApriSchedaRicambio;
+    QPushButton* cmdArchivioArticoli;
+    QLineEdit* txtTotImp;
+    QLineEdit* txtTotIva;
+    QLineEdit* txtTotDoc;
+    QLabel* lblSchedaRiferimento;
+    QLineEdit* txtSchedaRiferimento;
+    QLabel* LabelSbloccaRiparazione;
+    QPushButton* cmdSbloccaPerModifiche;
+    QPushButton* cmdStampa;
+    QPushButton* cmdSalva;
+    QPushButton* cmdChiudi;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int r) override;
+
+private:
+    void ImpostaFinestra();
+    void CaricaDocumento();
+    void BloccaDocumento(bool blocca);
+    int tipoMov() const;
+    void cboTipoMov_Click();
+    void cmdCercaFornitore_Click();
+    void cmdSbloccaPerModifiche_Click();
+    void cmdChiudi_Click();
+    void cmdSalva_Click();
+    void cmdStampa_Click();
+    void cmdCercaArticoli_Click();
+    void cmdEliminaRiga_Click();
+    void cmdApriSchedaRicambio_Click();
+    void cmdArchivioArticoli_Click();
+    void FG_BeforeEdit(int row, int col, bool* cancel);
+    void FG_AfterEdit(int row, int col);
+    bool SalvaDocumento();
+    void mostraRighe();
+    void avviaSchedario(const QString& codice);
+
+    QString strConn_;
+    QString cartella_;
+    UtilFunctions& util_;
+    std::unique_ptr<db::Connection> cn_;
+    std::unique_ptr<RigheDocumento> righe_;
+    frame::clsEnhTextBox* txtNumDocW_ = nullptr;
+    frame::clsEnhTextBox* txtDataMovimW_ = nullptr;
+    QString numeroProposto_;
+    bool caricamento_ = false;
+    bool caricato_ = false;
+    bool modificato_ = false;
+};
+
+} // namespace fx::documenti

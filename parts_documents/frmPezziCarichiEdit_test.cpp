@@ -1,0 +1,347 @@
+// The document editor on both engines: the proposal by type with its colours, the job
+// card's lock, lines typed in the grid and saved exactly, the close question, the checks
+// of the save, the print and the registry started on an article.
+#include "parts_documents/DocumentiDiProva.h"
+
+#include "main/frame/Finestre.h"
+#include "parts_documents/frmPezziCarichiEdit.h"
+#include "platform/report/Output.h"
+#include "platform/report/ReportTestSupport.h"
+#include "platform/ui/DialogScript.h"
+#include "platform/ui/Grid.h"
+#include "testsupport/Modale.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace fx;
+using namespace fx::documenti;
+
+namespace {
+
+class EditorMovimenti : public test::DocumentiDiProva {
+protected:
+    void TearDown() override
+    {
+        report::setPreviewHook({});
+        frame::Finestre::impostaAvviatore({});
+        f_.reset();
+        DocumentiDiProva::TearDown();
+    }
+    frmPezziCarichiEdit& apri(long long id = 0)
+    {
+        f_ = std::make_unique<frmPezziCarichiEdit>(database().connectionString(), cartella_.path(), *util);
+        f_->IDRecord = id;
+        f_->show();
+        return *f_;
+    }
+    // Types the text into the grid's cell and leaves it.
+    static void digita(frmPezziCarichiEdit& f, int riga, int col, const char* testo)
+    {
+        f.FG->setTextMatrix(riga, col, QString::fromUtf8(testo));
+        emit f.FG->afterEdit(riga, col);
+    }
+    static QColor sfondo(QWidget* w) { return w->palette().color(QPalette::Base); }
+    long long documenti() { return conta(QStringLiteral("Select Count(*) From TPezziCarichi")); }
+
+    QTemporaryDir cartella_;
+    std::unique_ptr<frmPezziCarichiEdit> f_;
+};
+
+TEST_P(EditorMovimenti, ANewDocumentProposesItsNumberByTypeInTheTypesColour)
+{
+    for (const char* n : {"7", "12", "12bis"}) documento(n, Scarico, "01/12/2026");
+    frmPezziCarichiEdit& f = apri();
+    EXPECT_EQ(f.windowTitle(), "Edit Record");
+    EXPECT_EQ(f.cboTipoMov->currentText(), "E - Carico");
+    EXPECT_EQ(f.txtDataMovim->text(), italian::formatDate(QDate::currentDate()));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^20\\d{12}$")).match(f.txtNumDoc->text()).hasMatch())
+        << f.txtNumDoc->text().toStdString();
+    EXPECT_EQ(sfondo(f.cboTipoMov), QColor(128, 255, 128));
+    EXPECT_EQ(f.txtID_Fornitore->text(), "0");
+    EXPECT_EQ(f.txtDesFornitore->text(), "Tutti");
+    EXPECT_TRUE(f.optTipoPrezzo0->isChecked());
+    EXPECT_FALSE(f.txtSchedaRiferimento->isVisible());
+
+    f.cboTipoMov->setCurrentIndex(1);
+    EXPECT_EQ(f.txtNumDoc->text(), "13");
+    EXPECT_EQ(sfondo(f.cboTipoMov), QColor(255, 192, 192));
+    // A typed number gives way to the proposal of the other type.
+    f.txtNumDoc->setText(QStringLiteral("99"));
+    f.cboTipoMov->setCurrentIndex(0);
+    EXPECT_EQ(f.txtNumDoc->text().size(), 14);
+}
+
+TEST_P(EditorMovimenti, AJobCardsDocumentOpensLockedUntilItIsUnlocked)
+{
+    const long long id = documento("3", Scarico, "01/12/2026", {{QStringLiteral("DSP01"), 1, euro("15"), 22}}, scheda_);
+    frmPezziCarichiEdit& f = apri(id);
+    EXPECT_EQ(f.cboTipoMov->currentText(), "U - Scarico");
+    EXPECT_TRUE(f.txtSchedaRiferimento->isVisible());
+    EXPECT_EQ(f.txtSchedaRiferimento->text(), "321 del 02/11/2026");
+    EXPECT_TRUE(f.LabelSbloccaRiparazione->isVisible());
+    const auto bloccato = [&](bool atteso) {
+        for (QLineEdit* b : {f.txtDataMovim, f.txtNumDoc, f.txtAnnotazione}) EXPECT_EQ(b->isReadOnly(), atteso);
+        for (QWidget* w :
+            std::initializer_list<QWidget*>{f.FG, f.cmdEliminaRiga, f.cmdSalva, f.cmdCercaArticoli, f.cmdCercaFornitore})
+            EXPECT_EQ(w->isEnabled(), !atteso) << w->objectName().toStdString();
+        EXPECT_TRUE(f.cmdStampa->isEnabled());
+        EXPECT_TRUE(f.cmdApriSchedaRicambio->isEnabled());
+    };
+    bloccato(true);
+    // The type of a stored document cannot be changed: the focus goes on to the notes.
+    QApplication::setActiveWindow(&f);
+    f.cboTipoMov->setFocus();
+    EXPECT_TRUE(f.txtAnnotazione->hasFocus());
+    ui::DialogScript risposte;
+    f.cmdSbloccaPerModifiche->click();
+    ASSERT_EQ(risposte.messages().size(), 1u);
+    EXPECT_EQ(risposte.messages()[0], "Adesso \u00e8 possibile modificare la registrazione");
+    EXPECT_EQ(risposte.last().title, "Conferma");
+    bloccato(false);
+    EXPECT_TRUE(f.cmdSbloccaPerModifiche->isVisible());
+
+    // Saved after the unlock, it keeps its card.
+    digita(f, 2, ColCodice, "BAT02");
+    f.cmdSalva->click();
+    EXPECT_EQ(conta(QStringLiteral("Select ID_Scheda From TPezziCarichi Where ID = ?"), {Value(id)}), scheda_);
+    EXPECT_EQ(conta(QStringLiteral("Select Count(*) From TRicambiMovim Where EU = -1")), 2);
+
+    // The card deleted meanwhile: editable and without a reference.
+    db().execute(QStringLiteral("Delete From TApparecchi"));
+    frmPezziCarichiEdit& g = apri(id);
+    EXPECT_FALSE(g.txtSchedaRiferimento->isVisible());
+    EXPECT_TRUE(g.cmdSalva->isEnabled());
+}
+
+TEST_P(EditorMovimenti, TheLinesTypedInTheGridAreWhatTheSaveStores)
+{
+    frmPezziCarichiEdit& f = apri();
+    digita(f, 1, ColCodice, "8001234567890");
+    EXPECT_EQ(f.FG->textMatrix(1, ColCodice), "DSP01");
+    EXPECT_EQ(f.FG->textMatrix(1, ColDescrizione), "Display");
+    EXPECT_EQ(f.FG->col(), ColQta);
+    digita(f, 1, ColQta, "2");
+    digita(f, 1, ColPrezzo, "10");
+    digita(f, 2, ColCodice, "bat02");
+    digita(f, 2, ColPrezzo, "2.25");
+    digita(f, 3, ColCodice, "INESISTENTE?");
+    digita(f, 4, ColCodice, "nessuno");
+    EXPECT_EQ(f.FG->textMatrix(4, ColDescrizione), "INESISTENTE");
+    EXPECT_EQ(f.FG->textMatrix(4, ColCodice), "");
+    EXPECT_EQ(f.txtTotImp->text(), "22,25");
+    EXPECT_EQ(f.txtTotIva->text(), "4,63");
+    EXPECT_EQ(f.txtTotDoc->text(), "26,88");
+    // A row removed leaves the totals of the rest.
+    digita(f, 5, ColCodice, "DSP01");
+    EXPECT_EQ(f.txtTotDoc->text(), "39,08");
+    ui::DialogScript risposte;
+    risposte.answer(ui::MsgBoxResult::Yes);
+    f.FG->select(5, 1);
+    f.cmdEliminaRiga->click();
+    EXPECT_EQ(f.txtTotDoc->text(), "26,88");
+
+    f.txtAnnotazione->setText(QStringLiteral("Acquisto d'urgenza"));
+    f.cmdSalva->click();
+    EXPECT_FALSE(f.isVisible());
+    ASSERT_NE(f.NuovoRecordSalvato, 0);
+    const auto testata
+        = database().rows(QStringLiteral("Select ID, TipoMov, Annotazione, TotaleDoc, ID_Scheda From TPezziCarichi"));
+    ASSERT_EQ(testata.size(), 1u);
+    EXPECT_EQ(testata[0][0].toInt(), f.NuovoRecordSalvato);
+    EXPECT_EQ(testata[0][1].toInt(), 1);
+    EXPECT_EQ(testata[0][2].toString(), "Acquisto d'urgenza");
+    EXPECT_EQ(testata[0][3].toCurrency().rounded(2), euro("26,88"));
+    EXPECT_EQ(testata[0][4].toInt(), 0);
+    const auto righe
+        = database().rows(QStringLiteral("Select CodiceArticolo, Qta, Prezzo, AliqIva, EU From TRicambiMovim Order By ID"));
+    ASSERT_EQ(righe.size(), 2u);
+    EXPECT_EQ(righe[0][0].toString(), "DSP01");
+    EXPECT_EQ(righe[0][1].toInt(), 2);
+    EXPECT_EQ(righe[1][0].toString(), "BAT02");
+    EXPECT_EQ(righe[1][2].toCurrency(), euro("2,25"));
+    EXPECT_EQ(ultimoAcquisto("DSP01"), euro("10"));
+    EXPECT_EQ(ultimoAcquisto("BAT02"), euro("2,25"));
+
+    // Opened again, it shows the same lines and totals.
+    frmPezziCarichiEdit& g = apri(testata[0][0].toInt());
+    EXPECT_EQ(g.FG->textMatrix(2, ColCodice), "BAT02");
+    EXPECT_EQ(g.FG->textMatrix(2, ColPrezzo), "2,25");
+    EXPECT_EQ(g.txtTotDoc->text(), "26,88");
+}
+
+TEST_P(EditorMovimenti, ChiudiAsksWheneverTheDocumentChanged)
+{
+    ui::DialogScript risposte;
+    risposte.answer(ui::MsgBoxResult::No);
+    frmPezziCarichiEdit& f = apri();
+    f.cmdChiudi->click();
+    ASSERT_EQ(risposte.messages().size(), 1u);
+    EXPECT_EQ(risposte.messages()[0], "I dati sono stati modificati. Salvare le modifiche prima di chiudere?");
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(documenti(), 0);
+
+    const long long id = documento("A1", Carico, "01/12/2026", {{QStringLiteral("DSP01"), 1, euro("15"), 22}});
+    frmPezziCarichiEdit& g = apri(id);
+    g.cmdChiudi->click();
+    EXPECT_EQ(risposte.messages().size(), 1u); // untouched: no question
+    EXPECT_FALSE(g.isVisible());
+
+    // Only the notes changed: the question comes, and Yes saves them.
+    frmPezziCarichiEdit& h = apri(id);
+    QTest::keyClicks(h.txtAnnotazione, QStringLiteral("nuova nota"));
+    risposte.answer(ui::MsgBoxResult::Yes);
+    h.cmdChiudi->click();
+    EXPECT_EQ(risposte.messages().size(), 2u);
+    EXPECT_FALSE(h.isVisible());
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("Select Annotazione From TPezziCarichi Where ID = ?"), {Value(id)}).toString(), "nuova nota");
+}
+
+TEST_P(EditorMovimenti, TheSavesChecksKeepTheWindowOpenWithNothingWritten)
+{
+    documento("F1", Carico, "01/12/2026", {}, 0, fornitore_);
+    ui::DialogScript risposte;
+    frmPezziCarichiEdit& f = apri();
+    f.txtNumDoc->clear();
+    f.cmdSalva->click();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(risposte.requests().empty());
+
+    f.txtNumDoc->setText(QStringLiteral("F1"));
+    f.txtID_Fornitore->setText(QString::number(fornitore_));
+    f.cmdSalva->click();
+    ASSERT_EQ(risposte.messages().size(), 1u);
+    EXPECT_EQ(risposte.messages()[0], MsgNumeroDuplicato);
+    EXPECT_TRUE(f.isVisible());
+
+    f.cboTipoMov->setCurrentIndex(1);
+    f.txtID_Fornitore->setText(QString::number(fornitore_));
+    risposte.answer(ui::MsgBoxResult::No);
+    f.cmdSalva->click();
+    ASSERT_EQ(risposte.messages().size(), 2u);
+    EXPECT_EQ(risposte.messages()[1], MsgScaricoFornitore);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(documenti(), 1);
+
+    // Delete in the supplier box: no supplier.
+    QTest::keyClick(f.txtID_Fornitore, Qt::Key_Delete);
+    EXPECT_EQ(f.txtID_Fornitore->text(), "0");
+    EXPECT_EQ(f.txtDesFornitore->text(), "");
+}
+
+TEST_P(EditorMovimenti, AnUnloadNumberTakenMeanwhileIsReplacedAndTold)
+{
+    frmPezziCarichiEdit& f = apri();
+    f.cboTipoMov->setCurrentIndex(1);
+    EXPECT_EQ(f.txtNumDoc->text(), "1");
+    documento("1", Scarico, "01/12/2026", {}, scheda_); // the job card, meanwhile
+    digita(f, 1, ColCodice, "DSP01");
+    ui::DialogScript risposte;
+    f.cmdSalva->click();
+    ASSERT_EQ(risposte.messages().size(), 1u);
+    EXPECT_TRUE(risposte.messages()[0].contains(QStringLiteral("numero 2"))) << risposte.messages()[0].toStdString();
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("Select NumDoc From TPezziCarichi Where ID = ?"), {Value(f.NuovoRecordSalvato)}).toString(),
+        "2");
+}
+
+TEST_P(EditorMovimenti, StampaSavesFirstThenPreviewsTheDocument)
+{
+    frmPezziCarichiEdit& f = apri();
+    f.txtNumDoc->setText(QStringLiteral("C-2026-1"));
+    digita(f, 1, ColCodice, "DSP01");
+    QString testo, titolo;
+    report::setPreviewHook([&](report::Preview& p) {
+        titolo = p.windowTitle();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("documento.pdf"));
+        report::writePdf(p.document(), pdf);
+        testo = report::test::pdfText(pdf, true);
+        p.close();
+    });
+    f.cmdStampa->click();
+    EXPECT_EQ(titolo, "Movimentazione di Magazzino");
+    EXPECT_TRUE(testo.contains(QStringLiteral("C-2026-1"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("CARICO")));
+    EXPECT_TRUE(testo.contains(QStringLiteral("Display")));
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.IDRecord, f.NuovoRecordSalvato);
+    EXPECT_EQ(documenti(), 1);
+}
+
+TEST_P(EditorMovimenti, TheArticleCommandsStartTheRegistryFromThisFolder)
+{
+    std::vector<std::pair<QString, QStringList>> avviati;
+    frame::Finestre::impostaAvviatore([&](const QString& programma, const QStringList& campi, QString*) {
+        avviati.emplace_back(programma, campi);
+        return true;
+    });
+    frmPezziCarichiEdit& f = apri();
+    f.FG->select(1, 1);
+    f.cmdApriSchedaRicambio->click();
+    EXPECT_TRUE(avviati.empty());
+    digita(f, 1, ColCodice, "DSP01");
+    f.FG->select(1, 1);
+    f.cmdApriSchedaRicambio->click();
+    f.cmdArchivioArticoli->click();
+    ASSERT_EQ(avviati.size(), 2u);
+    const QString programma = QDir(cartella_.path()).filePath(QStringLiteral("PezziSchedario"));
+    EXPECT_EQ(avviati[0].first, programma);
+    EXPECT_EQ(avviati[0].second, (QStringList{database().connectionString(), QStringLiteral("DSP01")}));
+    EXPECT_EQ(avviati[1].second, (QStringList{database().connectionString(), QString()}));
+
+    // A registry that cannot start: quiet for the article, told for the list.
+    frame::Finestre::impostaAvviatore([](const QString&, const QStringList&, QString* errore) {
+        *errore = QStringLiteral("manca");
+        return false;
+    });
+    ui::DialogScript risposte;
+    f.cmdApriSchedaRicambio->click();
+    EXPECT_TRUE(risposte.requests().empty());
+    f.cmdArchivioArticoli->click();
+    EXPECT_EQ(risposte.messages().size(), 1u);
+}
+
+TEST_P(EditorMovimenti, TheLookupsFillTheSupplierAndTheNextFreeRow)
+{
+    frmPezziCarichiEdit& f = apri();
+    const auto scegli = [](int riga) {
+        test::QuandoSiApre<QDialog>([riga](QDialog* w) {
+            auto* fg = w->findChild<ui::Grid*>(QStringLiteral("FG"));
+            ASSERT_NE(fg, nullptr);
+            fg->setFocus();
+            fg->select(riga, 1);
+            QTest::keyClick(fg, Qt::Key_Return);
+        });
+    };
+    scegli(1);
+    f.cmdCercaFornitore->click();
+    EXPECT_EQ(f.txtID_Fornitore->text(), QString::number(fornitore_));
+    EXPECT_EQ(f.txtDesFornitore->text(), "Ricambi Srl");
+    // Closed without a choice: nothing changes.
+    test::QuandoSiApre<QDialog>(
+        [](QDialog* w) { QTest::keyClick(w->findChild<ui::Grid*>(QStringLiteral("FG")), Qt::Key_Escape); });
+    f.cmdCercaFornitore->click();
+    EXPECT_EQ(f.txtDesFornitore->text(), "Ricambi Srl");
+
+    // The articles by description: Batteria first. It lands after the last coded row.
+    digita(f, 3, ColCodice, "DSP01");
+    scegli(1);
+    f.cmdCercaArticoli->click();
+    EXPECT_EQ(f.FG->textMatrix(4, ColCodice), "BAT02");
+    EXPECT_EQ(f.FG->textMatrix(4, ColQta), "1");
+    EXPECT_EQ(f.FG->row(), 4);
+    EXPECT_EQ(f.FG->col(), ColQta);
+    EXPECT_TRUE(f.modificato());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, EditorMovimenti, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+
+} // namespace
