@@ -783,16 +783,6 @@ bool MariaConnection::integrityCheck()
     return false;
 }
 
-std::vector<std::pair<int, QString>> MariaConnection::warnings()
-{
-    std::vector<std::pair<int, QString>> out;
-    if (!conn_ || mysql_warning_count(conn_) == 0)
-        return out;
-    auto rs = openRecordset(QStringLiteral("SHOW WARNINGS"));
-    for (; !rs->eof(); rs->moveNext()) out.emplace_back(int(rs->value(1).toInt()), rs->value(2).toString());
-    return out;
-}
-
 std::unique_ptr<Connection> openMariaConnection(const QString& connectionString, bool create)
 {
     if (create)

@@ -96,9 +96,6 @@ public:
     QString rowKeyColumn(const QString&) override { return QStringLiteral("ID"); }
     QString translated(const QString& sql) override { return sql; }
 
-    // The warnings the server left for the last statement ("SHOW WARNINGS"): number, text.
-    std::vector<std::pair<int, QString>> warnings();
-
 private:
     [[noreturn]] void fail(const QString& sql) const;
     void requireOpen(const QString& sql) const;
