@@ -28,6 +28,16 @@ else
   trap fixora_pg_stop EXIT
 fi
 
+# The private MariaDB server of the accounting component, beside PostgreSQL.
+if [ "$sqlite_only" = 0 ]; then
+  . scripts/mariaserver.sh
+  if ! fixora_maria_start; then
+    echo "ERRORE: senza il server MariaDB di prova i test della contabilità non partono." >&2
+    exit 1
+  fi
+  trap 'fixora_maria_stop; fixora_pg_stop' EXIT
+fi
+
 log=$(mktemp /tmp/fixora-ctest.XXXXXX)
 rc=0
 (cd build/test && ctest --output-on-failure --parallel "$(fixora_jobs 1536)" --timeout 600 "$@") | tee "$log" || rc=$?

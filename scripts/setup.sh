@@ -8,6 +8,7 @@ FIXORA_PACKAGES=(
   qt6-base-dev libgl-dev qt6-serialport-dev qt6-translations-l10n
   libsqlite3-dev sqlite3
   libpq-dev postgresql postgresql-contrib
+  libmariadb-dev mariadb-server mariadb-client
   libcurl4-openssl-dev curl ca-certificates
   nlohmann-json3-dev libgnokii-dev libzint-dev libxlsxwriter-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -4,19 +4,18 @@
 //
 // The virtual members are the interface table: they stand in slot order and new members
 // are only ever appended, so a program built against an earlier version of this header
-// calls the same members. Each slot keeps its number below; the numbers missing from the
-// sequence are the members of the database services, which take their place in the order
-// when they are built:
-//   18 compactDB, 19 CreaTabellaTemp, 27 CancellaTabelleTemp, 28 EliminaCampiNull,
-//   43 RefreshConnection, 44 SetTipoDatabase, 45 GetTipoDatabase,
-//   46 AggiustaStrSqlInBaseAlDB, 49 UltimoIDInserito, 50 CopiaDataBaseAutomatica,
-//   52 CopiaDataBaseDaHost, 57 CopiaDataBaseDaHost2, 60 SiamoSulServerNimbra,
-//   65 DriverDiConnessione, 66 GetDataBaseNameFromStrConn.
+// calls the same members. Each slot keeps its number below.
+//
+// The database services (compactDB, CreaTabellaTemp ... GetDataBaseNameFromStrConn) serve
+// installations of the class on a MySQL / MariaDB server; the suite calls only
+// RefreshConnection, which has no effect. Their administrator password is an installation
+// setting kept sealed by the secret store (setMySqlAdminPassword below).
 //
 // Types: text QString, amount fx::Currency, int16/int32 std::int16_t/std::int32_t, single
 // float, double, date QDateTime, bool (true is -1 where it becomes a number), byte array
 // QByteArray, variant fx::Value. An error a member does not handle itself fails the call
 // with fx::ComError (number, source, description).
+#include "platform/db/Connection.h"
 #include "platform/types/ComError.h"
 #include "platform/types/Currency.h"
 #include "platform/types/Value.h"
@@ -45,6 +44,8 @@ public:
     /* 15 */ virtual bool VerificaPI(const QString& sPI) = 0;
     /* 16 */ virtual bool ControlloCodFis(const QString& Codice) = 0;
     /* 17 */ virtual QString DataInglese(const QString& strData) = 0;
+    /* 18 */ virtual bool compactDB(const QString& SOUR_path, const QString& DEST_path) = 0;
+    /* 19 */ virtual QString CreaTabellaTemp(db::Connection& Cn) = 0;
     /* 20 */ virtual std::int32_t GetSerialNumber(const QString& sRoot) = 0;
     /* 21 */ virtual QString GetVolumeSerialNumber(const QString& nomeFile) = 0;
     /* 22 */ virtual void Pausa(const Value& secondi) = 0;
@@ -52,6 +53,8 @@ public:
     /* 24 */ virtual QString DaPuntoaVirgola(const QString& ImportoConPunto) = 0;
     /* 25 */ virtual QString Togli_i_Punti(const QString& ImportoConMigliaia) = 0;
     /* 26 */ virtual QString MeseEsteso(std::int16_t mese) = 0;
+    /* 27 */ virtual void CancellaTabelleTemp() = 0;
+    /* 28 */ virtual void EliminaCampiNull(db::Recordset& recset) = 0;
     /* 29 */ virtual QDateTime RichiestaData(const QString& dataPredef) = 0;
     /* 30 */ virtual QString GetFileTemporaneo(const QString& prefisso, const QString& suffisso) = 0;
     /* 31 */ virtual bool IsInteger(const Value& numero) = 0;
@@ -72,19 +75,32 @@ public:
     /* 42 */ virtual std::int32_t ShellExecuteWrapper(std::int32_t hwnd, const QString& lpOperation, const QString& lpFile,
                                                      const QString& lpParameters, const QString& lpDirectory,
                                                      std::int32_t nShowCmd) = 0;
+    /* 43 */ virtual void RefreshConnection(db::Connection& ConnObjToRefresh) = 0;
+    /* 44 */ virtual void SetTipoDatabase(const QString& value) = 0;
+    /* 45 */ virtual QString GetTipoDatabase() = 0;
+    /* 46 */ virtual QString AggiustaStrSqlInBaseAlDB(const QString& sqlString) = 0;
     /* 47 */ virtual QString GetPath(const QString& tstrFQFilename) = 0;
     /* 48 */ virtual QString SqlSafe(const QString& s) = 0;
+    /* 49 */ virtual std::int32_t UltimoIDInserito() = 0;
+    /* 50 */ virtual void CopiaDataBaseAutomatica(const QString& NomeDataBase, const QString& CartellaBackup) = 0;
     /* 51 */ virtual bool ShellAndWait(const QString& fileName) = 0;
+    /* 52 */ virtual void CopiaDataBaseDaHost(const QString& NomeDataBase, const QString& NomeHost,
+                                             const QString& CartellaBackup) = 0;
     /* 53 */ virtual QString RemoveSpecialChars(const QString& s1) = 0;
     /* 54 */ virtual std::int32_t ChiudiProgramma(const QString& strNomeFinestra) = 0;
     /* 55 */ virtual std::int16_t EAN13ChekDigit(const QString& sCodice) = 0;
     /* 56 */ virtual QString GetAllUsersAppData() = 0;
+    /* 57 */ virtual void CopiaDataBaseDaHost2(const QString& NomeDataBase, const QString& NomeHost,
+                                              const QString& CartellaBackup, const QString& NimbraFolder) = 0;
     /* 58 */ virtual Value ChiudiApp(const QString& TitoloFinestra) = 0;
     /* 59 */ virtual QString DownloadFile(const QString& RemoteUrl, const QString& LocalFileName) = 0;
+    /* 60 */ virtual Value SiamoSulServerNimbra() = 0;
     /* 61 */ virtual QString EmailClientFullPath() = 0;
     /* 62 */ virtual void MostraFinestra(const QString& NameOfWindow) = 0;
     /* 63 */ virtual void SendInputKey(std::uint8_t bKey) = 0;
     /* 64 */ virtual QString EseguiComandoConsole(const QString& sCmdLine) = 0;
+    /* 65 */ virtual QString DriverDiConnessione(const QString& StrConn) = 0;
+    /* 66 */ virtual QString GetDataBaseNameFromStrConn(const QString& StrConn) = 0;
     /* 67 */ virtual QString EseguiComandoConsoleWSH(const QString& sCmdLine) = 0;
     /* 68 */ virtual bool isNumber(const QString& Data) = 0;
     /* 69 */ virtual QString EncodeBase64(const QString& s) = 0;
@@ -129,6 +145,13 @@ extern "C" fx::UtilFunctions* CreateUtilFunctions();
 // Sets the user interface of every UtilFunctions object of the process; nullptr restores
 // the default. The caller keeps it alive while it is set.
 extern "C" void SetUtilFunctionsUi(fx::UtilFunctionsUi* ui);
+
+// The MySQL administrator password of the installation's database services, kept sealed
+// under the installation key in settingsFile (empty: installationDir()/QZ_Servizi.ini). False
+// when the setting cannot be written.
+extern "C" bool SetMySqlAdminPassword(const QString& password, const QString& settingsFile = QString());
+// The Unix socket of the local MySQL server, for a server not at the client's default path.
+extern "C" bool SetMySqlSocket(const QString& socket, const QString& settingsFile = QString());
 
 namespace fx {
 inline std::unique_ptr<UtilFunctions> makeUtilFunctions()

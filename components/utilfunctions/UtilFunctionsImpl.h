@@ -38,6 +38,8 @@ public:
     bool VerificaPI(const QString& sPI) override;
     bool ControlloCodFis(const QString& Codice) override;
     QString DataInglese(const QString& strData) override;
+    bool compactDB(const QString& SOUR_path, const QString& DEST_path) override;
+    QString CreaTabellaTemp(db::Connection& Cn) override;
     std::int32_t GetSerialNumber(const QString& sRoot) override;
     QString GetVolumeSerialNumber(const QString& nomeFile) override;
     void Pausa(const Value& secondi) override;
@@ -45,6 +47,8 @@ public:
     QString DaPuntoaVirgola(const QString& ImportoConPunto) override;
     QString Togli_i_Punti(const QString& ImportoConMigliaia) override;
     QString MeseEsteso(std::int16_t mese) override;
+    void CancellaTabelleTemp() override;
+    void EliminaCampiNull(db::Recordset& recset) override;
     QDateTime RichiestaData(const QString& dataPredef) override;
     QString GetFileTemporaneo(const QString& prefisso, const QString& suffisso) override;
     bool IsInteger(const Value& numero) override;
@@ -61,19 +65,31 @@ public:
     QString ComputerNameIs() override;
     std::int32_t ShellExecuteWrapper(std::int32_t hwnd, const QString& lpOperation, const QString& lpFile,
                                      const QString& lpParameters, const QString& lpDirectory, std::int32_t nShowCmd) override;
+    void RefreshConnection(db::Connection& ConnObjToRefresh) override;
+    void SetTipoDatabase(const QString& value) override;
+    QString GetTipoDatabase() override;
+    QString AggiustaStrSqlInBaseAlDB(const QString& sqlString) override;
     QString GetPath(const QString& tstrFQFilename) override;
     QString SqlSafe(const QString& s) override;
+    std::int32_t UltimoIDInserito() override;
+    void CopiaDataBaseAutomatica(const QString& NomeDataBase, const QString& CartellaBackup) override;
     bool ShellAndWait(const QString& fileName) override;
+    void CopiaDataBaseDaHost(const QString& NomeDataBase, const QString& NomeHost, const QString& CartellaBackup) override;
     QString RemoveSpecialChars(const QString& s1) override;
     std::int32_t ChiudiProgramma(const QString& strNomeFinestra) override;
     std::int16_t EAN13ChekDigit(const QString& sCodice) override;
     QString GetAllUsersAppData() override;
+    void CopiaDataBaseDaHost2(const QString& NomeDataBase, const QString& NomeHost, const QString& CartellaBackup,
+                              const QString& NimbraFolder) override;
     Value ChiudiApp(const QString& TitoloFinestra) override;
     QString DownloadFile(const QString& RemoteUrl, const QString& LocalFileName) override;
+    Value SiamoSulServerNimbra() override;
     QString EmailClientFullPath() override;
     void MostraFinestra(const QString& NameOfWindow) override;
     void SendInputKey(std::uint8_t bKey) override;
     QString EseguiComandoConsole(const QString& sCmdLine) override;
+    QString DriverDiConnessione(const QString& StrConn) override;
+    QString GetDataBaseNameFromStrConn(const QString& StrConn) override;
     QString EseguiComandoConsoleWSH(const QString& sCmdLine) override;
     bool isNumber(const QString& Data) override;
     QString EncodeBase64(const QString& s) override;
@@ -97,10 +113,29 @@ private:
     // The console runner, loaded from its library at the first member that runs a command.
     ConsoleCmd& console();
     QDateTime askDate(const QString& dataPredef, const QString& prompt);
+    // A dump of NomeDataBase by the tool given, into a dated file of CartellaBackup.
+    void dump(const QString& tool, const QString& NomeDataBase, const QString& NomeHost, const QString& CartellaBackup);
 
     QString connectionString_;
     std::unique_ptr<ConsoleCmd> console_;
+    std::unique_ptr<db::Connection> conn_;
 };
+
+// The pieces of a dump run, without running it: the arguments (the password is never among
+// them: it goes in the option file, the first argument), the option file's text and the
+// dump file's full path. Exposed for the tests.
+struct DumpCommand {
+    QStringList arguments;
+    QString optionFileText;
+    QString resultFile;
+};
+DumpCommand dumpCommand(const QString& tool, const QString& optionFile, const QString& password,
+                        const QString& socket, const QString& NomeDataBase, const QString& NomeHost,
+                        const QString& CartellaBackup, const QDateTime& when);
+// The administrator password of the installation (empty when none is set).
+QString mySqlAdminPassword(const QString& settingsFile = QString());
+// The local server's socket of the installation (empty: the client's default).
+QString mySqlSocket(const QString& settingsFile = QString());
 
 } // namespace util
 } // namespace fx

@@ -8,17 +8,24 @@ namespace fx::db {
 
 std::unique_ptr<Connection> openSqliteConnection(const ConnectionString& cs, bool create);
 std::unique_ptr<Connection> openPgConnection(const ConnectionString& cs, bool create);
+std::unique_ptr<Connection> openMariaConnection(const QString& connectionString, bool create);
+bool isMariaConnectionString(const QString& connectionString);
 
 namespace {
 
 std::unique_ptr<Connection> connect(const QString& connectionString, bool create)
 {
+    // MySQL and MariaDB databases speak their own dialect and keep their own connection keys.
+    if (isMariaConnectionString(connectionString))
+        return openMariaConnection(connectionString, create);
     const ConnectionString cs = ConnectionString::parse(connectionString);
     switch (cs.engine) {
     case Engine::SQLite:
         return openSqliteConnection(cs, create);
     case Engine::PostgreSQL:
         return openPgConnection(cs, create);
+    case Engine::MariaDB:
+        break;
     }
     throw DbError(DbError::Generic, QStringLiteral("Motore del database sconosciuto."));
 }

@@ -3,7 +3,7 @@
 
 namespace fx::db {
 
-enum class Engine { SQLite, PostgreSQL };
+enum class Engine { SQLite, PostgreSQL, MariaDB };
 
 // "Provider=SQLite;Data Source=<path>;Mode=ReadWrite|Share Deny None;Persist Security Info=True"
 // "Provider=PostgreSQL;Host=<host or socket folder>;Port=5432;Database=fixora;User ID=shop"

@@ -1,0 +1,67 @@
+#include "accounting/frmInputBox.h"
+
+#include "accounting/Contabili.h"
+#include "platform/ui/Kit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace fx::contabili {
+
+frmInputBox::frmInputBox(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmInputBox"));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    lblDescrizioneInput = new QLabel(this);
+    lblDescrizioneInput->setObjectName(QStringLiteral("lblDescrizioneInput"));
+    txtInputString = ui::box(this, QStringLiteral("txtInputString"));
+    txtInputString->setEchoMode(QLineEdit::Password);
+    cmdOK_ = ui::button(this, QStringLiteral("cmdOK"), QStringLiteral("OK"));
+    cmdChiudi_ = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
+    // Enter in the box is OK; the dialog has no default button of its own.
+    cmdOK_->setAutoDefault(false);
+    cmdChiudi_->setAutoDefault(false);
+    layout->addWidget(lblDescrizioneInput);
+    layout->addWidget(txtInputString);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK_);
+    buttons->addWidget(cmdChiudi_);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(cmdOK_, &QPushButton::clicked, this, &frmInputBox::cmdOK_Click);
+    connect(txtInputString, &QLineEdit::returnPressed, this, &frmInputBox::cmdOK_Click);
+    connect(cmdChiudi_, &QPushButton::clicked, this, &frmInputBox::cmdChiudi_Click);
+}
+
+frmInputBox::~frmInputBox() = default;
+
+void frmInputBox::cmdOK_Click()
+{
+    if (!conn_ || !conn_->isOpen())
+        conn_ = db::Connection::open(StrConn);
+    if (txtInputString->text().isEmpty())
+        return;
+    ID_UserAuth = userIdBySerialCode(*conn_, txtInputString->text());
+    conn_.reset();
+    done(QDialog::Accepted);
+}
+
+void frmInputBox::cmdChiudi_Click()
+{
+    reject();
+}
+
+void frmInputBox::reject()
+{
+    ID_UserAuth = -1;
+    conn_.reset();
+    QDialog::reject();
+}
+
+} // namespace fx::contabili

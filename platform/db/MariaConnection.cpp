@@ -1,0 +1,793 @@
+#include "platform/db/MariaConnection.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <cstring>
+#include <mysql.h>
+#include <mysqld_error.h>
+
+namespace fx::db {
+
+namespace {
+
+constexpr unsigned int kBinaryCharset = 63;
+constexpr int kLockWaitSeconds = 30;
+
+int errorNumber(unsigned int code)
+{
+    switch (code) {
+    case ER_DUP_ENTRY:
+    case ER_NO_REFERENCED_ROW_2:
+    case ER_ROW_IS_REFERENCED_2:
+    case ER_BAD_NULL_ERROR:
+        return DbError::Constraint;
+    case ER_NO_SUCH_TABLE:
+    case ER_BAD_TABLE_ERROR:
+        return DbError::NoSuchTable;
+    case ER_BAD_FIELD_ERROR:
+        return DbError::NoSuchColumn;
+    case ER_TABLE_EXISTS_ERROR:
+    case ER_DB_CREATE_EXISTS:
+        return DbError::TableExists;
+    case ER_BAD_DB_ERROR:
+        return DbError::FileNotFound;
+    case ER_LOCK_WAIT_TIMEOUT:
+    case ER_LOCK_DEADLOCK:
+        return DbError::Busy;
+    case ER_PARSE_ERROR:
+    case ER_SYNTAX_ERROR:
+        return DbError::SyntaxError;
+    case 2006:
+    case 2013:
+        return DbError::Closed; // server gone, connection lost
+    default:
+        return DbError::Generic;
+    }
+}
+
+bool isKey(const QString& key, const char* name)
+{
+    return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// The provider named in a connection string, empty when there is none.
+QString providerOf(const QString& text)
+{
+    for (const QString& item : text.split(u';')) {
+        const qsizetype eq = item.indexOf(u'=');
+        if (eq > 0 && isKey(item.left(eq).trimmed(), "Provider"))
+            return item.mid(eq + 1).trimmed();
+    }
+    return QString();
+}
+
+FieldInfo fieldInfoOf(const MYSQL_FIELD& f)
+{
+    FieldInfo info;
+    info.name = QString::fromUtf8(f.name, int(f.name_length));
+    info.baseTable = QString::fromUtf8(f.org_table, int(f.org_table_length));
+    info.baseColumn = QString::fromUtf8(f.org_name, int(f.org_name_length));
+    switch (f.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_YEAR:
+    case MYSQL_TYPE_BIT:
+        info.kind = (f.flags & AUTO_INCREMENT_FLAG)        ? ColumnKind::AutoIncrement
+            : (f.type == MYSQL_TYPE_TINY && f.length == 1) ? ColumnKind::Bit
+                                                           : ColumnKind::Integer;
+        break;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+        info.kind = f.decimals <= 4 ? ColumnKind::Money : ColumnKind::Single;
+        break;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+        info.kind = ColumnKind::Single;
+        break;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+    case MYSQL_TYPE_NEWDATE:
+        info.kind = ColumnKind::DateTime;
+        break;
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+        info.kind = ColumnKind::Memo;
+        break;
+    default:
+        info.kind = ColumnKind::Text;
+        info.definedSize = int(f.length / (f.charsetnr == kBinaryCharset ? 1 : 4));
+        break;
+    }
+    return info;
+}
+
+// A cell as the server sent it in text form, typed by its column.
+Value valueOfCell(const MYSQL_FIELD& f, const char* data, unsigned long length)
+{
+    if (!data)
+        return Value::null();
+    const QByteArray bytes(data, qsizetype(length));
+    switch (f.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_YEAR:
+        return Value(bytes.toLongLong());
+    case MYSQL_TYPE_BIT: {
+        long long v = 0;
+        for (char c : bytes) v = (v << 8) | static_cast<unsigned char>(c);
+        return Value(v);
+    }
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+        if (f.decimals <= 4) {
+            if (const auto c = Currency::parse(QString::fromLatin1(bytes)))
+                return Value(*c);
+        }
+        return Value(bytes.toDouble());
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+        return Value(bytes.toDouble());
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP: {
+        const QString text = QString::fromLatin1(bytes);
+        QDateTime when = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!when.isValid())
+            when = QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+        // The zero date "0000-00-00" stands for no date.
+        return when.isValid() ? Value(when) : Value::null();
+    }
+    default:
+        if (f.charsetnr == kBinaryCharset && f.type != MYSQL_TYPE_VAR_STRING && f.type != MYSQL_TYPE_STRING)
+            return Value(bytes);
+        return Value(QString::fromUtf8(bytes));
+    }
+}
+
+// The values of a statement's parameters, kept alive while the statement runs.
+struct BoundParams {
+    std::vector<MYSQL_BIND> binds;
+    std::vector<QByteArray> store;
+    std::vector<long long> ints;
+    std::vector<double> doubles;
+    std::vector<MYSQL_TIME> times;
+
+    explicit BoundParams(const Params& params)
+        : binds(params.size()), store(params.size()), ints(params.size()), doubles(params.size()), times(params.size())
+    {
+        for (size_t i = 0; i < params.size(); ++i) {
+            MYSQL_BIND& b = binds[i];
+            std::memset(&b, 0, sizeof b);
+            const Value& v = params[i];
+            switch (v.type()) {
+            case Value::Type::Empty:
+            case Value::Type::Null:
+                b.buffer_type = MYSQL_TYPE_NULL;
+                break;
+            case Value::Type::Bool:
+                ints[i] = v.toBool() ? 1 : 0;
+                b.buffer_type = MYSQL_TYPE_LONGLONG;
+                b.buffer = &ints[i];
+                break;
+            case Value::Type::Int:
+                ints[i] = v.toInt();
+                b.buffer_type = MYSQL_TYPE_LONGLONG;
+                b.buffer = &ints[i];
+                break;
+            case Value::Type::Double:
+                doubles[i] = v.toDouble();
+                b.buffer_type = MYSQL_TYPE_DOUBLE;
+                b.buffer = &doubles[i];
+                break;
+            case Value::Type::DateTime: {
+                const QDateTime when = v.toDateTime();
+                if (!when.isValid()) {
+                    b.buffer_type = MYSQL_TYPE_NULL;
+                    break;
+                }
+                MYSQL_TIME& t = times[i];
+                std::memset(&t, 0, sizeof t);
+                t.year = unsigned(when.date().year());
+                t.month = unsigned(when.date().month());
+                t.day = unsigned(when.date().day());
+                t.hour = unsigned(when.time().hour());
+                t.minute = unsigned(when.time().minute());
+                t.second = unsigned(when.time().second());
+                t.time_type = MYSQL_TIMESTAMP_DATETIME;
+                b.buffer_type = MYSQL_TYPE_DATETIME;
+                b.buffer = &t;
+                break;
+            }
+            case Value::Type::Blob:
+                store[i] = v.toBlob();
+                b.buffer_type = MYSQL_TYPE_BLOB;
+                break;
+            case Value::Type::Currency:
+                store[i] = v.toCurrency().toPlainText().toLatin1();
+                b.buffer_type = MYSQL_TYPE_NEWDECIMAL;
+                break;
+            case Value::Type::Text:
+                store[i] = v.toString().toUtf8();
+                b.buffer_type = MYSQL_TYPE_STRING;
+                break;
+            }
+            if (b.buffer_type == MYSQL_TYPE_STRING || b.buffer_type == MYSQL_TYPE_BLOB
+                || b.buffer_type == MYSQL_TYPE_NEWDECIMAL) {
+                b.buffer = store[i].data();
+                b.buffer_length = static_cast<unsigned long>(store[i].size());
+            }
+        }
+    }
+};
+
+struct StmtCloser {
+    void operator()(MYSQL_STMT* s) const { mysql_stmt_close(s); }
+};
+using Stmt = std::unique_ptr<MYSQL_STMT, StmtCloser>;
+
+struct ResultFreer {
+    void operator()(MYSQL_RES* r) const { mysql_free_result(r); }
+};
+using Result = std::unique_ptr<MYSQL_RES, ResultFreer>;
+
+// The rows of one statement, read whole: the connection stays free for the statements that
+// a loop over a recordset runs.
+class MariaCursor final : public RowCursor {
+public:
+    MariaCursor(std::function<void(std::vector<FieldInfo>&, std::vector<std::vector<Value>>&)> run) : run_(std::move(run))
+    {
+        run_(fields_, rows_);
+    }
+    const std::vector<FieldInfo>& fields() const override { return fields_; }
+    bool next(Value* row) override
+    {
+        if (at_ >= rows_.size())
+            return false;
+        std::copy(rows_[at_].begin(), rows_[at_].end(), row);
+        ++at_;
+        return true;
+    }
+    void restart() override
+    {
+        fields_.clear();
+        rows_.clear();
+        at_ = 0;
+        run_(fields_, rows_);
+    }
+
+private:
+    std::function<void(std::vector<FieldInfo>&, std::vector<std::vector<Value>>&)> run_;
+    std::vector<FieldInfo> fields_;
+    std::vector<std::vector<Value>> rows_;
+    size_t at_ = 0;
+};
+
+} // namespace
+
+// --- connection string --------------------------------------------------------------------
+
+MariaConnectionString MariaConnectionString::parse(const QString& text)
+{
+    MariaConnectionString cs;
+    cs.raw = text;
+    for (const QString& item : text.split(u';')) {
+        const qsizetype eq = item.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QString key = item.left(eq).trimmed();
+        const QString value = item.mid(eq + 1).trimmed();
+        if (isKey(key, "Host") || isKey(key, "Server") || isKey(key, "Data Source"))
+            cs.host = value;
+        else if (isKey(key, "Socket"))
+            cs.socket = value;
+        else if (isKey(key, "Database") || isKey(key, "Initial Catalog"))
+            cs.database = value;
+        else if (isKey(key, "User ID") || isKey(key, "User") || isKey(key, "UID"))
+            cs.user = value;
+        else if (isKey(key, "Password") || isKey(key, "Pwd"))
+            cs.password = value;
+        else if (isKey(key, "Option File"))
+            cs.optionFile = value;
+        else if (isKey(key, "Port")) {
+            bool ok = false;
+            cs.port = value.toInt(&ok);
+            if (!ok || cs.port <= 0 || cs.port > 65535)
+                throw DbError(DbError::Generic, QStringLiteral("Porta '%1' non valida.").arg(value));
+        }
+    }
+    return cs;
+}
+
+bool isMariaConnectionString(const QString& connectionString)
+{
+    const QString provider = providerOf(connectionString);
+    return provider.compare(QLatin1String("MariaDB"), Qt::CaseInsensitive) == 0
+        || provider.compare(QLatin1String("MySQL"), Qt::CaseInsensitive) == 0;
+}
+
+// --- dialect ------------------------------------------------------------------------------
+
+QString MariaDialect::quoteIdentifier(const QString& name) const
+{
+    QString n = name;
+    return u'`' + n.replace(u'`', QStringLiteral("``")) + u'`';
+}
+
+QString MariaDialect::dateLiteral(const QDateTime& when) const
+{
+    return u'\'' + when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'';
+}
+
+QString MariaDialect::boolLiteral(bool value) const
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+QString MariaDialect::trueTest(bool negated) const
+{
+    return negated ? QStringLiteral(" = 0") : QStringLiteral(" <> 0");
+}
+QString MariaDialect::ampConcat(const QStringList& operands) const
+{
+    QStringList parts;
+    for (const QString& o : operands) parts << QStringLiteral("COALESCE(%1, '')").arg(o);
+    return QStringLiteral("CONCAT(%1)").arg(parts.join(QStringLiteral(", ")));
+}
+QString MariaDialect::plusConcat(const QStringList& operands) const
+{
+    return QStringLiteral("CONCAT(%1)").arg(operands.join(QStringLiteral(", ")));
+}
+QString MariaDialect::limitClause(long long rows) const
+{
+    return QStringLiteral(" LIMIT %1").arg(rows);
+}
+QString MariaDialect::functionName(const QString&) const
+{
+    return QString();
+}
+QString MariaDialect::parameter(int) const
+{
+    return QStringLiteral("?");
+}
+
+// --- catalog ------------------------------------------------------------------------------
+
+// The schema as the server's information_schema describes it. The database of this engine
+// is kept by its own tools: the layer reads its schema but changes none of it.
+class MariaCatalog final : public Catalog {
+public:
+    explicit MariaCatalog(MariaConnection& c) : c_(c) { }
+
+    QStringList tables() override
+    {
+        QStringList out;
+        auto rs = c_.openRecordset(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
+                                                  "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE' "
+                                                  "ORDER BY TABLE_NAME"));
+        for (; !rs->eof(); rs->moveNext()) out << rs->value(0).toString();
+        return out;
+    }
+    bool tableExists(const QString& table) override
+    {
+        return !c_.scalar(QStringLiteral("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                                         "AND LOWER(TABLE_NAME) = LOWER(?)"),
+                      {table})
+                    .isNull();
+    }
+    std::vector<ColumnDef> columns(const QString& table) override
+    {
+        std::vector<ColumnDef> out;
+        auto rs = c_.openRecordset(
+            QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, COALESCE(CHARACTER_MAXIMUM_LENGTH, 0), IS_NULLABLE, EXTRA, "
+                           "COLUMN_KEY, COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                           "AND LOWER(TABLE_NAME) = LOWER(?) ORDER BY ORDINAL_POSITION"),
+            CursorType::ForwardOnly, {table});
+        for (; !rs->eof(); rs->moveNext()) {
+            ColumnDef d;
+            d.name = rs->value(0).toString();
+            const QString type = rs->value(1).toString().toLower();
+            d.notNull = rs->value(3).toString() == QLatin1String("NO");
+            d.primaryKey = rs->value(5).toString() == QLatin1String("PRI");
+            if (rs->value(4).toString().contains(QLatin1String("auto_increment")))
+                d.kind = ColumnKind::AutoIncrement;
+            else if (rs->value(6).toString().toLower() == QLatin1String("tinyint(1)") || type == QLatin1String("bit"))
+                d.kind = ColumnKind::Bit;
+            else if (type.contains(QLatin1String("int")))
+                d.kind = ColumnKind::Integer;
+            else if (type == QLatin1String("decimal"))
+                d.kind = ColumnKind::Money;
+            else if (type == QLatin1String("float") || type == QLatin1String("double"))
+                d.kind = ColumnKind::Single;
+            else if (type.contains(QLatin1String("date")) || type == QLatin1String("timestamp"))
+                d.kind = ColumnKind::DateTime;
+            else if (type.contains(QLatin1String("text")) || type.contains(QLatin1String("blob")))
+                d.kind = ColumnKind::Memo;
+            else {
+                d.kind = ColumnKind::Text;
+                d.size = int(rs->value(2).toInt());
+            }
+            out.push_back(d);
+        }
+        return out;
+    }
+    bool columnExists(const QString& table, const QString& column) override { return columnSize(table, column) >= 0; }
+    int columnSize(const QString& table, const QString& column) override
+    {
+        for (const ColumnDef& d : columns(table))
+            if (d.name.compare(column, Qt::CaseInsensitive) == 0)
+                return d.size;
+        return -1;
+    }
+    std::vector<IndexDef> indexes(const QString& table) override
+    {
+        std::vector<IndexDef> out;
+        auto rs = c_.openRecordset(
+            QStringLiteral("SELECT INDEX_NAME, TABLE_NAME, COLUMN_NAME, NON_UNIQUE FROM information_schema.STATISTICS "
+                           "WHERE TABLE_SCHEMA = DATABASE() AND LOWER(TABLE_NAME) = LOWER(?) "
+                           "ORDER BY INDEX_NAME, SEQ_IN_INDEX"),
+            CursorType::ForwardOnly, {table});
+        for (; !rs->eof(); rs->moveNext()) {
+            const QString name = rs->value(0).toString();
+            if (out.empty() || out.back().name != name)
+                out.push_back(IndexDef{name, rs->value(1).toString(), {}, rs->value(3).toInt() == 0});
+            out.back().columns << rs->value(2).toString();
+        }
+        return out;
+    }
+
+    void createTable(const QString&, const std::vector<ColumnDef>&, bool) override { refuse(); }
+    void dropTable(const QString&) override { refuse(); }
+    void addColumn(const QString&, const ColumnDef&) override { refuse(); }
+    void alterColumn(const QString&, const ColumnDef&) override { refuse(); }
+    void dropColumn(const QString&, const QString&) override { refuse(); }
+    void createIndex(const IndexDef&) override { refuse(); }
+    void dropIndex(const QString&, const QString&) override { refuse(); }
+
+private:
+    [[noreturn]] static void refuse()
+    {
+        throw DbError(DbError::NotSupported,
+            QStringLiteral("Lo schema di un database MariaDB si modifica con le istruzioni SQL del server."));
+    }
+    MariaConnection& c_;
+};
+
+// --- connection ---------------------------------------------------------------------------
+
+MariaConnection::MariaConnection(const QString& connectionString) : cs_(MariaConnectionString::parse(connectionString))
+{
+    conn_ = mysql_init(nullptr);
+    if (!conn_)
+        throw DbError(DbError::Generic, QStringLiteral("Memoria insufficiente per la connessione a MariaDB."));
+    const unsigned int timeout = 10;
+    mysql_optionsv(conn_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_optionsv(conn_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    const QByteArray optionFile = cs_.optionFile.toLocal8Bit();
+    if (!optionFile.isEmpty()) {
+        mysql_optionsv(conn_, MYSQL_READ_DEFAULT_FILE, optionFile.constData());
+        mysql_optionsv(conn_, MYSQL_READ_DEFAULT_GROUP, "client");
+    }
+    const QByteArray host = cs_.host.toUtf8(), user = cs_.user.toUtf8(), password = cs_.password.toUtf8(),
+                     db = cs_.database.toUtf8(), socket = cs_.socket.toLocal8Bit();
+    if (!mysql_real_connect(conn_, host.isEmpty() ? nullptr : host.constData(), user.isEmpty() ? nullptr : user.constData(),
+            cs_.password.isEmpty() ? nullptr : password.constData(), db.isEmpty() ? nullptr : db.constData(), unsigned(cs_.port),
+            socket.isEmpty() ? nullptr : socket.constData(), CLIENT_FOUND_ROWS)) {
+        const unsigned int code = mysql_errno(conn_);
+        const QString message = QString::fromUtf8(mysql_error(conn_));
+        mysql_close(conn_);
+        conn_ = nullptr;
+        throw DbError(code == ER_BAD_DB_ERROR ? DbError::FileNotFound : DbError::Generic,
+            QStringLiteral("Connessione al server MariaDB non riuscita: ") + message);
+    }
+    // A bounded wait for row locks: a busy database is reported, as on the other engines.
+    runText(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(kLockWaitSeconds));
+}
+
+MariaConnection::~MariaConnection()
+{
+    close();
+}
+
+std::unique_ptr<MariaConnection> MariaConnection::createDatabase(const QString& connectionString)
+{
+    const MariaConnectionString cs = MariaConnectionString::parse(connectionString);
+    {
+        QStringList withoutDb;
+        for (const QString& item : connectionString.split(u';')) {
+            const QString key = item.section(u'=', 0, 0).trimmed();
+            if (!isKey(key, "Database") && !isKey(key, "Initial Catalog"))
+                withoutDb << item;
+        }
+        MariaConnection admin(withoutDb.join(u';'));
+        admin.runText(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci")
+                          .arg(admin.dialect().quoteIdentifier(cs.database)));
+    }
+    return std::make_unique<MariaConnection>(connectionString);
+}
+
+void MariaConnection::close()
+{
+    if (conn_) {
+        mysql_close(conn_);
+        markClosed();
+    }
+    conn_ = nullptr;
+    transDepth_ = 0;
+    counterLocks_.clear();
+}
+
+void MariaConnection::requireOpen(const QString& sql) const
+{
+    if (!conn_)
+        throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql);
+}
+
+void MariaConnection::fail(const QString& sql) const
+{
+    throw DbError(errorNumber(mysql_errno(conn_)), QString::fromUtf8(mysql_error(conn_)), sql);
+}
+
+void MariaConnection::runText(const QString& sql)
+{
+    requireOpen(sql);
+    const QByteArray q = sql.toUtf8();
+    if (mysql_real_query(conn_, q.constData(), static_cast<unsigned long>(q.size())) != 0)
+        fail(sql);
+    // Every result of the statement is consumed, so that the connection is free again.
+    do {
+        Result(mysql_store_result(conn_));
+    } while (mysql_next_result(conn_) == 0);
+    if (mysql_errno(conn_) != 0)
+        fail(sql);
+}
+
+std::unique_ptr<RowCursor> MariaConnection::openCursor(const QString& engineSql, const Params& params)
+{
+    requireOpen(engineSql);
+    auto run = [this, engineSql, params](std::vector<FieldInfo>& fields, std::vector<std::vector<Value>>& rows) {
+        requireOpen(engineSql);
+        const QByteArray q = engineSql.toUtf8();
+        if (params.empty()) {
+            if (mysql_real_query(conn_, q.constData(), static_cast<unsigned long>(q.size())) != 0)
+                fail(engineSql);
+            Result res(mysql_store_result(conn_));
+            if (!res) {
+                if (mysql_errno(conn_) != 0)
+                    fail(engineSql);
+                return;
+            }
+            const unsigned int n = mysql_num_fields(res.get());
+            MYSQL_FIELD* f = mysql_fetch_fields(res.get());
+            for (unsigned int i = 0; i < n; ++i) fields.push_back(fieldInfoOf(f[i]));
+            while (MYSQL_ROW row = mysql_fetch_row(res.get())) {
+                const unsigned long* lengths = mysql_fetch_lengths(res.get());
+                std::vector<Value> values(n);
+                for (unsigned int i = 0; i < n; ++i) values[i] = valueOfCell(f[i], row[i], lengths[i]);
+                rows.push_back(std::move(values));
+            }
+            while (mysql_next_result(conn_) == 0) Result(mysql_store_result(conn_));
+            return;
+        }
+        Stmt stmt(mysql_stmt_init(conn_));
+        if (!stmt || mysql_stmt_prepare(stmt.get(), q.constData(), static_cast<unsigned long>(q.size())) != 0)
+            throw DbError(errorNumber(mysql_stmt_errno(stmt.get())), QString::fromUtf8(mysql_stmt_error(stmt.get())), engineSql);
+        BoundParams bound(params);
+        if (mysql_stmt_param_count(stmt.get()) != params.size())
+            throw DbError(DbError::SyntaxError, QStringLiteral("Numero di parametri errato."), engineSql);
+        auto stmtFail = [&] {
+            throw DbError(errorNumber(mysql_stmt_errno(stmt.get())), QString::fromUtf8(mysql_stmt_error(stmt.get())), engineSql);
+        };
+        if (mysql_stmt_bind_param(stmt.get(), bound.binds.data()) || mysql_stmt_execute(stmt.get()))
+            stmtFail();
+        Result meta(mysql_stmt_result_metadata(stmt.get()));
+        if (!meta)
+            return;
+        const unsigned int n = mysql_num_fields(meta.get());
+        MYSQL_FIELD* f = mysql_fetch_fields(meta.get());
+        for (unsigned int i = 0; i < n; ++i) fields.push_back(fieldInfoOf(f[i]));
+        // Every column read as text into a growing buffer, then typed as the text protocol does.
+        std::vector<MYSQL_BIND> out(n);
+        std::vector<QByteArray> buffers(n, QByteArray(64, '\0'));
+        std::vector<unsigned long> lengths(n);
+        std::vector<my_bool> nulls(n), errors(n);
+        for (unsigned int i = 0; i < n; ++i) {
+            std::memset(&out[i], 0, sizeof out[i]);
+            out[i].buffer_type = MYSQL_TYPE_STRING;
+            out[i].buffer = buffers[i].data();
+            out[i].buffer_length = static_cast<unsigned long>(buffers[i].size());
+            out[i].length = &lengths[i];
+            out[i].is_null = &nulls[i];
+            out[i].error = &errors[i];
+        }
+        if (mysql_stmt_bind_result(stmt.get(), out.data()) || mysql_stmt_store_result(stmt.get()))
+            stmtFail();
+        for (;;) {
+            const int rc = mysql_stmt_fetch(stmt.get());
+            if (rc == MYSQL_NO_DATA)
+                break;
+            if (rc == 1)
+                stmtFail();
+            std::vector<Value> values(n);
+            for (unsigned int i = 0; i < n; ++i) {
+                if (nulls[i]) {
+                    values[i] = Value::null();
+                    continue;
+                }
+                QByteArray cell;
+                if (lengths[i] > out[i].buffer_length) {
+                    cell = QByteArray(qsizetype(lengths[i]), '\0');
+                    MYSQL_BIND whole;
+                    std::memset(&whole, 0, sizeof whole);
+                    whole.buffer_type = MYSQL_TYPE_STRING;
+                    whole.buffer = cell.data();
+                    whole.buffer_length = lengths[i];
+                    if (mysql_stmt_fetch_column(stmt.get(), &whole, i, 0))
+                        stmtFail();
+                } else {
+                    cell = QByteArray(buffers[i].constData(), qsizetype(lengths[i]));
+                }
+                values[i] = valueOfCell(f[i], cell.constData(), static_cast<unsigned long>(cell.size()));
+            }
+            rows.push_back(std::move(values));
+        }
+    };
+    return std::make_unique<MariaCursor>(run);
+}
+
+long long MariaConnection::executeEngine(const QString& engineSql, const Params& params, long long* newId)
+{
+    requireOpen(engineSql);
+    if (params.empty()) {
+        runText(engineSql);
+        if (newId)
+            *newId = static_cast<long long>(mysql_insert_id(conn_));
+        return static_cast<long long>(mysql_affected_rows(conn_));
+    }
+    const QByteArray q = engineSql.toUtf8();
+    Stmt stmt(mysql_stmt_init(conn_));
+    BoundParams bound(params);
+    if (!stmt || mysql_stmt_prepare(stmt.get(), q.constData(), static_cast<unsigned long>(q.size())) != 0
+        || mysql_stmt_param_count(stmt.get()) != params.size() || mysql_stmt_bind_param(stmt.get(), bound.binds.data())
+        || mysql_stmt_execute(stmt.get()) != 0) {
+        if (stmt && mysql_stmt_errno(stmt.get()) == 0)
+            throw DbError(DbError::SyntaxError, QStringLiteral("Numero di parametri errato."), engineSql);
+        throw DbError(errorNumber(stmt ? mysql_stmt_errno(stmt.get()) : mysql_errno(conn_)),
+            QString::fromUtf8(stmt ? mysql_stmt_error(stmt.get()) : mysql_error(conn_)), engineSql);
+    }
+    if (newId)
+        *newId = static_cast<long long>(mysql_stmt_insert_id(stmt.get()));
+    return static_cast<long long>(mysql_stmt_affected_rows(stmt.get()));
+}
+
+long long MariaConnection::execute(const QString& sql, const Params& params)
+{
+    return executeEngine(sql, params, nullptr);
+}
+
+std::unique_ptr<Recordset> MariaConnection::openRecordset(const QString& sql, CursorType cursor, const Params& params)
+{
+    return recordsetOver(sql, cursor, params);
+}
+
+long long MariaConnection::insertGetId(const QString& insertSql, const Params& params)
+{
+    long long id = 0;
+    executeEngine(insertSql, params, &id);
+    return id;
+}
+
+void MariaConnection::beginTrans()
+{
+    if (transDepth_ == 0)
+        runText(QStringLiteral("START TRANSACTION"));
+    else
+        runText(QStringLiteral("SAVEPOINT fx_level_%1").arg(transDepth_));
+    ++transDepth_;
+}
+
+void MariaConnection::commitTrans()
+{
+    if (transDepth_ == 0)
+        throw DbError(DbError::Generic, QStringLiteral("Nessuna transazione aperta."));
+    --transDepth_;
+    if (transDepth_ == 0) {
+        runText(QStringLiteral("COMMIT"));
+        releaseCounterLocks();
+    } else {
+        runText(QStringLiteral("RELEASE SAVEPOINT fx_level_%1").arg(transDepth_));
+    }
+}
+
+void MariaConnection::rollbackTrans()
+{
+    if (transDepth_ == 0)
+        throw DbError(DbError::Generic, QStringLiteral("Nessuna transazione aperta."));
+    --transDepth_;
+    if (transDepth_ == 0) {
+        runText(QStringLiteral("ROLLBACK"));
+        releaseCounterLocks();
+    } else {
+        runText(QStringLiteral("ROLLBACK TO SAVEPOINT fx_level_%1").arg(transDepth_));
+    }
+}
+
+void MariaConnection::savepoint(const QString& name)
+{
+    runText(QStringLiteral("SAVEPOINT ") + dialect_.quoteIdentifier(name));
+}
+
+void MariaConnection::releaseSavepoint(const QString& name)
+{
+    runText(QStringLiteral("RELEASE SAVEPOINT ") + dialect_.quoteIdentifier(name));
+}
+
+void MariaConnection::rollbackToSavepoint(const QString& name)
+{
+    runText(QStringLiteral("ROLLBACK TO SAVEPOINT ") + dialect_.quoteIdentifier(name));
+}
+
+// A named server lock held to the end of the transaction: the server's locks outlive a
+// commit, so the connection gives them back itself.
+void MariaConnection::lockCounter(const QString& counter)
+{
+    const QString name = QStringLiteral("fixora.") + counter.toLower();
+    if (counterLocks_.contains(name))
+        return;
+    const Value got = scalar(QStringLiteral("SELECT GET_LOCK(?, ?)"), {name, kLockWaitSeconds});
+    if (got.isNull() || got.toInt() != 1)
+        throw DbError(DbError::Busy, QStringLiteral("Il contatore %1 è bloccato da un'altra postazione.").arg(counter));
+    counterLocks_ << name;
+}
+
+void MariaConnection::releaseCounterLocks()
+{
+    for (const QString& name : std::exchange(counterLocks_, {})) scalar(QStringLiteral("SELECT RELEASE_LOCK(?)"), {name});
+}
+
+Catalog& MariaConnection::catalog()
+{
+    if (!catalog_)
+        catalog_ = std::make_unique<MariaCatalog>(*this);
+    return *catalog_;
+}
+
+// Copies and maintenance of a MariaDB database belong to the server's own tools
+// (mariadb-dump, mariadb-check); the layer does not stand in for them.
+void MariaConnection::copyTo(const QString&)
+{
+    throw DbError(DbError::NotSupported, QStringLiteral("La copia di un database MariaDB si fa con mariadb-dump."));
+}
+
+void MariaConnection::compact()
+{
+    throw DbError(DbError::NotSupported, QStringLiteral("La compattazione di un database MariaDB si fa con mariadb-check."));
+}
+
+void MariaConnection::rebuildIndexes()
+{
+    compact();
+}
+
+bool MariaConnection::integrityCheck()
+{
+    compact();
+    return false;
+}
+
+std::unique_ptr<Connection> openMariaConnection(const QString& connectionString, bool create)
+{
+    if (create)
+        return MariaConnection::createDatabase(connectionString);
+    return std::make_unique<MariaConnection>(connectionString);
+}
+
+} // namespace fx::db

@@ -1,0 +1,113 @@
+#pragma once
+// The MariaDB / MySQL engine of the layer (libmariadb), for databases kept in MySQL's own
+// dialect: statements pass through as they are written, with no Jet translation. Values go
+// in as bound parameters ("?") of server-side prepared statements; a statement without
+// parameters runs as text, so that statements the server cannot prepare still run.
+//
+// "Provider=MariaDB;Socket=/run/mysqld/mysqld.sock;Database=conta;User ID=shop"
+// "Provider=MySQL;Server=host;Port=3306;Database=conta;User ID=shop;Password=..."
+// The password may also come from the client's option file (Option File=<path>).
+#include "platform/db/EngineConnection.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+struct st_mysql;
+
+namespace fx::db {
+
+// The parts of a MariaDB connection string (keys ignoring case).
+struct MariaConnectionString {
+    QString host;
+    int port = 0; // 0: the client's default
+    QString socket;
+    QString database;
+    QString user;
+    QString password;
+    QString optionFile;
+    QString raw;
+
+    static MariaConnectionString parse(const QString& text); // throws DbError on a bad port
+};
+
+// True when the string's Provider names MySQL or MariaDB.
+bool isMariaConnectionString(const QString& connectionString);
+
+class MariaDialect final : public Dialect {
+public:
+    Engine engine() const override { return Engine::MariaDB; }
+    QString quoteIdentifier(const QString& name) const override;
+    QString dateLiteral(const QDateTime& when) const override;
+    QString boolLiteral(bool value) const override;
+    QString trueTest(bool negated) const override;
+    QString ampConcat(const QStringList& operands) const override;
+    QString plusConcat(const QStringList& operands) const override;
+    QString limitClause(long long rows) const override;
+    QString functionName(const QString& jetUpperName) const override;
+    QString parameter(int oneBasedIndex) const override;
+};
+
+class MariaCatalog;
+
+class MariaConnection final : public EngineConnection {
+public:
+    // Connects to an existing database; an unknown one is DbError FileNotFound.
+    explicit MariaConnection(const QString& connectionString);
+    ~MariaConnection() override;
+
+    // CREATE DATABASE on the server, then connects to it.
+    static std::unique_ptr<MariaConnection> createDatabase(const QString& connectionString);
+
+    Engine engine() const override { return Engine::MariaDB; }
+    const QString& connectionString() const override { return cs_.raw; }
+    bool isOpen() const override { return conn_ != nullptr; }
+    void close() override;
+
+    long long execute(const QString& sql, const Params& params = {}) override;
+    std::unique_ptr<Recordset> openRecordset(
+        const QString& sql, CursorType cursor = CursorType::ForwardOnly, const Params& params = {}) override;
+    long long insertGetId(const QString& insertSql, const Params& params = {}) override;
+
+    void beginTrans() override;
+    void beginWriteTrans() override { beginTrans(); }
+    void commitTrans() override;
+    void rollbackTrans() override;
+    bool inTransaction() const override { return transDepth_ > 0; }
+    void savepoint(const QString& name) override;
+    void releaseSavepoint(const QString& name) override;
+    void rollbackToSavepoint(const QString& name) override;
+    void lockCounter(const QString& counter) override;
+
+    Catalog& catalog() override;
+
+    void copyTo(const QString& destinationPath) override;
+    void compact() override;
+    void rebuildIndexes() override;
+    bool integrityCheck() override;
+
+    // The statement as it is written: this engine speaks the database's own dialect.
+    QString translate(const QString& sql) const override { return sql; }
+
+    const Dialect& dialect() const override { return dialect_; }
+    std::unique_ptr<RowCursor> openCursor(const QString& engineSql, const Params& params) override;
+    long long executeEngine(const QString& engineSql, const Params& params, long long* newId) override;
+    QString rowKeyColumn(const QString&) override { return QStringLiteral("ID"); }
+    QString translated(const QString& sql) override { return sql; }
+
+private:
+    [[noreturn]] void fail(const QString& sql) const;
+    void requireOpen(const QString& sql) const;
+    void runText(const QString& sql);
+    void releaseCounterLocks();
+
+    MariaConnectionString cs_;
+    st_mysql* conn_ = nullptr;
+    int transDepth_ = 0;
+    QStringList counterLocks_;
+    MariaDialect dialect_;
+    std::unique_ptr<MariaCatalog> catalog_;
+};
+
+} // namespace fx::db
