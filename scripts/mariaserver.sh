@@ -55,7 +55,7 @@ fixora_maria_start() {
   local tries=0
   until mariadb-admin --no-defaults --socket="$dir/mysqld.sock" -u root ping >/dev/null 2>&1; do
     tries=$((tries + 1))
-    if ! kill -0 "$FIXORA_MARIA_PID" 2>/dev/null || [ "$tries" -gt 300 ]; then
+    if ! kill -0 "$FIXORA_MARIA_PID" 2>/dev/null || [ "$tries" -gt 600 ]; then
       echo "ERRORE: il server MariaDB di prova non si è avviato:" >&2
       fixora_maria_log "$dir/server.log" >&2
       kill "$FIXORA_MARIA_PID" 2>/dev/null || true
