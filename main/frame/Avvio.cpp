@@ -5,20 +5,23 @@
 #include "main/frame/Inizio.h"
 #include "main/frame/Installazione.h"
 #include "main/frame/MainForm.h"
+#include "main/frame/Segreti.h"
 #include "main/frame/frmLogin.h"
 
 #include "main/frame/schema/Aggiornamento.h"
 #include "main/frame/schema/Creazione.h"
 #include "main/frame/ReporterFinestraAggiornamento.h"
 
-#include "platform/db/Connection.h"
-#include "platform/ui/Dialogs.h"
 #include "components/utilfunctions/UtilFunctions.h"
 #include "components/utilfunctions/UtilFunctionsMsgBox.h"
+#include "platform/db/Connection.h"
+#include "platform/os/SecretStore.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <memory>
+#include <optional>
 
 namespace fx::frame {
 
@@ -41,6 +44,14 @@ void PreparaDatabase(const Contesto& contesto, const QString& cartella, const Or
         CopiaDatabaseInBackup(cn, cartella, orologio());
     });
     aggiornamento.AggiornaDatabase();
+    // Secrets an older version left in clear are protected at once, not at their next use.
+    auto cn = fx::db::Connection::open(contesto.StrConnessioneDB);
+    std::optional<fx::os::SecretStore> segreti;
+    ProteggiSegretiInChiaro(*cn, [&]() -> const fx::os::SecretStore& {
+        if (!segreti)
+            segreti.emplace(fx::os::SecretStore::forInstallation());
+        return *segreti;
+    });
 }
 
 } // namespace
