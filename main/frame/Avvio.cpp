@@ -36,7 +36,7 @@ std::unique_ptr<fx::UtilFunctions>& utilita()
 void PreparaDatabase(const Contesto& contesto, const QString& cartella, const Orologio& orologio)
 {
     ReporterFinestraAggiornamento reporter;
-    if (!contesto.PercorsoDatabase.isEmpty() && !QFile::exists(contesto.PercorsoDatabase)) {
+    if (!contesto.PercorsoDatabase.isEmpty() && DaCreareAlPrimoAvvio(cartella, contesto.PercorsoDatabase)) {
         QDir().mkpath(QFileInfo(contesto.PercorsoDatabase).absolutePath());
         fx::schema::creaDatabase(contesto.StrConnessioneDB, fx::schema::VersioneCorrente, reporter);
     }
@@ -82,7 +82,16 @@ EsitoAvvio Main(const OpzioniAvvio& opzioni, MainForm** finestra)
         contesto.blnAuthUserPerAction = false;
 
         PreparaDatabase(contesto, cartella, opzioni.orologio);
-        ControllaBackupPeriodico(contesto.StrConnessioneDB, cartella, opzioni.orologio);
+        // A copy that cannot be taken must not keep the shop from working: it is said, and
+        // the date stays behind, so the next start tries again.
+        try {
+            ControllaBackupPeriodico(contesto.StrConnessioneDB, cartella, opzioni.orologio);
+        } catch (const std::exception& e) {
+            fx::ui::MsgBox(QStringLiteral("Attenzione: la copia di sicurezza non è stata eseguita: ") + DescrizioneErrore(e)
+                    + QStringLiteral(".\nIl programma prosegue; alla prossima apertura la copia verrà ritentata. "
+                                     "Controllare lo spazio libero e i permessi della cartella Archivi/Backup."),
+                fx::ui::Exclamation, QStringLiteral("Attenzione"));
+        }
         contesto.StrConnessioneCorrente = contesto.StrConnessioneDB;
 
         bool mostraElenco = false;

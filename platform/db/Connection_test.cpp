@@ -2,6 +2,7 @@
 #include "testsupport/TestDatabase.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace fx;
@@ -47,6 +48,43 @@ TEST(SqliteConnectionTest, MissingFileIsAnErrorAndNeverCreated)
     EXPECT_EQ(created->scalar("PRAGMA journal_mode").toString(), "wal");
     EXPECT_THROW(Connection::create(ConnectionString::sqlite(path)), DbError);
     EXPECT_TRUE(Connection::open(ConnectionString::sqlite(path))->integrityCheck());
+}
+
+// A new database file (and the log files SQLite makes beside it) is for its owner only.
+TEST(SqliteConnectionTest, NewFileIsForItsOwnerOnly)
+{
+    test::TempInstall install;
+    const QString path = install.databasePath();
+    auto c = Connection::create(ConnectionString::sqlite(path));
+    c->execute("Create Table T (ID INTEGER)");
+    const QFileDevice::Permissions altri
+        = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    for (const QString& f : {path, path + "-wal"}) {
+        ASSERT_TRUE(QFile::exists(f)) << f.toStdString();
+        EXPECT_TRUE(QFile::permissions(f) & QFile::ReadOwner) << f.toStdString();
+        EXPECT_FALSE(QFile::permissions(f) & altri) << f.toStdString();
+    }
+}
+
+// Closing a connection writes the log into the file and empties it, also while another
+// connection (another program of the shop) keeps the database open.
+TEST(SqliteConnectionTest, CloseCheckpointsAndTruncatesTheLog)
+{
+    test::TempInstall install;
+    const QString path = install.databasePath();
+    Connection::create(ConnectionString::sqlite(path))->execute("Create Table T (ID INTEGER, Testo TEXT)");
+    auto resta = Connection::open(ConnectionString::sqlite(path));
+    {
+        auto c = Connection::open(ConnectionString::sqlite(path));
+        for (int i = 0; i < 200; ++i) c->execute("Insert Into T (ID, Testo) Values (?, ?)", {i, QString(200, u'x')});
+        EXPECT_GT(QFileInfo(path + "-wal").size(), 0);
+    }
+    EXPECT_EQ(QFileInfo(path + "-wal").size(), 0);
+    // The file alone holds the rows: a copy of it made by hand now is whole.
+    const QString copia = install.path("Archivi/copia.db");
+    ASSERT_TRUE(QFile::copy(path, copia));
+    EXPECT_EQ(Connection::open(ConnectionString::sqlite(copia))->scalar("Select Count(*) From T").toInt(), 200);
+    EXPECT_EQ(resta->scalar("Select Count(*) From T").toInt(), 200);
 }
 
 TEST(SqliteConnectionTest, NotADatabase)
