@@ -83,6 +83,13 @@ ConnectionString ConnectionString::parse(const QString& text)
             cs.database = value;
         } else if (is(key, "User ID") || is(key, "User")) {
             cs.user = value;
+        } else if (is(key, "Connect Timeout")) {
+            bool ok = false;
+            const int secondi = value.toInt(&ok);
+            if (!ok || secondi < 2 || secondi > 600)
+                throw DbError(
+                    DbError::Generic, QStringLiteral("Connect Timeout '%1' non valido (da 2 a 600 secondi).").arg(value));
+            cs.connectTimeout = secondi;
         } else if (is(key, "Mode")) {
             cs.readOnly = value.compare(QLatin1String("Read"), Qt::CaseInsensitive) == 0;
         }

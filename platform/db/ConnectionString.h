@@ -17,6 +17,7 @@ struct ConnectionString {
     QString database;
     QString user;
     bool readOnly = false;   // Mode=Read
+    int connectTimeout = 10; // seconds a server may take to answer a new connection ("Connect Timeout")
     QString raw;
 
     static ConnectionString parse(const QString& text);   // throws DbError on an unknown provider

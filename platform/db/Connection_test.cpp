@@ -3,7 +3,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <arpa/inet.h>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace fx;
 using namespace fx::db;
@@ -85,6 +91,57 @@ TEST(SqliteConnectionTest, CloseCheckpointsAndTruncatesTheLog)
     ASSERT_TRUE(QFile::copy(path, copia));
     EXPECT_EQ(Connection::open(ConnectionString::sqlite(copia))->scalar("Select Count(*) From T").toInt(), 200);
     EXPECT_EQ(resta->scalar("Select Count(*) From T").toInt(), 200);
+}
+
+// A listener on 127.0.0.1 that accepts connections and never answers (the kernel completes
+// the handshake for the backlog; nobody reads).
+class ServerMuto {
+public:
+    ServerMuto()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), n) != 0 || ::listen(fd_, 8) != 0
+            || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        port_ = ntohs(a.sin_port);
+    }
+    ~ServerMuto() { ::close(fd_); }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST(PgConnectionTest, ServerThatNeverAnswersGivesUpWithAClearMessage)
+{
+    ServerMuto muto;
+    const QString cs
+        = QStringLiteral("Provider=PostgreSQL;Host=127.0.0.1;Port=%1;Database=fixora;User ID=negozio;Connect Timeout=2")
+              .arg(muto.port());
+    const auto inizio = std::chrono::steady_clock::now();
+    try {
+        Connection::open(cs);
+        ADD_FAILURE() << "connected";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("non risponde entro 2 secondi"))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("127.0.0.1:%1").arg(muto.port())));
+    }
+    // It gave up rather than waiting for ever.
+    EXPECT_LT(std::chrono::steady_clock::now() - inizio, std::chrono::seconds(60));
+}
+
+TEST(ConnectionStringTest, ConnectTimeoutDefaultsToTenSeconds)
+{
+    EXPECT_EQ(ConnectionString::parse("Provider=PostgreSQL;Host=h;Database=d").connectTimeout, 10);
+    EXPECT_EQ(ConnectionString::parse("Provider=PostgreSQL;Host=h;Database=d;Connect Timeout=5").connectTimeout, 5);
+    for (const char* v : {"0", "1", "abc", "601"})
+        EXPECT_THROW(ConnectionString::parse(QStringLiteral("Provider=PostgreSQL;Connect Timeout=") + QLatin1String(v)), DbError)
+            << v;
 }
 
 TEST(SqliteConnectionTest, NotADatabase)

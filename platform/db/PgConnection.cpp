@@ -187,14 +187,26 @@ void PgConnection::connect(const QString& database)
     const QByteArray port = QByteArray::number(cs_.port);
     const QByteArray db = database.toUtf8();
     const QByteArray user = cs_.user.toUtf8();
-    const char* keys[] = {"host", "port", "dbname", "user", "application_name", "client_encoding", nullptr};
+    const QByteArray timeout = QByteArray::number(cs_.connectTimeout);
+    // A server that accepts and never answers must not hang the program: the connection
+    // gives up after the time-out, and keep-alives find a server that went away while idle.
+    const char* keys[] = {"host", "port", "dbname", "user", "application_name", "client_encoding", "connect_timeout",
+        "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count", nullptr};
     const char* values[] = {host.isEmpty() ? nullptr : host.constData(), port.constData(), db.constData(),
-                            user.isEmpty() ? nullptr : user.constData(), "Fixora", "UTF8", nullptr};
+        user.isEmpty() ? nullptr : user.constData(), "Fixora", "UTF8", timeout.constData(), "1", "30", "10", "3", nullptr};
     conn_ = PQconnectdbParams(keys, values, 0);
     if (PQstatus(conn_) != CONNECTION_OK) {
         const QString message = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
         PQfinish(conn_);
         conn_ = nullptr;
+        if (message.contains(QLatin1String("timeout expired")))
+            throw DbError(DbError::Generic,
+                QStringLiteral("Il server PostgreSQL %1 non risponde entro %2 secondi: controllare che "
+                               "il server sia acceso e raggiungibile dalla rete, poi riavviare il "
+                               "programma. (%3)")
+                    .arg(cs_.host + u':' + QString::number(cs_.port))
+                    .arg(cs_.connectTimeout)
+                    .arg(message));
         throw DbError(missingDatabase(message) ? DbError::FileNotFound : DbError::Generic,
                       QStringLiteral("Connessione al server PostgreSQL non riuscita: ") + message);
     }
@@ -638,6 +650,9 @@ void PgConnection::copyTo(const QString& destinationPath)
         throw DbError(DbError::Generic, QStringLiteral("Il file di destinazione esiste già: ") + destinationPath);
     QProcess dump;
     dump.setProgram(pgDump);
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(cs_.connectTimeout));
+    dump.setProcessEnvironment(ambiente);
     dump.setArguments(connectionArgs() << QStringLiteral("--format=custom") << QStringLiteral("--file")
                                        << destinationPath << QStringLiteral("--dbname") << cs_.database);
     dump.start();
