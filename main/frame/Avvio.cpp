@@ -1,5 +1,6 @@
 #include "main/frame/Avvio.h"
 
+#include "main/frame/AttesaDatabase.h"
 #include "main/frame/Errori.h"
 #include "main/frame/Finestre.h"
 #include "main/frame/Inizio.h"
@@ -69,6 +70,7 @@ EsitoAvvio Main(const OpzioniAvvio& opzioni, MainForm** finestra)
         static fx::UtilFunctionsMsgBox utilUi;
         SetUtilFunctionsUi(&utilUi);
         utilita() = fx::makeUtilFunctions();
+        InstallaAttesaDatabase();
 
         const QString cartella = QDir(opzioni.cartellaProgramma).absolutePath();
         QDir::setCurrent(cartella);

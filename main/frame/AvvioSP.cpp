@@ -1,5 +1,6 @@
 #include "main/frame/AvvioSP.h"
 
+#include "main/frame/AttesaDatabase.h"
 #include "main/frame/Errori.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/os/Launch.h"
@@ -37,6 +38,7 @@ int eseguiProgrammaSP(int argc, char** argv, const QString& nome, int campiMinim
     if (!riga)
         return 0;
     shared::impostaCartellaProgramma(riga->cartellaPrincipale);
+    InstallaAttesaDatabase();
     bool avviato = false;
     if (!Intercetta([&] { avviato = avvio(*riga); }))
         return 1;

@@ -21,6 +21,16 @@ public:
     virtual void restart() = 0;
 };
 
+// For the engines: tells the program's lock-wait hook that a wait has begun, for as long
+// as the object lives.
+class LockWait {
+public:
+    LockWait();
+    ~LockWait();
+    LockWait(const LockWait&) = delete;
+    LockWait& operator=(const LockWait&) = delete;
+};
+
 class EngineConnection : public Connection {
 public:
     virtual const Dialect& dialect() const = 0;

@@ -564,7 +564,7 @@ void PgConnection::beginWriteTrans()
 {
     beginTrans();
     try {
-        run(QStringLiteral("SELECT pg_advisory_xact_lock($1, 0)"), {Value(kWriterLockClass)});
+        lockAnnouncingTheWait(kWriterLockClass, 0);
     } catch (...) {
         rollbackTrans();
         throw;
@@ -617,7 +617,19 @@ void PgConnection::lockCounter(const QString& counter)
 {
     if (transDepth_ == 0)
         throw DbError(DbError::Generic, QStringLiteral("Il contatore si blocca solo dentro una transazione"));
-    run(QStringLiteral("SELECT pg_advisory_xact_lock($1, $2)"), {Value(kCounterLockClass), Value(stableHash(counter))});
+    lockAnnouncingTheWait(kCounterLockClass, stableHash(counter));
+}
+
+// A first try without waiting tells whether another workstation holds the lock; only then
+// is the wait announced.
+void PgConnection::lockAnnouncingTheWait(int lockClass, int key)
+{
+    const Params p = {Value(lockClass), Value(key)};
+    pg::Result r = run(QStringLiteral("SELECT pg_try_advisory_xact_lock($1, $2)"), p);
+    if (QByteArray(PQgetvalue(r.get(), 0, 0)) == "t")
+        return;
+    const LockWait attesa;
+    run(QStringLiteral("SELECT pg_advisory_xact_lock($1, $2)"), p);
 }
 
 Catalog& PgConnection::catalog()

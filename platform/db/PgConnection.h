@@ -111,6 +111,7 @@ private:
     Translated translation(const QString& jetSql) const;
     [[noreturn]] void fail(pg_result* r, const QString& sql) const;
     void connect(const QString& database);
+    void lockAnnouncingTheWait(int lockClass, int key);
     void prepareSession();
     void catchUpIdentity(const QString& nativeSql);
     bool tableHasId(const QString& nativeTable);

@@ -746,7 +746,28 @@ void SqliteConnection::begin(const char* sql)
 }
 
 void SqliteConnection::beginTrans() { begin("BEGIN"); }
-void SqliteConnection::beginWriteTrans() { begin("BEGIN IMMEDIATE"); }
+void SqliteConnection::beginWriteTrans()
+{
+    if (depth_ > 0) {
+        begin("BEGIN IMMEDIATE");
+        return;
+    }
+    // A first try without waiting tells whether another workstation holds the write lock;
+    // only then is the wait announced.
+    sqlite3* db = session().db();
+    sqlite3_busy_timeout(db, 0);
+    try {
+        begin("BEGIN IMMEDIATE");
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        return;
+    } catch (const DbError& e) {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        if (e.number() != DbError::Busy)
+            throw;
+    }
+    const LockWait attesa;
+    begin("BEGIN IMMEDIATE");
+}
 
 void SqliteConnection::commitTrans()
 {
