@@ -1,6 +1,7 @@
 #include "main/frame/AttesaDatabase.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/LockWait.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -43,7 +44,7 @@ void AttesaDatabase(bool inAttesa)
 
 void InstallaAttesaDatabase()
 {
-    db::Connection::setLockWaitHook(&AttesaDatabase);
+    db::setLockWaitHook(&AttesaDatabase);
 }
 
 } // namespace fx::frame

@@ -2,6 +2,7 @@
 
 #include "main/frame/AttesaDatabase.h"
 #include "platform/db/Connection.h"
+#include "platform/db/LockWait.h"
 #include "testsupport/AttesaFile.h"
 #include "testsupport/TempInstall.h"
 
@@ -122,7 +123,7 @@ TEST(AvvioSP, AWaitForTheDatabaseShowsTheNotice)
     altra->execute(QStringLiteral("Insert Into T (ID) Values (1)"));
     InstallaAttesaDatabase();
     struct Ripristina {
-        ~Ripristina() { fx::db::Connection::setLockWaitHook({}); }
+        ~Ripristina() { fx::db::setLockWaitHook({}); }
     } ripristina;
     const auto avviso = [] {
         for (QWidget* w : QApplication::topLevelWidgets())

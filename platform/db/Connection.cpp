@@ -25,15 +25,15 @@ std::unique_ptr<Connection> connect(const QString& connectionString, bool create
 
 constexpr int kWriteAttempts = 6;
 
-Connection::LockWaitHook& lockWaitHook()
+LockWaitHook& lockWaitHook()
 {
-    static Connection::LockWaitHook hook;
+    static LockWaitHook hook;
     return hook;
 }
 
 } // namespace
 
-void Connection::setLockWaitHook(LockWaitHook hook)
+void setLockWaitHook(LockWaitHook hook)
 {
     lockWaitHook() = std::move(hook);
 }

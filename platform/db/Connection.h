@@ -56,13 +56,6 @@ public:
     // rethrows; retries a bounded number of times when the database is busy.
     void writeTransaction(const std::function<void()>& body);
 
-    // What the program shows while a write waits for the lock of another workstation: the
-    // hook is called with true as soon as a wait begins and with false when it is over, so
-    // the operator is told at once instead of facing a program that seems stuck.
-    // Process-wide; an empty hook shows nothing.
-    using LockWaitHook = std::function<void(bool waiting)>;
-    static void setLockWaitHook(LockWaitHook hook);
-
     virtual Catalog& catalog() = 0;
 
     // Read-cache refresh before reading rows another workstation may have written:

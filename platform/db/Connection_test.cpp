@@ -1,4 +1,5 @@
 // Opening, creating and closing SQLite databases; the connection string.
+#include "platform/db/PgConnection.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QFile>
@@ -137,8 +138,8 @@ TEST(PgConnectionTest, ServerThatNeverAnswersGivesUpWithAClearMessage)
 
 TEST(ConnectionStringTest, ConnectTimeoutDefaultsToTenSeconds)
 {
-    EXPECT_EQ(ConnectionString::parse("Provider=PostgreSQL;Host=h;Database=d").connectTimeout, 10);
-    EXPECT_EQ(ConnectionString::parse("Provider=PostgreSQL;Host=h;Database=d;Connect Timeout=5").connectTimeout, 5);
+    EXPECT_EQ(connectTimeoutOf(ConnectionString::parse("Provider=PostgreSQL;Host=h;Database=d")), 10);
+    EXPECT_EQ(connectTimeoutOf(ConnectionString::parse("Provider=PostgreSQL;Host=h;Database=d;connect timeout=5")), 5);
     for (const char* v : {"0", "1", "abc", "601"})
         EXPECT_THROW(ConnectionString::parse(QStringLiteral("Provider=PostgreSQL;Connect Timeout=") + QLatin1String(v)), DbError)
             << v;

@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/JetSql.h"
+#include "platform/db/LockWait.h"
 
 #include <memory>
 #include <vector>
@@ -19,16 +20,6 @@ public:
     virtual bool next(Value* row) = 0;
     // Runs the query again from the start, with the same parameters.
     virtual void restart() = 0;
-};
-
-// For the engines: tells the program's lock-wait hook that a wait has begun, for as long
-// as the object lives.
-class LockWait {
-public:
-    LockWait();
-    ~LockWait();
-    LockWait(const LockWait&) = delete;
-    LockWait& operator=(const LockWait&) = delete;
 };
 
 class EngineConnection : public Connection {

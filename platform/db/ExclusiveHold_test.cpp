@@ -2,6 +2,7 @@
 #include "platform/db/ExclusiveHold.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/LockWait.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QFile>
@@ -60,14 +61,14 @@ TEST_P(ExclusiveHoldTest, AWaitForAnotherWorkstationsWriteIsAnnounced)
     altra->lockCounter(QStringLiteral("Schede"));
     altra->execute(QStringLiteral("Update TProva Set Testo = 'altra' Where ID = 1"));
     std::vector<bool> annunci;
-    Connection::setLockWaitHook([&](bool inAttesa) {
+    setLockWaitHook([&](bool inAttesa) {
         annunci.push_back(inAttesa);
         // The other workstation finishes while this one waits.
         if (inAttesa && altra->inTransaction())
             altra->rollbackTrans();
     });
     struct Ripristina {
-        ~Ripristina() { Connection::setLockWaitHook({}); }
+        ~Ripristina() { setLockWaitHook({}); }
     } ripristina;
     db().writeTransaction([&] {
         db().lockCounter(QStringLiteral("Schede"));

@@ -187,7 +187,7 @@ void PgConnection::connect(const QString& database)
     const QByteArray port = QByteArray::number(cs_.port);
     const QByteArray db = database.toUtf8();
     const QByteArray user = cs_.user.toUtf8();
-    const QByteArray timeout = QByteArray::number(cs_.connectTimeout);
+    const QByteArray timeout = QByteArray::number(connectTimeoutOf(cs_));
     // A server that accepts and never answers must not hang the program: the connection
     // gives up after the time-out, and keep-alives find a server that went away while idle.
     const char* keys[] = {"host", "port", "dbname", "user", "application_name", "client_encoding", "connect_timeout",
@@ -205,7 +205,7 @@ void PgConnection::connect(const QString& database)
                                "il server sia acceso e raggiungibile dalla rete, poi riavviare il "
                                "programma. (%3)")
                     .arg(cs_.host + u':' + QString::number(cs_.port))
-                    .arg(cs_.connectTimeout)
+                    .arg(connectTimeoutOf(cs_))
                     .arg(message));
         throw DbError(missingDatabase(message) ? DbError::FileNotFound : DbError::Generic,
                       QStringLiteral("Connessione al server PostgreSQL non riuscita: ") + message);
@@ -663,7 +663,7 @@ void PgConnection::copyTo(const QString& destinationPath)
     QProcess dump;
     dump.setProgram(pgDump);
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(cs_.connectTimeout));
+    ambiente.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(connectTimeoutOf(cs_)));
     dump.setProcessEnvironment(ambiente);
     dump.setArguments(connectionArgs() << QStringLiteral("--format=custom") << QStringLiteral("--file")
                                        << destinationPath << QStringLiteral("--dbname") << cs_.database);

@@ -17,6 +17,10 @@ struct pg_result;
 
 namespace fx::db {
 
+// Seconds a server may take to answer a new connection: "Connect Timeout" of the
+// connection string (2 to 600), 10 when it has none.
+int connectTimeoutOf(const ConnectionString& cs);
+
 namespace pg {
 
 struct ResultDeleter { void operator()(pg_result* r) const; };
