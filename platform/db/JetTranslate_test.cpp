@@ -50,6 +50,23 @@ TEST(JetTranslation, SqliteText)
     EXPECT_TRUE(translateJet("Select Nome + 'x' From TClienti", d, &schema).cacheable);
 }
 
+// Statement text cut anywhere or with an operand missing is a syntax error, never a crash
+// (inputs the fuzz target once crashed on among them).
+TEST(JetTranslation, BrokenStatementsAreSyntaxErrors)
+{
+    const SqliteDialect d;
+    const NoSchema schema;
+    for (const char* jet : {"Update TClienti Set Nome = Nome + ' (' +", "Select Nome + From TClienti",
+             "Select + Nome From TClienti Where Nome = 'a' +", "SeleCli WhUpdate  Set Note =0N ?C+ ' (' +"}) {
+        try {
+            const QString sql = translateJet(QString::fromUtf8(jet), d, &schema).sql;
+            ADD_FAILURE() << jet << " -> " << sql.toStdString();
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), DbError::SyntaxError) << jet;
+        }
+    }
+}
+
 TEST(JetOneTableSelect, WhatAnUpdatableRecordsetAccepts)
 {
     const auto s = parseOneTableSelect("Select ID, Nome as N From TClienti t Where t.ID = 5 Order By Nome");
