@@ -65,6 +65,21 @@ TEST(JetTranslation, BrokenStatementsAreSyntaxErrors)
             EXPECT_EQ(e.number(), DbError::SyntaxError) << jet;
         }
     }
+    // Nesting: the statements of the suite go a few levels deep; hostile text is bounded.
+    const auto annidata = [](int livelli) {
+        return QStringLiteral("Select ") + QString(livelli, u'(') + QStringLiteral("ID + 1") + QString(livelli, u')')
+            + QStringLiteral(" From TClienti");
+    };
+    EXPECT_NO_THROW(translateJet(annidata(100), d, &schema));
+    for (int livelli : {101, 20000}) {
+        try {
+            translateJet(annidata(livelli), d, &schema);
+            ADD_FAILURE() << livelli;
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), DbError::SyntaxError) << livelli;
+            EXPECT_TRUE(e.description().contains(QStringLiteral("annidate"))) << e.description().toStdString();
+        }
+    }
 }
 
 TEST(JetOneTableSelect, WhatAnUpdatableRecordsetAccepts)
