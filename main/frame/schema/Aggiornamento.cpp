@@ -127,6 +127,13 @@ QString Aggiornamento::motivoRifiuto(const QString& versione)
     return {};
 }
 
+QString Aggiornamento::motivoRifiuto(db::Connection& cn)
+{
+    if (!cn.catalog().tables().contains(QStringLiteral("TImpostazioni")))
+        return {};
+    return motivoRifiuto(cn.scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString());
+}
+
 Aggiornamento::Aggiornamento(QString strConnessione, ReporterAggiornamento& reporter, CopiaDatabase copia, Opzioni opzioni)
     : strConnessione_(std::move(strConnessione)), reporter_(reporter), copia_(std::move(copia)), opzioni_(std::move(opzioni))
 {

@@ -63,6 +63,9 @@ public:
     // Why a database at this version must not be opened (newer than this program, or a text
     // no release wrote), in Italian; empty when it may.
     static QString motivoRifiuto(const QString& versione);
+    // The same for an open database, read only (empty also when it has no settings table:
+    // that is for the main program's upgrade to complete).
+    static QString motivoRifiuto(db::Connection& cn);
 
 private:
     struct Passo;

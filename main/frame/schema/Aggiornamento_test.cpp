@@ -809,6 +809,18 @@ TEST_P(AggiornamentoSchema, NewerOrUnknownVersionIsRefusedUntouched)
     }
 }
 
+// What every program asks of an open database before working on it.
+TEST_P(AggiornamentoSchema, OpenDatabaseOfANewerReleaseIsRefused)
+{
+    Database d(GetParam());
+    d.crea(VersioneCorrente);
+    EXPECT_TRUE(Aggiornamento::motivoRifiuto(*d.apri()).isEmpty());
+    esegui(d, QStringLiteral("Update TImpostazioni Set VersioneSW = '3.5.0'"));
+    EXPECT_TRUE(Aggiornamento::motivoRifiuto(*d.apri()).contains(QStringLiteral("più recente")));
+    d.apri()->catalog().dropTable(QStringLiteral("TImpostazioni"));
+    EXPECT_TRUE(Aggiornamento::motivoRifiuto(*d.apri()).isEmpty());
+}
+
 // At the current version with everything in place the start writes nothing, so another
 // workstation's write transaction does not hold it up; a missing piece is still added.
 TEST_P(AggiornamentoSchema, CurrentDatabaseNeedsNoWrite)
