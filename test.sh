@@ -56,4 +56,32 @@ else
     [ "$rc" -eq 0 ] && rc=1
   fi
 fi
+
+# The fuzz targets (libFuzzer under clang, AddressSanitizer, the standard library's
+# assertions), each for a bounded time over its corpus in fuzz/corpus/<target>: a crash fails
+# the run and leaves its input in build/fuzz/crash-<target>-*; once mended, that input goes
+# into the corpus as a regression case. FIXORA_FUZZ_SECONDS sets the time of each target
+# (20 by default; 0 leaves the fuzzing out).
+fuzz_seconds=${FIXORA_FUZZ_SECONDS:-20}
+if [ "$fuzz_seconds" != 0 ]; then
+  launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  cmake -S . -B build/fuzz -G Ninja "${launcher[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=Debug -DFIXORA_FUZZ=ON -DFIXORA_TESTS=OFF -DFIXORA_BENCH=OFF \
+    "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link,address" \
+    "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address -D_GLIBCXX_ASSERTIONS" >/dev/null
+  cmake --build build/fuzz --target fixora_fuzz --parallel "$(fixora_jobs 1536)"
+  for target in jet letture riga_avvio; do
+    nuovi=$(mktemp -d /tmp/fixora-fuzz.XXXXXX)
+    echo "Fuzz: $target per $fuzz_seconds secondi"
+    if ! ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 "build/fuzz/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" \
+      -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+      -artifact_prefix="build/fuzz/crash-$target-" "$nuovi" "fuzz/corpus/$target" 2> "build/fuzz/$target.log"; then
+      tail -n 40 "build/fuzz/$target.log" >&2
+      echo "ERRORE: il fuzz $target ha trovato un input che lo fa cadere (build/fuzz/crash-$target-*)." >&2
+      [ "$rc" -eq 0 ] && rc=1
+    fi
+    rm -rf "$nuovi"
+  done
+fi
 exit "$rc"

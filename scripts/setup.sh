@@ -14,6 +14,7 @@ FIXORA_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zbar-tools poppler-utils unzip python3 python3-aiosmtpd openssl socat
   fonts-dejavu-core
+  clang libclang-rt-dev
 )
 
 fixora_install_packages() {

@@ -58,7 +58,8 @@ std::optional<ErroreFile> accoda(const QString& percorso, const QString& riga)
         }
     }
     QFile log(percorso);
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+    // The log holds the statements with the shop's data: a new one is for its owner only.
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return ErroreFile{int(log.error()), log.errorString()};
     const QByteArray dati = os::toWindows1252(riga) + "\r\n";
     if (log.write(dati) != dati.size() || !log.flush())

@@ -58,6 +58,15 @@ TEST_F(LogComandiTest, FirstLineCreatesTheFileAndLinesAreAppended)
     EXPECT_TRUE(righe[1].endsWith(" |  - Delete From TApparecchi Where ID = 8\r")) << righe[1].toStdString();
 }
 
+TEST_F(LogComandiTest, ANewLogIsForItsOwnerOnly)
+{
+    ASSERT_TRUE(ScriviLogComandi(QStringLiteral("admin - Update TApparecchi Set Note = 'x' Where ID = 7")));
+    const QFileDevice::Permissions altri
+        = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_TRUE(QFile::permissions(log()) & QFile::ReadOwner);
+    EXPECT_FALSE(QFile::permissions(log()) & altri);
+}
+
 TEST_F(LogComandiTest, RotatesOnlyPastTheLimitAndNeverOverwritesAnEarlierRotation)
 {
     scriviDimensione(log(), DimensioneMassimaLog);

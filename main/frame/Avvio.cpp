@@ -1,24 +1,28 @@
 #include "main/frame/Avvio.h"
 
+#include "main/frame/AttesaDatabase.h"
 #include "main/frame/Errori.h"
 #include "main/frame/Finestre.h"
 #include "main/frame/Inizio.h"
 #include "main/frame/Installazione.h"
 #include "main/frame/MainForm.h"
+#include "main/frame/Segreti.h"
 #include "main/frame/frmLogin.h"
 
 #include "main/frame/schema/Aggiornamento.h"
 #include "main/frame/schema/Creazione.h"
 #include "main/frame/ReporterFinestraAggiornamento.h"
 
-#include "platform/db/Connection.h"
-#include "platform/ui/Dialogs.h"
 #include "components/utilfunctions/UtilFunctions.h"
 #include "components/utilfunctions/UtilFunctionsMsgBox.h"
+#include "platform/db/Connection.h"
+#include "platform/os/SecretStore.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <memory>
+#include <optional>
 
 namespace fx::frame {
 
@@ -33,7 +37,7 @@ std::unique_ptr<fx::UtilFunctions>& utilita()
 void PreparaDatabase(const Contesto& contesto, const QString& cartella, const Orologio& orologio)
 {
     ReporterFinestraAggiornamento reporter;
-    if (!contesto.PercorsoDatabase.isEmpty() && !QFile::exists(contesto.PercorsoDatabase)) {
+    if (!contesto.PercorsoDatabase.isEmpty() && DaCreareAlPrimoAvvio(cartella, contesto.PercorsoDatabase)) {
         QDir().mkpath(QFileInfo(contesto.PercorsoDatabase).absolutePath());
         fx::schema::creaDatabase(contesto.StrConnessioneDB, fx::schema::VersioneCorrente, reporter);
     }
@@ -41,6 +45,14 @@ void PreparaDatabase(const Contesto& contesto, const QString& cartella, const Or
         CopiaDatabaseInBackup(cn, cartella, orologio());
     });
     aggiornamento.AggiornaDatabase();
+    // Secrets an older version left in clear are protected at once, not at their next use.
+    auto cn = fx::db::Connection::open(contesto.StrConnessioneDB);
+    std::optional<fx::os::SecretStore> segreti;
+    ProteggiSegretiInChiaro(*cn, [&]() -> const fx::os::SecretStore& {
+        if (!segreti)
+            segreti.emplace(fx::os::SecretStore::forInstallation());
+        return *segreti;
+    });
 }
 
 } // namespace
@@ -58,6 +70,7 @@ EsitoAvvio Main(const OpzioniAvvio& opzioni, MainForm** finestra)
         static fx::UtilFunctionsMsgBox utilUi;
         SetUtilFunctionsUi(&utilUi);
         utilita() = fx::makeUtilFunctions();
+        InstallaAttesaDatabase();
 
         const QString cartella = QDir(opzioni.cartellaProgramma).absolutePath();
         QDir::setCurrent(cartella);
@@ -71,7 +84,16 @@ EsitoAvvio Main(const OpzioniAvvio& opzioni, MainForm** finestra)
         contesto.blnAuthUserPerAction = false;
 
         PreparaDatabase(contesto, cartella, opzioni.orologio);
-        ControllaBackupPeriodico(contesto.StrConnessioneDB, cartella, opzioni.orologio);
+        // A copy that cannot be taken must not keep the shop from working: it is said, and
+        // the date stays behind, so the next start tries again.
+        try {
+            ControllaBackupPeriodico(contesto.StrConnessioneDB, cartella, opzioni.orologio);
+        } catch (const std::exception& e) {
+            fx::ui::MsgBox(QStringLiteral("Attenzione: la copia di sicurezza non è stata eseguita: ") + DescrizioneErrore(e)
+                    + QStringLiteral(".\nIl programma prosegue; alla prossima apertura la copia verrà ritentata. "
+                                     "Controllare lo spazio libero e i permessi della cartella Archivi/Backup."),
+                fx::ui::Exclamation, QStringLiteral("Attenzione"));
+        }
         contesto.StrConnessioneCorrente = contesto.StrConnessioneDB;
 
         bool mostraElenco = false;

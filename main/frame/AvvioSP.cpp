@@ -1,8 +1,12 @@
 #include "main/frame/AvvioSP.h"
 
+#include "main/frame/AttesaDatabase.h"
 #include "main/frame/Errori.h"
+#include "main/frame/schema/Aggiornamento.h"
+#include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/os/Launch.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/UiSetup.h"
 #include "shared/LogComandi.h"
 
@@ -26,6 +30,22 @@ std::optional<RigaAvvio> leggiRigaAvvio(const QStringList& arguments, int campiM
     return r;
 }
 
+namespace {
+
+// Why this program must not work on the database (written by a newer release); empty when
+// it may, or when the database does not open (the program then reports that itself).
+QString rifiutoDelDatabase(const QString& strConn)
+{
+    try {
+        auto cn = db::Connection::open(strConn);
+        return schema::Aggiornamento::motivoRifiuto(*cn);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
 int eseguiProgrammaSP(int argc, char** argv, const QString& nome, int campiMinimi, const AvvioProgramma& avvio)
 {
     QApplication app(argc, argv);
@@ -37,6 +57,11 @@ int eseguiProgrammaSP(int argc, char** argv, const QString& nome, int campiMinim
     if (!riga)
         return 0;
     shared::impostaCartellaProgramma(riga->cartellaPrincipale);
+    InstallaAttesaDatabase();
+    if (const QString motivo = rifiutoDelDatabase(riga->strConn); !motivo.isEmpty()) {
+        ui::MsgBox(motivo, ui::Critical);
+        return 1;
+    }
     bool avviato = false;
     if (!Intercetta([&] { avviato = avvio(*riga); }))
         return 1;

@@ -1,11 +1,18 @@
 #include "main/frame/AvvioSP.h"
 
+#include "main/frame/AttesaDatabase.h"
+#include "platform/db/Connection.h"
+#include "platform/db/LockWait.h"
 #include "testsupport/AttesaFile.h"
+#include "testsupport/TempInstall.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace fx::frame;
@@ -103,3 +110,38 @@ TEST(AvvioSP, AMalformedLineEndsAtOnceWithoutRunningTheProgram)
 }
 
 } // namespace
+
+// While a save waits for another workstation's write, the notice is on screen; it goes
+// when the save has the database.
+TEST(AvvioSP, AWaitForTheDatabaseShowsTheNotice)
+{
+    fx::test::TempInstall install;
+    const QString cs = fx::db::ConnectionString::sqlite(install.databasePath());
+    fx::db::Connection::create(cs)->execute(QStringLiteral("Create Table T (ID INTEGER)"));
+    auto altra = fx::db::Connection::open(cs);
+    altra->beginWriteTrans();
+    altra->execute(QStringLiteral("Insert Into T (ID) Values (1)"));
+    InstallaAttesaDatabase();
+    struct Ripristina {
+        ~Ripristina() { fx::db::setLockWaitHook({}); }
+    } ripristina;
+    const auto avviso = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmAttesaDatabase"))
+                return qobject_cast<QLabel*>(w);
+        return static_cast<QLabel*>(nullptr);
+    };
+    bool vistoDurante = false;
+    // Runs inside the wait, once the notice has been painted; the other workstation then commits.
+    QTimer::singleShot(0, [&] {
+        QLabel* a = avviso();
+        vistoDurante = a && a->isVisible() && a->text().contains(QStringLiteral("in uso da un'altra postazione"));
+        altra->commitTrans();
+    });
+    auto questa = fx::db::Connection::open(cs);
+    questa->writeTransaction([&] { questa->execute(QStringLiteral("Insert Into T (ID) Values (2)")); });
+    EXPECT_TRUE(vistoDurante);
+    ASSERT_TRUE(avviso());
+    EXPECT_FALSE(avviso()->isVisible());
+    EXPECT_EQ(questa->scalar(QStringLiteral("Select Count(*) From T")).toInt(), 2);
+}

@@ -150,3 +150,35 @@ TEST_F(AvvioTest, JobListFollowsTheSetting)
     }
     Finestre::azzera();
 }
+
+// A backup place that cannot be written is said, and the program starts all the same.
+TEST_F(AvvioTest, CopyThatCannotBeTakenIsSaidAndTheStartGoesOn)
+{
+    const QString s = fx::db::ConnectionString::sqlite(install.databasePath());
+    {
+        fx::test::ReporterDiProva r;
+        fx::schema::creaDatabase(s, fx::schema::VersioneCorrente, r);
+    }
+    QDir(install.path(QStringLiteral("Archivi/Backup"))).removeRecursively();
+    install.writeFile(QStringLiteral("Archivi/Backup"), "non una cartella");
+    ASSERT_EQ(Main(opzioni()), EsitoAvvio::Avviato);
+    EXPECT_TRUE(FinestraPrincipaleAperta());
+    ASSERT_EQ(dialoghi.messages().size(), 1u);
+    EXPECT_TRUE(dialoghi.messages()[0].contains(QStringLiteral("la copia di sicurezza non è stata eseguita: ")))
+        << dialoghi.messages()[0].toStdString();
+    EXPECT_TRUE(dialoghi.messages()[0].contains(QStringLiteral("Archivi/Backup")));
+    EXPECT_EQ(
+        fx::db::Connection::open(s)->scalar(QStringLiteral("Select DataUltimoBackup From TImpostazioni")).toDateTime().date(),
+        QDate(2000, 1, 1));
+}
+
+// A database file of zero length is refused with what to do, and left as it is.
+TEST_F(AvvioTest, EmptyDatabaseFileIsRefused)
+{
+    install.writeFile(QStringLiteral("Archivi/FixoraDB.db"), "");
+    EXPECT_EQ(Main(opzioni()), EsitoAvvio::Errore);
+    ASSERT_EQ(dialoghi.messages().size(), 1u);
+    EXPECT_TRUE(dialoghi.messages()[0].contains(QStringLiteral("è vuoto"))) << dialoghi.messages()[0].toStdString();
+    EXPECT_FALSE(FinestraPrincipaleAperta());
+    EXPECT_EQ(QFileInfo(install.databasePath()).size(), 0);
+}

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUuid>
 
 namespace fx::frame {
 
@@ -63,15 +64,40 @@ QString CartellaBackup(const fx::db::Connection& cn, const QString& cartellaProg
     return QDir(cartellaProgramma).filePath(QStringLiteral("Archivi/Backup"));
 }
 
+QString CopiaSenzaSovrascrivere(fx::db::Connection& cn, const QString& destinazione)
+{
+    const QFileInfo info(destinazione);
+    const QDir cartella = info.absoluteDir();
+    const QString temporaneo = cartella.filePath(
+        QStringLiteral(".%1.%2.parziale").arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12)));
+    try {
+        cn.copyTo(temporaneo);
+    } catch (...) {
+        QFile::remove(temporaneo);
+        throw;
+    }
+    QFile::setPermissions(temporaneo, QFile::ReadOwner | QFile::WriteOwner);
+    // Rename refuses an existing name, so a copy taken meanwhile by another start keeps its file.
+    for (int n = 1; n < 1000; ++n) {
+        const QString nome = n == 1 ? info.absoluteFilePath() : QStringLiteral("%1_%2").arg(info.absoluteFilePath()).arg(n);
+        if (!QFileInfo::exists(nome) && QFile::rename(temporaneo, nome))
+            return nome;
+    }
+    QFile::remove(temporaneo);
+    throw fx::db::DbError(fx::db::DbError::Generic, QStringLiteral("Nessun nome libero per la copia ") + destinazione);
+}
+
 QString CopiaDatabaseInBackup(fx::db::Connection& cn, const QString& cartellaProgramma, const QDateTime& quando)
 {
     const QString cartella = CartellaBackup(cn, cartellaProgramma);
-    if (!QDir().mkpath(cartella))
-        throw fx::db::DbError(fx::db::DbError::Generic, QStringLiteral("Impossibile creare la cartella ") + cartella);
-    const QString destinazione = QDir(cartella).filePath(NomeCopiaPeriodica(NomeFileDatabase(cn), quando));
-    QFile::remove(destinazione);
-    cn.copyTo(destinazione);
-    return destinazione;
+    if (!QFileInfo::exists(cartella)) {
+        if (!QDir().mkpath(cartella))
+            throw fx::db::DbError(fx::db::DbError::Generic, QStringLiteral("impossibile creare la cartella ") + cartella);
+        QFile::setPermissions(cartella, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    if (!QFileInfo(cartella).isDir() || !QFileInfo(cartella).isWritable())
+        throw fx::db::DbError(fx::db::DbError::Generic, QStringLiteral("impossibile scrivere nella cartella ") + cartella);
+    return CopiaSenzaSovrascrivere(cn, QDir(cartella).filePath(NomeCopiaPeriodica(NomeFileDatabase(cn), quando)));
 }
 
 QString ControllaBackupPeriodico(const QString& strConn, const QString& cartellaProgramma, const Orologio& orologio)

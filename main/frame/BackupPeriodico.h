@@ -29,7 +29,13 @@ QString NomeFileDatabase(const fx::db::Connection& cn);
 // Archivi/Backup: next to the SQLite file, or below the installation folder for a server.
 QString CartellaBackup(const fx::db::Connection& cn, const QString& cartellaProgramma);
 
-// Copies the database into the backup folder (created when missing); returns the copy's path.
+// Copies the database to that path, or to the path with "_2", "_3"... when the name is
+// taken: a copy never replaces a file. It is written under a temporary name in the same
+// folder and renamed when whole, readable by its owner only. Returns the copy's path.
+QString CopiaSenzaSovrascrivere(fx::db::Connection& cn, const QString& destinazione);
+
+// Copies the database into the backup folder (created when missing, owner only); returns
+// the copy's path. A folder that cannot be written is a DbError that says so.
 QString CopiaDatabaseInBackup(fx::db::Connection& cn, const QString& cartellaProgramma, const QDateTime& quando);
 
 // At start: when a copy is due, copies the database and moves DataUltimoBackup to today.

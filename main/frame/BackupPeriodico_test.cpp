@@ -86,14 +86,49 @@ TEST_F(BackupTest, NullDateMeansACopyIsDue)
     EXPECT_EQ(copie().size(), 1);
 }
 
-TEST_F(BackupTest, MissingBackupFolderIsCreatedAndSameSecondOverwrites)
+// A second copy in the same second (the upgrade's, then the periodic one) gets a name of its
+// own: the first copy is never replaced, and no partial file is left behind.
+TEST_F(BackupTest, MissingBackupFolderIsCreatedAndSameSecondKeepsBothCopies)
 {
     QDir(install.path(QStringLiteral("Archivi/Backup"))).removeRecursively();
+    cn->execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('Prima')"));
     ultimoBackup(QDate(2000, 1, 1));
-    ControllaBackupPeriodico(strConn, install.root(), orologio());
+    const QString prima = ControllaBackupPeriodico(strConn, install.root(), orologio());
+    cn->execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('Dopo')"));
     ultimoBackup(QDate(2000, 1, 1));
-    ControllaBackupPeriodico(strConn, install.root(), orologio());
-    EXPECT_EQ(copie().size(), 1);
+    const QString dopo = ControllaBackupPeriodico(strConn, install.root(), orologio());
+    EXPECT_EQ(QDir(install.path(QStringLiteral("Archivi/Backup"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        QStringList({QStringLiteral("FixoraDB.db_2026_12_15_9_4_30"), QStringLiteral("FixoraDB.db_2026_12_15_9_4_30_2")}));
+    EXPECT_EQ(dopo, prima + QStringLiteral("_2"));
+    const auto righe = [](const QString& copia) {
+        return fx::db::Connection::open(fx::db::ConnectionString::sqlite(copia))
+            ->scalar(QStringLiteral("Select Count(*) From TClienti"))
+            .toInt();
+    };
+    EXPECT_EQ(righe(prima), 1);
+    EXPECT_EQ(righe(dopo), 2);
+    // Copies and their folder are for the owner only.
+    const QFileDevice::Permissions altri
+        = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    for (const QString& p : {prima, dopo, install.path(QStringLiteral("Archivi/Backup"))}) {
+        EXPECT_TRUE(QFile::permissions(p) & QFile::ReadOwner) << p.toStdString();
+        EXPECT_FALSE(QFile::permissions(p) & altri) << p.toStdString();
+    }
+}
+
+// A backup place that cannot be written says so, and the date stays behind.
+TEST_F(BackupTest, UnwritableBackupFolderIsSaidAndTheDateStays)
+{
+    QDir(install.path(QStringLiteral("Archivi/Backup"))).removeRecursively();
+    install.writeFile(QStringLiteral("Archivi/Backup"), "non una cartella");
+    ultimoBackup(QDate(2026, 12, 1));
+    try {
+        ControllaBackupPeriodico(strConn, install.root(), orologio());
+        ADD_FAILURE() << "no failure";
+    } catch (const fx::db::DbError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Archivi/Backup"))) << e.description().toStdString();
+    }
+    EXPECT_EQ(cn->scalar(QStringLiteral("Select DataUltimoBackup From TImpostazioni")).toDateTime().date(), QDate(2026, 12, 1));
 }
 
 TEST_F(BackupTest, CopyIsWholeWhileAnotherProcessWrites)

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QTextStream>
 
 namespace fx::frame {
@@ -17,6 +19,38 @@ QString PercorsoDatabaseIn(const QString& cartellaProgramma)
     if (!base.endsWith(u'/'))
         base += u'/';
     return base + QStringLiteral("Archivi/FixoraDB.db");
+}
+
+bool DaCreareAlPrimoAvvio(const QString& cartellaProgramma, const QString& percorsoDatabase)
+{
+    const QFileInfo file(percorsoDatabase);
+    const QString ripristino = QStringLiteral("Chiudere il programma, copiare al suo posto l'ultima copia di sicurezza "
+                                              "(cartella Archivi/Backup o una copia manuale) con il nome %1 e riavviare.")
+                                   .arg(file.fileName());
+    if (file.exists()) {
+        if (file.size() == 0)
+            throw DbError(DbError::FileNotFound,
+                QStringLiteral("Il file del database %1 è vuoto (lunghezza zero): il programma non lo usa. ")
+                        .arg(percorsoDatabase)
+                    + ripristino);
+        return false;
+    }
+    QStringList tracce;
+    const QDir copie(file.absoluteDir().filePath(QStringLiteral("Backup")));
+    if (!copie.entryList(QDir::Files).isEmpty())
+        tracce << QStringLiteral("ci sono copie in ") + copie.path();
+    const QString log = QDir(cartellaProgramma).filePath(QStringLiteral("logcmd.txt"));
+    if (QFileInfo::exists(log))
+        tracce << QStringLiteral("c'è il registro ") + log;
+    if (tracce.isEmpty())
+        return true;
+    const QString cosa = file.absoluteDir().exists() ? QStringLiteral("Il file del database %1 non c'è").arg(percorsoDatabase)
+                                                     : QStringLiteral("La cartella %1 non c'è").arg(file.absolutePath());
+    throw DbError(DbError::FileNotFound,
+        cosa + QStringLiteral(", ma questa installazione è già stata usata (") + tracce.join(QStringLiteral(", "))
+            + QStringLiteral("): il programma non crea un archivio vuoto al suo posto. Se la cartella Archivi si trova "
+                             "su un disco o una condivisione non raggiungibile, ricollegarla; altrimenti ")
+            + ripristino.front().toLower() + ripristino.mid(1));
 }
 
 Connessione ConnessioneDaInstallazione(const QString& cartellaProgramma)

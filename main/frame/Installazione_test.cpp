@@ -6,6 +6,9 @@
 #include "testsupport/TempInstall.h"
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <functional>
+
 using namespace fx::frame;
 
 TEST(Installazione, DatabasePathBelowTheProgramFolder)
@@ -45,5 +48,49 @@ TEST(Installazione, SettingFileErrors)
         fx::test::TempInstall inst;
         inst.writeFile(QStringLiteral("database.conf"), testo);
         EXPECT_THROW(ConnessioneDaInstallazione(inst.root()), fx::db::DbError) << testo;
+    }
+}
+
+// Only a true first start creates the database; an empty file, or a missing one where the
+// installation has been used, is refused with what to do.
+TEST(Installazione, EmptyDatabaseOnlyOnATrueFirstStart)
+{
+    const struct {
+        const char* caso;
+        std::function<void(const fx::test::TempInstall&)> prepara;
+        bool crea;
+        const char* messaggio;
+    } casi[] = {
+        {"primo avvio", [](const fx::test::TempInstall&) {}, true, ""},
+        {"file presente",
+            [](const fx::test::TempInstall& i) { i.writeFile(QStringLiteral("Archivi/FixoraDB.db"), "SQLite format 3"); }, false,
+            ""},
+        {"file vuoto", [](const fx::test::TempInstall& i) { i.writeFile(QStringLiteral("Archivi/FixoraDB.db"), ""); }, false,
+            "è vuoto (lunghezza zero)"},
+        {"copie senza database",
+            [](const fx::test::TempInstall& i) { i.writeFile(QStringLiteral("Archivi/Backup/FixoraDB.db_2026_1_1_1_1_1"), "x"); },
+            false, "è già stata usata"},
+        {"registro senza Archivi",
+            [](const fx::test::TempInstall& i) {
+                QDir(i.path(QStringLiteral("Archivi"))).removeRecursively();
+                i.writeFile(QStringLiteral("logcmd.txt"), "01/01/2026 | x\n");
+            },
+            false, "La cartella"},
+    };
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.caso);
+        fx::test::TempInstall install;
+        k.prepara(install);
+        if (QString::fromUtf8(k.messaggio).isEmpty()) {
+            EXPECT_EQ(DaCreareAlPrimoAvvio(install.root(), install.databasePath()), k.crea);
+            continue;
+        }
+        try {
+            DaCreareAlPrimoAvvio(install.root(), install.databasePath());
+            ADD_FAILURE() << "accepted";
+        } catch (const fx::db::DbError& e) {
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(k.messaggio))) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("Backup"))) << e.description().toStdString();
+        }
     }
 }

@@ -68,8 +68,7 @@ void frmBackup::cmdEsegui_Click()
             lblMessaggioAttesa->setText(QStringLiteral("Attendere prego. Copia in corso ..."));
             lblMessaggioAttesa->show();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            QFile::remove(destinazione);
-            cn->copyTo(destinazione);
+            CopiaSenzaSovrascrivere(*cn, destinazione);
             lblMessaggioAttesa->setText(QStringLiteral("Copia Completata"));
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             cn->execute(QStringLiteral("Update TImpostazioni Set DataUltimoBackup = ?"), {adesso.date()});

@@ -32,7 +32,30 @@ std::unique_ptr<Connection> connect(const QString& connectionString, bool create
 
 constexpr int kWriteAttempts = 6;
 
+LockWaitHook& lockWaitHook()
+{
+    static LockWaitHook hook;
+    return hook;
+}
+
 } // namespace
+
+void setLockWaitHook(LockWaitHook hook)
+{
+    lockWaitHook() = std::move(hook);
+}
+
+LockWait::LockWait()
+{
+    if (lockWaitHook())
+        lockWaitHook()(true);
+}
+
+LockWait::~LockWait()
+{
+    if (lockWaitHook())
+        lockWaitHook()(false);
+}
 
 std::unique_ptr<Connection> Connection::open(const QString& connectionString)
 {

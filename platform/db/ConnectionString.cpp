@@ -53,7 +53,24 @@ bool is(const QString& key, const char* name)
     return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
+int connectTimeoutSeconds(const QString& value)
+{
+    bool ok = false;
+    const int secondi = value.toInt(&ok);
+    if (!ok || secondi < 2 || secondi > 600)
+        throw DbError(DbError::Generic, QStringLiteral("Connect Timeout '%1' non valido (da 2 a 600 secondi).").arg(value));
+    return secondi;
+}
+
 } // namespace
+
+int connectTimeoutOf(const ConnectionString& cs)
+{
+    for (const auto& [key, value] : pairs(cs.raw))
+        if (is(key, "Connect Timeout"))
+            return connectTimeoutSeconds(value);
+    return 10;
+}
 
 ConnectionString ConnectionString::parse(const QString& text)
 {
@@ -83,6 +100,8 @@ ConnectionString ConnectionString::parse(const QString& text)
             cs.database = value;
         } else if (is(key, "User ID") || is(key, "User")) {
             cs.user = value;
+        } else if (is(key, "Connect Timeout")) {
+            connectTimeoutSeconds(value);
         } else if (is(key, "Mode")) {
             cs.readOnly = value.compare(QLatin1String("Read"), Qt::CaseInsensitive) == 0;
         }

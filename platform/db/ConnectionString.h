@@ -16,7 +16,7 @@ struct ConnectionString {
     int port = 5432;
     QString database;
     QString user;
-    bool readOnly = false;   // Mode=Read
+    bool readOnly = false; // Mode=Read
     QString raw;
 
     static ConnectionString parse(const QString& text);   // throws DbError on an unknown provider

@@ -1,8 +1,16 @@
 // Opening, creating and closing SQLite databases; the connection string.
+#include "platform/db/PgConnection.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <arpa/inet.h>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace fx;
 using namespace fx::db;
@@ -47,6 +55,94 @@ TEST(SqliteConnectionTest, MissingFileIsAnErrorAndNeverCreated)
     EXPECT_EQ(created->scalar("PRAGMA journal_mode").toString(), "wal");
     EXPECT_THROW(Connection::create(ConnectionString::sqlite(path)), DbError);
     EXPECT_TRUE(Connection::open(ConnectionString::sqlite(path))->integrityCheck());
+}
+
+// A new database file (and the log files SQLite makes beside it) is for its owner only.
+TEST(SqliteConnectionTest, NewFileIsForItsOwnerOnly)
+{
+    test::TempInstall install;
+    const QString path = install.databasePath();
+    auto c = Connection::create(ConnectionString::sqlite(path));
+    c->execute("Create Table T (ID INTEGER)");
+    const QFileDevice::Permissions altri
+        = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    for (const QString& f : {path, path + "-wal"}) {
+        ASSERT_TRUE(QFile::exists(f)) << f.toStdString();
+        EXPECT_TRUE(QFile::permissions(f) & QFile::ReadOwner) << f.toStdString();
+        EXPECT_FALSE(QFile::permissions(f) & altri) << f.toStdString();
+    }
+}
+
+// Closing a connection writes the log into the file and empties it, also while another
+// connection (another program of the shop) keeps the database open.
+TEST(SqliteConnectionTest, CloseCheckpointsAndTruncatesTheLog)
+{
+    test::TempInstall install;
+    const QString path = install.databasePath();
+    Connection::create(ConnectionString::sqlite(path))->execute("Create Table T (ID INTEGER, Testo TEXT)");
+    auto resta = Connection::open(ConnectionString::sqlite(path));
+    {
+        auto c = Connection::open(ConnectionString::sqlite(path));
+        for (int i = 0; i < 200; ++i) c->execute("Insert Into T (ID, Testo) Values (?, ?)", {i, QString(200, u'x')});
+        EXPECT_GT(QFileInfo(path + "-wal").size(), 0);
+    }
+    EXPECT_EQ(QFileInfo(path + "-wal").size(), 0);
+    // The file alone holds the rows: a copy of it made by hand now is whole.
+    const QString copia = install.path("Archivi/copia.db");
+    ASSERT_TRUE(QFile::copy(path, copia));
+    EXPECT_EQ(Connection::open(ConnectionString::sqlite(copia))->scalar("Select Count(*) From T").toInt(), 200);
+    EXPECT_EQ(resta->scalar("Select Count(*) From T").toInt(), 200);
+}
+
+// A listener on 127.0.0.1 that accepts connections and never answers (the kernel completes
+// the handshake for the backlog; nobody reads).
+class ServerMuto {
+public:
+    ServerMuto()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), n) != 0 || ::listen(fd_, 8) != 0
+            || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        port_ = ntohs(a.sin_port);
+    }
+    ~ServerMuto() { ::close(fd_); }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST(PgConnectionTest, ServerThatNeverAnswersGivesUpWithAClearMessage)
+{
+    ServerMuto muto;
+    const QString cs
+        = QStringLiteral("Provider=PostgreSQL;Host=127.0.0.1;Port=%1;Database=fixora;User ID=negozio;Connect Timeout=2")
+              .arg(muto.port());
+    const auto inizio = std::chrono::steady_clock::now();
+    try {
+        Connection::open(cs);
+        ADD_FAILURE() << "connected";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("non risponde entro 2 secondi"))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("127.0.0.1:%1").arg(muto.port())));
+    }
+    // It gave up rather than waiting for ever.
+    EXPECT_LT(std::chrono::steady_clock::now() - inizio, std::chrono::seconds(60));
+}
+
+TEST(ConnectionStringTest, ConnectTimeoutDefaultsToTenSeconds)
+{
+    EXPECT_EQ(connectTimeoutOf(ConnectionString::parse("Provider=PostgreSQL;Host=h;Database=d")), 10);
+    EXPECT_EQ(connectTimeoutOf(ConnectionString::parse("Provider=PostgreSQL;Host=h;Database=d;connect timeout=5")), 5);
+    for (const char* v : {"0", "1", "abc", "601"})
+        EXPECT_THROW(ConnectionString::parse(QStringLiteral("Provider=PostgreSQL;Connect Timeout=") + QLatin1String(v)), DbError)
+            << v;
 }
 
 TEST(SqliteConnectionTest, NotADatabase)

@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/JetSql.h"
+#include "platform/db/LockWait.h"
 
 #include <memory>
 #include <vector>

@@ -2,10 +2,12 @@
 #include "platform/db/ExclusiveHold.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/LockWait.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace fx;
 using namespace fx::db;
@@ -50,6 +52,35 @@ TEST_P(ExclusiveHoldTest, TheHoldIsRefusedAtOnceWhileAnotherConnectionHasTheFile
 INSTANTIATE_TEST_SUITE_P(Engines, ExclusiveHoldTest, testing::ValuesIn(test::TestDatabase::engines()),
                          test::EngineParamName());
 
+// A write that finds the lock of another workstation announces its wait at once, and its
+// end; a free lock announces nothing.
+TEST_P(ExclusiveHoldTest, AWaitForAnotherWorkstationsWriteIsAnnounced)
+{
+    const auto altra = database().openAnother();
+    altra->beginWriteTrans();
+    altra->lockCounter(QStringLiteral("Schede"));
+    altra->execute(QStringLiteral("Update TProva Set Testo = 'altra' Where ID = 1"));
+    std::vector<bool> annunci;
+    setLockWaitHook([&](bool inAttesa) {
+        annunci.push_back(inAttesa);
+        // The other workstation finishes while this one waits.
+        if (inAttesa && altra->inTransaction())
+            altra->rollbackTrans();
+    });
+    struct Ripristina {
+        ~Ripristina() { setLockWaitHook({}); }
+    } ripristina;
+    db().writeTransaction([&] {
+        db().lockCounter(QStringLiteral("Schede"));
+        db().execute(QStringLiteral("Update TProva Set Testo = 'questa' Where ID = 1"));
+    });
+    EXPECT_EQ(annunci, (std::vector<bool>{true, false}));
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Testo From TProva Where ID = 1")).toString(), QStringLiteral("questa"));
+
+    annunci.clear();
+    db().writeTransaction([&] { db().lockCounter(QStringLiteral("Schede")); });
+    EXPECT_TRUE(annunci.empty());
+}
 
 // The file itself: what a server has no counterpart of.
 class SqliteHoldTest : public ::testing::Test {

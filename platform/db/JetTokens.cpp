@@ -7,6 +7,10 @@
 
 namespace fx::db {
 
+namespace {
+constexpr qsizetype kMaxNesting = 100;
+} // namespace
+
 void throwJetSyntaxError(const QString& what, const QString& sql)
 {
     throw DbError(DbError::SyntaxError, QStringLiteral("Errore di sintassi nell'istruzione SQL: %1").arg(what), sql);
@@ -121,6 +125,10 @@ std::vector<Token> tokenizeJet(const QString& sql)
                 out.back().match = ++params;
                 break;
             case u'(':
+                // The translator descends once per level: a bound keeps hostile text from
+                // exhausting the stack (the suite's own statements nest a few levels).
+                if (open.size() >= kMaxNesting)
+                    throwJetSyntaxError(QStringLiteral("parentesi annidate oltre %1 livelli").arg(kMaxNesting), sql);
                 push(TokKind::LParen, QStringLiteral("("), start);
                 open.push_back(int(out.size()) - 1);
                 break;

@@ -575,6 +575,10 @@ private:
         if (terms.empty() || minus)
             return renderPlain(a, b);
         terms.emplace_back(s, b);
+        // "a +" or "a + + b": an operand is missing.
+        for (auto [x, y] : terms)
+            if (y <= x)
+                throwJetSyntaxError(QStringLiteral("operando mancante accanto a +"), sql_);
         bool text = false;
         for (auto [x, y] : terms) text = text || isTextTerm(x, y);
         if (!text)

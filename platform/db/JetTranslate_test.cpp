@@ -50,6 +50,38 @@ TEST(JetTranslation, SqliteText)
     EXPECT_TRUE(translateJet("Select Nome + 'x' From TClienti", d, &schema).cacheable);
 }
 
+// Statement text cut anywhere or with an operand missing is a syntax error, never a crash
+// (inputs the fuzz target once crashed on among them).
+TEST(JetTranslation, BrokenStatementsAreSyntaxErrors)
+{
+    const SqliteDialect d;
+    const NoSchema schema;
+    for (const char* jet : {"Update TClienti Set Nome = Nome + ' (' +", "Select Nome + From TClienti",
+             "Select + Nome From TClienti Where Nome = 'a' +", "SeleCli WhUpdate  Set Note =0N ?C+ ' (' +"}) {
+        try {
+            const QString sql = translateJet(QString::fromUtf8(jet), d, &schema).sql;
+            ADD_FAILURE() << jet << " -> " << sql.toStdString();
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), DbError::SyntaxError) << jet;
+        }
+    }
+    // Nesting: the statements of the suite go a few levels deep; hostile text is bounded.
+    const auto annidata = [](int livelli) {
+        return QStringLiteral("Select ") + QString(livelli, u'(') + QStringLiteral("ID + 1") + QString(livelli, u')')
+            + QStringLiteral(" From TClienti");
+    };
+    EXPECT_NO_THROW(translateJet(annidata(100), d, &schema));
+    for (int livelli : {101, 20000}) {
+        try {
+            translateJet(annidata(livelli), d, &schema);
+            ADD_FAILURE() << livelli;
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), DbError::SyntaxError) << livelli;
+            EXPECT_TRUE(e.description().contains(QStringLiteral("annidate"))) << e.description().toStdString();
+        }
+    }
+}
+
 TEST(JetOneTableSelect, WhatAnUpdatableRecordsetAccepts)
 {
     const auto s = parseOneTableSelect("Select ID, Nome as N From TClienti t Where t.ID = 5 Order By Nome");

@@ -187,14 +187,26 @@ void PgConnection::connect(const QString& database)
     const QByteArray port = QByteArray::number(cs_.port);
     const QByteArray db = database.toUtf8();
     const QByteArray user = cs_.user.toUtf8();
-    const char* keys[] = {"host", "port", "dbname", "user", "application_name", "client_encoding", nullptr};
+    const QByteArray timeout = QByteArray::number(connectTimeoutOf(cs_));
+    // A server that accepts and never answers must not hang the program: the connection
+    // gives up after the time-out, and keep-alives find a server that went away while idle.
+    const char* keys[] = {"host", "port", "dbname", "user", "application_name", "client_encoding", "connect_timeout",
+        "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count", nullptr};
     const char* values[] = {host.isEmpty() ? nullptr : host.constData(), port.constData(), db.constData(),
-                            user.isEmpty() ? nullptr : user.constData(), "Fixora", "UTF8", nullptr};
+        user.isEmpty() ? nullptr : user.constData(), "Fixora", "UTF8", timeout.constData(), "1", "30", "10", "3", nullptr};
     conn_ = PQconnectdbParams(keys, values, 0);
     if (PQstatus(conn_) != CONNECTION_OK) {
         const QString message = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
         PQfinish(conn_);
         conn_ = nullptr;
+        if (message.contains(QLatin1String("timeout expired")))
+            throw DbError(DbError::Generic,
+                QStringLiteral("Il server PostgreSQL %1 non risponde entro %2 secondi: controllare che "
+                               "il server sia acceso e raggiungibile dalla rete, poi riavviare il "
+                               "programma. (%3)")
+                    .arg(cs_.host + u':' + QString::number(cs_.port))
+                    .arg(connectTimeoutOf(cs_))
+                    .arg(message));
         throw DbError(missingDatabase(message) ? DbError::FileNotFound : DbError::Generic,
                       QStringLiteral("Connessione al server PostgreSQL non riuscita: ") + message);
     }
@@ -552,7 +564,7 @@ void PgConnection::beginWriteTrans()
 {
     beginTrans();
     try {
-        run(QStringLiteral("SELECT pg_advisory_xact_lock($1, 0)"), {Value(kWriterLockClass)});
+        lockAnnouncingTheWait(kWriterLockClass, 0);
     } catch (...) {
         rollbackTrans();
         throw;
@@ -605,7 +617,19 @@ void PgConnection::lockCounter(const QString& counter)
 {
     if (transDepth_ == 0)
         throw DbError(DbError::Generic, QStringLiteral("Il contatore si blocca solo dentro una transazione"));
-    run(QStringLiteral("SELECT pg_advisory_xact_lock($1, $2)"), {Value(kCounterLockClass), Value(stableHash(counter))});
+    lockAnnouncingTheWait(kCounterLockClass, stableHash(counter));
+}
+
+// A first try without waiting tells whether another workstation holds the lock; only then
+// is the wait announced.
+void PgConnection::lockAnnouncingTheWait(int lockClass, int key)
+{
+    const Params p = {Value(lockClass), Value(key)};
+    pg::Result r = run(QStringLiteral("SELECT pg_try_advisory_xact_lock($1, $2)"), p);
+    if (QByteArray(PQgetvalue(r.get(), 0, 0)) == "t")
+        return;
+    const LockWait attesa;
+    run(QStringLiteral("SELECT pg_advisory_xact_lock($1, $2)"), p);
 }
 
 Catalog& PgConnection::catalog()
@@ -638,6 +662,9 @@ void PgConnection::copyTo(const QString& destinationPath)
         throw DbError(DbError::Generic, QStringLiteral("Il file di destinazione esiste già: ") + destinationPath);
     QProcess dump;
     dump.setProgram(pgDump);
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(connectTimeoutOf(cs_)));
+    dump.setProcessEnvironment(ambiente);
     dump.setArguments(connectionArgs() << QStringLiteral("--format=custom") << QStringLiteral("--file")
                                        << destinationPath << QStringLiteral("--dbname") << cs_.database);
     dump.start();

@@ -17,6 +17,10 @@ struct pg_result;
 
 namespace fx::db {
 
+// Seconds a server may take to answer a new connection: "Connect Timeout" of the
+// connection string (2 to 600), 10 when it has none.
+int connectTimeoutOf(const ConnectionString& cs);
+
 namespace pg {
 
 struct ResultDeleter { void operator()(pg_result* r) const; };
@@ -111,6 +115,7 @@ private:
     Translated translation(const QString& jetSql) const;
     [[noreturn]] void fail(pg_result* r, const QString& sql) const;
     void connect(const QString& database);
+    void lockAnnouncingTheWait(int lockClass, int key);
     void prepareSession();
     void catchUpIdentity(const QString& nativeSql);
     bool tableHasId(const QString& nativeTable);

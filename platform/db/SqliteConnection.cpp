@@ -249,6 +249,13 @@ SqliteSession::~SqliteSession()
         sqlite3_finalize(s->stmt);
         delete s;
     }
+    // Recent work lives in the -wal file until a checkpoint: write it into the database file
+    // and empty the log, so that the file alone is whole once the program has closed. Without
+    // waiting: another connection still reading or writing keeps the log for its own close.
+    if (db_ && sqlite3_db_readonly(db_, "main") == 0) {
+        sqlite3_busy_timeout(db_, 0);
+        sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
     sqlite3_close_v2(db_);
 }
 
@@ -594,6 +601,10 @@ SqliteConnection::SqliteConnection(const ConnectionString& cs, bool create) : cs
     session_ = std::make_shared<SqliteSession>(db);
     if (rc != SQLITE_OK)
         session_->fail(rc, QString());
+    // The shop's data is for the account that runs the program; SQLite gives its -wal and
+    // -shm files the database file's permissions.
+    if (create)
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     registerSqliteFunctions(db);
     session_->rows(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
@@ -735,7 +746,28 @@ void SqliteConnection::begin(const char* sql)
 }
 
 void SqliteConnection::beginTrans() { begin("BEGIN"); }
-void SqliteConnection::beginWriteTrans() { begin("BEGIN IMMEDIATE"); }
+void SqliteConnection::beginWriteTrans()
+{
+    if (depth_ > 0) {
+        begin("BEGIN IMMEDIATE");
+        return;
+    }
+    // A first try without waiting tells whether another workstation holds the write lock;
+    // only then is the wait announced.
+    sqlite3* db = session().db();
+    sqlite3_busy_timeout(db, 0);
+    try {
+        begin("BEGIN IMMEDIATE");
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        return;
+    } catch (const DbError& e) {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        if (e.number() != DbError::Busy)
+            throw;
+    }
+    const LockWait attesa;
+    begin("BEGIN IMMEDIATE");
+}
 
 void SqliteConnection::commitTrans()
 {

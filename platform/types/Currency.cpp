@@ -50,7 +50,10 @@ std::optional<Currency> Currency::parse(const QString& text)
         return std::nullopt;
     for (int k = std::min(fracDigits, 4); k < 4; ++k)
         frac *= 10;
-    std::int64_t raw = whole * Scale + frac + (roundUp ? 1 : 0);
+    // Outside the range of the currency type the text is refused: it must never wrap.
+    std::int64_t raw = 0;
+    if (__builtin_mul_overflow(whole, Scale, &raw) || __builtin_add_overflow(raw, frac + (roundUp ? 1 : 0), &raw))
+        return std::nullopt;
     return fromRaw(negative ? -raw : raw);
 }
 

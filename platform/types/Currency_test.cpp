@@ -28,6 +28,33 @@ TEST(Currency, ParseAndPrint)
     }
 }
 
+// The range of the currency type ends at 922337203685477.5807: beyond it a text is refused,
+// never wrapped into another amount.
+TEST(Currency, AmountsOutsideTheRangeAreRefused)
+{
+    struct Case {
+        const char* in;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {"922337203685477.5807", "922337203685477.5807"},
+        {"-922337203685477.5807", "-922337203685477.5807"},
+        {"922337203685477.5808", nullptr},
+        {"922337203685477.9999", nullptr},
+        {"922337203685477.58075", nullptr}, // rounds up past the end
+        {"922337203685478", nullptr},
+        {"999999999999999", nullptr},
+        {"99999999999999999999999", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto v = Currency::parse(QString::fromLatin1(c.in));
+        ASSERT_EQ(v.has_value(), c.plain != nullptr) << c.in << " -> " << (v ? v->toPlainText().toStdString() : "");
+        if (c.plain) {
+            EXPECT_EQ(v->toPlainText(), QString::fromLatin1(c.plain)) << c.in;
+        }
+    }
+}
+
 TEST(Currency, RoundingHalfAwayFromZero)
 {
     EXPECT_EQ(Currency::parse("2.675")->rounded(2).toPlainText(), "2.6800");

@@ -55,6 +55,10 @@ TEST(ItalianFormat, AmountsAreExact)
     EXPECT_EQ(it::parseAmount("0,00005")->toPlainText(), "0.0001");
     EXPECT_EQ(it::parseAmount("2e2")->toPlainText(), "200.0000");
     EXPECT_FALSE(it::parseAmount("x").has_value());
+    // Beyond the range of the currency type: refused, never wrapped.
+    EXPECT_EQ(it::parseAmount("922.337.203.685.477,5807")->toPlainText(), "922337203685477.5807");
+    for (const char* t : {"922.337.203.685.477,5808", "999.999.999.999.999", "-922337203685478", "1e300", "9,3e14"})
+        EXPECT_FALSE(it::parseAmount(QString::fromLatin1(t)).has_value()) << t;
 }
 
 TEST(ItalianFormat, Dates)

@@ -87,16 +87,51 @@ bool Aggiornamento::passoDellaCatena(const QString& versione)
     return false;
 }
 
-bool Aggiornamento::versioneNota(const QString& versione)
+namespace {
+
+bool formaDiVersione(const QString& versione)
 {
     static const QRegularExpression forma(QStringLiteral("^\\d\\.\\d\\.\\d$"));
-    if (!forma.match(versione).hasMatch())
+    return forma.match(versione).hasMatch();
+}
+
+} // namespace
+
+bool Aggiornamento::versioneNota(const QString& versione)
+{
+    if (!formaDiVersione(versione) || versione > VersioneCorrente)
         return false;
     // Below the first step tested with "at most" only the versions the first four
     // steps match exactly lead anywhere.
     static const QStringList esatte = {QStringLiteral("1.8.0"), QStringLiteral("1.8.2"), QStringLiteral("1.9.0"),
                                        QStringLiteral("1.9.1"), QStringLiteral("1.9.2")};
     return versione >= QLatin1String("1.9.3") || esatte.contains(versione);
+}
+
+QString Aggiornamento::motivoRifiuto(const QString& versione)
+{
+    // A newer program may have changed the meaning of what it wrote: running this chain on
+    // it, or working on it, could damage data this program does not know.
+    if (formaDiVersione(versione) && versione > VersioneCorrente)
+        return QStringLiteral("Il database è alla versione %1, più recente di questo programma (%2): "
+                              "installare su questa postazione la versione aggiornata del programma prima di aprirlo.")
+            .arg(versione, VersioneCorrente);
+    // Empty, "1.0" (the settings table made by the chain itself) and older releases are the
+    // base database; any other text is not a version this suite ever wrote.
+    static const QRegularExpression vecchia(QStringLiteral("^(1\\.0|\\d\\.\\d\\.\\d)$"));
+    if (!versione.isEmpty() && !vecchia.match(versione).hasMatch())
+        return QStringLiteral("La versione del database (\"%1\") non è una versione conosciuta: il database non viene aperto "
+                              "per non danneggiarlo. Ripristinare una copia di sicurezza (Archivi/Backup) o rivolgersi "
+                              "all'assistenza.")
+            .arg(versione.left(40));
+    return {};
+}
+
+QString Aggiornamento::motivoRifiuto(db::Connection& cn)
+{
+    if (!cn.catalog().tables().contains(QStringLiteral("TImpostazioni")))
+        return {};
+    return motivoRifiuto(cn.scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString());
 }
 
 Aggiornamento::Aggiornamento(QString strConnessione, ReporterAggiornamento& reporter, CopiaDatabase copia, Opzioni opzioni)
@@ -119,7 +154,8 @@ void Aggiornamento::AggiornaDatabase()
     try {
         QString versione = preparaInizio();
         for (const Passo& p : passi()) {
-            if (p.siApplica(versione)) {
+            // The step every start repeats writes nothing when it would add nothing.
+            if (p.siApplica(versione) && !(versione == p.versione && p.versione == VersioneCorrente && passo_3_3_3_completo())) {
                 if (p.copiaPrima)
                     BackupPrimaDiAggiornare();
                 // The step every start repeats runs without showing anything.
@@ -166,6 +202,15 @@ QString Aggiornamento::leggiVersione()
 QString Aggiornamento::preparaInizio()
 {
     QString versione;
+    // A read first: a database at a known version needs no write (and waits for no other
+    // workstation's lock) before the chain; one this program must not touch is refused.
+    if (EsisteTabella(QStringLiteral("TImpostazioni"))) {
+        versione = leggiVersione();
+        if (const QString motivo = motivoRifiuto(versione); !motivo.isEmpty())
+            throw db::DbError(db::DbError::Generic, motivo);
+        if (versioneNota(versione))
+            return versione;
+    }
     conn_->writeTransaction([&] {
         conn_->lockCounter(Blocco);
         bool creata = false;
@@ -174,6 +219,8 @@ QString Aggiornamento::preparaInizio()
             creata = true;
         }
         versione = leggiVersione();
+        if (const QString motivo = motivoRifiuto(versione); !motivo.isEmpty())
+            throw db::DbError(db::DbError::Generic, motivo);
         if (creata || !versioneNota(versione)) {
             mostraFinestra();
             preparaBase(creata);
@@ -640,7 +687,9 @@ void Aggiornamento::passo_3_0_0()
         scriviImpostazione(c, testo);
 
     if (!EsisteTabella(QStringLiteral("TPezziSchedario"))) {
-        // Customers live in TClienti.
+        // Customers live in TClienti: a card whose customer is only in its own columns
+        // keeps it as a row there before the columns go.
+        clientiDalleSchede();
         for (const char* c : {"Cliente_NomeCognome", "Cliente_Indirizzo", "Cliente_Citta", "Cliente_Email", "Cliente_NumeroTelefono"})
             EliminaCampo(app, QString::fromLatin1(c));
         AggiungiCampo(imp, QStringLiteral("UploadListinoRicambi"));
@@ -702,6 +751,68 @@ void Aggiornamento::passo_3_3_1()
     AggiungiCampo(QStringLiteral("TRicambiMovim"), QStringLiteral("RifDocNum"));
     AggiungiCampo(QStringLiteral("TRicambiMovim"), QStringLiteral("RifDocData"));
     colonnaElencoSeManca(QStringLiteral("TApparecchi.NumOrdine"));
+}
+
+void Aggiornamento::clientiDalleSchede()
+{
+    const QStringList vecchie = {QStringLiteral("Cliente_NomeCognome"), QStringLiteral("Cliente_Indirizzo"),
+        QStringLiteral("Cliente_Citta"), QStringLiteral("Cliente_Email"), QStringLiteral("Cliente_NumeroTelefono")};
+    const QStringList nuove = {QStringLiteral("NomeCognome"), QStringLiteral("Indirizzo"), QStringLiteral("Citta"),
+        QStringLiteral("Email"), QStringLiteral("NumeroTelefono")};
+    const QString app = QStringLiteral("TApparecchi");
+    for (const QString& c : vecchie)
+        if (!conn_->catalog().columnExists(app, c))
+            return;
+    const auto rs = conn_->openRecordset(
+        QStringLiteral("Select ID, %1 From TApparecchi Where (ID_Cliente Is Null Or ID_Cliente = 0 Or ID_Cliente Not In "
+                       "(Select ID From TClienti)) Order By ID")
+            .arg(vecchie.join(QStringLiteral(", "))),
+        db::CursorType::Static);
+    QStringList uguali;
+    for (const QString& c : nuove) uguali << QStringLiteral("Coalesce(%1, '') = ?").arg(c);
+    const QString cerca = QStringLiteral("Select ID From TClienti Where ") + uguali.join(QStringLiteral(" And "))
+        + QStringLiteral(" Order By ID");
+    const QString inserisci
+        = QStringLiteral("Insert Into TClienti (%1) Values (?, ?, ?, ?, ?)").arg(nuove.join(QStringLiteral(", ")));
+    for (; !rs->eof(); rs->moveNext()) {
+        Params valori;
+        bool vuoto = true;
+        for (int i = 0; i < vecchie.size(); ++i) {
+            const QString v = rs->value(i + 1).toString().left(50);
+            vuoto = vuoto && v.trimmed().isEmpty();
+            valori.push_back(v);
+        }
+        if (vuoto)
+            continue;
+        // The same customer on several cards becomes one row.
+        const Value trovato = conn_->scalar(cerca, valori);
+        const long long id = trovato.isNull() ? conn_->insertGetId(inserisci, valori) : trovato.toInt();
+        conn_->execute(QStringLiteral("Update TApparecchi Set ID_Cliente = ? Where ID = ?"), {id, rs->value(0)});
+    }
+}
+
+bool Aggiornamento::passo_3_3_3_completo()
+{
+    if (!EsisteTabella(QStringLiteral("TConfig")))
+        return false;
+    for (const ImpostazioneConfig& i : impostazioniConfig())
+        if (i.dal == QLatin1String("3.3.3")
+            && conn_
+                   ->openRecordset(
+                       QStringLiteral("Select ID From TConfig Where NomeSetting = ?"), db::CursorType::ForwardOnly, {i.nome})
+                   ->eof())
+            return false;
+    if (!conn_->catalog().columnExists(QStringLiteral("TPezziSchedario"), QStringLiteral("GiacenzaSync"))
+        || !EsisteTabella(QStringLiteral("TRecEliminati")))
+        return false;
+    for (const Tabella& t : tabelle())
+        for (const Indice& i : t.indici)
+            if (i.dal == QLatin1String("3.3.3")) {
+                const std::vector<db::IndexDef> presenti = conn_->catalog().indexes(t.nome);
+                if (std::none_of(presenti.begin(), presenti.end(), [&i](const db::IndexDef& p) { return p.name == i.def.name; }))
+                    return false;
+            }
+    return true;
 }
 
 void Aggiornamento::passo_3_3_3()

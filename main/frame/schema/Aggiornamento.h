@@ -60,6 +60,12 @@ public:
     // Whether the chain knows where to go on from this version; any other text (empty,
     // "1.0", an unknown older release) is treated as the base database.
     static bool versioneNota(const QString& versione);
+    // Why a database at this version must not be opened (newer than this program, or a text
+    // no release wrote), in Italian; empty when it may.
+    static QString motivoRifiuto(const QString& versione);
+    // The same for an open database, read only (empty also when it has no settings table:
+    // that is for the main program's upgrade to complete).
+    static QString motivoRifiuto(db::Connection& cn);
 
 private:
     struct Passo;
@@ -112,6 +118,8 @@ private:
     void passo_3_3_0();
     void passo_3_3_1();
     void passo_3_3_3();
+    void clientiDalleSchede();
+    bool passo_3_3_3_completo();
 
     QString strConnessione_;
     ReporterAggiornamento& reporter_;

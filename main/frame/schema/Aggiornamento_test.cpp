@@ -241,10 +241,24 @@ TEST(Schema, DescriptionIsConsistent)
 
 TEST(Schema, VersionsTheChainGoesOnFrom)
 {
-    for (const char* v : {"1.8.0", "1.8.2", "1.9.0", "1.9.2", "1.9.3", "1.9.5", "2.0.0", "3.3.3", "3.4.0"})
+    for (const char* v : {"1.8.0", "1.8.2", "1.9.0", "1.9.2", "1.9.3", "1.9.5", "2.0.0", "3.3.3"})
         EXPECT_TRUE(Aggiornamento::versioneNota(QString::fromLatin1(v))) << v;
-    for (const char* v : {"", "1.0", "1.8.1", "1.7.9", "2.10.0", "3.3", "abc"})
+    for (const char* v : {"", "1.0", "1.8.1", "1.7.9", "2.10.0", "3.3", "abc", "3.4.0"})
         EXPECT_FALSE(Aggiornamento::versioneNota(QString::fromLatin1(v))) << v;
+}
+
+// Texts the chain treats as the base database open; a newer version or one no release
+// wrote is refused.
+TEST(Schema, VersionsThatAreRefused)
+{
+    for (const char* v : {"", "1.0", "1.7.9", "1.8.2", "2.4.6", "3.3.3"})
+        EXPECT_TRUE(Aggiornamento::motivoRifiuto(QString::fromLatin1(v)).isEmpty()) << v;
+    for (const char* v : {"3.3.4", "3.4.0", "9.0.0"})
+        EXPECT_TRUE(Aggiornamento::motivoRifiuto(QString::fromLatin1(v)).contains(QStringLiteral("più recente"))) << v;
+    for (const char* v : {"abc", "2.10.0", "3.3", "3.3.3 ", "1.0.0.0", "x'; drop"})
+        EXPECT_TRUE(
+            Aggiornamento::motivoRifiuto(QString::fromLatin1(v)).contains(QStringLiteral("non è una versione conosciuta")))
+            << v;
 }
 
 // ---- a fresh database ----
@@ -527,7 +541,8 @@ TEST_P(DaBase, SecondStartRunsOnlyTheLastStep)
 
     int copie = 0;
     const Registro r = vecchio->aggiorna(&copie);
-    EXPECT_EQ(r.passi(), QStringList{QStringLiteral("3.3.3")});
+    // The repeated step finds everything in place and writes nothing.
+    EXPECT_EQ(r.passi(), QStringList());
     EXPECT_EQ(copie, 0);
     EXPECT_EQ(r.mostrato, 0);
     EXPECT_TRUE(r.errori.empty());
@@ -614,11 +629,11 @@ TEST_P(AggiornamentoSchema, ColumnThatCannotBeAddedIsReportedAndTheStepGoesOn)
 
 TEST_P(AggiornamentoSchema, StepsRunFromTheVersionFound)
 {
-    const struct { const char* versione; QStringList passi; } casi[] = {
+    const struct { const char* versione; QStringList passi;
+    } casi[] = {
         {"2.4.6", passiDa(QStringLiteral("2.4.6"))},
         {"1.9.5", passiDa(QStringLiteral("1.9.6"))},
         {"3.3.1", {QStringLiteral("3.3.1"), QStringLiteral("3.3.3")}},
-        {"3.4.0", {}},
     };
     for (const auto& k : casi) {
         SCOPED_TRACE(k.versione);
@@ -758,6 +773,130 @@ TEST_P(AggiornamentoSchema, TwoWorkstationsAtOnce)
     EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TColonneElenco")).toInt(), 15);
     EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TTestCQ")).toInt(), 19);
     EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TConfig")).toInt(), (long long)impostazioniConfig().size());
+}
+
+// A newer database or a version text no release wrote: nothing runs, nothing is written,
+// no copy is taken, and the message says why.
+TEST_P(AggiornamentoSchema, NewerOrUnknownVersionIsRefusedUntouched)
+{
+    const struct {
+        const char* versione;
+        const char* motivo;
+    } casi[] = {
+        {"3.4.0", "più recente di questo programma"},
+        {"9.9.9", "più recente di questo programma"},
+        {"abc", "non è una versione conosciuta"},
+        {"2.10.0", "non è una versione conosciuta"},
+    };
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.versione);
+        Database d(GetParam());
+        d.crea(VersioneCorrente);
+        esegui(d, QStringLiteral("Update TImpostazioni Set VersioneSW = ?"), {QString::fromLatin1(k.versione)});
+        esegui(d, QStringLiteral("Delete From TConfig Where NomeSetting = 'PSWSKey'"));
+        const QStringList catalogo = elencoCatalogo(*d.apri());
+        const QStringList dati = elencoDati(*d.apri());
+        int copie = 0;
+        try {
+            d.aggiorna(&copie);
+            ADD_FAILURE() << "accepted";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(k.motivo))) << e.description().toStdString();
+        }
+        EXPECT_EQ(copie, 0);
+        EXPECT_EQ(elencoCatalogo(*d.apri()), catalogo);
+        EXPECT_EQ(elencoDati(*d.apri()), dati);
+    }
+}
+
+// What every program asks of an open database before working on it.
+TEST_P(AggiornamentoSchema, OpenDatabaseOfANewerReleaseIsRefused)
+{
+    Database d(GetParam());
+    d.crea(VersioneCorrente);
+    EXPECT_TRUE(Aggiornamento::motivoRifiuto(*d.apri()).isEmpty());
+    esegui(d, QStringLiteral("Update TImpostazioni Set VersioneSW = '3.5.0'"));
+    EXPECT_TRUE(Aggiornamento::motivoRifiuto(*d.apri()).contains(QStringLiteral("più recente")));
+    d.apri()->catalog().dropTable(QStringLiteral("TImpostazioni"));
+    EXPECT_TRUE(Aggiornamento::motivoRifiuto(*d.apri()).isEmpty());
+}
+
+// At the current version with everything in place the start writes nothing, so another
+// workstation's write transaction does not hold it up; a missing piece is still added.
+TEST_P(AggiornamentoSchema, CurrentDatabaseNeedsNoWrite)
+{
+    Database d(GetParam());
+    d.crea(VersioneCorrente);
+    {
+        const auto altra = d.apri();
+        altra->beginWriteTrans();
+        altra->lockCounter(QStringLiteral("schema-upgrade"));
+        altra->execute(QStringLiteral("Update TImpostazioni Set MostraElencoSchede = False"));
+        const Registro r = d.aggiorna();
+        EXPECT_EQ(r.passi(), QStringList());
+        EXPECT_EQ(r.mostrato, 0);
+        altra->rollbackTrans();
+    }
+    esegui(d, QStringLiteral("Delete From TConfig Where NomeSetting = 'PSWSKey'"));
+    const Registro r = d.aggiorna();
+    EXPECT_EQ(r.passi(), QStringList{QStringLiteral("3.3.3")});
+    EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TConfig Where NomeSetting = 'PSWSKey'")).toInt(), 1);
+}
+
+// Before 3.0.0 drops the customer columns of the cards, a card whose customer is only
+// there gets a TClienti row (one per customer) or the matching existing one.
+TEST_P(AggiornamentoSchema, CustomersOnlyOnTheCardsBecomeRowsBeforeTheDrop)
+{
+    Database d(GetParam());
+    d.crea(QStringLiteral("2.5.8"));
+    const auto c = d.apri();
+    const long long bianchi = c->insertGetId(QStringLiteral(
+        "Insert Into TClienti (NomeCognome, NumeroTelefono, Indirizzo, Citta, Email) Values ('Bianchi', '347', '', '', '')"));
+    const long long altro = c->insertGetId(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('Verdi')"));
+    const struct {
+        int num;
+        long long cliente;
+        const char* nome;
+        const char* telefono;
+        const char* citta;
+    } schede[] = {
+        {1, 0, "Rossi Mario", "333", "Roma"}, {2, 0, "Rossi Mario", "333", "Roma"}, // the same customer: the same row
+        {3, 0, "Rossi Mario", "444", "Roma"}, // another telephone: another row
+        {4, 0, "Bianchi", "347", ""}, // already a customer
+        {5, altro, "Nome vecchio", "", ""}, // linked already: left as it is
+        {6, 0, "", "", ""}, // no customer at all
+        {7, 9999, "Neri", "", "Pisa"}, // linked to a customer that is gone
+    };
+    for (const auto& s : schede)
+        c->execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso, ID_Cliente, Cliente_NomeCognome, "
+                                  "Cliente_NumeroTelefono, Cliente_Citta) Values (?, ?, ?, ?, ?, ?)"),
+            {s.num, QDate(2020, 1, s.num), s.cliente, QString::fromUtf8(s.nome), QString::fromUtf8(s.telefono),
+                QString::fromUtf8(s.citta)});
+    d.aggiorna();
+    EXPECT_FALSE(c->catalog().columnExists(QStringLiteral("TApparecchi"), QStringLiteral("Cliente_NomeCognome")));
+    const auto cliente = [&](int num) {
+        return c->scalar(QStringLiteral("Select ID_Cliente From TApparecchi Where NumeroScheda = ?"), {num}).toInt();
+    };
+    const auto campo = [&](int num, const char* col) {
+        return c
+            ->scalar(
+                QStringLiteral("Select TClienti.%1 From TClienti Inner Join TApparecchi On TClienti.ID = TApparecchi.ID_Cliente "
+                               "Where NumeroScheda = ?")
+                    .arg(QLatin1String(col)),
+                {num})
+            .toString();
+    };
+    EXPECT_EQ(campo(1, "NomeCognome"), QStringLiteral("Rossi Mario"));
+    EXPECT_EQ(campo(1, "NumeroTelefono"), QStringLiteral("333"));
+    EXPECT_EQ(campo(1, "Citta"), QStringLiteral("Roma"));
+    EXPECT_EQ(cliente(2), cliente(1));
+    EXPECT_NE(cliente(3), cliente(1));
+    EXPECT_EQ(campo(3, "NumeroTelefono"), QStringLiteral("444"));
+    EXPECT_EQ(cliente(4), bianchi);
+    EXPECT_EQ(cliente(5), altro);
+    EXPECT_EQ(cliente(6), 0);
+    EXPECT_EQ(campo(7, "NomeCognome"), QStringLiteral("Neri"));
+    EXPECT_EQ(c->scalar(QStringLiteral("Select Count(*) From TClienti")).toInt(), 5);
 }
 
 } // namespace

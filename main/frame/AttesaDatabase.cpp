@@ -1,0 +1,50 @@
+#include "main/frame/AttesaDatabase.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/LockWait.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+
+namespace fx::frame {
+
+namespace {
+
+QPointer<QLabel>& finestra()
+{
+    static QPointer<QLabel> f;
+    return f;
+}
+
+} // namespace
+
+void AttesaDatabase(bool inAttesa)
+{
+    if (!inAttesa) {
+        if (finestra())
+            finestra()->hide();
+        return;
+    }
+    if (!finestra()) {
+        auto* f = new QLabel(QStringLiteral("Attendere prego: il database è in uso da un'altra postazione che sta salvando.\n"
+                                            "L'operazione prosegue appena il database si libera."));
+        f->setObjectName(QStringLiteral("frmAttesaDatabase"));
+        f->setWindowTitle(QApplication::applicationName());
+        f->setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        f->setAttribute(Qt::WA_ShowWithoutActivating);
+        f->setMargin(16);
+        finestra() = f;
+    }
+    finestra()->show();
+    finestra()->raise();
+    // The wait blocks the window thread: paint the notice before it starts.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void InstallaAttesaDatabase()
+{
+    db::setLockWaitHook(&AttesaDatabase);
+}
+
+} // namespace fx::frame

@@ -1,0 +1,98 @@
+#include "main/frame/Segreti.h"
+
+#include "main/frame/Operatori.h"
+#include "main/frame/PasswordOperatore.h"
+#include "main/frame/schema/SchemaDiProva.h"
+#include "platform/os/SecretStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <tuple>
+
+using namespace fx;
+using namespace fx::frame;
+
+namespace {
+
+class SegretiTest : public test::SchemaTest {
+protected:
+    os::SecretStore store() { return os::SecretStore(QDir(database().install().root()).filePath(QStringLiteral("fixora.key"))); }
+    int proteggi()
+    {
+        const os::SecretStore s = store();
+        chiesto = 0;
+        return ProteggiSegretiInChiaro(db(), [&]() -> const os::SecretStore& {
+            ++chiesto;
+            return s;
+        });
+    }
+    QString valore(const QString& sql) { return db().scalar(sql).toString(); }
+
+    int chiesto = 0;
+};
+INSTANTIATE_TEST_SUITE_P(Motori, SegretiTest, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+
+// An older database with every secret in clear: the passwords become one-way, the peers'
+// secrets sealed; each still works as before, and a second pass changes nothing.
+TEST_P(SegretiTest, ClearSecretsOfAnOlderDatabaseAreProtected)
+{
+    for (const auto& [codice, nome, pwd] :
+        {std::tuple{1, "admin", "Capo"}, std::tuple{2, "mario", "m1"}, std::tuple{3, "vuoto", ""}})
+        db().execute(QStringLiteral("Insert Into TOperatori (Codice, NomeOperatore, PwdOperatore) Values (?, ?, ?)"),
+            {codice, QString::fromLatin1(nome), QString::fromLatin1(pwd)});
+    db().execute(QStringLiteral("Update TImpostazioni Set PasswordProtezione = 'Master!', smsPassword = 'click''pw', "
+                                "PasswordInfoBip = 'ib-pw'"));
+    db().execute(QStringLiteral("Update TImpostEmail Set ServerSMTPPassword = 'smtp|pw'"));
+    db().execute(QStringLiteral("Update TConfig Set ValoreSetting = 'script-pw' Where NomeSetting = 'PasswordScripts'"));
+    db().execute(QStringLiteral("Update TConfig Set ValoreSetting = 'ABC123' Where NomeSetting = 'PSWSKey'"));
+    db().execute(QStringLiteral("Update TConfig Set ValoreSetting = 'https://' Where NomeSetting = 'ScriptDownloadOrdini'"));
+
+    EXPECT_EQ(proteggi(), 8);
+    for (const char* sql : {"Select PwdOperatore From TOperatori Where Codice = 1",
+             "Select PwdOperatore From TOperatori Where Codice = 2", "Select PasswordProtezione From TImpostazioni"})
+        EXPECT_TRUE(isPasswordHash(valore(QString::fromLatin1(sql)))) << sql;
+    EXPECT_EQ(valore(QStringLiteral("Select PwdOperatore From TOperatori Where Codice = 3")), QString());
+    EXPECT_EQ(VerificaLogin(db(), QStringLiteral("mario"), QStringLiteral("m1")), QStringLiteral("mario"));
+    EXPECT_TRUE(VerificaPasswordMaster(db(), QStringLiteral("Master!")));
+    EXPECT_FALSE(VerificaPasswordMaster(db(), QStringLiteral("master!")));
+
+    const os::SecretStore s = store();
+    const struct {
+        const char* sql;
+        const char* chiaro;
+    } sigillati[] = {
+        {"Select smsPassword From TImpostazioni", "click'pw"},
+        {"Select PasswordInfoBip From TImpostazioni", "ib-pw"},
+        {"Select ServerSMTPPassword From TImpostEmail", "smtp|pw"},
+        {"Select ValoreSetting From TConfig Where NomeSetting = 'PasswordScripts'", "script-pw"},
+        {"Select ValoreSetting From TConfig Where NomeSetting = 'PSWSKey'", "ABC123"},
+    };
+    for (const auto& k : sigillati) {
+        const QString memorizzato = valore(QString::fromLatin1(k.sql));
+        EXPECT_TRUE(os::SecretStore::isSealed(memorizzato)) << k.sql;
+        EXPECT_EQ(s.open(memorizzato), QString::fromUtf8(k.chiaro)) << k.sql;
+    }
+    // Not a secret: left as it is.
+    EXPECT_EQ(valore(QStringLiteral("Select ValoreSetting From TConfig Where NomeSetting = 'ScriptDownloadOrdini'")),
+        QStringLiteral("https://"));
+
+    const QString hash = valore(QStringLiteral("Select PwdOperatore From TOperatori Where Codice = 1"));
+    EXPECT_EQ(proteggi(), 0);
+    EXPECT_EQ(valore(QStringLiteral("Select PwdOperatore From TOperatori Where Codice = 1")), hash);
+}
+
+// A database with nothing in clear is not written and the key is never asked for.
+TEST_P(SegretiTest, NothingInClearWritesNothing)
+{
+    db().execute(QStringLiteral("Insert Into TOperatori (Codice, NomeOperatore, PwdOperatore) Values (1, 'admin', ?)"),
+        {HashPassword(QStringLiteral("Capo"))});
+    const auto altra = database().openAnother();
+    altra->beginWriteTrans();
+    altra->execute(QStringLiteral("Update TImpostazioni Set MostraElencoSchede = False"));
+    EXPECT_EQ(proteggi(), 0);
+    EXPECT_EQ(chiesto, 0);
+    altra->rollbackTrans();
+    EXPECT_FALSE(QFile::exists(store().keyFile()));
+}
+
+} // namespace
