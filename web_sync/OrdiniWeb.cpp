@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/types/Currency.h"
 #include "shared/modFixora.h"
+#include "web_sync/SchedeWeb.h"
 #include "web_sync/ScriptNegozio.h"
 
 #include <QDateTime>
@@ -170,7 +171,8 @@ void scriviOrdine(db::Connection& conn, const OrdineWeb& o, Elenchi& elenchi, lo
     conn.writeTransaction([&] {
         // A busy database retries the body: the run's lists change only once it committed.
         Elenchi e = elenchi;
-        conn.lockCounter(QStringLiteral("NumeroScheda"));
+        // The lock first: the lookups below and the card's number are taken under it.
+        const long long prossimo = NuovoNumeroScheda(conn);
         const long long codCommittente = committente(conn, o, e);
         const long long idCliente = cliente(conn, o, e);
         const long long codMarca = codiceTabella(conn, QStringLiteral("TMarche"), "Marca", o.marca, e.marche);
@@ -182,8 +184,7 @@ void scriviOrdine(db::Connection& conn, const OrdineWeb& o, Elenchi& elenchi, lo
             db::CursorType::ForwardOnly, {numOrd, dataOrdine});
         const bool nuova = rs->eof();
         const long long id = nuova ? 0 : rs->value(0).toInt();
-        const long long numero
-            = nuova ? conn.scalar(QStringLiteral("Select Max(NumeroScheda) From TApparecchi")).toInt() + 1 : rs->value(1).toInt();
+        const long long numero = nuova ? prossimo : rs->value(1).toInt();
         const auto t = [](const char* c, const QString& v) {
             return std::pair{QString::fromLatin1(c), Value(per("TApparecchi", c, v))};
         };
