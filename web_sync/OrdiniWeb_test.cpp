@@ -303,6 +303,23 @@ TEST_P(Ordini, AnExistingPrincipalKeepsItsCodeAndIsWrittenOnlyWhenTheShopsDateIs
     EXPECT_EQ(righe("Select Cod_Committente From TApparecchi")[0][0].toInt(), 77);
 }
 
+TEST_P(Ordini, OnlyTheFirstOrderOfARunWritesItsPrincipalAndCustomer)
+{
+    importa(records({ordine({{"ORD_NumOrd", "P1"}}),
+        ordine({{"ORD_NumOrd", "P2"}, {"COM_NomeCommittente", "Secondo"}, {"COM_DataOraUltimaModifica", "20991231"},
+            {"CLI_CognomeNome", "Altro nome"}, {"CLI_DataOraUltimaModifica", "20991231"}})}));
+    const auto c = righe("Select Codice, Committente From TCommittenti");
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0][1].toString(), QStringLiteral("Negozio dell'Angolo"));
+    const auto cl = righe("Select NomeCognome From TClienti");
+    ASSERT_EQ(cl.size(), 1u);
+    EXPECT_EQ(cl[0][0].toString(), QStringLiteral("Rossi Mario"));
+    const auto s = righe("Select Cod_Committente From TApparecchi Order By NumOrdine");
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0][0].toInt(), c[0][0].toInt());
+    EXPECT_EQ(s[1][0].toInt(), c[0][0].toInt());
+}
+
 TEST_P(Ordini, AnExistingBrandIsUsedAsItIsAndTheCustomerIsFoundByVatNumber)
 {
     database().exec(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (12, 'Nokix')"));
