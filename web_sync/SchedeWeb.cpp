@@ -164,16 +164,22 @@ QString indirizzoSchedeInserite(const QString& indirizzoBase, const QString& cod
         + QString::fromLatin1(QUrl::toPercentEncoding(codiceAccount));
 }
 
+long long NuovoNumeroScheda(db::Connection& conn)
+{
+    conn.lockCounter(QStringLiteral("NumeroScheda"));
+    return conn.scalar(QStringLiteral("Select Max(NumeroScheda) From TApparecchi")).toInt() + 1;
+}
+
 bool inserisciSchedaWeb(db::Connection& conn, const SchedaWeb& s, long long statoPredefinito)
 {
     bool inserita = false;
     conn.writeTransaction([&] {
         inserita = false;
-        conn.lockCounter(QStringLiteral("NumeroScheda"));
+        // The lock first: the check and the number are taken under it.
+        const long long numero = NuovoNumeroScheda(conn);
         if (giaPresente(conn, s))
             return;
         const long long idCliente = cliente(conn, s);
-        const long long numero = conn.scalar(QStringLiteral("Select Max(NumeroScheda) From TApparecchi")).toInt() + 1;
         const QString vuoto;
         const Value nessunaData = Value::null();
         const std::vector<std::pair<const char*, Value>> colonne = {

@@ -54,9 +54,22 @@ Sincronizzazione::Sincronizzazione(QString strConn, QString cartellaBase, Osserv
     : strConn_(std::move(strConn)),
       cartellaBase_(std::move(cartellaBase)),
       osservatore_(osservatore),
-      sito_(std::move(http)),
-      dati_(sito_, osservatore_)
+      sito_(http),
+      dati_(sito_, osservatore_),
+      ordini_(http, os::SecretStore::forInstallation(), osservatore_),
+      fatture_(http, os::SecretStore::forInstallation()),
+      giacenze_(http, os::SecretStore::forInstallation())
 {
+}
+
+void Sincronizzazione::aggiungiPassiNegozio()
+{
+    aggiungiPasso({QStringLiteral("SincroOrdiniWeb"), false, QStringLiteral("Inizio download ordini"),
+        [this](db::Connection& cn) { return ordini_.ImportaOrdiniWeb(cn); }});
+    aggiungiPasso({QStringLiteral("SincroInvioFatture"), false, QStringLiteral("Inizio invio ordini da fatturare"),
+        [this](db::Connection& cn) { return fatture_.InviaOrdiniDaFatturare(cn); }});
+    aggiungiPasso({QStringLiteral("PSWSAggiornaGiacenza"), true, QStringLiteral("Esecuzione Web Service Prestashop ..."),
+        [this](db::Connection& cn) { return giacenze_.AggiornaGiacenzaPrestashop(cn); }});
 }
 
 Sincronizzazione::~Sincronizzazione() = default;

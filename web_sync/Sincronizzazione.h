@@ -4,6 +4,9 @@
 // the steps in their order with their switches, the count of updates. Everything runs on
 // the caller's thread; an update never overlaps another.
 #include "web_sync/DatiSito.h"
+#include "web_sync/FattureWeb.h"
+#include "web_sync/GiacenzeWeb.h"
+#include "web_sync/OrdiniWeb.h"
 #include "web_sync/Osservatore.h"
 #include "web_sync/SitoWeb.h"
 
@@ -62,6 +65,9 @@ public:
     const ImpostazioniWeb& impostazioni() const { return impostazioni_; }
 
     void aggiungiPasso(PassoFacoltativo passo);
+    // The web-shop steps in their order: orders, billing, stock. Their secrets open with
+    // the installation's store.
+    void aggiungiPassiNegozio();
 
     // One update with the months the window's box holds. A failure of a step is logged and
     // the update goes on with the next one; nothing escapes.
@@ -84,6 +90,9 @@ private:
     Osservatore& osservatore_;
     SitoWeb sito_;
     DatiSito dati_;
+    OrdiniWeb ordini_;
+    FattureWeb fatture_;
+    GiacenzeWeb giacenze_;
     ImpostazioniWeb impostazioni_;
     std::vector<PassoFacoltativo> passi_;
     std::vector<bool> accesiAllApertura_;

@@ -99,6 +99,7 @@ frmWebLab::frmWebLab(const ParametriWeb& p, QWidget* parent)
     connect(cmdChiudi, &QPushButton::clicked, this, [this] { cmdChiudi_Click(); });
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
 
+    sync_.aggiungiPassiNegozio();
     Form_Load();
     Timer2->start();
 }

@@ -34,7 +34,8 @@ protected:
         SchemaTest::SetUp();
         database().exec(QStringLiteral(
             "Update TImpostazioni Set OnLineWebBaseAddress = '', OnLineIntervalloMinuti = 7, OnLineUltimiMesi = 2"));
-        imposta("SincroOrdiniWeb", "1");
+        // The tests' own steps answer to a switch of their own; the shop's steps are off.
+        imposta("PassoDiProva", "1");
     }
     void imposta(const char* nome, const char* valore)
     {
@@ -59,7 +60,7 @@ protected:
     void passo(frmWebLab& f, std::function<QString()> azione)
     {
         f.sincronizzazione().aggiungiPasso(
-            {QStringLiteral("SincroOrdiniWeb"), false, QStringLiteral("Inizio download ordini"), [this, azione](db::Connection&) {
+            {QStringLiteral("PassoDiProva"), false, QStringLiteral("Passo di prova"), [this, azione](db::Connection&) {
                  ++esecuzioni;
                  return azione();
              }});
@@ -225,6 +226,43 @@ TEST_P(Finestra, AnUpdateTakesInTheSitesCardsOnceAndUploadsTheSnapshot)
     sito.rispondi("/uploader.php", {500, ""});
     f->cmdAggiorna->click();
     EXPECT_EQ(f->lblStatoOperazione->text(), QStringLiteral("Errore durante il caricamento su ") + sito.indirizzo());
+}
+
+TEST_P(Finestra, AnUpdateRunsTheShopsStepsInOrderWithTheirSwitches)
+{
+    fx::test::SitoWebFinto sito;
+    sito.rispondi("/ordini.php", {200, R"({"records": []})"});
+    sito.rispondi("/conferma.php", {200, "ok"});
+    sito.rispondi("/ws.php", {200, "OK 1"});
+    imposta("ScriptDownloadOrdini", (sito.indirizzo() + QStringLiteral("/ordini.php")).toUtf8().constData());
+    imposta("ScriptConfermaDownloadOrdini", (sito.indirizzo() + QStringLiteral("/conferma.php")).toUtf8().constData());
+    imposta("PSWSAddress", (sito.indirizzo() + QStringLiteral("/ws.php")).toUtf8().constData());
+    imposta("PasswordScripts", "chiara");
+    imposta("SincroOrdiniWeb", "1");
+    imposta("SincroInvioFatture", "1");
+    imposta("PSWSAggiornaGiacenza", "1");
+    database().exec(QStringLiteral("Insert Into TPezziSchedario (Codice) Values ('A100')"));
+    database().exec(QStringLiteral("Insert Into TRicambiMovim (CodiceArticolo, Qta, EU) Values ('A100', 2, 1)"));
+    auto f = apri();
+    const QStringList righe = f->testoLog().split(QStringLiteral("\r\n"));
+    ASSERT_GE(righe.size(), 9) << f->testoLog().toStdString();
+    EXPECT_EQ(righe.mid(0, 8),
+        QStringList({"Inizio download ordini", "Ordini elaborati: 0", " -- Fine -- ", "Inizio invio ordini da fatturare",
+            "Ordini inviati in fatturazione: 0", " -- Fine -- ", "Esecuzione Web Service Prestashop ...", righe.at(7)}));
+    EXPECT_TRUE(righe.at(7).endsWith(QStringLiteral(" Articoli Aggiornati 1"))) << righe.at(7).toStdString();
+    EXPECT_EQ(righe.at(8), QStringLiteral(" -- Fine -- "));
+    EXPECT_EQ(sito.richieste("/conferma.php").size(), 1u);
+    EXPECT_EQ(sito.richieste("/ws.php").size(), 1u);
+
+    // The orders switch is read at every update, the stock switch only at load.
+    imposta("SincroOrdiniWeb", "0");
+    imposta("SincroInvioFatture", "0");
+    imposta("PSWSAggiornaGiacenza", "0");
+    f->cmdAggiorna->click();
+    EXPECT_EQ(sito.richieste("/ordini.php").size(), 1u);
+    EXPECT_TRUE(f->testoLog().endsWith(
+        QStringLiteral("Esecuzione Web Service Prestashop ...\r\nArticoli da Aggiornare: 0\r\n -- Fine -- \r\n")))
+        << f->testoLog().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Finestra, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());

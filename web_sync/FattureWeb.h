@@ -1,0 +1,41 @@
+#pragma once
+// The repaired cards of web-shop orders that the shop must invoice: one request to the
+// billing script per card marked to bill, the card marked billed when the script answers
+// "ok", any other answer kept in a file of its own.
+#include "main/notices/sms/HttpClient.h"
+#include "platform/os/SecretStore.h"
+#include "platform/types/Currency.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace fx::db {
+class Connection;
+}
+
+namespace fx::websync {
+
+// The value of the field "riparazione": the order number, its date YYYYMMDD, the Base64 of
+// the description's UTF-8 (a CR LF after every 72 characters) and the amount with a point.
+QString valoreRiparazione(const QString& numOrdine, const QDate& dataOrdine, const QString& descrizione, const Currency& costo);
+
+// The billing script's address with the password and the encoded "riparazione".
+QString indirizzoFatturazione(const QString& script, const QString& password, const QString& valore);
+
+class FattureWeb {
+public:
+    FattureWeb(sms::OpzioniHttp http, os::SecretStore segreti);
+
+    // The text for the log; an error ends the step with its description and the count.
+    QString InviaOrdiniDaFatturare(db::Connection& conn);
+    // The answer files written by the last run.
+    const QStringList& fileRisposte() const { return fileRisposte_; }
+
+private:
+    sms::OpzioniHttp http_;
+    os::SecretStore segreti_;
+    QStringList fileRisposte_;
+};
+
+} // namespace fx::websync

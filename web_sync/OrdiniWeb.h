@@ -1,0 +1,58 @@
+#pragma once
+// The web shop's orders: the download, one job card per order (a new one, or the card
+// made before for the same order number and date), the principal, the customer, the
+// brand and the device type each order names, and the confirmation of the orders taken.
+#include "main/notices/sms/HttpClient.h"
+#include "platform/os/SecretStore.h"
+#include "web_sync/Osservatore.h"
+
+#include <QDate>
+#include <QSet>
+#include <QString>
+#include <nlohmann/json_fwd.hpp>
+
+namespace fx::db {
+class Connection;
+}
+
+namespace fx::websync {
+
+struct OrdineWeb {
+    QString dataOrdine, numOrd, tipologia, marca, modello, imei, pin, sblocco, difetto, riparazione, statoGenerale, accessori,
+        importo;
+    QString comNome, comIndirizzo, comCap, comCitta, comProv, comPiva, comTelefono, comEmail, comAnnotazioni, comUtente,
+        comPassword, comListino, comModifica;
+    QString cliNome, cliIndirizzo, cliCap, cliCitta, cliProv, cliTelefono, cliTelFisso, cliEmail, cliCodFis, cliPiva,
+        cliAnnotazioni, cliModifica;
+};
+
+// One order of "records": Null and "null" (any case) read as empty, each field cut to its
+// width, the empty keys replaced by their placeholders ("000000", fifteen zeros).
+OrdineWeb LeggiRecordOrdine(const nlohmann::json& ordine);
+
+// True when the key came already in this run; otherwise registers it.
+bool GiaElaborato(const QString& chiave, QSet<QString>& elenco);
+
+// The first 8 characters as YYYYMMDD; empty, or no date, counts as 2000-01-01.
+QDate ConvertiDataWeb(const QString& testo);
+
+// The confirmation's address: the script, "ordini=" and the list, "&password=".
+QString indirizzoConferma(const QString& script, const QString& ordini, const QString& password);
+
+class OrdiniWeb {
+public:
+    OrdiniWeb(sms::OpzioniHttp http, os::SecretStore segreti, Osservatore& osservatore);
+
+    // The text for the log. A failure of the database or of the confirmation's request is
+    // thrown: the orders already written stay, and the shop sends them again.
+    QString ImportaOrdiniWeb(db::Connection& conn);
+
+private:
+    QString password(db::Connection& conn) const;
+
+    sms::OpzioniHttp http_;
+    os::SecretStore segreti_;
+    Osservatore& osservatore_;
+};
+
+} // namespace fx::websync

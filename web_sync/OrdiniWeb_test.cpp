@@ -1,0 +1,375 @@
+// The web shop's orders: the records as read, the download and confirmation requests,
+// the principals, customers, brands and cards an answer leaves, an order sent again, an
+// order without a usable customer key, and the answers that write nothing.
+#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SitoWebFinto.h"
+#include "web_sync/OrdiniWeb.h"
+#include "web_sync/OsservatoreDiProva.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace fx;
+using namespace fx::websync;
+using nlohmann::json;
+
+namespace {
+
+TEST(RecordOrdine, NullsAreEmptyFieldsAreCutAndEmptyKeysGetTheirPlaceholders)
+{
+    const OrdineWeb o = LeggiRecordOrdine(json::parse(R"({"ORD_Marca": "NULL", "ORD_Tipologia": null,
+        "COM_Username": "null", "COM_Prov": "Milano", "ORD_NumOrd": "123456789012345678901234",
+        "ORD_DataOrdine": "20260301103000", "CLI_Citta": "nUlL", "COM_ListinoVendita": 2})"));
+    EXPECT_EQ(o.marca, QStringLiteral("000000"));
+    EXPECT_EQ(o.tipologia, QStringLiteral("000000"));
+    EXPECT_EQ(o.comUtente, QStringLiteral("000000"));
+    EXPECT_EQ(o.comProv, QStringLiteral("Mi"));
+    EXPECT_EQ(o.numOrd, QStringLiteral("12345678901234567890"));
+    EXPECT_EQ(o.dataOrdine, QStringLiteral("20260301"));
+    EXPECT_EQ(o.cliCitta, QString());
+    EXPECT_EQ(o.comListino, QStringLiteral("2"));
+    EXPECT_EQ(o.cliCodFis, QStringLiteral("000000000000000"));
+    EXPECT_EQ(o.cliPiva, QStringLiteral("000000000000000"));
+    // One key present: the other stays empty.
+    const OrdineWeb p = LeggiRecordOrdine(json::parse(R"({"CLI_PIVA": "01234567890"})"));
+    EXPECT_EQ(p.cliCodFis, QString());
+    EXPECT_EQ(p.cliPiva, QStringLiteral("01234567890"));
+}
+
+TEST(RecordOrdine, WebDatesAndTheRunsLists)
+{
+    EXPECT_EQ(ConvertiDataWeb(QStringLiteral("20260229")), QDate(2000, 1, 1)); // no such day
+    EXPECT_EQ(ConvertiDataWeb(QStringLiteral("20240229 10:00")), QDate(2024, 2, 29));
+    EXPECT_EQ(ConvertiDataWeb(QString()), QDate(2000, 1, 1));
+    QSet<QString> elenco;
+    EXPECT_FALSE(GiaElaborato(QStringLiteral("mario"), elenco));
+    EXPECT_TRUE(GiaElaborato(QStringLiteral("mario"), elenco));
+    EXPECT_FALSE(GiaElaborato(QStringLiteral("Mario"), elenco));
+}
+
+TEST(RecordOrdine, TheConfirmationsAddressFollowsTheScriptsQuery)
+{
+    const QString coda = QStringLiteral("ordini=0%2CA1&password=p%20w%26");
+    const std::pair<const char*, QString> casi[] = {{"http://s/c.php", QStringLiteral("http://s/c.php?") + coda},
+        {"http://s/c.php?", QStringLiteral("http://s/c.php?") + coda},
+        {"http://s/c.php?neg=4", QStringLiteral("http://s/c.php?neg=4&") + coda}};
+    for (const auto& [script, atteso] : casi)
+        EXPECT_EQ(indirizzoConferma(QString::fromLatin1(script), QStringLiteral("0,A1"), QStringLiteral("p w&")), atteso)
+            << script;
+}
+
+class Ordini : public fx::test::SchemaTest {
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        ASSERT_TRUE(chiavi.isValid());
+        database().exec(QStringLiteral("Update TImpostazioni Set ID_StatoRipPredefinito = 2"));
+        imposta("ScriptDownloadOrdini", sito.indirizzo() + QStringLiteral("/ordini.php"));
+        imposta("ScriptConfermaDownloadOrdini", sito.indirizzo() + QStringLiteral("/conferma.php"));
+        imposta("PasswordScripts", segreti.seal(QStringLiteral("s3gr&ta x")));
+        sito.rispondi("/conferma.php", {200, "ok"});
+    }
+    void imposta(const char* nome, const QString& valore)
+    {
+        database().exec(QStringLiteral("Delete From TConfig Where NomeSetting = ?"), {QString::fromLatin1(nome)});
+        database().exec(QStringLiteral("Insert Into TConfig (NomeSetting, ValoreSetting) Values (?, ?)"),
+            {QString::fromLatin1(nome), valore});
+    }
+    QString importa(const QByteArray& risposta, int stato = 200)
+    {
+        sito.rispondi("/ordini.php", {stato, risposta});
+        OrdiniWeb ordini({}, segreti, o);
+        return ordini.ImportaOrdiniWeb(db());
+    }
+    std::vector<std::vector<Value>> righe(const char* sql) { return database().rows(QString::fromLatin1(sql)); }
+    long long conta(const char* tabella)
+    {
+        return database().rows(QStringLiteral("Select Count(*) From ") + QString::fromLatin1(tabella))[0][0].toInt();
+    }
+    // The list of orders the last confirmation named, decoded.
+    QString confermati()
+    {
+        const auto r = sito.richieste("/conferma.php");
+        return r.empty() ? QStringLiteral("<nessuna>") : QUrl::fromPercentEncoding(r.back().parametro("ordini"));
+    }
+
+    QTemporaryDir chiavi;
+    os::SecretStore segreti{chiavi.filePath(QStringLiteral("fixora.key"))};
+    fx::test::SitoWebFinto sito;
+    websync::test::OsservatoreDiProva o;
+};
+
+const char* const Ordine = R"({"ORD_DataOrdine": "20260301", "ORD_NumOrd": "A1", "ORD_Tipologia": "Smartphone",
+    "ORD_Marca": "Nokix", "ORD_Modello": "N 10", "ORD_CodiceIMEI": "35209900176148", "ORD_CodicePIN": "1234",
+    "ORD_CodiceSblocco": "L-shape", "ORD_DifettoSegnalato": "Display rotto", "ORD_RiparazioneRichiesta": "Display",
+    "ORD_StatoGenerale": "Graffi", "ORD_AccessoriConsegnati": "Cover", "ORD_ImportoTotale": "49.90",
+    "COM_NomeCommittente": "Negozio dell'Angolo", "COM_Username": "angolo", "COM_Password": "pw", "COM_Prov": "MI",
+    "COM_ListinoVendita": "3", "COM_DataOraUltimaModifica": "20260228120000",
+    "CLI_CognomeNome": "Rossi Mario", "CLI_CodFis": "RSSMRA80A01F205X", "CLI_PIVA": "", "CLI_NumeroTelefono": "333",
+    "CLI_Citta": "Una citta dal nome lungo piu di trenta caratteri", "CLI_DataOraUltimaModifica": "20260228"})";
+
+json ordine(const json& modifiche = json::object())
+{
+    json o = json::parse(Ordine);
+    o.merge_patch(modifiche);
+    return o;
+}
+
+QByteArray records(const std::vector<json>& ordini)
+{
+    return QByteArray::fromStdString(json{{"records", ordini}}.dump());
+}
+
+TEST_P(Ordini, TheDownloadSendsTheOpenedPasswordAndAnOrderBecomesACard)
+{
+    EXPECT_EQ(importa(records({ordine()})), QStringLiteral("Ordini elaborati: 1"));
+    const auto download = sito.richieste("/ordini.php");
+    ASSERT_EQ(download.size(), 1u);
+    EXPECT_EQ(download[0].metodo, "GET");
+    EXPECT_EQ(download[0].corpo, "password=s3gr%26ta%20x");
+    EXPECT_EQ(download[0].intestazione("Content-Type"), "text/plain; charset=UTF-8");
+    EXPECT_EQ(download[0].intestazione("Accept"), "text/plain; charset=UTF-8");
+    const auto conferma = sito.richieste("/conferma.php");
+    ASSERT_EQ(conferma.size(), 1u);
+    EXPECT_EQ(conferma[0].metodo, "GET");
+    EXPECT_EQ(conferma[0].query, "ordini=0%2CA1&password=s3gr%26ta%20x");
+    for (const QString& riga : o.righe) EXPECT_FALSE(riga.contains(QStringLiteral("s3gr"))) << riga.toStdString();
+
+    const auto c = righe("Select ID, Codice, Committente, Utente, Pwd, Prov, ListinoVendita From TCommittenti");
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0][1].toInt(), c[0][0].toInt()); // created here: its code is its ID
+    EXPECT_EQ(c[0][2].toString(), QStringLiteral("Negozio dell'Angolo")); // stored as typed
+    EXPECT_EQ(c[0][3].toString(), QStringLiteral("angolo"));
+    EXPECT_EQ(c[0][6].toInt(), 3);
+    const auto cl = righe("Select ID, NomeCognome, CodFis, Citta, NumeroTelefono From TClienti");
+    ASSERT_EQ(cl.size(), 1u);
+    EXPECT_EQ(cl[0][2].toString(), QStringLiteral("RSSMRA80A01F205X"));
+    EXPECT_EQ(cl[0][3].toString(), QStringLiteral("Una citta dal nome lungo piu d")); // cut to 30
+    const auto m = righe("Select ID, Codice From TMarche Where Marca = 'Nokix'");
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0][1].toInt(), m[0][0].toInt());
+    const auto t = righe("Select Codice From TTipiApparecchi Where TipoApparecchio = 'Smartphone'");
+    ASSERT_EQ(t.size(), 1u);
+
+    const auto s = righe("Select NumeroScheda, NomeOperatore, Gruppo, DataIngresso, DataOrdine, NumOrdine, ID_StatoRip, "
+                         "Cod_Committente, ID_Cliente, Cod_Marca, Cod_TipoApparecchio, SerialNumber, CostoPreventivo, "
+                         "TipoDocAcquisto, NumeroDocAcquisto, NoteInterne, CodicePIN, RiparazioneRichiesta From TApparecchi");
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0][0].toInt(), 1);
+    EXPECT_EQ(s[0][1].toString(), QStringLiteral("___"));
+    EXPECT_EQ(s[0][2].toString(), QStringLiteral("YY"));
+    EXPECT_EQ(s[0][3].toDateTime().date(), QDate(2026, 3, 1));
+    EXPECT_EQ(s[0][4].toDateTime().date(), QDate(2026, 3, 1));
+    EXPECT_EQ(s[0][5].toString(), QStringLiteral("A1"));
+    EXPECT_EQ(s[0][6].toInt(), 2);
+    EXPECT_EQ(s[0][7].toInt(), c[0][1].toInt());
+    EXPECT_EQ(s[0][8].toInt(), cl[0][0].toInt());
+    EXPECT_EQ(s[0][9].toInt(), m[0][1].toInt());
+    EXPECT_EQ(s[0][10].toInt(), t[0][0].toInt());
+    EXPECT_EQ(s[0][11].toString(), QStringLiteral("35209900176148")); // the check is off
+    EXPECT_EQ(s[0][12].toCurrency(), Currency::fromRaw(499000));
+    EXPECT_EQ(s[0][13].toString(), QStringLiteral("S"));
+    EXPECT_EQ(s[0][14].toString(), QStringLiteral("0"));
+    EXPECT_EQ(s[0][15].toString(), QString());
+    EXPECT_EQ(s[0][16].toString(), QStringLiteral("1234"));
+    EXPECT_EQ(s[0][17].toString(), QStringLiteral("Display"));
+}
+
+// Canned answers of the shop and what each leaves.
+struct CasoOrdini {
+    const char* nome;
+    std::vector<json> ordini;
+    const char* script; // the confirmation script's path and query
+    QByteArray query; // the confirmation's query as sent
+    const char* esito;
+    QStringList utenti; // principals' usernames
+    QStringList clienti; // customers' CodFis/PIVA
+    QStringList marche;
+    int schede;
+};
+
+TEST_P(Ordini, CannedAnswersLeaveTheirRowsAndTheirConfirmation)
+{
+    const QString zeri = QStringLiteral("000000000000000");
+    const CasoOrdini casi[] = {
+        {"empty records", {}, "/conferma.php", "ordini=0&password=s3gr%26ta%20x", "Ordini elaborati: 0", {}, {}, {}, 0},
+        {"null strings",
+            {ordine({{"ORD_NumOrd", "N1"}, {"ORD_Marca", "null"}, {"COM_Username", "NULL"}, {"CLI_CodFis", "null"},
+                {"CLI_PIVA", nullptr}})},
+            "/conferma.php", "ordini=0%2CN1&password=s3gr%26ta%20x", "Ordini elaborati: 1", {"000000"}, {zeri + u'/' + zeri},
+            {"000000"}, 1},
+        {"script ending in a question mark", {ordine()}, "/conferma.php?", "ordini=0%2CA1&password=s3gr%26ta%20x",
+            "Ordini elaborati: 1", {"angolo"}, {"RSSMRA80A01F205X/"}, {"Nokix"}, 1},
+        {"script with a query", {ordine()}, "/conferma.php?neg=4", "neg=4&ordini=0%2CA1&password=s3gr%26ta%20x",
+            "Ordini elaborati: 1", {"angolo"}, {"RSSMRA80A01F205X/"}, {"Nokix"}, 1},
+        {"two-character VAT number",
+            {ordine({{"ORD_NumOrd", "V1"}, {"CLI_CodFis", ""}, {"CLI_PIVA", "IT"}, {"COM_Username", "altro"},
+                 {"ORD_Marca", "Altra"}}),
+                ordine({{"ORD_NumOrd", "V2"}, {"CLI_CodFis", ""}, {"CLI_PIVA", "01234567890"}})},
+            "/conferma.php", "ordini=0%2CV2&password=s3gr%26ta%20x", "Ordini elaborati: 1", {"angolo"}, {"/01234567890"},
+            {"Nokix"}, 1},
+        {"same principal twice in a run",
+            {ordine({{"ORD_NumOrd", "P1"}}),
+                ordine({{"ORD_NumOrd", "P2"}, {"COM_NomeCommittente", "Secondo"}, {"CLI_CodFis", "BNCLGU70A01F205Y"}})},
+            "/conferma.php", "ordini=0%2CP1%2CP2&password=s3gr%26ta%20x", "Ordini elaborati: 2", {"angolo"},
+            {"BNCLGU70A01F205Y/", "RSSMRA80A01F205X/"}, {"Nokix"}, 2},
+    };
+    for (const CasoOrdini& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        for (const char* t : {"TApparecchi", "TCommittenti", "TClienti", "TMarche"})
+            database().exec(QStringLiteral("Delete From ") + QString::fromLatin1(t));
+        sito.rispondi("/conferma.php", {200, "ok"});
+        imposta("ScriptConfermaDownloadOrdini", sito.indirizzo() + QString::fromLatin1(caso.script));
+        const auto prima = sito.richieste("/conferma.php").size();
+        EXPECT_EQ(importa(records(caso.ordini)), QString::fromLatin1(caso.esito));
+        const auto conferme = sito.richieste("/conferma.php");
+        ASSERT_EQ(conferme.size(), prima + 1);
+        EXPECT_EQ(conferme.back().query, caso.query);
+
+        QStringList utenti, clienti, marche;
+        for (const auto& r : righe("Select Utente From TCommittenti Order By Utente")) utenti << r[0].toString();
+        for (const auto& r : righe("Select CodFis, PIVA From TClienti Order By CodFis"))
+            clienti << r[0].toString() + u'/' + r[1].toString();
+        for (const auto& r : righe("Select Marca From TMarche Order By Marca")) marche << r[0].toString();
+        EXPECT_EQ(utenti, caso.utenti);
+        EXPECT_EQ(clienti, caso.clienti);
+        EXPECT_EQ(marche, caso.marche);
+        EXPECT_EQ(conta("TApparecchi"), caso.schede);
+    }
+}
+
+TEST_P(Ordini, AnOrderWithoutACustomerKeyIsLoggedAndWaits)
+{
+    EXPECT_EQ(importa(records({ordine({{"ORD_NumOrd", "V1"}, {"CLI_CodFis", ""}, {"CLI_PIVA", "IT"}})})),
+        QStringLiteral("Ordini elaborati: 0"));
+    EXPECT_TRUE(o.righe.contains(QStringLiteral("L'ordine V1 non ha un codice fiscale ne' una partita iva")))
+        << o.righe.join(u'|').toStdString();
+    EXPECT_EQ(confermati(), QStringLiteral("0"));
+    // Nothing of it is written, not even its principal.
+    EXPECT_EQ(conta("TCommittenti"), 0);
+    EXPECT_EQ(conta("TClienti"), 0);
+    EXPECT_EQ(conta("TApparecchi"), 0);
+}
+
+TEST_P(Ordini, AnOrderSentAgainUpdatesItsCardAndKeepsTheRepairsProgress)
+{
+    ASSERT_EQ(importa(records({ordine()})), QStringLiteral("Ordini elaborati: 1"));
+    const QDateTime cambio(QDate(2026, 3, 5), QTime(16, 30));
+    database().exec(QStringLiteral("Update TApparecchi Set ID_StatoRip = 3, DataIngresso = ?, DataUltCambiaStato = ?, "
+                                   "DataRiparazione = ?, NomeOperatore = 'Anna', NoteInterne = 'chiamare'"),
+        {QDate(2026, 3, 2), cambio, QDate(2026, 3, 5)});
+
+    ASSERT_EQ(importa(records({ordine({{"ORD_Modello", "N 11"}, {"ORD_ImportoTotale", "59.5"}})})),
+        QStringLiteral("Ordini elaborati: 1"));
+    const auto s = righe("Select NumeroScheda, Modello, CostoPreventivo, ID_StatoRip, DataIngresso, DataUltCambiaStato, "
+                         "DataRiparazione, NomeOperatore, NoteInterne From TApparecchi");
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0][0].toInt(), 1);
+    EXPECT_EQ(s[0][1].toString(), QStringLiteral("N 11"));
+    EXPECT_EQ(s[0][2].toCurrency(), Currency::fromRaw(595000));
+    EXPECT_EQ(s[0][3].toInt(), 3);
+    EXPECT_EQ(s[0][4].toDateTime().date(), QDate(2026, 3, 2));
+    EXPECT_EQ(s[0][5].toDateTime(), cambio);
+    EXPECT_EQ(s[0][6].toDateTime().date(), QDate(2026, 3, 5));
+    EXPECT_EQ(s[0][7].toString(), QStringLiteral("Anna"));
+    EXPECT_EQ(s[0][8].toString(), QStringLiteral("chiamare"));
+    // Another date with the same number is another order.
+    ASSERT_EQ(importa(records({ordine({{"ORD_DataOrdine", "20260401"}})})), QStringLiteral("Ordini elaborati: 1"));
+    EXPECT_EQ(conta("TApparecchi"), 2);
+    EXPECT_EQ(righe("Select Max(NumeroScheda) From TApparecchi")[0][0].toInt(), 2);
+}
+
+TEST_P(Ordini, AnExistingPrincipalKeepsItsCodeAndIsWrittenOnlyWhenTheShopsDateIsNewer)
+{
+    database().exec(QStringLiteral("Insert Into TCommittenti (Codice, Committente, Utente, DataOraUltimaModifica) "
+                                   "Values (77, 'Vecchio', 'angolo', ?)"),
+        {QDate(2026, 3, 1)});
+    importa(records({ordine()})); // the shop's date 2026-02-28 is older
+    auto c = righe("Select Codice, Committente From TCommittenti");
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0][1].toString(), QStringLiteral("Vecchio"));
+    EXPECT_EQ(righe("Select Cod_Committente From TApparecchi")[0][0].toInt(), 77);
+
+    importa(records({ordine({{"COM_DataOraUltimaModifica", "20260301"}})})); // the same day: written
+    c = righe("Select Codice, Committente, DataOraUltimaModifica From TCommittenti");
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0][0].toInt(), 77);
+    EXPECT_EQ(c[0][1].toString(), QStringLiteral("Negozio dell'Angolo"));
+    EXPECT_EQ(c[0][2].toDateTime().date(), QDate::currentDate());
+    EXPECT_EQ(righe("Select Cod_Committente From TApparecchi")[0][0].toInt(), 77);
+}
+
+TEST_P(Ordini, OnlyTheFirstOrderOfARunWritesItsPrincipalAndCustomer)
+{
+    importa(records({ordine({{"ORD_NumOrd", "P1"}}),
+        ordine({{"ORD_NumOrd", "P2"}, {"COM_NomeCommittente", "Secondo"}, {"COM_DataOraUltimaModifica", "20991231"},
+            {"CLI_CognomeNome", "Altro nome"}, {"CLI_DataOraUltimaModifica", "20991231"}})}));
+    const auto c = righe("Select Codice, Committente From TCommittenti");
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0][1].toString(), QStringLiteral("Negozio dell'Angolo"));
+    const auto cl = righe("Select NomeCognome From TClienti");
+    ASSERT_EQ(cl.size(), 1u);
+    EXPECT_EQ(cl[0][0].toString(), QStringLiteral("Rossi Mario"));
+    const auto s = righe("Select Cod_Committente From TApparecchi Order By NumOrdine");
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0][0].toInt(), c[0][0].toInt());
+    EXPECT_EQ(s[1][0].toInt(), c[0][0].toInt());
+}
+
+TEST_P(Ordini, AnExistingBrandIsUsedAsItIsAndTheCustomerIsFoundByVatNumber)
+{
+    database().exec(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (12, 'Nokix')"));
+    database().exec(QStringLiteral("Insert Into TClienti (NomeCognome, PIVA, DataOraUltimaModifica) Values ('Ditta', "
+                                   "'01234567890', ?)"),
+        {QDate(2030, 1, 1)});
+    importa(records({ordine({{"CLI_CodFis", ""}, {"CLI_PIVA", "01234567890"}})}));
+    EXPECT_EQ(conta("TMarche"), 1);
+    EXPECT_EQ(righe("Select Cod_Marca From TApparecchi")[0][0].toInt(), 12);
+    const auto cl = righe("Select ID, NomeCognome From TClienti");
+    ASSERT_EQ(cl.size(), 1u);
+    EXPECT_EQ(cl[0][1].toString(), QStringLiteral("Ditta")); // its stored date is later
+    EXPECT_EQ(righe("Select ID_Cliente From TApparecchi")[0][0].toInt(), cl[0][0].toInt());
+}
+
+TEST_P(Ordini, ASerialThatIsNoValidImeiIsReplacedWhenTheSettingIsOn)
+{
+    imposta("SerialeSoloIMEIValido", QStringLiteral("1"));
+    database().exec(QStringLiteral("Insert Into TApparecchi (NumeroScheda, NomeOperatore) Values (41, 'Anna')"));
+    importa(records({ordine(), ordine({{"ORD_NumOrd", "A2"}, {"ORD_CodiceIMEI", "352099001761481"}})}));
+    const auto s = righe("Select NumOrdine, SerialNumber From TApparecchi Where NumOrdine <> '' Order By NumOrdine");
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{10}42$")).match(s[0][1].toString()).hasMatch())
+        << s[0][1].toString().toStdString();
+    EXPECT_EQ(s[1][1].toString(), QStringLiteral("352099001761481")); // a valid IMEI stays
+}
+
+TEST_P(Ordini, AnswersThatAreNoOrdersWriteAndConfirmNothing)
+{
+    const std::pair<QByteArray, int> casi[]
+        = {{"Errore interno", 500}, {"", 200}, {R"({"ordini": []})", 200}, {R"({"records": 5})", 200}, {"[1, 2]", 200}};
+    for (const auto& [risposta, stato] : casi) {
+        EXPECT_EQ(importa(risposta, stato), QStringLiteral("Errore durante il download dei dati dal sito internet"))
+            << risposta.toStdString();
+    }
+    imposta("ScriptDownloadOrdini", QStringLiteral("http://127.0.0.1:1/ordini.php"));
+    OrdiniWeb ordini({}, segreti, o);
+    EXPECT_EQ(ordini.ImportaOrdiniWeb(db()), QStringLiteral("Errore durante il download dei dati dal sito internet"));
+    EXPECT_TRUE(sito.richieste("/conferma.php").empty());
+    EXPECT_EQ(conta("TApparecchi"), 0);
+    EXPECT_EQ(conta("TCommittenti"), 0);
+}
+
+TEST_P(Ordini, AnOlderPlainPasswordIsSentAsItIs)
+{
+    imposta("PasswordScripts", QStringLiteral("chiara"));
+    importa(records({}));
+    EXPECT_EQ(sito.richieste("/ordini.php").back().corpo, "password=chiara");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Ordini, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
+
+} // namespace
