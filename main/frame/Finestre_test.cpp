@@ -303,7 +303,7 @@ TEST_F(FinestreTest, MissingProgramShowsAMessageAndNothingCloses)
     f.azione(Comando::DocumentiTrasporto)->trigger();
     EXPECT_TRUE(avvii.empty());
     ASSERT_EQ(dialoghi.messages().size(), 1u);
-    EXPECT_TRUE(dialoghi.messages()[0].contains(QStringLiteral("SP/BolleViaggio")));
+    EXPECT_EQ(dialoghi.messages()[0], QStringLiteral("Programma non trovato: BolleViaggio"));
     EXPECT_EQ(dialoghi.last().title, QStringLiteral("Errore"));
     EXPECT_TRUE(f.isVisible());
 }
