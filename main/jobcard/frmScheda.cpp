@@ -391,16 +391,17 @@ void frmScheda::dimensiona()
 {
     // As large as the longest tab asks, but never beyond the screen: the tabs scroll instead.
     QSize pagine;
-    QScrollArea* corrente = nullptr;
+    QScrollArea* prima = nullptr;
     for (QScrollArea* s : findChildren<QScrollArea*>())
         if (s->widget() && s->objectName().endsWith(QLatin1String("_scorre"))) {
             pagine = pagine.expandedTo(s->widget()->sizeHint());
-            corrente = corrente ? corrente : s;
+            prima = prima ? prima : s;
         }
-    if (!corrente)
+    if (!prima)
         return;
-    pagine.rwidth() += corrente->verticalScrollBar()->sizeHint().width();
-    const QSize voluto = pagine + (sizeHint() - corrente->sizeHint()).expandedTo(QSize(0, 0));
+    // The pages, a scroll bar beside them, and what the tab bar, the buttons and the margins take.
+    pagine.rwidth() += prima->verticalScrollBar()->sizeHint().width();
+    const QSize voluto = pagine + (sizeHint() - prima->sizeHint()).expandedTo(QSize(0, 0));
     const QScreen* schermo = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect area = schermo ? schermo->availableGeometry() : QRect(QPoint(0, 0), voluto);
     // Room for the frame the window manager draws: its title bar and borders.
