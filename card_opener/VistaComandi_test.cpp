@@ -130,7 +130,7 @@ TEST_P(OpenerCommands, TheEditorsStartFromTheOpenersFolder)
     ASSERT_TRUE(f);
     c<QPushButton>(*f, "cmdGestioneCentriAss")->click();
     ASSERT_EQ(dialoghi_.messages().size(), 1u);
-    EXPECT_EQ(dialoghi_.messages()[0], "Programma non trovato: " + QDir(cartella()).filePath("SP/PuntiRiparazione"));
+    EXPECT_EQ(dialoghi_.messages()[0], "Programma non trovato: PuntiRiparazione");
     for (const char* programma : {"Committenti", "PuntiRiparazione"}) {
         QFile file(cartella() + "/SP/" + programma);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

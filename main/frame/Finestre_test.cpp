@@ -25,11 +25,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace fx::frame;
@@ -303,7 +305,7 @@ TEST_F(FinestreTest, MissingProgramShowsAMessageAndNothingCloses)
     f.azione(Comando::DocumentiTrasporto)->trigger();
     EXPECT_TRUE(avvii.empty());
     ASSERT_EQ(dialoghi.messages().size(), 1u);
-    EXPECT_TRUE(dialoghi.messages()[0].contains(QStringLiteral("SP/BolleViaggio")));
+    EXPECT_EQ(dialoghi.messages()[0], QStringLiteral("Programma non trovato: BolleViaggio"));
     EXPECT_EQ(dialoghi.last().title, QStringLiteral("Errore"));
     EXPECT_TRUE(f.isVisible());
 }
@@ -390,6 +392,48 @@ TEST_F(FinestreTest, ManualCopyWindow)
     EXPECT_EQ(dialoghi.messages(), std::vector<QString>{QStringLiteral("Copia e compattazione eseguita!")});
     auto c = fx::db::Connection::open(strConn);
     EXPECT_EQ(c->scalar(QStringLiteral("Select DataUltimoBackup From TImpostazioni")).toDateTime().date(), QDate(2026, 12, 14));
+}
+
+// The copy proposes a folder that exists, and a destination it cannot write is named as
+// such: nothing is copied, compacted or dated.
+TEST_F(FinestreTest, ManualCopyProposesAnExistingFolderAndNamesOneItCannotWrite)
+{
+    QTemporaryDir casa;
+    ASSERT_TRUE(casa.isValid());
+    struct Ambiente {
+        const char* nome;
+        QByteArray prima;
+        explicit Ambiente(const char* n, const QString& valore) : nome(n), prima(qgetenv(n)) { qputenv(n, valore.toUtf8()); }
+        ~Ambiente()
+        {
+            if (prima.isNull())
+                qunsetenv(nome);
+            else
+                qputenv(nome, prima);
+        }
+    } home("HOME", casa.path()), config("XDG_CONFIG_HOME", casa.filePath(QStringLiteral(".config")));
+    EXPECT_EQ(CartellaCopiaProposta(), casa.path());   // no desktop folder
+    QDir(casa.path()).mkdir(QStringLiteral("Desktop"));
+    EXPECT_EQ(CartellaCopiaProposta(), casa.filePath(QStringLiteral("Desktop")));
+
+    const QVariant datata = cn->scalar(QStringLiteral("Select DataUltimoBackup From TImpostazioni")).toDateTime();
+    cn.reset();
+    frmBackup f(ContestoProgramma());
+    EXPECT_EQ(f.txtCartellaBackup->text(), casa.filePath(QStringLiteral("Desktop")));
+    install.writeFile(QStringLiteral("un-file"), "x");
+    for (const QString& cartella : {install.path(QStringLiteral("non-esiste")), install.path(QStringLiteral("un-file"))}) {
+        dialoghi.clear();
+        f.txtCartellaBackup->setText(cartella);
+        f.cmdEsegui->click();
+        ASSERT_EQ(dialoghi.messages().size(), 1u) << cartella.toStdString();
+        EXPECT_TRUE(dialoghi.messages()[0].startsWith(QStringLiteral("Impossibile scrivere nella cartella ") + cartella + ':'))
+            << dialoghi.messages()[0].toStdString();
+        EXPECT_EQ(dialoghi.last().title, QStringLiteral("Errore"));
+        EXPECT_TRUE(f.lblMessaggioAttesa->isHidden());
+    }
+    EXPECT_FALSE(QFileInfo::exists(install.path(QStringLiteral("non-esiste"))));
+    auto c = fx::db::Connection::open(strConn);
+    EXPECT_EQ(QVariant(c->scalar(QStringLiteral("Select DataUltimoBackup From TImpostazioni")).toDateTime()), datata);
 }
 
 TEST_F(FinestreTest, RebuildWindow)

@@ -277,7 +277,7 @@ void MainForm::AvviaSatellite(Comando c)
     const Satellite s = *SatelliteDelComando(c);
     const QString programma = PercorsoSatellite(contesto_.CartellaProgramma, s.programma);
     if (!QFileInfo(programma).isExecutable()) {
-        fx::ui::MsgBox(QStringLiteral("Programma non trovato: ") + programma, fx::ui::Critical, QStringLiteral("Errore"));
+        fx::ui::MsgBox(QStringLiteral("Programma non trovato: ") + s.programma, fx::ui::Critical, QStringLiteral("Errore"));
         return;
     }
     QString errore;

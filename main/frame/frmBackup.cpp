@@ -12,13 +12,35 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 namespace fx::frame {
+
+namespace {
+
+// Whether a file can be created in the folder: what the copy needs, whatever the rights say.
+bool scrivibile(const QString& cartella)
+{
+    if (!QFileInfo(cartella).isDir())
+        return false;
+    QTemporaryFile prova(QDir(cartella).filePath(QStringLiteral("Fixora_XXXXXX.tmp")));
+    return prova.open();
+}
+
+} // namespace
+
+QString CartellaCopiaProposta()
+{
+    const QString scrivania = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return !scrivania.isEmpty() && QFileInfo(scrivania).isDir() ? scrivania : QDir::homePath();
+}
 
 frmBackup::frmBackup(Contesto& contesto, QWidget* parent) : QWidget(parent, Qt::Window), contesto_(contesto)
 {
@@ -29,7 +51,7 @@ frmBackup::frmBackup(Contesto& contesto, QWidget* parent) : QWidget(parent, Qt::
     colonna->addWidget(new QLabel(QStringLiteral("Seleziona la destinazione del BackUp"), this));
     auto* riga = new QHBoxLayout;
     txtCartellaBackup = fx::ui::box(this, QStringLiteral("txtCartellaBackup"));
-    txtCartellaBackup->setText(QDir::home().filePath(QStringLiteral("Desktop")));
+    txtCartellaBackup->setText(CartellaCopiaProposta());
     cmdSfoglia = fx::ui::button(this, QStringLiteral("cmdSfoglia"), QStringLiteral("Sfoglia"));
     riga->addWidget(txtCartellaBackup);
     riga->addWidget(cmdSfoglia);
@@ -59,12 +81,19 @@ void frmBackup::cmdSfoglia_Click()
 
 void frmBackup::cmdEsegui_Click()
 {
+    const QString cartella = txtCartellaBackup->text();
+    if (!scrivibile(cartella)) {
+        fx::ui::MsgBox(QStringLiteral("Impossibile scrivere nella cartella ") + QDir::toNativeSeparators(cartella)
+                           + QStringLiteral(": la copia non è stata eseguita. Scegliere una cartella esistente e accessibile."),
+                       fx::ui::Critical, QStringLiteral("Errore"));
+        return;
+    }
     Intercetta([&] {
         const QDateTime adesso = orologio();
         {
             auto cn = fx::db::Connection::open(contesto_.StrConnessioneCorrente);
             const QString destinazione =
-                QDir(txtCartellaBackup->text()).filePath(NomeCopiaManuale(NomeFileDatabase(*cn), adesso));
+                QDir(cartella).filePath(NomeCopiaManuale(NomeFileDatabase(*cn), adesso));
             lblMessaggioAttesa->setText(QStringLiteral("Attendere prego. Copia in corso ..."));
             lblMessaggioAttesa->show();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

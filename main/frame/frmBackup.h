@@ -12,6 +12,9 @@ namespace fx::frame {
 
 struct Contesto;
 
+// The folder the copy proposes: the user's desktop when there is one, else the home folder.
+QString CartellaCopiaProposta();
+
 class frmBackup : public QWidget {
     Q_OBJECT
 public:

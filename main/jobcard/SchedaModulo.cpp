@@ -28,9 +28,10 @@ void sfondo(QWidget* w, const QColor& colore)
     w->setPalette(p);
 }
 
+// "Sfoglia" has no mnemonic: six slots share the caption, and Alt+S belongs to "Salva".
 SlotAllegato::SlotAllegato(QWidget* padre, int i)
     : QWidget(padre), indice(i), txtAttachment(ui::box(this, QStringLiteral("txtAttachment_%1").arg(i), 255)),
-      cmdSfoglia(ui::button(this, QStringLiteral("cmdSfogliaAttachment_%1").arg(i), QStringLiteral("&S&foglia"))),
+      cmdSfoglia(ui::button(this, QStringLiteral("cmdSfogliaAttachment_%1").arg(i), QStringLiteral("Sfoglia"))),
       cmdApri(ui::button(this, QStringLiteral("cmdApriAttachment_%1").arg(i), QStringLiteral("Apri Allegato"))),
       cmdElimina(ui::button(this, QStringLiteral("cmdEliminaAttachment_%1").arg(i), QStringLiteral("Elimina Allegato")))
 {

@@ -6,6 +6,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -19,6 +20,7 @@ SchedaTabRicambi::SchedaTabRicambi(QWidget* padre) : QWidget(padre)
     FG = riga(t, QString(), new ui::Grid(this));
     FG->setObjectName(QStringLiteral("FG"));
     FG->setEditable(true);
+    FG->installEventFilter(this);
     txtListinoPredefinito = riga(t, QStringLiteral("Applica il Seguente Listino Durante l'Inserimento Articoli"),
                                  ui::box(this, QStringLiteral("txtListinoPredefinito")));
     txtListinoPredefinito->setText(QStringLiteral("1"));
@@ -39,13 +41,27 @@ void SchedaTabRicambi::impostaGriglia(const modGestioneRicambi& ricambi)
 {
     FG->setCols(ColonneRicambi);
     FG->setRows(ricambi.righe());
+    for (int c = 1; c < ColonneRicambi; ++c)
+        FG->setColAlignment(c, (layoutRicambi()[std::size_t(c)].aDestra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    adattaColonne();
+}
+
+void SchedaTabRicambi::adattaColonne()
+{
+    if (FG->cols() != ColonneRicambi)
+        return;
     const int larghezza = FG->gridWidthTwips();
     FG->setColWidth(0, 100);
-    for (int c = 1; c < ColonneRicambi; ++c) {
-        const LayoutColonna& l = layoutRicambi()[std::size_t(c)];
-        FG->setColWidth(c, int(std::lround(larghezza * l.quota)));
-        FG->setColAlignment(c, (l.aDestra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    }
+    for (int c = 1; c < ColonneRicambi; ++c)
+        FG->setColWidth(c, int(std::lround(larghezza * layoutRicambi()[std::size_t(c)].quota)));
+}
+
+bool SchedaTabRicambi::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    // The shares apply to the width the grid has now: at layout it has not its size yet.
+    if (oggetto == FG && evento->type() == QEvent::Resize)
+        adattaColonne();
+    return QWidget::eventFilter(oggetto, evento);
 }
 
 void SchedaTabRicambi::mostra(const modGestioneRicambi& ricambi)

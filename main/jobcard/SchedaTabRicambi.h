@@ -20,7 +20,8 @@ class SchedaTabRicambi : public QWidget {
 public:
     explicit SchedaTabRicambi(QWidget* padre);
 
-    // The grid's columns sized for the lines (once, after the lines are initialised).
+    // The grid's columns for the lines (once, after the lines are initialised); their
+    // widths follow the grid's width from then on.
     void impostaGriglia(const modGestioneRicambi& ricambi);
     // The lines, the total and the current cell as the lines hold them.
     void mostra(const modGestioneRicambi& ricambi);
@@ -33,6 +34,13 @@ public:
     QPushButton* cmdArchivioRicambi;
     QLineEdit* txtCodArt; // hidden: the article the search chose
     QLineEdit* txtDesArt;
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+private:
+    // Each column its share of the grid's width (layoutRicambi).
+    void adattaColonne();
 };
 
 } // namespace fx::jobcard

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPrinter>
 #include <cmath>
 
 namespace fx::jobcard {
@@ -20,13 +21,25 @@ namespace {
 
 const QString Sorgente = QStringLiteral("Fixora");
 
-void mostraOStampa(report::Report& r, bool anteprima)
+// Without any printer Qt falls back to a PDF writer with no file, whose start fails with a
+// bare error code: the operator is told in words instead, and offered the preview.
+void mostraOStampa(report::Report& r, bool anteprima, const SenzaStampante& senzaStampante)
 {
     report::Document doc = r.run();
-    if (anteprima)
-        report::showPreview(std::move(doc));
-    else
-        report::print(doc);
+    if (!anteprima) {
+        QPrinter stampante(QPrinter::HighResolution);
+        report::setUpPrinter(doc, stampante);
+        if (stampante.outputFormat() == QPrinter::NativeFormat || !stampante.outputFileName().isEmpty()) {
+            report::printTo(doc, stampante);
+            return;
+        }
+        const QString quale = doc.printerName.isEmpty()
+            ? QStringLiteral("non è installata una stampante predefinita.")
+            : QStringLiteral("la stampante \"%1\" non è installata.").arg(doc.printerName);
+        if (!senzaStampante || !senzaStampante(QStringLiteral("Nessuna stampante disponibile: ") + quale))
+            return;
+    }
+    report::showPreview(std::move(doc));
 }
 
 // Millimetres times a factor kept in single precision, rounded as a 16-bit whole number.
@@ -106,13 +119,13 @@ EsitoStampa StampaScheda::stampa(long long idScheda, bool riconsegnato)
         joblist::rptSchedaAssistenza r(conn_, cartella_,
             profilo_.schedaStampataVista ? joblist::VarianteScheda::Vista : joblist::VarianteScheda::Principale);
         r.setScheda(idScheda, copie);
-        mostraOStampa(r, anteprima);
+        mostraOStampa(r, anteprima, senzaStampante_);
         return EsitoStampa::SchedaAssistenza;
     }
     case 1: {
         joblist::rptRicevutaMini r(conn_);
         r.setScheda(idScheda, copie);
-        mostraOStampa(r, anteprima);
+        mostraOStampa(r, anteprima, senzaStampante_);
         return EsitoStampa::RicevutaMini;
     }
     default:
@@ -174,10 +187,11 @@ std::unique_ptr<joblist::rptEtichetta> preparaEtichetta(const ImpostazioniEtiche
     return r;
 }
 
-void stampaEtichetta(db::Connection& conn, const TestiEtichetta& testi, bool senzaAnteprima)
+void stampaEtichetta(db::Connection& conn, const TestiEtichetta& testi, bool senzaAnteprima,
+                     const SenzaStampante& senzaStampante)
 {
     auto r = preparaEtichetta(leggiImpostazioniEtichetta(conn), testi);
-    mostraOStampa(*r, !senzaAnteprima);
+    mostraOStampa(*r, !senzaAnteprima, senzaStampante);
 }
 
 } // namespace fx::jobcard

@@ -7,9 +7,14 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace fx::jobcard {
+
+// Asked when a print goes straight to a printer and none is available; the message names
+// the printer. True: the preview instead (printing from it to another printer or a file).
+using SenzaStampante = std::function<bool(const QString& messaggio)>;
 
 // What the print command did.
 enum class EsitoStampa { SchedaAssistenza, RicevutaMini, Nulla, ModuloAccettazione, ModuloRiconsegna };
@@ -44,12 +49,14 @@ public:
     // from the card itself, never from the queue. Throws on failure (DbError, ComError,
     // report::ReportError); what was done before stays done.
     EsitoStampa stampa(long long idScheda, bool riconsegnato);
+    void setSenzaStampante(SenzaStampante chiedi) { senzaStampante_ = std::move(chiedi); }
 
 private:
     db::Connection& conn_;
     QString strConn_;
     QString cartella_;
     ProfiloScheda profilo_;
+    SenzaStampante senzaStampante_;
 };
 
 // The label settings, the single row of TImpostEtichette.
@@ -84,6 +91,7 @@ struct TestiEtichetta {
 // A fresh label report with its printer, paper, texts and barcode.
 std::unique_ptr<joblist::rptEtichetta> preparaEtichetta(const ImpostazioniEtichetta& imp, const TestiEtichetta& testi);
 // cmdStampaEtichetta: straight to the label printer, or a modal preview.
-void stampaEtichetta(db::Connection& conn, const TestiEtichetta& testi, bool senzaAnteprima);
+void stampaEtichetta(db::Connection& conn, const TestiEtichetta& testi, bool senzaAnteprima,
+                     const SenzaStampante& senzaStampante = {});
 
 } // namespace fx::jobcard

@@ -20,6 +20,7 @@
 #include "platform/ui/Twips.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -32,8 +33,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace fx::jobcard {
 
@@ -61,33 +67,60 @@ QWidget* frmScheda::ctl(const QString& nome) const
     return it == controlli_.end() ? nullptr : it->second;
 }
 
+namespace {
+
+// A tab's page scrolls inside its tab, so the window fits a small screen and the buttons
+// below the tabs stay in sight whatever the tab.
+QScrollArea* scorrevole(QWidget* pagina)
+{
+    auto* s = new QScrollArea;
+    s->setObjectName(pagina->objectName() + QStringLiteral("_scorre"));
+    s->setWidgetResizable(true);
+    s->setFrameShape(QFrame::NoFrame);
+    s->setWidget(pagina);
+    return s;
+}
+
+bool anteprimaSenzaStampante(const QString& messaggio)
+{
+    return ui::MsgBox(messaggio + QStringLiteral("\n\nVisualizzare l'anteprima di stampa?"), ui::YesNo + ui::Exclamation,
+                      QStringLiteral("Stampa"))
+        == ui::MsgBoxResult::Yes;
+}
+
+} // namespace
+
 void frmScheda::costruisci()
 {
     auto* v = new QVBoxLayout(this);
     auto* tab = new QTabWidget(this);
     tab->setObjectName(QStringLiteral("SSTab1"));
-    v->addWidget(tab);
+    v->addWidget(tab, 1);
+    const auto aggiungi = [tab](QWidget* pagina, const char* nome, const QString& titolo) {
+        pagina->setObjectName(QString::fromLatin1(nome));
+        tab->addTab(scorrevole(pagina), titolo);
+    };
     ingresso_ = new SchedaTabIngresso(tab, profilo_);
-    tab->addTab(ingresso_, QStringLiteral("Apparecchio in Entrata"));
+    aggiungi(ingresso_, "TabIngresso", QStringLiteral("Apparecchio in Entrata"));
     riparazione_ = new SchedaTabRiparazione(tab, profilo_);
-    tab->addTab(riparazione_, QStringLiteral("Riparazione"));
+    aggiungi(riparazione_, "TabRiparazione", QStringLiteral("Riparazione"));
     ricambiTab_ = nullptr;
     if (profilo_.righeRicambi) {
         ricambiTab_ = new SchedaTabRicambi(tab);
-        tab->addTab(ricambiTab_, QStringLiteral("Ricambi Utilizzati"));
+        aggiungi(ricambiTab_, "TabRicambi", QStringLiteral("Ricambi Utilizzati"));
     }
     varie_ = new SchedaTabVarie(tab, profilo_);
-    tab->addTab(varie_, QStringLiteral("Varie e Costi"));
+    aggiungi(varie_, "TabVarie", QStringLiteral("Varie e Costi"));
     annotazioni_ = new SchedaTabAnnotazioni(tab, profilo_);
-    tab->addTab(annotazioni_, QStringLiteral("Annotazioni"));
+    aggiungi(annotazioni_, "TabAnnotazioni", QStringLiteral("Annotazioni"));
     cliente_ = new SchedaTabCliente(tab);
-    tab->addTab(cliente_, QStringLiteral("Dati Del Cliente"));
+    aggiungi(cliente_, "TabCliente", QStringLiteral("Dati Del Cliente"));
     comunicazioni_ = new SchedaTabComunicazioni(tab, profilo_);
-    tab->addTab(comunicazioni_, QStringLiteral("Comunicazioni"));
+    aggiungi(comunicazioni_, "TabComunicazioni", QStringLiteral("Comunicazioni"));
     cq_ = nullptr;
     if (profilo_.controlloQualita) {
         cq_ = new SchedaTabControlloQualita(tab);
-        tab->addTab(cq_, QStringLiteral("C.Q."));
+        aggiungi(cq_, "TabControlloQualita", QStringLiteral("C.Q."));
     }
     if (profilo_.colonne == InsiemeColonne::Vista)
         testiVista();
@@ -351,9 +384,36 @@ void frmScheda::Form_Load()
             connect(c, &QComboBox::activated, this, &frmScheda::SegnaModificato);
     for (QRadioButton* o : findChildren<QRadioButton*>())
         connect(o, &QRadioButton::clicked, this, &frmScheda::SegnaModificato);
-    // Centred on the screen, then a little to the right and down.
+    dimensiona();
+}
+
+void frmScheda::dimensiona()
+{
+    // As large as the longest tab asks, but never beyond the screen: the tabs scroll instead.
+    QSize pagine;
+    QScrollArea* prima = nullptr;
+    for (QScrollArea* s : findChildren<QScrollArea*>())
+        if (s->widget() && s->objectName().endsWith(QLatin1String("_scorre"))) {
+            pagine = pagine.expandedTo(s->widget()->sizeHint());
+            prima = prima ? prima : s;
+        }
+    if (!prima)
+        return;
+    // The pages, a scroll bar beside them, and what the tab bar, the buttons and the margins take.
+    pagine.rwidth() += prima->verticalScrollBar()->sizeHint().width();
+    const QSize voluto = pagine + (sizeHint() - prima->sizeHint()).expandedTo(QSize(0, 0));
+    const QScreen* schermo = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = schermo ? schermo->availableGeometry() : QRect(QPoint(0, 0), voluto);
+    // Room for the frame the window manager draws: its title bar and borders.
+    const int barraTitolo = ui::twipsToPixelsY(500);
+    const int bordo = ui::twipsToPixelsX(90);
+    resize(std::min(voluto.width(), area.width() - 2 * bordo), std::min(voluto.height(), area.height() - barraTitolo - bordo));
+    // Centred on the screen, then a little to the right and down, as far as the screen allows.
     ui::centreOnScreen(this);
-    move(pos() + QPoint(ui::twipsToPixelsX(250), ui::twipsToPixelsY(250)));
+    QPoint p = pos() + QPoint(ui::twipsToPixelsX(250), ui::twipsToPixelsY(250));
+    p.setX(std::max(area.left(), std::min(p.x(), area.right() + 1 - 2 * bordo - width())));
+    p.setY(std::max(area.top(), std::min(p.y(), area.bottom() + 1 - barraTitolo - bordo - height())));
+    move(p);
 }
 
 void frmScheda::scegliTipoEMarca(const DatiScheda& d)
@@ -498,6 +558,7 @@ void frmScheda::cmdStampa_Click()
         return;
     frame::Intercetta([&] {
         StampaScheda stampa(*conn_, contesto_.StrConnessioneCorrente, contesto_.CartellaProgramma, profilo_);
+        stampa.setSenzaStampante(anteprimaSenzaStampante);
         stampa.stampa(IDScheda, ingresso_->chkRiconsegnato->isChecked());
     });
 }
@@ -508,7 +569,8 @@ void frmScheda::cmdStampaEtichetta_Click()
                                ingresso_->txtNumScheda->text(),         cliente_->txtCliente_NomeCognome->text(),
                                ingresso_->txtModello->text(),           ingresso_->txtSerialNumber->text(),
                                ingresso_->txtTestoLiberoSuEtich->text()};
-    frame::Intercetta([&] { stampaEtichetta(*conn_, testi, ingresso_->chkNoAnteprimaEtichetta->isChecked()); });
+    frame::Intercetta(
+        [&] { stampaEtichetta(*conn_, testi, ingresso_->chkNoAnteprimaEtichetta->isChecked(), anteprimaSenzaStampante); });
 }
 
 void frmScheda::cmdChiudi_Click()

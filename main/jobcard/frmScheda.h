@@ -130,6 +130,8 @@ protected:
 
 private:
     void costruisci();
+    // The window's size and place on the screen.
+    void dimensiona();
     void collegaComandi();
     void ImpostaScheda();
     void CaricaComboMarche();

@@ -517,7 +517,7 @@ void frmScheda::avviaEditor(frame::Comando programma, const QString& strConn)
     const frame::Satellite s = *frame::SatelliteDelComando(programma);
     const QString percorso = frame::PercorsoSatellite(contesto_.CartellaProgramma, s.programma);
     if (!QFileInfo(percorso).isExecutable()) {
-        ui::MsgBox(QStringLiteral("Programma non trovato: ") + percorso, ui::Critical, QStringLiteral("Errore"));
+        ui::MsgBox(QStringLiteral("Programma non trovato: ") + s.programma, ui::Critical, QStringLiteral("Errore"));
         return;
     }
     QString errore;

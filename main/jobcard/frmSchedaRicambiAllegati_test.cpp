@@ -7,6 +7,7 @@
 #include "platform/os/Desktop.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Twips.h"
 #include "shared/LogComandi.h"
 #include "main/frame/schema/Schema.h"
 #include "main/frame/schema/SchemaDiProva.h"
@@ -18,11 +19,14 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace fx;
 using namespace fx::jobcard;
@@ -95,6 +99,31 @@ TEST_P(JobCardLinesWindow, GridLaidOutAsDesigned)
     EXPECT_EQ(box(*f, "txtTotDoc")->text(), "0");
     EXPECT_EQ(box(*f, "txtListinoPredefinito")->text(), "1");
     EXPECT_FALSE(f->ricambi().blnRicambiModificati);
+}
+
+// Each column keeps its share of the grid's width as shown, and again after a resize.
+TEST_P(JobCardLinesWindow, ColumnWidthsAreSharesOfTheGridsWidthAfterShowAndResize)
+{
+    auto f = apri(0);
+    auto* tab = prova::controllo<QTabWidget>(*f, "SSTab1");
+    ui::Grid* g = fg(*f);
+    tab->setCurrentWidget(tab->widget(2));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(g->isVisible());
+    const auto controlla = [&](const char* quando) {
+        const int larghezza = g->gridWidthTwips();
+        ASSERT_GT(larghezza, 5000) << quando;
+        for (int c = 1; c < ColonneRicambi; ++c)
+            EXPECT_EQ(g->colWidth(c), int(std::lround(larghezza * layoutRicambi()[std::size_t(c)].quota)))
+                << quando << ", column " << c;
+        // The description has room for its header, the quantity for "Q.tà".
+        const QFontMetrics fm(g->font());
+        EXPECT_GT(ui::twipsToPixelsX(g->colWidth(ColDescrizione)), fm.horizontalAdvance(QStringLiteral("Descrizione"))) << quando;
+    };
+    controlla("after show");
+    f->resize(f->width() - 120, f->height());
+    QCoreApplication::processEvents();
+    controlla("after resize");
 }
 
 TEST_P(JobCardLinesWindow, TypedCodeFillsTheRowAndTheSaveKeepsIt)

@@ -127,6 +127,43 @@ TEST_P(CardPrinting, LabelPrintsWhatTheBoxesShowWithoutSaving)
     EXPECT_EQ(report::test::pdfPageSize(stampato()), "156 x 88 pts");
 }
 
+// With no printer at all Qt falls back to a PDF writer without a file: the operator reads
+// why in words, without an error number, and may look at the preview instead.
+TEST_P(CardPrinting, WithoutAPrinterTheMessageSaysSoAndOffersThePreview)
+{
+    report::setPrinterHook([](QPrinter& p) { p.setOutputFormat(QPrinter::PdfFormat); });
+    database().exec("Update TImpostEtichette Set StampantePredef = 'Etichette'");
+    const long long id = schedaCompleta();
+    auto f = apri(id);
+    struct Caso {
+        const char* comando;
+        ui::MsgBoxResult risposta;
+        const char* messaggio;
+        QStringList anteprime;
+    };
+    const Caso casi[] = {
+        {"cmdStampaEtichetta", ui::MsgBoxResult::No, "Nessuna stampante disponibile: la stampante \"Etichette\" non è installata.", {}},
+        {"cmdStampaEtichetta", ui::MsgBoxResult::Yes, "Nessuna stampante disponibile: la stampante \"Etichette\" non è installata.",
+         {"Etichetta"}},
+        {"cmdStampa", ui::MsgBoxResult::Yes, "Nessuna stampante disponibile: non è installata una stampante predefinita.",
+         {"Scheda assistenza"}},
+    };
+    for (const Caso& caso : casi) {
+        dialoghi_.clear();
+        anteprime_.clear();
+        dialoghi_.answer(caso.risposta);
+        prova::controllo<QPushButton>(*f, QString::fromLatin1(caso.comando))->click();
+        ASSERT_EQ(dialoghi_.messages().size(), 1u) << caso.comando;
+        const QString testo = dialoghi_.messages()[0];
+        EXPECT_TRUE(testo.startsWith(QString::fromUtf8(caso.messaggio))) << testo.toStdString();
+        EXPECT_TRUE(testo.endsWith(QStringLiteral("Visualizzare l'anteprima di stampa?"))) << testo.toStdString();
+        EXPECT_FALSE(testo.contains(QStringLiteral("2147467259"))) << testo.toStdString();
+        EXPECT_EQ(dialoghi_.last().style, ui::YesNo + ui::Exclamation);
+        EXPECT_EQ(anteprime_, caso.anteprime) << caso.comando;
+        EXPECT_FALSE(QFile::exists(stampato()));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CardPrinting, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 } // namespace

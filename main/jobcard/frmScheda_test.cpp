@@ -19,16 +19,20 @@
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace fx;
 using namespace fx::jobcard;
@@ -736,7 +740,7 @@ TEST_P(JobCardWindow, EditorProgramsStartWithTheirFields)
     auto f = apri(0);
     c<QPushButton>(*f, "cmdGestioneCommittenti")->click();
     ASSERT_EQ(dialoghi_.messages().size(), 1u); // not installed
-    EXPECT_EQ(dialoghi_.messages()[0], "Programma non trovato: " + QDir(log_.path()).filePath("SP/Committenti"));
+    EXPECT_EQ(dialoghi_.messages()[0], "Programma non trovato: Committenti");
     EXPECT_EQ(dialoghi_.last().title, "Errore");
     EXPECT_TRUE(avviati.empty());
 
@@ -900,6 +904,62 @@ TEST_P(JobCardWindow, SaveWritesTheCourtesyDeviceIntoTheNotesWhenSet)
               note(*f, "txtNoteStampa"));
     EXPECT_EQ(note(*f, "txtNoteStampa").count("* Apparecchio di cortesia: Nokia 3310 SN:  Stato: "), 1);
     EXPECT_FALSE(c<QLabel>(*f, "lblRiportatoInNote")->isHidden());
+}
+
+// Alt+S is "Salva" alone: typed in a box of the first tab, it saves the card.
+TEST_P(JobCardWindow, AltSSavesFromTheFirstTabAndEveryMnemonicIsUnique)
+{
+    auto f = apri(0);
+    std::map<QChar, QStringList> lettere;
+    for (const QAbstractButton* b : f->findChildren<QAbstractButton*>()) {
+        const QKeySequence m = QKeySequence::mnemonic(b->text());
+        if (!m.isEmpty())
+            lettere[QChar(char16_t(m[0].key()))] << b->objectName();
+    }
+    for (const auto& [lettera, bottoni] : lettere)
+        EXPECT_EQ(bottoni.size(), 1) << QString(lettera).toStdString() << ": " << bottoni.join(", ").toStdString();
+    EXPECT_EQ(lettere[QChar('S')], QStringList{"cmdSalva"});
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    auto* modello = c<QLineEdit>(*f, "txtModello");
+    modello->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(modello, "Lumia 800");
+    QTest::keyClick(modello, Qt::Key_S, Qt::AltModifier);
+    // A mnemonic clicks its button as a short animation: wait for the save.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->IDScheda != 0; })) << "Alt+S did not save";
+    EXPECT_TRUE(dialoghi_.requests().empty()) << dialoghi_.messages().front().toStdString();
+    EXPECT_EQ(conta("Select Count(*) From TApparecchi Where Modello = 'Lumia 800'"), 1);
+    EXPECT_FALSE(f->blnModificato);
+}
+
+// The card fits the screen: the tabs scroll, the three buttons stay in the window whatever
+// the tab, and the label section can be scrolled into sight on its tab.
+TEST_P(JobCardWindow, TheCardFitsTheScreenAndItsButtonsStayInSight)
+{
+    auto f = apri(0);
+    const QRect schermo = f->screen()->availableGeometry();
+    EXPECT_TRUE(schermo.contains(f->frameGeometry()));
+    EXPECT_LT(f->minimumSizeHint().height(), schermo.height() / 2);
+    auto* tab = c<QTabWidget>(*f, "SSTab1");
+    for (int t = 0; t < tab->count(); ++t) {
+        tab->setCurrentIndex(t);
+        QCoreApplication::processEvents();
+        for (const char* nome : {"cmdStampa", "cmdSalva", "cmdChiudi"}) {
+            const QPushButton* b = c<QPushButton>(*f, nome);
+            EXPECT_TRUE(b->isVisible()) << nome << " on " << tab->tabText(t).toStdString();
+            EXPECT_TRUE(f->rect().contains(QRect(b->mapTo(f.get(), QPoint(0, 0)), b->size()))) << nome;
+        }
+    }
+    tab->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    auto* etichetta = c<QWidget>(*f, "FrameStampaEtichetta");
+    auto* scorre = qobject_cast<QScrollArea*>(tab->currentWidget());
+    ASSERT_NE(scorre, nullptr);
+    scorre->ensureWidgetVisible(etichetta);
+    QCoreApplication::processEvents();
+    const QRect vista(etichetta->mapTo(scorre->viewport(), QPoint(0, 0)), etichetta->size());
+    EXPECT_TRUE(scorre->viewport()->rect().intersects(vista));
+    EXPECT_TRUE(c<QPushButton>(*f, "cmdStampaEtichetta")->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, JobCardWindow, ::testing::ValuesIn(fx::test::TestDatabase::engines()),

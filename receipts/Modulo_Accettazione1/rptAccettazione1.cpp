@@ -16,12 +16,15 @@ rptAccettazione1::rptAccettazione1(db::Connection& conn, QString cartellaProgram
         d.addCheckBox(QString::fromLatin1(nome), left, left > 5000 ? 2339 : 5528, 567, 283, QString::fromLatin1(testo)).font.size = 7.5;
     campo(d, QStringLiteral("fldRiferimentoGaranzia"), 7087, 2622, 2834, 213).text = QStringLiteral("Riferimento Garanzia");
     etichetta(d, QStringLiteral("Label35"), 0, 5598, 1630, 213, QStringLiteral("Effettuare Preventivo:"));
+    // Each amount, right-aligned, ends a gap before the next caption (the last at the rules'
+    // right end), so that even five-digit amounts keep clear of it; the captions stay put.
+    constexpr Twips Spazio = 85;
     etichetta(d, QStringLiteral("Labelpreventivo"), 5102, 5598, 851, 213, QStringLiteral("Preventivo:"));
-    campoImporto(d, QStringLiteral("fldPreventivo"), 5953, 5598, 900, 213);
+    campoImporto(d, QStringLiteral("fldPreventivo"), 5953, 5598, 6803 - Spazio - 5953, 213);
     etichetta(d, QStringLiteral("lblAcconto"), 6803, 5598, 780, 213, QStringLiteral("Acconto:"));
-    campoImporto(d, QStringLiteral("fldAccontoRiparazione"), 7583, 5598, 900, 213);
+    campoImporto(d, QStringLiteral("fldAccontoRiparazione"), 7583, 5598, 8504 - Spazio - 7583, 213);
     etichetta(d, QStringLiteral("Label23"), 8504, 5598, 638, 213, QStringLiteral("Costo:"));
-    campoImporto(d, QStringLiteral("fldCostoAddebitato"), 9071, 5598, 900, 213);
+    campoImporto(d, QStringLiteral("fldCostoAddebitato"), 9071, 5598, 10276 - 9071, 213);
     d.addLine(QStringLiteral("Line2"), 0, 4039, 10276, 4039);
     d.addLine(QStringLiteral("Line4"), 0, 5031, 10276, 5031);
     d.addLine(QStringLiteral("Line3"), 7228, 8079, 10346, 8079);

@@ -1,12 +1,17 @@
 #include "receipts/Modulo_Accettazione1/rptAccettazione1.h"
 
 #include "main/cardprints/StampeDiProva.h"
+#include "platform/report/ReportTestSupport.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 using namespace fx;
 using namespace fx::receipts;
@@ -114,6 +119,66 @@ TEST_P(IntakeReceipt, EstimateOfZeroHidesItsBoxesAndTheBalanceGoesNegative)
     anteprima = avvia(riga(QString::number(nulla)));
     ASSERT_NE(anteprima, nullptr);
     EXPECT_EQ(pagine(anteprima->document())[0].count(QStringLiteral("€ 0,00")), 4);
+}
+
+// The words of the PDF's first page with their boxes, as pdftotext -bbox reads them.
+struct Parola {
+    QString testo;
+    double xMin, yMin, xMax;
+};
+std::vector<Parola> parole(const QString& pdf)
+{
+    const QString html = report::test::run(QStringLiteral("pdftotext"),
+        {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
+            QStringLiteral("-")});
+    static const QRegularExpression voce(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
+    std::vector<Parola> r;
+    for (auto it = voce.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        r.push_back({m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()});
+    }
+    return r;
+}
+
+// Large amounts stay inside their room: each ends clear of the next caption, and the
+// captions keep their places (positions in points, 20 twips each).
+TEST_P(IntakeReceipt, AmountsKeepClearOfTheNextCaption)
+{
+    const long long id = schedaCompleta(QStringLiteral("CostoPreventivo"), QStringLiteral("12345.67"));
+    database().exec(QStringLiteral("Update TApparecchi Set AccontoRiparazione = 1234.56 Where ID = %1").arg(id));
+    report::Preview* anteprima = avvia(riga(QString::number(id)));
+    ASSERT_NE(anteprima, nullptr);
+    pagine(anteprima->document());
+    const std::vector<Parola> tutte = parole(ultimoPdf());
+    const auto trova = [&](const char* testo) {
+        const auto it = std::find_if(tutte.begin(), tutte.end(), [&](const Parola& p) { return p.testo == QLatin1String(testo); });
+        return it == tutte.end() ? std::optional<Parola>() : std::optional<Parola>(*it);
+    };
+    const auto acconto = trova("Acconto:");
+    ASSERT_TRUE(acconto);
+    // The estimate's own caption, not the last word of "Effettuare Preventivo:" further left.
+    std::optional<Parola> preventivo;
+    for (const Parola& p : tutte)
+        if (p.testo == QLatin1String("Preventivo:") && std::abs(p.yMin - acconto->yMin) < 1.5 && p.xMin < acconto->xMin
+            && (!preventivo || p.xMin > preventivo->xMin))
+            preventivo = p;
+    const auto costo = trova("Costo:");
+    const auto stima = trova("12.345,67");
+    const auto deposito = trova("1.234,56");
+    const auto saldo = trova("11.111,11");
+    ASSERT_TRUE(preventivo && acconto && costo && stima && deposito && saldo) << report::test::pdfText(ultimoPdf()).toStdString();
+    for (const auto& p : {*acconto, *costo, *stima, *deposito, *saldo})
+        EXPECT_NEAR(p.yMin, preventivo->yMin, 1.5) << p.testo.toStdString();
+    EXPECT_NEAR(acconto->xMin - preventivo->xMin, (6803 - 5102) / 20.0, 1.0);
+    EXPECT_NEAR(costo->xMin - preventivo->xMin, (8504 - 5102) / 20.0, 1.0);
+    constexpr double Distacco = 2.0;
+    EXPECT_GT(stima->xMin, preventivo->xMax);
+    EXPECT_LT(stima->xMax + Distacco, acconto->xMin);
+    EXPECT_LT(deposito->xMax + Distacco, costo->xMin);
+    EXPECT_GT(saldo->xMin, costo->xMax + Distacco);
+    // Right-aligned: the balance ends at the rules' right end.
+    EXPECT_NEAR(saldo->xMax - preventivo->xMin, (10276 - 5102) / 20.0, 3.0);
 }
 
 TEST_P(IntakeReceipt, MalformedLineOrMissingCardEndsWithoutAWindow)

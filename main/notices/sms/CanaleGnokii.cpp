@@ -1,6 +1,9 @@
 #include "main/notices/sms/CanaleGnokii.h"
 
+#include "main/notices/phone/GnokiiPhone.h"
 #include "main/notices/phone/modGnokii.h"
+
+#include <QFile>
 
 namespace fx::sms {
 
@@ -17,6 +20,11 @@ std::int32_t CanaleGnokii::InviaSmsCellulare(const QString& numero, const QStrin
 void CanaleGnokii::ChiudiCellulare()
 {
     phone::ChiudiCellulare(avvisi_);
+}
+
+bool CanaleGnokii::configurato() const
+{
+    return QFile::exists(phone::percorsoConfigurazioneGnokii());
 }
 
 bool CanaleGnokii::portaOccupata() const

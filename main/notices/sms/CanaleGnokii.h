@@ -12,6 +12,7 @@ public:
     std::int32_t InviaSmsCellulare(const QString& numero, const QString& testo) override;
     void ChiudiCellulare() override;
     bool portaOccupata() const override;
+    bool configurato() const override;
 
 private:
     shared::Avvisi& avvisi_;

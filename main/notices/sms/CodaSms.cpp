@@ -184,6 +184,14 @@ std::int32_t InvioSms::invia(const QString& numero, const QString& testo)
     return -1;
 }
 
+QString InvioSms::MotivoNonAttivabile() const
+{
+    if (impostazioni_.canale() != CanaleInvio::Cellulare || cellulare_.configurato())
+        return {};
+    return QStringLiteral("Il cellulare per l'invio degli SMS non è configurato: salvare le impostazioni in "
+                          "\"Configurazione Cellulare per Invio SMS\" e attivare di nuovo l'invio.");
+}
+
 void InvioSms::InviaCodaSms()
 {
     if (invioInCorso_ == 1)

@@ -43,6 +43,8 @@ public:
     virtual void ChiudiCellulare() = 0;
     // The phone settings window holds the serial port: no run through the phone now.
     virtual bool portaOccupata() const = 0;
+    // The phone settings have been saved (the link's configuration is there to be read).
+    virtual bool configurato() const = 0;
 };
 
 enum class CanaleInvio { Cellulare, Clickatell, InfoBip };
@@ -95,6 +97,10 @@ public:
              const os::SecretStore& segreti, AvvisiInvio& avvisi);
     void setEventi(Eventi eventi) { eventi_ = std::move(eventi); }
     void setOrologio(std::function<QDateTime()> adesso) { adesso_ = std::move(adesso); }
+
+    // Why the timed sending cannot be switched on (the phone chosen but never set up), or
+    // empty text when it can.
+    QString MotivoNonAttivabile() const;
 
     // 1 while a send run is under way, 0 otherwise.
     int InvioInCorso() const { return invioInCorso_; }

@@ -203,6 +203,14 @@ void frmArchivioSms::ImpostaColonneCoda()
 
 void frmArchivioSms::chkAttivaInvio_Click()
 {
+    // Without the phone's settings every tick would repeat the phone's error: one message,
+    // and the box stays off until the settings are saved.
+    const QString motivo = chkAttivaInvio->isChecked() && invio_ ? invio_->MotivoNonAttivabile() : QString();
+    if (!motivo.isEmpty()) {
+        avvisi_.avvisa(motivo, shared::Tono::Attenzione, QStringLiteral("Attenzione"));
+        chkAttivaInvio->setChecked(false);
+        return;
+    }
     if (chkAttivaInvio->isChecked()) {
         coloraSfondo(chkAttivaInvio, ui::fromOleColor(VerdeAttivo));
         Timer1->start();

@@ -157,6 +157,43 @@ TEST_P(frmArchivioSmsTest, InterruttoreColoreETimer)
     EXPECT_EQ(f->chkAttivaInvio->palette().color(QPalette::Window), spento);
 }
 
+// Through the phone, never set up: switching the sending on says so once and leaves it off,
+// the phone untouched; once its settings are saved the sending starts. The gateways need
+// no phone.
+TEST_P(frmArchivioSmsTest, SenzaImpostazioniDelTelefonoUnSoloMessaggioEInvioSpento)
+{
+    accoda(QStringLiteral("3330000001"), QStringLiteral("uno"), 3);
+    telefono->impostato = false;
+    auto* f = apri();
+    f->chkAttivaInvio->click();
+    EXPECT_FALSE(f->chkAttivaInvio->isChecked());
+    EXPECT_FALSE(f->Timer1->isActive());
+    EXPECT_EQ(f->chkAttivaInvio->palette().color(QPalette::Window), f->cmdChiudi->palette().color(QPalette::Button));
+    ASSERT_EQ(dialoghi.messages().size(), 1u);
+    EXPECT_TRUE(dialoghi.messages()[0].contains(QStringLiteral("\"Configurazione Cellulare per Invio SMS\"")))
+        << dialoghi.messages()[0].toStdString();
+    EXPECT_EQ(dialoghi.last().title, QStringLiteral("Attenzione"));
+    EXPECT_EQ(telefono->aperture, 0);
+
+    telefono->impostato = true;
+    dialoghi.clear();
+    f->chkAttivaInvio->click();
+    EXPECT_TRUE(f->chkAttivaInvio->isChecked());
+    EXPECT_TRUE(f->Timer1->isActive());
+    f->Timer1_Timer();
+    EXPECT_EQ(telefono->inviati.size(), 1u);
+    EXPECT_TRUE(dialoghi.messages().empty());
+    f->chkAttivaInvio->click();
+
+    database().exec("Update TImpostazioni Set InviaSMSClickatell = True");
+    delete finestra.data();
+    telefono->impostato = false;
+    f = apri();
+    f->chkAttivaInvio->click();
+    EXPECT_TRUE(f->chkAttivaInvio->isChecked());
+    EXPECT_TRUE(dialoghi.messages().empty());
+}
+
 TEST_P(frmArchivioSmsTest, IlTimerInviaERileggeLaCoda)
 {
     const long long a = accoda(QStringLiteral("3330000001"), QStringLiteral("uno"), 3);

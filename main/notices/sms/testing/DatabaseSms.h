@@ -30,6 +30,7 @@ public:
     }
     void ChiudiCellulare() override { ++chiusure; }
     bool portaOccupata() const override { return occupata; }
+    bool configurato() const override { return impostato; }
 
     struct Sms {
         QString numero, testo;
@@ -40,6 +41,7 @@ public:
     int aperture = 0;
     int chiusure = 0;
     bool occupata = false;
+    bool impostato = true;   // the phone settings saved
     std::function<void(const QString&)> durante;   // runs while a message goes out
 
 private:
