@@ -71,7 +71,7 @@ if [ "$fuzz_seconds" != 0 ]; then
     "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link,address" \
     "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address -D_GLIBCXX_ASSERTIONS" >/dev/null
   cmake --build build/fuzz --target fixora_fuzz --parallel "$(fixora_jobs 1536)"
-  for target in jet letture riga_avvio; do
+  for target in jet letture riga_avvio csv risposte_web; do
     nuovi=$(mktemp -d /tmp/fixora-fuzz.XXXXXX)
     echo "Fuzz: $target per $fuzz_seconds secondi"
     if ! ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 "build/fuzz/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" \
