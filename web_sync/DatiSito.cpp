@@ -25,9 +25,18 @@ const QString CreaRicambi = QStringLiteral(
     "`Descrizione` TEXT, `PrzList1` REAL, `PrzList2` REAL, `PrzList3` REAL, `PrzList4` REAL, `PrzList5` REAL, "
     "`ID_Marca` INT, `ID_TipoApparecchio` INT)");
 
-// The settings row travels without the passwords and keys of the shop's gateways.
-const QSet<QString> Segreti = {QStringLiteral("passwordprotezione"), QStringLiteral("smspassword"),
+// The settings row travels without the passwords and keys of the shop's gateways, the cards
+// without the device's PIN and unlock code.
+const QSet<QString> SegretiImpostazioni = {QStringLiteral("passwordprotezione"), QStringLiteral("smspassword"),
     QStringLiteral("passwordinfobip"), QStringLiteral("smsapiid")};
+const QSet<QString> SegretiSchede = {QStringLiteral("codicepin"), QStringLiteral("codicesblocco")};
+
+bool segreta(const QString& tabella, const QString& colonna)
+{
+    if (tabella == QLatin1String("TImpostazioni"))
+        return SegretiImpostazioni.contains(colonna.toLower());
+    return tabella == QLatin1String("TApparecchi") && SegretiSchede.contains(colonna.toLower());
+}
 
 // The snapshot file through the SQLite library: plain SQLite types and collations, so
 // that the site reads it with any SQLite.
@@ -218,11 +227,11 @@ void EsportaTabella(db::Connection& conn, FileSqlite& f, const QString& tabella,
     try {
         QStringList colonne;
         QStringList segnaposto;
-        std::vector<bool> segreta;
+        std::vector<bool> daTacere;
         for (int i = 0; i < rs->fieldCount(); ++i) {
             colonne << nome(rs->fieldInfo(i).name);
             segnaposto << QStringLiteral("?");
-            segreta.push_back(tabella == QLatin1String("TImpostazioni") && Segreti.contains(rs->fieldInfo(i).name.toLower()));
+            daTacere.push_back(segreta(tabella, rs->fieldInfo(i).name));
         }
         const QString sql = QStringLiteral("Insert Into ") + nome(tabella) + QStringLiteral(" (")
             + colonne.join(QStringLiteral(", ")) + QStringLiteral(") values (") + segnaposto.join(QStringLiteral(", "))
@@ -231,7 +240,8 @@ void EsportaTabella(db::Connection& conn, FileSqlite& f, const QString& tabella,
         for (; !rs->eof(); rs->moveNext()) {
             std::vector<Value> valori;
             for (int i = 0; i < rs->fieldCount(); ++i)
-                valori.push_back(segreta[std::size_t(i)] ? Value(QString()) : valorePerSito(rs->value(i), rs->fieldInfo(i).kind));
+                valori.push_back(
+                    daTacere[std::size_t(i)] ? Value(QString()) : valorePerSito(rs->value(i), rs->fieldInfo(i).kind));
             f.inserisci(sql, valori);
             ++conteggio;
             o.statoOperazione(QStringLiteral("Record: ") + QString::number(conteggio) + QStringLiteral(" di ") + tabella);

@@ -104,7 +104,8 @@ protected:
         scheda(4, oggi.addMonths(-4), bianchi); // beyond three months
         scheda(5, oggi.addDays(-1), 0);
         d.exec(QStringLiteral(
-            "Update TApparecchi Set CostoAddebitato = 12.5, isInGaranzia = True, Modello = Null Where NumeroScheda = 1"));
+            "Update TApparecchi Set CostoAddebitato = 12.5, isInGaranzia = True, Modello = Null, CodicePIN = '1234', "
+            "CodiceSblocco = 'X9' Where NumeroScheda = 1"));
         d.exec(QStringLiteral(
             "Insert Into TCommittenti (Codice, Committente, Utente, Pwd) Values (7, 'Telefonia Srl', 'tel', 'pw7')"));
         d.exec(QStringLiteral(
@@ -202,6 +203,11 @@ TEST_P(Instantanea, ValuesAreWrittenAsTheSiteReadsThemByTheirColumnsKind)
                        "OnLineUltimiMesi From TImpostazioni"));
     ASSERT_EQ(i.size(), 1u);
     EXPECT_EQ(i[0].testi, QStringList({"", "", "", "", "negozio", "3"}));
+
+    // The device's PIN and unlock code never leave the shop.
+    const auto p = leggi(file, QStringLiteral("Select CodicePIN, CodiceSblocco From TApparecchi Where NumeroScheda = 1"));
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].testi, QStringList({"", ""}));
 }
 
 TEST_P(Instantanea, ThePriceListIsVatInclusiveAndEmptyWithItsSwitchOff)
