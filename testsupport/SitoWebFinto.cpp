@@ -1,11 +1,5 @@
 #include "testsupport/SitoWebFinto.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <csignal>
-#include <netinet/in.h>
-#include <poll.h>
-#include <stdexcept>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -81,34 +75,12 @@ QByteArray RichiestaSito::nomeFileModulo(const QByteArray& nome) const
 
 SitoWebFinto::SitoWebFinto()
 {
-    // A client that hangs up early must not end the test program.
-    std::signal(SIGPIPE, SIG_IGN);
-    ascolto_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    socklen_t l = sizeof a;
-    if (ascolto_ < 0 || ::bind(ascolto_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(ascolto_, 8) != 0
-        || ::getsockname(ascolto_, reinterpret_cast<sockaddr*>(&a), &l) != 0 || ::pipe(sveglia_) != 0)
-        throw std::runtime_error("fake web site: cannot listen on 127.0.0.1");
-    porta_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { servi(); });
-}
-
-SitoWebFinto::~SitoWebFinto()
-{
-    const char c = 'x';
-    while (::write(sveglia_[1], &c, 1) < 0 && errno == EINTR) { }
-    thread_.join();
-    ::close(ascolto_);
-    ::close(sveglia_[0]);
-    ::close(sveglia_[1]);
+    ascolto_.avvia([this](int socket) { servi(socket); });
 }
 
 QString SitoWebFinto::indirizzo() const
 {
-    return QStringLiteral("http://127.0.0.1:") + QString::number(porta_);
+    return QStringLiteral("http://127.0.0.1:") + QString::number(ascolto_.porta());
 }
 
 void SitoWebFinto::gestisci(const QByteArray& percorso, Gestore gestore)
@@ -135,24 +107,6 @@ std::vector<RichiestaSito> SitoWebFinto::richieste(const QByteArray& percorso) c
         if (r.percorso == percorso)
             v.push_back(std::move(r));
     return v;
-}
-
-void SitoWebFinto::servi()
-{
-    for (;;) {
-        pollfd f[2] = {{ascolto_, POLLIN, 0}, {sveglia_[0], POLLIN, 0}};
-        if (::poll(f, 2, -1) < 0)
-            continue;
-        if (f[1].revents)
-            return;
-        if (f[0].revents & POLLIN) {
-            const int s = ::accept(ascolto_, nullptr, nullptr);
-            if (s >= 0) {
-                servi(s);
-                ::close(s);
-            }
-        }
-    }
 }
 
 void SitoWebFinto::servi(int socket)

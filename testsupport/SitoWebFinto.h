@@ -3,12 +3,13 @@
 // started by the constructor and stopped by the destructor. Each path has one handler
 // that the test sets; every request is recorded in the order of arrival. A path without a
 // handler answers 404.
+#include "testsupport/AscoltoLocale.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -42,7 +43,6 @@ public:
 
     // Throws std::runtime_error when the server cannot listen: the test fails.
     SitoWebFinto();
-    ~SitoWebFinto();
     SitoWebFinto(const SitoWebFinto&) = delete;
     SitoWebFinto& operator=(const SitoWebFinto&) = delete;
 
@@ -57,16 +57,12 @@ public:
     std::vector<RichiestaSito> richieste(const QByteArray& percorso) const;
 
 private:
-    void servi();
     void servi(int socket);
 
-    int ascolto_ = -1;
-    int sveglia_[2] = {-1, -1};
-    int porta_ = 0;
     mutable std::mutex mutex_;
     std::map<QByteArray, Gestore> gestori_;
     std::vector<RichiestaSito> ricevute_;
-    std::thread thread_;
+    AscoltoLocale ascolto_; // last: its thread stops before the rest goes
 };
 
 } // namespace fx::test

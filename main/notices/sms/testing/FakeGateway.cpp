@@ -5,13 +5,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
 #include <cerrno>
-#include <csignal>
-#include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -48,11 +44,11 @@ bool openssl(const QString& cartella, const QStringList& argomenti)
 QStringList autoritaArgs(const QString& chiave, const QString& certificato, const QString& nome)
 {
     return {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-            QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-            QStringLiteral("-keyout"), chiave, QStringLiteral("-out"), certificato, QStringLiteral("-days"), QStringLiteral("3"),
-            QStringLiteral("-subj"), QStringLiteral("/CN=") + nome,
-            QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
-            QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")};
+        QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+        QStringLiteral("-keyout"), chiave, QStringLiteral("-out"), certificato, QStringLiteral("-days"), QStringLiteral("3"),
+        QStringLiteral("-subj"), QStringLiteral("/CN=") + nome, QStringLiteral("-addext"),
+        QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+        QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")};
 }
 
 CertificatiDiProva genera()
@@ -65,20 +61,23 @@ CertificatiDiProva genera()
     est.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
               "extendedKeyUsage=serverAuth\n");
     est.close();
-    const bool ok = openssl(d, autoritaArgs(QStringLiteral("ca.key"), QStringLiteral("ca.pem"), QStringLiteral("Autorita di prova")))
+    const bool ok
+        = openssl(d, autoritaArgs(QStringLiteral("ca.key"), QStringLiteral("ca.pem"), QStringLiteral("Autorita di prova")))
         && openssl(d, autoritaArgs(QStringLiteral("altra.key"), QStringLiteral("altra.pem"), QStringLiteral("Altra autorita")))
-        && openssl(d, {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                       QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
-                       QStringLiteral("server.key"), QStringLiteral("-out"), QStringLiteral("server.csr"), QStringLiteral("-subj"),
-                       QStringLiteral("/CN=127.0.0.1")})
-        && openssl(d, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
-                       QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
-                       QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"),
-                       QStringLiteral("-days"), QStringLiteral("3"), QStringLiteral("-extfile"), QStringLiteral("server.ext")});
+        && openssl(d,
+            {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                QStringLiteral("server.key"), QStringLiteral("-out"), QStringLiteral("server.csr"), QStringLiteral("-subj"),
+                QStringLiteral("/CN=127.0.0.1")})
+        && openssl(d,
+            {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
+                QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"), QStringLiteral("-days"),
+                QStringLiteral("3"), QStringLiteral("-extfile"), QStringLiteral("server.ext")});
     if (!ok)
         return {};
     return {d + QStringLiteral("/ca.pem"), d + QStringLiteral("/server.pem"), d + QStringLiteral("/server.key"),
-            d + QStringLiteral("/altra.pem")};
+        d + QStringLiteral("/altra.pem")};
 }
 
 // Reads and writes through TLS or the plain socket.
@@ -109,8 +108,6 @@ const CertificatiDiProva& CertificatiDiProva::get()
 
 FakeGateway::FakeGateway(Protocollo protocollo) : protocollo_(protocollo)
 {
-    // A client that hangs up early must not end the test program.
-    std::signal(SIGPIPE, SIG_IGN);
     if (protocollo_ == Protocollo::Https) {
         const CertificatiDiProva& c = CertificatiDiProva::get();
         SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
@@ -122,35 +119,19 @@ FakeGateway::FakeGateway(Protocollo protocollo) : protocollo_(protocollo)
         }
         tls_ = ctx;
     }
-    ascolto_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    socklen_t l = sizeof a;
-    if (ascolto_ < 0 || ::bind(ascolto_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(ascolto_, 8) != 0
-        || ::getsockname(ascolto_, reinterpret_cast<sockaddr*>(&a), &l) != 0 || ::pipe(sveglia_) != 0)
-        throw std::runtime_error("fake gateway: cannot listen");
-    porta_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { servi(); });
+    ascolto_.avvia([this](int socket) { gestisci(socket); });
 }
 
 FakeGateway::~FakeGateway()
 {
-    const char c = 'x';
-    while (::write(sveglia_[1], &c, 1) < 0 && errno == EINTR) {
-    }
-    thread_.join();
-    ::close(ascolto_);
-    ::close(sveglia_[0]);
-    ::close(sveglia_[1]);
+    ascolto_.ferma();
     SSL_CTX_free(static_cast<SSL_CTX*>(tls_));
 }
 
 QString FakeGateway::indirizzo() const
 {
     return (protocollo_ == Protocollo::Https ? QStringLiteral("https://127.0.0.1:") : QStringLiteral("http://127.0.0.1:"))
-        + QString::number(porta_);
+        + QString::number(ascolto_.porta());
 }
 
 void FakeGateway::rispondi(const QByteArray& percorso, RispostaFinta risposta)
@@ -171,24 +152,6 @@ void FakeGateway::azzera()
     ricevute_.clear();
 }
 
-void FakeGateway::servi()
-{
-    for (;;) {
-        pollfd f[2] = {{ascolto_, POLLIN, 0}, {sveglia_[0], POLLIN, 0}};
-        if (::poll(f, 2, -1) < 0)
-            continue;
-        if (f[1].revents)
-            return;
-        if (f[0].revents & POLLIN) {
-            const int s = ::accept(ascolto_, nullptr, nullptr);
-            if (s >= 0) {
-                gestisci(s);
-                ::close(s);
-            }
-        }
-    }
-}
-
 void FakeGateway::gestisci(int socket)
 {
     timeval attesa{5, 0};
@@ -198,7 +161,7 @@ void FakeGateway::gestisci(int socket)
     if (tls_) {
         ssl = SSL_new(static_cast<SSL_CTX*>(tls_));
         SSL_set_fd(ssl, socket);
-        if (SSL_accept(ssl) != 1) {   // a client that refuses the certificate ends here
+        if (SSL_accept(ssl) != 1) { // a client that refuses the certificate ends here
             SSL_free(ssl);
             ERR_clear_error();
             return;
@@ -244,8 +207,9 @@ void FakeGateway::gestisci(int socket)
             if (const auto it = risposte_.find(r.percorso); it != risposte_.end())
                 risposta = it->second;
         }
-        canale.scrivi("HTTP/1.1 " + QByteArray::number(risposta.stato) + " Risposta\r\nContent-Type: text/plain\r\nContent-Length: "
-                      + QByteArray::number(risposta.corpo.size()) + "\r\nConnection: close\r\n\r\n" + risposta.corpo);
+        canale.scrivi("HTTP/1.1 " + QByteArray::number(risposta.stato)
+            + " Risposta\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(risposta.corpo.size())
+            + "\r\nConnection: close\r\n\r\n" + risposta.corpo);
     }
     if (ssl) {
         SSL_shutdown(ssl);

@@ -3,12 +3,13 @@
 // that records every request it receives and answers each path with the reply the test set.
 // The certificates are made by the openssl tool at the first use: a test authority, a
 // server certificate it signed for 127.0.0.1, and an unrelated authority.
+#include "testsupport/AscoltoLocale.h"
+
 #include <QByteArray>
 #include <QString>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace fx::sms::test {
 struct RichiestaRicevuta {
     QByteArray metodo;
     QByteArray percorso;
-    std::vector<std::pair<QByteArray, QByteArray>> intestazioni;   // in the order received
+    std::vector<std::pair<QByteArray, QByteArray>> intestazioni; // in the order received
     QByteArray corpo;
     // The value of a header (name without regard to case); empty when absent.
     QByteArray intestazione(const QByteArray& nome) const;
@@ -30,10 +31,10 @@ struct RispostaFinta {
 };
 
 struct CertificatiDiProva {
-    QString autorita;        // PEM of the test authority
-    QString certificato;     // server certificate for 127.0.0.1, signed by it
-    QString chiave;          // its key
-    QString altraAutorita;   // an authority that signed nothing the server shows
+    QString autorita; // PEM of the test authority
+    QString certificato; // server certificate for 127.0.0.1, signed by it
+    QString chiave; // its key
+    QString altraAutorita; // an authority that signed nothing the server shows
     // Made once per test program; empty texts when the openssl tool fails.
     static const CertificatiDiProva& get();
 };
@@ -54,18 +55,14 @@ public:
     void azzera();
 
 private:
-    void servi();
     void gestisci(int socket);
 
     Protocollo protocollo_;
-    int ascolto_ = -1;
-    int sveglia_[2] = {-1, -1};
-    int porta_ = 0;
-    void* tls_ = nullptr;   // SSL_CTX
+    void* tls_ = nullptr; // SSL_CTX
     mutable std::mutex mutex_;
     std::map<QByteArray, RispostaFinta> risposte_;
     std::vector<RichiestaRicevuta> ricevute_;
-    std::thread thread_;
+    fx::test::AscoltoLocale ascolto_; // last: its thread stops before the rest goes
 };
 
 } // namespace fx::sms::test
