@@ -15,6 +15,7 @@
 #include "main/frame/Satelliti.h"
 #include "main/frame/frmCliente.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace fx;
 using namespace fx::jobcard;
@@ -281,10 +283,28 @@ TEST_P(JobCardWindow, TypedBarcodeOfAnotherCardIsRefusedAndRestored)
     seriale->setText("4006381333932");
     c<QPushButton>(*f, "cmdCodBarreFromImei")->click();
     EXPECT_EQ(dialoghi_.messages().back(), "Il codice a barre non è esatto");
+    EXPECT_EQ(dialoghi_.last().style, ui::Exclamation);
+    EXPECT_EQ(dialoghi_.requests()[0].style, ui::Critical);
     EXPECT_EQ(cod->text(), "4006381333932");
     c<QPushButton>(*f, "cmdGenera")->click();
     EXPECT_EQ(cod->text().left(12), "000000000001");
     EXPECT_EQ(ui::tag(cod), "1");
+}
+
+TEST_P(JobCardWindow, RefusedBarcodeStillMarksTheCardAndChecksTheRestoredCode)
+{
+    database().exec("Insert Into TApparecchi (NumeroScheda, CodiceBarreEtich) Values (1, '4006381333931')");
+    const long long id = inserisci("Insert Into TApparecchi (NumeroScheda, CodiceBarreEtich) Values (2, '4006381333932')");
+    auto f = apri(id);
+    ASSERT_FALSE(f->blnModificato);
+    digitaEEsci(*f, "txtCodBarre", "4006381333931");
+    const auto messaggi = dialoghi_.messages();
+    ASSERT_EQ(messaggi.size(), 2u);
+    EXPECT_EQ(messaggi[0], "Il codice a barre indicato è già stato inserito. Impossibile inserire lo stesso codice.");
+    EXPECT_EQ(messaggi[1], "Il codice a barre non è esatto"); // the restored code is checked too
+    EXPECT_EQ(dialoghi_.requests()[1].style, ui::Exclamation);
+    EXPECT_EQ(testo(*f, "txtCodBarre"), "4006381333932");
+    EXPECT_TRUE(f->blnModificato);
 }
 
 TEST_P(JobCardWindow, UpperCaseOperatorsForEveryOperator)
@@ -352,6 +372,78 @@ TEST_P(JobCardWindow, QualityControlSwitchShowsAndFillsTheGrid)
     attiva->click();
     EXPECT_TRUE(cq->isHidden());
     EXPECT_EQ(cq->rows(), righe); // only hidden
+}
+
+TEST_P(JobCardWindow, QualityResultsTickedByMouseAndKeyboardAreSavedAndReadBack)
+{
+    database().exec("Delete From TTestCQ");
+    const long long cellulare = conta("Select Codice From TTipiApparecchi Where TipoApparecchio = 'Cellulare'");
+    for (const char* test : {"Audio", "Video", "Wi-Fi"})
+        database().exec(
+            QStringLiteral("Insert Into TTestCQ (Cod_TipoApparecchio, DescrizioneTest, Attivo) Values (%1, '%2', True)")
+                .arg(cellulare)
+                .arg(QString::fromLatin1(test)));
+    auto f = apri(0);
+    c<QTabWidget>(*f, "SSTab1")->setCurrentIndex(7);
+    c<QCheckBox>(*f, "chkAttivaCQ")->click();
+    auto* cq = c<ui::Grid>(*f, "FGCQ");
+    ASSERT_EQ(cq->rows(), 4);
+    EXPECT_EQ(cq->textMatrix(0, 2), "Test Effettuato");
+    EXPECT_EQ(cq->textMatrix(0, 3), "Esito");
+    EXPECT_EQ(cq->colWidth(0), 100);
+    EXPECT_EQ(cq->colWidth(1), 0);
+    EXPECT_TRUE(cq->isColumnHidden(0)); // the test's ID
+    EXPECT_NEAR(cq->colWidth(2), cq->gridWidthTwips() * 0.7, 1);
+    EXPECT_EQ(cq->colDataType(3), ui::Grid::ColumnType::Boolean);
+    QCoreApplication::processEvents();
+
+    const auto cella = [cq](int riga, int col) { return cq->visualRect(cq->model()->index(riga - 1, col - 1)).center(); };
+    const auto premi = [cq](int riga, int col, Qt::Key tasto) {
+        cq->setFocus();
+        cq->setCurrentIndex(cq->model()->index(riga - 1, col - 1));
+        QTest::keyClick(cq, tasto);
+    };
+    // Saved once with every result clear, so that the ticks below are the only change.
+    c<QPushButton>(*f, "cmdSalva")->click();
+    ASSERT_NE(f->IDScheda, 0);
+    ASSERT_FALSE(f->blnModificato);
+    QTest::mouseClick(cq->viewport(), Qt::LeftButton, {}, cella(1, 3)); // Audio ticked by the mouse
+    EXPECT_EQ(cq->textMatrix(1, 3), "-1");
+    EXPECT_TRUE(f->blnModificato);
+    premi(2, 3, Qt::Key_Space); // Video ticked by the keyboard
+    EXPECT_EQ(cq->textMatrix(2, 3), "-1");
+    QTest::mouseClick(cq->viewport(), Qt::LeftButton, {}, cella(3, 3));
+    premi(3, 3, Qt::Key_Space); // Wi-Fi ticked, then unticked
+    EXPECT_EQ(cq->textMatrix(3, 3), "0");
+
+    // Nothing but the result can be changed.
+    const QString descrizione = cq->textMatrix(1, 2);
+    premi(1, 2, Qt::Key_F2);
+    premi(1, 2, Qt::Key_X);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::mouseDClick(cq->viewport(), Qt::LeftButton, {}, cella(1, 2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    premi(1, 2, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cq->textMatrix(1, 2), descrizione);
+    EXPECT_EQ(cq->textMatrix(1, 3), "-1");
+    const QString idAudio = cq->textMatrix(1, 1);
+
+    c<QPushButton>(*f, "cmdSalva")->click();
+    EXPECT_TRUE(dialoghi_.requests().empty());
+    const QString numero = testo(*f, "txtNumScheda");
+    EXPECT_EQ(conta("Select Count(*) From TTestCQSchede Where NumScheda = " + numero), 3);
+    EXPECT_EQ(conta("Select Count(*) From TTestCQSchede Where Esito = True and NumScheda = " + numero), 2);
+    EXPECT_EQ(conta("Select Count(*) From TTestCQSchede Where Esito = True and ID_TestCQ = " + idAudio), 1);
+
+    auto g = apri(f->IDScheda);
+    auto* letta = c<ui::Grid>(*g, "FGCQ");
+    ASSERT_EQ(letta->rows(), 4);
+    std::map<QString, QString> esiti;
+    for (int r = 1; r < letta->rows(); ++r) esiti[letta->textMatrix(r, 2)] = letta->textMatrix(r, 3);
+    EXPECT_EQ(esiti, (std::map<QString, QString>{{"Audio", "-1"}, {"Video", "-1"}, {"Wi-Fi", "0"}}));
+    EXPECT_EQ(letta->colWidth(1), 0);
+    EXPECT_FALSE(g->blnModificato);
 }
 
 TEST_P(JobCardWindow, InvoicedCardCanBeSentToInvoicingAgain)
