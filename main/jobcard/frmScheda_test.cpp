@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -305,6 +306,68 @@ TEST_P(JobCardWindow, RefusedBarcodeStillMarksTheCardAndChecksTheRestoredCode)
     EXPECT_EQ(dialoghi_.requests()[1].style, ui::Exclamation);
     EXPECT_EQ(testo(*f, "txtCodBarre"), "4006381333932");
     EXPECT_TRUE(f->blnModificato);
+}
+
+TEST_P(JobCardWindow, MultiLineBoxesKeepTheirLengths)
+{
+    auto f = apri(0);
+    const struct {
+        const char* box;
+        int massimo;
+    } casi[] = {{"txtAccessoriConsegnati", 254}, {"txtStatoGenerale", 254}, {"txtDifettoSegnalato", 254},
+                {"txtRiparazioneRichiesta", 254}, {"txtDescrizioneRiparazione", 254}, {"txtSost_StatoGenerale", 254},
+                {"txtNonConformita", 100}, {"txtNoteSullaRiparazione", 1024}, {"txtComunicazioni", 250}};
+    for (const auto& caso : casi) {
+        auto* box = c<QPlainTextEdit>(*f, caso.box);
+        // Pasted between two words: the pasted text is cut, what stood around it stays.
+        box->setPlainText("inizio fine");
+        QTextCursor cursore = box->textCursor();
+        cursore.setPosition(7);
+        box->setTextCursor(cursore);
+        box->insertPlainText(QString(caso.massimo, QLatin1Char('x')));
+        const QString incollato = box->toPlainText();
+        EXPECT_EQ(incollato.size(), caso.massimo) << caso.box;
+        EXPECT_TRUE(incollato.startsWith("inizio x")) << caso.box;
+        EXPECT_TRUE(incollato.endsWith("xfine")) << caso.box;
+        // Typed past the limit: nothing more goes in.
+        box->moveCursor(QTextCursor::End);
+        box->setFocus();
+        QTest::keyClicks(box, "yz");
+        EXPECT_EQ(box->toPlainText(), incollato) << caso.box;
+        // Set by the program: cut at the end.
+        box->setPlainText(QString(caso.massimo, QLatin1Char('a')) + "bcd");
+        EXPECT_EQ(box->toPlainText(), QString(caso.massimo, QLatin1Char('a'))) << caso.box;
+    }
+    c<QPushButton>(*f, "cmdSalva")->click();
+    EXPECT_TRUE(dialoghi_.requests().empty());
+    EXPECT_EQ(conta("Select Count(*) From TApparecchi Where DifettoSegnalato = '" + QString(254, QLatin1Char('a')) + "'"), 1);
+}
+
+TEST_P(JobCardWindow, LockedLookupsTipsAndGreyBoxes)
+{
+    auto f = apri(0);
+    for (const char* nome : {"txtUbicazione", "txtCommittente", "txtID_CentroAss"}) {
+        auto* box = c<QLineEdit>(*f, nome);
+        EXPECT_TRUE(box->isReadOnly()) << nome;
+        EXPECT_EQ(box->focusPolicy(), Qt::ClickFocus) << nome; // clicked into for its keys, never reached by Tab
+    }
+    for (const char* nome : {"txtRifDDTEntrata", "txtRifDDTUscita", "txtRifDDTEntrataComm", "txtRifDDTUscitaComm", "txtTotDoc"})
+        EXPECT_EQ(c<QLineEdit>(*f, nome)->palette().color(QPalette::Base), QColor(224, 224, 224)) << nome;
+    EXPECT_TRUE(c<QLineEdit>(*f, "txtTotDoc")->alignment() & Qt::AlignRight);
+    const struct {
+        const char* controllo;
+        const char* suggerimento;
+    } suggerimenti[] = {
+        {"txtGruppo", "Lettera, sigla o codice per contrassegnare ed evidenziare quest'apparecchiatura differenziandole dalle altre."},
+        {"txtTestoLiberoSuEtich", "Nelle opzioni del programma è possibile impostare un testo predefinito"},
+        {"cmdGestioneClienti", "Gestione archivio clienti"},
+        {"cmdGestioneCommittenti", "Gestione Archivio Committenti"},
+        {"cmdGestioneCentriAss", "Gestione Archivio PuntiRiparazione"},
+        {"cmdGestioneUbicazioni", "Gestione Archivio Ubicazioni"},
+        {"cmdGestioneLavorazioni", "Gestione Archivio Lavorazioni"},
+    };
+    for (const auto& s : suggerimenti)
+        EXPECT_EQ(c<QWidget>(*f, s.controllo)->toolTip(), QString::fromUtf8(s.suggerimento)) << s.controllo;
 }
 
 TEST_P(JobCardWindow, UpperCaseOperatorsForEveryOperator)
