@@ -9,10 +9,16 @@
 
 namespace fx::shared {
 
-QDate DataPasqua(int anno)
+QDate DataPasqua(int anno, Avvisi& avvisi)
 {
     if (anno >= 0 && anno < 100)
         anno += 2000;
+    // The computus holds for every year of the Gregorian calendar, so it does not run out
+    // like a table of dates; before the calendar there is no Easter it could give.
+    if (anno < 1583 || anno > 9999) {
+        avvisi.avvisa(QStringLiteral("La routine per il calcolo della Pasqua non è aggiornata"), Tono::Semplice);
+        return QDate();
+    }
     // Anonymous Gregorian computus (Meeus/Jones/Butcher).
     const int a = anno % 19;
     const int b = anno / 100;
@@ -33,15 +39,22 @@ QDate DataPasqua(int anno)
 
 namespace {
 
-// The national holidays of one year, Easter Monday included (it can fall on 25 April).
-std::set<QDate> festiviAnno(int anno)
+// The national holidays of one year that fall on a fixed date.
+std::set<QDate> festiviFissi(int anno)
 {
-    std::set<QDate> festivi = {
+    return {
         QDate(anno, 1, 1),  QDate(anno, 1, 6),   QDate(anno, 4, 25),  QDate(anno, 5, 1),
         QDate(anno, 6, 2),  QDate(anno, 8, 15),  QDate(anno, 11, 1),  QDate(anno, 12, 8),
         QDate(anno, 12, 25), QDate(anno, 12, 26),
     };
-    festivi.insert(DataPasqua(anno).addDays(1));
+}
+
+// The fixed holidays and Easter Monday (which can fall on 25 April, so a set).
+std::set<QDate> festiviAnno(int anno, Avvisi& avvisi)
+{
+    std::set<QDate> festivi = festiviFissi(anno);
+    if (const QDate pasqua = DataPasqua(anno, avvisi); pasqua.isValid())
+        festivi.insert(pasqua.addDays(1));
     return festivi;
 }
 
@@ -53,9 +66,15 @@ bool lavorativo(const QDate& data, bool sabatoFestivo)
 
 } // namespace
 
-bool GiornoFestivo(const QDate& data, bool sabatoFestivo)
+bool GiornoFestivo(const QDate& data, bool sabatoFestivo, Avvisi& avvisi)
 {
-    return !lavorativo(data, sabatoFestivo) || festiviAnno(data.year()).contains(data);
+    if (!lavorativo(data, sabatoFestivo) || festiviFissi(data.year()).contains(data))
+        return true;
+    // Easter Monday falls from 23 March to 26 April: Easter is asked only in that stretch.
+    if (data < QDate(data.year(), 3, 23) || data > QDate(data.year(), 4, 26))
+        return false;
+    const QDate pasqua = DataPasqua(data.year(), avvisi);
+    return pasqua.isValid() && data == pasqua.addDays(1);
 }
 
 int TogliFestivo(int giorni, const QDate& festivo, const QDate& primo, const QDate& ultimo, bool sabatoFestivo)
@@ -65,14 +84,14 @@ int TogliFestivo(int giorni, const QDate& festivo, const QDate& primo, const QDa
     return giorni;
 }
 
-int GiorniLavorativi(const QDate& primo, const QDate& ultimo, bool sabatoFestivo)
+int GiorniLavorativi(const QDate& primo, const QDate& ultimo, bool sabatoFestivo, Avvisi& avvisi)
 {
     int giorni = 0;
     for (QDate d = primo; d <= ultimo; d = d.addDays(1))
         if (lavorativo(d, sabatoFestivo))
             ++giorni;
     for (int anno = primo.year(); anno <= ultimo.year(); ++anno)
-        for (const QDate& festivo : festiviAnno(anno))
+        for (const QDate& festivo : festiviAnno(anno, avvisi))
             giorni = TogliFestivo(giorni, festivo, primo, ultimo, sabatoFestivo);
     return giorni;
 }

@@ -9,19 +9,22 @@ namespace fx::shared {
 
 class Avvisi;
 
-// Easter Sunday of the Gregorian calendar for any year; a year below 100 counts as
-// 2000 plus that number.
-QDate DataPasqua(int anno);
+// Easter Sunday of the Gregorian calendar; a year below 100 counts as 2000 plus that number.
+// A year outside the Gregorian calendar's four-digit years (1583 to 9999) has none: the
+// message "La routine per il calcolo della Pasqua non è aggiornata" and an invalid date.
+QDate DataPasqua(int anno, Avvisi& avvisi);
 
-// Sunday, Saturday when sabatoFestivo, Easter Monday, or one of the fixed national holidays.
-bool GiornoFestivo(const QDate& data, bool sabatoFestivo);
+// Sunday, Saturday when sabatoFestivo, Easter Monday (looked for only from 22 March to
+// 25 April), or one of the fixed national holidays.
+bool GiornoFestivo(const QDate& data, bool sabatoFestivo, Avvisi& avvisi);
 
 // The day count lowered by one when the holiday lies in [primo, ultimo] on a working day.
 int TogliFestivo(int giorni, const QDate& festivo, const QDate& primo, const QDate& ultimo, bool sabatoFestivo);
 
 // Working days from primo to ultimo, both included: Sundays, Saturdays when sabatoFestivo,
-// and the public holidays of every year in the range are left out.
-int GiorniLavorativi(const QDate& primo, const QDate& ultimo, bool sabatoFestivo);
+// and the public holidays of every year in the range are left out (Easter Monday only for
+// the years DataPasqua covers).
+int GiorniLavorativi(const QDate& primo, const QDate& ultimo, bool sabatoFestivo, Avvisi& avvisi);
 
 // The first Tuesday of the year.
 QDate PrimoMartedi(int anno);

@@ -16,8 +16,34 @@ TEST(DataPasqua, EasterSundayOfAnyYear)
         {2030, QDate(2030, 4, 21)}, {2038, QDate(2038, 4, 25)}, {2285, QDate(2285, 3, 22)},
         {1961, QDate(1961, 4, 2)},  {2100, QDate(2100, 3, 28)}, {2026, QDate(2026, 4, 5)},
     };
+    fx::test::AvvisiDiProva avvisi;
     for (const auto& c : casi)
-        EXPECT_EQ(DataPasqua(c.anno), c.pasqua) << c.anno;
+        EXPECT_EQ(DataPasqua(c.anno, avvisi), c.pasqua) << c.anno;
+    EXPECT_TRUE(avvisi.messaggi.empty());
+}
+
+TEST(DataPasqua, AYearBeforeTheGregorianCalendarHasNone)
+{
+    for (const int anno : {1500, 1582, 10000, -5}) {
+        fx::test::AvvisiDiProva avvisi;
+        EXPECT_FALSE(DataPasqua(anno, avvisi).isValid()) << anno;
+        ASSERT_EQ(avvisi.messaggi.size(), 1u) << anno;
+        EXPECT_EQ(avvisi.messaggi[0].testo, "La routine per il calcolo della Pasqua non è aggiornata");
+        EXPECT_EQ(avvisi.messaggi[0].tono, Tono::Semplice);
+    }
+    fx::test::AvvisiDiProva avvisi;
+    EXPECT_EQ(DataPasqua(1583, avvisi), QDate(1583, 4, 10));
+    EXPECT_TRUE(avvisi.messaggi.empty());
+
+    // The holidays ask for Easter only when they need it.
+    EXPECT_FALSE(GiornoFestivo(QDate(1500, 6, 12), false, avvisi)); // a Tuesday, far from Easter
+    EXPECT_TRUE(GiornoFestivo(QDate(1500, 12, 25), false, avvisi));
+    EXPECT_TRUE(avvisi.messaggi.empty());
+    EXPECT_FALSE(GiornoFestivo(QDate(1500, 4, 20), false, avvisi));
+    EXPECT_EQ(avvisi.messaggi.size(), 1u);
+    // Without Easter Monday the count keeps the fixed holidays: 25 April and 1 May 1500.
+    EXPECT_EQ(GiorniLavorativi(QDate(1500, 4, 23), QDate(1500, 5, 2), false, avvisi), 7);
+    EXPECT_EQ(avvisi.messaggi.size(), 2u);
 }
 
 TEST(GiornoFestivo, SundaysSaturdaysEasterMondayAndNationalHolidays)
@@ -34,8 +60,9 @@ TEST(GiornoFestivo, SundaysSaturdaysEasterMondayAndNationalHolidays)
         {QDate(2024, 12, 26), false, true},  {QDate(2024, 12, 27), false, false},
         {QDate(2024, 1, 6), false, true},    {QDate(2024, 8, 15), false, true},
     };
+    fx::test::AvvisiDiProva avvisi;
     for (const auto& c : casi)
-        EXPECT_EQ(GiornoFestivo(c.data, c.sabato), c.festivo) << c.data.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(GiornoFestivo(c.data, c.sabato, avvisi), c.festivo) << c.data.toString(Qt::ISODate).toStdString();
 }
 
 TEST(TogliFestivo, LowersTheCountOnlyForAWorkingDayInTheRange)
@@ -62,8 +89,9 @@ TEST(GiorniLavorativi, CountsWorkingDaysBothEndsIncluded)
         {QDate(2011, 4, 22), QDate(2011, 4, 26), true, 2},
         {QDate(2024, 6, 10), QDate(2024, 6, 3), false, 0},   // reversed range
     };
+    fx::test::AvvisiDiProva avvisi;
     for (const auto& c : casi)
-        EXPECT_EQ(GiorniLavorativi(c.primo, c.ultimo, c.sabato), c.giorni)
+        EXPECT_EQ(GiorniLavorativi(c.primo, c.ultimo, c.sabato, avvisi), c.giorni)
             << c.primo.toString(Qt::ISODate).toStdString() << " " << c.ultimo.toString(Qt::ISODate).toStdString();
 }
 

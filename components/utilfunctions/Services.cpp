@@ -11,6 +11,7 @@
 #include "platform/types/PathText.h"
 #include "platform/os/Settings.h"
 #include "platform/os/System.h"
+#include "shared/Registro.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,86 +23,15 @@
 #include <QUrl>
 #include <QWidget>
 #include <algorithm>
-#include <cmath>
-#include <sys/statvfs.h>
 
 namespace fx::util {
 
 namespace {
 
-// Results of the registry calls.
-constexpr std::int32_t kSuccess = 0;
-constexpr std::int32_t kNotFound = 2;          // ERROR_FILE_NOT_FOUND
-constexpr std::int32_t kAccessDenied = 5;      // ERROR_ACCESS_DENIED
-constexpr std::int32_t kInvalidHandle = 6;     // ERROR_INVALID_HANDLE
-constexpr std::int32_t kTypeString = 1;        // REG_SZ
-constexpr std::int32_t kTypeNumber = 4;        // REG_DWORD
-
 // Results of the document opener (above 32 is success).
 constexpr std::int32_t kOpened = 42;
 constexpr std::int32_t kFileNotFound = 2;
 constexpr std::int32_t kNoAssociation = 31;
-
-// The stored form of a registry value: its type, a colon, its data.
-const QString kString = QStringLiteral("sz:");
-const QString kNumber = QStringLiteral("dword:");
-
-QString rootName(std::int32_t key)
-{
-    switch (std::uint32_t(key)) {
-    case 0x80000000u: return QStringLiteral("HKEY_CLASSES_ROOT");
-    case 0x80000001u: return QStringLiteral("HKEY_CURRENT_USER");
-    case 0x80000002u: return QStringLiteral("HKEY_LOCAL_MACHINE");
-    case 0x80000003u: return QStringLiteral("HKEY_USERS");
-    case 0x80000005u: return QStringLiteral("HKEY_CURRENT_CONFIG");
-    default: return QString();
-    }
-}
-
-QString keyPath(const QString& root, const QString& key)
-{
-    QStringList parts = {root};
-    for (const QString& p : key.split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts)) parts << p;
-    return parts.join(u'/');
-}
-
-// A value's place in the store; the unnamed (default) value of a key is "@".
-QString valuePath(const QString& key, const QString& name)
-{
-    return key + u'/' + (name.isEmpty() ? QStringLiteral("@") : name);
-}
-
-std::int32_t writeValue(const QString& key, const QString& name, std::int32_t type, const Value& value)
-{
-    QString stored;
-    if (type == kTypeString) {
-        stored = kString + (value.type() == Value::Type::Text ? value.toString() : italian::text(value));
-    } else if (type == kTypeNumber) {
-        const auto n = value.type() == Value::Type::Text ? italian::parseNumber(value.toString())
-                                                          : std::optional<double>(value.toDouble());
-        if (!n) raise(ComError::TypeMismatch, QStringLiteral("Tipo non corrispondente"));
-        stored = kNumber + QString::number(std::int32_t(std::int64_t(std::nearbyint(*n))));
-    } else {
-        return kSuccess;
-    }
-    return os::SettingsStore().setValue(valuePath(key, name), stored) ? kSuccess : kAccessDenied;
-}
-
-std::int32_t readValue(const QString& key, const QString& name, Value& value)
-{
-    const os::SettingsStore store;
-    const QString path = valuePath(key, name);
-    if (!store.contains(path)) return kNotFound;
-    const QString stored = store.value(path).toString();
-    if (stored.startsWith(kString)) {
-        value = Value(stored.mid(kString.size()));
-    } else if (stored.startsWith(kNumber)) {
-        value = Value(stored.mid(kNumber.size()).toInt());
-    } else {
-        return -1;
-    }
-    return kSuccess;
-}
 
 QWidget* windowTitled(const QString& title)
 {
@@ -109,13 +39,6 @@ QWidget* windowTitled(const QString& title)
         if (w->windowTitle() == title) return w;
     }
     return nullptr;
-}
-
-std::optional<unsigned long> volumeId(const QString& path)
-{
-    struct statvfs st {};
-    if (::statvfs(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
-    return st.f_fsid;
 }
 
 // Runs a command line (split as a command line, no shell) and waits for it to end.
@@ -220,58 +143,48 @@ Value UtilFunctionsImpl::ChiudiApp(const QString& TitoloFinestra)
     return Value();
 }
 
+// The registry members are the shared module's routines; only the errors carry the library's name.
 std::int32_t UtilFunctionsImpl::SetValueEx(std::int32_t hKey, const QString& sValueName, std::int32_t lType,
                                            const Value& vValue)
 {
-    const QString root = rootName(hKey);
-    if (root.isEmpty()) return kInvalidHandle;
-    return writeValue(root, sValueName, lType, vValue);
+    try {
+        return shared::SetValueEx(hKey, sValueName, lType, vValue);
+    } catch (const ComError& e) {
+        raise(e.number(), e.description());
+    }
 }
 
 std::int32_t UtilFunctionsImpl::QueryValueEx(std::int32_t lhKey, const QString& szValueName, Value& vValue)
 {
-    const QString root = rootName(lhKey);
-    if (root.isEmpty()) return kInvalidHandle;
-    return readValue(root, szValueName, vValue);
+    return shared::QueryValueEx(lhKey, szValueName, vValue);
 }
 
 void UtilFunctionsImpl::CreateNewKey(const QString& sNewKeyName, std::int32_t lPredefinedKey)
 {
-    const QString root = rootName(lPredefinedKey);
-    if (!root.isEmpty()) os::SettingsStore().createGroup(keyPath(root, sNewKeyName));
+    shared::CreateNewKey(sNewKeyName, lPredefinedKey);
 }
 
 void UtilFunctionsImpl::SetKeyValue(std::int32_t PK, const QString& sKeyName, const QString& sValueName,
                                     const Value& vValueSetting, std::int32_t lValueType)
 {
-    const QString root = rootName(PK);
-    if (root.isEmpty()) return;
-    const QString key = keyPath(root, sKeyName);
-    if (!os::SettingsStore().containsGroup(key)) return;   // a key that cannot be opened
-    writeValue(key, sValueName, lValueType, vValueSetting);
+    try {
+        shared::SetKeyValue(PK, sKeyName, sValueName, vValueSetting, lValueType);
+    } catch (const ComError& e) {
+        raise(e.number(), e.description());
+    }
 }
 
 Value UtilFunctionsImpl::QueryValue(std::int32_t PK, const QString& sKeyName, const QString& sValueName)
 {
-    const QString root = rootName(PK);
-    if (root.isEmpty()) return Value();
-    const QString key = keyPath(root, sKeyName);
-    if (!os::SettingsStore().containsGroup(key)) return Value();
-    Value v;
-    readValue(key, sValueName, v);
-    return v;
+    return shared::QueryValue(PK, sKeyName, sValueName);
 }
 
-std::int32_t UtilFunctionsImpl::GetSerialNumber(const QString& sRoot)
-{
-    const auto id = volumeId(sRoot);
-    return id ? std::int32_t(std::uint32_t(*id)) : 0;
-}
+std::int32_t UtilFunctionsImpl::GetSerialNumber(const QString& sRoot) { return shared::GetSerialNumber(sRoot); }
 
 QString UtilFunctionsImpl::GetVolumeSerialNumber(const QString& nomeFile)
 {
     QFile f(nomeFile);
-    const auto id = QFileInfo(nomeFile).isFile() && f.open(QIODevice::ReadOnly) ? volumeId(nomeFile) : std::nullopt;
+    const auto id = QFileInfo(nomeFile).isFile() && f.open(QIODevice::ReadOnly) ? shared::idVolume(nomeFile) : std::nullopt;
     if (!id) {
         message(QStringLiteral("Non è possibile aprire il file "));
         return QStringLiteral("Non trovato");
@@ -346,10 +259,9 @@ QString UtilFunctionsImpl::EmailClientFullPath()
     // The same keys as on Windows, in the settings store that stands in for the registry.
     const auto read = [](std::int32_t root, const QString& key) {
         Value v;
-        const QString path = keyPath(rootName(root), key);
-        if (readValue(path, QString(), v) != kSuccess)
+        if (shared::leggiValore(root, key, QString(), v) != 0)
             throw ComError(-2147024894, QStringLiteral("WshShell.RegRead"),
-                           QStringLiteral("Impossibile aprire la chiave del Registro di sistema \"") + rootName(root) + u'\\'
+                           QStringLiteral("Impossibile aprire la chiave del Registro di sistema \"") + shared::nomeRadice(root) + u'\\'
                                + key + QStringLiteral("\" per la lettura."));
         return v.toString();
     };

@@ -424,24 +424,41 @@ bool numeroUsato(db::Connection& conn, long long numero, long long idScheda)
 void richiamaScheda(db::Connection& conn, DatiScheda& d, long long idPrecedente, const ImpostazioniScheda& imp, QDate oggi,
     const ProfiloScheda& profilo)
 {
-    const DatiScheda prec = caricaScheda(conn, idPrecedente, imp, d.testo(QString(nomi::cboNomeOperatore)), oggi, profilo);
-    // The device and the customer come over; what identifies, dates or bills the earlier card does not.
-    static constexpr QLatin1StringView copiati[] = {nomi::cboTipoApparecchio, nomi::cboMarca, nomi::txtModello, nomi::txtSerialNumber, nomi::txtSerialNumber2,
-                                          nomi::txtSerialNumber3, nomi::txtGruppo, nomi::txtAccessoriConsegnati, nomi::txtStatoGenerale,
-                                          nomi::txtCliente_NomeCognome, nomi::txtCliente_Indirizzo, nomi::txtCliente_Citta,
-                                          nomi::txtCliente_NumeroTelefono, nomi::txtCliente_TelFisso, nomi::txtCliente_Email,
-                                          nomi::txtCommittente, nomi::txtID_CentroAss, nomi::txtUbicazione, nomi::chkInGaranzia,
-                                          nomi::txtCodicePIN, nomi::txtCodiceSblocco};
-    for (QLatin1StringView c : copiati) {
+    DatiScheda r = caricaScheda(conn, idPrecedente, imp, d.testo(QString(nomi::cboNomeOperatore)), oggi, profilo);
+    // Card r comes over whole, except what identifies, links or bills the card on screen:
+    // a copied barcode or document reference would point two cards at one label or
+    // document, a copied deposit or invoicing flag would bill the customer twice.
+    static constexpr QLatin1StringView propri[]
+        = {nomi::txtNumScheda, nomi::txtCodBarre, nomi::txtTestoLiberoSuEtich, nomi::txtRifDDTEntrata, nomi::txtRifDDTUscita,
+            nomi::txtRifDDTEntrataComm, nomi::txtRifDDTUscitaComm, nomi::txtAccontoRiparazione, nomi::chkDaFatturare,
+            nomi::chkFatturaEseguita, nomi::txtDataPreventivo, nomi::txtDataPrevRip};
+    for (QLatin1StringView c : propri) {
         const QString k(c);
-        if (prec.testi.count(k))
-            d.testi[k] = prec.testo(k);
-        if (prec.tag.count(k))
-            d.tag[k] = prec.tagDi(k);
+        for (const auto& [da, a] : {std::pair{&d.testi, &r.testi}, std::pair{&d.tag, &r.tag}}) {
+            if (const auto i = da->find(k); i != da->end())
+                (*a)[k] = i->second;
+            else
+                a->erase(k);
+        }
     }
-    d.testi[QString(nomi::txtDifettoSegnalato)] = QStringLiteral("\r\n\r\n") + prec.testo(QString(nomi::txtDataIngresso))
-        + QStringLiteral("\r\nDifetto: ") + prec.testo(QString(nomi::txtDifettoSegnalato))
-        + QStringLiteral("\r\nRiparazione: ") + prec.testo(QString(nomi::txtDescrizioneRiparazione));
+    r.idScheda = d.idScheda;
+    r.allegati = d.allegati;
+    r.ricambi = std::move(d.ricambi);
+
+    r.testi[QString(nomi::txtDifettoSegnalato)] = QStringLiteral("\r\n\r\n") + r.testo(QString(nomi::txtDataIngresso))
+        + QStringLiteral("\r\nDifetto: ") + r.testo(QString(nomi::txtDifettoSegnalato)) + QStringLiteral("\r\nRiparazione: ")
+        + r.testo(QString(nomi::txtDescrizioneRiparazione));
+    r.testi[QString(nomi::txtDataIngresso)] = italian::formatDate(oggi);
+    // The repair starts again: its dates, order, description, notes and costs are the new card's.
+    for (QLatin1StringView c : {nomi::txtDataRiparazione, nomi::txtDataRiconsegna, nomi::txtDataOrdine, nomi::txtNumOrdine,
+             nomi::txtDescrizioneRiparazione, nomi::txtNoteStampa, nomi::txtNoteInterne})
+        if (r.testi.count(QString(c)))
+            r.testi[QString(c)] = QString();
+    for (QLatin1StringView c : {nomi::txtCostoPreventivo, nomi::txtCostoAddebitato, nomi::txtCostoSubito, nomi::chkRiconsegnato})
+        if (r.testi.count(QString(c)))
+            r.testi[QString(c)] = QStringLiteral("0");
+    r.tag[QString(nomi::cboStatoRip)] = num(imp.statoPredefinito);
+    d = std::move(r);
 }
 
 QString SalvataggioScheda::istruzione(const DatiScheda& d, bool statoCambiato, QDate oggi, bool mascherata) const

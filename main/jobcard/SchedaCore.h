@@ -119,7 +119,8 @@ std::vector<SchedaTrovata> schedeStessoSeriale(db::Connection& conn, const QStri
                                                Seriale quale = Seriale::Primo);
 QString elencoSchede(const std::vector<SchedaTrovata>& schede); // "Il seriale è già presente nelle schede  7, 12"
 bool numeroUsato(db::Connection& conn, long long numero, long long idScheda);
-// The full recall: card r's device and customer into d, never its identity, dates or money.
+// The full recall: card r into d whole, but for d's own identity, label, document references,
+// deposit, invoicing and estimate dates; the repair's dates, texts, costs and state start again.
 void richiamaScheda(db::Connection& conn, DatiScheda& d, long long idPrecedente, const ImpostazioniScheda& imp, QDate oggi,
     const ProfiloScheda& profilo = ProfiloScheda::principale());
 

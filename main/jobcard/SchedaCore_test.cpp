@@ -382,7 +382,7 @@ TEST_P(JobCardCore, RenumberingToANumberInUseIsRefused)
     EXPECT_EQ(conta("Select Count(*) From TTestCQSchede Where NumScheda = 2"), 0);
 }
 
-TEST_P(JobCardCore, FullRecallCopiesDeviceAndCustomerOnly)
+TEST_P(JobCardCore, FullRecallLeavesTheLabelDocumentsAndMoneyOfTheEarlierCard)
 {
     db().execute("Insert Into TApparecchi (NumeroScheda, Modello, SerialNumber, ID_Cliente, CodiceBarreEtich, RifDDTEntrata, "
                  "AccontoRiparazione, DaFatturare, DataRiparazione, DifettoSegnalato, DataIngresso) Values "
@@ -399,6 +399,86 @@ TEST_P(JobCardCore, FullRecallCopiesDeviceAndCustomerOnly)
     EXPECT_EQ(d.testo("txtNumScheda"), "6");
     EXPECT_EQ(d.testo("txtDataIngresso"), "10/03/2026");
     EXPECT_EQ(d.testo("txtDifettoSegnalato"), "\r\n\r\n02/01/2011\r\nDifetto: schermo\r\nRiparazione: ");
+}
+
+TEST_P(JobCardCore, FullRecallTakesTheEarlierCardAndStartsTheRepairAgain)
+{
+    const long long r = db().insertGetId(
+        "Insert Into TApparecchi (NumeroScheda, Modello, SerialNumber, SerialNumber2, Gruppo, ID_Cliente, Cod_Committente, "
+        "NumeroDocAcquisto, DataDocAcquisto, isInGaranzia, NoteSullaRiparazione, CodiceBarreEtich, RifDDTEntrata, "
+        "ID_UltDDTEntrata, "
+        "AccontoRiparazione, DaFatturare, FatturaEseguita, DataPreventivo, CostoPreventivo, CostoAddebitato, CostoSubito, "
+        "DataRiparazione, DataRiconsegna, DataOrdine, NumOrdine, DescrizioneRiparazione, NoteStampa, NoteInterne, "
+        "isRiconsegnato, "
+        "ID_StatoRip, DifettoSegnalato, DataIngresso) Values (5, 'M1', 'S1', 'S2', 'G1', 4, 3, 'SC9', #2010-12-24#, True, "
+        "'saldatura', 'BAR', 'DDT 8', 8, 10, True, True, #2011-01-03#, 50, 40, 5, #2011-02-03#, #2011-02-04#, #2011-01-10#, "
+        "'ORD1', 'display', 'fragile', 'interna', True, 3, 'schermo', #2011-01-02#)");
+    DatiScheda d = nuova();
+    d.testi["txtCodBarre"] = "4006381333931";
+    d.tag["txtCodBarre"] = "7";
+    d.testi["txtAccontoRiparazione"] = "20,00";
+    d.allegati[0] = "foto.jpg";
+    ImpostazioniScheda imp;
+    imp.statoPredefinito = 2;
+    richiamaScheda(db(), d, r, imp, Oggi);
+
+    enum Da { Precedente, Propria, Azzerata };
+    const struct {
+        const char* controllo;
+        const char* testo;
+        Da da;
+    } testi[] = {
+        {"txtModello", "M1", Precedente},
+        {"txtSerialNumber", "S1", Precedente},
+        {"txtSerialNumber2", "S2", Precedente},
+        {"txtGruppo", "G1", Precedente},
+        {"txtNumeroDocumento", "SC9", Precedente},
+        {"txtDataDocAcquisto", "24/12/2010", Precedente},
+        {"chkInGaranzia", "1", Precedente},
+        {"txtNoteSullaRiparazione", "saldatura", Precedente},
+        {"txtNumScheda", "6", Propria},
+        {"txtCodBarre", "4006381333931", Propria},
+        {"txtRifDDTEntrata", "", Propria},
+        {"txtAccontoRiparazione", "20,00", Propria},
+        {"chkDaFatturare", "0", Propria},
+        {"chkFatturaEseguita", "0", Propria},
+        {"txtDataPreventivo", "01/01/2000", Propria},
+        {"txtDataIngresso", "10/03/2026", Azzerata},
+        {"txtDataRiparazione", "", Azzerata},
+        {"txtDataRiconsegna", "", Azzerata},
+        {"txtDataOrdine", "", Azzerata},
+        {"txtNumOrdine", "", Azzerata},
+        {"txtDescrizioneRiparazione", "", Azzerata},
+        {"txtNoteStampa", "", Azzerata},
+        {"txtNoteInterne", "", Azzerata},
+        {"txtCostoPreventivo", "0", Azzerata},
+        {"txtCostoAddebitato", "0", Azzerata},
+        {"txtCostoSubito", "0", Azzerata},
+        {"chkRiconsegnato", "0", Azzerata},
+    };
+    for (const auto& c : testi) EXPECT_EQ(d.testo(c.controllo), QString::fromUtf8(c.testo)) << c.controllo << " (" << c.da << ")";
+    const struct {
+        const char* controllo;
+        const char* tag;
+        Da da;
+    } tag[] = {
+        {"txtCliente_NomeCognome", "4", Precedente},
+        {"txtCommittente", "3", Precedente},
+        {"txtNumScheda", "6", Propria},
+        {"txtCodBarre", "7", Propria},
+        {"txtRifDDTEntrata", "0", Propria},
+        {"cboStatoRip", "2", Azzerata},
+    };
+    for (const auto& c : tag) EXPECT_EQ(d.tagDi(c.controllo), QString::fromUtf8(c.tag)) << c.controllo << " (" << c.da << ")";
+    EXPECT_EQ(d.idScheda, 0);
+    EXPECT_EQ(d.allegati[0], "foto.jpg");
+    EXPECT_EQ(d.testo("txtDifettoSegnalato"), "\r\n\r\n02/01/2011\r\nDifetto: schermo\r\nRiparazione: display");
+
+    // The recalled card saves as a card of its own, the earlier one untouched.
+    ASSERT_TRUE(salva(d).riuscito);
+    EXPECT_EQ(
+        conta("Select Count(*) From TApparecchi Where Modello = 'M1' and CodiceBarreEtich = 'BAR' and DaFatturare = True"), 1);
+    EXPECT_EQ(conta("Select Count(*) From TApparecchi Where Modello = 'M1' and NumeroScheda = 6 and AccontoRiparazione = 20"), 1);
 }
 
 TEST(JobCardRules, RepairReturnAndEstimateDates)

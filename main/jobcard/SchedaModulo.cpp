@@ -6,7 +6,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 
 namespace fx::jobcard {
 
@@ -26,6 +28,32 @@ void sfondo(QWidget* w, const QColor& colore)
     QPalette p = w->palette();
     p.setColor(QPalette::Base, colore);
     w->setPalette(p);
+}
+
+QPlainTextEdit* lunghezzaMassima(QPlainTextEdit* box, int massimo)
+{
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, massimo] {
+        const int eccesso = int(box->toPlainText().size()) - massimo;
+        if (eccesso <= 0)
+            return;
+        const int cursore = box->textCursor().position();
+        QTextCursor taglio(box->document());
+        if (cursore >= eccesso) {
+            taglio.setPosition(cursore - eccesso);
+            taglio.setPosition(cursore, QTextCursor::KeepAnchor);
+        } else {
+            taglio.setPosition(massimo);
+            taglio.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        }
+        taglio.removeSelectedText();
+    });
+    return box;
+}
+
+void bloccata(QLineEdit* box)
+{
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::ClickFocus);
 }
 
 // "Sfoglia" has no mnemonic: six slots share the caption, and Alt+S belongs to "Salva".

@@ -31,7 +31,7 @@ SchedaTabAnnotazioni::SchedaTabAnnotazioni(QWidget* padre, const ProfiloScheda& 
     QGroupBox* g4 = cornice(this, t, QStringLiteral("Frame4"), QStringLiteral("Apparecchio di Cortesia"), &f4);
     txtSost_MarcaModello = riga(f4, QStringLiteral("Marca e Modello"), ui::box(g4, nomi::txtSost_MarcaModello, 50));
     txtSost_SerialNumber = riga(f4, QStringLiteral("Numero di Serie"), ui::box(g4, nomi::txtSost_SerialNumber, 50));
-    txtSost_StatoGenerale = riga(f4, QStringLiteral("Stato Generale"), ui::textArea(g4, nomi::txtSost_StatoGenerale));
+    txtSost_StatoGenerale = riga(f4, QStringLiteral("Stato Generale"), lunghezzaMassima(ui::textArea(g4, nomi::txtSost_StatoGenerale), 254));
     cmdAppCortesiaNote = riga(f4, QString(), ui::button(g4, QStringLiteral("cmdAppCortesiaNote"), QStringLiteral("Riporta nelle note")));
     lblRiportatoInNote = riga(f4, QString(), new QLabel(QStringLiteral("Fatto!"), g4));
     lblRiportatoInNote->setObjectName(QStringLiteral("lblRiportatoInNote"));

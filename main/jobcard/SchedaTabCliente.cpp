@@ -34,6 +34,7 @@ SchedaTabCliente::SchedaTabCliente(QWidget* padre) : QWidget(padre)
     cmdModificaCliente = riga(t, QString(), ui::button(this, QStringLiteral("cmdModificaCliente"), QStringLiteral("Modifica")));
     cmdTogliCliente = riga(t, QString(), ui::button(this, QStringLiteral("cmdTogliCliente"), QStringLiteral("Togli Cliente")));
     cmdGestioneClienti = riga(t, QString(), ui::button(this, QStringLiteral("cmdGestioneClienti"), QStringLiteral("+")));
+    cmdGestioneClienti->setToolTip(QStringLiteral("Gestione archivio clienti"));
     cmdEmailCliente = riga(t, QString(), ui::button(this, QStringLiteral("cmdEmailCliente"), QStringLiteral("@")));
     cmdEmailCliente->hide();
     nota(this, t,

@@ -14,7 +14,7 @@ namespace fx::jobcard {
 SchedaTabComunicazioni::SchedaTabComunicazioni(QWidget* padre, const ProfiloScheda& profilo) : QWidget(padre)
 {
     auto* t = new QFormLayout(this);
-    txtComunicazioni = riga(t, QStringLiteral("Comunicazioni Intercorse"), ui::textArea(this, nomi::txtComunicazioni));
+    txtComunicazioni = riga(t, QStringLiteral("Comunicazioni Intercorse"), lunghezzaMassima(ui::textArea(this, nomi::txtComunicazioni), 250));
     cmdInserisciDataOra = riga(t, QString(), ui::button(this, QStringLiteral("cmdInserisciDataOra"), QStringLiteral("Inserisci data e ora")));
     cmdEmailDaModelloCliente = cmdEmailDaModelloCommittente = cmdEmailDaModelloCentroEsterno = nullptr;
     if (!profilo.emailDaModello)

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <cmath>
 
 namespace fx::jobcard {
 
@@ -20,7 +21,12 @@ SchedaTabControlloQualita::SchedaTabControlloQualita(QWidget* padre) : QWidget(p
     FGCQ->setCols(4);
     FGCQ->setRows(1);
     FGCQ->setColDataType(ColEsito, ui::Grid::ColumnType::Boolean);
-    // Only the result is the operator's: a click turns it over.
+    FGCQ->setColAlignment(ColDescrizione, Qt::AlignLeft | Qt::AlignVCenter);
+    FGCQ->setColAlignment(ColEsito, Qt::AlignCenter);
+    FGCQ->setTextMatrix(0, ColDescrizione, QStringLiteral("Test Effettuato"));
+    FGCQ->setTextMatrix(0, ColEsito, QStringLiteral("Esito"));
+    impostaLarghezze();
+    // Only the result is the operator's: a click or the space bar turns it over.
     FGCQ->setEditable(true);
     connect(FGCQ, &ui::Grid::beforeEdit, this, [](int, int col, bool* cancel) { *cancel = col != ColEsito; });
     FGCQ->hide();
@@ -40,6 +46,14 @@ void SchedaTabControlloQualita::riempi(const std::vector<RigaCQ>& righe)
         FGCQ->setTextMatrix(r + 1, ColDescrizione, riga.descrizione);
         FGCQ->setTextMatrix(r + 1, ColEsito, riga.esito ? QStringLiteral("-1") : QStringLiteral("0"));
     }
+    impostaLarghezze();
+}
+
+void SchedaTabControlloQualita::impostaLarghezze()
+{
+    FGCQ->setColWidth(0, 100);
+    FGCQ->setColWidth(ColIdTest, 0);
+    FGCQ->setColWidth(ColDescrizione, int(std::lround(FGCQ->gridWidthTwips() * 0.7)));
 }
 
 void SchedaTabControlloQualita::leggiEsiti(std::vector<RigaCQ>& righe) const
@@ -52,6 +66,8 @@ void SchedaTabControlloQualita::mostraGriglia(bool visibile)
 {
     FGCQ->setVisible(visibile);
     LabelModificaListaCQ->setVisible(visibile);
+    if (visibile)
+        impostaLarghezze(); // the description takes its share of the width the grid has now
 }
 
 } // namespace fx::jobcard

@@ -31,6 +31,10 @@ public:
     QCheckBox* chkAttivaCQ;
     ui::Grid* FGCQ;
     QLabel* LabelModificaListaCQ;
+
+private:
+    // The selector column narrow, the test's ID hidden, the description 70 % of the grid.
+    void impostaLarghezze();
 };
 
 } // namespace fx::jobcard

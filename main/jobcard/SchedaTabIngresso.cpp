@@ -79,20 +79,23 @@ SchedaTabIngresso::SchedaTabIngresso(QWidget* padre, const ProfiloScheda& profil
     txtSerialNumber = riga(f3, QStringLiteral("Seriale/IMEI"), ui::box(g3, nomi::txtSerialNumber, 50));
     txtSerialNumber->setToolTip(QStringLiteral("Eseguendo un doppio clic sul campo viene generato un codice unico basato su data e ora"));
     txtSerialNumber2 = riga(f3, QStringLiteral("Numero di Serie Secondario"), ui::box(g3, nomi::txtSerialNumber2, 50));
-    txtAccessoriConsegnati = riga(f3, QStringLiteral("Accessori Consegnati"), ui::textArea(g3, nomi::txtAccessoriConsegnati));
-    txtStatoGenerale = riga(f3, QStringLiteral("Stato Generale"), ui::textArea(g3, nomi::txtStatoGenerale));
-    txtDifettoSegnalato = riga(f3, QStringLiteral("Difetto Segnalato"), ui::textArea(g3, nomi::txtDifettoSegnalato));
+    txtAccessoriConsegnati = riga(f3, QStringLiteral("Accessori Consegnati"), lunghezzaMassima(ui::textArea(g3, nomi::txtAccessoriConsegnati), 254));
+    txtStatoGenerale = riga(f3, QStringLiteral("Stato Generale"), lunghezzaMassima(ui::textArea(g3, nomi::txtStatoGenerale), 254));
+    txtDifettoSegnalato = riga(f3, QStringLiteral("Difetto Segnalato"), lunghezzaMassima(ui::textArea(g3, nomi::txtDifettoSegnalato), 254));
     txtRiparazioneRichiesta = profilo.datiOrdine
-        ? riga(f3, QStringLiteral("Richieste del Cliente"), ui::textArea(g3, nomi::txtRiparazioneRichiesta))
+        ? riga(f3, QStringLiteral("Richieste del Cliente"), lunghezzaMassima(ui::textArea(g3, nomi::txtRiparazioneRichiesta), 254))
         : nullptr;
     txtGruppo = riga(f3, QStringLiteral("Gruppo"), ui::box(g3, nomi::txtGruppo, 2));
     txtGruppo->setAlignment(Qt::AlignCenter);
+    txtGruppo->setToolTip(QStringLiteral(
+        "Lettera, sigla o codice per contrassegnare ed evidenziare quest'apparecchiatura differenziandole dalle altre."));
     cboNomeOperatore = riga(f3, QStringLiteral("Tecnico/Operatore"), ui::list(g3, nomi::cboNomeOperatore));
     txtUbicazione = riga(f3, QStringLiteral("Ubicazione dell'Apparecchio"), ui::box(g3, nomi::txtUbicazione, 30));
-    txtUbicazione->setReadOnly(true);
+    bloccata(txtUbicazione);
     txtUbicazione->setToolTip(QStringLiteral("Luogo dove si trova l'apparecchio"));
     cmdCercaLocazione = riga(f3, QString(), ui::button(g3, QStringLiteral("cmdCercaLocazione"), QStringLiteral("...")));
     cmdGestioneUbicazioni = riga(f3, QString(), ui::button(g3, QStringLiteral("cmdGestioneUbicazioni"), QStringLiteral("+")));
+    cmdGestioneUbicazioni->setToolTip(QStringLiteral("Gestione Archivio Ubicazioni"));
     chkEsameTecnico = riga(f3, QString(), ui::checkBox(g3, nomi::chkEsameTecnico, QStringLiteral("Esame Tecnico")));
     chkArchivioFoto = riga(f3, QString(), ui::checkBox(g3, nomi::chkArchivioFoto, QStringLiteral("Archiviazione Fotografica")));
     chkArchivioFoto->setToolTip(QStringLiteral("Solitamente utilizzato per documentare fotograficamente il danno all'apparecchio"));
@@ -107,6 +110,7 @@ SchedaTabIngresso::SchedaTabIngresso(QWidget* padre, const ProfiloScheda& profil
     cmdCodBarreFromImei = riga(fe, QString(), ui::button(ge, QStringLiteral("cmdCodBarreFromImei"), QStringLiteral("Seriale")));
     cmdCodBarreFromImei->setToolTip(QStringLiteral("Genera un nuovo codice a barre"));
     txtTestoLiberoSuEtich = riga(fe, QStringLiteral("Testo Libero o Annotazione"), ui::box(ge, nomi::txtTestoLiberoSuEtich, 30));
+    txtTestoLiberoSuEtich->setToolTip(QStringLiteral("Nelle opzioni del programma è possibile impostare un testo predefinito"));
     chkNoAnteprimaEtichetta =
         riga(fe, QString(), ui::checkBox(ge, QStringLiteral("chkNoAnteprimaEtichetta"), QStringLiteral("Stampa Senza Anteprima")));
     chkNoAnteprimaEtichetta->setChecked(true);

@@ -26,6 +26,8 @@ SchedaTabRicambi::SchedaTabRicambi(QWidget* padre) : QWidget(padre)
     txtListinoPredefinito->setText(QStringLiteral("1"));
     txtTotDoc = riga(t, QStringLiteral("Totale Ivato"), ui::box(this, QStringLiteral("txtTotDoc")));
     txtTotDoc->setReadOnly(true);
+    sfondo(txtTotDoc, Grigio);
+    txtTotDoc->setAlignment(Qt::AlignRight);
     txtTotDoc->setText(QStringLiteral("0"));
     cmdCercaArticoli = riga(t, QString(), ui::button(this, QStringLiteral("cmdCercaArticoli"), QStringLiteral("Cerca Ricambi")));
     cmdEliminaRiga = riga(t, QString(), ui::button(this, QStringLiteral("cmdEliminaRiga"), QStringLiteral("Elimina Riga")));

@@ -18,17 +18,18 @@ SchedaTabRiparazione::SchedaTabRiparazione(QWidget* padre, const ProfiloScheda& 
 {
     auto* t = new QFormLayout(this);
     txtDescrizioneRiparazione =
-        riga(t, QStringLiteral("Descrizione della Riparazione Effettuata"), ui::textArea(this, nomi::txtDescrizioneRiparazione));
+        riga(t, QStringLiteral("Descrizione della Riparazione Effettuata"), lunghezzaMassima(ui::textArea(this, nomi::txtDescrizioneRiparazione), 254));
     cmdCercaLavorazione = riga(t, QString(), ui::button(this, QStringLiteral("cmdCercaLavorazione"), QStringLiteral("...")));
     cmdGestioneLavorazioni = riga(t, QString(), ui::button(this, QStringLiteral("cmdGestioneLavorazioni"), QStringLiteral("+")));
+    cmdGestioneLavorazioni->setToolTip(QStringLiteral("Gestione Archivio Lavorazioni"));
     nota(this, t,
          QStringLiteral("Scrivi il lavoro effettuato oppure seleziona un modello di descrizione da cui partire per successive integrazioni."));
-    txtNonConformita = riga(t, QStringLiteral("Non conformità"), ui::textArea(this, nomi::txtNonConformita));
+    txtNonConformita = riga(t, QStringLiteral("Non conformità"), lunghezzaMassima(ui::textArea(this, nomi::txtNonConformita), 100));
     txtSerialNumber3 = riga(t, QStringLiteral("Nuovo Codice IMEI o Seriale"), ui::box(this, nomi::txtSerialNumber3, 50));
     txtTecnicoCheHaConcluso =
         riga(t, QStringLiteral("Tecnico che ha concluso la riparazione"), ui::box(this, nomi::txtTecnicoCheHaConcluso, 30));
     txtNoteSullaRiparazione = profilo.datiOrdine ? riga(t, QStringLiteral("Annotazioni sulla Riparazione da Effettuare"),
-                                  ui::textArea(this, nomi::txtNoteSullaRiparazione))
+                                  lunghezzaMassima(ui::textArea(this, nomi::txtNoteSullaRiparazione), 1024))
                                                  : nullptr;
     allegato = riga(t, QStringLiteral("File Allegato"), new SlotAllegato(this, 4));
 

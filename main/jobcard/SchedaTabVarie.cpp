@@ -39,10 +39,11 @@ SchedaTabVarie::SchedaTabVarie(QWidget* padre, const ProfiloScheda& profilo) : Q
     QFormLayout* fc = nullptr;
     QGroupBox* gc = cornice(this, t, QStringLiteral("FrameCommittente"), QStringLiteral("Committente"), &fc);
     txtCommittente = riga(fc, QString(), ui::box(gc, nomi::txtCommittente, 30));
-    txtCommittente->setReadOnly(true);
+    bloccata(txtCommittente);
     txtCommittente->setToolTip(QStringLiteral("Persona o ditta che ha portato l'apparecchio"));
     cmdSelezCommittente = riga(fc, QString(), ui::button(gc, QStringLiteral("cmdSelezCommittente"), QStringLiteral("...")));
     cmdGestioneCommittenti = riga(fc, QString(), ui::button(gc, QStringLiteral("cmdGestioneCommittenti"), QStringLiteral("+")));
+    cmdGestioneCommittenti->setToolTip(QStringLiteral("Gestione Archivio Committenti"));
     cmdEmailCommittente = riga(fc, QString(), ui::button(gc, QStringLiteral("cmdEmailCommittente"), QStringLiteral("@")));
     cmdEmailCommittente->hide();
     txtRifDDTUscitaComm = riga(fc, QStringLiteral("Rif. DDT in uscita"), ui::box(gc, nomi::txtRifDDTUscitaComm, 50));
@@ -51,14 +52,17 @@ SchedaTabVarie::SchedaTabVarie(QWidget* padre, const ProfiloScheda& profilo) : Q
     QFormLayout* fa = nullptr;
     QGroupBox* ga = cornice(this, t, QStringLiteral("FrameCentroAssistenza"), QStringLiteral("Centro Assistenza Esterno"), &fa);
     txtID_CentroAss = riga(fa, QString(), ui::box(ga, nomi::txtID_CentroAss, 30));
-    txtID_CentroAss->setReadOnly(true);
+    bloccata(txtID_CentroAss);
     txtID_CentroAss->setToolTip(QStringLiteral("Persona o ditta a cui è stato consegnato l'apparecchio per la riparazione"));
     cmdCercaCentroAssistenza = riga(fa, QString(), ui::button(ga, QStringLiteral("cmdCercaCentroAssistenza"), QStringLiteral("...")));
     cmdGestioneCentriAss = riga(fa, QString(), ui::button(ga, QStringLiteral("cmdGestioneCentriAss"), QStringLiteral("+")));
+    cmdGestioneCentriAss->setToolTip(QStringLiteral("Gestione Archivio PuntiRiparazione"));
     cmdEmailCentroAssistenza = riga(fa, QString(), ui::button(ga, QStringLiteral("cmdEmailCentroAssistenza"), QStringLiteral("@")));
     cmdEmailCentroAssistenza->hide();
     txtRifDDTUscita = riga(fa, QStringLiteral("Rif. DDT in uscita"), ui::box(ga, nomi::txtRifDDTUscita, 50));
     txtRifDDTEntrata = riga(fa, QStringLiteral("Rif. DDT in entrata"), ui::box(ga, nomi::txtRifDDTEntrata, 50));
+    for (QLineEdit* rif : {txtRifDDTUscitaComm, txtRifDDTEntrataComm, txtRifDDTUscita, txtRifDDTEntrata})
+        sfondo(rif, Grigio);
 }
 
 } // namespace fx::jobcard

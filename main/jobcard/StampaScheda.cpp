@@ -166,11 +166,13 @@ std::unique_ptr<joblist::rptEtichetta> preparaEtichetta(const ImpostazioniEtiche
     using namespace fx::report;
     const PaginaEtichetta pagina = paginaEtichetta(imp);
     auto r = std::make_unique<joblist::rptEtichetta>();
-    r->page.orientation = Orientation::Portrait;
+    // "Orizzontale" swaps the sizes and turns the page, so the label is drawn across the
+    // paper's length as on an upright label.
+    r->page.orientation = imp.orientamento == QLatin1String("Orizzontale") ? Orientation::Landscape : Orientation::Portrait;
     r->page.setCustomPaper(pagina.larghezza, pagina.altezza);
     r->page.setMargins(0);
-    r->printWidth = pagina.larghezza;
-    r->detail().height = pagina.altezza;
+    r->printWidth = r->page.orientedWidth();
+    r->detail().height = r->page.orientedHeight();
 
     auto& codice = r->control<Barcode>(QStringLiteral("Barcode1"));
     codice.visible = !testi.codBarre.isEmpty();

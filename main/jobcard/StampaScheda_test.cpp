@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPrinter>
 
 using namespace fx;
@@ -232,8 +233,39 @@ TEST_P(LabelPrint, SeedSettingsGiveThe55By30Label)
         pr.setOutputFileName(pdf);
     });
     stampaEtichetta(db(), testi(QStringLiteral("400638133393")), true);
-    // 1769 x 3119 twips.
-    EXPECT_EQ(report::test::pdfPageSize(pdf), "88 x 156 pts");
+    // A paper of 1769 x 3119 twips, turned.
+    EXPECT_EQ(report::test::pdfPageSize(pdf), "156 x 88 pts");
+}
+
+TEST_P(LabelPrint, LandscapeLabelIsPrintedWhole)
+{
+    database().exec("Update TImpostEtichette Set OrientamentoCarta = 'Orizzontale'");
+    const auto r = preparaEtichetta(leggiImpostazioniEtichetta(db()), testi(QStringLiteral("400638133393")));
+    EXPECT_EQ(r->page.orientation, report::Orientation::Landscape);
+    EXPECT_EQ(r->printWidth, 3119);
+    EXPECT_EQ(r->detail().height, 1769);
+
+    const QString pdf = dir_.filePath(QStringLiteral("orizzontale.pdf"));
+    report::setPrinterHook([&](QPrinter& pr) {
+        pr.setOutputFormat(QPrinter::PdfFormat);
+        pr.setOutputFileName(pdf);
+    });
+    stampaEtichetta(db(), testi(QStringLiteral("400638133393")), true);
+    EXPECT_EQ(report::test::pdfPageCount(pdf), 1);
+    const QString testo = report::test::pdfText(pdf);
+    for (const char* atteso : {"05/03/2024", "N. 42", "Giovanni Battista Alessa", "Lumia 800", "sn: SN123", "Fragile"})
+        EXPECT_TRUE(testo.contains(QString::fromLatin1(atteso))) << atteso << " in " << testo.toStdString();
+
+    const QString immagine = dir_.filePath(QStringLiteral("orizzontale"));
+    int uscita = -1;
+    report::test::run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, immagine},
+        &uscita);
+    ASSERT_EQ(uscita, 0);
+    const QImage pagina(immagine + QStringLiteral(".png"));
+    ASSERT_FALSE(pagina.isNull());
+    EXPECT_GT(pagina.width(), pagina.height());
+    EXPECT_EQ(report::test::decodeBarcodes(pagina), QStringList{"EAN-13:4006381333931"});
 }
 
 TEST_P(LabelPrint, TextsAndBarcodeOfTheLabel)

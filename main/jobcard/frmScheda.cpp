@@ -16,6 +16,7 @@
 #include "platform/types/Error.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 
@@ -384,6 +385,8 @@ void frmScheda::Form_Load()
             connect(c, &QComboBox::activated, this, &frmScheda::SegnaModificato);
     for (QRadioButton* o : findChildren<QRadioButton*>())
         connect(o, &QRadioButton::clicked, this, &frmScheda::SegnaModificato);
+    if (cq_)
+        connect(cq_->FGCQ, &ui::Grid::afterEdit, this, &frmScheda::SegnaModificato);
     dimensiona();
 }
 

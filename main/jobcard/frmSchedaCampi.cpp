@@ -249,7 +249,10 @@ void frmScheda::richiamaTutto(long long id)
     richiamaScheda(*conn_, d, id, imp_, QDate::currentDate(), profilo_);
     blnCaricamento = true;
     mostraDati(d);
+    ingresso_->cboStatoRip->setCurrentIndex(ingresso_->cboStatoRip->count() > 0 ? intStatoPredefinito : -1);
     dati_.righeCQ = d.righeCQ;
+    // The repair date and description changed: the unload document follows at the save.
+    ricambi_.blnRicambiModificati = true;
     intTipoPrecedente_ = ingresso_->cboTipoApparecchio->currentIndex();
     blnCaricamento = false;
     ui::MsgBox(QStringLiteral("Attenzione: modificare opportunamente i campi precompilati."), ui::OkOnly, QStringLiteral("Attenzione"));

@@ -61,24 +61,23 @@ void frmScheda::cmdCodBarreFromImei_Click()
 void frmScheda::txtCodBarreW_Changed()
 {
     QLineEdit* box = ingresso_->txtCodBarre;
-    const QString codice = box->text();
-    if (!codice.isEmpty()) {
-        if (codiceBarreUsato(*conn_, codice, IDScheda)) {
+    if (!box->text().isEmpty()) {
+        if (codiceBarreUsato(*conn_, box->text(), IDScheda)) {
             ui::MsgBox(QStringLiteral("Il codice a barre indicato è già stato inserito. Impossibile inserire lo stesso codice."),
                        ui::Critical, QStringLiteral("Errore"));
             box->setText(codBarreIniziale_);
-            return;
+        } else {
+            ui::setTag(box, QStringLiteral("0"));
         }
-        ui::setTag(box, QStringLiteral("0"));
-        if (codice.size() > 20) {
-            ui::MsgBox(QStringLiteral("Il codice a barre non è esatto"), ui::OkOnly, QStringLiteral("Errore"));
+        // Longer than the column: refused like a duplicate rather than cut when saved.
+        if (box->text().size() > 20) {
+            ui::MsgBox(QStringLiteral("Il codice a barre non è esatto"), ui::Exclamation, QStringLiteral("Errore"));
             box->setText(codBarreIniziale_);
-            return;
+        } else if (codiceBarreErrato(box->text())) {
+            ui::MsgBox(QStringLiteral("Il codice a barre non è esatto"), ui::Exclamation, QStringLiteral("Errore"));
         }
-        if (codiceBarreErrato(codice))
-            ui::MsgBox(QStringLiteral("Il codice a barre non è esatto"), ui::OkOnly, QStringLiteral("Errore"));
     }
-    codBarreIniziale_ = codice;
+    codBarreIniziale_ = box->text();
     SegnaModificato();
 }
 
@@ -96,6 +95,14 @@ void frmScheda::collegaRicambiEAllegati()
         connect(
             ricambiTab_->txtListinoPredefinito, &QLineEdit::editingFinished, this, &frmScheda::txtListinoPredefinito_LostFocus);
     }
+    // The unload document is dated with the repair date and annotated with the repair
+    // description, so a change of either rewrites it at the next save.
+    const auto testataCambiata = [this] {
+        if (!blnCaricamento)
+            ricambi_.blnRicambiModificati = true;
+    };
+    connect(ingresso_->txtDataRiparazione, &QLineEdit::textChanged, this, testataCambiata);
+    connect(riparazione_->txtDescrizioneRiparazione, &QPlainTextEdit::textChanged, this, testataCambiata);
     connect(riparazione_->cmdAggiungiCodiceRicambio, &QPushButton::clicked, this, &frmScheda::cmdAggiungiCodiceRicambio_Click);
     connect(riparazione_->cmdEliminaCodiceRicambio, &QPushButton::clicked, this, &frmScheda::cmdEliminaCodiceRicambio_Click);
     connect(riparazione_->cmdCopyMemoryRicambio, &QPushButton::clicked, this, &frmScheda::cmdCopyMemoryRicambio_Click);

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -154,6 +155,33 @@ TEST_P(JobCardLinesWindow, TypedCodeFillsTheRowAndTheSaveKeepsIt)
     EXPECT_EQ(box(*g2, "txtTotDoc")->text(), "36,60");
     EXPECT_FALSE(g2->ricambi().blnRicambiModificati);
     EXPECT_FALSE(g2->blnModificato);
+}
+
+TEST_P(JobCardLinesWindow, RepairDateAndDescriptionAloneRewriteTheUnloadDocument)
+{
+    auto f = apri(0);
+    digita(*f, 1, ColCodice, "dsp01");
+    box(*f, "txtDataRiparazione")->setText("04/03/2024");
+    bottone(*f, "cmdSalva")->click();
+    const QString documento = "Select %1 From TPezziCarichi Where TipoMov = -1 and ID_Scheda = " + QString::number(f->IDScheda);
+    ASSERT_EQ(db().scalar(documento.arg("DataMovim")).toDateTime().date(), QDate(2024, 3, 4));
+
+    auto g = apri(f->IDScheda);
+    auto* data = box(*g, "txtDataRiparazione");
+    data->setFocus();
+    data->selectAll();
+    QTest::keyClicks(data, "11/03/2024");
+    EXPECT_TRUE(g->ricambi().blnRicambiModificati);
+    bottone(*g, "cmdSalva")->click();
+    EXPECT_TRUE(dialoghi_.requests().empty()) << dialoghi_.messages().front().toStdString();
+    EXPECT_EQ(db().scalar(documento.arg("DataMovim")).toDateTime().date(), QDate(2024, 3, 11));
+
+    auto h = apri(f->IDScheda);
+    EXPECT_FALSE(h->ricambi().blnRicambiModificati); // the load itself changes nothing
+    prova::controllo<QPlainTextEdit>(*h, "txtDescrizioneRiparazione")->setPlainText("Display sostituito");
+    bottone(*h, "cmdSalva")->click();
+    EXPECT_EQ(db().scalar(documento.arg("Annotazione")).toString(), "Display sostituito");
+    EXPECT_EQ(conta("Select Count(*) From TRicambiMovim Where CodiceArticolo = 'DSP01'"), 1);
 }
 
 TEST_P(JobCardLinesWindow, UnknownCodeAsksForTheQuickInsert)

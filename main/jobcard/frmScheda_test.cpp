@@ -15,6 +15,7 @@
 #include "main/frame/Satelliti.h"
 #include "main/frame/frmCliente.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -31,6 +32,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -285,10 +287,90 @@ TEST_P(JobCardWindow, TypedBarcodeOfAnotherCardIsRefusedAndRestored)
     seriale->setText("4006381333932");
     c<QPushButton>(*f, "cmdCodBarreFromImei")->click();
     EXPECT_EQ(dialoghi_.messages().back(), "Il codice a barre non è esatto");
+    EXPECT_EQ(dialoghi_.last().style, ui::Exclamation);
+    EXPECT_EQ(dialoghi_.requests()[0].style, ui::Critical);
     EXPECT_EQ(cod->text(), "4006381333932");
     c<QPushButton>(*f, "cmdGenera")->click();
     EXPECT_EQ(cod->text().left(12), "000000000001");
     EXPECT_EQ(ui::tag(cod), "1");
+}
+
+TEST_P(JobCardWindow, RefusedBarcodeStillMarksTheCardAndChecksTheRestoredCode)
+{
+    database().exec("Insert Into TApparecchi (NumeroScheda, CodiceBarreEtich) Values (1, '4006381333931')");
+    const long long id = inserisci("Insert Into TApparecchi (NumeroScheda, CodiceBarreEtich) Values (2, '4006381333932')");
+    auto f = apri(id);
+    ASSERT_FALSE(f->blnModificato);
+    digitaEEsci(*f, "txtCodBarre", "4006381333931");
+    const auto messaggi = dialoghi_.messages();
+    ASSERT_EQ(messaggi.size(), 2u);
+    EXPECT_EQ(messaggi[0], "Il codice a barre indicato è già stato inserito. Impossibile inserire lo stesso codice.");
+    EXPECT_EQ(messaggi[1], "Il codice a barre non è esatto"); // the restored code is checked too
+    EXPECT_EQ(dialoghi_.requests()[1].style, ui::Exclamation);
+    EXPECT_EQ(testo(*f, "txtCodBarre"), "4006381333932");
+    EXPECT_TRUE(f->blnModificato);
+}
+
+TEST_P(JobCardWindow, MultiLineBoxesKeepTheirLengths)
+{
+    auto f = apri(0);
+    const struct {
+        const char* box;
+        int massimo;
+    } casi[] = {{"txtAccessoriConsegnati", 254}, {"txtStatoGenerale", 254}, {"txtDifettoSegnalato", 254},
+                {"txtRiparazioneRichiesta", 254}, {"txtDescrizioneRiparazione", 254}, {"txtSost_StatoGenerale", 254},
+                {"txtNonConformita", 100}, {"txtNoteSullaRiparazione", 1024}, {"txtComunicazioni", 250}};
+    for (const auto& caso : casi) {
+        auto* box = c<QPlainTextEdit>(*f, caso.box);
+        // Pasted between two words: the pasted text is cut, what stood around it stays.
+        box->setPlainText("inizio fine");
+        QTextCursor cursore = box->textCursor();
+        cursore.setPosition(7);
+        box->setTextCursor(cursore);
+        box->insertPlainText(QString(caso.massimo, QLatin1Char('x')));
+        const QString incollato = box->toPlainText();
+        EXPECT_EQ(incollato.size(), caso.massimo) << caso.box;
+        EXPECT_TRUE(incollato.startsWith("inizio x")) << caso.box;
+        EXPECT_TRUE(incollato.endsWith("xfine")) << caso.box;
+        // Typed past the limit: nothing more goes in.
+        box->moveCursor(QTextCursor::End);
+        box->setFocus();
+        QTest::keyClicks(box, "yz");
+        EXPECT_EQ(box->toPlainText(), incollato) << caso.box;
+        // Set by the program: cut at the end.
+        box->setPlainText(QString(caso.massimo, QLatin1Char('a')) + "bcd");
+        EXPECT_EQ(box->toPlainText(), QString(caso.massimo, QLatin1Char('a'))) << caso.box;
+    }
+    c<QPushButton>(*f, "cmdSalva")->click();
+    EXPECT_TRUE(dialoghi_.requests().empty());
+    EXPECT_EQ(conta("Select Count(*) From TApparecchi Where DifettoSegnalato = '" + QString(254, QLatin1Char('a')) + "'"), 1);
+}
+
+TEST_P(JobCardWindow, LockedLookupsTipsAndGreyBoxes)
+{
+    auto f = apri(0);
+    for (const char* nome : {"txtUbicazione", "txtCommittente", "txtID_CentroAss"}) {
+        auto* box = c<QLineEdit>(*f, nome);
+        EXPECT_TRUE(box->isReadOnly()) << nome;
+        EXPECT_EQ(box->focusPolicy(), Qt::ClickFocus) << nome; // clicked into for its keys, never reached by Tab
+    }
+    for (const char* nome : {"txtRifDDTEntrata", "txtRifDDTUscita", "txtRifDDTEntrataComm", "txtRifDDTUscitaComm", "txtTotDoc"})
+        EXPECT_EQ(c<QLineEdit>(*f, nome)->palette().color(QPalette::Base), QColor(224, 224, 224)) << nome;
+    EXPECT_TRUE(c<QLineEdit>(*f, "txtTotDoc")->alignment() & Qt::AlignRight);
+    const struct {
+        const char* controllo;
+        const char* suggerimento;
+    } suggerimenti[] = {
+        {"txtGruppo", "Lettera, sigla o codice per contrassegnare ed evidenziare quest'apparecchiatura differenziandole dalle altre."},
+        {"txtTestoLiberoSuEtich", "Nelle opzioni del programma è possibile impostare un testo predefinito"},
+        {"cmdGestioneClienti", "Gestione archivio clienti"},
+        {"cmdGestioneCommittenti", "Gestione Archivio Committenti"},
+        {"cmdGestioneCentriAss", "Gestione Archivio PuntiRiparazione"},
+        {"cmdGestioneUbicazioni", "Gestione Archivio Ubicazioni"},
+        {"cmdGestioneLavorazioni", "Gestione Archivio Lavorazioni"},
+    };
+    for (const auto& s : suggerimenti)
+        EXPECT_EQ(c<QWidget>(*f, s.controllo)->toolTip(), QString::fromUtf8(s.suggerimento)) << s.controllo;
 }
 
 TEST_P(JobCardWindow, UpperCaseOperatorsForEveryOperator)
@@ -356,6 +438,78 @@ TEST_P(JobCardWindow, QualityControlSwitchShowsAndFillsTheGrid)
     attiva->click();
     EXPECT_TRUE(cq->isHidden());
     EXPECT_EQ(cq->rows(), righe); // only hidden
+}
+
+TEST_P(JobCardWindow, QualityResultsTickedByMouseAndKeyboardAreSavedAndReadBack)
+{
+    database().exec("Delete From TTestCQ");
+    const long long cellulare = conta("Select Codice From TTipiApparecchi Where TipoApparecchio = 'Cellulare'");
+    for (const char* test : {"Audio", "Video", "Wi-Fi"})
+        database().exec(
+            QStringLiteral("Insert Into TTestCQ (Cod_TipoApparecchio, DescrizioneTest, Attivo) Values (%1, '%2', True)")
+                .arg(cellulare)
+                .arg(QString::fromLatin1(test)));
+    auto f = apri(0);
+    c<QTabWidget>(*f, "SSTab1")->setCurrentIndex(7);
+    c<QCheckBox>(*f, "chkAttivaCQ")->click();
+    auto* cq = c<ui::Grid>(*f, "FGCQ");
+    ASSERT_EQ(cq->rows(), 4);
+    EXPECT_EQ(cq->textMatrix(0, 2), "Test Effettuato");
+    EXPECT_EQ(cq->textMatrix(0, 3), "Esito");
+    EXPECT_EQ(cq->colWidth(0), 100);
+    EXPECT_EQ(cq->colWidth(1), 0);
+    EXPECT_TRUE(cq->isColumnHidden(0)); // the test's ID
+    EXPECT_NEAR(cq->colWidth(2), cq->gridWidthTwips() * 0.7, 1);
+    EXPECT_EQ(cq->colDataType(3), ui::Grid::ColumnType::Boolean);
+    QCoreApplication::processEvents();
+
+    const auto cella = [cq](int riga, int col) { return cq->visualRect(cq->model()->index(riga - 1, col - 1)).center(); };
+    const auto premi = [cq](int riga, int col, Qt::Key tasto) {
+        cq->setFocus();
+        cq->setCurrentIndex(cq->model()->index(riga - 1, col - 1));
+        QTest::keyClick(cq, tasto);
+    };
+    // Saved once with every result clear, so that the ticks below are the only change.
+    c<QPushButton>(*f, "cmdSalva")->click();
+    ASSERT_NE(f->IDScheda, 0);
+    ASSERT_FALSE(f->blnModificato);
+    QTest::mouseClick(cq->viewport(), Qt::LeftButton, {}, cella(1, 3)); // Audio ticked by the mouse
+    EXPECT_EQ(cq->textMatrix(1, 3), "-1");
+    EXPECT_TRUE(f->blnModificato);
+    premi(2, 3, Qt::Key_Space); // Video ticked by the keyboard
+    EXPECT_EQ(cq->textMatrix(2, 3), "-1");
+    QTest::mouseClick(cq->viewport(), Qt::LeftButton, {}, cella(3, 3));
+    premi(3, 3, Qt::Key_Space); // Wi-Fi ticked, then unticked
+    EXPECT_EQ(cq->textMatrix(3, 3), "0");
+
+    // Nothing but the result can be changed.
+    const QString descrizione = cq->textMatrix(1, 2);
+    premi(1, 2, Qt::Key_F2);
+    premi(1, 2, Qt::Key_X);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::mouseDClick(cq->viewport(), Qt::LeftButton, {}, cella(1, 2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    premi(1, 2, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cq->textMatrix(1, 2), descrizione);
+    EXPECT_EQ(cq->textMatrix(1, 3), "-1");
+    const QString idAudio = cq->textMatrix(1, 1);
+
+    c<QPushButton>(*f, "cmdSalva")->click();
+    EXPECT_TRUE(dialoghi_.requests().empty());
+    const QString numero = testo(*f, "txtNumScheda");
+    EXPECT_EQ(conta("Select Count(*) From TTestCQSchede Where NumScheda = " + numero), 3);
+    EXPECT_EQ(conta("Select Count(*) From TTestCQSchede Where Esito = True and NumScheda = " + numero), 2);
+    EXPECT_EQ(conta("Select Count(*) From TTestCQSchede Where Esito = True and ID_TestCQ = " + idAudio), 1);
+
+    auto g = apri(f->IDScheda);
+    auto* letta = c<ui::Grid>(*g, "FGCQ");
+    ASSERT_EQ(letta->rows(), 4);
+    std::map<QString, QString> esiti;
+    for (int r = 1; r < letta->rows(); ++r) esiti[letta->textMatrix(r, 2)] = letta->textMatrix(r, 3);
+    EXPECT_EQ(esiti, (std::map<QString, QString>{{"Audio", "-1"}, {"Video", "-1"}, {"Wi-Fi", "0"}}));
+    EXPECT_EQ(letta->colWidth(1), 0);
+    EXPECT_FALSE(g->blnModificato);
 }
 
 TEST_P(JobCardWindow, InvoicedCardCanBeSentToInvoicingAgain)
