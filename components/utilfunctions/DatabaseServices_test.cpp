@@ -188,11 +188,20 @@ TEST_F(ServiziDatabase, ADumpIsWrittenAndRestores)
     }
     QTemporaryDir folder;
     ASSERT_TRUE(installation());
+    // A temporary folder of this test alone: other tests write option files of their own.
+    QTemporaryDir temporanei;
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporanei.path()));
     util->CopiaDataBaseDaHost2(name, QStringLiteral("localhost"), folder.path(), QStringLiteral("/nessuna"));
+    const QStringList opzioni = QDir(temporanei.path()).entryList({QStringLiteral("fixora-dump-*.cnf")}, QDir::Files);
+    if (tmpdir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     const QStringList files = QDir(folder.path()).entryList({name + QStringLiteral("_*.Backup")}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
-    EXPECT_TRUE(QDir::temp().entryList({QStringLiteral("fixora-dump-*.cnf")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(opzioni.isEmpty()) << opzioni.join(u' ').toStdString();
 
     drop(name);
     QProcess restore;
