@@ -165,7 +165,8 @@ QString serialeGenerato(long long numeroScheda)
 
 // The principal, the customer, the brand, the device type and the card of one order, in
 // one write transaction; the card number taken under the job cards' counter lock.
-void scriviOrdine(db::Connection& conn, const OrdineWeb& o, Elenchi& elenchi, long long statoPredefinito, bool soloImei)
+void scriviOrdine(db::Connection& conn, const OrdineWeb& o, Elenchi& elenchi, long long statoPredefinito, bool soloImei,
+    const os::SecretStore& segreti)
 {
     Elenchi dopo;
     conn.writeTransaction([&] {
@@ -188,15 +189,20 @@ void scriviOrdine(db::Connection& conn, const OrdineWeb& o, Elenchi& elenchi, lo
         const auto t = [](const char* c, const QString& v) {
             return std::pair{QString::fromLatin1(c), Value(per("TApparecchi", c, v))};
         };
+        // The device's PIN and unlock code are stored sealed, as the job card stores them.
+        const auto sigillato = [&](const char* c, const QString& v) {
+            const QString codice = per("TApparecchi", c, v);
+            return std::pair{QString::fromLatin1(c), Value(codice.isEmpty() ? codice : segreti.seal(codice))};
+        };
         const QString seriale = soloImei && !shared::ImeiValido(o.imei) ? serialeGenerato(numero) : o.imei;
         Colonne colonne = {{QStringLiteral("TipoDocAcquisto"), Value(QStringLiteral("S"))},
             {QStringLiteral("NumeroDocAcquisto"), Value(QStringLiteral("0"))}, {QStringLiteral("DataDocAcquisto"), Value::null()},
             {QStringLiteral("DataOrdine"), Value(dataOrdine)}, {QStringLiteral("NumOrdine"), Value(numOrd)},
             {QStringLiteral("Cod_TipoApparecchio"), Value(codTipo)}, {QStringLiteral("Cod_Marca"), Value(codMarca)},
             {QStringLiteral("Cod_Committente"), Value(codCommittente)}, {QStringLiteral("ID_Cliente"), Value(idCliente)},
-            t("Modello", o.modello), t("SerialNumber", seriale), t("CodicePIN", o.pin), t("CodiceSblocco", o.sblocco),
-            t("AccessoriConsegnati", o.accessori), t("StatoGenerale", o.statoGenerale), t("DifettoSegnalato", o.difetto),
-            t("RiparazioneRichiesta", o.riparazione),
+            t("Modello", o.modello), t("SerialNumber", seriale), sigillato("CodicePIN", o.pin),
+            sigillato("CodiceSblocco", o.sblocco), t("AccessoriConsegnati", o.accessori), t("StatoGenerale", o.statoGenerale),
+            t("DifettoSegnalato", o.difetto), t("RiparazioneRichiesta", o.riparazione),
             {QStringLiteral("CostoPreventivo"), Value(Currency::parse(o.importo.trimmed()).value_or(Currency()))}};
         if (nuova) {
             // The repair's own progress is set only on a new card: an order sent again
@@ -337,7 +343,7 @@ QString OrdiniWeb::ImportaOrdiniWeb(db::Connection& conn)
                 QStringLiteral("L'ordine ") + o.numOrd + QStringLiteral(" non ha un codice fiscale ne' una partita iva"));
             continue;
         }
-        scriviOrdine(conn, o, elenchi, stato, soloImei);
+        scriviOrdine(conn, o, elenchi, stato, soloImei, segreti_);
         confermati += QLatin1Char(',') + o.numOrd;
         ++elaborati;
     }

@@ -175,7 +175,8 @@ TEST_P(Ordini, TheDownloadSendsTheOpenedPasswordAndAnOrderBecomesACard)
     EXPECT_EQ(s[0][13].toString(), QStringLiteral("S"));
     EXPECT_EQ(s[0][14].toString(), QStringLiteral("0"));
     EXPECT_EQ(s[0][15].toString(), QString());
-    EXPECT_EQ(s[0][16].toString(), QStringLiteral("1234"));
+    EXPECT_TRUE(os::SecretStore::isSealed(s[0][16].toString())); // the PIN is stored sealed
+    EXPECT_EQ(segreti.open(s[0][16].toString()), QStringLiteral("1234"));
     EXPECT_EQ(s[0][17].toString(), QStringLiteral("Display"));
 }
 

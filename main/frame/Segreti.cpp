@@ -34,6 +34,10 @@ const Segreto Segreti[] = {
         "Update TImpostEmail Set ServerSMTPPassword = ? Where ID = ? And ServerSMTPPassword = ?", Forma::Sigillo},
     {"TConfig", "Select ID, ValoreSetting From TConfig Where NomeSetting In ('PasswordScripts', 'PSWSKey')",
         "Update TConfig Set ValoreSetting = ? Where ID = ? And ValoreSetting = ?", Forma::Sigillo},
+    {"TApparecchi", "Select ID, CodicePIN From TApparecchi Where CodicePIN <> ''",
+        "Update TApparecchi Set CodicePIN = ? Where ID = ? And CodicePIN = ?", Forma::Sigillo},
+    {"TApparecchi", "Select ID, CodiceSblocco From TApparecchi Where CodiceSblocco <> ''",
+        "Update TApparecchi Set CodiceSblocco = ? Where ID = ? And CodiceSblocco = ?", Forma::Sigillo},
 };
 
 struct DaRiscrivere {

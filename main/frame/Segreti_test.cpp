@@ -46,8 +46,10 @@ TEST_P(SegretiTest, ClearSecretsOfAnOlderDatabaseAreProtected)
     db().execute(QStringLiteral("Update TConfig Set ValoreSetting = 'script-pw' Where NomeSetting = 'PasswordScripts'"));
     db().execute(QStringLiteral("Update TConfig Set ValoreSetting = 'ABC123' Where NomeSetting = 'PSWSKey'"));
     db().execute(QStringLiteral("Update TConfig Set ValoreSetting = 'https://' Where NomeSetting = 'ScriptDownloadOrdini'"));
+    db().execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, CodicePIN, CodiceSblocco) Values (1, '1234', 'L')"));
+    db().execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, CodicePIN, CodiceSblocco) Values (2, '', Null)"));
 
-    EXPECT_EQ(proteggi(), 8);
+    EXPECT_EQ(proteggi(), 10);
     for (const char* sql : {"Select PwdOperatore From TOperatori Where Codice = 1",
              "Select PwdOperatore From TOperatori Where Codice = 2", "Select PasswordProtezione From TImpostazioni"})
         EXPECT_TRUE(isPasswordHash(valore(QString::fromLatin1(sql)))) << sql;
@@ -66,6 +68,8 @@ TEST_P(SegretiTest, ClearSecretsOfAnOlderDatabaseAreProtected)
         {"Select ServerSMTPPassword From TImpostEmail", "smtp|pw"},
         {"Select ValoreSetting From TConfig Where NomeSetting = 'PasswordScripts'", "script-pw"},
         {"Select ValoreSetting From TConfig Where NomeSetting = 'PSWSKey'", "ABC123"},
+        {"Select CodicePIN From TApparecchi Where NumeroScheda = 1", "1234"},
+        {"Select CodiceSblocco From TApparecchi Where NumeroScheda = 1", "L"},
     };
     for (const auto& k : sigillati) {
         const QString memorizzato = valore(QString::fromLatin1(k.sql));

@@ -69,15 +69,20 @@ QString copiaAllegato(
     const QDir cartella(cartellaAllegati(cartellaProgramma));
     if (nome == scelto.fileName() && scelto.absoluteDir().canonicalPath() == cartella.canonicalPath())
         return nome;
-    if (!cartella.exists() && !QDir().mkpath(cartella.path()))
+    // The customers' files are for the shop's own account only.
+    if (!cartella.exists()
+        && (!QDir().mkpath(cartella.path())
+            || !QFile::setPermissions(cartella.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)))
         erroreAccesso();
     for (int n = 0; n < 10000; ++n) {
         const QString destinazione = candidato(nome, idScheda, n, regola);
         const QString percorso = cartella.filePath(destinazione);
         if (QFileInfo::exists(percorso))
             continue;
-        if (QFile::copy(scelto.absoluteFilePath(), percorso))
+        if (QFile::copy(scelto.absoluteFilePath(), percorso)) {
+            QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             return destinazione;
+        }
         // Another workstation may have taken the name meanwhile; any other failure is final.
         if (!QFileInfo::exists(percorso))
             erroreAccesso();
@@ -93,8 +98,8 @@ bool eliminaAllegato(db::Connection& conn, const QString& cartellaProgramma, lon
     const bool presente = percorso && QFileInfo::exists(*percorso);
     const bool condiviso = presente
         && !conn.openRecordset(QStringLiteral("Select ID From TAllegati Where FileAllegato = '") + sqltext::quoteFilter(nome)
-                               + QStringLiteral("' and Not (ID_Scheda = ") + QString::number(idScheda)
-                               + QStringLiteral(" and NumAllegato = ") + QString::number(slot) + QLatin1Char(')'))
+                    + QStringLiteral("' and Not (ID_Scheda = ") + QString::number(idScheda)
+                    + QStringLiteral(" and NumAllegato = ") + QString::number(slot) + QLatin1Char(')'))
                 ->eof();
     // The row goes first: a file left behind is harmless, a row naming a removed file is not.
     conn.execute(QStringLiteral("Delete From TAllegati") + riga);

@@ -5,11 +5,12 @@
 
 #include "main/jobcard/ControlloQualita.h"
 
+#include "platform/os/SecretStore.h"
 #include "platform/types/ComError.h"
 #include "platform/types/Error.h"
 #include "platform/types/ItalianFormat.h"
-#include "shared/LogComandi.h"
 #include "platform/types/SqlText.h"
+#include "shared/LogComandi.h"
 #include "shared/SqlLiterals.h"
 
 #include <QStringList>
@@ -32,7 +33,10 @@ ColonnaScheda soloCompleta(const char* colonna, QLatin1StringView controllo, Con
     return {QString::fromLatin1(colonna), QString(controllo), S::Testo, c, false};
 }
 
-QString num(long long n) { return QString::number(n); }
+QString num(long long n)
+{
+    return QString::number(n);
+}
 
 [[noreturn]] void tipoNonCorrispondente()
 {
@@ -59,6 +63,25 @@ bool segreta(const QString& colonna)
 bool comeDigitato(const QString& colonna)
 {
     return colonna == QLatin1String("CodicePIN") || colonna == QLatin1String("CodiceSblocco");
+}
+
+// The device's PIN and unlock code are stored sealed with the installation key. A clear value
+// of an earlier version reads as it is and is sealed at the next save; a value that does not
+// open with this key is kept in its stored form.
+QString apriCodice(const QString& memorizzato)
+{
+    try {
+        return os::SecretStore::forInstallation().open(memorizzato);
+    } catch (const Error&) {
+        return memorizzato;
+    }
+}
+
+QString sigillaCodice(const QString& codice)
+{
+    if (codice.isEmpty() || os::SecretStore::isSealed(codice))
+        return codice;
+    return os::SecretStore::forInstallation().seal(codice);
 }
 
 QString mostra(const Value& v, Conversione c)
@@ -94,18 +117,20 @@ void caricaTestCQ(db::Connection& conn, DatiScheda& d)
 {
     d.righeCQ.clear();
     if (d.spuntato(QString(nomi::chkAttivaCQ)))
-        d.righeCQ = CaricaTestCQ(conn, true, intero(d.testo(QString(nomi::txtNumScheda))),
-                                 intero(d.tagDi(QString(nomi::cboTipoApparecchio))));
+        d.righeCQ = CaricaTestCQ(
+            conn, true, intero(d.testo(QString(nomi::txtNumScheda))), intero(d.tagDi(QString(nomi::cboTipoApparecchio))));
 }
 
 } // namespace
 
 void caricaCliente(db::Connection& conn, DatiScheda& d)
 {
-    static const std::pair<QLatin1StringView, const char*> campi[] = {{nomi::txtCliente_NomeCognome, "NomeCognome"}, {nomi::txtCliente_Indirizzo, "Indirizzo"},
-                                           {nomi::txtCliente_Citta, "Citta"}, {nomi::txtCliente_NumeroTelefono, "NumeroTelefono"},
-                                           {nomi::txtCliente_TelFisso, "TelFisso"}, {nomi::txtCliente_Email, "Email"}};
-    auto rs = conn.openRecordset(QStringLiteral("Select * From TClienti Where ID = ") + num(intero(d.tagDi(QString(nomi::txtCliente_NomeCognome)))));
+    static const std::pair<QLatin1StringView, const char*> campi[]
+        = {{nomi::txtCliente_NomeCognome, "NomeCognome"}, {nomi::txtCliente_Indirizzo, "Indirizzo"},
+            {nomi::txtCliente_Citta, "Citta"}, {nomi::txtCliente_NumeroTelefono, "NumeroTelefono"},
+            {nomi::txtCliente_TelFisso, "TelFisso"}, {nomi::txtCliente_Email, "Email"}};
+    auto rs = conn.openRecordset(
+        QStringLiteral("Select * From TClienti Where ID = ") + num(intero(d.tagDi(QString(nomi::txtCliente_NomeCognome)))));
     for (const auto& c : campi)
         d.testi[QString(c.first)] = rs->eof() ? QString() : italian::text(rs->value(QString::fromLatin1(c.second)));
 }
@@ -224,8 +249,9 @@ DatiScheda nuovaScheda(
     db::Connection& conn, const ImpostazioniScheda& imp, const QString& operatore, QDate oggi, const ProfiloScheda& profilo)
 {
     DatiScheda d;
-    for (QLatin1StringView box : {nomi::txtCliente_NomeCognome, nomi::txtUbicazione, nomi::txtCommittente, nomi::txtID_CentroAss, nomi::txtRifDDTEntrata,
-                            nomi::txtRifDDTUscita, nomi::txtRifDDTEntrataComm, nomi::txtRifDDTUscitaComm, nomi::txtCodBarre, nomi::cboMarca})
+    for (QLatin1StringView box :
+        {nomi::txtCliente_NomeCognome, nomi::txtUbicazione, nomi::txtCommittente, nomi::txtID_CentroAss, nomi::txtRifDDTEntrata,
+            nomi::txtRifDDTUscita, nomi::txtRifDDTEntrataComm, nomi::txtRifDDTUscitaComm, nomi::txtCodBarre, nomi::cboMarca})
         d.tag[QString(box)] = QStringLiteral("0");
     // Every column has its control's value from the start: empty text, "0" for flags and keys.
     for (const ColonnaScheda& c : colonne()) {
@@ -236,7 +262,8 @@ DatiScheda nuovaScheda(
         else
             d.testi[c.controllo] = c.conversione == C::Flag ? QStringLiteral("0") : QString();
     }
-    for (QLatin1StringView box : {nomi::txtCostoSubito, nomi::txtCostoAddebitato, nomi::txtCostoPreventivo, nomi::txtAccontoRiparazione})
+    for (QLatin1StringView box :
+        {nomi::txtCostoSubito, nomi::txtCostoAddebitato, nomi::txtCostoPreventivo, nomi::txtAccontoRiparazione})
         d.testi[QString(box)] = QStringLiteral("0,00");
     d.testi[QString(nomi::txtNumeroDocumento)] = QStringLiteral("0");
     if (profilo.datiOrdine)
@@ -274,15 +301,19 @@ DatiScheda caricaScheda(db::Connection& conn, long long id, const ImpostazioniSc
     DatiScheda d = nuovaScheda(conn, imp, operatore, oggi, profilo);
     d.testi[QString(nomi::txtDataPrevRip)] = QString();
     d.idScheda = id;
-    auto rs = conn.openRecordset(QStringLiteral("Select TApparecchi.*, TCentriAss.RagioneSociale as RagSocCentroAss "
-                                                "From TApparecchi Left Join TCentriAss ON TApparecchi.ID_CentroAss = TCentriAss.ID "
-                                                "Where TApparecchi.ID = ") + num(id));
+    auto rs
+        = conn.openRecordset(QStringLiteral("Select TApparecchi.*, TCentriAss.RagioneSociale as RagSocCentroAss "
+                                            "From TApparecchi Left Join TCentriAss ON TApparecchi.ID_CentroAss = TCentriAss.ID "
+                                            "Where TApparecchi.ID = ")
+            + num(id));
     if (rs->eof())
         throw db::DbError(db::DbError::NoCurrentRecord, QStringLiteral("Nessun record corrente."));
     for (const ColonnaScheda& c : colonne()) {
         if (!c.in(profilo.colonne))
             continue;
-        const QString testo = mostra(rs->value(c.colonna), c.conversione);
+        QString testo = mostra(rs->value(c.colonna), c.conversione);
+        if (comeDigitato(c.colonna))
+            testo = apriCodice(testo);
         (c.sorgente == S::Tag ? d.tag : d.testi)[c.controllo] = testo;
     }
     d.tag[QString(nomi::txtNumScheda)] = d.testo(QString(nomi::txtNumScheda));
@@ -294,7 +325,8 @@ DatiScheda caricaScheda(db::Connection& conn, long long id, const ImpostazioniSc
     d.tag[QString(nomi::txtCodBarre)] = QStringLiteral("0");
     rs.reset();
 
-    for (QLatin1StringView box : {nomi::txtRifDDTEntrata, nomi::txtRifDDTUscita, nomi::txtRifDDTEntrataComm, nomi::txtRifDDTUscitaComm}) {
+    for (QLatin1StringView box :
+        {nomi::txtRifDDTEntrata, nomi::txtRifDDTUscita, nomi::txtRifDDTEntrataComm, nomi::txtRifDDTUscitaComm}) {
         const QString b = QString(box);
         const long long doc = intero(d.tagDi(b));
         if (doc != 0)
@@ -318,9 +350,8 @@ DatiScheda caricaScheda(db::Connection& conn, long long id, const ImpostazioniSc
     }
     // In the order they were written, which is the list's order at the last save.
     auto ric = conn.openRecordset(QStringLiteral("Select CodiceRicambio From TRicambiScheda Where ID_Scheda = ") + num(id)
-                                  + QStringLiteral(" Order By ID"));
-    for (; !ric->eof(); ric->moveNext())
-        d.codiciRicambi.push_back(italian::text(ric->value(0)));
+        + QStringLiteral(" Order By ID"));
+    for (; !ric->eof(); ric->moveNext()) d.codiciRicambi.push_back(italian::text(ric->value(0)));
     if (profilo.controlloQualita)
         caricaTestCQ(conn, d);
     return d;
@@ -353,7 +384,7 @@ void preventivoCambiato(DatiScheda& d, QDate oggi)
 bool codiceBarreUsato(db::Connection& conn, const QString& codice, long long idScheda)
 {
     return !conn.openRecordset(QStringLiteral("Select ID From TApparecchi Where CodiceBarreEtich = '")
-                               + sqltext::quoteFilter(codice) + QStringLiteral("' and ID <> ") + num(idScheda))
+                    + sqltext::quoteFilter(codice) + QStringLiteral("' and ID <> ") + num(idScheda))
                 ->eof();
 }
 
@@ -399,25 +430,23 @@ std::vector<SchedaTrovata> schedeStessoSeriale(db::Connection& conn, const QStri
     const QString s = sqltext::quoteFilter(seriale);
     const QString colonna = quale == Seriale::Primo ? QStringLiteral("SerialNumber") : QStringLiteral("SerialNumber2");
     auto rs = conn.openRecordset(QStringLiteral("Select ID, NumeroScheda From TApparecchi Where ID <> ") + num(idScheda)
-                                 + QStringLiteral(" and (") + colonna + QStringLiteral(" = '") + s
-                                 + QStringLiteral("' or SerialNumber3 = '") + s + QStringLiteral("') Order By ID"));
-    for (; !rs->eof(); rs->moveNext())
-        trovate.push_back({rs->value(0).toInt(), rs->value(1).toInt()});
+        + QStringLiteral(" and (") + colonna + QStringLiteral(" = '") + s + QStringLiteral("' or SerialNumber3 = '") + s
+        + QStringLiteral("') Order By ID"));
+    for (; !rs->eof(); rs->moveNext()) trovate.push_back({rs->value(0).toInt(), rs->value(1).toInt()});
     return trovate;
 }
 
 QString elencoSchede(const std::vector<SchedaTrovata>& schede)
 {
     QStringList numeri;
-    for (const SchedaTrovata& s : schede)
-        numeri << num(s.numero);
+    for (const SchedaTrovata& s : schede) numeri << num(s.numero);
     return QStringLiteral("Il seriale è già presente nelle schede  ") + numeri.join(QStringLiteral(", "));
 }
 
 bool numeroUsato(db::Connection& conn, long long numero, long long idScheda)
 {
     return !conn.openRecordset(QStringLiteral("Select ID From TApparecchi Where ID <> ") + num(idScheda)
-                               + QStringLiteral(" and NumeroScheda = ") + num(numero))
+                    + QStringLiteral(" and NumeroScheda = ") + num(numero))
                 ->eof();
 }
 
@@ -471,7 +500,10 @@ QString SalvataggioScheda::istruzione(const DatiScheda& d, bool statoCambiato, Q
         QString valore;
         switch (c.conversione) {
         case C::Testo:
-            valore = QLatin1Char('\'') + sqltext::quoteFilter(sorgente) + QLatin1Char('\'');
+            valore = sqltext::quoteFilter(sorgente);
+            if (comeDigitato(c.colonna) && !mascherata)
+                valore = sigillaCodice(valore);
+            valore = QLatin1Char('\'') + valore + QLatin1Char('\'');
             break;
         case C::Data: {
             const auto data = italian::parseDate(sorgente);
@@ -525,16 +557,18 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
                 d.testi[numBox] = n;
                 d.tag[numBox] = n;
                 passo(Passo::Riga);
-                d.idScheda = conn_.insertGetId(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (") + n + QLatin1Char(')'));
+                d.idScheda
+                    = conn_.insertGetId(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (") + n + QLatin1Char(')'));
             } else {
                 const long long nuovo = intero(d.testo(numBox));
                 const long long vecchio = intero(d.tagDi(numBox));
                 if (nuovo != vecchio) {
                     passo(Passo::Rinumero);
                     if (numeroUsato(conn_, nuovo, d.idScheda))
-                        throw db::DbError(db::DbError::Constraint, QStringLiteral("Esiste già una scheda con il numero inserito"));
+                        throw db::DbError(
+                            db::DbError::Constraint, QStringLiteral("Esiste già una scheda con il numero inserito"));
                     conn_.execute(QStringLiteral("Update TTestCQSchede Set NumScheda = ") + num(nuovo)
-                                  + QStringLiteral(" Where NumScheda = ") + num(vecchio));
+                        + QStringLiteral(" Where NumScheda = ") + num(vecchio));
                     d.tag[numBox] = num(nuovo);
                 }
             }
@@ -553,11 +587,12 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
             for (std::size_t i = 0; i < d.allegati.size(); ++i) {
                 if (d.allegati[i].isEmpty())
                     continue;
-                const QString dove = QStringLiteral(" Where ID_Scheda = ") + num(d.idScheda) + QStringLiteral(" and NumAllegato = ") + num(long(i));
+                const QString dove = QStringLiteral(" Where ID_Scheda = ") + num(d.idScheda)
+                    + QStringLiteral(" and NumAllegato = ") + num(long(i));
                 const QString file = QLatin1Char('\'') + sqltext::quoteFilter(d.allegati[i]) + QLatin1Char('\'');
                 if (conn_.execute(QStringLiteral("Update TAllegati Set FileAllegato = ") + file + dove) == 0)
                     conn_.execute(QStringLiteral("Insert Into TAllegati (ID_Scheda, NumAllegato, FileAllegato) Values (")
-                                  + num(d.idScheda) + QStringLiteral(", ") + num(long(i)) + QStringLiteral(", ") + file + QLatin1Char(')'));
+                        + num(d.idScheda) + QStringLiteral(", ") + num(long(i)) + QStringLiteral(", ") + file + QLatin1Char(')'));
             }
 
             if (profilo_.codiciRicambi) {
@@ -585,12 +620,14 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
             if (!codice.isEmpty()) {
                 if (codiceBarreUsato(conn_, codice, d.idScheda))
                     throw db::DbError(db::DbError::Constraint,
-                                      QStringLiteral("Il codice a barre indicato è già stato inserito. Impossibile inserire lo stesso codice."));
+                        QStringLiteral(
+                            "Il codice a barre indicato è già stato inserito. Impossibile inserire lo stesso codice."));
                 bool ok = false;
                 const long long contatore = d.tagDi(QString(nomi::txtCodBarre)).toLongLong(&ok);
                 if (ok && contatore > 0)
                     conn_.execute(QStringLiteral("Update TImpostEtichette Set ContatoreBarCode = ") + num(contatore)
-                                  + QStringLiteral(" Where ContatoreBarCode < ") + num(contatore) + QStringLiteral(" Or ContatoreBarCode Is Null"));
+                        + QStringLiteral(" Where ContatoreBarCode < ") + num(contatore)
+                        + QStringLiteral(" Or ContatoreBarCode Is Null"));
             }
             passo(Passo::Commit);
         });

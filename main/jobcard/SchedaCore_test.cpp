@@ -1,13 +1,16 @@
+#include "main/jobcard/Allegati.h"
 #include "main/jobcard/SchedaCore.h"
+#include "platform/os/SecretStore.h"
 #include "platform/types/ItalianRules.h"
 
-#include "shared/LogComandi.h"
 #include "main/frame/schema/Schema.h"
 #include "main/frame/schema/SchemaDiProva.h"
+#include "shared/LogComandi.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSet>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -108,8 +111,7 @@ TEST_P(JobCardCore, EveryColumnRoundTripsAndApostrophesBecomeBackquotes)
     db().execute("Insert Into TUbicazioni (Codice, Ubicazione) Values (153, 'Scaffale')");
     DatiScheda d = nuova();
     int i = 0;
-    for (const ColonnaScheda& c : colonne())
-        (c.sorgente == Sorgente::Tag ? d.tag : d.testi)[c.controllo] = valoreDiProva(c, i++);
+    for (const ColonnaScheda& c : colonne()) (c.sorgente == Sorgente::Tag ? d.tag : d.testi)[c.controllo] = valoreDiProva(c, i++);
     for (const char* ddt : {"txtRifDDTEntrata", "txtRifDDTUscita", "txtRifDDTEntrataComm", "txtRifDDTUscitaComm"})
         d.tag[ddt] = "0"; // a document ID would show the document's reference instead of the text
     d.tag["txtUbicazione"] = "153";
@@ -138,7 +140,8 @@ TEST_P(JobCardCore, NullColumnsLoadAsZeroOrEmpty)
     const long long id = db().insertGetId("Insert Into TApparecchi (Modello) Values (Null)");
     db().execute("Update TApparecchi Set NumeroScheda = Null, ID_Cliente = Null, Cod_Ubicazione = Null, Cod_Marca = Null, "
                  "Cod_TipoApparecchio = Null, ID_StatoRip = Null, ID_UltDDTEntrata = Null, ID_UltDDTUscita = Null, "
-                 "ID_UltDDTEntrataComm = Null, ID_UltDDTUscitaComm = Null, CostoAddebitato = Null Where ID = " + QString::number(id));
+                 "ID_UltDDTEntrataComm = Null, ID_UltDDTUscitaComm = Null, CostoAddebitato = Null Where ID = "
+        + QString::number(id));
     DatiScheda d;
     ASSERT_NO_THROW(d = carica(id));
     EXPECT_EQ(d.testo("txtNumScheda"), "0");
@@ -193,7 +196,27 @@ TEST_P(JobCardCore, LogHoldsOneMaskedLinePerSave)
         EXPECT_FALSE(r.contains("riservato"));
     }
     EXPECT_EQ(conta("Select Count(*) From TApparecchi"), 1); // the second save updated the same row
-    EXPECT_EQ(db().scalar("Select CodicePIN From TApparecchi").toString(), "1234");
+    // Stored sealed, read back as typed.
+    const QString pin = db().scalar("Select CodicePIN From TApparecchi").toString();
+    EXPECT_TRUE(os::SecretStore::isSealed(pin)) << pin.toStdString();
+    EXPECT_FALSE(pin.contains("1234"));
+    EXPECT_EQ(os::SecretStore::forInstallation().open(pin), "1234");
+    const long long id = db().scalar("Select ID From TApparecchi").toInt();
+    EXPECT_EQ(carica(id).testo("txtCodicePIN"), "1234");
+    EXPECT_EQ(carica(id).testo("txtCodiceSblocco"), "segno");
+}
+
+TEST_P(JobCardCore, AClearCodeOfAnEarlierVersionReadsAndIsSealedAtTheSave)
+{
+    DatiScheda d = nuova();
+    ASSERT_TRUE(salva(d).riuscito);
+    db().execute("Update TApparecchi Set CodicePIN = '0000', CodiceSblocco = ''");
+    const long long id = db().scalar("Select ID From TApparecchi").toInt();
+    DatiScheda letta = carica(id);
+    EXPECT_EQ(letta.testo("txtCodicePIN"), "0000");
+    ASSERT_TRUE(salva(letta).riuscito);
+    EXPECT_TRUE(os::SecretStore::isSealed(db().scalar("Select CodicePIN From TApparecchi").toString()));
+    EXPECT_EQ(db().scalar("Select CodiceSblocco From TApparecchi").toString(), ""); // nothing to seal
 }
 
 TEST_P(JobCardCore, UpperCaseLeavesTheCodesAsTyped)
@@ -207,14 +230,14 @@ TEST_P(JobCardCore, UpperCaseLeavesTheCodesAsTyped)
     const auto esito = salva(d, imp);
     ASSERT_TRUE(esito.riuscito) << esito.messaggio.toStdString();
     EXPECT_EQ(db().scalar("Select Modello From TApparecchi").toString(), "GALAXY S3");
-    EXPECT_EQ(db().scalar("Select CodicePIN From TApparecchi").toString(), "ab12");
-    EXPECT_EQ(db().scalar("Select CodiceSblocco From TApparecchi").toString(), "xY");
+    EXPECT_EQ(os::SecretStore::forInstallation().open(db().scalar("Select CodicePIN From TApparecchi").toString()), "ab12");
+    EXPECT_EQ(os::SecretStore::forInstallation().open(db().scalar("Select CodiceSblocco From TApparecchi").toString()), "xY");
 }
 
 TEST_P(JobCardCore, BadValuesStopTheSaveBeforeAnyWrite)
 {
-    for (const auto& [box, testo] : {std::pair{"txtCostoSubito", ""}, std::pair{"txtCostoPreventivo", "abc"},
-                                     std::pair{"txtNumScheda", "x1"}}) {
+    for (const auto& [box, testo] :
+        {std::pair{"txtCostoSubito", ""}, std::pair{"txtCostoPreventivo", "abc"}, std::pair{"txtNumScheda", "x1"}}) {
         DatiScheda d = nuova();
         d.testi[box] = testo;
         const auto esito = salva(d);
@@ -235,7 +258,7 @@ TEST_P(JobCardCore, FailureAtEachStepLeavesNothingBehind)
 {
     db().execute("Update TImpostEtichette Set ContatoreBarCode = 5");
     for (Passo guasto : {Passo::Numero, Passo::Riga, Passo::Aggiornamento, Passo::Allegati, Passo::ControlloQualita,
-                         Passo::CodiceBarre, Passo::Commit}) {
+             Passo::CodiceBarre, Passo::Commit}) {
         DatiScheda d = nuova();
         d.testi["chkAttivaCQ"] = "1";
         d.righeCQ = {{1, "TASTO", true}};
@@ -296,7 +319,8 @@ TEST_P(JobCardCore, BarcodeGeneration)
     // Codes of counters 1 to 3 held by other cards: 4 is offered.
     for (int n = 1; n <= 3; ++n) {
         const QString corpo = QStringLiteral("0000000%1").arg(n, 5, 10, QLatin1Char('0'));
-        db().execute("Insert Into TApparecchi (CodiceBarreEtich) Values ('" + corpo + QString::number(rules::ean13CheckDigit(corpo)) + "')");
+        db().execute("Insert Into TApparecchi (CodiceBarreEtich) Values ('" + corpo
+            + QString::number(rules::ean13CheckDigit(corpo)) + "')");
     }
     e = generaCodiceBarre(db(), 0);
     ASSERT_TRUE(e.codice);
@@ -322,7 +346,9 @@ TEST_P(JobCardCore, BarcodeGeneration)
 TEST_P(JobCardCore, BarcodeThatCannotHaveTwelveDigitsWarns)
 {
     for (const auto& [prefisso, contatore] : {std::pair{"00000", 0}, std::pair{"0000000", 99999}}) {
-        db().execute(QStringLiteral("Update TImpostEtichette Set MatriceBarCode = '%1', ContatoreBarCode = %2").arg(prefisso).arg(contatore));
+        db().execute(QStringLiteral("Update TImpostEtichette Set MatriceBarCode = '%1', ContatoreBarCode = %2")
+                         .arg(prefisso)
+                         .arg(contatore));
         const EsitoCodice e = generaCodiceBarre(db(), 0);
         EXPECT_FALSE(e.codice) << prefisso;
         EXPECT_EQ(e.avviso, "Impossibile assegnare il codice a barre in automatico");
@@ -352,10 +378,12 @@ TEST_P(JobCardCore, TypedBarcodeChecks)
 
 TEST_P(JobCardCore, SerialChecksListTheOtherCards)
 {
-    for (const auto& [numero, s1, s3] : {std::tuple{7, "IMEI1", ""}, std::tuple{12, "X", "IMEI1"}, std::tuple{30, "IMEI1", ""},
-                                         std::tuple{31, "IMEI2", ""}})
+    for (const auto& [numero, s1, s3] :
+        {std::tuple{7, "IMEI1", ""}, std::tuple{12, "X", "IMEI1"}, std::tuple{30, "IMEI1", ""}, std::tuple{31, "IMEI2", ""}})
         db().execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, SerialNumber, SerialNumber3) Values (%1, '%2', '%3')")
-                         .arg(numero).arg(s1).arg(s3));
+                         .arg(numero)
+                         .arg(s1)
+                         .arg(s3));
     auto trovate = schedeStessoSeriale(db(), "IMEI1", 0);
     EXPECT_EQ(elencoSchede(trovate), "Il seriale è già presente nelle schede  7, 12, 30");
     const long long ultima = trovate.back().id;
@@ -528,7 +556,25 @@ TEST_P(JobCardCore, TwoWorkstationsSavingAtOnceNeverShareANumber)
     EXPECT_EQ(righeLog().size(), 400);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, JobCardCore, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
-                         fx::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, JobCardCore, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
+
+TEST(JobCardAttachments, TheFolderAndTheCopiesAreForTheOwnerOnly)
+{
+    QTemporaryDir programma;
+    QTemporaryDir fuori;
+    QFile f(fuori.filePath("foto.jpg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("jpg");
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+    const QString nome = copiaAllegato(programma.path(), f.fileName(), 7, NomeAllegatoOccupato::IdPrimaDelNome);
+    ASSERT_FALSE(nome.isEmpty());
+    const QString cartella = cartellaAllegati(programma.path());
+    EXPECT_EQ(QFile::permissions(cartella) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther), 0);
+    const QString copia = QDir(cartella).filePath(nome);
+    EXPECT_EQ(QFile::permissions(copia) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    EXPECT_TRUE(QFile::permissions(copia) & QFileDevice::ReadOwner);
+}
 
 } // namespace
