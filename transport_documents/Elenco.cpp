@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/SqlText.h"
 
 #include <QDir>
 
@@ -22,14 +23,7 @@ QString letteraleData(const QString& testo)
     const std::optional<QDate> d = italian::parseDate(testo);
     if (!d)
         tipoNonCorrispondente();
-    return u'#' + d->toString(QStringLiteral("yyyy-MM-dd")) + u'#';
-}
-
-// A typed text compared as typed: enclosed in apostrophes, each apostrophe doubled.
-QString letteraleTesto(const QString& testo)
-{
-    QString t = testo;
-    return u'\'' + t.replace(u'\'', QStringLiteral("''")) + u'\'';
+    return sqltext::dateLiteral(*d);
 }
 
 QString testo(const db::Recordset& rs, const char* colonna)
@@ -67,9 +61,9 @@ QString condizioniElenco(const FiltroElenco& f)
 {
     QString c = QStringLiteral("DataDoc >= ") + letteraleData(f.dal) + QStringLiteral(" and DataDoc <= ") + letteraleData(f.al);
     if (!f.sigla.isEmpty())
-        c += QStringLiteral(" and Sigla = ") + letteraleTesto(f.sigla);
+        c += QStringLiteral(" and Sigla = ") + sqltext::textLiteral(f.sigla);
     if (!f.num.isEmpty())
-        c += QStringLiteral(" and Num = ") + letteraleTesto(f.num);
+        c += QStringLiteral(" and Num = ") + sqltext::textLiteral(f.num);
     if (const long long id = chiave(f.idCentroAss))
         c += QStringLiteral(" and TDocTrasporto.ID_CentroAss = ") + QString::number(id);
     return c;

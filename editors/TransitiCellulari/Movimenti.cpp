@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/SqlText.h"
 
 namespace fx::editors::transiti {
 
@@ -19,14 +20,7 @@ QString letteraleData(const QString& testo)
     const std::optional<QDate> d = italian::parseDate(testo);
     if (!d)
         tipoNonCorrispondente();
-    return u'#' + d->toString(QStringLiteral("yyyy-MM-dd")) + u'#';
-}
-
-// A typed text as a literal: its apostrophes doubled, so it is compared as typed.
-QString letteraleTesto(const QString& testo)
-{
-    QString t = testo;
-    return u'\'' + t.replace(u'\'', QStringLiteral("''")) + u'\'';
+    return sqltext::dateLiteral(*d);
 }
 
 // A chosen row's Tag as a number; 0 (no choice) for anything else.
@@ -55,11 +49,11 @@ QString condizioniMovimenti(const FiltroMovimenti& f)
 {
     QString c = QStringLiteral(" DataDoc >= ") + letteraleData(f.dal) + QStringLiteral(" and DataDoc <= ") + letteraleData(f.al);
     if (!f.sigla.isEmpty())
-        c += QStringLiteral(" and Sigla = ") + letteraleTesto(f.sigla);
+        c += QStringLiteral(" and Sigla = ") + sqltext::textLiteral(f.sigla);
     if (!f.num.isEmpty())
-        c += QStringLiteral(" and Num = ") + letteraleTesto(f.num);
+        c += QStringLiteral(" and Num = ") + sqltext::textLiteral(f.num);
     if (!f.seriale.isEmpty())
-        c += QStringLiteral(" and TDocTrasportoRighe.Matricola = ") + letteraleTesto(f.seriale);
+        c += QStringLiteral(" and TDocTrasportoRighe.Matricola = ") + sqltext::textLiteral(f.seriale);
     if (const long long id = chiave(f.idCausale))
         c += QStringLiteral(" and ID_Causale = ") + QString::number(id);
     if (const long long id = chiave(f.idCentroAss))

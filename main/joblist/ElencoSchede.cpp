@@ -29,12 +29,11 @@ QDate data(const QString& testo)
     return *d;
 }
 
-QString letteraleData(const QDate& d) { return u'#' + d.toString(QStringLiteral("yyyy-MM-dd")) + u'#'; }
 QString letteraleDataOra(const QDateTime& d) { return u'#' + d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'#'; }
 
 PezzoSql intervallo(const QString& colonna, const QString& dal, const QString& al)
 {
-    return {QStringLiteral(" and %1 >= %2  and %1 <= %3 ").arg(colonna, letteraleData(data(dal)), letteraleData(data(al))), {}};
+    return {QStringLiteral(" and %1 >= %2  and %1 <= %3 ").arg(colonna, sqltext::dateLiteral(data(dal)), sqltext::dateLiteral(data(al))), {}};
 }
 
 long long tagIntero(const QString& tag) { return numeroIntero(tag).value_or(0); }

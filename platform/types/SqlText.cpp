@@ -21,12 +21,8 @@ QString amount(Currency value)
 
 QString englishDate(const QDate& date)
 {
-    static const char* const mesi[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    return QStringLiteral("%1-%2-%3")
-        .arg(date.day())
-        .arg(QLatin1String(mesi[date.month() - 1]))
-        .arg(date.year());
+    static const char* const mesi[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    return QStringLiteral("%1-%2-%3").arg(date.day()).arg(QLatin1String(mesi[date.month() - 1])).arg(date.year());
 }
 
 std::optional<QString> englishDate(const QString& dateText)
@@ -35,6 +31,17 @@ std::optional<QString> englishDate(const QString& dateText)
     if (!date)
         return std::nullopt;
     return englishDate(*date);
+}
+
+QString dateLiteral(const QDate& date)
+{
+    return u'#' + date.toString(QStringLiteral("yyyy-MM-dd")) + u'#';
+}
+
+QString textLiteral(const QString& text)
+{
+    QString t = text;
+    return u'\'' + t.replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
 } // namespace fx::sqltext

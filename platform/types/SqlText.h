@@ -24,4 +24,9 @@ QString englishDate(const QDate& date);
 // nullopt when the text is no date.
 std::optional<QString> englishDate(const QString& dateText);
 
+// The date literal of the suite's own statements: #yyyy-MM-dd#.
+QString dateLiteral(const QDate& date);
+// A text compared as typed: in apostrophes, each apostrophe doubled.
+QString textLiteral(const QString& text);
+
 } // namespace fx::sqltext

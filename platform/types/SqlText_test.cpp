@@ -35,3 +35,17 @@ TEST(SqlText, EnglishDateFromItalianDateTexts)
     EXPECT_FALSE(sqltext::englishDate(QStringLiteral("domani")).has_value());
     EXPECT_FALSE(sqltext::englishDate(QStringLiteral("31/02/2024")).has_value());
 }
+
+TEST(SqlText, LiteralsOfTheSuitesOwnStatements)
+{
+    EXPECT_EQ(sqltext::dateLiteral(QDate(2024, 3, 5)), QStringLiteral("#2024-03-05#"));
+    const struct { const char* in; const char* out; } cases[] = {
+        {"", "''"},
+        {"DDT", "'DDT'"},
+        {"D'Amico", "'D''Amico'"},
+        {"''", "''''''"},
+        {"a\\b", "'a\\b'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sqltext::textLiteral(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+}
