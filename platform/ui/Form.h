@@ -1,0 +1,81 @@
+#pragma once
+// How a window lays out its fields: rows of caption, control and the buttons that act on it,
+// in one or more columns side by side, groups as titled frames with rows of their own. A box
+// is as wide as what it holds (a date, a number, a code), never as wide as the window; a box
+// of free text takes the width of its column. No window places its controls by hand.
+#include <QString>
+
+#include <initializer_list>
+
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace fx::ui {
+
+// What a box holds: numbers, amounts and dates are right-aligned and sized in digits.
+enum class Content { Text, Number, Amount, Date, Code };
+
+// The width in pixels that shows `chars` characters of the control's font inside its frame.
+int widthFor(const QWidget* control, int chars, Content what = Content::Text);
+
+// A box sized to show `chars` characters: fixed up to 20 characters, wider ones may grow up
+// to their size. Numbers, amounts and dates are right-aligned. The characters are recorded
+// on the box (kCharsProperty) for the layout checks.
+QLineEdit* sized(QLineEdit* box, int chars, Content what = Content::Text);
+// A list sized to show `chars` characters of its items.
+QComboBox* sized(QComboBox* list, int chars);
+
+inline constexpr char kCharsProperty[] = "fxChars";
+// A box of free text (no maximum length) or a list in a form shows at most this many.
+inline constexpr int kFreeTextChars = 60;
+
+class Form {
+public:
+    // The form of a widget: installs its layout, `columns` columns of rows side by side.
+    explicit Form(QWidget* owner, int columns = 1);
+
+    // A row: the caption (its mnemonic goes to the control), the control, then the buttons
+    // that act on it. A control with a size of its own keeps it; a box or list grows with its
+    // column up to what it can hold (its maximum length, kFreeTextChars at most).
+    template <class W> W* row(const QString& caption, W* control, std::initializer_list<QWidget*> beside = {})
+    {
+        place(caption, control, beside);
+        return control;
+    }
+    // Several controls on one row after the caption (a date and its time, a few check boxes).
+    void rowOf(const QString& caption, std::initializer_list<QWidget*> controls);
+    // A control across its column, no caption (text areas, grids, frames built elsewhere).
+    template <class W> W* wide(W* control)
+    {
+        placeWide(control);
+        return control;
+    }
+    // A titled frame across its column, with a form of its own.
+    Form group(const QString& name, const QString& title, int columns = 1);
+    // An explanation across the column.
+    QLabel* note(const QString& text);
+    // The next rows go into the next column.
+    void nextColumn();
+    // The buttons of the window, on one line at the foot of the form, on the right.
+    void buttons(std::initializer_list<QWidget*> controls);
+
+    QWidget* owner() const { return owner_; }
+    QGridLayout* layout() const { return grid_; }
+
+private:
+    Form(QWidget* owner, QGridLayout* grid, int columns);
+    void place(const QString& caption, QWidget* control, std::initializer_list<QWidget*> beside);
+    void placeWide(QWidget* control);
+    int nextRow();
+    void pushUp();
+
+    QWidget* owner_;
+    QGridLayout* grid_;
+    int columns_;
+};
+
+} // namespace fx::ui

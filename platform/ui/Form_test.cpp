@@ -1,0 +1,88 @@
+#include "platform/ui/Form.h"
+#include "platform/ui/Kit.h"
+#include "testsupport/Impaginazione.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace fx;
+
+namespace {
+
+// A window as a shop's forms are: two columns, a date, a number, free text, a list with its
+// "+" button, a frame, the buttons at the foot.
+struct Modulo : QWidget {
+    QLineEdit* data;
+    QLineEdit* numero;
+    QLineEdit* testo;
+    QComboBox* marca;
+    QPushButton* piu;
+    QPushButton* salva;
+    Modulo()
+    {
+        ui::Form f(this, 2);
+        data = f.row(QStringLiteral("&Data"), ui::sized(ui::box(this, QStringLiteral("txtData"), 10), 10, ui::Content::Date));
+        numero = f.row(QStringLiteral("Numero"), ui::sized(ui::box(this, QStringLiteral("txtNumero")), 6, ui::Content::Number));
+        f.nextColumn();
+        testo = f.row(QStringLiteral("Modello"), ui::box(this, QStringLiteral("txtModello"), 50));
+        piu = ui::button(this, QStringLiteral("cmdPiu"), QStringLiteral("+"));
+        marca = f.row(QStringLiteral("Marca"), ui::list(this, QStringLiteral("cboMarca")), {piu});
+        ui::Form g = f.group(QStringLiteral("Frame1"), QStringLiteral("Acquisto"));
+        g.row(QStringLiteral("Importo"), ui::sized(ui::box(this, QStringLiteral("txtImporto")), 12, ui::Content::Amount));
+        salva = ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("&Salva"));
+        f.buttons({salva});
+        resize(1300, 600);
+    }
+};
+
+TEST(Form, BoxesTakeTheWidthOfWhatTheyHoldOnAWideWindow)
+{
+    Modulo m;
+    const QStringList problemi = test::problemiImpaginazione(&m, QStringLiteral("form_modulo"));
+    EXPECT_TRUE(problemi.isEmpty()) << qPrintable(problemi.join(u'\n'));
+    m.show();
+    QApplication::processEvents();
+    EXPECT_EQ(m.data->width(), ui::widthFor(m.data, 10, ui::Content::Date));
+    EXPECT_LT(m.numero->width(), m.data->width());
+    EXPECT_EQ(m.data->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_LT(m.piu->width(), 60);
+    EXPECT_EQ(m.piu->geometry().top() / 8, m.marca->geometry().top() / 8) << "the button sits beside its list";
+    EXPECT_GT(m.piu->geometry().left(), m.marca->geometry().right());
+    EXPECT_GT(m.testo->width(), m.data->width() * 2) << "free text takes its column";
+    EXPECT_GT(m.testo->geometry().left(), m.data->geometry().right()) << "second column beside the first";
+    EXPECT_GT(m.salva->geometry().top(), m.findChild<QGroupBox*>(QStringLiteral("Frame1"))->geometry().bottom());
+    EXPECT_EQ(m.findChild<QLabel*>()->buddy(), m.data);
+}
+
+TEST(Form, TheCheckFindsABoxStretchedAcrossTheWindowAndAPageThatScrolls)
+{
+    QWidget w;
+    auto* schede = new QTabWidget(&w);
+    ui::Form(&w).wide(schede);
+    auto* pagina = new QWidget; // laid out by hand: every control as wide as the page
+    auto* colonna = new QVBoxLayout(pagina);
+    colonna->addWidget(ui::box(pagina, QStringLiteral("txtNumScheda"), 8));
+    colonna->addWidget(ui::button(pagina, QStringLiteral("cmdGenera"), QStringLiteral("Genera")));
+    schede->addTab(pagina, QStringLiteral("Uno"));
+    auto* alta = new QWidget;
+    alta->setMinimumSize(200, 2000);
+    schede->addTab(alta, QStringLiteral("Due"));
+    w.resize(1300, 500);
+
+    const QStringList problemi = test::problemiImpaginazione(&w, QStringLiteral("form_difetti"));
+    const QString tutti = problemi.join(u'\n');
+    EXPECT_TRUE(tutti.contains(QLatin1String("txtNumScheda"))) << qPrintable(tutti);
+    EXPECT_TRUE(tutti.contains(QLatin1String("cmdGenera"))) << qPrintable(tutti);
+    EXPECT_TRUE(tutti.contains(QLatin1String("oltre lo schermo"))) << qPrintable(tutti);
+    EXPECT_TRUE(QFile::exists(QStringLiteral("impaginazione/form_difetti_1.png")));
+}
+
+} // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// What a person sees of a window on a 1366 × 768 screen, checked in a test: the window shows
+// at the size it opens with (never beyond the screen), on each page of its tabs, and every
+// view is saved as a PNG file for a person to look at.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace fx::test {
+
+// The room a window has on a 1366 × 768 screen, its title bar and the desktop's panel aside.
+inline constexpr int LarghezzaSchermo = 1366;
+inline constexpr int AltezzaSchermo = 720;
+
+// What does not fit: a minimum size beyond the screen, a page that has to scroll, a box wider
+// than what it holds (its maximum length, or the characters it was sized for; 60 for free
+// text) by more than a margin, a button much wider than its caption. Empty when all is well.
+// The views go to impaginazione/<nome>.png (a tab page: <nome>_<page>.png) in the current folder.
+QStringList problemiImpaginazione(QWidget* finestra, const QString& nome);
+
+} // namespace fx::test
