@@ -110,7 +110,14 @@ Value readValue(sqlite3_stmt* st, int i, ReadAs as)
         return Value(columnText(st, i));
     case ReadAs::Money:
         if (type == SQLITE_INTEGER) return Value(Currency::fromUnits(sqlite3_column_int64(st, i)));
-        if (type == SQLITE_FLOAT) return Value(Currency::fromDouble(sqlite3_column_double(st, i)));
+        if (type == SQLITE_FLOAT) {
+            // An amount past the range (written by another program) stays the number it is:
+            // its use as an amount is refused there, with the reason.
+            const double d = sqlite3_column_double(st, i);
+            if (auto c = Currency::tryFromDouble(d))
+                return Value(*c);
+            return Value(d);
+        }
         if (auto c = Currency::parse(columnText(st, i))) return Value(*c);
         return Value(columnText(st, i));
     case ReadAs::Bool:
