@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace fx::ui {
@@ -16,6 +17,8 @@ namespace {
 // The form's state lives on its layout, so that a Form is a handle any code can take by value.
 constexpr char kColumn[] = "fxColumn";
 constexpr char kStretchRow[] = "fxStretchRow";
+// Set once a row takes the extra height: the stretch then stays on that row.
+constexpr char kFillRow[] = "fxFillRow";
 
 QByteArray rowKey(int column)
 {
@@ -95,6 +98,15 @@ QComboBox* sized(QComboBox* list, int chars)
     return list;
 }
 
+QPlainTextEdit* sized(QPlainTextEdit* area, int lines)
+{
+    const QFontMetrics fm(area->font());
+    const int margins = area->contentsMargins().top() + area->contentsMargins().bottom();
+    area->setFixedHeight(
+        fm.lineSpacing() * lines + int(2 * area->document()->documentMargin()) + margins + 2 * area->frameWidth());
+    return area;
+}
+
 Form::Form(QWidget* owner, int columns) : Form(owner, new QGridLayout(owner), columns) { }
 
 Form::Form(QWidget* owner, QGridLayout* grid, int columns) : owner_(owner), grid_(grid), columns_(std::max(1, columns))
@@ -120,6 +132,8 @@ int Form::nextRow()
 // The rows stay at the top of their frame; extra height goes below the last one.
 void Form::pushUp()
 {
+    if (grid_->property(kFillRow).isValid())
+        return;
     int last = 0;
     for (int c = 0; c < columns_; ++c) last = std::max(last, grid_->property(rowKey(c).constData()).toInt());
     const int old = property(grid_, kStretchRow);
@@ -180,6 +194,18 @@ void Form::placeWide(QWidget* control)
     grid_->addWidget(control, r, 2 * property(grid_, kColumn), 1, 2);
 }
 
+void Form::placeFill(QWidget* control)
+{
+    const int r = nextRow();
+    grid_->addWidget(control, r, 2 * property(grid_, kColumn), 1, 2);
+    const int old = property(grid_, kStretchRow);
+    if (old != r)
+        grid_->setRowStretch(old, 0);
+    grid_->setRowStretch(r, 1);
+    grid_->setProperty(kStretchRow, r);
+    grid_->setProperty(kFillRow, r);
+}
+
 Form Form::group(const QString& name, const QString& title, int columns)
 {
     auto* frame = new QGroupBox(title, owner_);
@@ -206,11 +232,13 @@ void Form::buttons(std::initializer_list<QWidget*> controls)
     int r = 0;
     for (int c = 0; c < columns_; ++c) r = std::max(r, grid_->property(rowKey(c).constData()).toInt());
     for (int c = 0; c < columns_; ++c) grid_->setProperty(rowKey(c).constData(), r + 2);
-    const int old = property(grid_, kStretchRow);
-    if (old != r)
-        grid_->setRowStretch(old, 0);
-    grid_->setRowStretch(r, 1);
-    grid_->setProperty(kStretchRow, r);
+    if (!grid_->property(kFillRow).isValid()) {
+        const int old = property(grid_, kStretchRow);
+        if (old != r)
+            grid_->setRowStretch(old, 0);
+        grid_->setRowStretch(r, 1);
+        grid_->setProperty(kStretchRow, r);
+    }
     auto* line = new QHBoxLayout;
     line->addStretch(1);
     for (QWidget* w : controls) line->addWidget(w);

@@ -12,6 +12,7 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace fx::ui {
@@ -28,6 +29,8 @@ int widthFor(const QWidget* control, int chars, Content what = Content::Text);
 QLineEdit* sized(QLineEdit* box, int chars, Content what = Content::Text);
 // A list sized to show `chars` characters of its items.
 QComboBox* sized(QComboBox* list, int chars);
+// A text area as tall as `lines` lines of its font; its width follows its column.
+QPlainTextEdit* sized(QPlainTextEdit* area, int lines);
 
 inline constexpr char kCharsProperty[] = "fxChars";
 // A box of free text (no maximum length) or a list in a form shows at most this many.
@@ -54,6 +57,13 @@ public:
         placeWide(control);
         return control;
     }
+    // A control across its column that takes the height the rows leave (a grid, a tab
+    // control): the window's extra height goes to it instead of below the last row.
+    template <class W> W* fill(W* control)
+    {
+        placeFill(control);
+        return control;
+    }
     // A titled frame across its column, with a form of its own.
     Form group(const QString& name, const QString& title, int columns = 1);
     // An explanation across the column.
@@ -70,6 +80,7 @@ private:
     Form(QWidget* owner, QGridLayout* grid, int columns);
     void place(const QString& caption, QWidget* control, std::initializer_list<QWidget*> beside);
     void placeWide(QWidget* control);
+    void placeFill(QWidget* control);
     int nextRow();
     void pushUp();
 
