@@ -8,7 +8,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -83,6 +85,51 @@ TEST(Form, TheCheckFindsABoxStretchedAcrossTheWindowAndAPageThatScrolls)
     EXPECT_TRUE(tutti.contains(QLatin1String("cmdGenera"))) << qPrintable(tutti);
     EXPECT_TRUE(tutti.contains(QLatin1String("oltre lo schermo"))) << qPrintable(tutti);
     EXPECT_TRUE(QFile::exists(QStringLiteral("impaginazione/form_difetti_1.png")));
+}
+
+// A grid (here a tab control) takes the height a taller window gives; the rows after it and
+// the buttons at the foot keep theirs, and stay below it.
+TEST(Form, AFilledControlTakesTheHeightLeftAndTheRowsBelowKeepTheirs)
+{
+    QWidget w;
+    ui::Form f(&w);
+    auto* sopra = f.row(QStringLiteral("Numero"), ui::sized(ui::box(&w, QStringLiteral("txtNumero")), 6, ui::Content::Number));
+    auto* griglia = f.fill(new QTabWidget(&w));
+    auto* sotto = f.row(QStringLiteral("Totale"), ui::sized(ui::box(&w, QStringLiteral("txtTotale")), 12, ui::Content::Amount));
+    auto* chiudi = ui::button(&w, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
+    f.buttons({chiudi});
+    w.resize(600, 300);
+    w.show();
+    QApplication::processEvents();
+    const int prima = griglia->height();
+    w.resize(600, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(griglia->height() - prima, 400) << "the extra height goes to the filled control";
+    EXPECT_EQ(sopra->height(), sotto->height());
+    EXPECT_GT(sotto->geometry().top(), griglia->geometry().bottom());
+    EXPECT_GT(chiudi->geometry().top(), sotto->geometry().bottom());
+    EXPECT_LT(w.height() - chiudi->geometry().bottom(), 40) << "the buttons stay at the foot";
+}
+
+// A text area shows the lines it was sized for, whatever the window's height, and takes the
+// width of its column.
+TEST(Form, ATextAreaShowsItsLinesAndTheWidthOfItsColumn)
+{
+    QWidget w;
+    ui::Form f(&w);
+    auto* tre = f.row(QStringLiteral("Difetto"), ui::sized(ui::textArea(&w, QStringLiteral("txtDifetto")), 3));
+    auto* sei = f.row(QStringLiteral("Note"), ui::sized(ui::textArea(&w, QStringLiteral("txtNote")), 6));
+    w.resize(700, 600);
+    w.show();
+    QApplication::processEvents();
+    const int riga = tre->fontMetrics().lineSpacing();
+    EXPECT_EQ(sei->height() - tre->height(), 3 * riga);
+    EXPECT_GE(tre->viewport()->height(), 3 * riga);
+    EXPECT_LT(tre->viewport()->height(), 4 * riga);
+    EXPECT_GT(tre->width(), 500) << "as wide as its column";
+    tre->setPlainText(QStringLiteral("uno\ndue\ntre"));
+    QApplication::processEvents();
+    EXPECT_EQ(tre->verticalScrollBar()->maximum(), 0) << "three lines show without scrolling";
 }
 
 } // namespace
