@@ -214,6 +214,15 @@ Form Form::group(const QString& name, const QString& title, int columns)
     return Form(frame, new QGridLayout(frame), columns);
 }
 
+Form Form::block(int columns)
+{
+    auto* block = new QWidget(owner_);
+    placeWide(block);
+    auto* grid = new QGridLayout(block);
+    grid->setContentsMargins(0, 0, 0, 0);
+    return Form(block, grid, columns);
+}
+
 QLabel* Form::note(const QString& text)
 {
     auto* label = new QLabel(text, owner_);

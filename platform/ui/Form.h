@@ -66,6 +66,9 @@ public:
     }
     // A titled frame across its column, with a form of its own.
     Form group(const QString& name, const QString& title, int columns = 1);
+    // A block of rows across its column with columns of its own, not lined up with the rows
+    // beside it: a column of one-line boxes next to a column of text areas.
+    Form block(int columns = 1);
     // An explanation across the column.
     QLabel* note(const QString& text);
     // The next rows go into the next column.

@@ -111,6 +111,29 @@ TEST(Form, AFilledControlTakesTheHeightLeftAndTheRowsBelowKeepTheirs)
     EXPECT_LT(w.height() - chiudi->geometry().bottom(), 40) << "the buttons stay at the foot";
 }
 
+// Two blocks side by side keep their own rows: the one-line boxes of one stay close together
+// whatever the text areas of the other take, and the block adds no margin of its own.
+TEST(Form, BlocksSideBySideKeepTheirOwnRows)
+{
+    QWidget w;
+    ui::Form f(&w, 2);
+    ui::Form sinistra = f.block();
+    auto* modello = sinistra.row(QStringLiteral("Modello"), ui::box(&w, QStringLiteral("txtModello"), 50));
+    auto* seriale = sinistra.row(QStringLiteral("Seriale"), ui::box(&w, QStringLiteral("txtSeriale"), 50));
+    f.nextColumn();
+    ui::Form destra = f.block();
+    auto* accessori = destra.row(QStringLiteral("Accessori"), ui::sized(ui::textArea(&w, QStringLiteral("txtAccessori")), 6));
+    w.resize(900, 400);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_LT(seriale->geometry().top() - modello->geometry().bottom(), 12) << "rows of one block stay together";
+    EXPECT_GT(accessori->height(), 3 * modello->height());
+    EXPECT_EQ(
+        modello->parentWidget()->mapTo(&w, QPoint(0, 0)).y() + modello->geometry().top(), accessori->mapTo(&w, QPoint(0, 0)).y())
+        << "both blocks begin at the top of the form";
+    EXPECT_EQ(sinistra.owner()->layout()->contentsMargins(), QMargins());
+}
+
 // A text area shows the lines it was sized for, whatever the window's height, and takes the
 // width of its column.
 TEST(Form, ATextAreaShowsItsLinesAndTheWidthOfItsColumn)
