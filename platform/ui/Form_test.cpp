@@ -128,9 +128,7 @@ TEST(Form, BlocksSideBySideKeepTheirOwnRows)
     QApplication::processEvents();
     EXPECT_LT(seriale->geometry().top() - modello->geometry().bottom(), 12) << "rows of one block stay together";
     EXPECT_GT(accessori->height(), 3 * modello->height());
-    EXPECT_EQ(
-        modello->parentWidget()->mapTo(&w, QPoint(0, 0)).y() + modello->geometry().top(), accessori->mapTo(&w, QPoint(0, 0)).y())
-        << "both blocks begin at the top of the form";
+    EXPECT_EQ(modello->mapTo(&w, QPoint(0, 0)).y(), accessori->mapTo(&w, QPoint(0, 0)).y()) << "both blocks begin at the top";
     EXPECT_EQ(sinistra.owner()->layout()->contentsMargins(), QMargins());
 }
 
