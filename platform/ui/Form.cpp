@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace fx::ui {
 
@@ -19,6 +20,8 @@ constexpr char kColumn[] = "fxColumn";
 constexpr char kStretchRow[] = "fxStretchRow";
 // Set once a row takes the extra height: the stretch then stays on that row.
 constexpr char kFillRow[] = "fxFillRow";
+// The lines a text area was sized for.
+constexpr char kLines[] = "fxLines";
 
 QByteArray rowKey(int column)
 {
@@ -104,6 +107,8 @@ QPlainTextEdit* sized(QPlainTextEdit* area, int lines)
     const int margins = area->contentsMargins().top() + area->contentsMargins().bottom();
     area->setFixedHeight(
         fm.lineSpacing() * lines + int(2 * area->document()->documentMargin()) + margins + 2 * area->frameWidth());
+    area->setMinimumWidth(widthFor(area, kTextAreaChars) + area->verticalScrollBar()->sizeHint().width());
+    area->setProperty(kLines, lines);
     return area;
 }
 
@@ -150,7 +155,13 @@ void Form::place(const QString& caption, QWidget* control, std::initializer_list
     if (!caption.isEmpty()) {
         auto* label = new QLabel(caption, owner_);
         label->setBuddy(control);
-        grid_->addWidget(label, r, c, Qt::AlignLeft | Qt::AlignVCenter);
+        // The caption of a text area sized in lines stands beside its first line.
+        if (const auto* area = qobject_cast<const QPlainTextEdit*>(control); area && area->property(kLines).isValid()) {
+            label->setContentsMargins(0, area->frameWidth() + int(area->document()->documentMargin()), 0, 0);
+            grid_->addWidget(label, r, c, Qt::AlignLeft | Qt::AlignTop);
+        } else {
+            grid_->addWidget(label, r, c, Qt::AlignLeft | Qt::AlignVCenter);
+        }
     }
     auto* line = new QHBoxLayout;
     line->setSpacing(4);

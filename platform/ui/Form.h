@@ -29,12 +29,15 @@ int widthFor(const QWidget* control, int chars, Content what = Content::Text);
 QLineEdit* sized(QLineEdit* box, int chars, Content what = Content::Text);
 // A list sized to show `chars` characters of its items.
 QComboBox* sized(QComboBox* list, int chars);
-// A text area as tall as `lines` lines of its font; its width follows its column.
+// A text area as tall as `lines` lines of its font; its width follows its column, never
+// below kTextAreaChars characters. Its caption in a form stands beside its first line.
 QPlainTextEdit* sized(QPlainTextEdit* area, int lines);
 
 inline constexpr char kCharsProperty[] = "fxChars";
 // A box of free text (no maximum length) or a list in a form shows at most this many.
 inline constexpr int kFreeTextChars = 60;
+// A text area in a form shows at least this many characters on a line.
+inline constexpr int kTextAreaChars = 30;
 
 class Form {
 public:

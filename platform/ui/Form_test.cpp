@@ -148,6 +148,14 @@ TEST(Form, ATextAreaShowsItsLinesAndTheWidthOfItsColumn)
     EXPECT_GE(tre->viewport()->height(), 3 * riga);
     EXPECT_LT(tre->viewport()->height(), 4 * riga);
     EXPECT_GT(tre->width(), 500) << "as wide as its column";
+    for (QLabel* didascalia : w.findChildren<QLabel*>())
+        EXPECT_LT(didascalia->geometry().top() - didascalia->buddy()->geometry().top(), riga)
+            << "the caption stands beside the first line";
+    w.resize(100, 600);
+    QApplication::processEvents();
+    EXPECT_GE(tre->width(), ui::widthFor(tre, ui::kTextAreaChars)) << "never narrower than a short line";
+    w.resize(700, 600);
+    QApplication::processEvents();
     tre->setPlainText(QStringLiteral("uno\ndue\ntre"));
     QApplication::processEvents();
     EXPECT_EQ(tre->verticalScrollBar()->maximum(), 0) << "three lines show without scrolling";
