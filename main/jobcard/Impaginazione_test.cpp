@@ -106,6 +106,48 @@ TEST_P(JobCardLayout, TheChecklistDescriptionTakesItsShareOfTheGridAsShown)
     controlla("grown");
 }
 
+// The Tab key goes through the card in the order of its controls, tab after tab, whatever
+// column or frame holds them.
+TEST_P(JobCardLayout, TheTabKeyFollowsTheOrderOfTheCard)
+{
+    auto f = apri();
+    QStringList catena;
+    for (QWidget* w = f->nextInFocusChain(); w != f.get(); w = w->nextInFocusChain())
+        if (!w->objectName().isEmpty())
+            catena << w->objectName();
+    const char* const ordine[] = {"txtNumScheda", "txtDataIngresso", "txtDataRiconsegna", "txtDataRiparazione", "txtDataPrevRip",
+        "txtDataOrdine", "txtNumOrdine", "cboStatoRip", "chkInGaranzia", "chkRiparazioneInSede", "chkRiconsegnato",
+        "chkRipaPagamento", "chkConsegnatoSenzaDoc", "chkisFarePreventivo", "cmdSendSms", "optTipoDocumento_0",
+        "optTipoDocumento_2", "txtNumeroDocumento", "txtDataDocAcquisto", "txtAttachment_3", "cmdSfogliaAttachment_3",
+        "cmdEliminaAttachment_3", "cboTipoApparecchio", "cmdGestioneApparecchi", "cboMarca", "cmdGestioneMarchi", "txtModello",
+        "txtSerialNumber", "txtSerialNumber2", "txtAccessoriConsegnati", "txtStatoGenerale", "txtDifettoSegnalato",
+        "txtRiparazioneRichiesta", "txtGruppo", "cboNomeOperatore", "txtUbicazione", "cmdCercaLocazione", "cmdGestioneUbicazioni",
+        "chkEsameTecnico", "chkArchivioFoto", "txtAttachment_0", "txtAttachment_1", "txtAttachment_2", "cmdEliminaAttachment_2",
+        "txtCodBarre", "cmdGenera", "cmdCodBarreFromImei", "txtTestoLiberoSuEtich", "chkNoAnteprimaEtichetta",
+        "cmdStampaEtichetta", "txtDescrizioneRiparazione", "cmdCercaLavorazione", "cmdGestioneLavorazioni", "txtNonConformita",
+        "txtSerialNumber3", "txtTecnicoCheHaConcluso", "txtNoteSullaRiparazione", "txtAttachment_4", "lstCodiciRicambi",
+        "cmdCopyMemoryRicambio", "FG", "txtListinoPredefinito", "txtTotDoc", "cmdCercaArticoli", "cmdEliminaRiga",
+        "cmdArchivioRicambi", "txtCostoSubito", "txtCostoAddebitato", "txtCostoPreventivo", "txtDataPreventivo",
+        "txtAccontoRiparazione", "txtRifDocRic", "chkDaFatturare", "chkFatturaEseguita", "txtCommittente", "cmdSelezCommittente",
+        "cmdGestioneCommittenti", "txtRifDDTUscitaComm", "txtRifDDTEntrataComm", "txtID_CentroAss", "cmdCercaCentroAssistenza",
+        "cmdGestioneCentriAss", "txtRifDDTUscita", "txtRifDDTEntrata", "txtNoteStampa", "txtNoteInterne", "cmdScopriNoteInterne",
+        "txtCodicePIN", "txtCodiceSblocco", "txtAttachment_5", "txtSost_MarcaModello", "txtSost_SerialNumber",
+        "txtSost_StatoGenerale", "cmdAppCortesiaNote", "txtCliente_NomeCognome", "txtCliente_Indirizzo", "txtCliente_Citta",
+        "txtCliente_NumeroTelefono", "txtCliente_TelFisso", "txtCliente_Email", "cmdSelezCliente", "cmdInserisciCliente",
+        "cmdModificaCliente", "cmdTogliCliente", "cmdGestioneClienti", "txtComunicazioni", "cmdInserisciDataOra",
+        "cmdEmailDaModelloCliente", "cmdEmailDaModelloCentroEsterno", "chkAttivaCQ", "FGCQ", "cmdStampa", "cmdSalva",
+        "cmdChiudi"};
+    qsizetype prima = -1;
+    QString precedente;
+    for (const char* nome : ordine) {
+        const qsizetype qui = catena.indexOf(QString::fromLatin1(nome));
+        ASSERT_GE(qui, 0) << nome << " is not in the focus chain";
+        EXPECT_GT(qui, prima) << nome << " comes before " << precedente.toStdString();
+        prima = qui;
+        precedente = QString::fromLatin1(nome);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Engines, JobCardLayout, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 

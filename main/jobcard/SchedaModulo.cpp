@@ -4,7 +4,6 @@
 #include "platform/ui/Kit.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -54,21 +53,20 @@ void bloccata(QLineEdit* box)
 
 // "Sfoglia" has no mnemonic: six slots share the caption, and Alt+S belongs to "Salva".
 SlotAllegato::SlotAllegato(QWidget* padre, int i)
-    : QWidget(padre),
+    : QObject(padre),
       indice(i),
-      txtAttachment(ui::box(this, QStringLiteral("txtAttachment_%1").arg(i), 255)),
-      cmdSfoglia(ui::button(this, QStringLiteral("cmdSfogliaAttachment_%1").arg(i), QStringLiteral("Sfoglia"))),
-      cmdApri(ui::button(this, QStringLiteral("cmdApriAttachment_%1").arg(i), QStringLiteral("Apri Allegato"))),
-      cmdElimina(ui::button(this, QStringLiteral("cmdEliminaAttachment_%1").arg(i), QStringLiteral("Elimina Allegato")))
+      txtAttachment(ui::box(padre, QStringLiteral("txtAttachment_%1").arg(i), 255)),
+      cmdSfoglia(ui::button(padre, QStringLiteral("cmdSfogliaAttachment_%1").arg(i), QStringLiteral("Sfoglia"))),
+      cmdApri(ui::button(padre, QStringLiteral("cmdApriAttachment_%1").arg(i), QStringLiteral("Apri Allegato"))),
+      cmdElimina(ui::button(padre, QStringLiteral("cmdEliminaAttachment_%1").arg(i), QStringLiteral("Elimina Allegato")))
 {
-    // The commands stay beside the name, which is never wider than a line of free text.
-    txtAttachment->setMaximumWidth(ui::widthFor(txtAttachment, ui::kFreeTextChars));
-    auto* h = new QHBoxLayout(this);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(4);
-    h->addWidget(txtAttachment, 1);
-    for (QWidget* w : {cmdSfoglia, cmdApri, cmdElimina}) h->addWidget(w);
-    h->addStretch(0);
+}
+
+SlotAllegato* rigaAllegato(ui::Form& form, int indice)
+{
+    auto* slot = new SlotAllegato(form.owner(), indice);
+    form.row(QStringLiteral("File Allegato"), slot->txtAttachment, {slot->cmdSfoglia, slot->cmdApri, slot->cmdElimina});
+    return slot;
 }
 
 } // namespace fx::jobcard

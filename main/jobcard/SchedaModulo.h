@@ -11,6 +11,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace fx::ui {
+class Form;
+}
+
 namespace fx::jobcard {
 
 inline const QColor GialloChiaro(255, 255, 192);
@@ -29,8 +33,8 @@ QComboBox* elenco(QComboBox* lista, int caratteri);
 void bloccata(QLineEdit* box);
 
 // Attachment slot i: txtAttachment_i with cmdSfogliaAttachment_i, cmdApriAttachment_i and
-// cmdEliminaAttachment_i.
-class SlotAllegato : public QWidget {
+// cmdEliminaAttachment_i, made in the widget padre.
+class SlotAllegato : public QObject {
     Q_OBJECT
 public:
     SlotAllegato(QWidget* padre, int indice);
@@ -40,5 +44,8 @@ public:
     QPushButton* cmdApri;
     QPushButton* cmdElimina;
 };
+
+// Slot i made in the form's widget, as a row "File Allegato" with its commands beside the box.
+SlotAllegato* rigaAllegato(ui::Form& form, int indice);
 
 } // namespace fx::jobcard

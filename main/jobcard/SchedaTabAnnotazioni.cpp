@@ -29,7 +29,7 @@ SchedaTabAnnotazioni::SchedaTabAnnotazioni(QWidget* padre, const ProfiloScheda& 
                                       : nullptr;
     txtCodiceSblocco
         = profilo.datiOrdine ? t.row(QStringLiteral("Codice Sblocco"), ui::box(this, nomi::txtCodiceSblocco, 50)) : nullptr;
-    allegato = t.row(QStringLiteral("File Allegato"), new SlotAllegato(this, 5));
+    allegato = rigaAllegato(t, 5);
 
     pagina.nextColumn();
     ui::Form f4 = pagina.block().group(QStringLiteral("Frame4"), QStringLiteral("Apparecchio di Cortesia"));

@@ -77,7 +77,7 @@ SchedaTabIngresso::SchedaTabIngresso(QWidget* padre, const ProfiloScheda& profil
     txtNumeroDocumento
         = f2.row(QStringLiteral("Numero"), ui::sized(ui::box(g2, nomi::txtNumeroDocumento), 12, ui::Content::Number));
     txtDataDocAcquisto = f2.row(QStringLiteral("Data"), campoData(g2, nomi::txtDataDocAcquisto));
-    allegati[3] = f2.row(QStringLiteral("File Allegato"), new SlotAllegato(g2, 3));
+    allegati[3] = rigaAllegato(f2, 3);
 
     t.nextColumn();
     ui::Form f3 = t.group(QStringLiteral("Frame3"), QStringLiteral("Apparecchio"));
@@ -127,7 +127,7 @@ SchedaTabIngresso::SchedaTabIngresso(QWidget* padre, const ProfiloScheda& profil
         QStringLiteral("Solitamente utilizzato per documentare fotograficamente il danno all'apparecchio"));
     dati.row(QString(), chkEsameTecnico);
     dati.row(QString(), chkArchivioFoto);
-    for (int i = 0; i < 3; ++i) allegati[std::size_t(i)] = f3.row(QStringLiteral("File Allegato"), new SlotAllegato(g3, i));
+    for (int i = 0; i < 3; ++i) allegati[std::size_t(i)] = rigaAllegato(f3, i);
 
     ui::Form fe = dati.group(QStringLiteral("FrameStampaEtichetta"), QStringLiteral("Stampa Etichetta"));
     QWidget* ge = fe.owner();

@@ -36,7 +36,7 @@ SchedaTabRiparazione::SchedaTabRiparazione(QWidget* padre, const ProfiloScheda& 
         = t.row(QStringLiteral("Tecnico che ha concluso la riparazione"), ui::box(this, nomi::txtTecnicoCheHaConcluso, 30));
     txtNoteSullaRiparazione
         = profilo.datiOrdine ? ui::sized(lunghezzaMassima(ui::textArea(this, nomi::txtNoteSullaRiparazione), 1024), 14) : nullptr;
-    allegato = t.row(QStringLiteral("File Allegato"), new SlotAllegato(this, 4));
+    allegato = rigaAllegato(t, 4);
 
     pagina.nextColumn();
     ui::Form destra = pagina.block();
