@@ -106,6 +106,31 @@ TEST_P(JobCardLayout, TheChecklistDescriptionTakesItsShareOfTheGridAsShown)
     controlla("grown");
 }
 
+// On a larger screen the spare-part grid takes the room the window gains; the boxes keep
+// the width of what they hold and the text areas their lines.
+TEST_P(JobCardLayout, OnALargerScreenTheGridTakesTheRoom)
+{
+    auto f = apri();
+    f->show();
+    auto* schede = prova::controllo<QTabWidget>(*f, QStringLiteral("SSTab1"));
+    schede->setCurrentIndex(2);
+    QApplication::processEvents();
+    auto* griglia = prova::controllo<ui::Grid>(*f, QStringLiteral("FG"));
+    auto* totale = prova::controllo<QLineEdit>(*f, QStringLiteral("txtTotDoc"));
+    auto* note = prova::controllo<QWidget>(*f, QStringLiteral("txtNoteStampa"));
+    const QSize prima = griglia->size();
+    const int totalePrima = totale->width();
+    const int notePrima = note->height();
+    f->resize(f->size() + QSize(400, 300));
+    QApplication::processEvents();
+    EXPECT_EQ(griglia->width() - prima.width(), 400);
+    EXPECT_EQ(griglia->height() - prima.height(), 300);
+    EXPECT_EQ(totale->width(), totalePrima);
+    schede->setCurrentIndex(4);
+    QApplication::processEvents();
+    EXPECT_EQ(note->height(), notePrima);
+}
+
 // The Tab key goes through the card in the order of its controls, tab after tab, whatever
 // column or frame holds them.
 TEST_P(JobCardLayout, TheTabKeyFollowsTheOrderOfTheCard)
