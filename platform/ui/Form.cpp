@@ -7,7 +7,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace fx::ui {
 
@@ -16,6 +18,10 @@ namespace {
 // The form's state lives on its layout, so that a Form is a handle any code can take by value.
 constexpr char kColumn[] = "fxColumn";
 constexpr char kStretchRow[] = "fxStretchRow";
+// Set once a row takes the extra height: the stretch then stays on that row.
+constexpr char kFillRow[] = "fxFillRow";
+// The lines a text area was sized for.
+constexpr char kLines[] = "fxLines";
 
 QByteArray rowKey(int column)
 {
@@ -95,6 +101,17 @@ QComboBox* sized(QComboBox* list, int chars)
     return list;
 }
 
+QPlainTextEdit* sized(QPlainTextEdit* area, int lines)
+{
+    const QFontMetrics fm(area->font());
+    const int margins = area->contentsMargins().top() + area->contentsMargins().bottom();
+    area->setFixedHeight(
+        fm.lineSpacing() * lines + int(2 * area->document()->documentMargin()) + margins + 2 * area->frameWidth());
+    area->setMinimumWidth(widthFor(area, kTextAreaChars) + area->verticalScrollBar()->sizeHint().width());
+    area->setProperty(kLines, lines);
+    return area;
+}
+
 Form::Form(QWidget* owner, int columns) : Form(owner, new QGridLayout(owner), columns) { }
 
 Form::Form(QWidget* owner, QGridLayout* grid, int columns) : owner_(owner), grid_(grid), columns_(std::max(1, columns))
@@ -120,6 +137,8 @@ int Form::nextRow()
 // The rows stay at the top of their frame; extra height goes below the last one.
 void Form::pushUp()
 {
+    if (grid_->property(kFillRow).isValid())
+        return;
     int last = 0;
     for (int c = 0; c < columns_; ++c) last = std::max(last, grid_->property(rowKey(c).constData()).toInt());
     const int old = property(grid_, kStretchRow);
@@ -136,7 +155,13 @@ void Form::place(const QString& caption, QWidget* control, std::initializer_list
     if (!caption.isEmpty()) {
         auto* label = new QLabel(caption, owner_);
         label->setBuddy(control);
-        grid_->addWidget(label, r, c, Qt::AlignLeft | Qt::AlignVCenter);
+        // The caption of a text area sized in lines stands beside its first line.
+        if (const auto* area = qobject_cast<const QPlainTextEdit*>(control); area && area->property(kLines).isValid()) {
+            label->setContentsMargins(0, area->frameWidth() + int(area->document()->documentMargin()), 0, 0);
+            grid_->addWidget(label, r, c, Qt::AlignLeft | Qt::AlignTop);
+        } else {
+            grid_->addWidget(label, r, c, Qt::AlignLeft | Qt::AlignVCenter);
+        }
     }
     auto* line = new QHBoxLayout;
     line->setSpacing(4);
@@ -180,12 +205,33 @@ void Form::placeWide(QWidget* control)
     grid_->addWidget(control, r, 2 * property(grid_, kColumn), 1, 2);
 }
 
+void Form::placeFill(QWidget* control)
+{
+    const int r = nextRow();
+    grid_->addWidget(control, r, 2 * property(grid_, kColumn), 1, 2);
+    const int old = property(grid_, kStretchRow);
+    if (old != r)
+        grid_->setRowStretch(old, 0);
+    grid_->setRowStretch(r, 1);
+    grid_->setProperty(kStretchRow, r);
+    grid_->setProperty(kFillRow, r);
+}
+
 Form Form::group(const QString& name, const QString& title, int columns)
 {
     auto* frame = new QGroupBox(title, owner_);
     frame->setObjectName(name);
     placeWide(frame);
     return Form(frame, new QGridLayout(frame), columns);
+}
+
+Form Form::block(int columns)
+{
+    auto* block = new QWidget(owner_);
+    placeWide(block);
+    auto* grid = new QGridLayout(block);
+    grid->setContentsMargins(0, 0, 0, 0);
+    return Form(block, grid, columns);
 }
 
 QLabel* Form::note(const QString& text)
@@ -206,11 +252,13 @@ void Form::buttons(std::initializer_list<QWidget*> controls)
     int r = 0;
     for (int c = 0; c < columns_; ++c) r = std::max(r, grid_->property(rowKey(c).constData()).toInt());
     for (int c = 0; c < columns_; ++c) grid_->setProperty(rowKey(c).constData(), r + 2);
-    const int old = property(grid_, kStretchRow);
-    if (old != r)
-        grid_->setRowStretch(old, 0);
-    grid_->setRowStretch(r, 1);
-    grid_->setProperty(kStretchRow, r);
+    if (!grid_->property(kFillRow).isValid()) {
+        const int old = property(grid_, kStretchRow);
+        if (old != r)
+            grid_->setRowStretch(old, 0);
+        grid_->setRowStretch(r, 1);
+        grid_->setProperty(kStretchRow, r);
+    }
     auto* line = new QHBoxLayout;
     line->addStretch(1);
     for (QWidget* w : controls) line->addWidget(w);
