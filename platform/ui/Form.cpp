@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace fx::ui {
 
@@ -16,6 +18,9 @@ namespace {
 // The form's state lives on its layout, so that a Form is a handle any code can take by value.
 constexpr char kColumn[] = "fxColumn";
 constexpr char kStretchRow[] = "fxStretchRow";
+// Set once a control that wants height (a grid, a text area) has a row: the extra height goes
+// to such rows, not below the last one.
+constexpr char kGrows[] = "fxGrows";
 
 QByteArray rowKey(int column)
 {
@@ -88,11 +93,21 @@ QLineEdit* sized(QLineEdit* box, int chars, Content what)
 
 QComboBox* sized(QComboBox* list, int chars)
 {
-    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    list->setMinimumContentsLength(chars);
-    list->setSizePolicy(QSizePolicy::Fixed, list->sizePolicy().verticalPolicy());
+    // The text measured as a box's, plus what the style adds around it (frame, arrow), so
+    // that the list is as wide as a box of the same characters and its button.
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QSize text(widthFor(list, chars) - widthFor(list, 0), list->fontMetrics().height());
+    list->setFixedWidth(list->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, list).width());
     list->setProperty(kCharsProperty, chars);
     return list;
+}
+
+QLabel* caption(QWidget* parent, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setSizePolicy(QSizePolicy::Fixed, label->sizePolicy().verticalPolicy());
+    return label;
 }
 
 Form::Form(QWidget* owner, int columns) : Form(owner, new QGridLayout(owner), columns) { }
@@ -120,6 +135,8 @@ int Form::nextRow()
 // The rows stay at the top of their frame; extra height goes below the last one.
 void Form::pushUp()
 {
+    if (grid_->property(kGrows).toBool())
+        return;
     int last = 0;
     for (int c = 0; c < columns_; ++c) last = std::max(last, grid_->property(rowKey(c).constData()).toInt());
     const int old = property(grid_, kStretchRow);
@@ -178,6 +195,28 @@ void Form::placeWide(QWidget* control)
 {
     const int r = nextRow();
     grid_->addWidget(control, r, 2 * property(grid_, kColumn), 1, 2);
+    growsIfTall(control, r);
+}
+
+void Form::placeAcross(QWidget* control)
+{
+    int r = 0;
+    for (int c = 0; c < columns_; ++c) r = std::max(r, grid_->property(rowKey(c).constData()).toInt());
+    for (int c = 0; c < columns_; ++c) grid_->setProperty(rowKey(c).constData(), r + 1);
+    grid_->addWidget(control, r, 0, 1, 2 * columns_);
+    pushUp();
+    growsIfTall(control, r);
+}
+
+void Form::growsIfTall(QWidget* control, int row)
+{
+    if (!(control->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag))
+        return;
+    if (!grid_->property(kGrows).toBool()) {
+        grid_->setRowStretch(property(grid_, kStretchRow), 0);
+        grid_->setProperty(kGrows, true);
+    }
+    grid_->setRowStretch(row, 1);
 }
 
 Form Form::group(const QString& name, const QString& title, int columns)
@@ -206,11 +245,13 @@ void Form::buttons(std::initializer_list<QWidget*> controls)
     int r = 0;
     for (int c = 0; c < columns_; ++c) r = std::max(r, grid_->property(rowKey(c).constData()).toInt());
     for (int c = 0; c < columns_; ++c) grid_->setProperty(rowKey(c).constData(), r + 2);
-    const int old = property(grid_, kStretchRow);
-    if (old != r)
-        grid_->setRowStretch(old, 0);
-    grid_->setRowStretch(r, 1);
-    grid_->setProperty(kStretchRow, r);
+    if (!grid_->property(kGrows).toBool()) {
+        const int old = property(grid_, kStretchRow);
+        if (old != r)
+            grid_->setRowStretch(old, 0);
+        grid_->setRowStretch(r, 1);
+        grid_->setProperty(kStretchRow, r);
+    }
     auto* line = new QHBoxLayout;
     line->addStretch(1);
     for (QWidget* w : controls) line->addWidget(w);

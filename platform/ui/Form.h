@@ -29,6 +29,10 @@ QLineEdit* sized(QLineEdit* box, int chars, Content what = Content::Text);
 // A list sized to show `chars` characters of its items.
 QComboBox* sized(QComboBox* list, int chars);
 
+// A caption inside a row (the "al" between two dates, the unit after a number): as wide as
+// its text, so that the controls beside it keep their places.
+QLabel* caption(QWidget* parent, const QString& text);
+
 inline constexpr char kCharsProperty[] = "fxChars";
 // A box of free text (no maximum length) or a list in a form shows at most this many.
 inline constexpr int kFreeTextChars = 60;
@@ -54,6 +58,13 @@ public:
         placeWide(control);
         return control;
     }
+    // A control across all the columns, under the rows placed so far (a grid or a text area
+    // under two columns of fields).
+    template <class W> W* across(W* control)
+    {
+        placeAcross(control);
+        return control;
+    }
     // A titled frame across its column, with a form of its own.
     Form group(const QString& name, const QString& title, int columns = 1);
     // An explanation across the column.
@@ -70,6 +81,8 @@ private:
     Form(QWidget* owner, QGridLayout* grid, int columns);
     void place(const QString& caption, QWidget* control, std::initializer_list<QWidget*> beside);
     void placeWide(QWidget* control);
+    void placeAcross(QWidget* control);
+    void growsIfTall(QWidget* control, int row);
     int nextRow();
     void pushUp();
 
