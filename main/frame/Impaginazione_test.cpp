@@ -15,6 +15,7 @@
 #include "main/frame/frmOperatori.h"
 #include "main/frame/frmRicostruzioneDatabase.h"
 #include "main/frame/frmStatiRiparazione.h"
+#include "main/frame/winHelp.h"
 
 #include "testsupport/Impaginazione.h"
 
@@ -76,6 +77,11 @@ TEST_P(FrameLayout, EveryWindowFitsTheScreen)
                  c, {QStringLiteral("TMarche"), QStringLiteral("Codice"), QStringLiteral("Marca")}, 0);
          })},
         {"frmStatiRiparazione", con<frmStatiRiparazione>([](Contesto& c) { return new frmStatiRiparazione(c); })},
+        {"winHelp", con<winHelp>([](Contesto&) {
+             auto* h = new winHelp;
+             h->SetHelpText(QStringLiteral("Le colonne dell'elenco schede si scelgono nella tabella."));
+             return h;
+         })},
     };
     for (const auto& f : finestre) {
         SCOPED_TRACE(f.nome);

@@ -17,7 +17,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <vector>
 
 namespace fx::frame {
@@ -35,9 +34,8 @@ frmClientiElenco::frmClientiElenco(Contesto& contesto, QWidget* parent, ProfiloC
       profilo_(profilo)
 {
     const bool completo = profilo_ == ProfiloClienti::Principale;
-    FrameFiltri = new QGroupBox(QStringLiteral("Filtri"), this);
-    FrameFiltri->setObjectName(QStringLiteral("FrameFiltri"));
-    fx::ui::Form filtri(FrameFiltri, completo ? 2 : 1);
+    fx::ui::Form filtri = topGroup(QStringLiteral("FrameFiltri"), QStringLiteral("Filtri"), completo ? 2 : 1);
+    FrameFiltri = static_cast<QGroupBox*>(filtri.owner());
     txtTesto = fx::ui::sized(fx::ui::box(FrameFiltri, QStringLiteral("txtTesto")), LunghezzeCliente::NomeCognome);
     cmdCerca
         = fx::ui::button(FrameFiltri, QStringLiteral("cmdCerca"), completo ? QStringLiteral("Cerca") : QStringLiteral("C&erca"));
@@ -50,7 +48,6 @@ frmClientiElenco::frmClientiElenco(Contesto& contesto, QWidget* parent, ProfiloC
     } else {
         filtri.row(QStringLiteral("Nome cliente"), txtTesto, {cmdCerca});
     }
-    top()->addWidget(FrameFiltri);
 
     // The filters come first in the tab order, as they stand first on the window.
     std::vector<QWidget*> ordine

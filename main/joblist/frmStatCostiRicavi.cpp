@@ -49,7 +49,7 @@ frmStatCostiRicavi::frmStatCostiRicavi(frame::Contesto& contesto, QWidget* paren
     cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
     f.across(lblRicaviTipoApparecchio);
     f.across(FG);
-    f.buttons({cmdCalcola, cmdStampa, cmdChiudi});
+    f.buttons({cmdCalcola, cmdStampa}, {cmdChiudi});
     resize(720, 480);
 
     connect(cmdCalcola, &QPushButton::clicked, this, &frmStatCostiRicavi::cmdCalcola_Click);

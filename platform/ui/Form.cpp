@@ -241,6 +241,11 @@ void Form::nextColumn()
 
 void Form::buttons(std::initializer_list<QWidget*> controls)
 {
+    buttons({}, controls);
+}
+
+void Form::buttons(std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> right)
+{
     // The extra height goes between the rows and the buttons, which stay at the foot.
     int r = 0;
     for (int c = 0; c < columns_; ++c) r = std::max(r, grid_->property(rowKey(c).constData()).toInt());
@@ -253,8 +258,11 @@ void Form::buttons(std::initializer_list<QWidget*> controls)
         grid_->setProperty(kStretchRow, r);
     }
     auto* line = new QHBoxLayout;
+    // A nested line inherits no spacing from a grid whose two spacings differ.
+    line->setSpacing(6);
+    for (QWidget* w : left) line->addWidget(w);
     line->addStretch(1);
-    for (QWidget* w : controls) line->addWidget(w);
+    for (QWidget* w : right) line->addWidget(w);
     grid_->addLayout(line, r + 1, 0, 1, 2 * columns_);
 }
 

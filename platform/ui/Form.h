@@ -73,6 +73,8 @@ public:
     void nextColumn();
     // The buttons of the window, on one line at the foot of the form, on the right.
     void buttons(std::initializer_list<QWidget*> controls);
+    // The same line with some buttons on the left (Inserisci, Modifica…), the others on the right.
+    void buttons(std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> right);
 
     QWidget* owner() const { return owner_; }
     QGridLayout* layout() const { return grid_; }

@@ -118,4 +118,23 @@ TEST(Form, AControlAcrossTheColumnsTakesTheExtraHeightAndTheButtonsStayAtTheFoot
     EXPECT_GT(chiudi->geometry().bottom(), w.height() - 50);
 }
 
+TEST(Form, TheFootCanHoldButtonsOnBothSides)
+{
+    QWidget w;
+    ui::Form f(&w);
+    f.row(QStringLiteral("Nome"), ui::box(&w, QStringLiteral("txtNome"), 30));
+    auto* inserisci = ui::button(&w, QStringLiteral("cmdInserisci"), QStringLiteral("Inserisci"));
+    auto* modifica = ui::button(&w, QStringLiteral("cmdModifica"), QStringLiteral("Modifica"));
+    auto* chiudi = ui::button(&w, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
+    f.buttons({inserisci, modifica}, {chiudi});
+    w.resize(800, 200);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_LT(inserisci->geometry().left(), 30);
+    EXPECT_LT(modifica->geometry().left() - inserisci->geometry().right(), 20);
+    EXPECT_GT(chiudi->geometry().right(), 770);
+    EXPECT_LT(chiudi->width(), 2 * chiudi->sizeHint().width());
+    EXPECT_EQ(chiudi->geometry().top(), inserisci->geometry().top());
+}
+
 } // namespace
