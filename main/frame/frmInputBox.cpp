@@ -23,6 +23,8 @@ frmInputBox::frmInputBox(QWidget* parent) : QDialog(parent)
     lblDescrizioneInput = f.wide(new QLabel(this));
     lblDescrizioneInput->setObjectName(QStringLiteral("lblDescrizioneInput"));
     lblDescrizioneInput->setWordWrap(true);
+    // A question of a few words stays on one line.
+    lblDescrizioneInput->setMinimumWidth(fx::ui::widthFor(lblDescrizioneInput, 40));
     txtInputString = f.row(QString(), fx::ui::sized(fx::ui::box(this, QStringLiteral("txtInputString")), 20));
     txtInputString->setEchoMode(QLineEdit::Password);
     cmdOK = fx::ui::button(this, QStringLiteral("cmdOK"), QStringLiteral("OK"));

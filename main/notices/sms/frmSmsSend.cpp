@@ -39,7 +39,7 @@ frmSmsSend::frmSmsSend(frame::Contesto& contesto, ParametriInvioSms parametri, Q
 
     ui::Form f(this);
     f.wide(lblNumeriCellulare);
-    f.row(QString(), txtNumeriCellulare);
+    f.wide(txtNumeriCellulare)->setMaximumWidth(ui::widthFor(txtNumeriCellulare, ui::kFreeTextChars));
     f.wide(Label1);
     f.wide(txtMessaggio);
     f.wide(Label2);
