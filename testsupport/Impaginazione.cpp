@@ -47,7 +47,8 @@ void controllaVista(QWidget* finestra, const QString& vista, QStringList& proble
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) {
             if (qobject_cast<QComboBox*>(w->parentWidget()))
                 continue; // the box inside an editable list
-            const int basta = ui::widthFor(w, caratteriDi(w)) * 6 / 5 + 24;
+            const auto contenuto = ui::Content(w->property(ui::kContentProperty).toInt());
+            const int basta = ui::widthFor(w, caratteriDi(w), contenuto) * 6 / 5 + 24;
             if (w->width() > basta)
                 problemi
                     << QStringLiteral("%1 (%2): larga %3 px, ne bastano %4").arg(vista, nomeDi(w)).arg(w->width()).arg(basta);

@@ -3,23 +3,22 @@
 #include "main/frame/Contesto.h"
 #include "main/frame/Errori.h"
 
-#include "shared/Compattazione.h"
-#include "shared/SuSchermo.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
+#include "shared/Compattazione.h"
+#include "shared/SuSchermo.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryFile>
-#include <QVBoxLayout>
 
 namespace fx::frame {
 
@@ -47,25 +46,18 @@ frmBackup::frmBackup(Contesto& contesto, QWidget* parent) : QWidget(parent, Qt::
     setObjectName(QStringLiteral("frmBackup"));
     setWindowTitle(QStringLiteral("Copia di BackUp"));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* colonna = new QVBoxLayout(this);
-    colonna->addWidget(new QLabel(QStringLiteral("Seleziona la destinazione del BackUp"), this));
-    auto* riga = new QHBoxLayout;
+    fx::ui::Form f(this);
+    f.note(QStringLiteral("Seleziona la destinazione del BackUp"));
     txtCartellaBackup = fx::ui::box(this, QStringLiteral("txtCartellaBackup"));
     txtCartellaBackup->setText(CartellaCopiaProposta());
     cmdSfoglia = fx::ui::button(this, QStringLiteral("cmdSfoglia"), QStringLiteral("Sfoglia"));
-    riga->addWidget(txtCartellaBackup);
-    riga->addWidget(cmdSfoglia);
-    colonna->addLayout(riga);
-    lblMessaggioAttesa = new QLabel(QStringLiteral("Attendere prego. Copia in corso ..."), this);
+    f.row(QString(), txtCartellaBackup, {cmdSfoglia});
+    lblMessaggioAttesa = f.wide(new QLabel(QStringLiteral("Attendere prego. Copia in corso ..."), this));
     lblMessaggioAttesa->setObjectName(QStringLiteral("lblMessaggioAttesa"));
     lblMessaggioAttesa->hide();
-    colonna->addWidget(lblMessaggioAttesa);
     cmdEsegui = fx::ui::button(this, QStringLiteral("cmdEsegui"), QStringLiteral("Esegui copia"));
     cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addWidget(cmdEsegui);
-    pulsanti->addWidget(cmdChiudi);
-    colonna->addLayout(pulsanti);
+    f.buttons({cmdEsegui, cmdChiudi});
     connect(cmdSfoglia, &QPushButton::clicked, this, &frmBackup::cmdSfoglia_Click);
     connect(cmdEsegui, &QPushButton::clicked, this, &frmBackup::cmdEsegui_Click);
     connect(cmdChiudi, &QPushButton::clicked, this, &QWidget::close);
@@ -73,8 +65,7 @@ frmBackup::frmBackup(Contesto& contesto, QWidget* parent) : QWidget(parent, Qt::
 
 void frmBackup::cmdSfoglia_Click()
 {
-    const QString scelta =
-        fx::ui::BrowseForFolder(this, QStringLiteral("Seleziona la destinazione"), txtCartellaBackup->text());
+    const QString scelta = fx::ui::BrowseForFolder(this, QStringLiteral("Seleziona la destinazione"), txtCartellaBackup->text());
     if (!scelta.isEmpty())
         txtCartellaBackup->setText(scelta);
 }
@@ -84,16 +75,15 @@ void frmBackup::cmdEsegui_Click()
     const QString cartella = txtCartellaBackup->text();
     if (!scrivibile(cartella)) {
         fx::ui::MsgBox(QStringLiteral("Impossibile scrivere nella cartella ") + QDir::toNativeSeparators(cartella)
-                           + QStringLiteral(": la copia non è stata eseguita. Scegliere una cartella esistente e accessibile."),
-                       fx::ui::Critical, QStringLiteral("Errore"));
+                + QStringLiteral(": la copia non è stata eseguita. Scegliere una cartella esistente e accessibile."),
+            fx::ui::Critical, QStringLiteral("Errore"));
         return;
     }
     Intercetta([&] {
         const QDateTime adesso = orologio();
         {
             auto cn = fx::db::Connection::open(contesto_.StrConnessioneCorrente);
-            const QString destinazione =
-                QDir(cartella).filePath(NomeCopiaManuale(NomeFileDatabase(*cn), adesso));
+            const QString destinazione = QDir(cartella).filePath(NomeCopiaManuale(NomeFileDatabase(*cn), adesso));
             lblMessaggioAttesa->setText(QStringLiteral("Attendere prego. Copia in corso ..."));
             lblMessaggioAttesa->show();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -103,8 +93,9 @@ void frmBackup::cmdEsegui_Click()
             cn->execute(QStringLiteral("Update TImpostazioni Set DataUltimoBackup = ?"), {adesso.date()});
         }
         const bool compattato = fx::shared::CompattaDatabase(contesto_.StrConnessioneCorrente, fx::shared::avvisiFinestra());
-        fx::ui::MsgBox(compattato ? QStringLiteral("Copia e compattazione eseguita!") : QStringLiteral("Compattazione non eseguita."),
-                       fx::ui::OkOnly, QStringLiteral("Fine"));
+        fx::ui::MsgBox(
+            compattato ? QStringLiteral("Copia e compattazione eseguita!") : QStringLiteral("Compattazione non eseguita."),
+            fx::ui::OkOnly, QStringLiteral("Fine"));
     });
 }
 

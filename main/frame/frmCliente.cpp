@@ -5,16 +5,14 @@
 
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
-#include <QVBoxLayout>
 
 namespace fx::frame {
 
@@ -23,31 +21,29 @@ frmCliente::frmCliente(Contesto& contesto, int idCliente, QWidget* parent, Profi
 {
     setObjectName(QStringLiteral("frmCliente"));
     setWindowTitle(QStringLiteral("Cliente"));
-    auto* colonna = new QVBoxLayout(this);
-    auto* griglia = new QGridLayout;
-    int riga = 0;
-    // One row of the grid: the caption, the box and an optional hint.
-    const auto rigaCampo = [&](QLineEdit*& campo, const char* nome, const char* didascalia, int lunghezza,
-                               const char* suggerimento = nullptr) {
-        campo = fx::ui::box(this, QString::fromLatin1(nome), lunghezza);
-        griglia->addWidget(new QLabel(QString::fromUtf8(didascalia), this), riga, 0);
-        griglia->addWidget(campo, riga, 1);
-        if (suggerimento)
-            griglia->addWidget(new QLabel(QString::fromUtf8(suggerimento), this), riga, 2);
-        ++riga;
-    };
+    // The name and address on the left, phones and tax codes on the right, the notes under both.
+    fx::ui::Form f(this, 2);
+    const auto campo
+        = [this](const char* nome, int lunghezza) { return fx::ui::box(this, QString::fromLatin1(nome), lunghezza); };
     using L = LunghezzeCliente;
-    rigaCampo(txtCliente_NomeCognome, "txtCliente_NomeCognome", "Denominazione", L::NomeCognome);
-    rigaCampo(txtCliente_Indirizzo, "txtCliente_Indirizzo", "Indirizzo", L::Indirizzo);
-    rigaCampo(txtCliente_Citta, "txtCliente_Citta", "Città", L::Citta);
-    rigaCampo(txtCliente_Cap, "txtCliente_Cap", "CAP", L::Cap);
-    rigaCampo(txtCliente_Prov, "txtCliente_Prov", "Prov", L::Prov);
-    rigaCampo(txtTelFisso, "txtTelFisso", "Num. Tel. fisso", L::TelFisso);
-    rigaCampo(txtCliente_NumeroTelefono, "txtCliente_NumeroTelefono", "Num. Tel. Cellulare", L::NumeroTelefono,
-            "(inserire solo numeri)");
-    rigaCampo(txtCodFis, "txtCodFis", "Cod.Fis.", L::CodFis);
-    rigaCampo(txtPIVA, "txtPIVA", "P.IVA", L::PIVA);
-    rigaCampo(txtCliente_Email, "txtCliente_Email", "Email", L::Email);
+    using fx::ui::Content;
+    txtCliente_NomeCognome = f.row(QStringLiteral("Denominazione"), campo("txtCliente_NomeCognome", L::NomeCognome));
+    txtCliente_Indirizzo = f.row(QStringLiteral("Indirizzo"), campo("txtCliente_Indirizzo", L::Indirizzo));
+    txtCliente_Citta = f.row(QStringLiteral("Città"), campo("txtCliente_Citta", L::Citta));
+    txtCliente_Cap = f.row(QStringLiteral("CAP"), fx::ui::sized(campo("txtCliente_Cap", L::Cap), L::Cap, Content::Code));
+    txtCliente_Prov = f.row(QStringLiteral("Prov"), fx::ui::sized(campo("txtCliente_Prov", L::Prov), L::Prov));
+    f.nextColumn();
+    txtTelFisso = f.row(QStringLiteral("Num. Tel. fisso"), fx::ui::sized(campo("txtTelFisso", L::TelFisso), 20));
+    txtCliente_NumeroTelefono
+        = f.row(QStringLiteral("Num. Tel. Cellulare"), fx::ui::sized(campo("txtCliente_NumeroTelefono", L::NumeroTelefono), 20),
+            {fx::ui::caption(this, QStringLiteral("(inserire solo numeri)"))});
+    // 16 capitals take the room of 20 characters of text.
+    txtCodFis = f.row(QStringLiteral("Cod.Fis."), fx::ui::sized(campo("txtCodFis", L::CodFis), 20));
+    txtPIVA = f.row(QStringLiteral("P.IVA"), fx::ui::sized(campo("txtPIVA", L::PIVA), L::PIVA, Content::Code));
+    txtCliente_Email = f.row(QStringLiteral("Email"), campo("txtCliente_Email", L::Email));
+    // Names and addresses show most of what they hold even at the window's first size.
+    for (QLineEdit* testo : {txtCliente_NomeCognome, txtCliente_Indirizzo, txtCliente_Citta, txtCliente_Email})
+        testo->setMinimumWidth(fx::ui::widthFor(testo, 36));
     txtAnnotazioni = fx::ui::textArea(this, QStringLiteral("txtAnnotazioni"));
     txtAnnotazioni->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtAnnotazioni->setTabChangesFocus(true);
@@ -59,29 +55,22 @@ frmCliente::frmCliente(Contesto& contesto, int idCliente, QWidget* parent, Profi
         txtAnnotazioni->setPlainText(t.left(L::Annotazioni));
         txtAnnotazioni->moveCursor(QTextCursor::End);
     });
-    griglia->addWidget(new QLabel(QStringLiteral("Annotazioni"), this), riga, 0, Qt::AlignTop);
-    griglia->addWidget(txtAnnotazioni, riga, 1, 1, 2);
-    colonna->addLayout(griglia);
+    f.across(new QLabel(QStringLiteral("Annotazioni"), this));
+    f.across(txtAnnotazioni);
 
     cmdSalva = fx::ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
     cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(cmdSalva);
-    pulsanti->addWidget(cmdChiudi);
-    colonna->addLayout(pulsanti);
+    f.buttons({cmdSalva, cmdChiudi});
 
-    QWidget* ordine[] = {txtCliente_NomeCognome, txtCliente_Indirizzo, txtCliente_Citta, txtCliente_Cap,
-                         txtCliente_Prov, txtTelFisso, txtCliente_NumeroTelefono, txtCodFis, txtPIVA,
-                         txtCliente_Email, txtAnnotazioni, cmdSalva, cmdChiudi};
-    for (std::size_t i = 1; i < std::size(ordine); ++i)
-        setTabOrder(ordine[i - 1], ordine[i]);
+    QWidget* ordine[] = {txtCliente_NomeCognome, txtCliente_Indirizzo, txtCliente_Citta, txtCliente_Cap, txtCliente_Prov,
+        txtTelFisso, txtCliente_NumeroTelefono, txtCodFis, txtPIVA, txtCliente_Email, txtAnnotazioni, cmdSalva, cmdChiudi};
+    for (std::size_t i = 1; i < std::size(ordine); ++i) setTabOrder(ordine[i - 1], ordine[i]);
 
     connect(cmdSalva, &QPushButton::clicked, this, &frmCliente::cmdSalva_Click);
     connect(cmdChiudi, &QPushButton::clicked, this, &frmCliente::cmdChiudi_Click);
 }
 
-frmCliente::frmCliente(QWidget* parent) : frmCliente(ContestoProgramma(), 0, parent) {}
+frmCliente::frmCliente(QWidget* parent) : frmCliente(ContestoProgramma(), 0, parent) { }
 
 frmCliente::~frmCliente() = default;
 
@@ -171,8 +160,9 @@ void frmCliente::cmdSalva_Click()
         }
         if (puoSalvare) {
             if (const auto cellulare = CellulareClienteSimile(*cn_, dati.NomeCognome, ID_Cliente)) {
-                if (fx::ui::MsgBox(DomandaNomeEsistente(*cellulare), fx::ui::YesNo,
-                                   QStringLiteral("Attenzione, Confermare la scelta")) == fx::ui::MsgBoxResult::No)
+                if (fx::ui::MsgBox(
+                        DomandaNomeEsistente(*cellulare), fx::ui::YesNo, QStringLiteral("Attenzione, Confermare la scelta"))
+                    == fx::ui::MsgBoxResult::No)
                     puoSalvare = false;
             }
         }

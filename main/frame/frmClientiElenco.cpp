@@ -8,17 +8,15 @@
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 #include "shared/SqlLiterals.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <vector>
 
 namespace fx::frame {
@@ -36,24 +34,20 @@ frmClientiElenco::frmClientiElenco(Contesto& contesto, QWidget* parent, ProfiloC
       profilo_(profilo)
 {
     const bool completo = profilo_ == ProfiloClienti::Principale;
-    FrameFiltri = new QGroupBox(QStringLiteral("Filtri"), this);
-    FrameFiltri->setObjectName(QStringLiteral("FrameFiltri"));
-    auto* filtri = new QHBoxLayout(FrameFiltri);
-    txtTesto = fx::ui::box(FrameFiltri, QStringLiteral("txtTesto"));
+    fx::ui::Form filtri = topGroup(QStringLiteral("FrameFiltri"), QStringLiteral("Filtri"), completo ? 2 : 1);
+    FrameFiltri = static_cast<QGroupBox*>(filtri.owner());
+    txtTesto = fx::ui::sized(fx::ui::box(FrameFiltri, QStringLiteral("txtTesto")), LunghezzeCliente::NomeCognome);
     cmdCerca
         = fx::ui::button(FrameFiltri, QStringLiteral("cmdCerca"), completo ? QStringLiteral("Cerca") : QStringLiteral("C&erca"));
-    filtri->addWidget(new QLabel(completo ? QStringLiteral("Nome Cliente") : QStringLiteral("Nome cliente"), FrameFiltri));
-    filtri->addWidget(txtTesto, 2);
     if (completo) {
-        txtTelefono = fx::ui::box(FrameFiltri, QStringLiteral("txtTelefono"));
+        txtTelefono = fx::ui::sized(fx::ui::box(FrameFiltri, QStringLiteral("txtTelefono")), 20);
         cmdReset = fx::ui::button(FrameFiltri, QStringLiteral("cmdReset"), QStringLiteral("Reset Filtri"));
-        filtri->addWidget(new QLabel(QStringLiteral("Telefono"), FrameFiltri));
-        filtri->addWidget(txtTelefono, 1);
+        filtri.row(QStringLiteral("Nome Cliente"), txtTesto);
+        filtri.nextColumn();
+        filtri.row(QStringLiteral("Telefono"), txtTelefono, {cmdCerca, cmdReset});
+    } else {
+        filtri.row(QStringLiteral("Nome cliente"), txtTesto, {cmdCerca});
     }
-    filtri->addWidget(cmdCerca);
-    if (cmdReset)
-        filtri->addWidget(cmdReset);
-    top()->addWidget(FrameFiltri);
 
     // The filters come first in the tab order, as they stand first on the window.
     std::vector<QWidget*> ordine

@@ -5,41 +5,30 @@
 
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
 #include <QEvent>
 #include <QFocusEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace fx::frame {
 
-frmGestioneDescrizioneEdit::frmGestioneDescrizioneEdit(Contesto& contesto, const TabellaDescrizioni& tabella,
-                                                       int idRecord, QWidget* parent)
+frmGestioneDescrizioneEdit::frmGestioneDescrizioneEdit(
+    Contesto& contesto, const TabellaDescrizioni& tabella, int idRecord, QWidget* parent)
     : QDialog(parent), ID_Record(idRecord), contesto_(contesto), tabella_(tabella)
 {
     setObjectName(QStringLiteral("frmGestioneDescrizioneEdit"));
     setWindowTitle(QStringLiteral("Inserisci/Modifica valore"));
-    auto* colonna = new QVBoxLayout(this);
-    auto* griglia = new QGridLayout;
-    txtCodice = fx::ui::box(this, QStringLiteral("txtCodice"));
-    txtDescrizione = fx::ui::box(this, QStringLiteral("txtDescrizione"));
-    griglia->addWidget(new QLabel(QStringLiteral("Codice"), this), 0, 0);
-    griglia->addWidget(txtCodice, 0, 1);
-    griglia->addWidget(new QLabel(QStringLiteral("Descrizione"), this), 1, 0);
-    griglia->addWidget(txtDescrizione, 1, 1);
-    colonna->addLayout(griglia);
+    fx::ui::Form f(this);
+    // The code columns are long integers: at most 4 digits.
+    txtCodice = f.row(
+        QStringLiteral("Codice"), fx::ui::sized(fx::ui::box(this, QStringLiteral("txtCodice")), 6, fx::ui::Content::Number));
+    txtDescrizione = f.row(QStringLiteral("Descrizione"), fx::ui::box(this, QStringLiteral("txtDescrizione")));
     cmdSalva = fx::ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("&Salva"));
     cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(cmdSalva);
-    pulsanti->addWidget(cmdChiudi);
-    colonna->addLayout(pulsanti);
+    f.buttons({cmdSalva, cmdChiudi});
     setTabOrder(txtDescrizione, cmdSalva);
     setTabOrder(cmdSalva, cmdChiudi);
     setTabOrder(cmdChiudi, txtCodice);
@@ -133,14 +122,14 @@ void frmGestioneDescrizioneEdit::txtCodice_LostFocus()
     if (!codice)
         return;
     try {
-        if (fx::ui::MsgBox(QStringLiteral("Sicuro di voler cambiare il codice?"), fx::ui::YesNo,
-                           QStringLiteral("Conferma")) != fx::ui::MsgBoxResult::Yes) {
+        if (fx::ui::MsgBox(QStringLiteral("Sicuro di voler cambiare il codice?"), fx::ui::YesNo, QStringLiteral("Conferma"))
+            != fx::ui::MsgBoxResult::Yes) {
             txtCodice->setText(Tag());
             return;
         }
         if (CodiceGiaUsato(*cn_, tabella_, *codice, ID_Record)) {
-            fx::ui::MsgBox(QStringLiteral("Esiste già un record con il codice inserito"), fx::ui::Information,
-                           QStringLiteral("Errore"));
+            fx::ui::MsgBox(
+                QStringLiteral("Esiste già un record con il codice inserito"), fx::ui::Information, QStringLiteral("Errore"));
             txtCodice->setText(Tag());
             return;
         }

@@ -1,11 +1,11 @@
 #include "main/frame/frmInformativa.h"
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 namespace fx::frame {
 
@@ -21,24 +21,21 @@ frmInformativa::frmInformativa(QWidget* parent) : QWidget(parent, Qt::Window)
     titolo.setPointSizeF(titolo.pointSizeF() * 1.3);
     lblTitoloProcedura->setFont(titolo);
 
+    ui::Form f(this);
+    f.wide(lblTitoloProcedura);
+    // The frame takes the window's height: the list of completed steps grows with it.
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    lblOpComplete = new QLabel(QStringLiteral("Operazioni completate:"), Frame1);
+    Frame1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    ui::Form riquadro(Frame1);
+    lblOpComplete = riquadro.wide(new QLabel(QStringLiteral("Operazioni completate:"), Frame1));
     lblOpComplete->setObjectName(QStringLiteral("lblOpComplete"));
-    txtLavoriCompletati = new QPlainTextEdit(Frame1);
+    txtLavoriCompletati = riquadro.wide(new QPlainTextEdit(Frame1));
     txtLavoriCompletati->setObjectName(QStringLiteral("txtLavoriCompletati"));
     txtLavoriCompletati->setReadOnly(true);
-    lblOperazioneInCorso = new QLabel(Frame1);
+    lblOperazioneInCorso = riquadro.wide(new QLabel(Frame1));
     lblOperazioneInCorso->setObjectName(QStringLiteral("lblOperazioneInCorso"));
-
-    auto* riquadro = new QVBoxLayout(Frame1);
-    riquadro->addWidget(lblOpComplete);
-    riquadro->addWidget(txtLavoriCompletati);
-    riquadro->addWidget(lblOperazioneInCorso);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblTitoloProcedura);
-    layout->addWidget(Frame1);
+    f.wide(Frame1);
     resize(420, 300);
 }
 

@@ -6,33 +6,30 @@
 
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace fx::frame {
 
 frmInputBox::frmInputBox(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmInputBox"));
-    auto* colonna = new QVBoxLayout(this);
-    lblDescrizioneInput = new QLabel(this);
+    fx::ui::Form f(this);
+    lblDescrizioneInput = f.wide(new QLabel(this));
     lblDescrizioneInput->setObjectName(QStringLiteral("lblDescrizioneInput"));
-    txtInputString = fx::ui::box(this, QStringLiteral("txtInputString"));
+    lblDescrizioneInput->setWordWrap(true);
+    // A question of a few words stays on one line.
+    lblDescrizioneInput->setMinimumWidth(fx::ui::widthFor(lblDescrizioneInput, 40));
+    txtInputString = f.row(QString(), fx::ui::sized(fx::ui::box(this, QStringLiteral("txtInputString")), 20));
     txtInputString->setEchoMode(QLineEdit::Password);
     cmdOK = fx::ui::button(this, QStringLiteral("cmdOK"), QStringLiteral("OK"));
     cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
-    colonna->addWidget(lblDescrizioneInput);
-    colonna->addWidget(txtInputString);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addWidget(cmdOK);
-    pulsanti->addWidget(cmdChiudi);
-    colonna->addLayout(pulsanti);
+    f.buttons({cmdOK, cmdChiudi});
     connect(txtInputString, &QLineEdit::returnPressed, this, &frmInputBox::cmdOK_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmInputBox::cmdOK_Click);
     connect(cmdChiudi, &QPushButton::clicked, this, &frmInputBox::cmdChiudi_Click);

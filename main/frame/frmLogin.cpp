@@ -6,12 +6,10 @@
 
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
 #include <QCloseEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -21,20 +19,15 @@ frmLogin::frmLogin(Contesto& contesto, QWidget* parent) : QDialog(parent), conte
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("Login"));
-    auto* griglia = new QGridLayout(this);
-    txtNomeUtente = fx::ui::box(this, QStringLiteral("txtNomeUtente"));
-    txtPwdUtente = fx::ui::box(this, QStringLiteral("txtPwdUtente"));
+    fx::ui::Form f(this);
+    txtNomeUtente = fx::ui::sized(fx::ui::box(this, QStringLiteral("txtNomeUtente")), 20);
+    txtPwdUtente = fx::ui::sized(fx::ui::box(this, QStringLiteral("txtPwdUtente")), 20);
     txtPwdUtente->setEchoMode(QLineEdit::Password);
     cmdLogin = fx::ui::button(this, QStringLiteral("cmdLogin"), QStringLiteral("Login"));
     cmdEsci = fx::ui::button(this, QStringLiteral("cmdEsci"), QStringLiteral("Esci"));
-    griglia->addWidget(new QLabel(QStringLiteral("Nome Utente:"), this), 0, 0);
-    griglia->addWidget(txtNomeUtente, 0, 1);
-    griglia->addWidget(new QLabel(QStringLiteral("Password:"), this), 1, 0);
-    griglia->addWidget(txtPwdUtente, 1, 1);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addWidget(cmdLogin);
-    pulsanti->addWidget(cmdEsci);
-    griglia->addLayout(pulsanti, 2, 0, 1, 2);
+    f.row(QStringLiteral("Nome Utente:"), txtNomeUtente);
+    f.row(QStringLiteral("Password:"), txtPwdUtente);
+    f.buttons({cmdLogin, cmdEsci});
 
     connect(txtNomeUtente, &QLineEdit::returnPressed, txtPwdUtente, [this] { txtPwdUtente->setFocus(); });
     connect(txtPwdUtente, &QLineEdit::returnPressed, this, &frmLogin::cmdLogin_Click);

@@ -1,11 +1,11 @@
 #include "main/frame/frmNovita.h"
 
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace fx::frame {
 
@@ -25,8 +25,7 @@ QString frmNovita::TestoNovita()
         "- Stampa dell'elenco degli apparecchi con le note di riparazione",
     };
     QString testo;
-    for (const char* r : righe)
-        testo += QString::fromUtf8(r) + QStringLiteral("\r\n\r\n");
+    for (const char* r : righe) testo += QString::fromUtf8(r) + QStringLiteral("\r\n\r\n");
     return testo;
 }
 
@@ -35,16 +34,14 @@ frmNovita::frmNovita(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("frmNovita"));
     setWindowTitle(QStringLiteral("Novità"));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* colonna = new QVBoxLayout(this);
-    LabelNovita = new QLabel(QStringLiteral("Elenco delle Novità"), this);
+    fx::ui::Form f(this);
+    LabelNovita = f.wide(new QLabel(QStringLiteral("Elenco delle Novità"), this));
     LabelNovita->setObjectName(QStringLiteral("LabelNovita"));
-    txtNovita = fx::ui::textArea(this, QStringLiteral("txtNovita"));
+    txtNovita = f.wide(fx::ui::textArea(this, QStringLiteral("txtNovita")));
     txtNovita->setReadOnly(true);
     txtNovita->setPlainText(TestoNovita().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
-    colonna->addWidget(LabelNovita);
-    colonna->addWidget(txtNovita);
-    colonna->addWidget(cmdChiudi);
+    f.buttons({cmdChiudi});
     connect(cmdChiudi, &QPushButton::clicked, this, &QWidget::close);
 }
 

@@ -5,16 +5,13 @@
 
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace fx::frame {
 
@@ -23,35 +20,30 @@ frmOperatori::frmOperatori(Contesto& contesto, QWidget* parent) : QWidget(parent
     setObjectName(QStringLiteral("frmOperatori"));
     setWindowTitle(QStringLiteral("Gestione Operatori"));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* colonna = new QVBoxLayout(this);
-    auto* frame = new QGroupBox(QStringLiteral("Operatori"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    auto* griglia = new QGridLayout(frame);
-    griglia->addWidget(new QLabel(QStringLiteral("Nome utente"), frame), 0, 1);
-    griglia->addWidget(new QLabel(QStringLiteral("Password"), frame), 0, 2);
+    fx::ui::Form f(this);
+    fx::ui::Form operatori = f.group(QStringLiteral("Frame1"), QStringLiteral("Operatori"));
+    QWidget* frame = operatori.owner();
+    // The headings stand over the boxes, as wide as they are.
+    auto* intestazioneNome = fx::ui::caption(frame, QStringLiteral("Nome utente"));
+    auto* intestazionePwd = fx::ui::caption(frame, QStringLiteral("Password"));
+    operatori.rowOf(QString(), {intestazioneNome, intestazionePwd});
     for (int i = 0; i < kRigheOperatori; ++i) {
         auto*& nome = txtNomeUtente[size_t(i)];
         auto*& pwd = txtPwd[size_t(i)];
-        nome = fx::ui::box(frame, QStringLiteral("txtNomeUtente_%1").arg(i), 50);
-        pwd = fx::ui::box(frame, QStringLiteral("txtPwd_%1").arg(i));
+        nome = fx::ui::sized(fx::ui::box(frame, QStringLiteral("txtNomeUtente_%1").arg(i), 50), 20);
+        pwd = fx::ui::sized(fx::ui::box(frame, QStringLiteral("txtPwd_%1").arg(i)), 20);
         pwd->setEchoMode(QLineEdit::Password);
-        griglia->addWidget(new QLabel(QString::number(i + 1), frame), i + 1, 0);
-        griglia->addWidget(nome, i + 1, 1);
-        griglia->addWidget(pwd, i + 1, 2);
+        operatori.rowOf(QString::number(i + 1), {nome, pwd});
     }
-    colonna->addWidget(frame);
-    chkSoloProprie = fx::ui::checkBox(this, QStringLiteral("chkSoloProprie"),
-                                      QStringLiteral("Tranne admin, ogni operatore accede solo alle proprie schede"));
-    colonna->addWidget(chkSoloProprie);
-    colonna->addWidget(new QLabel(QStringLiteral("La gestione degli operatori si attiva nelle impostazioni "
-                                                 "(menu File, voce Opzioni)."),
-                                  this));
+    intestazioneNome->setFixedWidth(txtNomeUtente[0]->width());
+    intestazionePwd->setFixedWidth(txtPwd[0]->width());
+    chkSoloProprie = fx::ui::checkBox(
+        this, QStringLiteral("chkSoloProprie"), QStringLiteral("Tranne admin, ogni operatore accede solo alle proprie schede"));
+    f.row(QString(), chkSoloProprie);
+    f.note(QStringLiteral("La gestione degli operatori si attiva nelle impostazioni (menu File, voce Opzioni)."));
     cmdSalva = fx::ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
     cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addWidget(cmdSalva);
-    pulsanti->addWidget(cmdChiudi);
-    colonna->addLayout(pulsanti);
+    f.buttons({cmdSalva, cmdChiudi});
     connect(cmdSalva, &QPushButton::clicked, this, &frmOperatori::cmdSalva_Click);
     connect(cmdChiudi, &QPushButton::clicked, this, &frmOperatori::cmdChiudi_Click);
     Form_Load();

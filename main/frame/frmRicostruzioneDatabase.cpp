@@ -5,41 +5,32 @@
 #include "main/frame/Manutenzione.h"
 
 #include "platform/db/DbError.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "shared/Sistema.h"
 
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace fx::frame {
 
-frmRicostruzioneDatabase::frmRicostruzioneDatabase(Contesto& contesto, QWidget* parent)
-    : QDialog(parent), contesto_(contesto)
+frmRicostruzioneDatabase::frmRicostruzioneDatabase(Contesto& contesto, QWidget* parent) : QDialog(parent), contesto_(contesto)
 {
     setObjectName(QStringLiteral("frmRicostruzioneDatabase"));
     setWindowTitle(QStringLiteral("Ricostruzione Database"));
-    auto* colonna = new QVBoxLayout(this);
-    LabelScopoProgramma = new QLabel(
+    fx::ui::Form f(this);
+    LabelScopoProgramma = f.note(
         QStringLiteral("La presente funzione provvede a ricostruire il database al fine di recuperare possibili situazioni "
                        "di dati danneggiati. Assicurarsi che nessun utente abbia il programma aperto oltre a quello "
-                       "attualmente in uso."),
-        this);
+                       "attualmente in uso."));
     LabelScopoProgramma->setObjectName(QStringLiteral("LabelScopoProgramma"));
-    LabelScopoProgramma->setWordWrap(true);
-    LabelAttendere = new QLabel(QStringLiteral("Attendere prego, ricostruzione dati in corso ...."), this);
+    LabelAttendere = f.wide(new QLabel(QStringLiteral("Attendere prego, ricostruzione dati in corso ...."), this));
     LabelAttendere->setObjectName(QStringLiteral("LabelAttendere"));
     LabelAttendere->hide();
     cmdEsegui = fx::ui::button(this, QStringLiteral("cmdEsegui"), QStringLiteral("Esegui"));
     cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
-    colonna->addWidget(LabelScopoProgramma);
-    colonna->addWidget(LabelAttendere);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addWidget(cmdEsegui);
-    pulsanti->addWidget(cmdChiudi);
-    colonna->addLayout(pulsanti);
+    f.buttons({cmdEsegui, cmdChiudi});
     connect(cmdEsegui, &QPushButton::clicked, this, &frmRicostruzioneDatabase::cmdEsegui_Click);
     connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject);
 }

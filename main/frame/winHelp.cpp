@@ -1,10 +1,10 @@
 #include "main/frame/winHelp.h"
 
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace fx::frame {
 
@@ -13,12 +13,11 @@ winHelp::winHelp(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("winHelp"));
     setWindowTitle(QStringLiteral("Aiuto"));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* colonna = new QVBoxLayout(this);
-    TextHelp = fx::ui::textArea(this, QStringLiteral("TextHelp"));
+    fx::ui::Form f(this);
+    TextHelp = f.wide(fx::ui::textArea(this, QStringLiteral("TextHelp")));
     TextHelp->setReadOnly(true);
     cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
-    colonna->addWidget(TextHelp);
-    colonna->addWidget(cmdChiudi);
+    f.buttons({cmdChiudi});
     connect(cmdChiudi, &QPushButton::clicked, this, &QWidget::close);
 }
 

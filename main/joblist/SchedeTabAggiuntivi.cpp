@@ -1,12 +1,12 @@
 #include "main/joblist/SchedeTabAggiuntivi.h"
 
 #include "main/joblist/CaselleElenco.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Kit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,37 +33,29 @@ SchedeTabAggiuntivi::SchedeTabAggiuntivi(QWidget* padre) : QWidget(padre)
     cmdCerca2 = ui::button(this, QStringLiteral("cmdCerca2"), QStringLiteral("C&erca"));
     cmdCercaOperatore = ui::button(this, QStringLiteral("cmdCercaOperatore"), QStringLiteral("..."));
 
-    auto* g = new QGridLayout(this);
-    const auto etichetta = [this](const QString& t) { return new QLabel(t, this); };
-    int r = 0;
-    g->addWidget(etichetta(QStringLiteral("Fatturata")), r, 0);
-    g->addWidget(cboFatturata, r, 1);
-    g->addWidget(chkRientri, r, 2);
-    g->addWidget(txtNumeroMesiRientri, r, 3);
-    g->addWidget(etichetta(QStringLiteral("mesi")), r, 4);
-    ++r;
-    g->addWidget(etichetta(QStringLiteral("Data Riparazione")), r, 0);
-    g->addWidget(chkAttivaFiltroDataRip, r, 1);
-    g->addWidget(etichetta(QStringLiteral("Dal")), r, 2);
-    g->addWidget(txtDataRipDal, r, 3);
-    g->addWidget(etichetta(QStringLiteral("al")), r, 4);
-    g->addWidget(txtDataRipAl, r, 5);
-    ++r;
-    g->addWidget(etichetta(QStringLiteral("Modello")), r, 0);
-    g->addWidget(txtModello, r, 1, 1, 2);
-    g->addWidget(chkModelloFullText, r, 3);
-    g->addWidget(etichetta(QStringLiteral("Num telefono cliente")), r, 4);
-    g->addWidget(txtTelefonoCliente, r, 5);
-    ++r;
-    g->addWidget(etichetta(QStringLiteral("Marca")), r, 0);
-    g->addWidget(cboMarca, r, 1, 1, 2);
-    g->addWidget(etichetta(QStringLiteral("Operatore")), r, 3);
-    g->addWidget(txtNomeOperatore, r, 4);
-    g->addWidget(cmdCercaOperatore, r, 5);
-    ++r;
-    g->addWidget(etichetta(QStringLiteral("Tipo Apparecchio")), r, 0);
-    g->addWidget(cboTipoApparecchio, r, 1, 1, 2);
-    g->addWidget(cmdCerca2, r, 5);
+    ui::sized(cboFatturata, 14);
+    ui::sized(txtNumeroMesiRientri, 3, ui::Content::Number);
+    ui::sized(txtDataRipDal, 10, ui::Content::Date);
+    ui::sized(txtDataRipAl, 10, ui::Content::Date);
+    ui::sized(txtModello, 40);
+    ui::sized(cboMarca, 30);
+    ui::sized(cboTipoApparecchio, 30);
+    ui::sized(txtTelefonoCliente, 20);
+    ui::sized(txtNomeOperatore, 30);
+    ui::Form f(this, 3);
+    f.rowOf(QStringLiteral("Data Riparazione"),
+        {chkAttivaFiltroDataRip, ui::caption(this, QStringLiteral("Dal")), txtDataRipDal, ui::caption(this, QStringLiteral("al")),
+            txtDataRipAl});
+    f.row(QStringLiteral("Fatturata"), cboFatturata);
+    f.rowOf(QString(), {chkRientri, txtNumeroMesiRientri, ui::caption(this, QStringLiteral("mesi"))});
+    f.nextColumn();
+    f.row(QStringLiteral("Modello"), txtModello, {chkModelloFullText});
+    f.row(QStringLiteral("Marca"), cboMarca);
+    f.row(QStringLiteral("Tipo Apparecchio"), cboTipoApparecchio);
+    f.nextColumn();
+    f.row(QStringLiteral("Num telefono cliente"), txtTelefonoCliente);
+    f.row(QStringLiteral("Operatore"), txtNomeOperatore, {cmdCercaOperatore});
+    f.buttons({cmdCerca2});
 
     svuotaConTasti(txtNomeOperatore, {ui::vbKeyDelete, ui::vbKeyCancel}, false);
     // A model typed is searched as part of the field.

@@ -1,12 +1,12 @@
 #include "main/joblist/SchedeTabRicerca.h"
 
 #include "main/joblist/CaselleElenco.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Kit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,55 +52,41 @@ SchedeTabRicerca::SchedeTabRicerca(QWidget* padre) : QWidget(padre)
     cmdOggi = ui::button(this, QStringLiteral("cmdOggi"), QStringLiteral("Oggi"));
     cmdOggi2 = ui::button(this, QStringLiteral("cmdOggi2"), QStringLiteral("Oggi"));
 
-    auto* g = new QGridLayout(this);
-    const auto etichetta = [this](const QString& t) { return new QLabel(t, this); };
-    int r = 0;
-    g->addWidget(etichetta(QStringLiteral("Data Ingresso")), r, 0);
-    g->addWidget(etichetta(QStringLiteral("Dal")), r, 1);
-    g->addWidget(txtDataIngressoDal, r, 2);
-    g->addWidget(etichetta(QStringLiteral("al")), r, 3);
-    g->addWidget(txtDataIngressoAl, r, 4);
-    g->addWidget(cmdOggi, r, 5);
-    g->addWidget(etichetta(QStringLiteral("Matricola/IMEI")), r, 6);
-    g->addWidget(txtNumeroSeriale, r, 7);
-    g->addWidget(etichetta(QStringLiteral("Num Scheda")), r, 8);
-    g->addWidget(txtNumScheda, r, 9);
-    ++r;
-    g->addWidget(etichetta(QStringLiteral("Stato Riparazione")), r, 0);
-    g->addWidget(cboStatoRip, r, 1, 1, 4);
-    g->addWidget(etichetta(QStringLiteral("Committente")), r, 6);
-    g->addWidget(txtCommittente, r, 7);
-    g->addWidget(cmdSelezCommittente, r, 8);
-    g->addWidget(etichetta(QStringLiteral("Num Ordine")), r, 9);
-    g->addWidget(txtNumOrdine, r, 10);
-    ++r;
-    g->addWidget(etichetta(QStringLiteral("Cliente")), r, 0);
-    g->addWidget(txtNomeCliente, r, 1, 1, 3);
-    g->addWidget(cmdSelezCliente, r, 4);
-    g->addWidget(chkClienteFullText, r, 5, 1, 2);
-    g->addWidget(etichetta(QStringLiteral("Cod. Barre Etichetta")), r, 7);
-    g->addWidget(txtFilterCodBarre, r, 8, 1, 2);
-    ++r;
-    g->addWidget(chkRiconsegnato, r, 0, 1, 2);
-    g->addWidget(etichetta(QStringLiteral("Data Riconsegna")), r, 2);
-    g->addWidget(etichetta(QStringLiteral("Dal")), r, 3);
-    g->addWidget(txtDataRiconsegnaDal, r, 4);
-    g->addWidget(etichetta(QStringLiteral("al")), r, 5);
-    g->addWidget(txtDataRiconsegnaAl, r, 6);
-    g->addWidget(cmdOggi2, r, 7);
-    ++r;
-    g->addWidget(etichetta(QStringLiteral("Centro Assistenza")), r, 0);
-    g->addWidget(txtID_CentroAss, r, 1, 1, 3);
-    g->addWidget(cmdCercaCentroAssistenza, r, 4);
-    g->addWidget(chkEscludiRiconsegnati, r, 5, 1, 2);
-    g->addWidget(etichetta(QStringLiteral("Gruppo")), r, 7);
-    g->addWidget(txtGruppo, r, 8);
-    ++r;
-    g->addWidget(chkSchedeNonLavorateGiorni, r, 0, 1, 2);
-    g->addWidget(txtNumGiorniNonLavorate, r, 2);
-    g->addWidget(etichetta(QStringLiteral("giorni")), r, 3);
-    g->addWidget(cmdResetFiltri, r, 8);
-    g->addWidget(cmdCerca, r, 9);
+    // Three columns over the list: the date ranges and the state, the names chosen by lookup,
+    // the numbers and codes typed; the two buttons at the foot on the right.
+    for (QLineEdit* giorno : {txtDataIngressoDal, txtDataIngressoAl, txtDataRiconsegnaDal, txtDataRiconsegnaAl})
+        ui::sized(giorno, 10, ui::Content::Date);
+    for (QLineEdit* nome : {txtCommittente, txtNomeCliente, txtID_CentroAss}) ui::sized(nome, 50);
+    ui::sized(cboStatoRip, 36);
+    ui::sized(txtNumeroSeriale, 20);
+    ui::sized(txtNumScheda, 10, ui::Content::Number);
+    ui::sized(txtNumOrdine, 10, ui::Content::Code);
+    ui::sized(txtFilterCodBarre, 20);
+    ui::sized(txtGruppo, 2, ui::Content::Code);
+    ui::sized(txtNumGiorniNonLavorate, 4, ui::Content::Number);
+    ui::Form f(this, 3);
+    f.rowOf(QStringLiteral("Data Ingresso"),
+        {ui::caption(this, QStringLiteral("Dal")), txtDataIngressoDal, ui::caption(this, QStringLiteral("al")), txtDataIngressoAl,
+            cmdOggi});
+    f.row(QString(), chkRiconsegnato);
+    f.rowOf(QStringLiteral("Data Riconsegna"),
+        {ui::caption(this, QStringLiteral("Dal")), txtDataRiconsegnaDal, ui::caption(this, QStringLiteral("al")),
+            txtDataRiconsegnaAl, cmdOggi2});
+    f.row(QStringLiteral("Stato Riparazione"), cboStatoRip);
+    f.rowOf(QString(), {chkSchedeNonLavorateGiorni, txtNumGiorniNonLavorate, ui::caption(this, QStringLiteral("giorni"))});
+    f.nextColumn();
+    f.row(QStringLiteral("Committente"), txtCommittente, {cmdSelezCommittente});
+    f.row(QStringLiteral("Cliente"), txtNomeCliente, {cmdSelezCliente});
+    f.row(QString(), chkClienteFullText);
+    f.row(QStringLiteral("Centro Assistenza"), txtID_CentroAss, {cmdCercaCentroAssistenza});
+    f.row(QString(), chkEscludiRiconsegnati);
+    f.nextColumn();
+    f.row(QStringLiteral("Matricola/IMEI"), txtNumeroSeriale);
+    f.row(QStringLiteral("Num Scheda"), txtNumScheda);
+    f.row(QStringLiteral("Num Ordine"), txtNumOrdine);
+    f.row(QStringLiteral("Cod. Barre Etichetta"), txtFilterCodBarre);
+    f.row(QStringLiteral("Gruppo"), txtGruppo);
+    f.buttons({cmdResetFiltri, cmdCerca});
 
     svuotaConTasti(txtCommittente, {ui::vbKeyDelete, ui::vbKeyBack}, true);
     svuotaConTasti(txtID_CentroAss, {ui::vbKeyDelete, ui::vbKeyCancel}, true);

@@ -15,6 +15,7 @@
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/SqlText.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Kit.h"
@@ -26,14 +27,13 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFrame>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace fx::joblist {
 
@@ -72,10 +72,12 @@ frmSchede::~frmSchede()
 
 void frmSchede::costruisci()
 {
-    auto* principale = new QVBoxLayout(this);
+    ui::Form principale(this);
     SSTabFiltri = new QTabWidget(this);
     SSTabFiltri->setObjectName(QStringLiteral("SSTabFiltri"));
-    principale->addWidget(SSTabFiltri);
+    // The filters take the height they need; the list takes the rest.
+    SSTabFiltri->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    principale.wide(SSTabFiltri);
 
     ricerca_ = new SchedeTabRicerca(SSTabFiltri);
     SSTabFiltri->addTab(ricerca_, QStringLiteral("FILTRI per Ricerca Schede"));
@@ -85,24 +87,23 @@ void frmSchede::costruisci()
     FG = new ui::Grid(this);
     FG->setObjectName(QStringLiteral("FG"));
     FG->setSelectionMode(ui::Grid::SelectionMode::ByRow);
-    principale->addWidget(FG, 1);
+    principale.wide(FG);
     lblTotaleSchede = new QLabel(QStringLiteral("Elenco Schede"), this);
     lblTotaleSchede->setObjectName(QStringLiteral("lblTotaleSchede"));
-    principale->addWidget(lblTotaleSchede);
+    principale.wide(lblTotaleSchede);
 
     FrameBottoni = new QFrame(this);
     FrameBottoni->setObjectName(QStringLiteral("FrameBottoni"));
-    auto* bottoni = new QHBoxLayout(FrameBottoni);
     auto* cmdInvioSms = ui::button(FrameBottoni, QStringLiteral("cmdInvioSms"), QStringLiteral("Invio SMS sel."));
     auto* cmdChiudi = ui::button(FrameBottoni, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
     auto* cmdInserisci = ui::button(FrameBottoni, QStringLiteral("cmdInserisci"), QStringLiteral("&Inserisci"));
     auto* cmdModifica = ui::button(FrameBottoni, QStringLiteral("cmdModifica"), QStringLiteral("&Modifica"));
     auto* cmdElimina = ui::button(FrameBottoni, QStringLiteral("cmdElimina"), QStringLiteral("&Elimina"));
     auto* cmdStampaSelezione = ui::button(FrameBottoni, QStringLiteral("cmdStampaSelezione"), QStringLiteral("Stampa Lista"));
-    for (QPushButton* b : {cmdInvioSms, cmdStampaSelezione}) bottoni->addWidget(b);
-    bottoni->addStretch();
-    for (QPushButton* b : {cmdInserisci, cmdModifica, cmdElimina, cmdChiudi}) bottoni->addWidget(b);
-    principale->addWidget(FrameBottoni);
+    ui::Form bottoni(FrameBottoni);
+    bottoni.layout()->setContentsMargins(0, 0, 0, 0);
+    bottoni.buttons({cmdInvioSms, cmdStampaSelezione}, {cmdInserisci, cmdModifica, cmdElimina, cmdChiudi});
+    principale.wide(FrameBottoni);
 
     MenuStampa = new QMenu(QStringLiteral("Menu Stampa"), this);
     MenuStampa->setObjectName(QStringLiteral("MenuStampa"));

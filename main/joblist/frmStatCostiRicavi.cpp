@@ -4,21 +4,19 @@
 #include "main/frame/clsEnhTextBox.h"
 
 #include "platform/db/Connection.h"
-#include "platform/ui/Grid.h"
-#include "platform/types/ItalianFormat.h"
 #include "platform/report/Output.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace fx::joblist {
 
@@ -29,24 +27,16 @@ frmStatCostiRicavi::frmStatCostiRicavi(frame::Contesto& contesto, QWidget* paren
     setWindowTitle(QStringLiteral("Statistiche Costi e Ricavi"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    Frame2 = new QGroupBox(QStringLiteral("Data di Riparazione"), this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    txtDataIngressoDal = fx::ui::box(Frame2, QStringLiteral("txtDataIngressoDal"));
-    txtDataIngressoAl = fx::ui::box(Frame2, QStringLiteral("txtDataIngressoAl"));
-    auto* date = new QHBoxLayout(Frame2);
-    date->addWidget(new QLabel(QStringLiteral("Dal"), Frame2));
-    date->addWidget(txtDataIngressoDal);
-    date->addWidget(new QLabel(QStringLiteral("al"), Frame2));
-    date->addWidget(txtDataIngressoAl);
-
-    cboStatoRip = fx::ui::list(this, QStringLiteral("cboStatoRip"));
-    auto* stato = new QVBoxLayout;
-    stato->addWidget(new QLabel(QStringLiteral("Stato Riparazione"), this));
-    stato->addWidget(cboStatoRip);
-
-    auto* filtri = new QHBoxLayout;
-    filtri->addWidget(Frame2);
-    filtri->addLayout(stato, 1);
+    // The period and the state side by side over the grid, which takes the rest.
+    ui::Form f(this, 2);
+    ui::Form periodo = f.group(QStringLiteral("Frame2"), QStringLiteral("Data di Riparazione"));
+    Frame2 = static_cast<QGroupBox*>(periodo.owner());
+    txtDataIngressoDal = ui::sized(ui::box(Frame2, QStringLiteral("txtDataIngressoDal")), 10, ui::Content::Date);
+    txtDataIngressoAl = ui::sized(ui::box(Frame2, QStringLiteral("txtDataIngressoAl")), 10, ui::Content::Date);
+    periodo.rowOf(QStringLiteral("Dal"), {txtDataIngressoDal, ui::caption(Frame2, QStringLiteral("al")), txtDataIngressoAl});
+    f.nextColumn();
+    cboStatoRip = ui::sized(ui::list(this, QStringLiteral("cboStatoRip")), 36);
+    f.row(QStringLiteral("Stato Riparazione"), cboStatoRip);
 
     lblRicaviTipoApparecchio = new QLabel(QStringLiteral("Ricavi per tipo di apparecchio"), this);
     lblRicaviTipoApparecchio->setObjectName(QStringLiteral("lblRicaviTipoApparecchio"));
@@ -57,17 +47,9 @@ frmStatCostiRicavi::frmStatCostiRicavi(frame::Contesto& contesto, QWidget* paren
     cmdCalcola = fx::ui::button(this, QStringLiteral("cmdCalcola"), QStringLiteral("Calcola"));
     cmdStampa = fx::ui::button(this, QStringLiteral("cmdStampa"), QStringLiteral("Stampa"));
     cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addWidget(cmdCalcola);
-    pulsanti->addWidget(cmdStampa);
-    pulsanti->addStretch();
-    pulsanti->addWidget(cmdChiudi);
-
-    auto* colonna = new QVBoxLayout(this);
-    colonna->addLayout(filtri);
-    colonna->addWidget(lblRicaviTipoApparecchio);
-    colonna->addWidget(FG, 1);
-    colonna->addLayout(pulsanti);
+    f.across(lblRicaviTipoApparecchio);
+    f.across(FG);
+    f.buttons({cmdCalcola, cmdStampa}, {cmdChiudi});
     resize(720, 480);
 
     connect(cmdCalcola, &QPushButton::clicked, this, &frmStatCostiRicavi::cmdCalcola_Click);
@@ -117,8 +99,8 @@ void frmStatCostiRicavi::MostraRighe()
     const auto& righe = statistica_.Righe();
     FG->setCols(5);
     FG->setRows(int(righe.size()) + 1);
-    const QStringList intestazioni{QStringLiteral("Tipo di Apparecchiatura"), QStringLiteral("Ricavi"),
-                                   QStringLiteral("Costi"), QStringLiteral("Utile")};
+    const QStringList intestazioni{
+        QStringLiteral("Tipo di Apparecchiatura"), QStringLiteral("Ricavi"), QStringLiteral("Costi"), QStringLiteral("Utile")};
     for (int c = 0; c < 4; ++c) {
         FG->setTextMatrix(0, c + 1, intestazioni[c]);
         FG->setColKey(c + 1, c == 0 ? QStringLiteral("TipoApparecchio") : intestazioni[c]);
@@ -141,9 +123,7 @@ void frmStatCostiRicavi::cmdStampa_Click()
 {
     try {
         fx::report::showPreview(
-            statistica_.ComponiStampa(contesto_.StrConnessioneDB, txtDataIngressoDal->text(),
-                                      txtDataIngressoAl->text()),
-            this);
+            statistica_.ComponiStampa(contesto_.StrConnessioneDB, txtDataIngressoDal->text(), txtDataIngressoAl->text()), this);
     } catch (const std::exception& e) {
         fx::frame::MostraErrore(e);
     }
@@ -165,7 +145,10 @@ QPointer<frmStatCostiRicavi>& istanza()
 
 } // namespace
 
-frmStatCostiRicavi* frmStatCostiRicavi::Aperta() { return istanza().data(); }
+frmStatCostiRicavi* frmStatCostiRicavi::Aperta()
+{
+    return istanza().data();
+}
 
 void frmStatCostiRicavi::Mostra()
 {

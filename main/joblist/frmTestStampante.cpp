@@ -2,15 +2,12 @@
 
 #include "platform/report/Output.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace fx::joblist {
 
@@ -38,36 +35,34 @@ frmTestStampante::frmTestStampante(QWidget* parent) : QDialog(parent)
     txtWidthRigheSupInf = box(this, "txtWidthRigheSupInf", "92");
     txtAltezzaLineeLat = box(this, "txtAltezzaLineeLat", "68");
 
-    auto* carta = new QFormLayout;
-    carta->addRow(QStringLiteral("Altezza Carta in Millimetri"), txtAltezzaCarta);
-    carta->addRow(QStringLiteral("Larghezza Carta in Millimetri"), txtLarghezzaCarta);
+    // The paper over the margins on the left, the lines over the orientation on the right.
+    ui::Form f(this, 2);
+    const auto millimetri = [](QLineEdit* e) { return ui::sized(e, 4, ui::Content::Number); };
+    f.row(QStringLiteral("Altezza Carta in Millimetri"), millimetri(txtAltezzaCarta));
+    f.row(QStringLiteral("Larghezza Carta in Millimetri"), millimetri(txtLarghezzaCarta));
 
-    auto* frameMargini = new QGroupBox(QStringLiteral("Distanza dai Margini della Carta in Millimetri"), this);
-    frameMargini->setObjectName(QStringLiteral("FrameMargini"));
+    ui::Form margini = f.group(QStringLiteral("FrameMargini"), QStringLiteral("Distanza dai Margini della Carta in Millimetri"));
+    QWidget* frameMargini = margini.owner();
     txtMargineSup = box(frameMargini, "txtMargineSup", "4");
     txtMargineInf = box(frameMargini, "txtMargineInf", "4");
     txtMargineSin = box(frameMargini, "txtMargineSin", "4");
     txtMargineDes = box(frameMargini, "txtMargineDes", "4");
-    auto* margini = new QFormLayout(frameMargini);
-    margini->addRow(QStringLiteral("Superiore"), txtMargineSup);
-    margini->addRow(QStringLiteral("Inferiore"), txtMargineInf);
-    margini->addRow(QStringLiteral("Sinistro"), txtMargineSin);
-    margini->addRow(QStringLiteral("Destro"), txtMargineDes);
+    margini.row(QStringLiteral("Superiore"), millimetri(txtMargineSup));
+    margini.row(QStringLiteral("Inferiore"), millimetri(txtMargineInf));
+    margini.row(QStringLiteral("Sinistro"), millimetri(txtMargineSin));
+    margini.row(QStringLiteral("Destro"), millimetri(txtMargineDes));
 
-    auto* frameOrientamento = new QGroupBox(QStringLiteral("Orientamento del Foglio"), this);
-    frameOrientamento->setObjectName(QStringLiteral("FrameOrientamento"));
-    auto* orientamento = new QHBoxLayout(frameOrientamento);
+    f.nextColumn();
+    f.row(QStringLiteral("Larghezza Righe Sup e Inf in MM"), millimetri(txtWidthRigheSupInf));
+    f.row(QStringLiteral("Altezza Linee Laterali in MM"), millimetri(txtAltezzaLineeLat));
+    ui::Form orientamento = f.group(QStringLiteral("FrameOrientamento"), QStringLiteral("Orientamento del Foglio"));
     const char* captions[] = {"Verticale", "Orizzontale"};
     for (int i = 0; i < 2; ++i) {
-        OptionOrientamento[i] = new QRadioButton(QString::fromLatin1(captions[i]), frameOrientamento);
+        OptionOrientamento[i] = new QRadioButton(QString::fromLatin1(captions[i]), orientamento.owner());
         OptionOrientamento[i]->setObjectName(QStringLiteral("OptionOrientamento_%1").arg(i));
-        orientamento->addWidget(OptionOrientamento[i]);
     }
+    orientamento.rowOf(QString(), {OptionOrientamento[0], OptionOrientamento[1]});
     OptionOrientamento[1]->setChecked(true);
-
-    auto* linee = new QFormLayout;
-    linee->addRow(QStringLiteral("Larghezza Righe Sup e Inf in MM"), txtWidthRigheSupInf);
-    linee->addRow(QStringLiteral("Altezza Linee Laterali in MM"), txtAltezzaLineeLat);
 
     auto* cmdStampa = new QPushButton(QStringLiteral("Stampa"), this);
     cmdStampa->setObjectName(QStringLiteral("cmdStampa"));
@@ -75,17 +70,7 @@ frmTestStampante::frmTestStampante(QWidget* parent) : QDialog(parent)
     cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
     connect(cmdStampa, &QPushButton::clicked, this, &frmTestStampante::cmdStampa_Click);
     connect(cmdChiudi, &QPushButton::clicked, this, &frmTestStampante::cmdChiudi_Click);
-    auto* comandi = new QHBoxLayout;
-    comandi->addStretch();
-    comandi->addWidget(cmdStampa);
-    comandi->addWidget(cmdChiudi);
-
-    auto* main = new QVBoxLayout(this);
-    main->addLayout(carta);
-    main->addWidget(frameMargini);
-    main->addWidget(frameOrientamento);
-    main->addLayout(linee);
-    main->addLayout(comandi);
+    f.buttons({cmdStampa, cmdChiudi});
 }
 
 frmTestStampante::~frmTestStampante() = default;

@@ -1,21 +1,20 @@
 #include "main/settings/OpzioniSchede.h"
 
+#include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QVBoxLayout>
+#include <vector>
 
 namespace fx::settings {
 
@@ -77,8 +76,6 @@ QPushButton* pulsanteFigura(QWidget* parent, const QString& nome, QStyle::Standa
 SchedaGenerale::SchedaGenerale(QWidget* parent) : QWidget(parent)
 {
     Frame1 = riquadro(this, QStringLiteral("Frame1"), QString());
-    auto* griglia = new QGridLayout(Frame1);
-    int riga = 0;
     const struct {
         const char* nome;
         const char* testo;
@@ -102,289 +99,250 @@ SchedaGenerale::SchedaGenerale(QWidget* parent) : QWidget(parent)
         {"chkTutteDescrMaiusc", "Memorizza tutto il Testo in Maiuscolo"},
         {"chkEscludiRiconsegnati", "Escludi Apparecchi Riconsegnati"},
     };
-    for (const auto& s : spunte) {
-        griglia->addWidget(ui::checkBox(Frame1, QString::fromLatin1(s.nome), QString::fromUtf8(s.testo)), riga / 2, riga % 2);
-        ++riga;
-    }
-    riga = (riga + 1) / 2;
+    // The switches read across, two to a row, in the order of the tab key.
+    auto* interruttori = new QWidget(Frame1);
+    std::vector<QCheckBox*> caselle;
+    for (const auto& s : spunte)
+        caselle.push_back(ui::checkBox(interruttori, QString::fromLatin1(s.nome), QString::fromUtf8(s.testo)));
+    ui::Form due(interruttori, 2);
+    due.layout()->setContentsMargins(0, 0, 0, 0);
+    for (std::size_t i = 0; i < caselle.size(); i += 2) due.wide(caselle[i]);
+    due.nextColumn();
+    for (std::size_t i = 1; i < caselle.size(); i += 2) due.wide(caselle[i]);
 
-    txtGiorniConsegnaPrevista = numerica(Frame1, QStringLiteral("txtGiorniConsegnaPrevista"), 6);
+    txtGiorniConsegnaPrevista
+        = ui::sized(numerica(Frame1, QStringLiteral("txtGiorniConsegnaPrevista"), 6), 6, ui::Content::Number);
     LabelDataPredefConsegna
         = etichetta(Frame1, QStringLiteral("La data di \"Consegna Prevista\" di una nuova scheda è la \"Data Ingresso\" più"),
             QStringLiteral("LabelDataPredefConsegna"));
-    auto* consegna = new QHBoxLayout;
-    consegna->addWidget(LabelDataPredefConsegna);
-    consegna->addWidget(txtGiorniConsegnaPrevista);
-    consegna->addWidget(etichetta(Frame1, QStringLiteral("giorni")));
-    griglia->addLayout(consegna, riga++, 0, 1, 2);
-
-    cboStatoRipPredefinito = ui::list(Frame1, QStringLiteral("cboStatoRipPredefinito"));
-    griglia->addWidget(etichetta(Frame1, QStringLiteral("Stato Riparazione Iniziale")), riga, 0);
-    griglia->addWidget(cboStatoRipPredefinito, riga++, 1);
-
-    txtID_StatoPerRiconsegna = ui::box(Frame1, QStringLiteral("txtID_StatoPerRiconsegna"));
+    LabelDataPredefConsegna->setWordWrap(false);
+    LabelDataPredefConsegna->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    cboStatoRipPredefinito = ui::sized(ui::list(Frame1, QStringLiteral("cboStatoRipPredefinito")), 36);
+    txtID_StatoPerRiconsegna = ui::sized(ui::box(Frame1, QStringLiteral("txtID_StatoPerRiconsegna")), 36);
     txtID_StatoPerRiconsegna->setReadOnly(true);
     ui::setTag(txtID_StatoPerRiconsegna, QStringLiteral("0"));
     cmdCercaStatoRiconsegna
         = pulsanteFigura(Frame1, QStringLiteral("cmdCercaStatoRiconsegna"), QStyle::SP_FileDialogContentsView);
-    auto* riconsegna = new QHBoxLayout;
-    riconsegna->addWidget(txtID_StatoPerRiconsegna);
-    riconsegna->addWidget(cmdCercaStatoRiconsegna);
-    griglia->addWidget(
-        etichetta(Frame1, QStringLiteral("Inserire l'apparecchio in questo stato dopo riconsegna al committente con DDT")), riga,
-        0);
-    griglia->addLayout(riconsegna, riga++, 1);
-
     txtInfoSchedaManut = area(Frame1, QStringLiteral("txtInfoSchedaManut"));
-    griglia->addWidget(
-        etichetta(Frame1, QStringLiteral("Condizioni del Servizio stampate sulla Scheda di Manutenzione:")), riga++, 0, 1, 2);
-    griglia->addWidget(txtInfoSchedaManut, riga, 0);
-    griglia->addWidget(etichetta(Frame1,
-                           QStringLiteral("Qualora ce ne fosse bisogno la nota è personalizzabile anche per "
-                                          "categoria di apparecchiatura.")),
-        riga++, 1);
 
     FrameIvaPredefinita = riquadro(Frame1, QStringLiteral("FrameIvaPredefinita"), QStringLiteral("Aliquote Iva Predefinite"));
-    auto* iva = new QFormLayout(FrameIvaPredefinita);
-    txtAliqIvaAcquistoPredef = numerica(FrameIvaPredefinita, QStringLiteral("txtAliqIvaAcquistoPredef"), 5);
-    txtAliqIvaVenditaPredef = numerica(FrameIvaPredefinita, QStringLiteral("txtAliqIvaVenditaPredef"), 5);
-    iva->addRow(QStringLiteral("Acquisti"), txtAliqIvaAcquistoPredef);
-    iva->addRow(QStringLiteral("Vendite"), txtAliqIvaVenditaPredef);
-    griglia->addWidget(FrameIvaPredefinita, riga++, 0);
+    txtAliqIvaAcquistoPredef
+        = ui::sized(numerica(FrameIvaPredefinita, QStringLiteral("txtAliqIvaAcquistoPredef"), 5), 5, ui::Content::Number);
+    txtAliqIvaVenditaPredef
+        = ui::sized(numerica(FrameIvaPredefinita, QStringLiteral("txtAliqIvaVenditaPredef"), 5), 5, ui::Content::Number);
+    FrameIvaPredefinita->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    ui::Form iva(FrameIvaPredefinita, 2);
+    iva.row(QStringLiteral("Acquisti"), txtAliqIvaAcquistoPredef);
+    iva.nextColumn();
+    iva.row(QStringLiteral("Vendite"), txtAliqIvaVenditaPredef);
 
-    auto* colonna = new QVBoxLayout(this);
-    colonna->addWidget(Frame1);
+    ui::Form f(Frame1);
+    f.wide(interruttori);
+    f.rowOf(QString(), {LabelDataPredefConsegna, txtGiorniConsegnaPrevista, ui::caption(Frame1, QStringLiteral("giorni"))});
+    f.rowOf(QString(), {ui::caption(Frame1, QStringLiteral("Stato Riparazione Iniziale")), cboStatoRipPredefinito});
+    f.rowOf(QString(),
+        {ui::caption(Frame1, QStringLiteral("Inserire l'apparecchio in questo stato dopo riconsegna al committente con DDT")),
+            txtID_StatoPerRiconsegna, cmdCercaStatoRiconsegna});
+    f.wide(etichetta(Frame1, QStringLiteral("Condizioni del Servizio stampate sulla Scheda di Manutenzione:")));
+    f.wide(txtInfoSchedaManut);
+    f.note(QStringLiteral("Qualora ce ne fosse bisogno la nota è personalizzabile anche per categoria di apparecchiatura."));
+    f.wide(FrameIvaPredefinita);
+
+    ui::Form(this).wide(Frame1);
 }
 
 SchedaLogo::SchedaLogo(QWidget* parent) : QWidget(parent)
 {
-    auto* colonna = new QVBoxLayout(this);
     txtFileImmagine = ui::box(this, QStringLiteral("txtFileImmagine"));
     cmdSfoglia = ui::button(this, QStringLiteral("cmdSfoglia"), QStringLiteral("&S&foglia"));
     cmdNessunFileImmagine = ui::button(this, QStringLiteral("cmdNessunFileImmagine"), QStringLiteral("Nessun logo"));
     imgFileLogo = etichetta(this, QString(), QStringLiteral("imgFileLogo"));
     imgFileLogo->setMinimumSize(300, 50);
     imgFileLogo->setScaledContents(false);
-    colonna->addWidget(etichetta(this, QStringLiteral("Seleziona file immagine")));
-    auto* file = new QHBoxLayout;
-    file->addWidget(txtFileImmagine, 1);
-    file->addWidget(cmdSfoglia);
-    file->addWidget(cmdNessunFileImmagine);
-    colonna->addLayout(file);
-    colonna->addWidget(etichetta(
-        this, QStringLiteral("Il formato del file di immagine per l'intestazione deve essere preferibilmente di 600x100 DPI")));
-    colonna->addWidget(imgFileLogo);
-
     txtIndirizzoTelScheda = area(this, QStringLiteral("txtIndirizzoTelScheda"));
-    colonna->addWidget(etichetta(this, QStringLiteral("Indirizzo, telefono e quant'altro stampato sotto al logo dell'azienda")));
-    colonna->addWidget(txtIndirizzoTelScheda);
 
     FrameTipoRicevuta = riquadro(this, QStringLiteral("FrameTipoRicevuta"), QStringLiteral("Tipo Stampa Ricevuta"));
-    auto* tipo = new QHBoxLayout(FrameTipoRicevuta);
     const QString testi[] = {QStringLiteral("Ricevuta Standard"), QStringLiteral("Ricevuta Ridotta")};
     for (int i = 0; i < 2; ++i) {
         auto* o = new QRadioButton(testi[i], FrameTipoRicevuta);
         o->setObjectName(QStringLiteral("OptionTipoRicevuta_%1").arg(i));
         OptionTipoRicevuta[std::size_t(i)] = o;
-        tipo->addWidget(o);
     }
     OptionTipoRicevuta[0]->setChecked(true);
-    colonna->addWidget(FrameTipoRicevuta);
+    FrameTipoRicevuta->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    ui::Form(FrameTipoRicevuta).rowOf(QString(), {OptionTipoRicevuta[0], OptionTipoRicevuta[1]});
 
-    auto* moduli = new QGridLayout;
     chkAttivaRicevutaAccettazione = ui::checkBox(this, QStringLiteral("chkAttivaRicevutaAccettazione"), QStringLiteral("Attiva"));
-    cboRicevutaAccettazione = ui::list(this, QStringLiteral("cboRicevutaAccettazione"));
+    cboRicevutaAccettazione = ui::sized(ui::list(this, QStringLiteral("cboRicevutaAccettazione")), 40);
     chkAttivaRicevutaRiconsegna = ui::checkBox(this, QStringLiteral("chkAttivaRicevutaRiconsegna"), QStringLiteral("Attiva"));
-    cboRicevutaRiconsegna = ui::list(this, QStringLiteral("cboRicevutaRiconsegna"));
-    moduli->addWidget(etichetta(this, QStringLiteral("Ricevuta Solo Per Accettazione")), 0, 0);
-    moduli->addWidget(chkAttivaRicevutaAccettazione, 0, 1);
-    moduli->addWidget(cboRicevutaAccettazione, 0, 2);
-    moduli->addWidget(etichetta(this, QStringLiteral("Ricevuta Solo Per Riconsegna")), 1, 0);
-    moduli->addWidget(chkAttivaRicevutaRiconsegna, 1, 1);
-    moduli->addWidget(cboRicevutaRiconsegna, 1, 2);
-    colonna->addLayout(moduli);
-    colonna->addStretch();
+    cboRicevutaRiconsegna = ui::sized(ui::list(this, QStringLiteral("cboRicevutaRiconsegna")), 40);
+
+    ui::Form f(this);
+    f.row(QStringLiteral("Seleziona file immagine"), txtFileImmagine, {cmdSfoglia, cmdNessunFileImmagine});
+    f.note(QStringLiteral("Il formato del file di immagine per l'intestazione deve essere preferibilmente di 600x100 DPI"));
+    f.wide(imgFileLogo);
+    f.wide(etichetta(this, QStringLiteral("Indirizzo, telefono e quant'altro stampato sotto al logo dell'azienda")));
+    f.wide(txtIndirizzoTelScheda);
+    f.wide(FrameTipoRicevuta);
+    f.rowOf(QStringLiteral("Ricevuta Solo Per Accettazione"), {chkAttivaRicevutaAccettazione, cboRicevutaAccettazione});
+    f.rowOf(QStringLiteral("Ricevuta Solo Per Riconsegna"), {chkAttivaRicevutaRiconsegna, cboRicevutaRiconsegna});
 }
 
 SchedaWebSync::SchedaWebSync(QWidget* parent) : QWidget(parent)
 {
-    auto* colonna = new QVBoxLayout(this);
     FramePrestashopWebService
         = riquadro(this, QStringLiteral("FramePrestashopWebService"), QStringLiteral("Prestashop Web Service"));
-    auto* ps = new QFormLayout(FramePrestashopWebService);
-    txtPSWSAddress = ui::formBox(
-        ps, FramePrestashopWebService, QStringLiteral("txtPSWSAddress"), QStringLiteral("Indirizzo del Web Service"), 255);
-    txtPSWSKey = mascherata(FramePrestashopWebService, QStringLiteral("txtPSWSKey"), 255);
-    ps->addRow(QStringLiteral("Web Service Key"), txtPSWSKey);
-    chkPSWSAggiornaGiacenza
-        = ui::checkBox(FramePrestashopWebService, QStringLiteral("chkPSWSAggiornaGiacenza"), QStringLiteral("Aggiorna Giacenza"));
-    ps->addRow(chkPSWSAggiornaGiacenza);
-    colonna->addWidget(FramePrestashopWebService);
+    ui::Form ps(FramePrestashopWebService);
+    txtPSWSAddress = ps.row(
+        QStringLiteral("Indirizzo del Web Service"), ui::box(FramePrestashopWebService, QStringLiteral("txtPSWSAddress"), 255));
+    txtPSWSKey
+        = ps.row(QStringLiteral("Web Service Key"), mascherata(FramePrestashopWebService, QStringLiteral("txtPSWSKey"), 255));
+    chkPSWSAggiornaGiacenza = ps.wide(
+        ui::checkBox(FramePrestashopWebService, QStringLiteral("chkPSWSAggiornaGiacenza"), QStringLiteral("Aggiorna Giacenza")));
 
     FrameSincroOrdini = riquadro(this, QStringLiteral("FrameSincroOrdini"), QStringLiteral("Sincronizzazione Ordini"));
-    auto* so = new QFormLayout(FrameSincroOrdini);
-    chkSincroOrdiniWeb
-        = ui::checkBox(FrameSincroOrdini, QStringLiteral("chkSincroOrdiniWeb"), QStringLiteral("Sincronizza Ordini Web"));
-    chkSincroInvioFatture = ui::checkBox(
-        FrameSincroOrdini, QStringLiteral("chkSincroInvioFatture"), QStringLiteral("Invio Riparazioni da Fatturare"));
-    chkSerialeSoloIMEIValido = ui::checkBox(FrameSincroOrdini, QStringLiteral("chkSerialeSoloIMEIValido"),
-        QStringLiteral("Per nuovi ordini, accettare solo IMEI validi come numeri di serie"));
-    so->addRow(chkSincroOrdiniWeb);
-    so->addRow(chkSincroInvioFatture);
-    so->addRow(chkSerialeSoloIMEIValido);
-    txtScriptDownloadOrdini = ui::formBox(so, FrameSincroOrdini, QStringLiteral("txtScriptDownloadOrdini"),
-        QStringLiteral("Indirizzo Script per Download Ordini"), 254);
-    txtScriptConfermaDownloadOrdini = ui::formBox(so, FrameSincroOrdini, QStringLiteral("txtScriptConfermaDownloadOrdini"),
-        QStringLiteral("Indirizzo Script per Conferma Download Ordini"), 254);
-    txtScriptInvioRiparazioniFattura = ui::formBox(so, FrameSincroOrdini, QStringLiteral("txtScriptInvioRiparazioniFattura"),
-        QStringLiteral("Indirizzo Script per Invio Riparazioni da Fatturare"), 254);
-    txtPasswordScripts = mascherata(FrameSincroOrdini, QStringLiteral("txtPasswordScripts"), 254);
-    so->addRow(QStringLiteral("Password per accesso agli script"), txtPasswordScripts);
-    colonna->addWidget(FrameSincroOrdini);
+    ui::Form so(FrameSincroOrdini);
+    chkSincroOrdiniWeb = so.wide(
+        ui::checkBox(FrameSincroOrdini, QStringLiteral("chkSincroOrdiniWeb"), QStringLiteral("Sincronizza Ordini Web")));
+    chkSincroInvioFatture = so.wide(ui::checkBox(
+        FrameSincroOrdini, QStringLiteral("chkSincroInvioFatture"), QStringLiteral("Invio Riparazioni da Fatturare")));
+    chkSerialeSoloIMEIValido = so.wide(ui::checkBox(FrameSincroOrdini, QStringLiteral("chkSerialeSoloIMEIValido"),
+        QStringLiteral("Per nuovi ordini, accettare solo IMEI validi come numeri di serie")));
+    txtScriptDownloadOrdini = so.row(QStringLiteral("Indirizzo Script per Download Ordini"),
+        ui::box(FrameSincroOrdini, QStringLiteral("txtScriptDownloadOrdini"), 254));
+    txtScriptConfermaDownloadOrdini = so.row(QStringLiteral("Indirizzo Script per Conferma Download Ordini"),
+        ui::box(FrameSincroOrdini, QStringLiteral("txtScriptConfermaDownloadOrdini"), 254));
+    txtScriptInvioRiparazioniFattura = so.row(QStringLiteral("Indirizzo Script per Invio Riparazioni da Fatturare"),
+        ui::box(FrameSincroOrdini, QStringLiteral("txtScriptInvioRiparazioniFattura"), 254));
+    txtPasswordScripts = so.row(QStringLiteral("Password per accesso agli script"),
+        mascherata(FrameSincroOrdini, QStringLiteral("txtPasswordScripts"), 254));
 
     FrameFixoraWeb = riquadro(this, QStringLiteral("FrameFixoraWeb"), QStringLiteral("Fixora Web Database"));
-    auto* fw = new QFormLayout(FrameFixoraWeb);
-    txtOnLineWebBaseAddress = ui::formBox(fw, FrameFixoraWeb, QStringLiteral("txtOnLineWebBaseAddress"),
-        QStringLiteral("Indirizzo web base dell'applicazione"), 100);
-    chkStampaCheckOnLine = ui::checkBox(FrameFixoraWeb, QStringLiteral("chkStampaCheckOnLine"),
-        QStringLiteral("Stampa Avviso sulla Ricevuta per Controllo Stato Riparazione sul Sito"));
-    fw->addRow(chkStampaCheckOnLine);
+    ui::Form fw(FrameFixoraWeb);
+    txtOnLineWebBaseAddress = fw.row(QStringLiteral("Indirizzo web base dell'applicazione"),
+        ui::box(FrameFixoraWeb, QStringLiteral("txtOnLineWebBaseAddress"), 100));
+    chkStampaCheckOnLine = fw.wide(ui::checkBox(FrameFixoraWeb, QStringLiteral("chkStampaCheckOnLine"),
+        QStringLiteral("Stampa Avviso sulla Ricevuta per Controllo Stato Riparazione sul Sito")));
     txtAvvisoControllaStatoRiparazione
-        = ui::formBox(fw, FrameFixoraWeb, QStringLiteral("txtAvvisoControllaStatoRiparazione"), QStringLiteral("Avviso"), 255);
-    colonna->addWidget(FrameFixoraWeb);
+        = fw.row(QStringLiteral("Avviso"), ui::box(FrameFixoraWeb, QStringLiteral("txtAvvisoControllaStatoRiparazione"), 255));
 
-    colonna->addWidget(etichetta(this, QStringLiteral("Frequenza di sincronizzazione dati")));
-    txtOnLineIntervalloMinuti = numerica(this, QStringLiteral("txtOnLineIntervalloMinuti"), 4);
-    txtOnLineUltimiMesi = numerica(this, QStringLiteral("txtOnLineUltimiMesi"), 3);
-    auto* frequenza = new QGridLayout;
-    frequenza->addWidget(etichetta(this, QStringLiteral("Aggiorna automaticamente ogni")), 0, 0);
-    frequenza->addWidget(txtOnLineIntervalloMinuti, 0, 1);
-    frequenza->addWidget(etichetta(this, QStringLiteral("minuti")), 0, 2);
-    frequenza->addWidget(etichetta(this, QStringLiteral("Aggiorna le schede degli ultimi")), 1, 0);
-    frequenza->addWidget(txtOnLineUltimiMesi, 1, 1);
-    frequenza->addWidget(etichetta(this, QStringLiteral("mesi")), 1, 2);
-    colonna->addLayout(frequenza);
-    colonna->addStretch();
+    // The synchronisation's frequency under the site's frame, on the same side.
+    auto* frequenza = new QWidget(this);
+    txtOnLineIntervalloMinuti
+        = ui::sized(numerica(frequenza, QStringLiteral("txtOnLineIntervalloMinuti"), 4), 4, ui::Content::Number);
+    txtOnLineUltimiMesi = ui::sized(numerica(frequenza, QStringLiteral("txtOnLineUltimiMesi"), 3), 3, ui::Content::Number);
+    ui::Form fq(frequenza);
+    fq.layout()->setContentsMargins(0, 0, 0, 0);
+    fq.wide(etichetta(frequenza, QStringLiteral("Frequenza di sincronizzazione dati")));
+    fq.rowOf(QStringLiteral("Aggiorna automaticamente ogni"),
+        {txtOnLineIntervalloMinuti, ui::caption(frequenza, QStringLiteral("minuti"))});
+    fq.rowOf(
+        QStringLiteral("Aggiorna le schede degli ultimi"), {txtOnLineUltimiMesi, ui::caption(frequenza, QStringLiteral("mesi"))});
+
+    ui::Form f(this, 2);
+    f.wide(FramePrestashopWebService);
+    f.wide(FrameFixoraWeb);
+    f.nextColumn();
+    f.wide(FrameSincroOrdini);
+    f.wide(frequenza);
 }
 
 SchedaPassword::SchedaPassword(QWidget* parent) : QWidget(parent)
 {
-    auto* colonna = new QVBoxLayout(this);
-    colonna->addWidget(etichetta(this,
-        QStringLiteral("Password di accesso alle funzioni riservate (statistiche costi e "
-                       "ricavi, gestione utenti, categorie apparecchi, ecc.)")));
-    auto* form = new QFormLayout;
-    txtVecchiaPwd = mascherata(this, QStringLiteral("txtVecchiaPwd"), 0);
-    txtNuovaPwd = mascherata(this, QStringLiteral("txtNuovaPwd"), 0);
-    txtConfermaPwd = mascherata(this, QStringLiteral("txtConfermaPwd"), 0);
-    form->addRow(QStringLiteral("Vecchia password:"), txtVecchiaPwd);
-    form->addRow(QStringLiteral("Nuova password:"), txtNuovaPwd);
-    form->addRow(QStringLiteral("Riscrivi la nuova password:"), txtConfermaPwd);
-    colonna->addLayout(form);
+    ui::Form f(this);
+    f.note(QStringLiteral("Password di accesso alle funzioni riservate (statistiche costi e "
+                          "ricavi, gestione utenti, categorie apparecchi, ecc.)"));
+    txtVecchiaPwd
+        = f.row(QStringLiteral("Vecchia password:"), ui::sized(mascherata(this, QStringLiteral("txtVecchiaPwd"), 0), 20));
+    txtNuovaPwd = f.row(QStringLiteral("Nuova password:"), ui::sized(mascherata(this, QStringLiteral("txtNuovaPwd"), 0), 20));
+    txtConfermaPwd = ui::sized(mascherata(this, QStringLiteral("txtConfermaPwd"), 0), 20);
     cmdCambia = ui::button(this, QStringLiteral("cmdCambia"), QStringLiteral("Cambia"));
-    colonna->addWidget(cmdCambia, 0, Qt::AlignLeft);
-    chkGestioneOperatori = ui::checkBox(this, QStringLiteral("chkGestioneOperatori"),
-        QStringLiteral("Gestione accesso e tracciatura schede inserite da parte di tecnici/operatori"));
-    chkAuthUserPerAction = ui::checkBox(this, QStringLiteral("chkAuthUserPerAction"),
-        QStringLiteral("Gli Utenti devono Identificarsi con la Password durante l'Operatività"));
-    colonna->addWidget(chkGestioneOperatori);
-    colonna->addWidget(chkAuthUserPerAction);
-    colonna->addStretch();
+    f.row(QStringLiteral("Riscrivi la nuova password:"), txtConfermaPwd, {cmdCambia});
+    chkGestioneOperatori = f.wide(ui::checkBox(this, QStringLiteral("chkGestioneOperatori"),
+        QStringLiteral("Gestione accesso e tracciatura schede inserite da parte di tecnici/operatori")));
+    chkAuthUserPerAction = f.wide(ui::checkBox(this, QStringLiteral("chkAuthUserPerAction"),
+        QStringLiteral("Gli Utenti devono Identificarsi con la Password durante l'Operatività")));
 }
 
 SchedaColonne::SchedaColonne(QWidget* parent) : QWidget(parent)
 {
-    auto* colonna = new QVBoxLayout(this);
-    colonna->addWidget(etichetta(this, QStringLiteral("Colonne di dati nell'elenco schede")));
     FGC = new ui::Grid(this);
     FGC->setObjectName(QStringLiteral("FGC"));
     FGC->setEditable(true);
-    cmdRowUp = pulsanteFigura(this, QStringLiteral("cmdRowUp"), QStyle::SP_ArrowUp);
-    cmdRowDown = pulsanteFigura(this, QStringLiteral("cmdRowDown"), QStyle::SP_ArrowDown);
-    auto* griglia = new QHBoxLayout;
-    griglia->addWidget(FGC, 1);
-    auto* spostamenti = new QVBoxLayout;
-    spostamenti->addWidget(cmdRowUp);
-    spostamenti->addWidget(cmdRowDown);
-    spostamenti->addStretch();
-    griglia->addLayout(spostamenti);
-    colonna->addLayout(griglia, 1);
+    auto* spostamenti = new QWidget(this);
+    cmdRowUp = pulsanteFigura(spostamenti, QStringLiteral("cmdRowUp"), QStyle::SP_ArrowUp);
+    cmdRowDown = pulsanteFigura(spostamenti, QStringLiteral("cmdRowDown"), QStyle::SP_ArrowDown);
+    ui::Form su(spostamenti);
+    su.layout()->setContentsMargins(0, 0, 0, 0);
+    su.row(QString(), cmdRowUp);
+    su.row(QString(), cmdRowDown);
 
-    txtDimFontElencoSchede = numerica(this, QStringLiteral("txtDimFontElencoSchede"), 4);
-    auto* font = new QHBoxLayout;
-    font->addWidget(etichetta(this, QStringLiteral("Dimensione font colonne")));
-    font->addWidget(txtDimFontElencoSchede);
-    font->addStretch();
-    colonna->addLayout(font);
+    txtDimFontElencoSchede = ui::sized(numerica(this, QStringLiteral("txtDimFontElencoSchede"), 4), 4, ui::Content::Number);
 
     Frame2 = riquadro(this, QStringLiteral("Frame2"), QStringLiteral("Evidenzia Apparecchi "));
-    auto* evidenzia = new QGridLayout(Frame2);
-    evidenzia->addWidget(
-        etichetta(Frame2, QStringLiteral("Mette in risalto gli apparecchi dopo un certo numero di giorni dall'entrata")), 0, 0, 1,
-        5);
-    txtEvidEntrataGG1 = ui::box(Frame2, QStringLiteral("txtEvidEntrataGG1"), 4);
-    txtEvidEntrataGG2 = ui::box(Frame2, QStringLiteral("txtEvidEntrataGG2"), 4);
+    txtEvidEntrataGG1 = ui::sized(ui::box(Frame2, QStringLiteral("txtEvidEntrataGG1"), 4), 4, ui::Content::Number);
+    txtEvidEntrataGG2 = ui::sized(ui::box(Frame2, QStringLiteral("txtEvidEntrataGG2"), 4), 4, ui::Content::Number);
     cmdSelColEvidEntrataGG1 = ui::button(Frame2, QStringLiteral("cmdSelColEvidEntrataGG1"), QStringLiteral("Colore 1"));
     cmdSelColEvidEntrataGG2 = ui::button(Frame2, QStringLiteral("cmdSelColEvidEntrataGG2"), QStringLiteral("Colore 2"));
-    int riga = 1;
+    Frame2->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    ui::Form evidenzia(Frame2);
+    evidenzia.note(QStringLiteral("Mette in risalto gli apparecchi dopo un certo numero di giorni dall'entrata"));
     for (auto [giorni, colore] :
-        {std::pair{txtEvidEntrataGG1, cmdSelColEvidEntrataGG1}, std::pair{txtEvidEntrataGG2, cmdSelColEvidEntrataGG2}}) {
-        evidenzia->addWidget(etichetta(Frame2, QStringLiteral("Se > di")), riga, 0);
-        evidenzia->addWidget(giorni, riga, 1);
-        evidenzia->addWidget(etichetta(Frame2, QStringLiteral("giorni, colora di ")), riga, 2);
-        evidenzia->addWidget(colore, riga, 3);
-        evidenzia->addWidget(etichetta(Frame2, QStringLiteral("( 999 per disattivare )")), riga, 4);
-        ++riga;
-    }
-    colonna->addWidget(Frame2);
+        {std::pair{txtEvidEntrataGG1, cmdSelColEvidEntrataGG1}, std::pair{txtEvidEntrataGG2, cmdSelColEvidEntrataGG2}})
+        evidenzia.rowOf(QStringLiteral("Se > di"),
+            {giorni, ui::caption(Frame2, QStringLiteral("giorni, colora di ")), colore,
+                ui::caption(Frame2, QStringLiteral("( 999 per disattivare )"))});
+
+    // The grid takes the page, its two arrows beside it; the font and the highlight under it.
+    ui::Form f(this, 2);
+    f.across(etichetta(this, QStringLiteral("Colonne di dati nell'elenco schede")));
+    f.wide(FGC);
+    f.row(QStringLiteral("Dimensione font colonne"), txtDimFontElencoSchede);
+    f.wide(Frame2);
+    f.nextColumn();
+    f.wide(spostamenti);
+    // The arrows' column keeps its width: the grid takes the rest.
+    f.layout()->setColumnStretch(3, 0);
 }
 
 SchedaSms::SchedaSms(QWidget* parent) : QWidget(parent)
 {
-    auto* colonna = new QVBoxLayout(this);
     Frame3 = riquadro(this, QStringLiteral("Frame3"), QStringLiteral("SMS InfoBip (sistema più affidabile)"));
-    auto* ib = new QFormLayout(Frame3);
-    chkSMSUsaInfoBip = ui::checkBox(
-        Frame3, QStringLiteral("chkSMSUsaInfoBip"), QStringLiteral("Utilizza SMS InfoBip come sistema di Invio Avvisi SMS"));
-    ib->addRow(chkSMSUsaInfoBip);
-    txtMittenteInfoBip
-        = ui::formBox(ib, Frame3, QStringLiteral("txtMittenteInfoBip"), QStringLiteral("Nome Mittente (max 11 caratteri)"), 11);
-    txtUsernameInfoBip = ui::formBox(ib, Frame3, QStringLiteral("txtUsernameInfoBip"), QStringLiteral("User name"), 30);
-    txtPasswordInfoBip = mascherata(Frame3, QStringLiteral("txtPasswordInfoBip"), 30);
-    ib->addRow(QStringLiteral("Password"), txtPasswordInfoBip);
+    ui::Form ib(Frame3);
+    chkSMSUsaInfoBip = ib.wide(ui::checkBox(
+        Frame3, QStringLiteral("chkSMSUsaInfoBip"), QStringLiteral("Utilizza SMS InfoBip come sistema di Invio Avvisi SMS")));
+    txtMittenteInfoBip = ib.row(QStringLiteral("Nome Mittente (max 11 caratteri)"),
+        ui::sized(ui::box(Frame3, QStringLiteral("txtMittenteInfoBip"), 11), 11));
+    txtUsernameInfoBip
+        = ib.row(QStringLiteral("User name"), ui::sized(ui::box(Frame3, QStringLiteral("txtUsernameInfoBip"), 30), 30));
+    txtPasswordInfoBip
+        = ib.row(QStringLiteral("Password"), ui::sized(mascherata(Frame3, QStringLiteral("txtPasswordInfoBip"), 30), 30));
     cmdControllaCreditiInfoBip = ui::button(Frame3, QStringLiteral("cmdControllaCreditiInfoBip"), QStringLiteral("Controlla"));
     cmdControllaCreditiInfoBip->setToolTip(QStringLiteral("Controlla il numero di SMS ancora disponibili"));
     lblCreditiDisponibiliInfoBip = etichetta(Frame3, QStringLiteral("Crediti: "), QStringLiteral("lblCreditiDisponibiliInfoBip"));
-    auto* credito = new QHBoxLayout;
-    credito->addWidget(etichetta(Frame3, QStringLiteral("Controlla il numero di SMS ancora disponibili")));
-    credito->addWidget(cmdControllaCreditiInfoBip);
-    credito->addWidget(lblCreditiDisponibiliInfoBip, 1);
-    ib->addRow(credito);
-    lblAcquistoSMS = etichetta(Frame3, QString(), QStringLiteral("lblAcquistoSMS"));
+    lblCreditiDisponibiliInfoBip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ib.rowOf(QStringLiteral("Controlla il numero di SMS ancora disponibili"),
+        {cmdControllaCreditiInfoBip, lblCreditiDisponibiliInfoBip});
+    lblAcquistoSMS = ib.wide(etichetta(Frame3, QString(), QStringLiteral("lblAcquistoSMS")));
     lblAcquistoSMS->setTextFormat(Qt::RichText);
-    ib->addRow(lblAcquistoSMS);
-    colonna->addWidget(Frame3);
 
     FrameClickatell
         = riquadro(this, QStringLiteral("FrameClickatell"), QStringLiteral("Clickatell (mantenuto solo per compatibilità)"));
-    auto* ck = new QFormLayout(FrameClickatell);
-    chkClickatell = ui::checkBox(
-        FrameClickatell, QStringLiteral("chkClickatell"), QStringLiteral("Utilizza Clickatell come sistema di Invio Avvisi SMS"));
-    ck->addRow(chkClickatell);
-    txtsmsUserName = ui::formBox(ck, FrameClickatell, QStringLiteral("txtsmsUserName"), QStringLiteral("User name"), 30);
-    txtsmsPassword = mascherata(FrameClickatell, QStringLiteral("txtsmsPassword"), 30);
-    ck->addRow(QStringLiteral("Password"), txtsmsPassword);
-    txtsmsAPIID = ui::formBox(ck, FrameClickatell, QStringLiteral("txtsmsAPIID"), QStringLiteral("API ID"), 30);
-    txtsmsFromNumber = ui::formBox(ck, FrameClickatell, QStringLiteral("txtsmsFromNumber"), QStringLiteral("Sender ID"), 30);
+    ui::Form ck(FrameClickatell);
+    chkClickatell = ck.wide(ui::checkBox(FrameClickatell, QStringLiteral("chkClickatell"),
+        QStringLiteral("Utilizza Clickatell come sistema di Invio Avvisi SMS")));
+    txtsmsUserName
+        = ck.row(QStringLiteral("User name"), ui::sized(ui::box(FrameClickatell, QStringLiteral("txtsmsUserName"), 30), 30));
+    txtsmsPassword
+        = ck.row(QStringLiteral("Password"), ui::sized(mascherata(FrameClickatell, QStringLiteral("txtsmsPassword"), 30), 30));
+    txtsmsAPIID = ck.row(QStringLiteral("API ID"), ui::sized(ui::box(FrameClickatell, QStringLiteral("txtsmsAPIID"), 30), 30));
+    txtsmsFromNumber
+        = ck.row(QStringLiteral("Sender ID"), ui::sized(ui::box(FrameClickatell, QStringLiteral("txtsmsFromNumber"), 30), 30));
     cmdCheckBalance = ui::button(FrameClickatell, QStringLiteral("cmdCheckBalance"), QStringLiteral("Controlla"));
     cmdCheckBalance->setToolTip(QStringLiteral("Controlla i crediti ancora disponibili"));
     lblNumeroCrediti = etichetta(FrameClickatell, QStringLiteral("Crediti: "), QStringLiteral("lblNumeroCrediti"));
-    auto* saldo = new QHBoxLayout;
-    saldo->addWidget(etichetta(FrameClickatell, QStringLiteral("Controlla i crediti ancora disponibili")));
-    saldo->addWidget(cmdCheckBalance);
-    saldo->addWidget(lblNumeroCrediti, 1);
-    ck->addRow(saldo);
-    colonna->addWidget(FrameClickatell);
+    lblNumeroCrediti->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ck.rowOf(QStringLiteral("Controlla i crediti ancora disponibili"), {cmdCheckBalance, lblNumeroCrediti});
 
     LabelAvvisoUtilizzoMittente = etichetta(this,
         QStringLiteral("NOTA BENE: nonostante sia possibile scrivere qualsiasi cosa nel campo mittente sms, è utile ricordare "
@@ -394,93 +352,99 @@ SchedaSms::SchedaSms(QWidget* parent) : QWidget(parent)
                        "esempio: istituzioni, enti, aziende terze, terze persone, ecc. In breve utilizzate nomi "
                        "personalizzati in maniera responsabile."),
         QStringLiteral("LabelAvvisoUtilizzoMittente"));
-    colonna->addWidget(LabelAvvisoUtilizzoMittente);
-    colonna->addStretch();
+
+    // The two gateways side by side, the warning on the sender under both.
+    ui::Form f(this, 2);
+    f.wide(Frame3);
+    f.nextColumn();
+    f.wide(FrameClickatell);
+    f.across(LabelAvvisoUtilizzoMittente);
 }
 
 SchedaDdt::SchedaDdt(QWidget* parent) : QWidget(parent)
 {
-    auto* colonna = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    txtSiglaDDT = ui::box(this, QStringLiteral("txtSiglaDDT"), 1);
+    ui::Form f(this);
+    txtSiglaDDT = ui::sized(ui::box(this, QStringLiteral("txtSiglaDDT"), 1), 2, ui::Content::Code);
     txtSiglaDDT->setAlignment(Qt::AlignCenter);
-    txtUltNumDDT = numerica(this, QStringLiteral("txtUltNumDDT"), 6);
-    form->addRow(QStringLiteral("Sigla per numerazione DDT"), txtSiglaDDT);
-    form->addRow(QStringLiteral("Ultimo numero DDT emesso"), txtUltNumDDT);
-    colonna->addLayout(form);
-    colonna->addWidget(etichetta(this, QStringLiteral("Intestazione modulo DDT. Dimensioni 800x150 dpi.")));
+    f.row(QStringLiteral("Sigla per numerazione DDT"), txtSiglaDDT);
+    txtUltNumDDT = f.row(QStringLiteral("Ultimo numero DDT emesso"),
+        ui::sized(numerica(this, QStringLiteral("txtUltNumDDT"), 6), 6, ui::Content::Number));
+    f.note(QStringLiteral("Intestazione modulo DDT. Dimensioni 800x150 dpi."));
     txtFileIntestazioneDDT = ui::box(this, QStringLiteral("txtFileIntestazioneDDT"));
     cmdCercaIntDDT = ui::button(this, QStringLiteral("cmdCercaIntDDT"), QStringLiteral("&S&foglia"));
     cmdNoIntestazione = ui::button(this, QStringLiteral("cmdNoIntestazione"), QStringLiteral("No Intestazione"));
-    auto* file = new QHBoxLayout;
-    file->addWidget(txtFileIntestazioneDDT, 1);
-    file->addWidget(cmdCercaIntDDT);
-    file->addWidget(cmdNoIntestazione);
-    colonna->addLayout(file);
-    colonna->addStretch();
+    f.row(QString(), txtFileIntestazioneDDT, {cmdCercaIntDDT, cmdNoIntestazione});
 }
 
 SchedaMessaggi::SchedaMessaggi(QWidget* parent) : QWidget(parent)
 {
-    auto* colonna = new QVBoxLayout(this);
     txtMessaggioPredefSMS = area(this, QStringLiteral("txtMessaggioPredefSMS"), 160);
     txtDefaultEmailCliente = area(this, QStringLiteral("txtDefaultEmailCliente"), 8192);
     txtDefaultEmailCommittente = area(this, QStringLiteral("txtDefaultEmailCommittente"), 8192);
     txtDefaultEmailCentroAss = area(this, QStringLiteral("txtDefaultEmailCentroAss"), 8192);
-    colonna->addWidget(etichetta(this, QStringLiteral("Messaggio SMS predefinito di avviso al cliente")));
-    colonna->addWidget(txtMessaggioPredefSMS);
-    colonna->addWidget(etichetta(this, QStringLiteral("Messaggio E-mail predefinito di avviso al cliente finale")));
-    colonna->addWidget(txtDefaultEmailCliente);
-    colonna->addWidget(etichetta(this, QStringLiteral("Messaggio E-mail predefinito di avviso al Committente")));
-    colonna->addWidget(txtDefaultEmailCommittente);
-    colonna->addWidget(etichetta(this, QStringLiteral("Messaggio E-mail predefinito di avviso al Centro Assistenza")));
-    colonna->addWidget(txtDefaultEmailCentroAss);
-    cmdHelp1 = pulsanteFigura(this, QStringLiteral("cmdHelp1"), QStyle::SP_MessageBoxQuestion);
-    auto* aiuto = new QHBoxLayout;
-    aiuto->addWidget(cmdHelp1);
-    aiuto->addWidget(etichetta(this,
-                         QStringLiteral("I modelli delle e-mail si trovano nel menu File della finestra "
-                                        "principale, in Parametri Posta.")),
-        1);
-    colonna->addLayout(aiuto);
+    auto* aiuto = new QWidget(this);
+    cmdHelp1 = pulsanteFigura(aiuto, QStringLiteral("cmdHelp1"), QStyle::SP_MessageBoxQuestion);
+    ui::Form a(aiuto);
+    a.layout()->setContentsMargins(0, 0, 0, 0);
+    a.rowOf(QString(),
+        {cmdHelp1,
+            ui::caption(aiuto,
+                QStringLiteral("I modelli delle e-mail si trovano nel menu File della finestra principale, in Parametri "
+                               "Posta."))});
+
+    // Four messages in two columns, each under its caption.
+    ui::Form f(this, 2);
+    f.wide(etichetta(this, QStringLiteral("Messaggio SMS predefinito di avviso al cliente")));
+    f.wide(txtMessaggioPredefSMS);
+    f.wide(etichetta(this, QStringLiteral("Messaggio E-mail predefinito di avviso al Committente")));
+    f.wide(txtDefaultEmailCommittente);
+    f.nextColumn();
+    f.wide(etichetta(this, QStringLiteral("Messaggio E-mail predefinito di avviso al cliente finale")));
+    f.wide(txtDefaultEmailCliente);
+    f.wide(etichetta(this, QStringLiteral("Messaggio E-mail predefinito di avviso al Centro Assistenza")));
+    f.wide(txtDefaultEmailCentroAss);
+    f.across(aiuto);
 }
 
 SchedaEtichette::SchedaEtichette(QWidget* parent) : QWidget(parent)
 {
-    auto* colonna = new QVBoxLayout(this);
     FrameMisuraEtichette = riquadro(this, QStringLiteral("FrameMisuraEtichette"), QStringLiteral("Carta - Dimensioni in mm"));
-    auto* misura = new QFormLayout(FrameMisuraEtichette);
-    txtEtichLarghezza = numerica(FrameMisuraEtichette, QStringLiteral("txtEtichLarghezza"), 3);
-    txtEtichAltezza = numerica(FrameMisuraEtichette, QStringLiteral("txtEtichAltezza"), 3);
-    cboOrientamento = ui::list(FrameMisuraEtichette, QStringLiteral("cboOrientamento"));
+    ui::Form misura(FrameMisuraEtichette);
+    txtEtichLarghezza = misura.row(QStringLiteral("Larghezza"),
+        ui::sized(numerica(FrameMisuraEtichette, QStringLiteral("txtEtichLarghezza"), 3), 3, ui::Content::Number));
+    txtEtichAltezza = misura.row(QStringLiteral("Altezza"),
+        ui::sized(numerica(FrameMisuraEtichette, QStringLiteral("txtEtichAltezza"), 3), 3, ui::Content::Number));
+    cboOrientamento = misura.row(
+        QStringLiteral("Orientamento"), ui::sized(ui::list(FrameMisuraEtichette, QStringLiteral("cboOrientamento")), 12));
     cboOrientamento->addItems({QStringLiteral("Verticale"), QStringLiteral("Orizzontale")});
     cboOrientamento->setCurrentIndex(-1);
-    misura->addRow(QStringLiteral("Larghezza"), txtEtichLarghezza);
-    misura->addRow(QStringLiteral("Altezza"), txtEtichAltezza);
-    misura->addRow(QStringLiteral("Orientamento"), cboOrientamento);
-    colonna->addWidget(FrameMisuraEtichette);
 
     FrameEtichStampante = riquadro(this, QStringLiteral("FrameEtichStampante"), QStringLiteral("Stampante predefinita"));
-    auto* stampante = new QFormLayout(FrameEtichStampante);
-    cboBarcodePrinter = ui::list(FrameEtichStampante, QStringLiteral("cboBarcodePrinter"));
-    stampante->addRow(QStringLiteral("Stampante"), cboBarcodePrinter);
-    colonna->addWidget(FrameEtichStampante);
+    cboBarcodePrinter = ui::Form(FrameEtichStampante)
+                            .row(QStringLiteral("Stampante"),
+                                ui::sized(ui::list(FrameEtichStampante, QStringLiteral("cboBarcodePrinter")), 40));
 
     FrameEtichTestoDefault
         = riquadro(this, QStringLiteral("FrameEtichTestoDefault"), QStringLiteral("Riga con testo predefinito"));
-    auto* testo = new QFormLayout(FrameEtichTestoDefault);
     txtEtichTestoPredefinito
-        = ui::formBox(testo, FrameEtichTestoDefault, QStringLiteral("txtEtichTestoPredefinito"), QStringLiteral("Testo"), 30);
-    colonna->addWidget(FrameEtichTestoDefault);
+        = ui::Form(FrameEtichTestoDefault)
+              .row(QStringLiteral("Testo"),
+                  ui::sized(ui::box(FrameEtichTestoDefault, QStringLiteral("txtEtichTestoPredefinito"), 30), 30));
 
     FrameMatriceBarCode = riquadro(this, QStringLiteral("FrameMatriceBarCode"), QStringLiteral("Codice a barre"));
-    auto* codice = new QFormLayout(FrameMatriceBarCode);
-    txtMatriceBarCode
-        = ui::formBox(codice, FrameMatriceBarCode, QStringLiteral("txtMatriceBarCode"), QStringLiteral("Matrice"), 7);
-    txtContatoreBarCode = numerica(FrameMatriceBarCode, QStringLiteral("txtContatoreBarCode"), 7);
-    codice->addRow(QStringLiteral("Contatore"), txtContatoreBarCode);
-    colonna->addWidget(FrameMatriceBarCode);
-    colonna->addStretch();
+    ui::Form codice(FrameMatriceBarCode);
+    txtMatriceBarCode = codice.row(QStringLiteral("Matrice"),
+        ui::sized(ui::box(FrameMatriceBarCode, QStringLiteral("txtMatriceBarCode"), 7), 7, ui::Content::Code));
+    txtContatoreBarCode = codice.row(QStringLiteral("Contatore"),
+        ui::sized(numerica(FrameMatriceBarCode, QStringLiteral("txtContatoreBarCode"), 7), 7, ui::Content::Number));
+
+    // The paper and its text on the left, the printer and the barcode on the right.
+    ui::Form f(this, 2);
+    f.wide(FrameMisuraEtichette);
+    f.wide(FrameEtichTestoDefault);
+    f.nextColumn();
+    f.wide(FrameEtichStampante);
+    f.wide(FrameMatriceBarCode);
 }
 
 } // namespace fx::settings

@@ -14,6 +14,7 @@
 #include "platform/os/Settings.h"
 #include "platform/types/Dictionary.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/SingleInstance.h"
@@ -23,7 +24,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +34,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace fx::settings {
 
@@ -118,6 +117,9 @@ frmOpzioni::frmOpzioni(frame::Contesto& contesto, ServiziOpzioni servizi, QWidge
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    // Every tab's caption in sight: the window is as wide as the row of tabs.
+    SSTab1->setUsesScrollButtons(false);
+    SSTab1->setElideMode(Qt::ElideNone);
     generale = new SchedaGenerale(SSTab1);
     logo = new SchedaLogo(SSTab1);
     webSync = new SchedaWebSync(SSTab1);
@@ -139,13 +141,9 @@ frmOpzioni::frmOpzioni(frame::Contesto& contesto, ServiziOpzioni servizi, QWidge
 
     cmdSalva = ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
     cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(cmdSalva);
-    pulsanti->addWidget(cmdChiudi);
-    auto* colonna = new QVBoxLayout(this);
-    colonna->addWidget(SSTab1, 1);
-    colonna->addLayout(pulsanti);
+    ui::Form f(this);
+    f.wide(SSTab1);
+    f.buttons({cmdSalva, cmdChiudi});
 
     cdlgSelcolore = new QColorDialog(this);
     cdlgSelcolore->setObjectName(QStringLiteral("cdlgSelcolore"));

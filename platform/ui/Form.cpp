@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace fx::ui {
 
@@ -18,8 +20,9 @@ namespace {
 // The form's state lives on its layout, so that a Form is a handle any code can take by value.
 constexpr char kColumn[] = "fxColumn";
 constexpr char kStretchRow[] = "fxStretchRow";
-// Set once a row takes the extra height: the stretch then stays on that row.
-constexpr char kFillRow[] = "fxFillRow";
+// Set once a control that wants height (a grid, a text area) has a row: the extra height goes
+// to such rows, not below the last one.
+constexpr char kGrows[] = "fxGrows";
 // The lines a text area was sized for.
 constexpr char kLines[] = "fxLines";
 
@@ -89,14 +92,18 @@ QLineEdit* sized(QLineEdit* box, int chars, Content what)
     if (what == Content::Number || what == Content::Amount || what == Content::Date)
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box->setProperty(kCharsProperty, chars);
+    box->setProperty(kContentProperty, int(what));
     return box;
 }
 
 QComboBox* sized(QComboBox* list, int chars)
 {
-    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    list->setMinimumContentsLength(chars);
-    list->setSizePolicy(QSizePolicy::Fixed, list->sizePolicy().verticalPolicy());
+    // The text measured as a box's, plus what the style adds around it (frame, arrow), so
+    // that the list is as wide as a box of the same characters and its button.
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QSize text(widthFor(list, chars) - widthFor(list, 0), list->fontMetrics().height());
+    list->setFixedWidth(list->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, list).width());
     list->setProperty(kCharsProperty, chars);
     return list;
 }
@@ -110,6 +117,13 @@ QPlainTextEdit* sized(QPlainTextEdit* area, int lines)
     area->setMinimumWidth(widthFor(area, kTextAreaChars) + area->verticalScrollBar()->sizeHint().width());
     area->setProperty(kLines, lines);
     return area;
+}
+
+QLabel* caption(QWidget* parent, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setSizePolicy(QSizePolicy::Fixed, label->sizePolicy().verticalPolicy());
+    return label;
 }
 
 Form::Form(QWidget* owner, int columns) : Form(owner, new QGridLayout(owner), columns) { }
@@ -137,7 +151,7 @@ int Form::nextRow()
 // The rows stay at the top of their frame; extra height goes below the last one.
 void Form::pushUp()
 {
-    if (grid_->property(kFillRow).isValid())
+    if (grid_->property(kGrows).toBool())
         return;
     int last = 0;
     for (int c = 0; c < columns_; ++c) last = std::max(last, grid_->property(rowKey(c).constData()).toInt());
@@ -166,7 +180,7 @@ void Form::place(const QString& caption, QWidget* control, std::initializer_list
     auto* line = new QHBoxLayout;
     line->setSpacing(4);
     capWidth(control);
-    line->addWidget(control, 1);
+    line->addWidget(control, qobject_cast<QAbstractButton*>(control) ? 0 : 1);
     for (QWidget* b : beside) {
         narrowIfShort(b);
         line->addWidget(b);
@@ -203,18 +217,40 @@ void Form::placeWide(QWidget* control)
 {
     const int r = nextRow();
     grid_->addWidget(control, r, 2 * property(grid_, kColumn), 1, 2);
+    growsIfTall(control, r);
 }
 
 void Form::placeFill(QWidget* control)
 {
     const int r = nextRow();
     grid_->addWidget(control, r, 2 * property(grid_, kColumn), 1, 2);
-    const int old = property(grid_, kStretchRow);
-    if (old != r)
-        grid_->setRowStretch(old, 0);
-    grid_->setRowStretch(r, 1);
-    grid_->setProperty(kStretchRow, r);
-    grid_->setProperty(kFillRow, r);
+    takesTheHeight(r);
+}
+
+void Form::placeAcross(QWidget* control)
+{
+    int r = 0;
+    for (int c = 0; c < columns_; ++c) r = std::max(r, grid_->property(rowKey(c).constData()).toInt());
+    for (int c = 0; c < columns_; ++c) grid_->setProperty(rowKey(c).constData(), r + 1);
+    grid_->addWidget(control, r, 0, 1, 2 * columns_);
+    pushUp();
+    growsIfTall(control, r);
+}
+
+// A control that wants height and may have it (a grid, a text area not sized in lines).
+void Form::growsIfTall(QWidget* control, int row)
+{
+    if ((control->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag) && control->maximumHeight() == QWIDGETSIZE_MAX)
+        takesTheHeight(row);
+}
+
+void Form::takesTheHeight(int row)
+{
+    if (!grid_->property(kGrows).toBool()) {
+        grid_->setRowStretch(property(grid_, kStretchRow), 0);
+        grid_->setProperty(kGrows, true);
+    }
+    grid_->setRowStretch(row, 1);
 }
 
 Form Form::group(const QString& name, const QString& title, int columns)
@@ -248,11 +284,16 @@ void Form::nextColumn()
 
 void Form::buttons(std::initializer_list<QWidget*> controls)
 {
+    buttons({}, controls);
+}
+
+void Form::buttons(std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> right)
+{
     // The extra height goes between the rows and the buttons, which stay at the foot.
     int r = 0;
     for (int c = 0; c < columns_; ++c) r = std::max(r, grid_->property(rowKey(c).constData()).toInt());
     for (int c = 0; c < columns_; ++c) grid_->setProperty(rowKey(c).constData(), r + 2);
-    if (!grid_->property(kFillRow).isValid()) {
+    if (!grid_->property(kGrows).toBool()) {
         const int old = property(grid_, kStretchRow);
         if (old != r)
             grid_->setRowStretch(old, 0);
@@ -260,8 +301,11 @@ void Form::buttons(std::initializer_list<QWidget*> controls)
         grid_->setProperty(kStretchRow, r);
     }
     auto* line = new QHBoxLayout;
+    // A nested line inherits no spacing from a grid whose two spacings differ.
+    line->setSpacing(6);
+    for (QWidget* w : left) line->addWidget(w);
     line->addStretch(1);
-    for (QWidget* w : controls) line->addWidget(w);
+    for (QWidget* w : right) line->addWidget(w);
     grid_->addLayout(line, r + 1, 0, 1, 2 * columns_);
 }
 

@@ -33,7 +33,13 @@ QComboBox* sized(QComboBox* list, int chars);
 // below kTextAreaChars characters. Its caption in a form stands beside its first line.
 QPlainTextEdit* sized(QPlainTextEdit* area, int lines);
 
+// A caption inside a row (the "al" between two dates, the unit after a number): as wide as
+// its text, so that the controls beside it keep their places.
+QLabel* caption(QWidget* parent, const QString& text);
+
 inline constexpr char kCharsProperty[] = "fxChars";
+// What a sized box holds (a Content), for the same checks.
+inline constexpr char kContentProperty[] = "fxContent";
 // A box of free text (no maximum length) or a list in a form shows at most this many.
 inline constexpr int kFreeTextChars = 60;
 // A text area in a form shows at least this many characters on a line.
@@ -61,10 +67,18 @@ public:
         return control;
     }
     // A control across its column that takes the height the rows leave (a grid, a tab
-    // control): the window's extra height goes to it instead of below the last row.
+    // control): the window's extra height goes to it instead of below the last row. A grid or
+    // a text area not sized in lines placed `wide` or `across` takes it too.
     template <class W> W* fill(W* control)
     {
         placeFill(control);
+        return control;
+    }
+    // A control across all the columns, under the rows placed so far (a grid or a text area
+    // under two columns of fields).
+    template <class W> W* across(W* control)
+    {
+        placeAcross(control);
         return control;
     }
     // A titled frame across its column, with a form of its own.
@@ -78,6 +92,8 @@ public:
     void nextColumn();
     // The buttons of the window, on one line at the foot of the form, on the right.
     void buttons(std::initializer_list<QWidget*> controls);
+    // The same line with some buttons on the left (Inserisci, Modifica…), the others on the right.
+    void buttons(std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> right);
 
     QWidget* owner() const { return owner_; }
     QGridLayout* layout() const { return grid_; }
@@ -87,6 +103,9 @@ private:
     void place(const QString& caption, QWidget* control, std::initializer_list<QWidget*> beside);
     void placeWide(QWidget* control);
     void placeFill(QWidget* control);
+    void placeAcross(QWidget* control);
+    void growsIfTall(QWidget* control, int row);
+    void takesTheHeight(int row);
     int nextRow();
     void pushUp();
 

@@ -161,4 +161,55 @@ TEST(Form, ATextAreaShowsItsLinesAndTheWidthOfItsColumn)
     EXPECT_EQ(tre->verticalScrollBar()->maximum(), 0) << "three lines show without scrolling";
 }
 
+TEST(Form, AControlAcrossTheColumnsTakesTheExtraHeightAndTheButtonsStayAtTheFoot)
+{
+    QWidget w;
+    ui::Form f(&w, 2);
+    auto* dal = f.row(QStringLiteral("Dal"), ui::sized(ui::box(&w, QStringLiteral("txtDal")), 10, ui::Content::Date));
+    f.nextColumn();
+    auto* nome = f.row(QStringLiteral("Nome"), ui::box(&w, QStringLiteral("txtNome"), 50));
+    auto* note = f.across(ui::textArea(&w, QStringLiteral("txtNote")));
+    auto* stato = f.row(QStringLiteral("Stato"), ui::sized(ui::list(&w, QStringLiteral("cboStato")), 30));
+    stato->addItem(QStringLiteral("3 - RIPARATO - Riparato e collaudato"));
+    auto* unita = ui::caption(&w, QStringLiteral("giorni"));
+    f.rowOf(QStringLiteral("Da oltre"), {ui::sized(ui::box(&w, QStringLiteral("txtGiorni")), 3, ui::Content::Number), unita});
+    auto* chiudi = ui::button(&w, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
+    f.buttons({chiudi});
+    w.resize(900, 300);
+    w.show();
+    QApplication::processEvents();
+    const int bassa = note->height();
+    w.resize(900, 700);
+    QApplication::processEvents();
+    EXPECT_GE(note->height(), bassa + 350) << "the text area takes the extra height";
+    EXPECT_GT(note->geometry().top(), dal->geometry().bottom());
+    EXPECT_LE(note->geometry().left(), dal->geometry().left());
+    EXPECT_GE(note->geometry().right(), nome->geometry().right()) << "under both columns";
+    EXPECT_LT(unita->width(), 80) << "a caption inside a row keeps the width of its text";
+    EXPECT_GE(stato->width(), ui::widthFor(stato, 30)) << "a sized list shows its characters beside its arrow";
+    const QStringList problemi = test::problemiImpaginazione(&w, QStringLiteral("form_attraverso"));
+    EXPECT_TRUE(problemi.isEmpty()) << qPrintable(problemi.join(u'\n'));
+    EXPECT_GT(chiudi->geometry().top(), note->geometry().bottom());
+    EXPECT_GT(chiudi->geometry().bottom(), w.height() - 50);
+}
+
+TEST(Form, TheFootCanHoldButtonsOnBothSides)
+{
+    QWidget w;
+    ui::Form f(&w);
+    f.row(QStringLiteral("Nome"), ui::box(&w, QStringLiteral("txtNome"), 30));
+    auto* inserisci = ui::button(&w, QStringLiteral("cmdInserisci"), QStringLiteral("Inserisci"));
+    auto* modifica = ui::button(&w, QStringLiteral("cmdModifica"), QStringLiteral("Modifica"));
+    auto* chiudi = ui::button(&w, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
+    f.buttons({inserisci, modifica}, {chiudi});
+    w.resize(800, 200);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_LT(inserisci->geometry().left(), 30);
+    EXPECT_LT(modifica->geometry().left() - inserisci->geometry().right(), 20);
+    EXPECT_GT(chiudi->geometry().right(), 770);
+    EXPECT_LT(chiudi->width(), 2 * chiudi->sizeHint().width());
+    EXPECT_EQ(chiudi->geometry().top(), inserisci->geometry().top());
+}
+
 } // namespace

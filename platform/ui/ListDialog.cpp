@@ -60,6 +60,14 @@ ListDialog::ListDialog(QWidget* parent, const QString& objectName, const QString
 
 ListDialog::~ListDialog() = default;
 
+Form ListDialog::topGroup(const QString& name, const QString& title, int columns)
+{
+    auto* frame = new QGroupBox(title, this);
+    frame->setObjectName(name);
+    top_->addWidget(frame);
+    return Form(frame, columns);
+}
+
 void ListDialog::cmdChiudi_Click()
 {
     reject();

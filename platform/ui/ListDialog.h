@@ -2,7 +2,11 @@
 // The base of the list windows (customers, code tables, repair states, the satellites'
 // master data): a grid FG above the row Inserisci / Modifica / Elimina / Chiudi. The
 // window loads once, when it is first shown (Form_Load), and drops its connection when it
-// closes, so a list kept open never holds a database connection.
+// closes, so a list kept open never holds a database connection. Derived windows insert
+// into its layouts: the window's and the grid frame's are QVBoxLayouts, FrameBottoni's a
+// QHBoxLayout.
+#include "platform/ui/Form.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -49,6 +53,9 @@ protected:
 
     // The layout above the grid, for a window's filters or heading.
     QVBoxLayout* top() const { return top_; }
+    // A titled frame above the grid (the window's filters) with a form of its own; the frame
+    // is the form's owner.
+    Form topGroup(const QString& name, const QString& title, int columns = 1);
     // The group box around the grid; null when the setup names none.
     QGroupBox* gridFrame() const { return gridFrame_; }
 

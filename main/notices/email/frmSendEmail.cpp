@@ -8,16 +8,16 @@
 #include "platform/db/Connection.h"
 #include "platform/os/SecretStore.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace fx::email {
 
@@ -45,40 +45,52 @@ frmSendEmail::frmSendEmail(QString strConn, UtilFunctions* util, QWidget* parent
     }
     setObjectName(QStringLiteral("frmSendEmail"));
     setWindowTitle(QStringLiteral("Email"));
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(new QLabel(QStringLiteral("Seleziona il Modello"), this));
-    ListNomeModello = new QListWidget(this);
+    // The templates on the left, the chosen one beside them; the body takes the height.
+    ui::Form f(this, 2);
+    auto* elenco = new QWidget(this);
+    elenco->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    ui::Form modelli(elenco);
+    modelli.layout()->setContentsMargins(0, 0, 0, 0);
+    modelli.wide(new QLabel(QStringLiteral("Seleziona il Modello"), elenco));
+    ListNomeModello = modelli.wide(new QListWidget(elenco));
     ListNomeModello->setObjectName(QStringLiteral("ListNomeModello"));
-    v->addWidget(ListNomeModello);
+    ListNomeModello->setMinimumWidth(ui::widthFor(ListNomeModello, 24));
+    ListNomeModello->setMaximumWidth(ui::widthFor(ListNomeModello, 40));
+    f.wide(elenco);
 
+    f.nextColumn();
     FrameDettaglioModello = new QGroupBox(QStringLiteral("Modello Email"), this);
     FrameDettaglioModello->setObjectName(QStringLiteral("FrameDettaglioModello"));
-    auto* form = new QFormLayout(FrameDettaglioModello);
-    txtMittente = ui::formBox(form, FrameDettaglioModello, QStringLiteral("txtMittente"), QStringLiteral("Mittente"));
-    txtDestinatarioCC = ui::formBox(
-        form, FrameDettaglioModello, QStringLiteral("txtDestinatarioCC"), QStringLiteral("Destinatario In Copia (CC)"));
-    txtDestinatarioBCC = ui::formBox(form, FrameDettaglioModello, QStringLiteral("txtDestinatarioBCC"),
-        QStringLiteral("Destinatario In Copia Nascosta (BCC)"));
-    txtPrimoDestinatario
-        = ui::formBox(form, FrameDettaglioModello, QStringLiteral("txtPrimoDestinatario"), QStringLiteral("Destinatario"));
-    txtOggetto = ui::formBox(form, FrameDettaglioModello, QStringLiteral("txtOggetto"), QStringLiteral("Oggetto"));
-    txtCorpo = ui::textArea(FrameDettaglioModello, QStringLiteral("txtCorpo"));
+    FrameDettaglioModello->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    ui::Form modello(FrameDettaglioModello);
+    // Addresses and subject show most of what they hold even at the window's first size.
+    const auto casella = [this](const char* nome) {
+        QLineEdit* e = ui::box(FrameDettaglioModello, QString::fromLatin1(nome));
+        e->setMinimumWidth(ui::widthFor(e, 36));
+        return e;
+    };
+    txtMittente = modello.row(QStringLiteral("Mittente"), casella("txtMittente"));
+    txtDestinatarioCC = modello.row(QStringLiteral("Destinatario In Copia (CC)"), casella("txtDestinatarioCC"));
+    txtDestinatarioBCC = modello.row(QStringLiteral("Destinatario In Copia Nascosta (BCC)"), casella("txtDestinatarioBCC"));
+    txtPrimoDestinatario = modello.row(QStringLiteral("Destinatario"), casella("txtPrimoDestinatario"));
+    txtOggetto = modello.row(QStringLiteral("Oggetto"), casella("txtOggetto"));
+    modello.wide(new QLabel(QStringLiteral("Corpo Email"), FrameDettaglioModello));
+    txtCorpo = modello.wide(ui::textArea(FrameDettaglioModello, QStringLiteral("txtCorpo")));
     txtCorpo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    form->addRow(QStringLiteral("Corpo Email"), txtCorpo);
     cmdInvia = ui::button(FrameDettaglioModello, QStringLiteral("cmdInvia"), QStringLiteral("Invia Email"));
-    form->addRow(cmdInvia);
     LabelAttendereInvio = new QLabel(FrameDettaglioModello);
     LabelAttendereInvio->setObjectName(QStringLiteral("LabelAttendereInvio"));
     LabelAttendereInvio->hide();
-    form->addRow(LabelAttendereInvio);
+    modello.wide(LabelAttendereInvio);
+    modello.buttons({cmdInvia});
     FrameDettaglioModello->hide();
-    v->addWidget(FrameDettaglioModello);
+    f.wide(FrameDettaglioModello);
 
     cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
     // Enter in the boxes presses the first button, as it always has.
     cmdInvia->setAutoDefault(true);
     cmdChiudi->setAutoDefault(true);
-    v->addWidget(cmdChiudi);
+    f.buttons({cmdChiudi});
 
     connect(ListNomeModello, &QListWidget::itemClicked, this, &frmSendEmail::ListNomeModello_Click);
     connect(cmdInvia, &QPushButton::clicked, this, &frmSendEmail::cmdInvia_Click);

@@ -2,24 +2,22 @@
 
 #include "main/notices/phone/GnokiiPhone.h"
 
+#include "main/frame/Contesto.h"
+#include "main/frame/Errori.h"
+#include "main/frame/Finestre.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
-#include "main/frame/Errori.h"
-#include "main/frame/Contesto.h"
-#include "main/frame/Finestre.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "shared/SuSchermo.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace fx::phone {
 
@@ -41,73 +39,66 @@ frmConfigCell::frmConfigCell(fx::frame::Contesto& contesto, QWidget* parent) : Q
     setWindowTitle(QStringLiteral("Configurazione Cellulare per Invio SMS"));
     const ImpostazioniTelefono predefinite = ImpostazioniPredefinite();
 
-    auto* colonna = new QVBoxLayout(this);
-    Label1 = new QLabel(QStringLiteral("Configurazione del cellulare per invio sms."), this);
+    // The explanation across the top; the manual parameters beside what the phone told of
+    // itself; the default message under both.
+    fx::ui::Form f(this, 2);
+    Label1 = f.across(new QLabel(QStringLiteral("Configurazione del cellulare per invio sms."), this));
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont grassetto = Label1->font();
     grassetto.setBold(true);
     Label1->setFont(grassetto);
-    colonna->addWidget(Label1);
-    LabelDescrizione = new QLabel(
-        QStringLiteral("I telefoni più facilmente riconosciuti sono i Samsung installati con gli USB DRIVERS e le "
-                       "chiavette USB 3G. Vanno bene tutti i vecchi telefoni installati come Modem GSM. Non funziona "
-                       "con Nokia e con IPHONE."),
-        this);
+    LabelDescrizione = f.across(
+        new QLabel(QStringLiteral("I telefoni più facilmente riconosciuti sono i Samsung installati con gli USB DRIVERS e le "
+                                  "chiavette USB 3G. Vanno bene tutti i vecchi telefoni installati come Modem GSM. Non funziona "
+                                  "con Nokia e con IPHONE."),
+            this));
     LabelDescrizione->setObjectName(QStringLiteral("LabelDescrizione"));
     LabelDescrizione->setWordWrap(true);
-    colonna->addWidget(LabelDescrizione);
 
-    auto* riga = new QHBoxLayout;
-    auto* manuali = new QGroupBox(QStringLiteral("Paramentri manuali"), this);
-    manuali->setObjectName(QStringLiteral("FrameParametri"));
-    auto* modulo = new QFormLayout(manuali);
-    txtComPort = fx::ui::box(manuali, QStringLiteral("txtComPort"), kLunghezzaPorta);
+    fx::ui::Form modulo = f.group(QStringLiteral("FrameParametri"), QStringLiteral("Paramentri manuali"));
+    QWidget* manuali = modulo.owner();
+    txtComPort = fx::ui::sized(fx::ui::box(manuali, QStringLiteral("txtComPort"), kLunghezzaPorta), 30);
     txtComPort->setText(predefinite.telefono.PortaCom);
-    txtModel = fx::ui::box(manuali, QStringLiteral("txtModel"), kLunghezzaCampo);
+    txtModel = fx::ui::sized(fx::ui::box(manuali, QStringLiteral("txtModel"), kLunghezzaCampo), kLunghezzaCampo);
     txtModel->setText(predefinite.telefono.TipoModel);
     txtModel->setToolTip(kModelli);
-    txtConnection = fx::ui::box(manuali, QStringLiteral("txtConnection"), kLunghezzaCampo);
+    txtConnection = fx::ui::sized(fx::ui::box(manuali, QStringLiteral("txtConnection"), kLunghezzaCampo), kLunghezzaCampo);
     txtConnection->setText(predefinite.telefono.TipoConnection);
-    txtSerialBaudRate = fx::ui::box(manuali, QStringLiteral("txtSerialBaudRate"), kLunghezzaCampo);
+    txtSerialBaudRate
+        = fx::ui::sized(fx::ui::box(manuali, QStringLiteral("txtSerialBaudRate"), kLunghezzaCampo), 8, fx::ui::Content::Number);
     txtSerialBaudRate->setText(predefinite.telefono.SerialBaudRate);
-    txtsmsctimeout = fx::ui::box(manuali, QStringLiteral("txtsmsctimeout"), kLunghezzaCampo);
+    txtsmsctimeout
+        = fx::ui::sized(fx::ui::box(manuali, QStringLiteral("txtsmsctimeout"), kLunghezzaCampo), 4, fx::ui::Content::Number);
     txtsmsctimeout->setText(predefinite.telefono.SmscTimeout);
-    modulo->addRow(QStringLiteral("Porta di comunicazione"), txtComPort);
-    modulo->addRow(QStringLiteral("Modello"), txtModel);
-    modulo->addRow(QStringLiteral("Connessione"), txtConnection);
-    modulo->addRow(QStringLiteral("Baud"), txtSerialBaudRate);
-    modulo->addRow(QStringLiteral("Sms timeout"), txtsmsctimeout);
+    modulo.row(QStringLiteral("Porta di comunicazione"), txtComPort);
+    modulo.row(QStringLiteral("Modello"), txtModel);
+    modulo.row(QStringLiteral("Connessione"), txtConnection);
+    modulo.row(QStringLiteral("Baud"), txtSerialBaudRate);
+    modulo.row(QStringLiteral("Sms timeout"), txtsmsctimeout);
     cmdProvaConfig = fx::ui::button(manuali, QStringLiteral("cmdProvaConfig"), QStringLiteral("Prova"));
-    modulo->addRow(QString(), cmdProvaConfig);
-    riga->addWidget(manuali, 1);
+    // The automatic search fills the same parameters: its button stands beside the test's.
     cmdAutoConfig = fx::ui::button(this, QStringLiteral("cmdAutoConfig"), QStringLiteral("Autoconfigurazione"));
-    riga->addWidget(cmdAutoConfig, 0, Qt::AlignTop);
-    colonna->addLayout(riga);
+    modulo.buttons({cmdProvaConfig, cmdAutoConfig});
 
-    auto* info = new QGroupBox(QStringLiteral("Info sul cellulare"), this);
-    info->setObjectName(QStringLiteral("FrameInfo"));
-    auto* infoLayout = new QVBoxLayout(info);
-    lblInfoCell = new QLabel(info);
+    f.nextColumn();
+    fx::ui::Form info = f.group(QStringLiteral("FrameInfo"), QStringLiteral("Info sul cellulare"));
+    lblInfoCell = info.wide(new QLabel(info.owner()));
     lblInfoCell->setObjectName(QStringLiteral("lblInfoCell"));
     lblInfoCell->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Room for the four lines of the identity, so the window keeps its size after a test.
     lblInfoCell->setMinimumHeight(lblInfoCell->fontMetrics().lineSpacing() * 5);
     lblInfoCell->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    infoLayout->addWidget(lblInfoCell);
-    colonna->addWidget(info);
-
-    auto* operatore = new QFormLayout;
-    txtNomeOperatoreAbilitato = fx::ui::box(this, QStringLiteral("txtNomeOperatoreAbilitato"), kLunghezzaCampo);
+    txtNomeOperatoreAbilitato
+        = fx::ui::sized(fx::ui::box(this, QStringLiteral("txtNomeOperatoreAbilitato"), kLunghezzaCampo), kLunghezzaCampo);
     txtNomeOperatoreAbilitato->setToolTip(kModelli);
-    operatore->addRow(QStringLiteral("Operatore autorizzato all'invio"), txtNomeOperatoreAbilitato);
-    colonna->addLayout(operatore);
+    f.row(QStringLiteral("Operatore autorizzato all'invio"), txtNomeOperatoreAbilitato);
 
     auto* messaggio = new QGroupBox(QStringLiteral("Testo messaggio predefinito"), this);
     messaggio->setObjectName(QStringLiteral("FrameMessaggio"));
-    auto* messaggioLayout = new QVBoxLayout(messaggio);
-    txtMessaggioPredef = fx::ui::textArea(messaggio, QStringLiteral("txtMessaggioPredef"));
-    messaggioLayout->addWidget(txtMessaggioPredef);
-    colonna->addWidget(messaggio);
+    txtMessaggioPredef = fx::ui::Form(messaggio).wide(fx::ui::textArea(messaggio, QStringLiteral("txtMessaggioPredef")));
+    // 160 characters: a few lines.
+    txtMessaggioPredef->setFixedHeight(txtMessaggioPredef->fontMetrics().lineSpacing() * 4 + 12);
+    f.across(messaggio);
     connect(txtMessaggioPredef, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = txtMessaggioPredef->toPlainText();
         if (t.size() > kLunghezzaMessaggio) {
@@ -116,13 +107,9 @@ frmConfigCell::frmConfigCell(fx::frame::Contesto& contesto, QWidget* parent) : Q
         }
     });
 
-    auto* pulsanti = new QHBoxLayout;
     cmdSalva = fx::ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
     cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
-    pulsanti->addStretch();
-    pulsanti->addWidget(cmdSalva);
-    pulsanti->addWidget(cmdChiudi);
-    colonna->addLayout(pulsanti);
+    f.buttons({cmdSalva, cmdChiudi});
 
     connect(cmdProvaConfig, &QPushButton::clicked, this, &frmConfigCell::cmdProvaConfig_Click);
     connect(cmdAutoConfig, &QPushButton::clicked, this, &frmConfigCell::cmdAutoConfig_Click);
@@ -157,8 +144,7 @@ void frmConfigCell::CaricaConfigurazione()
 
 ParametriTelefono frmConfigCell::parametri() const
 {
-    return {txtComPort->text(), txtModel->text(), txtConnection->text(), txtSerialBaudRate->text(),
-            txtsmsctimeout->text()};
+    return {txtComPort->text(), txtModel->text(), txtConnection->text(), txtSerialBaudRate->text(), txtsmsctimeout->text()};
 }
 
 void frmConfigCell::ridisegna()
@@ -171,23 +157,26 @@ bool frmConfigCell::ProvaCellulare()
 {
     lblInfoCell->setText(QStringLiteral("..."));
     ridisegna();
-    const std::optional<QString> identita =
-        fx::phone::ProvaCellulare(percorsoConfigurazione_, parametri(), fx::shared::avvisiFinestra(), [this] { ridisegna(); });
-    if (identita) lblInfoCell->setText(*identita);
+    const std::optional<QString> identita
+        = fx::phone::ProvaCellulare(percorsoConfigurazione_, parametri(), fx::shared::avvisiFinestra(), [this] { ridisegna(); });
+    if (identita)
+        lblInfoCell->setText(*identita);
     return identita.has_value();
 }
 
 bool frmConfigCell::portaLibera()
 {
-    if (!cellulareInUso()) return true;
+    if (!cellulareInUso())
+        return true;
     fx::ui::MsgBox(QStringLiteral("Il cellulare è in uso per l'invio degli SMS: riprovare al termine dell'invio."),
-                   fx::ui::OkOnly | fx::ui::Exclamation);
+        fx::ui::OkOnly | fx::ui::Exclamation);
     return false;
 }
 
 void frmConfigCell::cmdProvaConfig_Click()
 {
-    if (!portaLibera()) return;
+    if (!portaLibera())
+        return;
     fx::frame::Intercetta([&] { provaRiuscita_ = ProvaCellulare(); });
 }
 
@@ -198,10 +187,11 @@ void frmConfigCell::abilitaComandi(bool si)
 
 void frmConfigCell::cmdAutoConfig_Click()
 {
-    if (ricercaInCorso_ || !portaLibera()) return;
+    if (ricercaInCorso_ || !portaLibera())
+        return;
     fx::ui::MsgBox(QStringLiteral("L'autoconfigurazione potrebbe richiedere diversi minuti durante i \r\nquali il "
                                   "sistema potrebbe non rispondere."),
-                   fx::ui::OkOnly | fx::ui::Information, QStringLiteral("Avviso"));
+        fx::ui::OkOnly | fx::ui::Information, QStringLiteral("Avviso"));
     ricercaInCorso_ = true;
     abilitaComandi(false);
     try {
@@ -209,7 +199,7 @@ void frmConfigCell::cmdAutoConfig_Click()
         if (porta) {
             txtComPort->setText(*porta);
             fx::ui::MsgBox(QStringLiteral("La porta trovata è ") + txtComPort->text(), fx::ui::OkOnly,
-                           QStringLiteral("Autoconfigurazione completata"));
+                QStringLiteral("Autoconfigurazione completata"));
             provaRiuscita_ = ProvaCellulare();
         } else {
             fx::ui::MsgBox(QStringLiteral("Impossibile trovare la porta a cui è collegato il cellulare."), fx::ui::OkOnly);
@@ -228,8 +218,10 @@ void frmConfigCell::cmdSalva_Click()
         v.telefono = parametri();
         v.NomeOperatoreAbilitato = txtNomeOperatoreAbilitato->text();
         v.MessaggioPredef = txtMessaggioPredef->toPlainText();
-        if (provaRiuscita_) ScriviConfigGnokii(percorsoConfigurazione_, v.telefono);
-        if (!cn_) cn_ = fx::db::Connection::open(contesto_.StrConnessioneDB);
+        if (provaRiuscita_)
+            ScriviConfigGnokii(percorsoConfigurazione_, v.telefono);
+        if (!cn_)
+            cn_ = fx::db::Connection::open(contesto_.StrConnessioneDB);
         SalvaConfigurazione(*cn_, v, provaRiuscita_);
         accept();
     });
@@ -252,7 +244,8 @@ void frmConfigCell::closeEvent(QCloseEvent* e)
 
 void frmConfigCell::reject()
 {
-    if (ricercaInCorso_) return;
+    if (ricercaInCorso_)
+        return;
     QDialog::reject();
 }
 

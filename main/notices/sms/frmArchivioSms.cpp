@@ -1,14 +1,15 @@
 #include "main/notices/sms/frmArchivioSms.h"
 #include "main/notices/sms/CanaleGnokii.h"
 
-#include "platform/db/Connection.h"
-#include "platform/ui/Dialogs.h"
 #include "main/frame/Contesto.h"
 #include "main/frame/Errori.h"
+#include "platform/db/Connection.h"
+#include "platform/os/SecretStore.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
-#include "platform/types/ItalianFormat.h"
-#include "platform/os/SecretStore.h"
 #include "platform/ui/Twips.h"
 #include "shared/SuSchermo.h"
 
@@ -16,6 +17,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -54,7 +56,8 @@ void coloraSfondo(QWidget* w, const QColor& colore)
 
 ServiziSms ServiziSms::delProgramma()
 {
-    return {ConfigurazioneGateway::daImpostazioni(), os::SecretStore::installationKeyFile(), std::make_shared<CanaleGnokii>(shared::avvisiFinestra())};
+    return {ConfigurazioneGateway::daImpostazioni(), os::SecretStore::installationKeyFile(),
+        std::make_shared<CanaleGnokii>(shared::avvisiFinestra())};
 }
 
 frmArchivioSms::frmArchivioSms(frame::Contesto& contesto, ServiziSms servizi, QWidget* parent)
@@ -65,14 +68,20 @@ frmArchivioSms::frmArchivioSms(frame::Contesto& contesto, ServiziSms servizi, QW
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 
-    lblCodaSms = etichetta(this, QStringLiteral("lblCodaSms"), QStringLiteral("Coda SMS"));
+    intestazione_ = new QWidget(this);
+    lblCodaSms = etichetta(intestazione_, QStringLiteral("lblCodaSms"), QStringLiteral("Coda SMS"));
     QFont titolo = lblCodaSms->font();
     titolo.setBold(true);
     titolo.setPointSizeF(titolo.pointSizeF() * 1.5);
     lblCodaSms->setFont(titolo);
-    chkAttivaInvio = ui::checkBox(this, QStringLiteral("chkAttivaInvio"), QStringLiteral("Attiva Invio SMS"));
-    lblInvioContinuo = etichetta(this, QStringLiteral("lblInvioContinuo"), QStringLiteral("Invio continuo degli sms in attesa"));
-    LabelCreditiRimasti = etichetta(this, QStringLiteral("LabelCreditiRimasti"));
+    chkAttivaInvio = ui::checkBox(intestazione_, QStringLiteral("chkAttivaInvio"), QStringLiteral("Attiva Invio SMS"));
+    lblInvioContinuo
+        = etichetta(intestazione_, QStringLiteral("lblInvioContinuo"), QStringLiteral("Invio continuo degli sms in attesa"));
+    LabelCreditiRimasti = etichetta(intestazione_, QStringLiteral("LabelCreditiRimasti"));
+    LabelCreditiRimasti->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ui::Form intestazione(intestazione_);
+    intestazione.layout()->setContentsMargins(0, 0, 0, 0);
+    intestazione.rowOf(QString(), {lblCodaSms, chkAttivaInvio, lblInvioContinuo, LabelCreditiRimasti});
     FG = new ui::Grid(this);
     FG->setObjectName(QStringLiteral("FG"));
     FrameBottoni = new QFrame(this);
@@ -82,20 +91,14 @@ frmArchivioSms::frmArchivioSms(frame::Contesto& contesto, ServiziSms servizi, QW
     Command1 = ui::button(FrameBottoni, QStringLiteral("Command1"), QStringLiteral("Invio SMS singolo personalizzato"));
     cmdChiudi = ui::button(FrameBottoni, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
     // Enter presses the button that has the focus, as it always has.
-    for (QPushButton* b : {cmdSelezionaTutto, cmdEliminaSelezionato, Command1, cmdChiudi})
-        b->setAutoDefault(true);
+    for (QPushButton* b : {cmdSelezionaTutto, cmdEliminaSelezionato, Command1, cmdChiudi}) b->setAutoDefault(true);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(IntervalloTimer);
 
-    ui::setGeometryTwips(lblCodaSms, 120, 60, 1800, 360);
-    ui::setGeometryTwips(chkAttivaInvio, 2100, 60, 2000, 300);
-    ui::setGeometryTwips(lblInvioContinuo, 4200, 90, 3000, 300);
-    ui::setGeometryTwips(LabelCreditiRimasti, 7400, 90, 4000, 300);
-    ui::setGeometryTwips(cmdSelezionaTutto, 0, 120, 1800, 420);
-    ui::setGeometryTwips(cmdEliminaSelezionato, 1900, 120, 1800, 420);
-    ui::setGeometryTwips(Command1, 3800, 120, 3200, 420);
-    ui::setGeometryTwips(cmdChiudi, 7100, 120, 1800, 420);
+    ui::Form bottoni(FrameBottoni);
+    bottoni.layout()->setContentsMargins(0, 0, 0, 0);
+    bottoni.rowOf(QString(), {cmdSelezionaTutto, cmdEliminaSelezionato, Command1, cmdChiudi});
     ui::moveTwips(FG, 120, 480);
     ui::resizeTwips(this, 12000, 7200);
 
@@ -151,12 +154,10 @@ void frmArchivioSms::CaricaImpostazioniCrediti()
     gateway_ = std::make_unique<InternetSms>(servizi_.gateway, avvisi_);
     invio_ = std::make_unique<InvioSms>(*cn_, ImpostazioniSms::leggi(*cn_), *gateway_, *servizi_.cellulare, *segreti_, avvisi_);
     invio_->setEventi({[](int volte) {
-                           for (int i = 0; i < volte; ++i)
-                               QCoreApplication::processEvents();
+                           for (int i = 0; i < volte; ++i) QCoreApplication::processEvents();
                        },
-                       [this] { return chkAttivaInvio->isChecked() && !chiusuraInAttesa_; },
-                       [this] { chkAttivaInvio->setChecked(false); },
-                       [this](const RigaCoda& r, const QDateTime& quando) { segnaInviata(r, quando); }});
+        [this] { return chkAttivaInvio->isChecked() && !chiusuraInAttesa_; }, [this] { chkAttivaInvio->setChecked(false); },
+        [this](const RigaCoda& r, const QDateTime& quando) { segnaInviata(r, quando); }});
     LabelCreditiRimasti->setText(QString());
     LabelCreditiRimasti->setText(TestoCrediti(invio_->impostazioni(), *gateway_, *segreti_));
 }
@@ -183,6 +184,7 @@ void frmArchivioSms::Form_Resize()
         return;
     const int larghezza = ui::widthTwips(this);
     const int altezza = ui::heightTwips(this);
+    ui::setGeometryTwips(intestazione_, 120, 60, std::max(0, larghezza - 300), 400);
     ui::resizeTwips(FG, std::max(0, larghezza - 300), std::max(0, altezza - 2200));
     ui::setGeometryTwips(FrameBottoni, 120, altezza - 1700, std::max(0, larghezza - 300), 700);
     ImpostaColonneCoda();
@@ -195,8 +197,7 @@ void frmArchivioSms::ImpostaColonneCoda()
     const double larghezza = ui::widthTwips(FG);
     FG->setColHidden(6, true);
     const std::pair<int, double> quote[] = {{2, 0.14}, {3, 0.45}, {4, 0.09}, {5, 0.21}};
-    for (const auto& [colonna, quota] : quote)
-        FG->setColWidth(colonna, int(std::nearbyint(larghezza * quota)));
+    for (const auto& [colonna, quota] : quote) FG->setColWidth(colonna, int(std::nearbyint(larghezza * quota)));
     FG->setColAlignment(4, Qt::AlignCenter);
     FG->setColAlignment(5, Qt::AlignCenter);
 }
@@ -270,8 +271,7 @@ void frmArchivioSms::segnaInviata(const RigaCoda& r, const QDateTime& quando)
 void frmArchivioSms::cmdEliminaSelezionato_Click()
 {
     std::vector<long long> id;
-    for (int i = 0; i < FG->selectedRows(); ++i)
-        id.push_back(FG->textMatrix(FG->selectedRow(i), 1).toLongLong());
+    for (int i = 0; i < FG->selectedRows(); ++i) id.push_back(FG->textMatrix(FG->selectedRow(i), 1).toLongLong());
     if (InvioInCorso() == 1) {
         eliminaInAttesa_ = true;
         daEliminare_ = std::move(id);

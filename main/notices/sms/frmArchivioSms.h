@@ -68,7 +68,7 @@ public:
     QTimer* Timer1;
 
     static constexpr int IntervalloTimer = 3000;
-    static constexpr std::uint32_t VerdeAttivo = 0xC0FFC0;   // red 192, green 255, blue 192
+    static constexpr std::uint32_t VerdeAttivo = 0xC0FFC0; // red 192, green 255, blue 192
 
     int InvioInCorso() const;
 
@@ -96,6 +96,8 @@ private:
     void RichiesteInAttesa();
     void segnaInviata(const RigaCoda& r, const QDateTime& quando);
 
+    // The heading over the grid, as wide as the grid.
+    QWidget* intestazione_ = nullptr;
     frame::Contesto& contesto_;
     ServiziSms servizi_;
     AvvisiInvioFinestra avvisi_;

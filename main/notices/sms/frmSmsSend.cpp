@@ -1,17 +1,16 @@
 #include "main/notices/sms/frmSmsSend.h"
 
-#include "platform/db/Connection.h"
 #include "main/frame/Contesto.h"
 #include "main/frame/Errori.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace fx::sms {
 
@@ -30,7 +29,7 @@ frmSmsSend::frmSmsSend(frame::Contesto& contesto, ParametriInvioSms parametri, Q
     Label1 = etichetta("Label1", QStringLiteral("Messaggio"));
     txtMessaggio = ui::textArea(this, QStringLiteral("txtMessaggio"));
     Label2 = etichetta("Label2",
-                       QStringLiteral("I messaggi verranno messi nella coda di invio da dove potrà essere avviato l'invio effettivo."));
+        QStringLiteral("I messaggi verranno messi nella coda di invio da dove potrà essere avviato l'invio effettivo."));
     Label2->setWordWrap(true);
     cmdInvia = ui::button(this, QStringLiteral("cmdInvia"), QStringLiteral("Invia"));
     cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
@@ -38,17 +37,13 @@ frmSmsSend::frmSmsSend(frame::Contesto& contesto, ParametriInvioSms parametri, Q
     cmdInvia->setAutoDefault(true);
     cmdChiudi->setAutoDefault(true);
 
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(lblNumeriCellulare);
-    l->addWidget(txtNumeriCellulare);
-    l->addWidget(Label1);
-    l->addWidget(txtMessaggio);
-    l->addWidget(Label2);
-    auto* bottoni = new QHBoxLayout;
-    bottoni->addStretch();
-    bottoni->addWidget(cmdInvia);
-    bottoni->addWidget(cmdChiudi);
-    l->addLayout(bottoni);
+    ui::Form f(this);
+    f.wide(lblNumeriCellulare);
+    f.wide(txtNumeriCellulare)->setMaximumWidth(ui::widthFor(txtNumeriCellulare, ui::kFreeTextChars));
+    f.wide(Label1);
+    f.wide(txtMessaggio);
+    f.wide(Label2);
+    f.buttons({cmdInvia, cmdChiudi});
     ui::resizeTwips(this, 6600, 4200);
 
     // At most 160 characters, typed or pasted.
