@@ -37,6 +37,8 @@ struct Modulo : QWidget {
         testo = f.row(QStringLiteral("Modello"), ui::box(this, QStringLiteral("txtModello"), 50));
         piu = ui::button(this, QStringLiteral("cmdPiu"), QStringLiteral("+"));
         marca = f.row(QStringLiteral("Marca"), ui::list(this, QStringLiteral("cboMarca")), {piu});
+        f.row(QStringLiteral("Cod. Barre"), ui::sized(ui::box(this, QStringLiteral("txtCodBarre"), 20), 20, ui::Content::Code));
+        f.row(QString(), ui::button(this, QStringLiteral("cmdGenera"), QStringLiteral("Genera")));
         ui::Form g = f.group(QStringLiteral("Frame1"), QStringLiteral("Acquisto"));
         g.row(QStringLiteral("Importo"), ui::sized(ui::box(this, QStringLiteral("txtImporto")), 12, ui::Content::Amount));
         salva = ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("&Salva"));
