@@ -161,8 +161,11 @@ void creaPg(db::Connection& conn, StatoPg s)
             return;
         }
     }
-    blocco(
-        conn, {QStringLiteral("CREATE INDEX %1 ON tclienti USING gin (lower(nomecognome::text) gin_trgm_ops)").arg(IndiceNomi)});
+    // Names are written one at a time: straight into the index, none waiting in a pending list
+    // that every search would read until the next vacuum.
+    blocco(conn,
+        {QStringLiteral("CREATE INDEX %1 ON tclienti USING gin (lower(nomecognome::text) gin_trgm_ops) WITH (fastupdate = off)")
+                .arg(IndiceNomi)});
 }
 
 } // namespace
