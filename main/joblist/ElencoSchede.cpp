@@ -86,18 +86,18 @@ std::optional<QString> oltreIlPrefisso(const QString& prefisso)
 }
 
 // The cards whose first or second serial starts with the text or whose third is the text, as
-// today's condition finds them, through the three serial indexes. Each branch keeps today's
+// the plain condition finds them, through the three serial indexes. Each branch keeps the plain
 // test; the bounds only pick the index range (SQLite: the NOCASE order over the text before
 // any wildcard; PostgreSQL: the lower-case prefix indexes, whose range the server derives).
 // The card's key, not its number, joins the branches: the list's own order stays a sort.
 PezzoSql pezzoSeriale(const QString& s, std::optional<db::Engine> motore)
 {
     const QString inizio = s + u'%';
-    const PezzoSql oggi{QStringLiteral(" and (TApparecchi.SerialNumber LIKE ? or TApparecchi.SerialNumber2 LIKE ? "
+    const PezzoSql semplice{QStringLiteral(" and (TApparecchi.SerialNumber LIKE ? or TApparecchi.SerialNumber2 LIKE ? "
                                        "or TApparecchi.SerialNumber3 = ?) "),
         {inizio, inizio, s}};
     if (!motore || *motore == db::Engine::MariaDB)
-        return oggi;
+        return semplice;
     if (*motore == db::Engine::PostgreSQL)
         return {QStringLiteral(" and TApparecchi.ID In (Select S.ID From TApparecchi S Where LCase(S.SerialNumber) Like LCase(?) "
                                "and S.SerialNumber Like ? Union Select S.ID From TApparecchi S Where LCase(S.SerialNumber2) "
@@ -108,7 +108,7 @@ PezzoSql pezzoSeriale(const QString& s, std::optional<db::Engine> motore)
     const auto jolly = std::find_if(cp.begin(), cp.end(), carattereJolly);
     const QString prefisso = testoDiCodici(cp, jolly - cp.begin());
     if (prefisso.isEmpty())
-        return oggi;
+        return semplice;
     const std::optional<QString> oltre = oltreIlPrefisso(prefisso);
     const auto ramo = [&](const QString& colonna, Params& v) {
         v.emplace_back(prefisso);
@@ -128,13 +128,13 @@ PezzoSql pezzoSeriale(const QString& s, std::optional<db::Engine> motore)
     return {t, v};
 }
 
-// The cards of the customers whose name holds the text, as today's condition finds them; the
-// trigram index picks the names (SQLite: the full-text table, every name it could miss left to
-// today's scan; PostgreSQL: pg_trgm over the lower-case name, the engine's own ILIKE fold).
+// The cards of the customers whose name holds the text, as the plain condition finds them; the
+// trigram index picks the names (SQLite: the full-text table, every text it could miss left to
+// the scan; PostgreSQL: pg_trgm over the lower-case name, the engine's own ILIKE fold).
 PezzoSql pezzoNomeParziale(const QString& t, std::optional<db::Engine> motore, bool trigrammi)
 {
     const QString dentro = u'%' + t + u'%';
-    const PezzoSql oggi{QStringLiteral(" and TClienti.NomeCognome Like ?"), {dentro}};
+    const PezzoSql semplice{QStringLiteral(" and TClienti.NomeCognome Like ?"), {dentro}};
     if (motore == db::Engine::PostgreSQL && t.toUcs4().size() >= 3)
         return {QStringLiteral(
                     " and TApparecchi.ID_Cliente In (Select C.ID From TClienti C Where LCase(C.NomeCognome) Like LCase(?)) "
@@ -149,7 +149,7 @@ PezzoSql pezzoNomeParziale(const QString& t, std::optional<db::Engine> motore, b
                 .arg(schema::TabellaTrigrammiClienti),
             {u'"' + frase + u'"', dentro}};
     }
-    return oggi;
+    return semplice;
 }
 
 long long interoObbligatorio(const QString& testo)
