@@ -1,7 +1,10 @@
 // Saving a new job card with five spare-part lines through the card's save (conversions,
 // numbering, the unload document and its lines, the UPDATE of every column, attachments,
 // quality control, barcode check, command log) against the same inserts and updates issued
-// raw in one transaction. Prints the ratio of the two.
+// raw in one transaction. Prints the ratio of the two, and the save over a shop's history of
+// 100,000 cards (each with its unload document) against the save on an empty database, with
+// the derived indexes and without them (as before they were made), in turn.
+#include "main/frame/schema/OggettiDerivati.h"
 #include "main/frame/schema/Schema.h"
 #include "main/frame/schema/SchemaDiProva.h"
 #include "main/jobcard/SchedaCore.h"
@@ -9,6 +12,7 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -78,17 +82,20 @@ double salvaGrezzo(Banco& b, int volte)
     for (int i = 0; i < volte; ++i)
         b.conn->writeTransaction([&] {
             const long long n = b.conn->scalar(QStringLiteral("Select Max(NumeroScheda) From TApparecchi")).toInt() + 1;
-            const long long id = b.conn->insertGetId(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (") + QString::number(n) + ')');
+            const long long id = b.conn->insertGetId(
+                QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (") + QString::number(n) + ')');
             const long long doc = b.conn->insertGetId(
                 QStringLiteral("Insert Into TPezziCarichi (NumDoc, TipoMov, ID_Scheda) Values ('")
-                + QString::number(b.conn->scalar(QStringLiteral("Select Max(Val(NumDoc)) From TPezziCarichi Where TipoMov = -1")).toInt() + 1)
+                + QString::number(
+                    b.conn->scalar(QStringLiteral("Select Max(Val(NumDoc)) From TPezziCarichi Where TipoMov = -1")).toInt() + 1)
                 + QStringLiteral("', -1, ") + QString::number(id) + ')');
             b.conn->execute(QStringLiteral("Update TPezziCarichi Set DataMovim = #2026-03-10#, Annotazione = '', TotaleDoc = ")
-                            + modello.ricambi.totale.toPlainText() + QStringLiteral(" Where ID = ") + QString::number(doc));
+                + modello.ricambi.totale.toPlainText() + QStringLiteral(" Where ID = ") + QString::number(doc));
             for (const QString& r : righe)
-                b.conn->execute(QStringLiteral("Insert Into TRicambiMovim (ID_PezziCarichi, CodiceArticolo, Qta, Prezzo, AliqIva, EU, "
-                                               "RifDocNum, RifDocData) Values (")
-                                + QString::number(doc) + r);
+                b.conn->execute(
+                    QStringLiteral("Insert Into TRicambiMovim (ID_PezziCarichi, CodiceArticolo, Qta, Prezzo, AliqIva, EU, "
+                                   "RifDocNum, RifDocData) Values (")
+                    + QString::number(doc) + r);
             b.conn->execute(set + QStringLiteral(" Where ID = ") + QString::number(id));
         });
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
@@ -108,8 +115,7 @@ BENCHMARK(BM_SalvaNuovaScheda);
 void BM_StesseIstruzioniGrezze(benchmark::State& state)
 {
     Banco b;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(salvaGrezzo(b, 1));
+    for (auto _ : state) benchmark::DoNotOptimize(salvaGrezzo(b, 1));
 }
 BENCHMARK(BM_StesseIstruzioniGrezze);
 
@@ -126,6 +132,59 @@ void BM_Rapporto(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Rapporto)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A shop's history: the cards, each with its unload document of two lines, in one transaction.
+void riempiStorico(fx::db::Connection& c, int schede)
+{
+    c.writeTransaction([&] {
+        for (int i = 1; i <= schede; ++i) {
+            const long long id
+                = c.insertGetId(QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso, SerialNumber, "
+                                               "CodiceBarreEtich) Values (?, ?, ?, ?)"),
+                    {i, QDate(2021, 1, 1).addDays(i % 1800), QStringLiteral("35%1").arg(i * 7919LL),
+                        QStringLiteral("20%1").arg(i, 11, 10, QLatin1Char('0'))});
+            const long long doc = c.insertGetId(
+                QStringLiteral("Insert Into TPezziCarichi (NumDoc, TipoMov, ID_Scheda, DataMovim) Values (?, -1, ?, ?)"),
+                {QString::number(i), id, QDate(2021, 1, 1).addDays(i % 1800)});
+            for (int r = 0; r < 2; ++r)
+                c.execute(QStringLiteral("Insert Into TRicambiMovim (ID_PezziCarichi, CodiceArticolo, Qta, Prezzo, AliqIva, EU) "
+                                         "Values (?, ?, 1, 10, 22, -1)"),
+                    {doc, QStringLiteral("STO%1").arg((i * 2 + r) % 5000)});
+        }
+    });
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Five rounds, each saving 40 cards on the empty database, on the full one with its indexes and
+// on the full one without the unload number's index; milliseconds per save, medians.
+void BM_StoricoControVuoto(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Banco vuoto;
+        Banco pieno;
+        riempiStorico(*pieno.conn, 100000);
+        std::vector<double> v, p, s;
+        for (int giro = 0; giro < 5; ++giro) {
+            v.push_back(salvaConLaScheda(vuoto, 40) * 1000 / 40);
+            p.push_back(salvaConLaScheda(pieno, 40) * 1000 / 40);
+            pieno.conn->execute(QStringLiteral("Drop Index TPezziCarichi_NumeroScarico On TPezziCarichi"));
+            s.push_back(salvaConLaScheda(pieno, 40) * 1000 / 40);
+            fx::schema::assicuraOggettiDerivati(*pieno.conn);
+        }
+        state.counters["vuoto_ms"] = mediana(v);
+        state.counters["pieno_ms"] = mediana(p);
+        state.counters["senza_indice_ms"] = mediana(s);
+        std::printf("salvataggio con 100.000 schede / database vuoto: %.2f ms / %.2f ms = %.2f (senza l'indice dei numeri: %.2f "
+                    "ms, %.2f)\n",
+            mediana(p), mediana(v), mediana(p) / mediana(v), mediana(s), mediana(s) / mediana(v));
+    }
+}
+BENCHMARK(BM_StoricoControVuoto)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,70 +2,88 @@
 // FIXORA_BENCH_PG or FIXORA_TEST_PG) on PostgreSQL, the window's search (builder, query,
 // first screen of rows, colours, column sizes) for the default filter and for the serial
 // and customer-name searches, the fill of every row of the default search, and the same
-// statement read through the layer alone and, on SQLite, through the raw C API.
+// statement read through the layer alone and through the raw C API (SQLite) or libpq.
+// The serial search is also measured at 10,000 cards and (FIXORA_BENCH_MILIONE=1, a fill of
+// a few minutes) at 1,000,000, and both searches against the conditions that had no index
+// ("before"), interleaved in one run.
 #include "main/frame/Contesto.h"
 #include "main/frame/schema/Creazione.h"
 #include "main/frame/schema/Schema.h"
 #include "main/frame/schema/SchemaDiProva.h"
+#include "main/joblist/DatiElenco.h"
 #include "main/joblist/ElencoSchede.h"
 #include "main/joblist/frmSchede.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PgConnection.h"
+#include "platform/db/SqliteFunctions.h"
 #include "platform/ui/Grid.h"
 #include "shared/LogComandi.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QCheckBox>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <cstdio>
+#include <libpq-fe.h>
 #include <map>
+#include <sqlite3.h>
 
 using namespace fx;
 
 namespace {
 
 constexpr int Schede = 100000;
-constexpr int Clienti = 20000;
 
-QString seriale(int i) { return QStringLiteral("35%1").arg(qulonglong(i) * 7919ULL % 10000000000000ULL, 13, 10, QLatin1Char('0')); }
-
-// 100,000 cards over five years, the newest numbers the newest; customers, brands, states
-// and a few queued SMS.
-void riempi(db::Connection& c)
+QString seriale(int i)
 {
+    return QStringLiteral("35%1").arg(qulonglong(i) * 7919ULL % 10000000000000ULL, 13, 10, QLatin1Char('0'));
+}
+
+// The cards over five years, the newest numbers the newest; a customer for every five cards,
+// brands, states and a few queued SMS. One prepared statement per table, one transaction.
+void riempi(db::Connection& c, int schede)
+{
+    const int clienti = schede / 5;
     const QDate oggi = QDate::currentDate();
     c.writeTransaction([&] {
         for (int i = 1; i <= 20; ++i)
-            c.execute(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (?, ?)"), {i, QStringLiteral("Marca %1").arg(i)});
+            c.execute(
+                QStringLiteral("Insert Into TMarche (Codice, Marca) Values (?, ?)"), {i, QStringLiteral("Marca %1").arg(i)});
         for (int i = 1; i <= 50; ++i)
-            c.execute(QStringLiteral("Insert Into TCommittenti (Codice, Committente) Values (?, ?)"), {i, QStringLiteral("Committente %1").arg(i)});
-        for (int i = 1; i <= Clienti; ++i)
+            c.execute(QStringLiteral("Insert Into TCommittenti (Codice, Committente) Values (?, ?)"),
+                {i, QStringLiteral("Committente %1").arg(i)});
+        for (int i = 1; i <= clienti; ++i)
             c.execute(QStringLiteral("Insert Into TClienti (NomeCognome, NumeroTelefono) Values (?, ?)"),
-                      {QStringLiteral("Cliente %1 Cognome%2").arg(i).arg(i % 997), QStringLiteral("333%1").arg(i, 7, 10, QLatin1Char('0'))});
+                {QStringLiteral("Cliente %1 Cognome%2").arg(i).arg(i % 997),
+                    QStringLiteral("333%1").arg(i, 7, 10, QLatin1Char('0'))});
         static const char* modelli[] = {"Galaxy S21", "iPhone 13", "Redmi Note 10", "P30 Lite", "Moto G9"};
-        for (int i = 1; i <= Schede; ++i) {
-            const QDate ingresso = oggi.addDays(-((Schede - i) * 1825LL / Schede));
-            c.execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso, Modello, SerialNumber, ID_Cliente, "
-                                     "ID_StatoRip, Cod_Marca, Cod_TipoApparecchio, Cod_Committente, NomeOperatore, isRiconsegnato, "
-                                     "DataUltCambiaStato) Values (?, ?, ?, ?, ?, ?, ?, 1, ?, 'admin', ?, ?)"),
-                      {i, ingresso, modelli[i % 5], seriale(i), i % Clienti + 1, i % 5 + 1, i % 20 + 1, i % 50, i % 3 == 0,
-                       ingresso.addDays(3)});
+        for (int i = 1; i <= schede; ++i) {
+            const QDate ingresso = oggi.addDays(-((schede - i) * 1825LL / schede));
+            c.execute(
+                QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso, Modello, SerialNumber, ID_Cliente, "
+                               "ID_StatoRip, Cod_Marca, Cod_TipoApparecchio, Cod_Committente, NomeOperatore, isRiconsegnato, "
+                               "DataUltCambiaStato) Values (?, ?, ?, ?, ?, ?, ?, 1, ?, 'admin', ?, ?)"),
+                {i, ingresso, modelli[i % 5], seriale(i), i % clienti + 1, i % 5 + 1, i % 20 + 1, i % 50, i % 3 == 0,
+                    ingresso.addDays(3)});
         }
-        for (int i = 1; i <= Schede; i += 20)
-            c.execute(QStringLiteral("Insert Into TSmsOut (ID_Scheda, Destinatario, Messaggio, Inviato) Values (?, '333', 'x', False)"), {i});
+        for (int i = 1; i <= schede; i += 20)
+            c.execute(
+                QStringLiteral("Insert Into TSmsOut (ID_Scheda, Destinatario, Messaggio, Inviato) Values (?, '333', 'x', False)"),
+                {i});
         c.execute(QStringLiteral("Update TImpostazioni Set EvidEntrataGG1 = 7, EvidEntrataGG2 = 30"));
     });
+    if (c.engine() == db::Engine::PostgreSQL)
+        c.execute(QStringLiteral("ANALYZE"));
 }
 
 struct Banco {
     QTemporaryDir dir;
     QString cs;
-    frame::Contesto contesto;   // the windows' context: the bench's database, no operator
+    frame::Contesto contesto; // the windows' context: the bench's database, no operator
     std::unique_ptr<db::Connection> conn;
     bool pg = false;
     ~Banco()
@@ -77,10 +95,10 @@ struct Banco {
     }
 };
 
-Banco* banco(bool pg)
+Banco* banco(bool pg, int schede = Schede)
 {
-    static std::map<bool, std::unique_ptr<Banco>> banchi;
-    auto& b = banchi[pg];
+    static std::map<std::pair<bool, int>, std::unique_ptr<Banco>> banchi;
+    auto& b = banchi[{pg, schede}];
     if (b)
         return b->conn ? b.get() : nullptr;
     b = std::make_unique<Banco>();
@@ -90,8 +108,12 @@ Banco* banco(bool pg)
         if (server.isEmpty())
             return nullptr;
         const db::ConnectionString s = db::ConnectionString::parse(server);
-        b->cs = QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=fixora_joblist_bench_%3;User ID=%4")
-                    .arg(s.host).arg(s.port).arg(QCoreApplication::applicationPid()).arg(s.user);
+        b->cs = QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=fixora_joblist_bench_%3_%4;User ID=%5")
+                    .arg(s.host)
+                    .arg(s.port)
+                    .arg(QCoreApplication::applicationPid())
+                    .arg(schede)
+                    .arg(s.user);
     } else {
         b->cs = db::ConnectionString::sqlite(b->dir.filePath(QStringLiteral("bench.db")));
     }
@@ -103,7 +125,7 @@ Banco* banco(bool pg)
     }
     b->contesto.StrConnessioneDB = b->contesto.StrConnessioneCorrente = b->cs;
     b->conn = db::Connection::open(b->cs);
-    riempi(*b->conn);
+    riempi(*b->conn, schede);
     shared::impostaCartellaProgramma(b->dir.path());
     return b.get();
 }
@@ -128,9 +150,9 @@ void imposta(joblist::frmSchede& f, Ricerca r)
     seriale->clear();
     cliente->clear();
     parte->setChecked(false);
-    f.findChild<QLineEdit*>(QStringLiteral("txtDataIngressoDal"))->setText(r == Ricerca::Predefinita
-                                                                             ? QDate::currentDate().addDays(-180).toString(QStringLiteral("dd/MM/yyyy"))
-                                                                             : QStringLiteral("01/01/2000"));
+    f.findChild<QLineEdit*>(QStringLiteral("txtDataIngressoDal"))
+        ->setText(r == Ricerca::Predefinita ? QDate::currentDate().addDays(-180).toString(QStringLiteral("dd/MM/yyyy"))
+                                            : QStringLiteral("01/01/2000"));
     if (r == Ricerca::Seriale)
         seriale->setText(QStringLiteral("35000000"));
     if (r == Ricerca::Nome) {
@@ -161,12 +183,13 @@ void finestraCerca(benchmark::State& state, bool pg, Ricerca r, bool tutte)
     state.counters["righe"] = grid->rows() - 1;
 }
 
-// The same statement read through the layer alone, as many rows as the window shows at once.
-joblist::QueryElenco query(Banco& b, Ricerca r)
+// The same statement read through the layer alone, as many rows as the window shows at once;
+// with prima, the conditions as they were before their indexes.
+joblist::QueryElenco query(Banco& b, Ricerca r, bool prima = false)
 {
     joblist::FiltriElenco f;
     f.dataIngressoDal = r == Ricerca::Predefinita ? QDate::currentDate().addDays(-180).toString(QStringLiteral("dd/MM/yyyy"))
-                                                   : QStringLiteral("01/01/2000");
+                                                  : QStringLiteral("01/01/2000");
     f.dataIngressoAl = QStringLiteral("31/12/%1").arg(QDate::currentDate().year());
     if (r == Ricerca::Seriale)
         f.numeroSeriale = QStringLiteral("35000000");
@@ -175,35 +198,42 @@ joblist::QueryElenco query(Banco& b, Ricerca r)
         f.clienteFullText = true;
     }
     joblist::ContestoElenco c;
-    c.adesso = QDateTime::currentDateTime();
-    return joblist::QueryElencoSchede(f, c).componi(joblist::leggiColonneElenco(*b.conn).strCampiElenco);
+    const QString campi = joblist::leggiColonneElenco(*b.conn).strCampiElenco;
+    if (prima) {
+        c.adesso = QDateTime::currentDateTime();
+        return joblist::QueryElencoSchede(f, c).componi(campi);
+    }
+    return joblist::componiRicerca(*b.conn, f, c, campi);
 }
 
-void soloQuery(benchmark::State& state, bool pg, Ricerca r, int righe)
+void soloQuery(benchmark::State& state, bool pg, Ricerca r, int righe, int schede = Schede, bool prima = false)
 {
-    Banco* b = banco(pg);
+    Banco* b = banco(pg, schede);
     if (!b) {
         state.SkipWithError("no PostgreSQL server (FIXORA_BENCH_PG)");
         return;
     }
-    const joblist::QueryElenco q = query(*b, r);
+    const joblist::QueryElenco q = query(*b, r, prima);
+    long long n = 0;
     for (auto _ : state) {
         auto rs = b->conn->openRecordset(q.sql(), db::CursorType::ForwardOnly, q.valori());
-        long long n = 0;
+        n = 0;
         for (; !rs->eof() && n < righe; rs->moveNext(), ++n)
-            for (int i = 0; i < rs->fieldCount(); ++i)
-                benchmark::DoNotOptimize(rs->value(i));
+            for (int i = 0; i < rs->fieldCount(); ++i) benchmark::DoNotOptimize(rs->value(i));
     }
+    state.counters["righe"] = double(n);
 }
 
 // SQLite's C API on the translated statement, the values bound.
-void grezzo(benchmark::State& state, Ricerca r, int righe)
+void grezzo(benchmark::State& state, Ricerca r, int righe, int schede = Schede)
 {
-    Banco* b = banco(false);
+    Banco* b = banco(false, schede);
     const joblist::QueryElenco q = query(*b, r);
     const QByteArray sql = b->conn->translate(q.sql()).toUtf8();
     sqlite3* h = nullptr;
     sqlite3_open_v2(b->dir.filePath(QStringLiteral("bench.db")).toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    // The suite's collation and functions, as every connection of the suite has them.
+    db::registerSqliteFunctions(h);
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
@@ -217,8 +247,7 @@ void grezzo(benchmark::State& state, Ricerca r, int righe)
         }
         long long n = 0;
         while (n < righe && sqlite3_step(st) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(st); ++i)
-                benchmark::DoNotOptimize(sqlite3_column_text(st, i));
+            for (int i = 0; i < sqlite3_column_count(st); ++i) benchmark::DoNotOptimize(sqlite3_column_text(st, i));
             ++n;
         }
         sqlite3_finalize(st);
@@ -226,8 +255,54 @@ void grezzo(benchmark::State& state, Ricerca r, int righe)
     sqlite3_close(h);
 }
 
+// libpq on the translated statement, the values as text parameters, the rows read as text.
+void grezzoPg(benchmark::State& state, Ricerca r, int righe, int schede = Schede)
+{
+    Banco* b = banco(true, schede);
+    if (!b) {
+        state.SkipWithError("no PostgreSQL server (FIXORA_BENCH_PG)");
+        return;
+    }
+    const joblist::QueryElenco q = query(*b, r);
+    const QByteArray sql = b->conn->translate(q.sql()).toUtf8();
+    const db::ConnectionString s = db::ConnectionString::parse(b->cs);
+    const QByteArray info
+        = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4'").arg(s.host).arg(s.port).arg(s.database, s.user).toUtf8();
+    PGconn* h = PQconnectdb(info.constData());
+    if (PQstatus(h) != CONNECTION_OK) {
+        state.SkipWithError(PQerrorMessage(h));
+        PQfinish(h);
+        return;
+    }
+    std::vector<QByteArray> testi;
+    for (const Value& v : q.valori()) testi.push_back(v.toString().toUtf8());
+    std::vector<const char*> valori;
+    for (const QByteArray& t : testi) valori.push_back(t.constData());
+    for (auto _ : state) {
+        PGresult* res = PQexecParams(h, sql.constData(), int(valori.size()), nullptr, valori.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(res) != PGRES_TUPLES_OK) {
+            state.SkipWithError(PQresultErrorMessage(res));
+            PQclear(res);
+            break;
+        }
+        const int n = std::min(righe, PQntuples(res));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < PQnfields(res); ++j) benchmark::DoNotOptimize(PQgetvalue(res, i, j));
+        PQclear(res);
+    }
+    PQfinish(h);
+}
+
 constexpr int Schermo = 500;
 constexpr int Tutte = Schede;
+
+std::vector<int> misure()
+{
+    std::vector<int> m{10000, Schede};
+    if (qEnvironmentVariableIntValue("FIXORA_BENCH_MILIONE") == 1)
+        m.push_back(1000000);
+    return m;
+}
 
 void registra()
 {
@@ -239,22 +314,37 @@ void registra()
         const std::string motore = pg ? "PostgreSQL" : "SQLite";
         for (const auto& x : ricerche) {
             benchmark::RegisterBenchmark(("BM_Window" + std::string(x.nome) + "/" + motore).c_str(),
-                                         [pg, r = x.r](benchmark::State& s) { finestraCerca(s, pg, r, false); })
+                [pg, r = x.r](benchmark::State& s) { finestraCerca(s, pg, r, false); })
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("BM_Layer" + std::string(x.nome) + "/" + motore).c_str(),
-                                         [pg, r = x.r](benchmark::State& s) { soloQuery(s, pg, r, Schermo); })
+                [pg, r = x.r](benchmark::State& s) { soloQuery(s, pg, r, Schermo); })
                 ->Unit(benchmark::kMillisecond);
-            if (!pg)
-                benchmark::RegisterBenchmark(("BM_Raw" + std::string(x.nome) + "/SQLite").c_str(),
-                                             [r = x.r](benchmark::State& s) { grezzo(s, r, Schermo); })
-                    ->Unit(benchmark::kMillisecond);
         }
-        benchmark::RegisterBenchmark(("BM_WindowDefaultAllRows/" + motore).c_str(),
-                                     [pg](benchmark::State& s) { finestraCerca(s, pg, Ricerca::Predefinita, true); })
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_LayerDefaultAllRows/" + motore).c_str(),
-                                     [pg](benchmark::State& s) { soloQuery(s, pg, Ricerca::Predefinita, Tutte); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_WindowDefaultAllRows/" + motore).c_str(), [pg](benchmark::State& s) {
+            finestraCerca(s, pg, Ricerca::Predefinita, true);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_LayerDefaultAllRows/" + motore).c_str(), [pg](benchmark::State& s) {
+            soloQuery(s, pg, Ricerca::Predefinita, Tutte);
+        })->Unit(benchmark::kMillisecond);
+        // The indexed searches against their raw statement and against the conditions before
+        // their indexes, in turn (three repetitions each, the median kept).
+        for (int n : misure())
+            for (const auto& x : {ricerche[1], ricerche[2]}) {
+                if (x.r == Ricerca::Nome && n != Schede)
+                    continue;
+                const std::string suff = std::string(x.nome) + "/" + motore + "/" + std::to_string(n);
+                for (int giro = 0; giro < 3; ++giro) {
+                    benchmark::RegisterBenchmark(("BM_Indexed" + suff).c_str(), [pg, r = x.r, n](benchmark::State& s) {
+                        soloQuery(s, pg, r, Schermo, n);
+                    })->Unit(benchmark::kMillisecond);
+                    benchmark::RegisterBenchmark(("BM_Raw" + suff).c_str(), [pg, r = x.r, n](benchmark::State& s) {
+                        pg ? grezzoPg(s, r, Schermo, n) : grezzo(s, r, Schermo, n);
+                    })->Unit(benchmark::kMillisecond);
+                    benchmark::RegisterBenchmark(("BM_Before" + suff).c_str(), [pg, r = x.r, n](benchmark::State& s) {
+                        soloQuery(s, pg, r, Schermo, n, true);
+                    })->Unit(benchmark::kMillisecond);
+                }
+            }
     }
 }
 
@@ -265,9 +355,19 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                ms[r.benchmark_name()] = r.GetAdjustedRealTime();
+                ms[r.benchmark_name()].push_back(r.GetAdjustedRealTime());
     }
-    std::map<std::string, double> ms;
+    // The median of the repetitions.
+    double tempo(const std::string& nome) const
+    {
+        const auto i = ms.find(nome);
+        if (i == ms.end() || i->second.empty())
+            return -1.0;
+        std::vector<double> v = i->second;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    std::map<std::string, std::vector<double>> ms;
 };
 
 } // namespace
@@ -280,20 +380,34 @@ int main(int argc, char** argv)
     registra();
     Tempi t;
     benchmark::RunSpecifiedBenchmarks(&t);
-    const auto tempo = [&](const std::string& n) {
-        const auto i = t.ms.find(n);
-        return i == t.ms.end() ? -1.0 : i->second;
-    };
     const auto cella = [](double v) { return v < 0 ? QByteArray("-") : QByteArray::number(v, 'f', 2); };
+    const auto rapporto = [](double a, double b) { return a > 0 && b > 0 ? QByteArray::number(a / b, 'f', 2) : QByteArray("-"); };
     std::printf("\njob list over %d cards, ms per search (goal: first screen under 200 ms)\n", Schede);
-    std::printf("  %-16s %12s %12s %12s %12s %12s %8s\n", "", "window SQL", "layer SQL", "raw SQL", "window PG", "layer PG",
-                "win/raw");
+    std::printf("  %-16s %12s %12s %12s %12s\n", "", "window SQL", "layer SQL", "window PG", "layer PG");
     for (const char* n : {"Default", "Serial", "Name", "DefaultAllRows"}) {
         const std::string s(n);
-        const double w = tempo("BM_Window" + s + "/SQLite"), l = tempo("BM_Layer" + s + "/SQLite"), r = tempo("BM_Raw" + s + "/SQLite");
-        std::printf("  %-16s %12s %12s %12s %12s %12s %8s\n", n, cella(w).constData(), cella(l).constData(), cella(r).constData(),
-                    cella(tempo("BM_Window" + s + "/PostgreSQL")).constData(), cella(tempo("BM_Layer" + s + "/PostgreSQL")).constData(),
-                    r > 0 && w > 0 ? QByteArray::number(w / r, 'f', 2).constData() : "-");
+        std::printf("  %-16s %12s %12s %12s %12s\n", n, cella(t.tempo("BM_Window" + s + "/SQLite")).constData(),
+            cella(t.tempo("BM_Layer" + s + "/SQLite")).constData(), cella(t.tempo("BM_Window" + s + "/PostgreSQL")).constData(),
+            cella(t.tempo("BM_Layer" + s + "/PostgreSQL")).constData());
+    }
+    std::printf("\nindexed searches, first screen (%d rows), ms, medians of 3\n", Schermo);
+    std::printf("  %-28s %10s %10s %10s %10s %10s\n", "", "indexed", "raw", "before", "idx/raw", "before/idx");
+    for (const char* motore : {"SQLite", "PostgreSQL"})
+        for (const char* ricerca : {"Serial", "Name"})
+            for (int n : misure()) {
+                const std::string suff = std::string(ricerca) + "/" + motore + "/" + std::to_string(n);
+                const double i = t.tempo("BM_Indexed" + suff), r = t.tempo("BM_Raw" + suff), b = t.tempo("BM_Before" + suff);
+                if (i < 0)
+                    continue;
+                std::printf("  %-28s %10s %10s %10s %10s %10s\n", suff.c_str(), cella(i).constData(), cella(r).constData(),
+                    cella(b).constData(), rapporto(i, r).constData(), rapporto(b, i).constData());
+            }
+    for (const char* motore : {"SQLite", "PostgreSQL"}) {
+        const double piccolo = t.tempo("BM_IndexedSerial/" + std::string(motore) + "/10000");
+        const double medio = t.tempo("BM_IndexedSerial/" + std::string(motore) + "/100000");
+        const double grande = t.tempo("BM_IndexedSerial/" + std::string(motore) + "/1000000");
+        std::printf("  serial search growth on %s: 10k -> 100k x%s, 100k -> 1M x%s\n", motore,
+            rapporto(medio, piccolo).constData(), rapporto(grande, medio).constData());
     }
     benchmark::Shutdown();
     return 0;

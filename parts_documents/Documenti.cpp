@@ -119,8 +119,7 @@ std::optional<QString> rigaDocumento(db::Connection& cn, const Condizioni& c, lo
 
 QString prossimoScarico(db::Connection& cn)
 {
-    const Value massimo = cn.scalar(QStringLiteral("Select Max(Val(NumDoc)) as MaxNumDoc From TPezziCarichi Where TipoMov = -1"));
-    return num(massimo.isMissing() ? 1 : static_cast<long long>(massimo.toDouble()) + 1);
+    return num(jobcard::prossimoNumeroScarico(cn));
 }
 
 QString proponiNumeroDoc(db::Connection& cn, int tipoMov, const QDateTime& adesso)

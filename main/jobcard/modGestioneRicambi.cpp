@@ -69,8 +69,7 @@ const std::array<LayoutColonna, ColonneRicambi>& layoutRicambi()
 long long numeraScarico(db::Connection& conn)
 {
     conn.lockCounter(QString::fromLatin1(ContatoreScarichi));
-    const Value massimo = conn.scalar(QStringLiteral("Select Max(Val(NumDoc)) as MaxNumDoc From TPezziCarichi Where TipoMov = -1"));
-    return massimo.isMissing() ? 1 : static_cast<long long>(massimo.toDouble()) + 1;
+    return prossimoNumeroScarico(conn);
 }
 
 Currency prezzoNetto(Currency prezzoIvato, double aliquota)

@@ -6,6 +6,7 @@
 // texts and applies the rules of each cell; the window copies them to and from its grid.
 // Prices on screen include VAT; the database keeps the net price with four decimals and
 // the rate, so a gross price reads back as it was typed.
+#include "main/frame/schema/OggettiDerivati.h"
 #include "platform/db/Connection.h"
 #include "platform/types/Currency.h"
 
@@ -48,8 +49,21 @@ const std::array<LayoutColonna, ColonneRicambi>& layoutRicambi();
 // Every unload document takes its number from this counter, the card's own and those of
 // the spare-parts documents program alike, under Connection::lockCounter.
 inline constexpr const char* ContatoreScarichi = "TPezziCarichi.NumDoc.Scarico";
-// Inside a write transaction: locks the counter and gives the highest numeric NumDoc of
-// the unload documents plus one (1 when there is none).
+// The highest numeric NumDoc (Val) of the unload documents plus one, 1 when there is none: the
+// one rule of both programs. Read from the index over that value (PostgreSQL: through the
+// database's immutable copy of Val, when the start has made it), never by a scan. Header-only:
+// the spare-parts documents' core uses it without the job card's libraries.
+inline long long prossimoNumeroScarico(db::Connection& conn)
+{
+    const bool valIndicizzato = conn.engine() == db::Engine::PostgreSQL
+        && conn.scalar(QStringLiteral("Select to_regprocedure('%1(text)') Is Not Null").arg(schema::FunzioneValIndicizzabile))
+               .toBool();
+    const Value massimo = conn.scalar(QStringLiteral("Select Max(%1(NumDoc)) as MaxNumDoc From TPezziCarichi Where TipoMov = -1")
+                                          .arg(valIndicizzato ? schema::FunzioneValIndicizzabile : QStringLiteral("Val")));
+    return massimo.isMissing() ? 1 : static_cast<long long>(massimo.toDouble()) + 1;
+}
+
+// Inside a write transaction: locks the counter and gives the next number.
 long long numeraScarico(db::Connection& conn);
 
 // A line as the save writes it.

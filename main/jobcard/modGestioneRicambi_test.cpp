@@ -514,6 +514,81 @@ TEST_P(SpareParts, ConcurrentSavesTakeDistinctNumbers)
     EXPECT_EQ(conta("Select Max(Val(NumDoc)) From TPezziCarichi"), 80);
 }
 
+// The next unload number as the statement before the index gave it, for numbers of every shape,
+// after a delete too; loads never count.
+TEST_P(SpareParts, TheNextUnloadNumberIsTheOldStatementsThroughItsIndex)
+{
+    // The reference: the statement both programs ran before.
+    const auto ieri = [this] {
+        const Value massimo = db().scalar("Select Max(Val(NumDoc)) as MaxNumDoc From TPezziCarichi Where TipoMov = -1");
+        return massimo.isMissing() ? 1 : static_cast<long long>(massimo.toDouble()) + 1;
+    };
+    const auto prossimo = [this] {
+        long long n = 0;
+        db().writeTransaction([&] { n = numeraScarico(db()); });
+        return n;
+    };
+    const std::vector<std::vector<const char*>> casi = {
+        {},
+        {"7"},
+        {"7", "12", "12bis"},
+        {"3", "ABC", ""},
+        {" 4 1", "-9", "+5"},
+        {"2.5", "2,5", "1e3", "1E2x", ".5"},
+        {"abc", "x12"},
+        {"0009", "10"},
+        {"123456789012", "99"},
+    };
+    for (const auto& numeri : casi) {
+        db().execute("Delete From TPezziCarichi");
+        db().execute("Insert Into TPezziCarichi (NumDoc, TipoMov) Values ('99999', 1)");
+        db().execute("Insert Into TPezziCarichi (NumDoc, TipoMov) Values (Null, -1)");
+        for (const char* n : numeri)
+            db().execute("Insert Into TPezziCarichi (NumDoc, TipoMov) Values (?, -1)", {QString::fromLatin1(n)});
+        EXPECT_EQ(prossimo(), ieri()) << (numeri.empty() ? "" : numeri.back());
+        // The highest goes: the next number is the old statement's again.
+        db().execute("Delete From TPezziCarichi Where TipoMov = -1 and ID = (Select Max(ID) From TPezziCarichi)");
+        EXPECT_EQ(prossimo(), ieri()) << (numeri.empty() ? "" : numeri.back());
+    }
+    db().execute("Delete From TPezziCarichi");
+    for (int i = 1; i <= 5; ++i) {
+        const long long n = prossimo();
+        EXPECT_EQ(n, i);
+        db().execute("Insert Into TPezziCarichi (NumDoc, TipoMov) Values (?, -1)", {QString::number(n)});
+    }
+}
+
+TEST_P(SpareParts, TheNextUnloadNumberIsReadFromItsIndex)
+{
+    const bool pg = GetParam() == db::Engine::PostgreSQL;
+    db().writeTransaction([this] {
+        for (int i = 1; i <= 3000; ++i)
+            db().execute("Insert Into TPezziCarichi (NumDoc, TipoMov) Values (?, ?)", {QString::number(i), i % 3 ? -1 : 1});
+    });
+    QString piano;
+    if (pg) {
+        db().execute("ANALYZE");
+        db().execute("SET enable_seqscan = off");
+        for (const auto& r : database().rows("EXPLAIN Select Max(fx_valdoc(NumDoc)) From TPezziCarichi Where TipoMov = -1"))
+            piano += r[0].toString() + u'\n';
+        EXPECT_TRUE(piano.contains("tpezzicarichi_numeroscarico")) << piano.toStdString();
+        EXPECT_FALSE(piano.contains("Seq Scan")) << piano.toStdString();
+    } else {
+        for (const auto& r : database().rows("EXPLAIN QUERY PLAN Select Max(Val(NumDoc)) From TPezziCarichi Where TipoMov = -1"))
+            piano += r.back().toString() + u'\n';
+        EXPECT_TRUE(piano.contains("TPezziCarichi_NumeroScarico")) << piano.toStdString();
+        EXPECT_FALSE(piano.contains("SCAN TPezziCarichi")) << piano.toStdString();
+    }
+    EXPECT_EQ(prossimoNumeroScarico(db()), 3000);
+    // The index's copy of Val gives the session's Val for every shape of number.
+    if (pg) {
+        for (const char* n : {"12", " 4 1", "-9", "2.5", "1e3", "1E2x", ".5", "abc", "", "0009", "+5", "3-"})
+            EXPECT_EQ(db().scalar("Select fx_valdoc(?)", {QString::fromLatin1(n)}).toDouble(),
+                db().scalar("Select Val(?)", {QString::fromLatin1(n)}).toDouble())
+                << n;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SpareParts, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "main/joblist/DatiElenco.h"
 
+#include "main/frame/schema/OggettiDerivati.h"
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
 
@@ -79,6 +80,11 @@ QueryElenco componiRicerca(
     db::Connection& conn, const FiltriElenco& filtri, ContestoElenco& chiCerca, const QString& strCampiElenco)
 {
     chiCerca.adesso = QDateTime::currentDateTime();
+    chiCerca.motore = conn.engine();
+    chiCerca.trigrammiNomi = conn.engine() == db::Engine::SQLite
+        && !conn.scalar(QStringLiteral("Select name From sqlite_schema Where type = 'table' and name = ?"),
+                    {schema::TabellaTrigrammiClienti})
+                .isMissing();
     if (!chiCerca.amministratore)
         chiCerca.tipiPermessi = tipiPermessi(conn, chiCerca.operatore);
     return QueryElencoSchede(filtri, chiCerca).componi(strCampiElenco);

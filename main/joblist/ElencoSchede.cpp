@@ -1,11 +1,14 @@
 #include "main/joblist/ElencoSchede.h"
 
-#include "platform/types/ComError.h"
+#include "main/frame/schema/OggettiDerivati.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqliteFunctions.h"
+#include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/SqlText.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace fx::joblist {
 
@@ -37,6 +40,117 @@ PezzoSql intervallo(const QString& colonna, const QString& dal, const QString& a
 }
 
 long long tagIntero(const QString& tag) { return numeroIntero(tag).value_or(0); }
+
+bool carattereJolly(uint c)
+{
+    return c == U'%' || c == U'_';
+}
+
+QByteArray utf8(char32_t c)
+{
+    return QString::fromUcs4(&c, 1).toUtf8();
+}
+
+QString testoDiCodici(const QList<uint>& cp, qsizetype n)
+{
+    QString t;
+    for (qsizetype i = 0; i < n; ++i) t += QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp[i]), 1);
+    return t;
+}
+
+int confrontoNoCase(const QByteArray& a, const QByteArray& b)
+{
+    return db::compareTextNoCase(a.constData(), int(a.size()), b.constData(), int(b.size()));
+}
+
+// The least text above every text that starts with the prefix, letter case and accents folded
+// as SQLite's NOCASE folds them (that order is the serial indexes'); none when there is none.
+// The collation sorts by base letter first: a character beats the prefix's last one when its base
+// letter is higher, which "c" against "last, highest code point" tells.
+std::optional<QString> oltreIlPrefisso(const QString& prefisso)
+{
+    QList<uint> cp = prefisso.toUcs4();
+    while (!cp.isEmpty()) {
+        const char32_t ultimo = cp.takeLast();
+        const QByteArray limite = utf8(ultimo) + utf8(0x10FFFF);
+        for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            if (confrontoNoCase(utf8(c), limite) > 0) {
+                cp.append(c);
+                return testoDiCodici(cp, cp.size());
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The cards whose first or second serial starts with the text or whose third is the text, as
+// the plain condition finds them, through the three serial indexes. Each branch keeps the plain
+// test; the bounds only pick the index range (SQLite: the NOCASE order over the text before
+// any wildcard; PostgreSQL: the lower-case prefix indexes, whose range the server derives).
+// The card's key, not its number, joins the branches: the list's own order stays a sort.
+PezzoSql pezzoSeriale(const QString& s, std::optional<db::Engine> motore)
+{
+    const QString inizio = s + u'%';
+    const PezzoSql semplice{QStringLiteral(" and (TApparecchi.SerialNumber LIKE ? or TApparecchi.SerialNumber2 LIKE ? "
+                                       "or TApparecchi.SerialNumber3 = ?) "),
+        {inizio, inizio, s}};
+    if (!motore || *motore == db::Engine::MariaDB)
+        return semplice;
+    if (*motore == db::Engine::PostgreSQL)
+        return {QStringLiteral(" and TApparecchi.ID In (Select S.ID From TApparecchi S Where LCase(S.SerialNumber) Like LCase(?) "
+                               "and S.SerialNumber Like ? Union Select S.ID From TApparecchi S Where LCase(S.SerialNumber2) "
+                               "Like LCase(?) and S.SerialNumber2 Like ? Union Select S.ID From TApparecchi S Where "
+                               "S.SerialNumber3 = ?) "),
+            {inizio, inizio, inizio, inizio, s}};
+    const QList<uint> cp = s.toUcs4();
+    const auto jolly = std::find_if(cp.begin(), cp.end(), carattereJolly);
+    const QString prefisso = testoDiCodici(cp, jolly - cp.begin());
+    if (prefisso.isEmpty())
+        return semplice;
+    const std::optional<QString> oltre = oltreIlPrefisso(prefisso);
+    const auto ramo = [&](const QString& colonna, Params& v) {
+        v.emplace_back(prefisso);
+        QString t = QStringLiteral("Select S.ID From TApparecchi S Where S.%1 >= ?").arg(colonna);
+        if (oltre) {
+            t += QStringLiteral(" and S.%1 < ?").arg(colonna);
+            v.emplace_back(*oltre);
+        }
+        v.emplace_back(inizio);
+        return t + QStringLiteral(" and S.%1 Like ?").arg(colonna);
+    };
+    Params v;
+    QString t = QStringLiteral(" and TApparecchi.ID In (") + ramo(QStringLiteral("SerialNumber"), v) + QStringLiteral(" Union ");
+    t += ramo(QStringLiteral("SerialNumber2"), v)
+        + QStringLiteral(" Union Select S.ID From TApparecchi S Where S.SerialNumber3 = ?) ");
+    v.emplace_back(s);
+    return {t, v};
+}
+
+// The cards of the customers whose name holds the text, as the plain condition finds them; the
+// trigram index picks the names (SQLite: the full-text table, every text it could miss left to
+// the scan; PostgreSQL: pg_trgm over the lower-case name, the engine's own ILIKE fold).
+PezzoSql pezzoNomeParziale(const QString& t, std::optional<db::Engine> motore, bool trigrammi)
+{
+    const QString dentro = u'%' + t + u'%';
+    const PezzoSql semplice{QStringLiteral(" and TClienti.NomeCognome Like ?"), {dentro}};
+    if (motore == db::Engine::PostgreSQL && t.toUcs4().size() >= 3)
+        return {QStringLiteral(
+                    " and TApparecchi.ID_Cliente In (Select C.ID From TClienti C Where LCase(C.NomeCognome) Like LCase(?)) "
+                    "and TClienti.NomeCognome Like ?"),
+            {dentro, dentro}};
+    if (motore == db::Engine::SQLite && trigrammi && ricercaPerTrigrammi(t)) {
+        QString frase = t;
+        frase.replace(u'"', QStringLiteral("\"\""));
+        return {
+            QStringLiteral(" and TApparecchi.ID In (Select A.ID From TApparecchi A Where A.ID_Cliente In (Select rowid From %1 "
+                           "Where %1 Match ?)) and TClienti.NomeCognome Like ?")
+                .arg(schema::TabellaTrigrammiClienti),
+            {u'"' + frase + u'"', dentro}};
+    }
+    return semplice;
+}
 
 long long interoObbligatorio(const QString& testo)
 {
@@ -76,6 +190,16 @@ Params ComposizioneSql::valori() const
     for (const PezzoSql& p : pezzi_)
         v.insert(v.end(), p.valori.begin(), p.valori.end());
     return v;
+}
+
+bool ricercaPerTrigrammi(const QString& testo)
+{
+    // ASCII, Latin-1 and Latin Extended-A: the full-text table folds their case as the search
+    // does (every character that folds to one of them included); a name in other scripts may not.
+    const QList<uint> cp = testo.toUcs4();
+    return cp.size() >= 3 && std::all_of(cp.begin(), cp.end(), [](uint c) {
+        return !carattereJolly(c) && c >= 0x20 && c <= 0x17F && c != 0x7F && !(c >= 0x80 && c < 0xA0);
+    });
 }
 
 PezzoSql filtroSoloProprie(bool soloProprie, const QString& operatore)
@@ -158,18 +282,14 @@ PezzoSql QueryElencoSchede::pezzo(int numero) const
             return intervallo(QStringLiteral("TApparecchi.DataRiconsegna"), f_.dataRiconsegnaDal, f_.dataRiconsegnaAl);
         break;
     case 6:
-        if (f_.numeroSeriale.size() >= 2) {
-            const QString s = filtrato(f_.numeroSeriale);
-            return {QStringLiteral(" and (TApparecchi.SerialNumber LIKE ? or TApparecchi.SerialNumber2 LIKE ? "
-                                   "or TApparecchi.SerialNumber3 = ?) "),
-                    {s + u'%', s + u'%', s}};
-        }
+        if (f_.numeroSeriale.size() >= 2)
+            return pezzoSeriale(filtrato(f_.numeroSeriale), c_.motore);
         break;
     case 7:
         if (f_.nomeCliente.isEmpty())
             break;
         if (f_.clienteFullText)
-            return {QStringLiteral(" and TClienti.NomeCognome Like ?"), {u'%' + filtrato(f_.nomeCliente) + u'%'}};
+            return pezzoNomeParziale(filtrato(f_.nomeCliente), c_.motore, c_.trigrammiNomi);
         if (const long long id = tagIntero(f_.clienteTag); id != 0)
             return {QStringLiteral(" and TApparecchi.ID_Cliente = ? "), {id}};
         break;

@@ -4,6 +4,7 @@
 // colour of a row, the date ranges of the cycle buttons and the print parameters line
 // (the deletion of a card, which writes the command log, is EliminaScheda). The window
 // frmSchede fills these from its controls.
+#include "platform/db/ConnectionString.h"
 #include "platform/types/Value.h"
 
 #include <QDate>
@@ -77,7 +78,16 @@ struct ContestoElenco {
     long long idStatoRiparato = -1;
     std::vector<long long> tipiPermessi;    // device types an operator who is not the administrator may see
     QDateTime adesso;
+    // The engine the statement is for: the serial and name searches then go through its indexes
+    // (the same rows in the same order); none: the conditions that need no index of their own.
+    std::optional<db::Engine> motore;
+    bool trigrammiNomi = false; // SQLite: the customers' names have their full-text table
 };
+
+// Whether the full-text table of the names finds every name the contains-search on this text
+// finds: three characters at least, no wildcard, only letters whose case folding the table
+// shares with the search.
+bool ricercaPerTrigrammi(const QString& testo);
 
 // strFiltroSoloProprie for an operator who is not the administrator.
 PezzoSql filtroSoloProprie(bool soloProprie, const QString& operatore);

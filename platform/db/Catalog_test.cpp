@@ -71,6 +71,27 @@ TEST_P(CatalogTest, KindsSizesAndDefaultsReadBack)
     EXPECT_EQ(rs->value("IsRiparato").toInt(), 0);
 }
 
+// An index over an expression goes to the engine as written; the catalog lists column indexes only.
+TEST_P(CatalogTest, AnIndexOverAnExpressionIsTheEnginesOwn)
+{
+    db().execute("Insert Into TApparecchi (Modello) Values ('Galaxy')");
+    db().execute("Create Index TApparecchi_ModelloMinuscolo On TApparecchi (LCase(Modello))");
+    const std::vector<IndexDef> indici = cat().indexes("TApparecchi");
+    ASSERT_EQ(indici.size(), 1u);
+    EXPECT_EQ(indici[0].name, "NumeroScheda");
+    EXPECT_EQ(db().scalar("Select Count(*) From TApparecchi Where LCase(Modello) = 'galaxy'").toInt(), 1);
+}
+
+// A full-text index is the engine's own: neither it nor its shadow tables are the suite's tables.
+TEST(SqliteCatalogTest, AFullTextIndexIsNoTable)
+{
+    test::TestDatabase d(Engine::SQLite);
+    d.db().catalog().createTable("TClienti", {col("ID", ColumnKind::AutoIncrement), col("NomeCognome", ColumnKind::Text, 50)});
+    d.exec("CREATE VIRTUAL TABLE TClienti_Testo USING fts5(NomeCognome, content='TClienti', content_rowid='ID', "
+           "tokenize='trigram case_sensitive 0')");
+    EXPECT_EQ(d.db().catalog().tables(), QStringList{"TClienti"});
+}
+
 TEST_P(CatalogTest, AddColumnFillsTheDefault)
 {
     db().execute("Insert Into TApparecchi (NumeroScheda) Values (1)");

@@ -72,6 +72,10 @@ public:
                 c.index.table = c.table = name();
                 expectKind(TokKind::LParen);
                 for (;;) {
+                    // An index over an expression (a function of a column) is no catalog
+                    // index: the statement goes to the engine as it is translated.
+                    if (p_ + 1 < int(t_.size()) && t_[p_ + 1].kind == TokKind::LParen)
+                        return std::nullopt;
                     c.index.columns << name();
                     if (!accept(u"ASC"))
                         accept(u"DESC");

@@ -93,7 +93,9 @@ std::shared_ptr<const TableInfo> SqliteCatalog::existing(const QString& table)
 QStringList SqliteCatalog::tables()
 {
     QStringList out;
-    for (const auto& r : s().rows(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"))) {
+    // A virtual table (a full-text index) and its shadow tables are the engine's, not the suite's.
+    for (const auto& r :
+        s().rows(QStringLiteral("SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'table' ORDER BY name"))) {
         const QString name = r[0].toString();
         if (!name.startsWith(QLatin1String("sqlite_")))
             out << name;
@@ -143,10 +145,15 @@ std::vector<IndexDef> SqliteCatalog::indexes(const QString& table)
         d.name = physical.startsWith(prefix, Qt::CaseInsensitive) ? physical.mid(prefix.size()) : physical;
         d.table = info->name;
         d.unique = r[1].toInt() != 0;
-        for (const auto& c : s().rows(QStringLiteral("SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno"),
-                                      {Value(physical), Value(schema)}))
+        bool expression = false;
+        for (const auto& c : s().rows(
+                 QStringLiteral("SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno"), {Value(physical), Value(schema)})) {
+            expression = expression || c[0].isNull();
             d.columns << c[0].toString();
-        out.push_back(std::move(d));
+        }
+        // An index over an expression is no index of columns the catalog can describe.
+        if (!expression)
+            out.push_back(std::move(d));
     }
     return out;
 }

@@ -1,9 +1,10 @@
 #include "main/frame/schema/Aggiornamento.h"
 
-#include "platform/db/Connection.h"
 #include "main/frame/schema/Creazione.h"
-#include "platform/types/PathText.h"
+#include "main/frame/schema/OggettiDerivati.h"
 #include "main/frame/schema/ReporterAggiornamento.h"
+#include "platform/db/Connection.h"
+#include "platform/types/PathText.h"
 #include "platform/types/SqlText.h"
 
 #include <QRegularExpression>
@@ -184,6 +185,8 @@ void Aggiornamento::AggiornaDatabase()
             if (p.versione == opzioni_.finoA)
                 break;
         }
+        if (versione == VersioneCorrente)
+            assicuraOggettiDerivati(*conn_);
     } catch (...) {
         chiudiTutto();
         throw;

@@ -1,0 +1,197 @@
+#include "main/frame/schema/OggettiDerivati.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+
+#include <QSet>
+#include <QStringList>
+
+namespace fx::schema {
+
+namespace {
+
+// Taken by the upgrade too: two workstations starting at once make each object once.
+const QString Blocco = QStringLiteral("schema-upgrade");
+
+QString elenco(const QStringList& nomi)
+{
+    return u'\'' + nomi.join(QStringLiteral("', '")) + u'\'';
+}
+
+QSet<QString> presenti(db::Connection& conn, const QString& sql)
+{
+    QSet<QString> nomi;
+    for (auto rs = conn.openRecordset(sql); !rs->eof(); rs->moveNext()) nomi.insert(rs->value(0).toString().toLower());
+    return nomi;
+}
+
+// ---- SQLite ----
+
+const QString TriggerInserimento = TabellaTrigrammiClienti + QStringLiteral("_Ins");
+const QString TriggerEliminazione = TabellaTrigrammiClienti + QStringLiteral("_Del");
+const QString TriggerModifica = TabellaTrigrammiClienti + QStringLiteral("_Upd");
+const QString IndiceScarichiSqlite = QStringLiteral("TPezziCarichi_NumeroScarico");
+
+QSet<QString> presentiSqlite(db::Connection& conn)
+{
+    return presenti(conn,
+        QStringLiteral("Select name From sqlite_schema Where name In (%1)")
+            .arg(elenco(
+                {TabellaTrigrammiClienti, TriggerInserimento, TriggerEliminazione, TriggerModifica, IndiceScarichiSqlite})));
+}
+
+bool completoSqlite(const QSet<QString>& p)
+{
+    for (const QString& n :
+        {TabellaTrigrammiClienti, TriggerInserimento, TriggerEliminazione, TriggerModifica, IndiceScarichiSqlite})
+        if (!p.contains(n.toLower()))
+            return false;
+    return true;
+}
+
+void creaSqlite(db::Connection& conn, const QSet<QString>& p)
+{
+    const QString t = TabellaTrigrammiClienti;
+    const auto manca = [&p](const QString& n) { return !p.contains(n.toLower()); };
+    // The names' own table keeps the text; the index holds the trigrams only.
+    if (manca(t))
+        conn.execute(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(NomeCognome, content='TClienti', content_rowid='ID', "
+                                    "tokenize='trigram case_sensitive 0')")
+                         .arg(t));
+    const QString togli
+        = QStringLiteral("INSERT INTO %1 (%1, rowid, NomeCognome) VALUES ('delete', old.ID, old.NomeCognome);").arg(t);
+    const QString metti = QStringLiteral("INSERT INTO %1 (rowid, NomeCognome) VALUES (new.ID, new.NomeCognome);").arg(t);
+    bool ricostruisci = manca(t);
+    if (manca(TriggerInserimento)) {
+        conn.execute(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON TClienti BEGIN %2 END").arg(TriggerInserimento, metti));
+        ricostruisci = true;
+    }
+    if (manca(TriggerEliminazione)) {
+        conn.execute(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON TClienti BEGIN %2 END").arg(TriggerEliminazione, togli));
+        ricostruisci = true;
+    }
+    if (manca(TriggerModifica)) {
+        conn.execute(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF ID, NomeCognome ON TClienti BEGIN %2 %3 END")
+                         .arg(TriggerModifica, togli, metti));
+        ricostruisci = true;
+    }
+    // A name written while a trigger was missing (a rebuild of TClienti drops them) is read again.
+    if (ricostruisci)
+        conn.execute(QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(t));
+    if (manca(IndiceScarichiSqlite))
+        conn.execute(QStringLiteral("Create Index %1 On TPezziCarichi (TipoMov, Val(NumDoc))").arg(IndiceScarichiSqlite));
+}
+
+// ---- PostgreSQL ----
+
+const QString IndiceSeriale = QStringLiteral("tapparecchi_serialnumber_minuscolo");
+const QString IndiceSeriale2 = QStringLiteral("tapparecchi_serialnumber2_minuscolo");
+const QString IndiceNomi = QStringLiteral("tclienti_nomecognome_trigrammi");
+const QString IndiceScarichiPg = QStringLiteral("tpezzicarichi_numeroscarico");
+
+struct StatoPg {
+    QSet<QString> indici;
+    bool trigrammi = false; // pg_trgm in the database
+    bool trigrammiDisponibili = false; // or among the server's extensions
+    bool funzione = false;
+};
+
+StatoPg statoPg(db::Connection& conn)
+{
+    StatoPg s;
+    s.indici = presenti(conn,
+        QStringLiteral("Select indexname From pg_indexes Where schemaname = current_schema() and indexname In (%1)")
+            .arg(elenco({IndiceSeriale, IndiceSeriale2, IndiceNomi, IndiceScarichiPg})));
+    s.trigrammi = !presenti(conn, QStringLiteral("Select extname From pg_extension Where extname = 'pg_trgm'")).isEmpty();
+    s.trigrammiDisponibili = s.trigrammi
+        || !presenti(conn, QStringLiteral("Select name From pg_available_extensions Where name = 'pg_trgm'")).isEmpty();
+    s.funzione
+        = conn.scalar(QStringLiteral("Select to_regprocedure('%1(text)') Is Not Null").arg(FunzioneValIndicizzabile)).toBool();
+    return s;
+}
+
+bool completoPg(const StatoPg& s)
+{
+    return s.funzione && s.indici.contains(IndiceSeriale) && s.indici.contains(IndiceSeriale2)
+        && s.indici.contains(IndiceScarichiPg) && (s.indici.contains(IndiceNomi) || !s.trigrammiDisponibili);
+}
+
+// The statements go to the server as a block of its own language: the suite's dialect has no
+// words for operator classes, index methods or function bodies.
+void blocco(db::Connection& conn, const QStringList& istruzioni)
+{
+    QString corpo = QStringLiteral("BEGIN ") + istruzioni.join(QStringLiteral("; ")) + QStringLiteral("; END");
+    conn.execute(QStringLiteral("DO '") + corpo.replace(u'\'', QStringLiteral("''")) + u'\'');
+}
+
+void creaPg(db::Connection& conn, StatoPg s)
+{
+    QStringList istruzioni;
+    if (!s.funzione)
+        // Val as the session's fx_val computes it: the same numbers, from an index.
+        istruzioni << QStringLiteral(
+            "CREATE FUNCTION %1(t text) RETURNS double precision LANGUAGE sql IMMUTABLE AS $f$ "
+            "SELECT CASE WHEN t IS NULL THEN NULL ELSE coalesce(substring(regexp_replace(t, '\\s', '', 'g') "
+            "FROM '^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?'), '0')::double precision END $f$")
+                          .arg(FunzioneValIndicizzabile);
+    if (!s.indici.contains(IndiceScarichiPg))
+        istruzioni << QStringLiteral("CREATE INDEX %1 ON tpezzicarichi (tipomov, %2(numdoc::text))")
+                          .arg(IndiceScarichiPg, FunzioneValIndicizzabile);
+    // citext compares the letters in one case: the prefix search runs on that text, in byte order.
+    if (!s.indici.contains(IndiceSeriale))
+        istruzioni
+            << QStringLiteral("CREATE INDEX %1 ON tapparecchi (lower(serialnumber::text) text_pattern_ops)").arg(IndiceSeriale);
+    if (!s.indici.contains(IndiceSeriale2))
+        istruzioni
+            << QStringLiteral("CREATE INDEX %1 ON tapparecchi (lower(serialnumber2::text) text_pattern_ops)").arg(IndiceSeriale2);
+    if (!istruzioni.isEmpty())
+        blocco(conn, istruzioni);
+    if (s.indici.contains(IndiceNomi) || !s.trigrammiDisponibili)
+        return;
+    if (!s.trigrammi) {
+        // A server without the extension (or a role that may not add it) keeps the scan.
+        const QString sp = QStringLiteral("fx_trigrammi");
+        conn.savepoint(sp);
+        try {
+            conn.execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+            conn.releaseSavepoint(sp);
+        } catch (const db::DbError&) {
+            conn.rollbackToSavepoint(sp);
+            conn.releaseSavepoint(sp);
+            return;
+        }
+    }
+    // Names are written one at a time: straight into the index, none waiting in a pending list
+    // that every search would read until the next vacuum.
+    blocco(conn,
+        {QStringLiteral("CREATE INDEX %1 ON tclienti USING gin (lower(nomecognome::text) gin_trgm_ops) WITH (fastupdate = off)")
+                .arg(IndiceNomi)});
+}
+
+} // namespace
+
+void assicuraOggettiDerivati(db::Connection& conn)
+{
+    switch (conn.engine()) {
+    case db::Engine::SQLite:
+        if (completoSqlite(presentiSqlite(conn)))
+            return;
+        conn.writeTransaction([&conn] {
+            conn.lockCounter(Blocco);
+            creaSqlite(conn, presentiSqlite(conn));
+        });
+        return;
+    case db::Engine::PostgreSQL:
+        if (completoPg(statoPg(conn)))
+            return;
+        conn.writeTransaction([&conn] {
+            conn.lockCounter(Blocco);
+            creaPg(conn, statoPg(conn));
+        });
+        return;
+    case db::Engine::MariaDB:
+        return;
+    }
+}
+
+} // namespace fx::schema
