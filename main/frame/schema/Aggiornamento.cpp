@@ -143,13 +143,19 @@ Aggiornamento::~Aggiornamento() = default;
 
 void Aggiornamento::AggiornaDatabase()
 {
-    conn_ = db::Connection::open(strConnessione_);
+    const auto cn = db::Connection::open(strConnessione_);
+    AggiornaDatabase(*cn);
+}
+
+void Aggiornamento::AggiornaDatabase(db::Connection& cn)
+{
+    conn_ = &cn;
     finestraMostrata_ = false;
     const auto chiudiTutto = [this] {
         if (finestraMostrata_)
             reporter_.chiudi();
         finestraMostrata_ = false;
-        conn_.reset();
+        conn_ = nullptr;
     };
     try {
         QString versione = preparaInizio();
