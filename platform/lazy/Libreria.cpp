@@ -24,11 +24,12 @@ namespace {
 
 void* Libreria::carica() const
 {
-    // Loaded once for the process; forwards may first run on two threads at once.
-    static std::mutex m;
-    static std::map<std::string, void*> caricate;
-    const std::lock_guard<std::mutex> lock(m);
-    void*& handle = caricate[soname_];
+    // Loaded once for the process; forwards may first run on two threads at once, or from the
+    // destructor of a static object at the program's end: the table is never destroyed.
+    static auto* m = new std::mutex;
+    static auto* caricate = new std::map<std::string, void*>;
+    const std::lock_guard<std::mutex> lock(*m);
+    void*& handle = (*caricate)[soname_];
     if (!handle) {
         handle = ::dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
         if (!handle)
