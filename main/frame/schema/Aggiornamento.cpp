@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <map>
 
 namespace fx::schema {
 
@@ -797,9 +798,12 @@ void Aggiornamento::clientiDalleSchede()
     }
 }
 
+// Run at every start on a current database: the table list is read once, and the indexes of
+// each table once, however many of the step's indexes it holds.
 bool Aggiornamento::passo_3_3_3_completo()
 {
-    if (!EsisteTabella(QStringLiteral("TConfig")))
+    const QStringList presenti = conn_->catalog().tables();
+    if (!presenti.contains(QStringLiteral("TConfig"), Qt::CaseSensitive))
         return false;
     for (const ImpostazioneConfig& i : impostazioniConfig())
         if (i.dal == QLatin1String("3.3.3")
@@ -809,13 +813,17 @@ bool Aggiornamento::passo_3_3_3_completo()
                    ->eof())
             return false;
     if (!conn_->catalog().columnExists(QStringLiteral("TPezziSchedario"), QStringLiteral("GiacenzaSync"))
-        || !EsisteTabella(QStringLiteral("TRecEliminati")))
+        || !presenti.contains(QStringLiteral("TRecEliminati"), Qt::CaseSensitive))
         return false;
+    std::map<QString, std::vector<db::IndexDef>> indici;
     for (const Tabella& t : tabelle())
         for (const Indice& i : t.indici)
             if (i.dal == QLatin1String("3.3.3")) {
-                const std::vector<db::IndexDef> presenti = conn_->catalog().indexes(t.nome);
-                if (std::none_of(presenti.begin(), presenti.end(), [&i](const db::IndexDef& p) { return p.name == i.def.name; }))
+                auto letti = indici.find(t.nome);
+                if (letti == indici.end())
+                    letti = indici.emplace(t.nome, conn_->catalog().indexes(t.nome)).first;
+                if (std::none_of(
+                        letti->second.begin(), letti->second.end(), [&i](const db::IndexDef& p) { return p.name == i.def.name; }))
                     return false;
             }
     return true;
