@@ -5,7 +5,8 @@
 // windows are shown, with the shared objects it has loaded, and ends. A bare Qt window started
 // the same way is the comparator; the runs are interleaved and the medians printed.
 //
-//   startup_bench [repetitions]   (default 15)
+//   startup_bench [repetitions [program]]   (default 15; a second program, such as the build
+//   of an earlier version, runs interleaved with this build's on the same databases)
 #include "main/frame/schema/Creazione.h"
 #include "main/frame/schema/ReporterAggiornamento.h"
 #include "main/frame/schema/Schema.h"
@@ -71,7 +72,8 @@ void riempi(db::Connection& c)
     });
 }
 
-// An installation folder with the program, its libraries and a database.
+// An installation: the database (Archivi/, database.conf) and a folder for each program,
+// with its libraries, that shares them.
 struct Installazione {
     QTemporaryDir dir;
     QString cs;
@@ -82,7 +84,22 @@ struct Installazione {
         if (pg)
             db::PgConnection::dropDatabase(db::ConnectionString::parse(cs));
     }
-    QString programma() const { return dir.filePath(QStringLiteral("Fixora")); }
+    // The program at that path, in the folder of that name; empty when it cannot be laid out.
+    QString aggiungiProgramma(const QString& nome, const QString& percorso) const
+    {
+        const QFileInfo origine(percorso);
+        QDir cartella(dir.filePath(nome));
+        const bool fatto = cartella.mkpath(QStringLiteral("."))
+            && QFile::copy(origine.absoluteFilePath(), cartella.filePath(QStringLiteral("Fixora")))
+            && QFile::link(origine.absoluteDir().filePath(QStringLiteral("lib")), cartella.filePath(QStringLiteral("lib")))
+            && QFile::link(dir.filePath(QStringLiteral("Archivi")), cartella.filePath(QStringLiteral("Archivi")))
+            && (!pg
+                || QFile::link(
+                    dir.filePath(QStringLiteral("database.conf")), cartella.filePath(QStringLiteral("database.conf"))));
+        if (!fatto)
+            std::fprintf(stderr, "impossibile preparare il programma in %s\n", qPrintable(cartella.path()));
+        return fatto ? cartella.filePath(QStringLiteral("Fixora")) : QString();
+    }
     void copiaDovuta(bool dovuta) const
     {
         db::Connection::open(cs)->execute(
@@ -94,12 +111,6 @@ struct Installazione {
 std::unique_ptr<Installazione> installa(bool pg)
 {
     auto i = std::make_unique<Installazione>();
-    const QFileInfo programma(QStringLiteral(FIXORA_PROGRAMMA));
-    if (!QFile::copy(programma.absoluteFilePath(), i->programma())
-        || !QFile::link(programma.absoluteDir().filePath(QStringLiteral("lib")), i->dir.filePath(QStringLiteral("lib")))) {
-        std::fprintf(stderr, "impossibile preparare l'installazione in %s\n", qPrintable(i->dir.path()));
-        return nullptr;
-    }
     QDir(i->dir.path()).mkpath(QStringLiteral("Archivi/Backup"));
     if (pg) {
         const QString server = qEnvironmentVariable("FIXORA_BENCH_PG", qEnvironmentVariable("FIXORA_TEST_PG"));
@@ -186,26 +197,37 @@ int main(int argc, char** argv)
         return 1;
 
     struct Caso {
-        const char* nome;
+        std::string nome;
         QString programma;
         const Installazione* inst;
         bool copia;
     };
-    std::vector<Caso> casi = {{"Qt, finestra nuda", QStringLiteral(FIXORA_FINESTRA_NUDA), nullptr, false},
-        {"SQLite", sqlite->programma(), sqlite.get(), false}, {"SQLite, copia dovuta", sqlite->programma(), sqlite.get(), true}};
-    if (pg) {
-        casi.push_back({"PostgreSQL", pg->programma(), pg.get(), false});
-        casi.push_back({"PostgreSQL, copia dovuta", pg->programma(), pg.get(), true});
+    std::vector<Caso> casi = {{"Qt, finestra nuda", QStringLiteral(FIXORA_FINESTRA_NUDA), nullptr, false}};
+    std::vector<std::pair<std::string, QString>> programmi = {{"", QStringLiteral(FIXORA_PROGRAMMA)}};
+    if (argc > 2)
+        programmi.emplace_back("altro: ", QString::fromLocal8Bit(argv[2]));
+    for (const auto& [prefisso, percorso] : programmi) {
+        const QString cartella = prefisso.empty() ? QStringLiteral("questo") : QStringLiteral("altro");
+        for (const Installazione* inst : {sqlite.get(), pg.get()}) {
+            if (!inst)
+                continue;
+            const QString programma = inst->aggiungiProgramma(cartella, percorso);
+            if (programma.isEmpty())
+                return 1;
+            const std::string motore = inst->pg ? "PostgreSQL" : "SQLite";
+            casi.push_back({prefisso + motore, programma, inst, false});
+            casi.push_back({prefisso + motore + ", copia dovuta", programma, inst, true});
+        }
     }
-    std::map<const char*, std::vector<double>> tempi;
-    std::map<const char*, int> oggetti;
+    std::map<std::string, std::vector<double>> tempi;
+    std::map<std::string, int> oggetti;
     for (int r = 0; r < ripetizioni; ++r) {
         for (const Caso& c : casi) {
             if (c.inst)
                 c.inst->copiaDovuta(c.copia);
             const Misura m = avvia(c.programma);
             if (m.secondi < 0) {
-                std::fprintf(stderr, "%s: il programma non ha mostrato la finestra\n", c.nome);
+                std::fprintf(stderr, "%s: il programma non ha mostrato la finestra\n", c.nome.c_str());
                 return 1;
             }
             tempi[c.nome].push_back(m.secondi);
@@ -213,10 +235,10 @@ int main(int argc, char** argv)
         }
     }
     const double nuda = mediana(tempi[casi.front().nome]);
-    std::printf("%-28s %10s %10s %10s\n", "avvio fino alla finestra", "mediana s", "x nuda", "oggetti");
+    std::printf("%-36s %10s %10s %10s\n", "avvio fino alla finestra", "mediana s", "x nuda", "oggetti");
     for (const Caso& c : casi) {
         const double m = mediana(tempi[c.nome]);
-        std::printf("%-28s %10.3f %10.2f %10d\n", c.nome, m, m / nuda, oggetti[c.nome]);
+        std::printf("%-36s %10.3f %10.2f %10d\n", c.nome.c_str(), m, m / nuda, oggetti[c.nome]);
     }
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTimer>
 
@@ -203,6 +204,8 @@ TEST_F(AvvioTest, WindowsAreShownBeforeThePeriodicCopyIsTaken)
     bool elencoMostrato = false;
     Finestre::registra(Finestra::ElencoSchede, [&] { elencoMostrato = true; });
     auto via = std::make_shared<QSemaphore>();
+    // A test that stops half-way must not leave the copy waiting for ever.
+    const auto rilascia = qScopeGuard([via] { via->release(); });
     OpzioniAvvio o = opzioni();
     o.orologio = [via] {
         via->acquire();
@@ -232,6 +235,8 @@ TEST_F(AvvioTest, CopyRunsBesideTheLoginAndIsWholeWhenNobodyLogsIn)
     fx::db::Connection::open(fx::db::ConnectionString::sqlite(install.databasePath()))
         ->execute(QStringLiteral("Update TImpostazioni Set DataUltimoBackup = ?"), {QDate(2026, 12, 1)});
     auto via = std::make_shared<QSemaphore>();
+    // A test that stops half-way must not leave the copy waiting for ever.
+    const auto rilascia = qScopeGuard([via] { via->release(); });
     OpzioniAvvio o = opzioni();
     o.orologio = [via] {
         via->acquire();
