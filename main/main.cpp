@@ -73,11 +73,11 @@ int main(int argc, char** argv)
     case fx::frame::EsitoAvvio::Avviato: {
         EsciDopoAvvioSeRichiesto(app);
         const int esito = app.exec();
-        fx::frame::AttendiCopiaPeriodica();
+        fx::frame::AttendiLavoriDiAvvio();
         return esito;
     }
     case fx::frame::EsitoAvvio::NessunOperatore:
-        fx::frame::AttendiCopiaPeriodica();
+        fx::frame::AttendiLavoriDiAvvio();
         return 0;
     case fx::frame::EsitoAvvio::Errore:
         break;

@@ -37,7 +37,7 @@ std::unique_ptr<fx::UtilFunctions>& utilita()
     return u;
 }
 
-// The start's one connection: the upgrade, the secrets and the settings read go through it.
+// The start's one connection: the upgrade and the settings read go through it.
 std::unique_ptr<fx::db::Connection> PreparaDatabase(const Contesto& contesto, const QString& cartella, const Orologio& orologio)
 {
     ReporterFinestraAggiornamento reporter;
@@ -49,41 +49,44 @@ std::unique_ptr<fx::db::Connection> PreparaDatabase(const Contesto& contesto, co
     fx::schema::Aggiornamento aggiornamento(
         contesto.StrConnessioneDB, reporter, [&](fx::db::Connection& c) { CopiaDatabaseInBackup(c, cartella, orologio()); });
     aggiornamento.AggiornaDatabase(*cn);
-    // Secrets an older version left in clear are protected at once, not at their next use.
-    std::optional<fx::os::SecretStore> segreti;
-    ProteggiSegretiInChiaro(*cn, [&]() -> const fx::os::SecretStore& {
-        if (!segreti)
-            segreti.emplace(fx::os::SecretStore::forInstallation());
-        return *segreti;
-    });
     return cn;
 }
 
-// The periodic copy, taken on a thread and a connection of its own. Its owner (the main
-// window, or the application until there is one) waits for it when it goes, so a program that
-// ends never leaves half a copy behind; a failure it reports then is dropped with the object.
-class CopiaPeriodica : public QObject {
+// What the start does beside its first window, on a thread and a connection of its own: the
+// secrets an older version left in clear are protected (a walk of every job card), then the
+// periodic copy is taken when due. Its owner (the main window, or the application until there
+// is one) waits for it when it goes, so a program that ends never leaves half a copy behind; a
+// failure it reports then is dropped with the object.
+class LavoriDiFondo : public QObject {
 public:
-    CopiaPeriodica(const QString& strConn, const QString& cartella, const Orologio& orologio, QObject* proprietario)
+    LavoriDiFondo(const QString& strConn, const QString& cartella, const Orologio& orologio, QObject* proprietario)
         : QObject(proprietario)
     {
         t_ = std::thread([this, strConn, cartella, orologio] {
+            try {
+                const auto cn = fx::db::Connection::open(strConn);
+                std::optional<fx::os::SecretStore> segreti;
+                ProteggiSegretiInChiaro(*cn, [&]() -> const fx::os::SecretStore& {
+                    if (!segreti)
+                        segreti.emplace(fx::os::SecretStore::forInstallation());
+                    return *segreti;
+                });
+            } catch (const std::exception& e) {
+                di(QString::number(NumeroErrore(e)) + u' ' + DescrizioneErrore(e), fx::ui::Critical, QString());
+            }
             try {
                 ControllaBackupPeriodico(strConn, cartella, orologio);
             } catch (const std::exception& e) {
                 // A copy that cannot be taken must not keep the shop from working: it is said,
                 // and the date stays behind, so the next start tries again.
-                const QString testo = QStringLiteral("Attenzione: la copia di sicurezza non è stata eseguita: ")
-                    + DescrizioneErrore(e)
-                    + QStringLiteral(".\nIl programma prosegue; alla prossima apertura la copia verrà ritentata. "
-                                     "Controllare lo spazio libero e i permessi della cartella Archivi/Backup.");
-                QMetaObject::invokeMethod(
-                    this, [testo] { fx::ui::MsgBox(testo, fx::ui::Exclamation, QStringLiteral("Attenzione")); },
-                    Qt::QueuedConnection);
+                di(QStringLiteral("Attenzione: la copia di sicurezza non è stata eseguita: ") + DescrizioneErrore(e)
+                        + QStringLiteral(".\nIl programma prosegue; alla prossima apertura la copia verrà ritentata. "
+                                         "Controllare lo spazio libero e i permessi della cartella Archivi/Backup."),
+                    fx::ui::Exclamation, QStringLiteral("Attenzione"));
             }
         });
     }
-    ~CopiaPeriodica() override { attendi(); }
+    ~LavoriDiFondo() override { attendi(); }
 
     void attendi()
     {
@@ -92,21 +95,28 @@ public:
     }
 
 private:
+    // The box is shown by the window thread, once its loop runs.
+    void di(const QString& testo, fx::ui::MsgBoxStyle stile, const QString& titolo)
+    {
+        QMetaObject::invokeMethod(
+            this, [testo, stile, titolo] { fx::ui::MsgBox(testo, stile, titolo); }, Qt::QueuedConnection);
+    }
+
     std::thread t_;
 };
 
-QPointer<CopiaPeriodica>& ultimaCopia()
+QPointer<LavoriDiFondo>& ultimiLavori()
 {
-    static QPointer<CopiaPeriodica> c;
+    static QPointer<LavoriDiFondo> c;
     return c;
 }
 
 } // namespace
 
-void AttendiCopiaPeriodica()
+void AttendiLavoriDiAvvio()
 {
-    if (ultimaCopia())
-        ultimaCopia()->attendi();
+    if (ultimiLavori())
+        ultimiLavori()->attendi();
 }
 
 fx::UtilFunctions* oUtilFunctions()
@@ -148,15 +158,15 @@ EsitoAvvio Main(const OpzioniAvvio& opzioni, MainForm** finestra)
             }
         }
 
-        // The copy of a whole database takes long: it runs beside the first window (the login,
-        // or the main window with its list), on its own connection.
-        CopiaPeriodica* copiaAvviata = nullptr;
-        const auto copia = [&](QObject* proprietario) {
-            copiaAvviata = new CopiaPeriodica(contesto.StrConnessioneDB, cartella, opzioni.orologio, proprietario);
-            ultimaCopia() = copiaAvviata;
+        // The walk of the job cards and the copy of a whole database take long: they run beside
+        // the first window (the login, or the main window with its list).
+        LavoriDiFondo* lavori = nullptr;
+        const auto avviaLavori = [&](QObject* proprietario) {
+            lavori = new LavoriDiFondo(contesto.StrConnessioneDB, cartella, opzioni.orologio, proprietario);
+            ultimiLavori() = lavori;
         };
         if (contesto.blnGestioneOperatori) {
-            copia(QCoreApplication::instance());
+            avviaLavori(QCoreApplication::instance());
             frmLogin login(contesto);
             login.exec();
             if (login.NomeUtenteLoggato.isEmpty())
@@ -165,15 +175,15 @@ EsitoAvvio Main(const OpzioniAvvio& opzioni, MainForm** finestra)
         }
 
         auto* principale = new MainForm(contesto);
-        if (copiaAvviata)
-            copiaAvviata->setParent(principale);
+        if (lavori)
+            lavori->setParent(principale);
         principale->show();
         if (finestra)
             *finestra = principale;
         if (mostraElenco)
             Finestre::mostra(Finestra::ElencoSchede);
         if (!contesto.blnGestioneOperatori)
-            copia(principale);
+            avviaLavori(principale);
         return EsitoAvvio::Avviato;
     } catch (const std::exception& e) {
         fx::ui::MsgBox(QString::number(NumeroErrore(e)) + u' ' + DescrizioneErrore(e) + QStringLiteral(" Line = 0"),

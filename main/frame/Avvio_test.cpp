@@ -5,10 +5,11 @@
 #include "main/frame/Operatori.h"
 #include "main/frame/frmLogin.h"
 
-#include "platform/db/Connection.h"
-#include "main/frame/schema/Creazione.h"
-#include "platform/ui/DialogScript.h"
 #include "main/frame/FrameDiProva.h"
+#include "main/frame/schema/Creazione.h"
+#include "platform/db/Connection.h"
+#include "platform/os/SecretStore.h"
+#include "platform/ui/DialogScript.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,7 +47,7 @@ class AvvioTest : public ::testing::Test {
 protected:
     ~AvvioTest() override
     {
-        AttendiCopiaPeriodica();
+        AttendiLavoriDiAvvio();
         std::vector<QPointer<MainForm>> principali;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* m = qobject_cast<MainForm*>(w))
@@ -101,7 +102,7 @@ TEST_F(AvvioTest, FreshInstallationStarts)
     auto cn = fx::db::Connection::open(ContestoProgramma().StrConnessioneDB);
     EXPECT_EQ(cn->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(), QStringLiteral("3.3.3"));
     // The first start finds the copy due since 2000.
-    AttendiCopiaPeriodica();
+    AttendiLavoriDiAvvio();
     EXPECT_EQ(QDir(install.path(QStringLiteral("Archivi/Backup"))).entryList(QDir::Files),
               QStringList({QStringLiteral("FixoraDB.db_2026_12_15_8_0_1")}));
     EXPECT_TRUE(dialoghi.messages().empty());
@@ -167,7 +168,7 @@ TEST_F(AvvioTest, CopyThatCannotBeTakenIsSaidAndTheStartGoesOn)
     install.writeFile(QStringLiteral("Archivi/Backup"), "non una cartella");
     ASSERT_EQ(Main(opzioni()), EsitoAvvio::Avviato);
     EXPECT_TRUE(FinestraPrincipaleAperta());
-    AttendiCopiaPeriodica();
+    AttendiLavoriDiAvvio();
     EXPECT_TRUE(dialoghi.messages().empty());
     // The failure is told by the window's loop.
     QCoreApplication::processEvents();
@@ -218,7 +219,7 @@ TEST_F(AvvioTest, WindowsAreShownBeforeThePeriodicCopyIsTaken)
     EXPECT_TRUE(QDir(backup).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
     via->release();
-    AttendiCopiaPeriodica();
+    AttendiLavoriDiAvvio();
     EXPECT_EQ(QDir(backup).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("FixoraDB.db_2026_12_15_8_0_1")}));
     EXPECT_EQ(
         fx::db::Connection::open(s)->scalar(QStringLiteral("Select DataUltimoBackup From TImpostazioni")).toDateTime().date(),
@@ -260,7 +261,7 @@ TEST_F(AvvioTest, CopyRunsBesideTheLoginAndIsWholeWhenNobodyLogsIn)
     timer->start();
     EXPECT_EQ(Main(o), EsitoAvvio::NessunOperatore);
     EXPECT_TRUE(loginSenzaCopia);
-    AttendiCopiaPeriodica();
+    AttendiLavoriDiAvvio();
     EXPECT_EQ(QDir(install.path(QStringLiteral("Archivi/Backup"))).entryList(QDir::Files),
         QStringList({QStringLiteral("FixoraDB.db_2026_12_15_8_0_1")}));
 }
@@ -270,11 +271,30 @@ TEST_F(AvvioTest, CopyRunsBesideTheLoginAndIsWholeWhenNobodyLogsIn)
 TEST_F(AvvioTest, TheStartLoadsNoLibraryOnlyLaterCommandsNeed)
 {
     ASSERT_EQ(Main(opzioni()), EsitoAvvio::Avviato);
-    AttendiCopiaPeriodica();
+    AttendiLavoriDiAvvio();
     QFile mappe(QStringLiteral("/proc/self/maps"));
     ASSERT_TRUE(mappe.open(QIODevice::ReadOnly));
     const QByteArray caricati = mappe.readAll();
     ASSERT_TRUE(caricati.contains("libsqlite3.so"));
     for (const char* libreria : {"/libpq.so", "/libmariadb.so", "/libcurl", "/libgnokii.so", "/libzint.so", "/libxlsxwriter.so"})
         EXPECT_FALSE(caricati.contains(libreria)) << libreria;
+}
+
+// The PIN an older version left in clear on a card is sealed at the start, beside the windows.
+TEST_F(AvvioTest, ClearSecretsAreSealedBesideTheFirstWindow)
+{
+    const QString s = fx::db::ConnectionString::sqlite(install.databasePath());
+    {
+        fx::test::ReporterDiProva r;
+        fx::schema::creaDatabase(s, fx::schema::VersioneCorrente, r);
+    }
+    fx::db::Connection::open(s)->execute(
+        QStringLiteral("Insert Into TApparecchi (NumeroScheda, NomeOperatore, CodicePIN) Values (1, 'admin', '1234')"));
+    ASSERT_EQ(Main(opzioni()), EsitoAvvio::Avviato);
+    AttendiLavoriDiAvvio();
+    const QString pin = fx::db::Connection::open(s)->scalar(QStringLiteral("Select CodicePIN From TApparecchi")).toString();
+    EXPECT_TRUE(fx::os::SecretStore::isSealed(pin)) << pin.toStdString();
+    EXPECT_EQ(fx::os::SecretStore::forInstallation().open(pin), QStringLiteral("1234"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialoghi.messages().empty());
 }
