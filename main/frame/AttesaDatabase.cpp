@@ -22,7 +22,7 @@ QPointer<QLabel>& finestra()
 
 void AttesaDatabase(bool inAttesa)
 {
-    // A wait of the periodic copy's thread has no window: the copy runs unseen.
+    // A wait of the start's background work (secrets, periodic copy) has no window: it runs unseen.
     if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
         return;
     if (!inAttesa) {
