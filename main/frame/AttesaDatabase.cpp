@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QThread>
 
 namespace fx::frame {
 
@@ -21,6 +22,9 @@ QPointer<QLabel>& finestra()
 
 void AttesaDatabase(bool inAttesa)
 {
+    // A wait of the start's background work (secrets, periodic copy) has no window: it runs unseen.
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
     if (!inAttesa) {
         if (finestra())
             finestra()->hide();

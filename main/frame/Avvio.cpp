@@ -19,10 +19,13 @@
 #include "platform/os/SecretStore.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace fx::frame {
 
@@ -34,28 +37,87 @@ std::unique_ptr<fx::UtilFunctions>& utilita()
     return u;
 }
 
-void PreparaDatabase(const Contesto& contesto, const QString& cartella, const Orologio& orologio)
+// The start's one connection: the upgrade and the settings read go through it.
+std::unique_ptr<fx::db::Connection> PreparaDatabase(const Contesto& contesto, const QString& cartella, const Orologio& orologio)
 {
     ReporterFinestraAggiornamento reporter;
     if (!contesto.PercorsoDatabase.isEmpty() && DaCreareAlPrimoAvvio(cartella, contesto.PercorsoDatabase)) {
         QDir().mkpath(QFileInfo(contesto.PercorsoDatabase).absolutePath());
         fx::schema::creaDatabase(contesto.StrConnessioneDB, fx::schema::VersioneCorrente, reporter);
     }
-    fx::schema::Aggiornamento aggiornamento(contesto.StrConnessioneDB, reporter, [&](fx::db::Connection& cn) {
-        CopiaDatabaseInBackup(cn, cartella, orologio());
-    });
-    aggiornamento.AggiornaDatabase();
-    // Secrets an older version left in clear are protected at once, not at their next use.
     auto cn = fx::db::Connection::open(contesto.StrConnessioneDB);
-    std::optional<fx::os::SecretStore> segreti;
-    ProteggiSegretiInChiaro(*cn, [&]() -> const fx::os::SecretStore& {
-        if (!segreti)
-            segreti.emplace(fx::os::SecretStore::forInstallation());
-        return *segreti;
-    });
+    fx::schema::Aggiornamento aggiornamento(
+        contesto.StrConnessioneDB, reporter, [&](fx::db::Connection& c) { CopiaDatabaseInBackup(c, cartella, orologio()); });
+    aggiornamento.AggiornaDatabase(*cn);
+    return cn;
+}
+
+// What the start does beside its first window, on a thread and a connection of its own: the
+// secrets an older version left in clear are protected (a walk of every job card), then the
+// periodic copy is taken when due. Its owner (the main window, or the application until there
+// is one) waits for it when it goes, so a program that ends never leaves half a copy behind; a
+// failure it reports then is dropped with the object.
+class LavoriDiFondo : public QObject {
+public:
+    LavoriDiFondo(const QString& strConn, const QString& cartella, const Orologio& orologio, QObject* proprietario)
+        : QObject(proprietario)
+    {
+        t_ = std::thread([this, strConn, cartella, orologio] {
+            try {
+                const auto cn = fx::db::Connection::open(strConn);
+                std::optional<fx::os::SecretStore> segreti;
+                ProteggiSegretiInChiaro(*cn, [&]() -> const fx::os::SecretStore& {
+                    if (!segreti)
+                        segreti.emplace(fx::os::SecretStore::forInstallation());
+                    return *segreti;
+                });
+            } catch (const std::exception& e) {
+                di(QString::number(NumeroErrore(e)) + u' ' + DescrizioneErrore(e), fx::ui::Critical, QString());
+            }
+            try {
+                ControllaBackupPeriodico(strConn, cartella, orologio);
+            } catch (const std::exception& e) {
+                // A copy that cannot be taken must not keep the shop from working: it is said,
+                // and the date stays behind, so the next start tries again.
+                di(QStringLiteral("Attenzione: la copia di sicurezza non è stata eseguita: ") + DescrizioneErrore(e)
+                        + QStringLiteral(".\nIl programma prosegue; alla prossima apertura la copia verrà ritentata. "
+                                         "Controllare lo spazio libero e i permessi della cartella Archivi/Backup."),
+                    fx::ui::Exclamation, QStringLiteral("Attenzione"));
+            }
+        });
+    }
+    ~LavoriDiFondo() override { attendi(); }
+
+    void attendi()
+    {
+        if (t_.joinable())
+            t_.join();
+    }
+
+private:
+    // The box is shown by the window thread, once its loop runs.
+    void di(const QString& testo, fx::ui::MsgBoxStyle stile, const QString& titolo)
+    {
+        QMetaObject::invokeMethod(
+            this, [testo, stile, titolo] { fx::ui::MsgBox(testo, stile, titolo); }, Qt::QueuedConnection);
+    }
+
+    std::thread t_;
+};
+
+QPointer<LavoriDiFondo>& ultimiLavori()
+{
+    static QPointer<LavoriDiFondo> c;
+    return c;
 }
 
 } // namespace
+
+void AttendiLavoriDiAvvio()
+{
+    if (ultimiLavori())
+        ultimiLavori()->attendi();
+}
 
 fx::UtilFunctions* oUtilFunctions()
 {
@@ -83,22 +145,10 @@ EsitoAvvio Main(const OpzioniAvvio& opzioni, MainForm** finestra)
         contesto.blnGestioneOperatori = false;
         contesto.blnAuthUserPerAction = false;
 
-        PreparaDatabase(contesto, cartella, opzioni.orologio);
-        // A copy that cannot be taken must not keep the shop from working: it is said, and
-        // the date stays behind, so the next start tries again.
-        try {
-            ControllaBackupPeriodico(contesto.StrConnessioneDB, cartella, opzioni.orologio);
-        } catch (const std::exception& e) {
-            fx::ui::MsgBox(QStringLiteral("Attenzione: la copia di sicurezza non è stata eseguita: ") + DescrizioneErrore(e)
-                    + QStringLiteral(".\nIl programma prosegue; alla prossima apertura la copia verrà ritentata. "
-                                     "Controllare lo spazio libero e i permessi della cartella Archivi/Backup."),
-                fx::ui::Exclamation, QStringLiteral("Attenzione"));
-        }
-        contesto.StrConnessioneCorrente = contesto.StrConnessioneDB;
-
         bool mostraElenco = false;
         {
-            auto cn = fx::db::Connection::open(contesto.StrConnessioneDB);
+            const auto cn = PreparaDatabase(contesto, cartella, opzioni.orologio);
+            contesto.StrConnessioneCorrente = contesto.StrConnessioneDB;
             auto rs = cn->openRecordset(QStringLiteral(
                 "Select MostraElencoSchede, VersioneSW, GestioneOperatori, AuthUserPerAction From TImpostazioni"));
             if (!rs->eof()) {
@@ -108,7 +158,15 @@ EsitoAvvio Main(const OpzioniAvvio& opzioni, MainForm** finestra)
             }
         }
 
+        // The walk of the job cards and the copy of a whole database take long: they run beside
+        // the first window (the login, or the main window with its list).
+        LavoriDiFondo* lavori = nullptr;
+        const auto avviaLavori = [&](QObject* proprietario) {
+            lavori = new LavoriDiFondo(contesto.StrConnessioneDB, cartella, opzioni.orologio, proprietario);
+            ultimiLavori() = lavori;
+        };
         if (contesto.blnGestioneOperatori) {
+            avviaLavori(QCoreApplication::instance());
             frmLogin login(contesto);
             login.exec();
             if (login.NomeUtenteLoggato.isEmpty())
@@ -117,11 +175,15 @@ EsitoAvvio Main(const OpzioniAvvio& opzioni, MainForm** finestra)
         }
 
         auto* principale = new MainForm(contesto);
+        if (lavori)
+            lavori->setParent(principale);
         principale->show();
         if (finestra)
             *finestra = principale;
         if (mostraElenco)
             Finestre::mostra(Finestra::ElencoSchede);
+        if (!contesto.blnGestioneOperatori)
+            avviaLavori(principale);
         return EsitoAvvio::Avviato;
     } catch (const std::exception& e) {
         fx::ui::MsgBox(QString::number(NumeroErrore(e)) + u' ' + DescrizioneErrore(e) + QStringLiteral(" Line = 0"),

@@ -5,16 +5,19 @@
 #include "main/frame/Operatori.h"
 #include "main/frame/frmLogin.h"
 
-#include "platform/db/Connection.h"
-#include "main/frame/schema/Creazione.h"
-#include "platform/ui/DialogScript.h"
 #include "main/frame/FrameDiProva.h"
+#include "main/frame/schema/Creazione.h"
+#include "platform/db/Connection.h"
+#include "platform/os/SecretStore.h"
+#include "platform/ui/DialogScript.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTimer>
 
 using namespace fx::frame;
@@ -44,6 +47,7 @@ class AvvioTest : public ::testing::Test {
 protected:
     ~AvvioTest() override
     {
+        AttendiLavoriDiAvvio();
         std::vector<QPointer<MainForm>> principali;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* m = qobject_cast<MainForm*>(w))
@@ -98,6 +102,7 @@ TEST_F(AvvioTest, FreshInstallationStarts)
     auto cn = fx::db::Connection::open(ContestoProgramma().StrConnessioneDB);
     EXPECT_EQ(cn->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(), QStringLiteral("3.3.3"));
     // The first start finds the copy due since 2000.
+    AttendiLavoriDiAvvio();
     EXPECT_EQ(QDir(install.path(QStringLiteral("Archivi/Backup"))).entryList(QDir::Files),
               QStringList({QStringLiteral("FixoraDB.db_2026_12_15_8_0_1")}));
     EXPECT_TRUE(dialoghi.messages().empty());
@@ -163,6 +168,10 @@ TEST_F(AvvioTest, CopyThatCannotBeTakenIsSaidAndTheStartGoesOn)
     install.writeFile(QStringLiteral("Archivi/Backup"), "non una cartella");
     ASSERT_EQ(Main(opzioni()), EsitoAvvio::Avviato);
     EXPECT_TRUE(FinestraPrincipaleAperta());
+    AttendiLavoriDiAvvio();
+    EXPECT_TRUE(dialoghi.messages().empty());
+    // The failure is told by the window's loop.
+    QCoreApplication::processEvents();
     ASSERT_EQ(dialoghi.messages().size(), 1u);
     EXPECT_TRUE(dialoghi.messages()[0].contains(QStringLiteral("la copia di sicurezza non è stata eseguita: ")))
         << dialoghi.messages()[0].toStdString();
@@ -181,4 +190,111 @@ TEST_F(AvvioTest, EmptyDatabaseFileIsRefused)
     EXPECT_TRUE(dialoghi.messages()[0].contains(QStringLiteral("è vuoto"))) << dialoghi.messages()[0].toStdString();
     EXPECT_FALSE(FinestraPrincipaleAperta());
     EXPECT_EQ(QFileInfo(install.databasePath()).size(), 0);
+}
+
+// The copy of a big database must not hold the windows back: they are on screen while the copy
+// waits, here on a clock that answers only when the test lets it.
+TEST_F(AvvioTest, WindowsAreShownBeforeThePeriodicCopyIsTaken)
+{
+    const QString s = fx::db::ConnectionString::sqlite(install.databasePath());
+    {
+        fx::test::ReporterDiProva r;
+        fx::schema::creaDatabase(s, fx::schema::VersioneCorrente, r);
+    }
+    fx::db::Connection::open(s)->execute(QStringLiteral("Update TImpostazioni Set MostraElencoSchede = True"));
+    bool elencoMostrato = false;
+    Finestre::registra(Finestra::ElencoSchede, [&] { elencoMostrato = true; });
+    auto via = std::make_shared<QSemaphore>();
+    // A test that stops half-way must not leave the copy waiting for ever.
+    const auto rilascia = qScopeGuard([via] { via->release(); });
+    OpzioniAvvio o = opzioni();
+    o.orologio = [via] {
+        via->acquire();
+        return QDateTime(QDate(2026, 12, 15), QTime(8, 0, 1));
+    };
+    ASSERT_EQ(Main(o), EsitoAvvio::Avviato);
+    EXPECT_TRUE(FinestraPrincipaleAperta());
+    EXPECT_TRUE(elencoMostrato);
+    const QString backup = install.path(QStringLiteral("Archivi/Backup"));
+    EXPECT_TRUE(QDir(backup).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    via->release();
+    AttendiLavoriDiAvvio();
+    EXPECT_EQ(QDir(backup).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("FixoraDB.db_2026_12_15_8_0_1")}));
+    EXPECT_EQ(
+        fx::db::Connection::open(s)->scalar(QStringLiteral("Select DataUltimoBackup From TImpostazioni")).toDateTime().date(),
+        QDate(2026, 12, 15));
+    EXPECT_TRUE(dialoghi.messages().empty());
+    Finestre::azzera();
+}
+
+// With operators managed the copy runs beside the login window; a program ended at the login
+// still waits for a whole copy.
+TEST_F(AvvioTest, CopyRunsBesideTheLoginAndIsWholeWhenNobodyLogsIn)
+{
+    databaseConOperatori();
+    fx::db::Connection::open(fx::db::ConnectionString::sqlite(install.databasePath()))
+        ->execute(QStringLiteral("Update TImpostazioni Set DataUltimoBackup = ?"), {QDate(2026, 12, 1)});
+    auto via = std::make_shared<QSemaphore>();
+    // A test that stops half-way must not leave the copy waiting for ever.
+    const auto rilascia = qScopeGuard([via] { via->release(); });
+    OpzioniAvvio o = opzioni();
+    o.orologio = [via] {
+        via->acquire();
+        return QDateTime(QDate(2026, 12, 15), QTime(8, 0, 1));
+    };
+    bool loginSenzaCopia = false;
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [&, via, timer] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<frmLogin*>(w); d && d->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                loginSenzaCopia = QDir(install.path(QStringLiteral("Archivi/Backup"))).entryList(QDir::Files).isEmpty();
+                via->release();
+                d->cmdEsci->click();
+                return;
+            }
+        }
+    });
+    timer->start();
+    EXPECT_EQ(Main(o), EsitoAvvio::NessunOperatore);
+    EXPECT_TRUE(loginSenzaCopia);
+    AttendiLavoriDiAvvio();
+    EXPECT_EQ(QDir(install.path(QStringLiteral("Archivi/Backup"))).entryList(QDir::Files),
+        QStringList({QStringLiteral("FixoraDB.db_2026_12_15_8_0_1")}));
+}
+
+// The start on SQLite needs none of the server clients, the HTTP client, the phone link, the
+// barcodes or the workbooks: none of them is loaded by it (each comes at its first use).
+TEST_F(AvvioTest, TheStartLoadsNoLibraryOnlyLaterCommandsNeed)
+{
+    ASSERT_EQ(Main(opzioni()), EsitoAvvio::Avviato);
+    AttendiLavoriDiAvvio();
+    QFile mappe(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(mappe.open(QIODevice::ReadOnly));
+    const QByteArray caricati = mappe.readAll();
+    ASSERT_TRUE(caricati.contains("libsqlite3.so"));
+    for (const char* libreria : {"/libpq.so", "/libmariadb.so", "/libcurl", "/libgnokii.so", "/libzint.so", "/libxlsxwriter.so"})
+        EXPECT_FALSE(caricati.contains(libreria)) << libreria;
+}
+
+// The PIN an older version left in clear on a card is sealed at the start, beside the windows.
+TEST_F(AvvioTest, ClearSecretsAreSealedBesideTheFirstWindow)
+{
+    const QString s = fx::db::ConnectionString::sqlite(install.databasePath());
+    {
+        fx::test::ReporterDiProva r;
+        fx::schema::creaDatabase(s, fx::schema::VersioneCorrente, r);
+    }
+    fx::db::Connection::open(s)->execute(
+        QStringLiteral("Insert Into TApparecchi (NumeroScheda, NomeOperatore, CodicePIN) Values (1, 'admin', '1234')"));
+    ASSERT_EQ(Main(opzioni()), EsitoAvvio::Avviato);
+    AttendiLavoriDiAvvio();
+    const QString pin = fx::db::Connection::open(s)->scalar(QStringLiteral("Select CodicePIN From TApparecchi")).toString();
+    EXPECT_TRUE(fx::os::SecretStore::isSealed(pin)) << pin.toStdString();
+    EXPECT_EQ(fx::os::SecretStore::forInstallation().open(pin), QStringLiteral("1234"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialoghi.messages().empty());
 }

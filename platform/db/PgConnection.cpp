@@ -222,32 +222,40 @@ void PgConnection::connect(const QString& database)
 }
 
 // Dates in ISO form, a bounded wait for locks (a busy database is reported, as on SQLite),
-// read-only sessions for Mode=Read, Jet's Val, and citext for the text columns (a trusted extension: the database owner
-// may create it).
+// read-only sessions for Mode=Read. citext for the text columns (a trusted extension: the
+// database owner may create it) and the functions of the dialect (Jet's Val) are installed once
+// in a database; a session only looks for them, in the same round trip as its settings.
 void PgConnection::prepareSession()
 {
-    runScript(QStringLiteral("SET datestyle = 'ISO, YMD'; SET client_min_messages = warning; "
-                             "SET lock_timeout = '%1s'; SET standard_conforming_strings = on; ")
-                  .arg(kBusyWaitSeconds)
-              + (cs_.readOnly ? QStringLiteral("SET default_transaction_read_only = on; ") : QString())
-              + PgDialect::sessionFunctions());
-    auto lookup = [this] {
-        pg::Result r = run(QStringLiteral("SELECT oid FROM pg_type WHERE typname = 'citext'"));
-        citextOid_ = PQntuples(r.get()) > 0 ? QByteArray(PQgetvalue(r.get(), 0, 0)).toUInt() : 0;
+    const QString impostazioni = QStringLiteral("SET datestyle = 'ISO, YMD'; SET client_min_messages = warning; "
+                                                "SET lock_timeout = '%1s'; SET standard_conforming_strings = on; ")
+                                     .arg(kBusyWaitSeconds);
+    const QString cerca
+        = QStringLiteral("SELECT (SELECT oid FROM pg_type WHERE typname = 'citext'), "
+                         "(SELECT obj_description(oid, 'pg_namespace') FROM pg_namespace WHERE nspname = 'fixora_funzioni')");
+    // The result of a script is that of its last statement: here the look-up.
+    const auto guarda = [this](const QString& script) {
+        pg::Result r(PQexec(conn_, script.toUtf8().constData()));
+        if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+            fail(r.release(), script);
+        citextOid_ = PQgetisnull(r.get(), 0, 0) ? 0 : QByteArray(PQgetvalue(r.get(), 0, 0)).toUInt();
+        return citextOid_ != 0 && QString::fromUtf8(PQgetvalue(r.get(), 0, 1)) == PgDialect::databaseFunctionsMark();
     };
-    lookup();
-    if (citextOid_ == 0) {
-        // Two sessions that find the extension missing at the same moment would both create
-        // it, and the second fails on the catalog's unique index: one at a time.
+    if (!guarda(impostazioni + cerca)) {
+        // Two sessions that find them missing at the same moment would both create them, and
+        // the second fails on the catalog's unique index: one at a time.
         try {
             runScript(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(712013501); "
-                                     "CREATE EXTENSION IF NOT EXISTS citext; COMMIT;"));
+                                     "CREATE EXTENSION IF NOT EXISTS citext; ")
+                + PgDialect::databaseFunctions() + QStringLiteral("COMMIT;"));
         } catch (...) {
             runScript(QStringLiteral("ROLLBACK"));
             throw;
         }
-        lookup();
+        guarda(cerca);
     }
+    if (cs_.readOnly)
+        runScript(QStringLiteral("SET default_transaction_read_only = on"));
     startLockWaitNotices();
 }
 
@@ -715,8 +723,11 @@ void PgConnection::copyTo(const QString& destinationPath)
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(connectTimeoutOf(cs_)));
     dump.setProcessEnvironment(ambiente);
-    dump.setArguments(connectionArgs() << QStringLiteral("--format=custom") << QStringLiteral("--file")
-                                       << destinationPath << QStringLiteral("--dbname") << cs_.database);
+    // The dialect's functions belong to the program, not to the data: the first connection to a
+    // restored copy installs them, so the copy restores into a database the program created.
+    dump.setArguments(connectionArgs() << QStringLiteral("--format=custom") << QStringLiteral("--exclude-schema=fixora_funzioni")
+                                       << QStringLiteral("--file") << destinationPath << QStringLiteral("--dbname")
+                                       << cs_.database);
     dump.start();
     const bool finished = dump.waitForFinished(-1);
     if (!finished || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {

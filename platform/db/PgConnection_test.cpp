@@ -3,6 +3,7 @@
 #include "platform/db/OpenedCopy.h"
 #include "platform/db/PgCatalog.h"
 #include "platform/db/PgConnection.h"
+#include "platform/db/PgDialect.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QFileInfo>
@@ -404,4 +405,47 @@ TEST_F(PgTest, ValReadsTheLeadingNumber)
     EXPECT_EQ(db_->scalar(QStringLiteral("Select Max(Val(NumDoc)) as MaxNumDoc From TPezziCarichi")).toInt(), 34);
     EXPECT_EQ(db_->scalar(QStringLiteral("Select Sum(Val(NumDoc)) From TPezziCarichi")).toDouble(), 12 + 34 + 0 + 7.5);
     EXPECT_EQ(db_->scalar(QStringLiteral("Select Val(NumDoc) From TPezziCarichi Where NumDoc Is Null")), Value::null());
+}
+
+// Jet's Val is a function of the database, installed by the first connection and only looked
+// for by the next ones: a session creates nothing of its own, and a read-only one finds it too.
+TEST_F(PgTest, DialectFunctionsAreInstalledOnceAndOnlyLookedForBySessions)
+{
+    // A function rewritten by a session would show a new row version (xmin).
+    const auto versioni = [this] {
+        QStringList v;
+        for (auto rs = db_->openRecordset(
+                 QStringLiteral("SELECT CAST(p.xmin AS text) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                "WHERE n.nspname = 'fixora_funzioni' AND p.proname = 'fx_val' ORDER BY p.oid"));
+             !rs->eof(); rs->moveNext())
+            v << rs->value(0).toString();
+        return v;
+    };
+    const QStringList installate = versioni();
+    ASSERT_EQ(installate.size(), 2) << installate.join(u',').toStdString();
+    ConnectionString solaLettura = cs_;
+    solaLettura.readOnly = true;
+    for (const ConnectionString& cs : {cs_, solaLettura}) {
+        PgConnection altra(cs);
+        EXPECT_EQ(altra.scalar(QStringLiteral("Select Val(' 4 2x')")).toInt(), 42);
+        EXPECT_EQ(
+            altra.scalar(QStringLiteral("SELECT count(*) FROM pg_proc WHERE pronamespace = pg_my_temp_schema()")).toInt(), 0);
+    }
+    EXPECT_EQ(versioni(), installate);
+}
+
+// A database that lost them, or holds those of another version, gets them again at the next
+// connection.
+TEST_F(PgTest, MissingOrOlderDialectFunctionsAreInstalledAgain)
+{
+    for (const char* guasto :
+        {"DROP SCHEMA fixora_funzioni CASCADE", "COMMENT ON SCHEMA fixora_funzioni IS 'Fixora, funzioni 0'"}) {
+        db_->runScript(QString::fromLatin1(guasto));
+        PgConnection altra(cs_);
+        EXPECT_EQ(altra.scalar(QStringLiteral("Select Val('17 pezzi')")).toInt(), 17) << guasto;
+        EXPECT_EQ(altra.scalar(QStringLiteral(
+                      "SELECT obj_description(oid, 'pg_namespace') FROM pg_namespace WHERE nspname = 'fixora_funzioni'")),
+            Value(PgDialect::databaseFunctionsMark()))
+            << guasto;
+    }
 }

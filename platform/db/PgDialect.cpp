@@ -44,7 +44,8 @@ QString PgDialect::limitClause(long long rows) const
 
 QString PgDialect::functionName(const QString& jetUpperName) const
 {
-    if (jetUpperName == u"VAL") return QStringLiteral("pg_temp.fx_val");
+    if (jetUpperName == u"VAL")
+        return QStringLiteral("fixora_funzioni.fx_val");
     if (jetUpperName == u"UCASE") return QStringLiteral("upper");
     if (jetUpperName == u"LCASE") return QStringLiteral("lower");
     if (jetUpperName == u"LAST_INSERT_ID") return QStringLiteral("lastval");
@@ -68,15 +69,24 @@ QString PgDialect::nullsOrder(bool descending) const
 }
 
 // Jet Val: the number at the start of the text, blanks ignored, 0 when there is none,
-// Null for Null; a number stays itself.
-QString PgDialect::sessionFunctions()
+// Null for Null; a number stays itself. In a schema of their own, so that they never meet the
+// shop's tables or a schema named after the server's user.
+QString PgDialect::databaseFunctions()
 {
     return QStringLiteral(
-        "CREATE FUNCTION pg_temp.fx_val(t text) RETURNS double precision LANGUAGE sql IMMUTABLE AS $f$ "
-        "SELECT CASE WHEN t IS NULL THEN NULL ELSE coalesce(substring(regexp_replace(t, '\\s', '', 'g') "
-        "FROM '^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?'), '0')::double precision END $f$; "
-        "CREATE FUNCTION pg_temp.fx_val(n double precision) RETURNS double precision LANGUAGE sql IMMUTABLE AS "
-        "$f$ SELECT n $f$");
+               "CREATE SCHEMA IF NOT EXISTS fixora_funzioni; "
+               "CREATE OR REPLACE FUNCTION fixora_funzioni.fx_val(t text) RETURNS double precision LANGUAGE sql IMMUTABLE AS $f$ "
+               "SELECT CASE WHEN t IS NULL THEN NULL ELSE coalesce(substring(regexp_replace(t, '\\s', '', 'g') "
+               "FROM '^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?'), '0')::double precision END $f$; "
+               "CREATE OR REPLACE FUNCTION fixora_funzioni.fx_val(n double precision) RETURNS double precision LANGUAGE sql "
+               "IMMUTABLE AS $f$ SELECT n $f$; "
+               "COMMENT ON SCHEMA fixora_funzioni IS '")
+        + databaseFunctionsMark() + QStringLiteral("'; ");
+}
+
+QString PgDialect::databaseFunctionsMark()
+{
+    return QStringLiteral("Fixora, funzioni 1");
 }
 
 } // namespace fx::db

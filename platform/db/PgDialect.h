@@ -25,8 +25,11 @@ public:
 
     // "Name" -> "name" quoted (ASCII letters folded, as the server folds bare names).
     static QString identifier(const QString& name);
-    // The session functions functionName() names; run once on every new connection.
-    static QString sessionFunctions();
+    // The functions functionName() names, in the schema fixora_funzioni: installed once in a
+    // database (CREATE OR REPLACE), and the mark of their version the script leaves as the
+    // schema's comment, which a connection looks for.
+    static QString databaseFunctions();
+    static QString databaseFunctionsMark();
 };
 
 } // namespace fx::db

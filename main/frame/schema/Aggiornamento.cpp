@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <map>
 
 namespace fx::schema {
 
@@ -144,13 +145,19 @@ Aggiornamento::~Aggiornamento() = default;
 
 void Aggiornamento::AggiornaDatabase()
 {
-    conn_ = db::Connection::open(strConnessione_);
+    const auto cn = db::Connection::open(strConnessione_);
+    AggiornaDatabase(*cn);
+}
+
+void Aggiornamento::AggiornaDatabase(db::Connection& cn)
+{
+    conn_ = &cn;
     finestraMostrata_ = false;
     const auto chiudiTutto = [this] {
         if (finestraMostrata_)
             reporter_.chiudi();
         finestraMostrata_ = false;
-        conn_.reset();
+        conn_ = nullptr;
     };
     try {
         QString versione = preparaInizio();
@@ -794,9 +801,12 @@ void Aggiornamento::clientiDalleSchede()
     }
 }
 
+// Run at every start on a current database: the table list is read once, and the indexes of
+// each table once, however many of the step's indexes it holds.
 bool Aggiornamento::passo_3_3_3_completo()
 {
-    if (!EsisteTabella(QStringLiteral("TConfig")))
+    const QStringList presenti = conn_->catalog().tables();
+    if (!presenti.contains(QStringLiteral("TConfig"), Qt::CaseSensitive))
         return false;
     for (const ImpostazioneConfig& i : impostazioniConfig())
         if (i.dal == QLatin1String("3.3.3")
@@ -806,13 +816,17 @@ bool Aggiornamento::passo_3_3_3_completo()
                    ->eof())
             return false;
     if (!conn_->catalog().columnExists(QStringLiteral("TPezziSchedario"), QStringLiteral("GiacenzaSync"))
-        || !EsisteTabella(QStringLiteral("TRecEliminati")))
+        || !presenti.contains(QStringLiteral("TRecEliminati"), Qt::CaseSensitive))
         return false;
+    std::map<QString, std::vector<db::IndexDef>> indici;
     for (const Tabella& t : tabelle())
         for (const Indice& i : t.indici)
             if (i.dal == QLatin1String("3.3.3")) {
-                const std::vector<db::IndexDef> presenti = conn_->catalog().indexes(t.nome);
-                if (std::none_of(presenti.begin(), presenti.end(), [&i](const db::IndexDef& p) { return p.name == i.def.name; }))
+                auto letti = indici.find(t.nome);
+                if (letti == indici.end())
+                    letti = indici.emplace(t.nome, conn_->catalog().indexes(t.nome)).first;
+                if (std::none_of(
+                        letti->second.begin(), letti->second.end(), [&i](const db::IndexDef& p) { return p.name == i.def.name; }))
                     return false;
             }
     return true;

@@ -38,6 +38,8 @@ public:
     // A failure other than a column that cannot be added or dropped leaves at once
     // (the failed step rolled back) and reaches the caller.
     void AggiornaDatabase();
+    // The same on the caller's connection (the start's one connection), left open.
+    void AggiornaDatabase(db::Connection& cn);
 
     // The routines of the steps; they work on the open upgrade connection.
     // Adds the column (found by exact name) when the table lacks it and gives existing
@@ -125,7 +127,7 @@ private:
     ReporterAggiornamento& reporter_;
     CopiaDatabase copia_;
     Opzioni opzioni_;
-    std::unique_ptr<db::Connection> conn_;
+    db::Connection* conn_ = nullptr; // the upgrade's connection, while it runs
     bool copiaPresa_ = false;
     bool finestraMostrata_ = false;
 };

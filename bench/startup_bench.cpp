@@ -1,0 +1,244 @@
+// The start of the main program, from the process's start to the main window shown with its
+// job list, on a shop's whole history (100,000 cards), on SQLite and (with FIXORA_BENCH_PG or
+// FIXORA_TEST_PG) on PostgreSQL, with and without the periodic copy due. The real program runs
+// from an installation of its own with FIXORA_ESCI_DOPO_AVVIO=1: it prints one line when its
+// windows are shown, with the shared objects it has loaded, and ends. A bare Qt window started
+// the same way is the comparator; the runs are interleaved and the medians printed.
+//
+//   startup_bench [repetitions [program]]   (default 15; a second program, such as the build
+//   of an earlier version, runs interleaved with this build's on the same databases)
+#include "main/frame/schema/Creazione.h"
+#include "main/frame/schema/ReporterAggiornamento.h"
+#include "main/frame/schema/Schema.h"
+#include "platform/db/Connection.h"
+#include "platform/db/PgConnection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace fx;
+
+namespace {
+
+constexpr int Schede = 100000;
+constexpr int Clienti = 20000;
+
+class Reporter : public schema::ReporterAggiornamento {
+public:
+    void mostra(const QString&) override { }
+    void passoInCorso(const QString&) override { }
+    void passoCompletato(const QString&) override { }
+    void errore(const QString& titolo, const QString& testo) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(titolo), qPrintable(testo));
+    }
+    void chiudi() override { }
+};
+
+// 100,000 cards over five years, customers, brands and a few queued SMS.
+void riempi(db::Connection& c)
+{
+    const QDate oggi = QDate::currentDate();
+    c.writeTransaction([&] {
+        for (int i = 1; i <= 20; ++i)
+            c.execute(
+                QStringLiteral("Insert Into TMarche (Codice, Marca) Values (?, ?)"), {i, QStringLiteral("Marca %1").arg(i)});
+        for (int i = 1; i <= Clienti; ++i)
+            c.execute(QStringLiteral("Insert Into TClienti (NomeCognome, NumeroTelefono) Values (?, ?)"),
+                {QStringLiteral("Cliente %1").arg(i), QStringLiteral("333%1").arg(i, 7, 10, QLatin1Char('0'))});
+        static const char* modelli[] = {"Galaxy S21", "iPhone 13", "Redmi Note 10", "P30 Lite", "Moto G9"};
+        for (int i = 1; i <= Schede; ++i) {
+            const QDate ingresso = oggi.addDays(-((Schede - i) * 1825LL / Schede));
+            c.execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso, Modello, SerialNumber, ID_Cliente, "
+                                     "ID_StatoRip, Cod_Marca, Cod_TipoApparecchio, NomeOperatore, isRiconsegnato, "
+                                     "DataUltCambiaStato) Values (?, ?, ?, ?, ?, ?, ?, 1, 'admin', ?, ?)"),
+                {i, ingresso, modelli[i % 5], QStringLiteral("35%1").arg(i, 13, 10, QLatin1Char('0')), i % Clienti + 1, i % 5 + 1,
+                    i % 20 + 1, i % 3 == 0, ingresso.addDays(3)});
+        }
+        for (int i = 1; i <= Schede; i += 20)
+            c.execute(
+                QStringLiteral("Insert Into TSmsOut (ID_Scheda, Destinatario, Messaggio, Inviato) Values (?, '333', 'x', False)"),
+                {i});
+        c.execute(QStringLiteral("Update TImpostazioni Set MostraElencoSchede = True"));
+    });
+}
+
+// An installation: the database (Archivi/, database.conf) and a folder for each program,
+// with its libraries, that shares them.
+struct Installazione {
+    QTemporaryDir dir;
+    QString cs;
+    bool pg = false;
+
+    ~Installazione()
+    {
+        if (pg)
+            db::PgConnection::dropDatabase(db::ConnectionString::parse(cs));
+    }
+    // The program at that path, in the folder of that name; empty when it cannot be laid out.
+    QString aggiungiProgramma(const QString& nome, const QString& percorso) const
+    {
+        const QFileInfo origine(percorso);
+        QDir cartella(dir.filePath(nome));
+        const bool fatto = cartella.mkpath(QStringLiteral("."))
+            && QFile::copy(origine.absoluteFilePath(), cartella.filePath(QStringLiteral("Fixora")))
+            && QFile::link(origine.absoluteDir().filePath(QStringLiteral("lib")), cartella.filePath(QStringLiteral("lib")))
+            && QFile::link(dir.filePath(QStringLiteral("Archivi")), cartella.filePath(QStringLiteral("Archivi")))
+            && (!pg
+                || QFile::link(
+                    dir.filePath(QStringLiteral("database.conf")), cartella.filePath(QStringLiteral("database.conf"))));
+        if (!fatto)
+            std::fprintf(stderr, "impossibile preparare il programma in %s\n", qPrintable(cartella.path()));
+        return fatto ? cartella.filePath(QStringLiteral("Fixora")) : QString();
+    }
+    void copiaDovuta(bool dovuta) const
+    {
+        db::Connection::open(cs)->execute(
+            QStringLiteral("Update TImpostazioni Set DataUltimoBackup = ?"), {dovuta ? QDate(2000, 1, 1) : QDate::currentDate()});
+        QDir(dir.filePath(QStringLiteral("Archivi/Backup"))).removeRecursively();
+    }
+};
+
+std::unique_ptr<Installazione> installa(bool pg)
+{
+    auto i = std::make_unique<Installazione>();
+    QDir(i->dir.path()).mkpath(QStringLiteral("Archivi/Backup"));
+    if (pg) {
+        const QString server = qEnvironmentVariable("FIXORA_BENCH_PG", qEnvironmentVariable("FIXORA_TEST_PG"));
+        if (server.isEmpty())
+            return nullptr;
+        const db::ConnectionString s = db::ConnectionString::parse(server);
+        const QString nome = QStringLiteral("fixora_startup_bench_%1").arg(QCoreApplication::applicationPid());
+        i->cs = QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
+                    .arg(s.host)
+                    .arg(s.port)
+                    .arg(nome, s.user);
+        i->pg = true;
+        QFile conf(i->dir.filePath(QStringLiteral("database.conf")));
+        if (!conf.open(QIODevice::WriteOnly))
+            return nullptr;
+        conf.write(QStringLiteral("Provider=PostgreSQL\nHost=%1\nPort=%2\nDatabase=%3\nUser=%4\n")
+                       .arg(s.host)
+                       .arg(s.port)
+                       .arg(nome, s.user)
+                       .toUtf8());
+    } else {
+        i->cs = db::ConnectionString::sqlite(i->dir.filePath(QStringLiteral("Archivi/FixoraDB.db")));
+    }
+    Reporter r;
+    schema::creaDatabase(i->cs, schema::VersioneCorrente, r);
+    riempi(*db::Connection::open(i->cs));
+    return i;
+}
+
+struct Misura {
+    double secondi = -1;
+    int oggetti = -1;
+};
+
+// Starts the program and waits for its line; the time is taken when the line arrives.
+Misura avvia(const QString& programma)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIXORA_ESCI_DOPO_AVVIO"), QStringLiteral("1"));
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    p.start(programma, {});
+    Misura m;
+    while (p.waitForReadyRead(60000)) {
+        if (!p.canReadLine())
+            continue;
+        const QByteArray riga = p.readLine();
+        if (!riga.startsWith("avvio mostrato: "))
+            continue;
+        m.secondi = t.nsecsElapsed() / 1e9;
+        m.oggetti = riga.mid(16).split(' ').front().toInt();
+        break;
+    }
+    p.waitForFinished(60000);
+    return m;
+}
+
+double mediana(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int ripetizioni = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
+
+    std::printf("preparazione: 100.000 schede su SQLite%s...\n",
+        qEnvironmentVariableIsEmpty("FIXORA_TEST_PG") && qEnvironmentVariableIsEmpty("FIXORA_BENCH_PG") ? "" : " e PostgreSQL");
+    std::fflush(stdout);
+    const auto sqlite = installa(false);
+    const auto pg = installa(true);
+    if (!sqlite)
+        return 1;
+
+    struct Caso {
+        std::string nome;
+        QString programma;
+        const Installazione* inst;
+        bool copia;
+    };
+    std::vector<Caso> casi = {{"Qt, finestra nuda", QStringLiteral(FIXORA_FINESTRA_NUDA), nullptr, false}};
+    std::vector<std::pair<std::string, QString>> programmi = {{"", QStringLiteral(FIXORA_PROGRAMMA)}};
+    if (argc > 2)
+        programmi.emplace_back("altro: ", QString::fromLocal8Bit(argv[2]));
+    for (const auto& [prefisso, percorso] : programmi) {
+        const QString cartella = prefisso.empty() ? QStringLiteral("questo") : QStringLiteral("altro");
+        for (const Installazione* inst : {sqlite.get(), pg.get()}) {
+            if (!inst)
+                continue;
+            const QString programma = inst->aggiungiProgramma(cartella, percorso);
+            if (programma.isEmpty())
+                return 1;
+            const std::string motore = inst->pg ? "PostgreSQL" : "SQLite";
+            casi.push_back({prefisso + motore, programma, inst, false});
+            casi.push_back({prefisso + motore + ", copia dovuta", programma, inst, true});
+        }
+    }
+    std::map<std::string, std::vector<double>> tempi;
+    std::map<std::string, int> oggetti;
+    for (int r = 0; r < ripetizioni; ++r) {
+        for (const Caso& c : casi) {
+            if (c.inst)
+                c.inst->copiaDovuta(c.copia);
+            const Misura m = avvia(c.programma);
+            if (m.secondi < 0) {
+                std::fprintf(stderr, "%s: il programma non ha mostrato la finestra\n", c.nome.c_str());
+                return 1;
+            }
+            tempi[c.nome].push_back(m.secondi);
+            oggetti[c.nome] = m.oggetti;
+        }
+    }
+    const double nuda = mediana(tempi[casi.front().nome]);
+    std::printf("%-36s %10s %10s %10s\n", "avvio fino alla finestra", "mediana s", "x nuda", "oggetti");
+    for (const Caso& c : casi) {
+        const double m = mediana(tempi[c.nome]);
+        std::printf("%-36s %10.3f %10.2f %10d\n", c.nome.c_str(), m, m / nuda, oggetti[c.nome]);
+    }
+    return 0;
+}
