@@ -23,6 +23,8 @@ namespace {
 // Rows measured by autoSize: enough for a true picture, bounded for long lists.
 constexpr int kAutoSizeSample = 1000;
 constexpr int kCellPadding = 8;
+// Distinct texts of a column shaped by autoSize, those of the widest estimates.
+constexpr int kShapedPerColumn = 8;
 } // namespace
 
 class GridDelegate : public QStyledItemDelegate {
@@ -239,6 +241,9 @@ public:
         exact_.insert(text, w);
         return w;
     }
+
+    // Distinct texts shaped so far.
+    int shaped() const { return int(exact_.size()); }
 
 private:
     QFontMetrics metrics_;
@@ -566,7 +571,6 @@ void Grid::autoSize(int firstCol, int lastCol)
         const GridColumn& col = model_->column(c);
         int w = header.horizontalAdvance(col.header) + 2 * kCellPadding;
         candidates.clear();
-        int widest = 0;
         for (int r : sample) {
             QString shown = model_->data(model_->index(r - 1, c - 1), Qt::DisplayRole).toString();
             TextWidths& widths = model_->style(r, c).bold ? bold : plain;
@@ -575,14 +579,20 @@ void Grid::autoSize(int firstCol, int lastCol)
                 w = std::max(w, widths.exact(shown) + kCellPadding);
                 continue;
             }
-            widest = std::max(widest, estimate);
             candidates.push_back({std::move(shown), &widths, estimate});
         }
-        // Kerning moves a text's width by a few pixels at most: every text within a tenth
-        // of the widest estimate is shaped.
+        // The texts of the widest estimates are shaped (kerning takes a few pixels off a
+        // text); past them the widest estimate left stands, which kerning hardly ever
+        // exceeds.
+        std::sort(
+            candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.estimate > b.estimate; });
+        const int shapedBefore = plain.shaped() + bold.shaped();
         for (const Candidate& k : candidates) {
-            if (k.estimate * 10 >= widest * 9)
-                w = std::max(w, k.widths->exact(k.text) + kCellPadding);
+            if (plain.shaped() + bold.shaped() - shapedBefore >= kShapedPerColumn) {
+                w = std::max(w, k.estimate + kCellPadding);
+                break;
+            }
+            w = std::max(w, k.widths->exact(k.text) + kCellPadding);
         }
         if (col.type == int(ColumnType::Boolean))
             w = std::max(w, 24);

@@ -88,6 +88,19 @@ double numberOf(const std::byte* cell)
     }
 }
 
+// "DD/MM/YYYY" as italian::formatDate writes it, without the locale machinery for the
+// years of four digits.
+QString regionalDate(const QDate& d)
+{
+    const int y = d.year();
+    if (y < 1000 || y > 9999)
+        return fx::italian::formatDate(d);
+    const auto digit = [](int n) { return QChar(char16_t(u'0' + n)); };
+    const QChar t[10] = {digit(d.day() / 10), digit(d.day() % 10), u'/', digit(d.month() / 10), digit(d.month() % 10), u'/',
+        digit(y / 1000), digit(y / 100 % 10), digit(y / 10 % 10), digit(y % 10)};
+    return QString(t, 10);
+}
+
 bool checkedText(const QString& t)
 {
     if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
@@ -143,13 +156,13 @@ QString PackedCells::text(int col) const
     case Tag::False:
         return QStringLiteral("0");
     case Tag::Date:
-        return fx::italian::formatDate(QDate::fromJulianDay(load<std::int64_t>(p + 1)));
+        return regionalDate(QDate::fromJulianDay(load<std::int64_t>(p + 1)));
     case Tag::DateTime: {
         const QDate d = QDate::fromJulianDay(load<std::int64_t>(p + 1));
         const QTime t = QTime::fromMSecsSinceStartOfDay(load<std::int32_t>(p + 9));
         if (d == kTimeOnlyDate)
             return t.toString(QStringLiteral("HH:mm:ss"));
-        return fx::italian::formatDate(d) + t.toString(QStringLiteral(" HH:mm:ss"));
+        return regionalDate(d) + t.toString(QStringLiteral(" HH:mm:ss"));
     }
     }
     return QString();
@@ -535,7 +548,6 @@ void GridModel::appendRows(std::vector<GridRow> rows)
         return;
     const int first = int(rows_.size());
     beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
-    rows_.reserve(rows_.size() + rows.size());
     for (GridRow& r : rows) rows_.push_back(std::move(r));
     endInsertRows();
 }

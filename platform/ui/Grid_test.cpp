@@ -496,6 +496,8 @@ TEST(Grid, TypedCellsReadAsTheirRegionalTexts)
         Value(true),
         Value(false),
         Value(QDate(2024, 2, 29)),
+        Value(QDate(999, 1, 2)),
+        Value(QDate(10000, 1, 1)),
         Value(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58))),
         Value(QDateTime(QDate(1899, 12, 30), QTime(10, 30))),
         Value(QDateTime(QDate(1899, 12, 30), QTime(0, 0))),
