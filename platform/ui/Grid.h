@@ -7,8 +7,8 @@
 //
 // It holds its rows itself: a fill from a recordset copies the rows (their values typed,
 // written as text when shown or read), after which rows can be inserted and removed
-// without touching the database. Sorting and filtering are
-// the owner's business (in SQL); the grid reports a click on a heading.
+// without touching the database. Sorting and filtering are the owner's business (in SQL);
+// the grid reports a click on a heading.
 #include "platform/ui/Colors.h"
 
 #include <QDate>

@@ -14,7 +14,7 @@ namespace {
 
 enum class Tag : std::uint8_t { Empty, Latin1, Utf16, Int32, Int64, Double, Currency, True, False, Date, DateTime };
 
-constexpr std::size_t kHeader = 6; // byte size (4), cell count (2)
+constexpr std::size_t kHeader = 2; // the cell count
 constexpr std::uint8_t kLongLength = 0xFF; // a length of 255 or more follows in four bytes
 // A date of 30/12/1899 with a time of day stands for the time alone.
 const QDate kTimeOnlyDate(1899, 12, 30);
@@ -79,8 +79,6 @@ double numberOf(const std::byte* cell)
         return load<std::int32_t>(cell + 1);
     case Tag::Int64:
         return double(load<std::int64_t>(cell + 1));
-    case Tag::Double:
-        return load<double>(cell + 1);
     case Tag::Currency:
         return fx::Currency::fromRaw(load<std::int64_t>(cell + 1)).toDouble();
     default:
@@ -115,7 +113,7 @@ bool checkedText(const QString& t)
 
 int PackedCells::count() const
 {
-    return data_ ? load<std::uint16_t>(data_.get() + 4) : 0;
+    return data_ ? load<std::uint16_t>(data_.get()) : 0;
 }
 
 const std::byte* PackedCells::cell(int col) const
@@ -332,10 +330,8 @@ PackedCells PackedCells::Builder::finish()
     if (count_ > 0) {
         const std::size_t size = kHeader + buf_.size();
         cells.data_ = std::make_unique_for_overwrite<std::byte[]>(size);
-        const auto size32 = std::uint32_t(size);
         const auto count16 = std::uint16_t(count_);
-        std::memcpy(cells.data_.get(), &size32, 4);
-        std::memcpy(cells.data_.get() + 4, &count16, 2);
+        std::memcpy(cells.data_.get(), &count16, kHeader);
         std::memcpy(cells.data_.get() + kHeader, buf_.data(), buf_.size());
     }
     buf_.clear();
@@ -548,7 +544,12 @@ void GridModel::appendRows(std::vector<GridRow> rows)
         return;
     const int first = int(rows_.size());
     beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
-    for (GridRow& r : rows) rows_.push_back(std::move(r));
+    const int cols = gridCols();
+    for (GridRow& r : rows) {
+        if (r.cells.count() > cols)
+            r.cells = r.cells.truncated(cols);
+        rows_.push_back(std::move(r));
+    }
     endInsertRows();
 }
 

@@ -63,7 +63,7 @@ public:
 
 private:
     const std::byte* cell(int col) const;
-    std::unique_ptr<std::byte[]> data_; // byte size (4), cell count (2), then the cells
+    std::unique_ptr<std::byte[]> data_; // the cell count (2 bytes), then the cells
 };
 
 // Columns first to last sharing one style.
