@@ -29,6 +29,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <libpq-fe.h>
+#include <malloc.h>
 #include <map>
 #include <sqlite3.h>
 
@@ -169,18 +170,29 @@ void finestraCerca(benchmark::State& state, bool pg, Ricerca r, bool tutte)
         state.SkipWithError("no PostgreSQL server (FIXORA_BENCH_PG)");
         return;
     }
+    // Peak of the heap the window holds with its list, above the heap before it opened.
+    const auto heapMB = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+    };
+    const double prima = heapMB();
+    double picco = 0;
     auto f = finestra(*b);
     imposta(*f, r);
     auto* cerca = f->findChild<QPushButton*>(QStringLiteral("cmdCerca"));
     auto* grid = f->findChild<ui::Grid*>(QStringLiteral("FG"));
     for (auto _ : state) {
         cerca->click();
-        if (tutte)
+        if (tutte) {
             f->completaCaricamento();
+            picco = std::max(picco, heapMB() - prima);
+        }
         benchmark::DoNotOptimize(grid->rows());
     }
     f->completaCaricamento();
     state.counters["righe"] = grid->rows() - 1;
+    if (tutte)
+        state.counters["picco_MB"] = picco;
 }
 
 // The same statement read through the layer alone, as many rows as the window shows at once;

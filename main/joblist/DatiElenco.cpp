@@ -96,6 +96,14 @@ std::unique_ptr<db::Recordset> apriRicerca(db::Connection& conn, const QueryElen
     return conn.openRecordset(q.sql(), db::CursorType::ForwardOnly, q.valori());
 }
 
+bool SalvaFiltriDefaultSeCambiati(db::Connection& conn, const QString& testo)
+{
+    const Value salvato = conn.scalar(QStringLiteral("Select FiltriRicercaDefault From TImpostazioni"));
+    if (!salvato.isMissing() && salvato.toString() == testo)
+        return false;
+    return SalvaFiltriDefault(conn, testo);
+}
+
 std::unique_ptr<db::Recordset> rigaScheda(db::Connection& conn, const QString& strSelectElenco, long long id)
 {
     return conn.openRecordset(strSelectElenco + QStringLiteral(" Where TApparecchi.ID = ?"), db::CursorType::ForwardOnly, {id});

@@ -58,6 +58,10 @@ QueryElenco componiRicerca(
 // visible (the connection stays open: reopening one costs a server round of its own).
 std::unique_ptr<db::Recordset> apriRicerca(db::Connection& conn, const QueryElenco& q);
 
+// Stores the default filter unless the settings row holds that very text already, so a
+// search repeated with the same filter writes nothing; true when it wrote.
+bool SalvaFiltriDefaultSeCambiati(db::Connection& conn, const QString& testo);
+
 // The list's row of one card, read again after the card was edited.
 std::unique_ptr<db::Recordset> rigaScheda(db::Connection& conn, const QString& strSelectElenco, long long id);
 

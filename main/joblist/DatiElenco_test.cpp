@@ -152,6 +152,25 @@ TEST_P(JobListData, ANonNumericDayCountIsATypeMismatchBeforeAnythingIsRead)
     }
 }
 
+TEST_P(JobListData, TheDefaultFilterIsWrittenOnlyWhenItsTextChanged)
+{
+    const auto salvato = [&] { return db().scalar(QStringLiteral("Select FiltriRicercaDefault From TImpostazioni")); };
+    const QString filtro = QStringLiteral("01/01/2024$31/12/2024$$$0$0$0$0");
+    db().execute(QStringLiteral("Update TImpostazioni Set FiltriRicercaDefault = Null"));
+    EXPECT_TRUE(SalvaFiltriDefaultSeCambiati(db(), filtro));
+    EXPECT_EQ(salvato().toString(), filtro);
+    EXPECT_FALSE(SalvaFiltriDefaultSeCambiati(db(), filtro));
+    // Another workstation's search in between: this one's counts again.
+    database().openAnother()->execute(
+        QStringLiteral("Update TImpostazioni Set FiltriRicercaDefault = ?"), {QStringLiteral("01/02/2024$$$$0$3$0$0")});
+    EXPECT_TRUE(SalvaFiltriDefaultSeCambiati(db(), filtro));
+    EXPECT_EQ(salvato().toString(), filtro);
+    EXPECT_TRUE(SalvaFiltriDefaultSeCambiati(db(), filtro + QStringLiteral("1")));
+    EXPECT_EQ(salvato().toString(), filtro + QStringLiteral("1"));
+    db().execute(QStringLiteral("Delete From TImpostazioni"));
+    EXPECT_FALSE(SalvaFiltriDefaultSeCambiati(db(), filtro));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, JobListData, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 } // namespace

@@ -282,6 +282,7 @@ void frmSchede::EseguiRicerca()
         FG->setEnabled(false);
         risultato_ = apriRicerca(*conn_, q);
         const bool altre = FG->fillFromRecordset(*risultato_, PrimaPagina);
+        MostraSiNo();
         FG->setSelectionMode(ui::Grid::SelectionMode::ByRow);
         FG->setEnabled(true);
         EvidenziaRighe(1, FG->rows() - 1);
@@ -349,17 +350,28 @@ void frmSchede::NascondiColonne()
             FG->setColHidden(c, true);
 }
 
+void frmSchede::MostraSiNo()
+{
+    // The yes/no columns (returned, under warranty...) show a check; their text stays "-1"/"0".
+    for (int i = 0; i < risultato_->fieldCount() && i + 1 < FG->cols(); ++i)
+        if (risultato_->fieldInfo(i).kind == db::ColumnKind::Bit)
+            FG->setColDataType(i + 1, ui::Grid::ColumnType::Boolean);
+}
+
 void frmSchede::EvidenziaRighe(int primaRiga, int ultimaRiga)
 {
     if (!colorazioneAttiva(impostazioni_))
         return;
     const int colonne = FG->cols();
-    const auto cella = [&](int r, int c) { return c > 0 && c < colonne ? FG->textMatrix(r, c) : QString(); };
+    const auto dentro = [&](int c) { return c > 0 && c < colonne; };
+    const auto cella = [&](int r, int c) { return dentro(c) ? FG->textMatrix(r, c) : QString(); };
     const QDate oggi = QDate::currentDate();
     for (int r = primaRiga; r <= ultimaRiga; ++r) {
         if (cella(r, colonne_.ColStato) != QLatin1String("RIPARATO")
             && cella(r, colonne_.ColRiconsegnato) != QLatin1String("-1")) {
-            const std::optional<QDate> ingresso = italian::parseDate(cella(r, colonne_.ColDataIngresso));
+            // The intake date as the recordset typed it, not read back from its text.
+            const int colData = colonne_.ColDataIngresso;
+            const std::optional<QDate> ingresso = dentro(colData) ? FG->cellDate(r, colData) : std::nullopt;
             if (ingresso)
                 if (const auto colore = coloreEta(*ingresso, oggi, impostazioni_))
                     FG->setCellBackColor(r, colonne_.ColID, r, colonne - 1, *colore);
@@ -385,7 +397,7 @@ FiltroDefault frmSchede::filtroDefault() const
 
 void frmSchede::SalvaFiltriDefault()
 {
-    joblist::SalvaFiltriDefault(*conn_, componiFiltroDefault(filtroDefault()));
+    SalvaFiltriDefaultSeCambiati(*conn_, componiFiltroDefault(filtroDefault()));
 }
 
 void frmSchede::cmdCerca_Click()

@@ -89,6 +89,7 @@ private:
     void ImpostaGriglia();
     void EseguiRicerca();
     void NascondiColonne();
+    void MostraSiNo();
     void EvidenziaRighe(int primaRiga, int ultimaRiga);
     void caricaAltreRighe();
     void fineCaricamento();

@@ -5,6 +5,7 @@
 #include "main/frame/schema/SchemaDiProva.h"
 #include "main/jobcard/frmScheda.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/report/Output.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/DialogScript.h"
@@ -30,6 +31,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <sqlite3.h>
 
 using namespace fx;
 using namespace fx::joblist;
@@ -201,6 +203,91 @@ TEST_P(JobListWindow, SearchAndResetStoreTheDefaultFilter)
     EXPECT_TRUE(c<QCheckBox>("chkEscludiRiconsegnati")->isChecked());
     EXPECT_EQ(numeri(), (std::vector<int>{204, 203, 202, 201}));
     EXPECT_EQ(filtroSalvato(), data(180) + QStringLiteral("$31/12/%1$$$0$0$0$0").arg(Oggi.year()));
+}
+
+// A mark that another connection's commit on the database changes: the engine's own
+// counter of committed writes (SQLite), the row version of the settings row (PostgreSQL).
+class MarcaScritture {
+public:
+    explicit MarcaScritture(test::TestDatabase& database) : database_(database)
+    {
+        if (database.engine() != db::Engine::SQLite)
+            return;
+        const QByteArray file = db::ConnectionString::parse(database.connectionString()).dataSource.toUtf8();
+        EXPECT_EQ(sqlite3_open_v2(file.constData(), &sqlite_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    }
+    ~MarcaScritture() { sqlite3_close(sqlite_); }
+    QString adesso() const
+    {
+        if (!sqlite_)
+            return database_.db().scalar(QStringLiteral("Select xmin From TImpostazioni")).toString();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(sqlite_, "PRAGMA data_version", -1, &st, nullptr);
+        const QString v = sqlite3_step(st) == SQLITE_ROW ? QString::number(sqlite3_column_int64(st, 0)) : QString();
+        sqlite3_finalize(st);
+        return v;
+    }
+
+private:
+    test::TestDatabase& database_;
+    sqlite3* sqlite_ = nullptr;
+};
+
+TEST_P(JobListWindow, SearchingAgainWithTheStoredFilterWritesNothing)
+{
+    const MarcaScritture marca(database());
+    apri();
+    click("cmdCerca");
+    EXPECT_EQ(filtroSalvato(), data(180) + QStringLiteral("$31/12/%1$$$0$0$0$0").arg(Oggi.year()));
+    // Opened again on the stored filter, the list searches and resets without a write (the
+    // mark is taken after the close, which empties SQLite's log into the file).
+    finestra_.reset();
+    const QString prima = marca.adesso();
+    ASSERT_FALSE(prima.isEmpty());
+    apri();
+    click("cmdCerca");
+    click("cmdCerca2");
+    click("cmdResetFiltri");
+    EXPECT_EQ(marca.adesso(), prima);
+    EXPECT_EQ(numeri(), (std::vector<int>{205, 204, 203, 202, 201}));
+    // A changed filter is stored.
+    box("txtNumScheda")->setText(QStringLiteral("203"));
+    click("cmdCerca");
+    EXPECT_NE(marca.adesso(), prima);
+    EXPECT_EQ(filtroSalvato(), data(180) + QStringLiteral("$31/12/%1$$203$0$0$0$0").arg(Oggi.year()));
+}
+
+TEST_P(JobListWindow, YesNoColumnsShowChecksAndKeepTheirTexts)
+{
+    db().execute(QStringLiteral("Update TApparecchi Set isInGaranzia = True Where NumeroScheda = 203"));
+    apri();
+    ui::Grid* g = grid();
+    const int riconsegnato = finestra_->colonne().ColRiconsegnato;
+    const int garanzia = g->colIndex(QStringLiteral("Garanzia"));
+    ASSERT_GT(garanzia, 0);
+    const auto mostrato
+        = [&](int numero, int col, int ruolo) { return g->model()->data(g->model()->index(rigaDi(numero) - 1, col - 1), ruolo); };
+    const struct {
+        int numero, col;
+        bool si;
+    } casi[] = {{205, riconsegnato, true}, {201, riconsegnato, false}, {203, garanzia, true}, {202, garanzia, false}};
+    for (const auto& c : casi) {
+        EXPECT_EQ(g->colDataType(c.col), ui::Grid::ColumnType::Boolean) << c.numero;
+        EXPECT_EQ(mostrato(c.numero, c.col, Qt::CheckStateRole).toInt(), c.si ? Qt::Checked : Qt::Unchecked) << c.numero;
+        const QString testo = mostrato(c.numero, c.col, Qt::DisplayRole).toString();
+        EXPECT_NE(testo, QStringLiteral("-1")) << c.numero;
+        EXPECT_NE(testo, QStringLiteral("0")) << c.numero;
+        EXPECT_EQ(g->textMatrix(rigaDi(c.numero), c.col), c.si ? QStringLiteral("-1") : QStringLiteral("0")) << c.numero;
+    }
+    EXPECT_EQ(g->colDataType(finestra_->colonne().ColNumeroScheda), ui::Grid::ColumnType::Text);
+    EXPECT_EQ(g->colDataType(finestra_->colonne().ColDataIngresso), ui::Grid::ColumnType::Text);
+
+    // A row read again after its card was opened keeps the check.
+    const int riga = rigaDi(205);
+    g->select(riga, 3);
+    test::ConModale([&] { click("cmdModifica"); }, [&](QWidget* w) { w->close(); });
+    EXPECT_EQ(mostrato(205, riconsegnato, Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(g->textMatrix(riga, riconsegnato), QStringLiteral("-1"));
 }
 
 TEST_P(JobListWindow, SettingsTickTheExcludeBoxAndAMissingRepairedStateIsReported)

@@ -1,17 +1,19 @@
 #include "platform/ui/Grid.h"
 
-#include "platform/ui/GridModel.h"
-#include "platform/types/ItalianFormat.h"
 #include "platform/db/Recordset.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/ui/GridModel.h"
 #include "platform/ui/Twips.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <stdexcept>
 
@@ -21,11 +23,13 @@ namespace {
 // Rows measured by autoSize: enough for a true picture, bounded for long lists.
 constexpr int kAutoSizeSample = 1000;
 constexpr int kCellPadding = 8;
-}
+// Distinct texts of a column shaped by autoSize, those of the widest estimates.
+constexpr int kShapedPerColumn = 8;
+} // namespace
 
 class GridDelegate : public QStyledItemDelegate {
 public:
-    explicit GridDelegate(Grid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+    explicit GridDelegate(Grid* grid) : QStyledItemDelegate(grid), grid_(grid) { }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -37,7 +41,8 @@ public:
         }
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(w)) {
-            if (grid_->editMaxLength_ > 0) line->setMaxLength(grid_->editMaxLength_);
+            if (grid_->editMaxLength_ > 0)
+                line->setMaxLength(grid_->editMaxLength_);
         }
         return w;
     }
@@ -54,7 +59,8 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-            if (combo->currentIndex() >= 0) model->setData(index, combo->currentData(), Qt::EditRole);
+            if (combo->currentIndex() >= 0)
+                model->setData(index, combo->currentData(), Qt::EditRole);
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -96,7 +102,8 @@ Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
     connect(model_, &QAbstractItemModel::columnsRemoved, this, dropSelectedCache);
     connect(model_, &QAbstractItemModel::modelReset, this, dropSelectedCache);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& cur) {
-        if (cur.isValid()) storedCol_ = cur.column() + 1;
+        if (cur.isValid())
+            storedCol_ = cur.column() + 1;
         emit rowColChange();
     });
 }
@@ -105,25 +112,37 @@ Grid::~Grid() = default;
 
 void Grid::checkRow(int row) const
 {
-    if (row < 0 || row >= rows()) throw std::out_of_range("Grid: riga " + std::to_string(row) + " fuori dai limiti");
+    if (row < 0 || row >= rows())
+        throw std::out_of_range("Grid: riga " + std::to_string(row) + " fuori dai limiti");
 }
 
 void Grid::checkCol(int col) const
 {
-    if (col < 0 || col >= cols()) throw std::out_of_range("Grid: colonna " + std::to_string(col) + " fuori dai limiti");
+    if (col < 0 || col >= cols())
+        throw std::out_of_range("Grid: colonna " + std::to_string(col) + " fuori dai limiti");
 }
 
 QModelIndex Grid::indexOf(int row, int col) const
 {
-    if (row < 1 || col < 1) return QModelIndex();
+    if (row < 1 || col < 1)
+        return QModelIndex();
     return model_->index(row - 1, col - 1);
 }
 
-int Grid::rows() const { return model_->gridRows(); }
+int Grid::rows() const
+{
+    return model_->gridRows();
+}
 
-void Grid::setRows(int n) { model_->setGridRows(n); }
+void Grid::setRows(int n)
+{
+    model_->setGridRows(n);
+}
 
-int Grid::cols() const { return model_->gridCols(); }
+int Grid::cols() const
+{
+    return model_->gridCols();
+}
 
 void Grid::setCols(int n)
 {
@@ -139,6 +158,13 @@ QString Grid::textMatrix(int row, int col) const
     return model_->text(row, col);
 }
 
+std::optional<QDate> Grid::cellDate(int row, int col) const
+{
+    checkRow(row);
+    checkCol(col);
+    return model_->date(row, col);
+}
+
 void Grid::setTextMatrix(int row, int col, const QString& text)
 {
     checkRow(row);
@@ -148,36 +174,82 @@ void Grid::setTextMatrix(int row, int col, const QString& text)
 
 void Grid::addItem(const QString& tabSeparated, int row)
 {
-    if (row < 0) row = rows();
-    if (row < 1 || row > rows()) throw std::out_of_range("Grid: posizione " + std::to_string(row) + " fuori dai limiti");
+    if (row < 0)
+        row = rows();
+    if (row < 1 || row > rows())
+        throw std::out_of_range("Grid: posizione " + std::to_string(row) + " fuori dai limiti");
     const QStringList parts = tabSeparated.split(u'\t');
     std::vector<QString> cells(parts.begin(), parts.end());
-    model_->insertRow(row, std::move(cells));
+    model_->insertRow(row, cells);
 }
 
 void Grid::removeItem(int row)
 {
-    if (row < 1 || row >= rows()) throw std::out_of_range("Grid: riga " + std::to_string(row) + " fuori dai limiti");
+    if (row < 1 || row >= rows())
+        throw std::out_of_range("Grid: riga " + std::to_string(row) + " fuori dai limiti");
     model_->removeGridRow(row);
 }
 
 namespace {
 
-// Up to maxRows records of the recordset from its current position, as grid rows.
+// Up to maxRows records of the recordset from its current position, as grid rows: the
+// values kept as they are typed, turned into text only when shown.
 std::vector<GridRow> readRows(fx::db::Recordset& rs, int maxRows)
 {
     const int fields = rs.fieldCount();
     std::vector<GridRow> data;
     const long long count = rs.recordCount();
     data.reserve(std::size_t(std::clamp<long long>(count, 0, maxRows)));
+    PackedCells::Builder row;
     for (int n = 0; n < maxRows && !rs.eof(); ++n, rs.moveNext()) {
-        GridRow row;
-        row.cells.resize(std::size_t(fields) + 1);
-        for (int i = 0; i < fields; ++i) row.cells[std::size_t(i) + 1] = fx::italian::text(rs.value(i));
-        data.push_back(std::move(row));
+        row.addText(QString());
+        for (int i = 0; i < fields; ++i) row.add(rs.value(i));
+        data.push_back(GridRow{row.finish(), {}});
     }
     return data;
 }
+
+// Widths of texts in one font. The sum of the characters' advances, from a table filled as
+// characters are met, tells which texts may be the widest; only those are shaped, each
+// distinct text once.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& font) : metrics_(font) { advances_.fill(-1); }
+
+    // The sum of the advances; -1 for a text with characters outside the table.
+    int estimate(const QString& text)
+    {
+        int w = 0;
+        for (QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u < 0x20 || u >= advances_.size())
+                return -1;
+            int& a = advances_[u];
+            if (a < 0)
+                a = metrics_.horizontalAdvance(ch);
+            w += a;
+        }
+        return w;
+    }
+
+    int exact(const QString& text)
+    {
+        const auto found = exact_.constFind(text);
+        if (found != exact_.cend())
+            return *found;
+        const int w = metrics_.horizontalAdvance(text);
+        exact_.insert(text, w);
+        return w;
+    }
+
+    // Distinct texts shaped so far.
+    int shaped() const { return int(exact_.size()); }
+
+private:
+    QFontMetrics metrics_;
+    std::array<int, 256> advances_;
+    QHash<QString, int> exact_;
+};
 
 } // namespace
 
@@ -228,7 +300,8 @@ void Grid::setRow(int r)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         return;
     }
-    if (cols() < 2) return;
+    if (cols() < 2)
+        return;
     select(r, std::clamp(col(), 1, std::max(1, cols() - 1)));
 }
 
@@ -236,7 +309,8 @@ void Grid::setCol(int c)
 {
     checkCol(c);
     storedCol_ = std::max(c, 1);
-    if (row() >= 1 && c >= 1) select(row(), c);
+    if (row() >= 1 && c >= 1)
+        select(row(), c);
 }
 
 void Grid::select(int r, int c)
@@ -245,17 +319,21 @@ void Grid::select(int r, int c)
     checkCol(c);
     storedCol_ = std::max(c, 1);
     const QModelIndex i = indexOf(r, std::max(c, 1));
-    if (!i.isValid()) return;
+    if (!i.isValid())
+        return;
     QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
-    if (selectionMode_ != SelectionMode::Free) flags |= QItemSelectionModel::Rows;
-    if (selectionMode_ == SelectionMode::ListBox) flags = QItemSelectionModel::NoUpdate;
+    if (selectionMode_ != SelectionMode::Free)
+        flags |= QItemSelectionModel::Rows;
+    if (selectionMode_ == SelectionMode::ListBox)
+        flags = QItemSelectionModel::NoUpdate;
     selectionModel()->setCurrentIndex(i, flags);
 }
 
 void Grid::showCell(int r, int c)
 {
     const QModelIndex i = indexOf(std::max(r, 1), std::max(c, 1));
-    if (i.isValid()) scrollTo(i, EnsureVisible);
+    if (i.isValid())
+        scrollTo(i, EnsureVisible);
 }
 
 int Grid::topRow() const
@@ -267,7 +345,8 @@ int Grid::topRow() const
 void Grid::setTopRow(int r)
 {
     const QModelIndex i = indexOf(std::max(r, 1), std::max(col(), 1));
-    if (i.isValid()) scrollTo(i, PositionAtTop);
+    if (i.isValid())
+        scrollTo(i, PositionAtTop);
 }
 
 void Grid::setSelectionMode(SelectionMode mode)
@@ -291,7 +370,8 @@ void Grid::setSelectionMode(SelectionMode mode)
 
 const std::vector<int>& Grid::selectedRowList() const
 {
-    if (selectedCacheValid_) return selectedCache_;
+    if (selectedCacheValid_)
+        return selectedCache_;
     std::vector<int>& out = selectedCache_;
     out.clear();
     for (const QItemSelectionRange& range : selectionModel()->selection()) {
@@ -306,7 +386,8 @@ const std::vector<int>& Grid::selectedRowList() const
 int Grid::selectedRow(int index) const
 {
     const std::vector<int>& rowsSel = selectedRowList();
-    if (index < 0 || index >= int(rowsSel.size())) throw std::out_of_range("Grid: selezione fuori dai limiti");
+    if (index < 0 || index >= int(rowsSel.size()))
+        throw std::out_of_range("Grid: selezione fuori dai limiti");
     return rowsSel[std::size_t(index)];
 }
 
@@ -319,7 +400,8 @@ bool Grid::isSelected(int r) const
 void Grid::setIsSelected(int r, bool selected)
 {
     checkRow(r);
-    if (r < 1 || cols() < 2) return;
+    if (r < 1 || cols() < 2)
+        return;
     const QItemSelection sel(model_->index(r - 1, 0), model_->index(r - 1, cols() - 2));
     selectionModel()->select(sel, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
@@ -328,7 +410,8 @@ void Grid::selectRows(int firstRow, int lastRow)
 {
     firstRow = std::max(firstRow, 1);
     lastRow = std::min(lastRow, rows() - 1);
-    if (firstRow > lastRow || cols() < 2) return;
+    if (firstRow > lastRow || cols() < 2)
+        return;
     const QItemSelection sel(model_->index(firstRow - 1, 0), model_->index(lastRow - 1, cols() - 2));
     selectionModel()->select(sel, QItemSelectionModel::Select);
 }
@@ -342,7 +425,8 @@ bool Grid::rowHidden(int r) const
 void Grid::setRowHidden(int r, bool hidden)
 {
     checkRow(r);
-    if (r >= 1) QTableView::setRowHidden(r - 1, hidden);
+    if (r >= 1)
+        QTableView::setRowHidden(r - 1, hidden);
 }
 
 bool Grid::colHidden(int c) const
@@ -362,8 +446,10 @@ int Grid::colWidth(int c) const
 {
     checkCol(c);
     const GridColumn& col = model_->column(c);
-    if (col.widthTwips >= 0) return col.widthTwips;
-    if (c == 0) return pixelsToTwipsX(verticalHeader()->width());
+    if (col.widthTwips >= 0)
+        return col.widthTwips;
+    if (c == 0)
+        return pixelsToTwipsX(verticalHeader()->width());
     return pixelsToTwipsX(horizontalHeader()->sectionSize(c - 1));
 }
 
@@ -379,12 +465,14 @@ void Grid::applyColumnWidth(int c)
     const GridColumn& col = model_->column(c);
     if (c == 0) {
         verticalHeader()->setVisible(!col.hidden && col.widthTwips != 0);
-        if (col.widthTwips > 0) verticalHeader()->setFixedWidth(twipsToPixelsX(col.widthTwips));
+        if (col.widthTwips > 0)
+            verticalHeader()->setFixedWidth(twipsToPixelsX(col.widthTwips));
         return;
     }
     const bool invisible = col.hidden || col.widthTwips == 0;
     setColumnHidden(c - 1, invisible);
-    if (!invisible && col.widthTwips > 0) horizontalHeader()->resizeSection(c - 1, twipsToPixelsX(col.widthTwips));
+    if (!invisible && col.widthTwips > 0)
+        horizontalHeader()->resizeSection(c - 1, twipsToPixelsX(col.widthTwips));
 }
 
 QString Grid::colKey(int c) const
@@ -402,7 +490,8 @@ void Grid::setColKey(int c, const QString& key)
 int Grid::colIndex(const QString& key) const
 {
     for (int c = 0; c < cols(); ++c) {
-        if (model_->column(c).key == key) return c;
+        if (model_->column(c).key == key)
+            return c;
     }
     return -1;
 }
@@ -453,13 +542,14 @@ void Grid::setColComboList(int c, const QString& list)
 
 void Grid::autoSize(int firstCol, int lastCol)
 {
-    if (lastCol < 0) lastCol = firstCol;
+    if (lastCol < 0)
+        lastCol = firstCol;
     checkCol(firstCol);
     checkCol(lastCol);
-    const QFontMetrics plain(font());
+    TextWidths plain(font());
     QFont boldFont = font();
     boldFont.setBold(true);
-    const QFontMetrics bold(boldFont);
+    TextWidths bold(boldFont);
     const QFontMetrics header(horizontalHeader()->font());
     // The rows on top, where the user looks first, and an even spread over the rest.
     const int dataRows = rows() - 1;
@@ -471,43 +561,84 @@ void Grid::autoSize(int firstCol, int lastCol)
         const int step = std::max(1, rest / (kAutoSizeSample / 2));
         for (int r = top + step; r <= dataRows; r += step) sample.push_back(r);
     }
+    struct Candidate {
+        QString text;
+        TextWidths* widths;
+        int estimate;
+    };
+    std::vector<Candidate> candidates;
     for (int c = std::max(firstCol, 1); c <= lastCol; ++c) {
         const GridColumn& col = model_->column(c);
         int w = header.horizontalAdvance(col.header) + 2 * kCellPadding;
+        candidates.clear();
         for (int r : sample) {
-            const QString shown = model_->data(model_->index(r - 1, c - 1), Qt::DisplayRole).toString();
-            const QFontMetrics& fm = model_->style(r, c).bold ? bold : plain;
-            w = std::max(w, fm.horizontalAdvance(shown) + kCellPadding);
+            QString shown = model_->data(model_->index(r - 1, c - 1), Qt::DisplayRole).toString();
+            TextWidths& widths = model_->style(r, c).bold ? bold : plain;
+            const int estimate = widths.estimate(shown);
+            if (estimate < 0) {
+                w = std::max(w, widths.exact(shown) + kCellPadding);
+                continue;
+            }
+            candidates.push_back({std::move(shown), &widths, estimate});
         }
-        if (col.type == int(ColumnType::Boolean)) w = std::max(w, 24);
+        // The texts of the widest estimates are shaped (kerning takes a few pixels off a
+        // text); past them the widest estimate left stands, which kerning hardly ever
+        // exceeds.
+        std::sort(
+            candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.estimate > b.estimate; });
+        const int shapedBefore = plain.shaped() + bold.shaped();
+        for (const Candidate& k : candidates) {
+            if (plain.shaped() + bold.shaped() - shapedBefore >= kShapedPerColumn) {
+                w = std::max(w, k.estimate + kCellPadding);
+                break;
+            }
+            w = std::max(w, k.widths->exact(k.text) + kCellPadding);
+        }
+        if (col.type == int(ColumnType::Boolean))
+            w = std::max(w, 24);
         model_->column(c).widthTwips = pixelsToTwipsX(w);
         applyColumnWidth(c);
     }
 }
 
-int Grid::gridWidthTwips() const { return widthTwips(this); }
+int Grid::gridWidthTwips() const
+{
+    return widthTwips(this);
+}
 
 void Grid::setCellBackColor(int row1, int col1, int row2, int col2, std::uint32_t color)
 {
-    checkRow(row1); checkRow(row2); checkCol(col1); checkCol(col2);
+    checkRow(row1);
+    checkRow(row2);
+    checkCol(col1);
+    checkCol(col2);
     model_->changeStyles(row1, col1, row2, col2, [color](CellStyle& s) { s.back = color; });
 }
 
 void Grid::setCellForeColor(int row1, int col1, int row2, int col2, std::uint32_t color)
 {
-    checkRow(row1); checkRow(row2); checkCol(col1); checkCol(col2);
+    checkRow(row1);
+    checkRow(row2);
+    checkCol(col1);
+    checkCol(col2);
     model_->changeStyles(row1, col1, row2, col2, [color](CellStyle& s) { s.fore = color; });
 }
 
 void Grid::setCellFontBold(int row1, int col1, int row2, int col2, bool bold)
 {
-    checkRow(row1); checkRow(row2); checkCol(col1); checkCol(col2);
+    checkRow(row1);
+    checkRow(row2);
+    checkCol(col1);
+    checkCol(col2);
     model_->changeStyles(row1, col1, row2, col2, [bold](CellStyle& s) { s.bold = bold; });
 }
 
 void Grid::clearCellStyles(int row1, int col1, int row2, int col2)
 {
-    checkRow(row1); checkRow(row2); checkCol(col1); checkCol(col2);
+    checkRow(row1);
+    checkRow(row2);
+    checkCol(col1);
+    checkCol(col2);
     model_->changeStyles(row1, col1, row2, col2, [](CellStyle& s) { s = CellStyle(); });
 }
 
@@ -571,7 +702,8 @@ void Grid::setSortByHeading(bool on)
 
 bool Grid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
-    if (!index.isValid() || !editable_ || state() == EditingState) return QTableView::edit(index, trigger, event);
+    if (!index.isValid() || !editable_ || state() == EditingState)
+        return QTableView::edit(index, trigger, event);
     const int r = index.row() + 1;
     const int c = index.column() + 1;
     if (model_->column(c).type == int(ColumnType::Boolean)) {
@@ -580,17 +712,21 @@ bool Grid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
             toggle = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
         else if (event && event->type() == QEvent::KeyPress)
             toggle = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
-        if (toggle) toggleCheck(index);
+        if (toggle)
+            toggleCheck(index);
         return false;
     }
-    if (!(editTriggers() & trigger)) return QTableView::edit(index, trigger, event);
+    if (!(editTriggers() & trigger))
+        return QTableView::edit(index, trigger, event);
     bool cancel = false;
     emit beforeEdit(r, c, &cancel);
-    if (cancel) return false;
+    if (cancel)
+        return false;
     editing_ = index;
     committed_ = false;
     const bool started = QTableView::edit(index, trigger, event);
-    if (!started) editing_ = QPersistentModelIndex();
+    if (!started)
+        editing_ = QPersistentModelIndex();
     return started;
 }
 
@@ -600,7 +736,8 @@ void Grid::toggleCheck(const QModelIndex& index)
     const int c = index.column() + 1;
     bool cancel = false;
     emit beforeEdit(r, c, &cancel);
-    if (cancel) return;
+    if (cancel)
+        return;
     const bool on = model_->data(index, Qt::CheckStateRole).toInt() == Qt::Checked;
     model_->setText(r, c, on ? QStringLiteral("0") : QStringLiteral("-1"));
     emit afterEdit(r, c);
@@ -619,7 +756,8 @@ void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
     editing_ = QPersistentModelIndex();
     committed_ = false;
     QTableView::closeEditor(editor, hint);
-    if (committed && edited.isValid()) emit afterEdit(edited.row() + 1, edited.column() + 1);
+    if (committed && edited.isValid())
+        emit afterEdit(edited.row() + 1, edited.column() + 1);
 }
 
 void Grid::mouseDoubleClickEvent(QMouseEvent* event)

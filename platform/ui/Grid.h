@@ -5,13 +5,16 @@
 // (Booleans "-1"/"0", numbers and dates as the regional settings write them). Widths are
 // in twips, colours are Windows colour numbers.
 //
-// It holds its rows itself: a fill from a recordset copies the rows, after which rows
-// can be inserted and removed without touching the database. Sorting and filtering are
-// the owner's business (in SQL); the grid reports a click on a heading.
+// It holds its rows itself: a fill from a recordset copies the rows (their values typed,
+// written as text when shown or read), after which rows can be inserted and removed
+// without touching the database. Sorting and filtering are the owner's business (in SQL);
+// the grid reports a click on a heading.
 #include "platform/ui/Colors.h"
 
+#include <QDate>
 #include <QTableView>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace fx::db {
@@ -27,9 +30,9 @@ class Grid : public QTableView {
 public:
     enum class ColumnType { Text, Boolean, Date };
     enum class SelectionMode {
-        Free,     // one cell or a range of cells
-        ByRow,    // whole rows, several with Shift/Ctrl
-        ListBox,  // whole rows, each click turns a row's selection over
+        Free, // one cell or a range of cells
+        ByRow, // whole rows, several with Shift/Ctrl
+        ListBox, // whole rows, each click turns a row's selection over
     };
 
     explicit Grid(QWidget* parent = nullptr);
@@ -44,6 +47,9 @@ public:
     // Text of a cell; throws std::out_of_range outside the grid.
     QString textMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString& text);
+    // The date of a cell: the date a recordset put there, or its text read as a regional
+    // date; nullopt for anything else. Throws std::out_of_range outside the grid.
+    std::optional<QDate> cellDate(int row, int col) const;
 
     // Appends a row (or inserts it at the given row, 1 or above) from one text whose
     // cells, from column 0, are separated by tab characters.
@@ -84,11 +90,11 @@ public:
     // Columns.
     bool colHidden(int col) const;
     void setColHidden(int col, bool hidden);
-    int colWidth(int col) const;                 // twips
-    void setColWidth(int col, int twips);         // 0 makes a column invisible
+    int colWidth(int col) const; // twips
+    void setColWidth(int col, int twips); // 0 makes a column invisible
     QString colKey(int col) const;
     void setColKey(int col, const QString& key);
-    int colIndex(const QString& key) const;       // -1 when no column has the key
+    int colIndex(const QString& key) const; // -1 when no column has the key
     // Boolean columns show check boxes; date columns show any date text the regional way.
     void setColDataType(int col, ColumnType type);
     ColumnType colDataType(int col) const;

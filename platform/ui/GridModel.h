@@ -1,24 +1,81 @@
 #pragma once
-// Storage of the grid: one vector of texts per row (column 0 included), cell styles only
-// for rows that have any, column settings. Model row i is grid row i + 1, model column j
-// grid column j + 1; grid row 0 is the horizontal header, grid column 0 the vertical one.
+// Storage of the grid. A row keeps its cells in one buffer: values typed as the recordset
+// gave them (numbers, flags, dates, texts) and turned into text only when a cell is shown
+// or read, so a long list costs one allocation per row. Cell styles are kept per row as
+// runs of columns that share a style, only for rows that have any. Model row i is grid
+// row i + 1, model column j grid column j + 1; grid row 0 is the horizontal header, grid
+// column 0 the vertical one.
+#include "platform/types/Value.h"
+
 #include <QAbstractTableModel>
+#include <QDate>
 #include <QFont>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace fx::ui {
 
 struct CellStyle {
-    std::int64_t back = -1;   // Windows colour number, -1 for the grid's own
+    std::int64_t back = -1; // Windows colour number, -1 for the grid's own
     std::int64_t fore = -1;
     bool bold = false;
     bool isDefault() const { return back < 0 && fore < 0 && !bold; }
+    bool operator==(const CellStyle&) const = default;
+};
+
+// The cells of one row, column 0 first: a tag byte per cell and its value after it. Cells
+// past the last one stored read as empty.
+class PackedCells {
+public:
+    PackedCells() = default;
+    PackedCells(PackedCells&&) noexcept = default;
+    PackedCells& operator=(PackedCells&&) noexcept = default;
+
+    int count() const;
+    // The text of a cell as the regional settings write its value (italian::text).
+    QString text(int col) const;
+    // A date cell's date; a text cell read as a regional date; nullopt otherwise.
+    std::optional<QDate> date(int col) const;
+    bool isDate(int col) const;
+    // A check cell's state: a true flag, a number other than 0, or a text that reads so.
+    bool checked(int col) const;
+    // A copy with one cell replaced by a text (empty cells added up to it when needed).
+    PackedCells withText(int col, const QString& text) const;
+    // A copy of the first cells only.
+    PackedCells truncated(int count) const;
+
+    // Builds rows cell by cell in a buffer kept from one row to the next.
+    class Builder {
+    public:
+        void add(const Value& value);
+        void addText(const QString& text);
+        PackedCells finish();
+
+    private:
+        friend class PackedCells;
+        void addRaw(const std::byte* cell, std::size_t size);
+        std::vector<std::byte> buf_;
+        int count_ = 0;
+    };
+
+private:
+    const std::byte* cell(int col) const;
+    std::unique_ptr<std::byte[]> data_; // the cell count (2 bytes), then the cells
+};
+
+// Columns first to last sharing one style.
+struct StyleRun {
+    std::uint16_t first = 0;
+    std::uint16_t last = 0;
+    CellStyle style;
 };
 
 struct GridRow {
-    std::vector<QString> cells;
-    std::vector<CellStyle> styles;   // empty, or one per column
+    PackedCells cells;
+    std::vector<StyleRun> styles; // runs in column order; empty when the row has no style
 };
 
 struct ComboEntry {
@@ -29,17 +86,17 @@ struct ComboEntry {
 struct GridColumn {
     QString header;
     QString key;
-    int type = 0;                        // Grid::ColumnType
+    int type = 0; // Grid::ColumnType
     QString format;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     std::vector<ComboEntry> combo;
-    int widthTwips = -1;                 // -1: not set
+    int widthTwips = -1; // -1: not set
     bool hidden = false;
 };
 
 class GridModel : public QAbstractTableModel {
 public:
-    explicit GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+    explicit GridModel(QObject* parent) : QAbstractTableModel(parent) { }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -51,11 +108,12 @@ public:
     // Grid addressing (row 0 header, column 0 fixed).
     int gridRows() const { return int(rows_.size()) + 1; }
     int gridCols() const { return int(columns_.size()); }
-    const QString& text(int row, int col) const;
+    QString text(int row, int col) const;
+    std::optional<QDate> date(int row, int col) const;
     void setText(int row, int col, const QString& text);
     void setGridRows(int rows);
     void setGridCols(int cols);
-    void insertRow(int row, std::vector<QString> cells);
+    void insertRow(int row, const std::vector<QString>& cells);
     void appendRows(std::vector<GridRow> rows);
     void removeGridRow(int row);
     // Replaces everything: header texts and keys of columns 1.., rows as given.
@@ -66,36 +124,49 @@ public:
     void columnChanged(int col);
 
     CellStyle style(int row, int col) const;
-    template <class F>
-    void changeStyles(int row1, int col1, int row2, int col2, F change);
+    template <class F> void changeStyles(int row1, int col1, int row2, int col2, F change);
 
     void setEditable(bool e) { editable_ = e; }
     void setBaseFont(const QFont& f);
 
 private:
-    QString displayText(const GridColumn& c, const QString& text) const;
+    QString displayText(const GridColumn& c, const GridRow& row, int col) const;
+    // The row's styles column by column into the scratch line, and back into runs.
+    std::vector<CellStyle>& expandStyles(const GridRow& row);
+    void packStyles(GridRow& row);
 
     std::vector<GridRow> rows_;
     std::vector<GridColumn> columns_ = std::vector<GridColumn>(1);
+    std::vector<CellStyle> scratch_;
     bool editable_ = false;
     QFont font_;
     QFont boldFont_;
 };
 
-template <class F>
-void GridModel::changeStyles(int row1, int col1, int row2, int col2, F change)
+template <class F> void GridModel::changeStyles(int row1, int col1, int row2, int col2, F change)
 {
-    if (row1 > row2) std::swap(row1, row2);
-    if (col1 > col2) std::swap(col1, col2);
+    if (row1 > row2)
+        std::swap(row1, row2);
+    if (col1 > col2)
+        std::swap(col1, col2);
     row1 = std::max(row1, 1);
+    CellStyle probe;
+    change(probe);
+    const bool changesDefault = !probe.isDefault();
     for (int r = row1; r <= row2; ++r) {
         GridRow& row = rows_[std::size_t(r - 1)];
-        if (row.styles.empty()) row.styles.resize(columns_.size());
-        for (int c = col1; c <= col2; ++c) change(row.styles[std::size_t(c)]);
+        if (row.styles.empty() && !changesDefault)
+            continue;
+        std::vector<CellStyle>& line = expandStyles(row);
+        for (int c = col1; c <= col2; ++c) change(line[std::size_t(c)]);
+        packStyles(row);
     }
-    if (row1 > row2) return;
-    if (col1 == 0) emit headerDataChanged(Qt::Vertical, row1 - 1, row2 - 1);
-    if (col2 >= 1) emit dataChanged(index(row1 - 1, std::max(col1, 1) - 1), index(row2 - 1, col2 - 1));
+    if (row1 > row2)
+        return;
+    if (col1 == 0)
+        emit headerDataChanged(Qt::Vertical, row1 - 1, row2 - 1);
+    if (col2 >= 1)
+        emit dataChanged(index(row1 - 1, std::max(col1, 1) - 1), index(row2 - 1, col2 - 1));
 }
 
 } // namespace fx::ui

@@ -1,3 +1,4 @@
+#include "platform/types/ItalianFormat.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/testing/MemoryRecordset.h"
@@ -9,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 using fx::Value;
 using fx::db::ColumnKind;
@@ -30,7 +32,7 @@ MemoryRecordset sampleRecordset()
 {
     return MemoryRecordset(
         {field("ID", ColumnKind::AutoIncrement), field("Nome", ColumnKind::Text), field("Attivo", ColumnKind::Bit),
-         field("Prezzo", ColumnKind::Money), field("Data Ingresso", ColumnKind::DateTime)},
+            field("Prezzo", ColumnKind::Money), field("Data Ingresso", ColumnKind::DateTime)},
         {
             {Value(1), Value("Rossi"), Value(true), Value(fx::Currency::parse("1234.5").value()), Value(QDate(2024, 3, 5))},
             {Value(2), Value("Bianchi"), Value(false), Value(12.25), Value::null()},
@@ -64,8 +66,8 @@ TEST(Grid, FillsFromARecordsetWithHeaderRowAndFixedColumn)
     Grid g;
     auto rs = sampleRecordset();
     g.fillFromRecordset(rs);
-    EXPECT_EQ(g.rows(), 4);   // header + 3 records
-    EXPECT_EQ(g.cols(), 6);   // fixed column + 5 fields
+    EXPECT_EQ(g.rows(), 4); // header + 3 records
+    EXPECT_EQ(g.cols(), 6); // fixed column + 5 fields
     EXPECT_EQ(g.textMatrix(0, 1), "ID");
     EXPECT_EQ(g.textMatrix(0, 5), "Data Ingresso");
     EXPECT_EQ(g.colKey(2), "Nome");
@@ -101,7 +103,7 @@ TEST(Grid, AddressingOutsideTheGridThrows)
     EXPECT_THROW(g.removeItem(0), std::out_of_range);
     EXPECT_THROW(g.addItem("x", 5), std::out_of_range);
     EXPECT_NO_THROW(g.setTextMatrix(1, 2, "ok"));
-    Grid fixedOnly;                    // no data column: a row can still be named current
+    Grid fixedOnly; // no data column: a row can still be named current
     fixedOnly.setRows(3);
     EXPECT_NO_THROW(fixedOnly.setRow(1));
 }
@@ -136,7 +138,7 @@ TEST(Grid, InsertAndRemoveRows)
     g.setRows(1);
     g.addItem("\ta\tb\tc");
     g.addItem("\td\te\tf");
-    g.addItem("\tx\ty", 1);           // inserted on top; missing cells are empty
+    g.addItem("\tx\ty", 1); // inserted on top; missing cells are empty
     EXPECT_EQ(g.rows(), 4);
     EXPECT_EQ(g.textMatrix(1, 1), "x");
     EXPECT_EQ(g.textMatrix(1, 3), "");
@@ -172,7 +174,7 @@ TEST(Grid, HiddenColumnsAndWidthsInTwips)
     g.setColWidth(2, 1500);
     EXPECT_EQ(g.colWidth(2), 1500);
     EXPECT_EQ(g.horizontalHeader()->sectionSize(1), fx::ui::twipsToPixelsX(1500));
-    g.setColWidth(3, 0);            // width 0: practically hidden, yet not flagged hidden
+    g.setColWidth(3, 0); // width 0: practically hidden, yet not flagged hidden
     EXPECT_TRUE(g.isColumnHidden(2));
     EXPECT_FALSE(g.colHidden(3));
     g.setColWidth(3, 600);
@@ -207,8 +209,8 @@ TEST(Grid, CellColoursAndBoldOverARange)
     auto rs = sampleRecordset();
     g.fillFromRecordset(rs);
     // Windows colour number: red in the low byte.
-    g.setCellBackColor(1, 0, 2, 5, 0x00FFFF);   // yellow
-    g.setCellForeColor(2, 2, 2, 2, 0xFF0000);   // blue
+    g.setCellBackColor(1, 0, 2, 5, 0x00FFFF); // yellow
+    g.setCellForeColor(2, 2, 2, 2, 0xFF0000); // blue
     g.setCellFontBold(1, 1, 1, 5, true);
     EXPECT_EQ(g.cellBackColor(2, 5), 0x00FFFF);
     EXPECT_EQ(g.cellBackColor(3, 5), -1);
@@ -268,7 +270,8 @@ TEST(Grid, EditingEventsCancelAndMaximumLength)
     std::vector<std::pair<int, int>> before;
     QObject::connect(&g, &Grid::beforeEdit, [&](int row, int col, bool* cancel) {
         before.emplace_back(row, col);
-        if (col == 2) *cancel = true;
+        if (col == 2)
+            *cancel = true;
         g.setEditMaxLength(col == 1 ? 5 : 0);
     });
     QSignalSpy after(&g, &Grid::afterEdit);
@@ -281,7 +284,7 @@ TEST(Grid, EditingEventsCancelAndMaximumLength)
     EXPECT_EQ(editor->maxLength(), 5);
     QTest::keyClicks(editor, "ABCDEFGH");
     QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();   // the delegate commits on its next turn
+    QCoreApplication::processEvents(); // the delegate commits on its next turn
     EXPECT_EQ(g.textMatrix(1, 1), "ABCDE");
     ASSERT_EQ(after.count(), 1);
     EXPECT_EQ(after.at(0).at(0).toInt(), 1);
@@ -309,7 +312,8 @@ TEST(Grid, EditingEventsCancelAndMaximumLength)
 
     // Typing starts an edit too; an after-edit handler may grow the grid.
     QObject::connect(&g, &Grid::afterEdit, [&](int row, int) {
-        if (g.rows() == row + 3) g.setRows(g.rows() + 3);
+        if (g.rows() == row + 3)
+            g.setRows(g.rows() + 3);
     });
     g.select(2, 3);
     g.setFocus();
@@ -317,7 +321,7 @@ TEST(Grid, EditingEventsCancelAndMaximumLength)
     editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();   // the delegate commits on its next turn
+    QCoreApplication::processEvents(); // the delegate commits on its next turn
     EXPECT_EQ(g.textMatrix(2, 3), "7");
     EXPECT_EQ(g.rows(), 8);
 }
@@ -393,10 +397,10 @@ TEST(Grid, MultiRowSelection)
     EXPECT_EQ(g.selectedRow(1), 5);
     EXPECT_EQ(g.selectedRow(2), 7);
     EXPECT_THROW(g.selectedRow(3), std::out_of_range);
-    s.click(5, 2);                       // a second click turns the row's selection off
+    s.click(5, 2); // a second click turns the row's selection off
     EXPECT_FALSE(g.isSelected(5));
     EXPECT_EQ(g.selectedRows(), 2);
-    EXPECT_EQ(g.row(), 5);               // yet it is the current row
+    EXPECT_EQ(g.row(), 5); // yet it is the current row
 
     g.selectRows(1, g.rows() - 1);
     EXPECT_EQ(g.selectedRows(), 10);
@@ -464,7 +468,7 @@ TEST(Grid, HeadingClickAsksForASort)
         QTest::mouseClick(g.horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
     };
     clickHeading(2);
-    EXPECT_EQ(sort.count(), 0);   // off by default
+    EXPECT_EQ(sort.count(), 0); // off by default
     g.setSortByHeading(true);
     clickHeading(2);
     clickHeading(2);
@@ -475,4 +479,250 @@ TEST(Grid, HeadingClickAsksForASort)
     EXPECT_FALSE(sort.at(1).at(1).toBool());
     EXPECT_EQ(sort.at(2).at(0).toInt(), 4);
     EXPECT_TRUE(sort.at(2).at(1).toBool());
+}
+
+// Every kind of value a recordset gives reads back as the regional text of that value,
+// and shows so unless its column is a check column.
+TEST(Grid, TypedCellsReadAsTheirRegionalTexts)
+{
+    const std::vector<Value> values = {
+        Value(0),
+        Value(-42),
+        Value(7000000000LL),
+        Value(12.25),
+        Value(1.0 / 3.0),
+        Value(fx::Currency::parse("-1234.5").value()),
+        Value(fx::Currency::fromRaw(1)),
+        Value(true),
+        Value(false),
+        Value(QDate(2024, 2, 29)),
+        Value(QDate(999, 1, 2)),
+        Value(QDate(10000, 1, 1)),
+        Value(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58))),
+        Value(QDateTime(QDate(1899, 12, 30), QTime(10, 30))),
+        Value(QDateTime(QDate(1899, 12, 30), QTime(0, 0))),
+        Value::null(),
+        Value(),
+        Value(QString()),
+        Value("Àpple è"),
+        Value(QStringLiteral("€ 5 – Città ✓")),
+        Value(QString(300, u'x') + QStringLiteral("ÿ")),
+        Value(QString(70000, u'Ж')),
+        Value("A\tB\nC"),
+        Value(QByteArray("bytes")),
+    };
+    std::vector<std::vector<Value>> rows;
+    std::vector<FieldInfo> fields;
+    for (std::size_t i = 0; i < values.size(); ++i) fields.push_back(field("F", ColumnKind::Text));
+    rows.push_back(values);
+    rows.push_back(std::vector<Value>(values.rbegin(), values.rend()));
+    MemoryRecordset rs(fields, rows);
+    Grid g;
+    g.fillFromRecordset(rs);
+    ASSERT_EQ(g.rows(), 3);
+    const int n = int(values.size());
+    for (int i = 0; i < n; ++i) {
+        const QString expected = fx::italian::text(values[std::size_t(i)]);
+        EXPECT_EQ(g.textMatrix(1, i + 1), expected) << i;
+        EXPECT_EQ(g.textMatrix(2, n - i), expected) << i;
+        EXPECT_EQ(g.model()->data(g.model()->index(0, i), Qt::DisplayRole).toString(), expected) << i;
+        EXPECT_EQ(g.model()->data(g.model()->index(0, i), Qt::EditRole).toString(), expected) << i;
+    }
+    EXPECT_EQ(g.textMatrix(1, 0), "");
+}
+
+TEST(Grid, CheckCellsFollowTheTypedValue)
+{
+    const struct {
+        Value value;
+        bool checked;
+    } cases[] = {
+        {Value(true), true},
+        {Value(false), false},
+        {Value(5), true},
+        {Value(0), false},
+        {Value(-0.5), true},
+        {Value(0.0), false},
+        {Value("-1"), true},
+        {Value("0"), false},
+        {Value("True"), true},
+        {Value("no"), false},
+        {Value::null(), false},
+        {Value(QDate(2024, 1, 1)), false},
+        {Value(fx::Currency::fromRaw(1)), true},
+        {Value(fx::Currency::fromRaw(0)), false},
+    };
+    std::vector<std::vector<Value>> rows;
+    for (const auto& c : cases) rows.push_back({c.value});
+    MemoryRecordset rs({field("Flag", ColumnKind::Bit)}, rows);
+    Grid g;
+    g.fillFromRecordset(rs);
+    g.setColDataType(1, Grid::ColumnType::Boolean);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const QModelIndex cell = g.model()->index(int(i), 0);
+        EXPECT_EQ(g.model()->data(cell, Qt::CheckStateRole).toInt(), cases[i].checked ? Qt::Checked : Qt::Unchecked) << i;
+        EXPECT_FALSE(g.model()->data(cell, Qt::DisplayRole).isValid()) << i;
+    }
+}
+
+TEST(Grid, ACellWrittenOverKeepsTheRestOfItsRow)
+{
+    Grid g;
+    auto rs = sampleRecordset();
+    g.fillFromRecordset(rs);
+    g.setTextMatrix(1, 2, "Verdi Giuseppe");
+    g.setTextMatrix(1, 0, "*");
+    g.setTextMatrix(3, 2, "");
+    EXPECT_EQ(g.textMatrix(1, 0), "*");
+    EXPECT_EQ(g.textMatrix(1, 1), "1");
+    EXPECT_EQ(g.textMatrix(1, 2), "Verdi Giuseppe");
+    EXPECT_EQ(g.textMatrix(1, 3), "-1");
+    EXPECT_EQ(g.textMatrix(1, 4), "1234,5");
+    EXPECT_EQ(g.cellDate(1, 5), QDate(2024, 3, 5));
+    EXPECT_EQ(g.textMatrix(3, 2), "");
+    EXPECT_EQ(g.textMatrix(3, 5), "02/01/2024 10:05:00");
+
+    // Rows made by the grid itself hold no cells until written; a written cell past the
+    // others leaves them empty.
+    g.setRows(6);
+    g.setTextMatrix(4, 5, "ultima");
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(g.textMatrix(4, c), "") << c;
+    EXPECT_EQ(g.textMatrix(4, 5), "ultima");
+    EXPECT_EQ(g.textMatrix(5, 3), "");
+}
+
+TEST(Grid, CellDatesComeFromTheTypedValueOrTheText)
+{
+    Grid g;
+    auto rs = sampleRecordset();
+    g.fillFromRecordset(rs);
+    EXPECT_EQ(g.cellDate(1, 5), QDate(2024, 3, 5));
+    EXPECT_EQ(g.cellDate(3, 5), QDate(2024, 1, 2)); // the time of day does not move the day
+    EXPECT_EQ(g.cellDate(2, 5), std::nullopt); // Null
+    EXPECT_EQ(g.cellDate(1, 1), std::nullopt); // a number
+    EXPECT_EQ(g.cellDate(1, 3), std::nullopt); // a flag
+    EXPECT_EQ(g.cellDate(1, 2), std::nullopt); // a text that is no date
+    g.setTextMatrix(2, 5, "7/8/2023");
+    EXPECT_EQ(g.cellDate(2, 5), QDate(2023, 8, 7));
+    EXPECT_THROW(g.cellDate(4, 1), std::out_of_range);
+    EXPECT_THROW(g.cellDate(1, 6), std::out_of_range);
+}
+
+// Colours and weight over overlapping ranges come out as if each cell kept its own.
+TEST(Grid, StylesOverRangesMatchCellByCellStyles)
+{
+    constexpr int Rows = 6, Cols = 7;
+    Grid g;
+    g.setCols(Cols);
+    g.setRows(Rows);
+    struct Style {
+        std::int64_t back = -1, fore = -1;
+        bool bold = false;
+    };
+    std::map<std::pair<int, int>, Style> expected;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % std::uint32_t(n));
+    };
+    for (int step = 0; step < 400; ++step) {
+        const int r1 = next(Rows - 1) + 1, r2 = next(Rows - 1) + 1, c1 = next(Cols), c2 = next(Cols);
+        const std::uint32_t colour = std::uint32_t(next(4)) * 0x100000u;
+        const int op = next(4);
+        for (int r = std::min(r1, r2); r <= std::max(r1, r2); ++r)
+            for (int c = std::min(c1, c2); c <= std::max(c1, c2); ++c) {
+                Style& s = expected[{r, c}];
+                if (op == 0)
+                    s.back = colour;
+                if (op == 1)
+                    s.fore = colour;
+                if (op == 2)
+                    s.bold = !s.bold;
+                if (op == 3)
+                    s = Style();
+            }
+        if (op == 0)
+            g.setCellBackColor(r1, c1, r2, c2, colour);
+        if (op == 1)
+            g.setCellForeColor(r1, c1, r2, c2, colour);
+        if (op == 2)
+            for (int r = std::min(r1, r2); r <= std::max(r1, r2); ++r)
+                for (int c = std::min(c1, c2); c <= std::max(c1, c2); ++c) g.setCellFontBold(r, c, r, c, expected[{r, c}].bold);
+        if (op == 3)
+            g.clearCellStyles(r1, c1, r2, c2);
+        for (int r = 1; r < Rows; ++r)
+            for (int c = 0; c < Cols; ++c) {
+                const Style s = expected[{r, c}];
+                ASSERT_EQ(g.cellBackColor(r, c), s.back) << step << " " << r << "," << c;
+                ASSERT_EQ(g.cellForeColor(r, c), s.fore) << step << " " << r << "," << c;
+                ASSERT_EQ(g.cellFontBold(r, c), s.bold) << step << " " << r << "," << c;
+            }
+    }
+}
+
+TEST(Grid, FewerColumnsDropTheCellsAndStylesPastTheLast)
+{
+    Grid g;
+    auto rs = sampleRecordset();
+    g.fillFromRecordset(rs);
+    g.setCellBackColor(1, 0, 1, 5, 0x00FFFF);
+    g.setCols(3);
+    EXPECT_EQ(g.textMatrix(1, 2), "Rossi");
+    EXPECT_EQ(g.cellBackColor(1, 2), 0x00FFFF);
+    g.setCols(6);
+    EXPECT_EQ(g.textMatrix(1, 4), "");
+    EXPECT_EQ(g.textMatrix(1, 5), "");
+    EXPECT_EQ(g.cellDate(1, 5), std::nullopt);
+    EXPECT_EQ(g.cellBackColor(1, 4), -1);
+    EXPECT_EQ(g.cellBackColor(1, 2), 0x00FFFF);
+}
+
+// Sizing: every column is wide enough for the widest text of the sampled rows, in the
+// font it is shown with, and for its whole header.
+TEST(Grid, AutoSizeShowsTheWidestSampledTextAndTheWholeHeader)
+{
+    ShownGrid s;
+    Grid& g = *s.grid;
+    const struct {
+        const char* header;
+        std::vector<QString> texts; // the last one the widest
+        bool boldWidest;
+    } columns[] = {
+        {"Numero", {"1", "22", "333", "4444"}, false},
+        {"Una intestazione molto più lunga dei testi", {"a", "bb"}, false},
+        {"Kern", {"WWWWWWWW", "AVAVAVAVAVAVAVAVAVAV", "ToToToToToToToToToToTo"}, false},
+        {"Misti", {"Città", "iiiiiiiiiiiiiiiiiiiiiiiiiii", "MMMMMMMMMMMMM"}, false},
+        {"Grassetto", {"xxxxxxxxxx", "xxxxxxxxxxx"}, true},
+        {"Altri", {"abc", "日本語のテキスト日本語のテキスト"}, false},
+        {"Vuota", {"", ""}, false},
+    };
+    const int cols = int(std::size(columns));
+    g.setCols(cols + 1);
+    g.setRows(1);
+    for (int c = 0; c < cols; ++c) g.setTextMatrix(0, c + 1, QString::fromUtf8(columns[c].header));
+    constexpr int Rows = 3000;
+    for (int r = 0; r < Rows; ++r) g.addItem(QString());
+    // The widest text in the rows on top for some columns, in the spread over the rest for
+    // the others.
+    for (int c = 0; c < cols; ++c) {
+        const auto& texts = columns[c].texts;
+        const int widestRow = c % 2 == 0 ? 7 : 500 + (Rows - 500) / 500 * 3;
+        for (int r = 1; r <= Rows; ++r)
+            g.setTextMatrix(r, c + 1, r == widestRow ? texts.back() : texts[std::size_t(r) % (texts.size() - 1)]);
+        if (columns[c].boldWidest)
+            g.setCellFontBold(widestRow, c + 1, widestRow, c + 1, true);
+    }
+    g.autoSize(1, cols);
+    QFont bold = g.font();
+    bold.setBold(true);
+    for (int c = 0; c < cols; ++c) {
+        const QFontMetrics fm(columns[c].boldWidest ? bold : g.font());
+        const int width = fx::ui::twipsToPixelsX(g.colWidth(c + 1));
+        EXPECT_GE(width, fm.horizontalAdvance(columns[c].texts.back())) << columns[c].header;
+        EXPECT_GE(width, QFontMetrics(g.horizontalHeader()->font()).horizontalAdvance(QString::fromUtf8(columns[c].header)))
+            << columns[c].header;
+    }
+    // A column of short texts under a long header is as wide as the header, not wider.
+    const int header = QFontMetrics(g.horizontalHeader()->font()).horizontalAdvance(QString::fromUtf8(columns[1].header));
+    EXPECT_LE(fx::ui::twipsToPixelsX(g.colWidth(2)), header + 40);
 }
