@@ -32,4 +32,5 @@ FX_PIGRA(pq, char*, PQresultErrorField, (const PGresult* res, int fieldcode), (r
 FX_PIGRA(pq, ExecStatusType, PQresultStatus, (const PGresult* res), (res))
 FX_PIGRA(pq, PQnoticeProcessor, PQsetNoticeProcessor, (PGconn * conn, PQnoticeProcessor proc, void* arg), (conn, proc, arg))
 FX_PIGRA(pq, ConnStatusType, PQstatus, (const PGconn* conn), (conn))
+FX_PIGRA(pq, PGTransactionStatusType, PQtransactionStatus, (const PGconn* conn), (conn))
 FX_PIGRA(pq, unsigned char*, PQunescapeBytea, (const unsigned char* strtext, size_t* retbuflen), (strtext, retbuflen))
