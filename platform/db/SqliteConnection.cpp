@@ -216,7 +216,7 @@ private:
     // engine runs the statement on (it prepares it again after a change elsewhere).
     void start()
     {
-        s_->bind(st_->stmt, params_, sql_);
+        s_->bind(*st_, params_, sql_);
         done_ = false;
         pending_ = step();
         s_->checkReprepared(*st_);
@@ -398,12 +398,35 @@ void SqliteSession::release(Statement* s)
     }
 }
 
-void SqliteSession::bind(sqlite3_stmt* st, const Params& params, const QString& sql) const
+namespace {
+
+// UTF-8 of a text into a buffer kept between runs: ASCII, the common case, byte by byte.
+void utf8Into(QByteArray& out, const QString& text)
 {
+    const qsizetype n = text.size();
+    out.resize(n);
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    char* to = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (in[i] >= 0x80) {
+            out = text.toUtf8();
+            return;
+        }
+        to[i] = char(in[i]);
+    }
+}
+
+} // namespace
+
+void SqliteSession::bind(Statement& s, const Params& params, const QString& sql) const
+{
+    sqlite3_stmt* st = s.stmt;
     const int n = sqlite3_bind_parameter_count(st);
     if (n != int(params.size()))
         throw DbError(DbError::Generic,
                       QStringLiteral("L'istruzione richiede %1 parametri, ne sono stati forniti %2.").arg(n).arg(params.size()), sql);
+    if (s.bound.size() < size_t(n))
+        s.bound.resize(size_t(n));
     for (int i = 0; i < n; ++i) {
         const Value& v = params[size_t(i)];
         int rc = SQLITE_OK;
@@ -412,13 +435,25 @@ void SqliteSession::bind(sqlite3_stmt* st, const Params& params, const QString& 
         case Value::Type::Bool: rc = sqlite3_bind_int(st, i + 1, v.toBool() ? -1 : 0); break;
         case Value::Type::Int: rc = sqlite3_bind_int64(st, i + 1, v.toInt()); break;
         case Value::Type::Double: case Value::Type::Currency: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
-        case Value::Type::Text: case Value::Type::DateTime: {
-            const QByteArray t = v.type() == Value::Type::DateTime ? canonicalDateText(v.toDateTime()).toUtf8()
-                                                                   : v.toString().toUtf8();
-            rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        case Value::Type::Text: {
+            QByteArray& t = s.bound[size_t(i)];
+            utf8Into(t, v.toString());
+            rc = sqlite3_bind_text64(st, i + 1, t.constData(), sqlite3_uint64(t.size()), SQLITE_STATIC, SQLITE_UTF8);
+            break;
+        }
+        case Value::Type::DateTime: {
+            char digits[20];
+            const QDateTime when = v.toDateTime();
+            if (const int length = canonicalDateBytes(when, digits)) {
+                rc = sqlite3_bind_text(st, i + 1, digits, length, SQLITE_TRANSIENT);
+            } else {
+                const QByteArray t = canonicalDateText(when).toUtf8();
+                rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
             break;
         }
         case Value::Type::Blob: {
+            // Copied by the engine: a picture is not kept alive by an idle statement.
             const QByteArray b = v.toBlob();
             rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
             break;
@@ -440,7 +475,7 @@ long long SqliteSession::exec(const QString& sql, const Params& params, long lon
         SqliteSession* self; Statement* s;
         ~Back() { self->release(s); }
     } back{this, &s};
-    bind(s.stmt, params, sql);
+    bind(s, params, sql);
     int rc;
     while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
     }
@@ -464,7 +499,7 @@ std::vector<std::vector<Value>> SqliteSession::rows(const QString& sql, const Pa
         SqliteSession* self; Statement* s;
         ~Back() { self->release(s); }
     } back{this, &s};
-    bind(s.stmt, params, sql);
+    bind(s, params, sql);
     std::vector<std::vector<Value>> out;
     int rc;
     while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
@@ -627,7 +662,7 @@ void SqliteConnection::close()
     session_->schemaChanged();
     session_.reset();
     depth_ = 0;
-    translations_.clear();
+    forgetTranslations();
 }
 
 SqliteSession& SqliteConnection::session() const
@@ -640,7 +675,7 @@ SqliteSession& SqliteConnection::session() const
 void SqliteConnection::schemaChanged()
 {
     session().schemaChanged();
-    translations_.clear();
+    forgetTranslations();
 }
 
 QString SqliteConnection::translate(const QString& jetSql) const
@@ -651,19 +686,34 @@ QString SqliteConnection::translate(const QString& jetSql) const
 SqliteConnection::Prepared& SqliteConnection::prepared(const QString& jetSql)
 {
     if (session().schemaGeneration() != translationsGeneration_) {
-        translations_.clear();
+        forgetTranslations();
         translationsGeneration_ = session().schemaGeneration();
     }
-    if (auto it = translations_.find(jetSql); it != translations_.end())
+    // The same string as last time (shared with lastJet_, so unchanged): no hashing.
+    if (last_ && jetSql.constData() == lastJet_.constData() && jetSql.size() == lastJet_.size())
+        return *last_;
+    if (auto it = translations_.find(jetSql); it != translations_.end()) {
+        lastJet_ = jetSql;
+        last_ = &*it;
         return *it;
+    }
     Translation t = translateJet(jetSql, dialect_, &session());
     if (!t.cacheable) {
         uncached_ = Prepared{t.sql, nullptr};
         return uncached_;
     }
     if (translations_.size() >= kTranslations)
-        translations_.clear();
+        forgetTranslations();
+    // An insert may move the other entries.
+    last_ = nullptr;
     return *translations_.insert(jetSql, Prepared{t.sql, nullptr});
+}
+
+void SqliteConnection::forgetTranslations()
+{
+    translations_.clear();
+    lastJet_.clear();
+    last_ = nullptr;
 }
 
 QString SqliteConnection::translated(const QString& jetSql)
