@@ -1,5 +1,7 @@
 // The database layer against the raw SQLite C API: the same select, insert and update
-// workload through both in one run, then the ratio layer / raw (goal: at most 1.3).
+// workload through both in one run, repetitions interleaved, then the ratio of the medians
+// layer / raw (goal: at most 1.15). On PostgreSQL also the first screen of a large select:
+// the time to its first 500 rows against the time to read it whole.
 // Both sides read and write the program's own types (QString, QDateTime, Currency); the
 // statement texts are constants, as the programs' QStringLiteral texts are.
 #include "platform/db/Connection.h"
@@ -8,11 +10,14 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <sqlite3.h>
+#include <string>
 
 using namespace fx;
 using namespace fx::db;
@@ -289,6 +294,69 @@ void BM_UpdateRaw(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
+// --- PostgreSQL: the first screen of a 100,000-row select, and the whole of it ---
+
+constexpr int kLargeRows = 100000;
+constexpr int kFirstScreen = 500;
+
+const QString& largeSelect()
+{
+    static const QString sql
+        = QStringLiteral("Select ID, NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note From TGrande");
+    return sql;
+}
+
+void fillLarge(Connection& db)
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    db.execute(QStringLiteral("Create Table TGrande (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, NumeroScheda INTEGER, "
+                              "Modello TEXT(50), DataIngresso DATETIME, Costo MONEY, IsRiparato BIT, Note MEMO)"));
+    static_cast<PgConnection&>(db).runScript(
+        QStringLiteral("INSERT INTO tgrande (numeroscheda, modello, dataingresso, costo, isriparato, note) "
+                       "SELECT i, 'Modello ' || i, timestamp '2024-01-01 09:30' + (i % 365) * interval '1 day', "
+                       "(i % 100)::numeric, (i % 2)::smallint, 'Nota della scheda numero ' || i "
+                       "FROM generate_series(1, %1) i; ANALYZE tgrande")
+            .arg(kLargeRows));
+}
+
+long long readRow(const Recordset& rs)
+{
+    return rs.value(0).toInt() + rs.value(2).toString().size() + rs.value(3).toDateTime().date().day()
+        + rs.value(4).toCurrency().raw();
+}
+
+// The time from the open to the 500th row; the recordset's end is left out. A static copy,
+// as every recordset was read before, has all the rows before the first.
+template <CursorType Cursor> void firstScreenWorkload(benchmark::State& state, Connection& db)
+{
+    fillLarge(db);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto rs = db.openRecordset(largeSelect(), Cursor);
+        long long sum = 0;
+        for (int i = 0; i < kFirstScreen && !rs->eof(); ++i, rs->moveNext()) sum += readRow(*rs);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void wholeLargeWorkload(benchmark::State& state, Connection& db)
+{
+    fillLarge(db);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto rs = db.openRecordset(largeSelect());
+        long long sum = 0;
+        for (; !rs->eof(); rs->moveNext()) sum += readRow(*rs);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kLargeRows);
+}
+
 void BM_SelectLayer(benchmark::State& state) { selectWorkload(state, layer()); }
 void BM_StaticLayer(benchmark::State& state) { staticWorkload(state, layer()); }
 void BM_InsertLayer(benchmark::State& state) { insertWorkload(state, layer()); }
@@ -306,8 +374,17 @@ BENCHMARK(onPg<selectWorkload>)->Name("BM_SelectPostgreSQL")->Unit(benchmark::kM
 BENCHMARK(onPg<staticWorkload>)->Name("BM_StaticPostgreSQL")->Unit(benchmark::kMillisecond);
 BENCHMARK(onPg<insertWorkload>)->Name("BM_InsertPostgreSQL")->Unit(benchmark::kMillisecond);
 BENCHMARK(onPg<updateWorkload>)->Name("BM_UpdatePostgreSQL")->Unit(benchmark::kMillisecond);
+BENCHMARK(onPg<firstScreenWorkload<CursorType::ForwardOnly>>)
+    ->Name("BM_FirstScreenPostgreSQL")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(onPg<firstScreenWorkload<CursorType::Static>>)
+    ->Name("BM_FirstScreenStaticPostgreSQL")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(onPg<wholeLargeWorkload>)->Name("BM_WholeLargePostgreSQL")->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// Keeps the time per iteration of each benchmark to print the ratios at the end.
+// Keeps the time per iteration of every repetition of each benchmark, for the medians.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -315,32 +392,61 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+                times[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
     }
-    std::map<std::string, double> times;
+    // The median time of a benchmark, 0 when it did not run.
+    double median(const std::string& name) const
+    {
+        const auto it = times.find(name);
+        if (it == times.end() || it->second.empty())
+            return 0;
+        std::vector<double> t = it->second;
+        std::sort(t.begin(), t.end());
+        const size_t n = t.size();
+        return n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
+    }
+    std::map<std::string, std::vector<double>> times;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Repetitions interleaved by default: the machine is shared, so the two sides of each
+    // ratio are measured side by side.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=7";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    const bool given = std::any_of(
+        args.begin() + 1, args.end(), [](const char* a) { return std::string(a).rfind("--benchmark_repetitions", 0) == 0; });
+    if (!given) {
+        args.push_back(repetitions.data());
+        args.push_back(interleave.data());
+    }
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nlayer / raw SQLite (goal <= 1.30)\n");
+    std::printf("\nlayer / raw SQLite, medians (goal <= 1.15)\n");
     for (const char* w : {"Select", "Static", "Insert", "Update"}) {
-        const auto l = reporter.times.find(std::string("BM_") + w + "Layer");
-        const auto r = reporter.times.find(std::string("BM_") + w + "Raw");
-        if (l != reporter.times.end() && r != reporter.times.end() && r->second > 0)
-            std::printf("  %-7s %.2f\n", w, l->second / r->second);
+        const double l = reporter.median(std::string("BM_") + w + "Layer");
+        const double r = reporter.median(std::string("BM_") + w + "Raw");
+        if (l > 0 && r > 0)
+            std::printf("  %-7s %.2f\n", w, l / r);
     }
-    std::printf("\nthe layer on both engines (ms per iteration)\n  %-7s %10s %10s\n", "", "SQLite", "PostgreSQL");
+    std::printf("\nthe layer on both engines (ms per iteration, medians)\n  %-7s %10s %10s\n", "", "SQLite", "PostgreSQL");
     for (const char* w : {"Select", "Static", "Insert", "Update"}) {
-        const auto l = reporter.times.find(std::string("BM_") + w + "Layer");
-        const auto p = reporter.times.find(std::string("BM_") + w + "PostgreSQL");
-        std::printf("  %-7s %10.2f %10s\n", w, l == reporter.times.end() ? 0.0 : l->second,
-                    p == reporter.times.end() ? "-" : QByteArray::number(p->second, 'f', 2).constData());
+        const double l = reporter.median(std::string("BM_") + w + "Layer");
+        const double p = reporter.median(std::string("BM_") + w + "PostgreSQL");
+        std::printf("  %-7s %10.2f %10s\n", w, l, p > 0 ? QByteArray::number(p, 'f', 2).constData() : "-");
     }
+    const double first = reporter.median("BM_FirstScreenPostgreSQL");
+    const double whole = reporter.median("BM_WholeLargePostgreSQL");
+    const double copy = reporter.median("BM_FirstScreenStaticPostgreSQL");
+    if (first > 0 && whole > 0)
+        std::printf("\nPostgreSQL, %d-row select: first %d rows %.2f ms (read whole first: %.2f ms), "
+                    "whole read %.2f ms; first screen / whole %.3f\n",
+            kLargeRows, kFirstScreen, first, copy, whole, first / whole);
     benchmark::Shutdown();
     return 0;
 }

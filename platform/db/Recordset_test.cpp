@@ -249,6 +249,34 @@ TEST_P(Recordsets, UpdatableOverATableWithoutId)
     EXPECT_EQ(db().scalar("Select Count(*) From TCoda Where IDScheda = 7").toInt(), 0);
 }
 
+// Dates come back as written, the same date again, midnight, the hour that summer time
+// skips and the one it repeats included.
+TEST_P(Recordsets, DatesReadBackAsWritten)
+{
+    const QDateTime written[] = {
+        QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)),
+        QDateTime(QDate(2024, 3, 5), QTime(10, 20, 31)),
+        QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)),
+        QDateTime(QDate(2024, 3, 6), QTime(0, 0)),
+        QDateTime(QDate(2024, 3, 31), QTime(2, 30)),
+        QDateTime(QDate(2024, 10, 27), QTime(2, 30)),
+        QDateTime(QDate(1899, 12, 30), QTime(0, 0)),
+        QDateTime(QDate(2000, 1, 1), QTime(23, 59, 59)),
+    };
+    db().execute("Delete From TClienti");
+    for (int round = 0; round < 2; ++round)
+        for (const QDateTime& d : written)
+            db().execute("Insert Into TClienti (NomeCognome, DataNascita) Values ('x', ?)", {Value(d)});
+    auto rs = db().openRecordset("Select DataNascita From TClienti Order By ID");
+    for (int round = 0; round < 2; ++round)
+        for (const QDateTime& d : written) {
+            ASSERT_FALSE(rs->eof());
+            EXPECT_EQ(rs->value(0), Value(d)) << d.toString().toStdString();
+            rs->moveNext();
+        }
+    EXPECT_TRUE(rs->eof());
+}
+
 // A loop over one recordset that reads another and writes on the same connection, as the
 // programs' loops do: every row of each comes, the writes land, the first sees its own rows.
 TEST_P(Recordsets, RecordsetsReadInterleavedWithStatementsBetween)

@@ -12,6 +12,7 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 constexpr int kIdleStatements = 128;
 constexpr int kTranslations = 2048;
+constexpr int kKeptDates = 4096;
 
 QString engineMessage(sqlite3* db)
 {
@@ -68,8 +69,10 @@ int digits(const unsigned char* s, int n)
     return v;
 }
 
-// 'YYYY-MM-DD HH:MM:SS' or 'YYYY-MM-DD', the stored forms.
-std::optional<QDateTime> storedDate(const unsigned char* s, int n)
+// 'YYYY-MM-DD HH:MM:SS' or 'YYYY-MM-DD', the stored forms. A local time costs a pass
+// through the C library's time-zone rules, as much as reading the rest of the row: the
+// dates met are kept, for dates recur in a table.
+std::optional<QDateTime> storedDate(const unsigned char* s, int n, StoredDates& dates)
 {
     if ((n != 19 && n != 10) || s[4] != '-' || s[7] != '-')
         return std::nullopt;
@@ -82,11 +85,17 @@ std::optional<QDateTime> storedDate(const unsigned char* s, int n)
     }
     if (y < 0 || m < 0 || d < 0 || h < 0 || mi < 0 || sec < 0)
         return std::nullopt;
+    const quint64 key
+        = ((((quint64(y) * 100 + quint64(m)) * 100 + quint64(d)) * 100 + quint64(h)) * 100 + quint64(mi)) * 100 + quint64(sec);
+    if (const auto known = dates.constFind(key); known != dates.constEnd())
+        return *known;
     const QDate date(y, m, d);
     const QTime time(h, mi, sec);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(date, time);
+    if (dates.size() >= kKeptDates)
+        dates.clear();
+    return *dates.insert(key, QDateTime(date, time));
 }
 
 QString columnText(sqlite3_stmt* st, int i)
@@ -95,7 +104,7 @@ QString columnText(sqlite3_stmt* st, int i)
     return QString::fromUtf8(t, sqlite3_column_bytes(st, i));
 }
 
-Value readValue(sqlite3_stmt* st, int i, ReadAs as)
+Value readValue(sqlite3_stmt* st, int i, ReadAs as, StoredDates& dates)
 {
     const int type = sqlite3_column_type(st, i);
     if (type == SQLITE_NULL)
@@ -120,7 +129,8 @@ Value readValue(sqlite3_stmt* st, int i, ReadAs as)
         if (type == SQLITE_TEXT) {
             const auto* t = sqlite3_column_text(st, i);
             const int n = sqlite3_column_bytes(st, i);
-            if (auto d = storedDate(t, n)) return Value(*d);
+            if (auto d = storedDate(t, n, dates))
+                return Value(*d);
             const QString s = columnText(st, i);
             if (auto d = parseJetDate(s, true)) return Value(*d);
             return Value(s);
@@ -137,7 +147,8 @@ Value readValue(sqlite3_stmt* st, int i, ReadAs as)
             const auto* t = sqlite3_column_text(st, i);
             const int n = sqlite3_column_bytes(st, i);
             if (n == 19)
-                if (auto d = storedDate(t, n)) return Value(*d);
+                if (auto d = storedDate(t, n, dates))
+                    return Value(*d);
             return Value(columnText(st, i));
         }
         break;
@@ -183,8 +194,7 @@ public:
             return false;
         }
         const int n = int(st_->readAs.size());
-        for (int i = 0; i < n; ++i)
-            row[i] = readValue(st_->stmt, i, st_->readAs[size_t(i)]);
+        for (int i = 0; i < n; ++i) row[i] = readValue(st_->stmt, i, st_->readAs[size_t(i)], s_->dates);
         if (!kindsSeen_) {
             kindsSeen_ = true;
             for (int i = 0; i < n; ++i)
@@ -504,8 +514,7 @@ std::vector<std::vector<Value>> SqliteSession::rows(const QString& sql, const Pa
     int rc;
     while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
         std::vector<Value> row;
-        for (size_t i = 0; i < s.readAs.size(); ++i)
-            row.push_back(readValue(s.stmt, int(i), ReadAs::ByStorage));
+        for (size_t i = 0; i < s.readAs.size(); ++i) row.push_back(readValue(s.stmt, int(i), ReadAs::ByStorage, dates));
         out.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {

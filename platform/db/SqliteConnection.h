@@ -24,6 +24,9 @@ struct TableInfo {
     const ColumnDef* find(const QString& column) const;
 };
 
+// Dates read back, by their stored digits.
+using StoredDates = QHash<quint64, QDateTime>;
+
 // The open database handle with its caches; cursors keep it alive after the connection goes.
 class SqliteSession final : public SchemaInfo {
 public:
@@ -64,6 +67,8 @@ public:
     int schemaGeneration() const { return generation_; }
 
     bool knowsTable(const QString& table) const override { return tableInfo(table) != nullptr; }
+
+    StoredDates dates;
     std::optional<ColumnKind> columnKind(const QString& table, const QString& column) const override;
 
 private:
