@@ -33,21 +33,25 @@ QTemporaryDir& folder()
     return dir;
 }
 
-QString dbPath() { return folder().path() + QStringLiteral("/bench.db"); }
+QString dbPath()
+{
+    return folder().path() + QStringLiteral("/bench.db");
+}
 
 void fill(Connection& db)
 {
     for (const char* t : {"TSchede", "TInsLayer", "TInsRaw"}) {
         db.execute(QStringLiteral("Create Table %1 (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, NumeroScheda INTEGER, "
-                                   "Modello TEXT(50) WITH COMPRESSION DEFAULT '', DataIngresso DATETIME, Costo MONEY DEFAULT 0, "
-                                   "IsRiparato BIT DEFAULT False, Note MEMO)").arg(QLatin1String(t)));
+                                  "Modello TEXT(50) WITH COMPRESSION DEFAULT '', DataIngresso DATETIME, Costo MONEY DEFAULT 0, "
+                                  "IsRiparato BIT DEFAULT False, Note MEMO)")
+                       .arg(QLatin1String(t)));
     }
     db.beginTrans();
     for (int i = 0; i < kRows; ++i)
         db.execute("Insert Into TSchede (NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note) Values (?, ?, ?, ?, ?, ?)",
-                    {Value(i), Value(QStringLiteral("Modello %1").arg(i)),
-                     Value(QDateTime(QDate(2024, 1, 1).addDays(i % 365), QTime(9, 30))), Value(Currency::fromUnits(i % 100)),
-                     Value(i % 2 == 0), Value(QStringLiteral("Nota della scheda numero %1").arg(i))});
+            {Value(i), Value(QStringLiteral("Modello %1").arg(i)),
+                Value(QDateTime(QDate(2024, 1, 1).addDays(i % 365), QTime(9, 30))), Value(Currency::fromUnits(i % 100)),
+                Value(i % 2 == 0), Value(QStringLiteral("Nota della scheda numero %1").arg(i))});
     db.commitTrans();
 }
 
@@ -87,15 +91,17 @@ Connection* pgLayer()
         return nullptr;
     const ConnectionString cs = ConnectionString::parse(server);
     bench.connectionString = QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=fixora_bench_%3;User ID=%4")
-                                 .arg(cs.host).arg(cs.port).arg(QCoreApplication::applicationPid()).arg(cs.user);
+                                 .arg(cs.host)
+                                 .arg(cs.port)
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(cs.user);
     bench.db = Connection::create(bench.connectionString);
     fill(*bench.db);
     return bench.db.get();
 }
 
 // Runs a layer workload on the server, or reports that there is none.
-template <void (*Workload)(benchmark::State&, Connection&)>
-void onPg(benchmark::State& state)
+template <void (*Workload)(benchmark::State&, Connection&)> void onPg(benchmark::State& state)
 {
     Connection* db = pgLayer();
     if (!db) {
@@ -131,7 +137,8 @@ void selectWorkload(benchmark::State& state, Connection& db)
 {
     for (auto _ : state) {
         long long sum = 0;
-        auto rs = db.openRecordset(QStringLiteral("Select ID, NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note From TSchede"));
+        auto rs = db.openRecordset(
+            QStringLiteral("Select ID, NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note From TSchede"));
         for (; !rs->eof(); rs->moveNext()) {
             sum += rs->value(0).toInt() + rs->value(1).toInt();
             sum += rs->value(2).toString().size() + rs->value(6).toString().size();
@@ -150,8 +157,7 @@ QDateTime rawDate(sqlite3_stmt* st, int i)
         return QDateTime();
     auto n = [t](int at, int len) {
         int v = 0;
-        for (int k = 0; k < len; ++k)
-            v = v * 10 + (t[at + k] - '0');
+        for (int k = 0; k < len; ++k) v = v * 10 + (t[at + k] - '0');
         return v;
     };
     return QDateTime(QDate(n(0, 4), n(5, 2), n(8, 2)), QTime(n(11, 2), n(14, 2), n(17, 2)));
@@ -171,7 +177,8 @@ void BM_SelectRaw(benchmark::State& state)
             sum += sqlite3_column_int64(st, 0) + sqlite3_column_int64(st, 1);
             sum += rawText(st, 2).size() + rawText(st, 6).size();
             const QDateTime d = rawDate(st, 3);
-            sum += d.date().day() + Currency::fromDouble(sqlite3_column_double(st, 4)).raw() + (sqlite3_column_int(st, 5) ? -1 : 0);
+            sum += d.date().day() + Currency::fromDouble(sqlite3_column_double(st, 4)).raw()
+                + (sqlite3_column_int(st, 5) ? -1 : 0);
         }
         sqlite3_reset(st);
         benchmark::DoNotOptimize(sum);
@@ -185,8 +192,9 @@ void BM_SelectRaw(benchmark::State& state)
 void staticWorkload(benchmark::State& state, Connection& db)
 {
     for (auto _ : state) {
-        auto rs = db.openRecordset(QStringLiteral("Select ID, NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note From TSchede"),
-                                   CursorType::Static);
+        auto rs = db.openRecordset(
+            QStringLiteral("Select ID, NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note From TSchede"),
+            CursorType::Static);
         benchmark::DoNotOptimize(rs->recordCount());
     }
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -220,9 +228,11 @@ void insertWorkload(benchmark::State& state, Connection& db)
     for (auto _ : state) {
         db.beginTrans();
         for (int i = 0; i < kBatch; ++i)
-            db.execute(QStringLiteral("Insert Into TInsLayer (NumeroScheda, Modello, DataIngresso, Costo, IsRiparato) Values (?, ?, ?, ?, ?)"),
-                       {Value(i), Value(QStringLiteral("Modello")), Value(QDateTime(QDate(2024, 5, 1), QTime(8, 0))),
-                        Value(Currency::fromUnits(i)), Value(true)});
+            db.execute(
+                QStringLiteral(
+                    "Insert Into TInsLayer (NumeroScheda, Modello, DataIngresso, Costo, IsRiparato) Values (?, ?, ?, ?, ?)"),
+                {Value(i), Value(QStringLiteral("Modello")), Value(QDateTime(QDate(2024, 5, 1), QTime(8, 0))),
+                    Value(Currency::fromUnits(i)), Value(true)});
         db.commitTrans();
         state.PauseTiming();
         db.execute("Delete From TInsLayer");
@@ -239,7 +249,8 @@ void bindText(sqlite3_stmt* st, int i, const QString& s)
 
 void BM_InsertRaw(benchmark::State& state)
 {
-    sqlite3_stmt* st = prepare("INSERT INTO TInsRaw (NumeroScheda, Modello, DataIngresso, Costo, IsRiparato) VALUES (?1, ?2, ?3, ?4, ?5)");
+    sqlite3_stmt* st
+        = prepare("INSERT INTO TInsRaw (NumeroScheda, Modello, DataIngresso, Costo, IsRiparato) VALUES (?1, ?2, ?3, ?4, ?5)");
     for (auto _ : state) {
         sqlite3_exec(raw(), "BEGIN", nullptr, nullptr, nullptr);
         for (int i = 0; i < kBatch; ++i) {
@@ -269,7 +280,7 @@ void updateWorkload(benchmark::State& state, Connection& db)
         db.beginTrans();
         for (int i = 1; i <= kBatch; ++i)
             db.execute(QStringLiteral("Update TSchede Set Costo = ?, Modello = ?, IsRiparato = True Where ID = ?"),
-                       {Value(Currency::fromUnits(++n % 1000)), Value(QStringLiteral("Rinnovato")), Value(i)});
+                {Value(Currency::fromUnits(++n % 1000)), Value(QStringLiteral("Rinnovato")), Value(i)});
         db.commitTrans();
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
@@ -357,10 +368,22 @@ void wholeLargeWorkload(benchmark::State& state, Connection& db)
     state.SetItemsProcessed(state.iterations() * kLargeRows);
 }
 
-void BM_SelectLayer(benchmark::State& state) { selectWorkload(state, layer()); }
-void BM_StaticLayer(benchmark::State& state) { staticWorkload(state, layer()); }
-void BM_InsertLayer(benchmark::State& state) { insertWorkload(state, layer()); }
-void BM_UpdateLayer(benchmark::State& state) { updateWorkload(state, layer()); }
+void BM_SelectLayer(benchmark::State& state)
+{
+    selectWorkload(state, layer());
+}
+void BM_StaticLayer(benchmark::State& state)
+{
+    staticWorkload(state, layer());
+}
+void BM_InsertLayer(benchmark::State& state)
+{
+    insertWorkload(state, layer());
+}
+void BM_UpdateLayer(benchmark::State& state)
+{
+    updateWorkload(state, layer());
+}
 
 BENCHMARK(BM_SelectLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectRaw)->Unit(benchmark::kMillisecond);
