@@ -109,6 +109,31 @@ TEST(ReportOutput, RepeatedLabelsPrintAsTheOtherTexts)
     for (int i = 0; i < 2; ++i) EXPECT_EQ(renderPage(shaped, i, 150), renderPage(plain, i, 150)) << i;
 }
 
+// A report that sets no paper comes out on A4, upright unless its layout turns it, to a
+// file and through the printer alike.
+TEST(ReportOutput, WithoutPaperSettingsTheReportIsOnA4)
+{
+    QTemporaryDir dir;
+    const QString printed = dir.filePath(QStringLiteral("stampa.pdf"));
+    PrinterToPdf hook(printed);
+    for (const Orientation o : {Orientation::Default, Orientation::Portrait, Orientation::Landscape}) {
+        Report report;
+        report.page.orientation = o;
+        report.detail().height = 400;
+        report.detail().addLabel(QStringLiteral("lblTesto"), 0, 0, 3000, 300, QStringLiteral("Carta"));
+        const Document doc = report.run();
+        const QString file = dir.filePath(QStringLiteral("file.pdf"));
+        writePdf(doc, file);
+        print(doc);
+        const QString size = o == Orientation::Landscape ? QStringLiteral("842 x 595 pts") : QStringLiteral("595 x 842 pts");
+        for (const QString& pdf : {file, printed}) {
+            EXPECT_EQ(test::pdfPaper(pdf), QStringLiteral("A4")) << int(o);
+            EXPECT_EQ(test::pdfPageSize(pdf), size) << int(o);
+            EXPECT_TRUE(test::pdfText(pdf).contains(QStringLiteral("Carta")));
+        }
+    }
+}
+
 TEST(ReportOutput, ModalPreviewShowsThePagesAndPrints)
 {
     QTemporaryDir dir;
