@@ -3,6 +3,7 @@
 #include "platform/db/PgCatalog.h"
 #include "platform/db/PgValues.h"
 
+#include <cstring>
 #include <libpq-fe.h>
 
 namespace fx::db {
@@ -124,22 +125,28 @@ void PgStream::start()
         discard();
         throw DbError(DbError::Generic, QStringLiteral("Lettura delle righe una per volta non disponibile."), sql_);
     }
-    pg::Result first = take();
-    const bool row = PQresultStatus(first.get()) == PGRES_SINGLE_TUPLE;
-    if (described(first.get())) {
-        describe(first.get());
+    try {
+        pg::Result first = take();
+        const bool row = PQresultStatus(first.get()) == PGRES_SINGLE_TUPLE;
+        if (described(first.get())) {
+            describe(first.get());
+            if (row)
+                ahead_ = std::move(first);
+            return;
+        }
+        // A table the connection has not met yet (made after the spellings were read): the rows
+        // go to memory first, then its spelling is read.
+        types_.clear();
+        for (int i = 0; i < PQnfields(first.get()); ++i) types_.push_back(PQftype(first.get(), i));
         if (row)
-            ahead_ = std::move(first);
-        return;
+            keep(first.get());
+        buffer();
+        describe(first.get());
+    } catch (...) {
+        // Nothing of the statement may stay on the connection.
+        discard();
+        throw;
     }
-    // A table the connection has not met yet (made after the spellings were read): the rows
-    // go to memory first, then its spelling is read.
-    types_.clear();
-    for (int i = 0; i < PQnfields(first.get()); ++i) types_.push_back(PQftype(first.get(), i));
-    if (row)
-        keep(first.get());
-    buffer();
-    describe(first.get());
 }
 
 bool PgStream::described(pg_result* r) const
@@ -189,12 +196,19 @@ void PgStream::release()
         c_.stream_ = nullptr;
 }
 
+// The row's cells as the server sent them, each its length (-1 for Null), its bytes and a
+// NUL: a recordset dropped unread costs no conversion.
 void PgStream::keep(pg_result* r)
 {
-    const size_t at = buffered_.size();
-    buffered_.resize(at + types_.size());
-    readCells(r, 0, types_, buffered_.data() + at);
-    ++bufferedRows_;
+    rowsAt_.push_back(raw_.size());
+    for (int c = 0; c < int(types_.size()); ++c) {
+        const int n = PQgetisnull(r, 0, c) ? -1 : PQgetlength(r, 0, c);
+        raw_.append(reinterpret_cast<const char*>(&n), sizeof n);
+        if (n >= 0) {
+            raw_.append(PQgetvalue(r, 0, c), n);
+            raw_.append('\0');
+        }
+    }
 }
 
 bool PgStream::next(Value* row)
@@ -205,12 +219,19 @@ bool PgStream::next(Value* row)
         ahead_.reset();
         return true;
     }
-    if (givenRows_ < bufferedRows_) {
-        Value* from = buffered_.data() + givenRows_ * width;
-        std::move(from, from + width, row);
-        if (++givenRows_ == bufferedRows_) {
-            buffered_.clear();
-            givenRows_ = bufferedRows_ = 0;
+    if (givenRows_ < rowsAt_.size()) {
+        const char* at = raw_.constData() + rowsAt_[givenRows_];
+        for (size_t c = 0; c < width; ++c) {
+            int n = 0;
+            std::memcpy(&n, at, sizeof n);
+            at += sizeof n;
+            row[c] = n < 0 ? Value::null() : pg::valueOfCell(types_[c], at, n);
+            at += n < 0 ? 0 : n + 1;
+        }
+        if (++givenRows_ == rowsAt_.size()) {
+            raw_.clear();
+            rowsAt_.clear();
+            givenRows_ = 0;
         }
         return true;
     }
@@ -251,8 +272,9 @@ void PgStream::restart()
 {
     discard();
     ahead_.reset();
-    buffered_.clear();
-    givenRows_ = bufferedRows_ = 0;
+    raw_.clear();
+    rowsAt_.clear();
+    givenRows_ = 0;
     error_.reset();
     start();
 }

@@ -52,9 +52,9 @@ private:
     std::vector<unsigned int> types_;
     bool streaming_ = false; // the connection is sending this statement's rows
     pg::Result ahead_; // a row read before it was asked for (the first)
-    std::vector<Value> buffered_; // rows read by buffer(), types_.size() values each
-    size_t bufferedRows_ = 0;
-    size_t givenRows_ = 0; // rows of buffered_ handed out
+    QByteArray raw_; // rows read by buffer(), as the server sent them
+    std::vector<qsizetype> rowsAt_; // where each row of raw_ begins
+    size_t givenRows_ = 0; // rows of raw_ handed out
     std::optional<DbError> error_; // the server's error after the buffered rows
 };
 
