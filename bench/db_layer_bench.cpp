@@ -1,5 +1,7 @@
 // The database layer against the raw SQLite C API: the same select, insert and update
-// workload through both in one run, then the ratio layer / raw (goal: at most 1.3).
+// workload through both in one run, repetitions interleaved, then the ratio of the medians
+// layer / raw (goal: at most 1.15). On PostgreSQL also the first screen of a large select:
+// the time to its first 500 rows against the time to read it whole.
 // Both sides read and write the program's own types (QString, QDateTime, Currency); the
 // statement texts are constants, as the programs' QStringLiteral texts are.
 #include "platform/db/Connection.h"
@@ -8,11 +10,14 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <sqlite3.h>
+#include <string>
 
 using namespace fx;
 using namespace fx::db;
@@ -28,21 +33,25 @@ QTemporaryDir& folder()
     return dir;
 }
 
-QString dbPath() { return folder().path() + QStringLiteral("/bench.db"); }
+QString dbPath()
+{
+    return folder().path() + QStringLiteral("/bench.db");
+}
 
 void fill(Connection& db)
 {
     for (const char* t : {"TSchede", "TInsLayer", "TInsRaw"}) {
         db.execute(QStringLiteral("Create Table %1 (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, NumeroScheda INTEGER, "
-                                   "Modello TEXT(50) WITH COMPRESSION DEFAULT '', DataIngresso DATETIME, Costo MONEY DEFAULT 0, "
-                                   "IsRiparato BIT DEFAULT False, Note MEMO)").arg(QLatin1String(t)));
+                                  "Modello TEXT(50) WITH COMPRESSION DEFAULT '', DataIngresso DATETIME, Costo MONEY DEFAULT 0, "
+                                  "IsRiparato BIT DEFAULT False, Note MEMO)")
+                       .arg(QLatin1String(t)));
     }
     db.beginTrans();
     for (int i = 0; i < kRows; ++i)
         db.execute("Insert Into TSchede (NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note) Values (?, ?, ?, ?, ?, ?)",
-                    {Value(i), Value(QStringLiteral("Modello %1").arg(i)),
-                     Value(QDateTime(QDate(2024, 1, 1).addDays(i % 365), QTime(9, 30))), Value(Currency::fromUnits(i % 100)),
-                     Value(i % 2 == 0), Value(QStringLiteral("Nota della scheda numero %1").arg(i))});
+            {Value(i), Value(QStringLiteral("Modello %1").arg(i)),
+                Value(QDateTime(QDate(2024, 1, 1).addDays(i % 365), QTime(9, 30))), Value(Currency::fromUnits(i % 100)),
+                Value(i % 2 == 0), Value(QStringLiteral("Nota della scheda numero %1").arg(i))});
     db.commitTrans();
 }
 
@@ -82,15 +91,17 @@ Connection* pgLayer()
         return nullptr;
     const ConnectionString cs = ConnectionString::parse(server);
     bench.connectionString = QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=fixora_bench_%3;User ID=%4")
-                                 .arg(cs.host).arg(cs.port).arg(QCoreApplication::applicationPid()).arg(cs.user);
+                                 .arg(cs.host)
+                                 .arg(cs.port)
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(cs.user);
     bench.db = Connection::create(bench.connectionString);
     fill(*bench.db);
     return bench.db.get();
 }
 
 // Runs a layer workload on the server, or reports that there is none.
-template <void (*Workload)(benchmark::State&, Connection&)>
-void onPg(benchmark::State& state)
+template <void (*Workload)(benchmark::State&, Connection&)> void onPg(benchmark::State& state)
 {
     Connection* db = pgLayer();
     if (!db) {
@@ -126,7 +137,8 @@ void selectWorkload(benchmark::State& state, Connection& db)
 {
     for (auto _ : state) {
         long long sum = 0;
-        auto rs = db.openRecordset(QStringLiteral("Select ID, NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note From TSchede"));
+        auto rs = db.openRecordset(
+            QStringLiteral("Select ID, NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note From TSchede"));
         for (; !rs->eof(); rs->moveNext()) {
             sum += rs->value(0).toInt() + rs->value(1).toInt();
             sum += rs->value(2).toString().size() + rs->value(6).toString().size();
@@ -145,8 +157,7 @@ QDateTime rawDate(sqlite3_stmt* st, int i)
         return QDateTime();
     auto n = [t](int at, int len) {
         int v = 0;
-        for (int k = 0; k < len; ++k)
-            v = v * 10 + (t[at + k] - '0');
+        for (int k = 0; k < len; ++k) v = v * 10 + (t[at + k] - '0');
         return v;
     };
     return QDateTime(QDate(n(0, 4), n(5, 2), n(8, 2)), QTime(n(11, 2), n(14, 2), n(17, 2)));
@@ -166,7 +177,8 @@ void BM_SelectRaw(benchmark::State& state)
             sum += sqlite3_column_int64(st, 0) + sqlite3_column_int64(st, 1);
             sum += rawText(st, 2).size() + rawText(st, 6).size();
             const QDateTime d = rawDate(st, 3);
-            sum += d.date().day() + Currency::fromDouble(sqlite3_column_double(st, 4)).raw() + (sqlite3_column_int(st, 5) ? -1 : 0);
+            sum += d.date().day() + Currency::fromDouble(sqlite3_column_double(st, 4)).raw()
+                + (sqlite3_column_int(st, 5) ? -1 : 0);
         }
         sqlite3_reset(st);
         benchmark::DoNotOptimize(sum);
@@ -180,8 +192,9 @@ void BM_SelectRaw(benchmark::State& state)
 void staticWorkload(benchmark::State& state, Connection& db)
 {
     for (auto _ : state) {
-        auto rs = db.openRecordset(QStringLiteral("Select ID, NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note From TSchede"),
-                                   CursorType::Static);
+        auto rs = db.openRecordset(
+            QStringLiteral("Select ID, NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note From TSchede"),
+            CursorType::Static);
         benchmark::DoNotOptimize(rs->recordCount());
     }
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -215,9 +228,11 @@ void insertWorkload(benchmark::State& state, Connection& db)
     for (auto _ : state) {
         db.beginTrans();
         for (int i = 0; i < kBatch; ++i)
-            db.execute(QStringLiteral("Insert Into TInsLayer (NumeroScheda, Modello, DataIngresso, Costo, IsRiparato) Values (?, ?, ?, ?, ?)"),
-                       {Value(i), Value(QStringLiteral("Modello")), Value(QDateTime(QDate(2024, 5, 1), QTime(8, 0))),
-                        Value(Currency::fromUnits(i)), Value(true)});
+            db.execute(
+                QStringLiteral(
+                    "Insert Into TInsLayer (NumeroScheda, Modello, DataIngresso, Costo, IsRiparato) Values (?, ?, ?, ?, ?)"),
+                {Value(i), Value(QStringLiteral("Modello")), Value(QDateTime(QDate(2024, 5, 1), QTime(8, 0))),
+                    Value(Currency::fromUnits(i)), Value(true)});
         db.commitTrans();
         state.PauseTiming();
         db.execute("Delete From TInsLayer");
@@ -234,7 +249,8 @@ void bindText(sqlite3_stmt* st, int i, const QString& s)
 
 void BM_InsertRaw(benchmark::State& state)
 {
-    sqlite3_stmt* st = prepare("INSERT INTO TInsRaw (NumeroScheda, Modello, DataIngresso, Costo, IsRiparato) VALUES (?1, ?2, ?3, ?4, ?5)");
+    sqlite3_stmt* st
+        = prepare("INSERT INTO TInsRaw (NumeroScheda, Modello, DataIngresso, Costo, IsRiparato) VALUES (?1, ?2, ?3, ?4, ?5)");
     for (auto _ : state) {
         sqlite3_exec(raw(), "BEGIN", nullptr, nullptr, nullptr);
         for (int i = 0; i < kBatch; ++i) {
@@ -264,7 +280,7 @@ void updateWorkload(benchmark::State& state, Connection& db)
         db.beginTrans();
         for (int i = 1; i <= kBatch; ++i)
             db.execute(QStringLiteral("Update TSchede Set Costo = ?, Modello = ?, IsRiparato = True Where ID = ?"),
-                       {Value(Currency::fromUnits(++n % 1000)), Value(QStringLiteral("Rinnovato")), Value(i)});
+                {Value(Currency::fromUnits(++n % 1000)), Value(QStringLiteral("Rinnovato")), Value(i)});
         db.commitTrans();
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
@@ -289,10 +305,85 @@ void BM_UpdateRaw(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
-void BM_SelectLayer(benchmark::State& state) { selectWorkload(state, layer()); }
-void BM_StaticLayer(benchmark::State& state) { staticWorkload(state, layer()); }
-void BM_InsertLayer(benchmark::State& state) { insertWorkload(state, layer()); }
-void BM_UpdateLayer(benchmark::State& state) { updateWorkload(state, layer()); }
+// --- PostgreSQL: the first screen of a 100,000-row select, and the whole of it ---
+
+constexpr int kLargeRows = 100000;
+constexpr int kFirstScreen = 500;
+
+const QString& largeSelect()
+{
+    static const QString sql
+        = QStringLiteral("Select ID, NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note From TGrande");
+    return sql;
+}
+
+void fillLarge(Connection& db)
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    db.execute(QStringLiteral("Create Table TGrande (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, NumeroScheda INTEGER, "
+                              "Modello TEXT(50), DataIngresso DATETIME, Costo MONEY, IsRiparato BIT, Note MEMO)"));
+    static_cast<PgConnection&>(db).runScript(
+        QStringLiteral("INSERT INTO tgrande (numeroscheda, modello, dataingresso, costo, isriparato, note) "
+                       "SELECT i, 'Modello ' || i, timestamp '2024-01-01 09:30' + (i % 365) * interval '1 day', "
+                       "(i % 100)::numeric, (i % 2)::smallint, 'Nota della scheda numero ' || i "
+                       "FROM generate_series(1, %1) i; ANALYZE tgrande")
+            .arg(kLargeRows));
+}
+
+long long readRow(const Recordset& rs)
+{
+    return rs.value(0).toInt() + rs.value(2).toString().size() + rs.value(3).toDateTime().date().day()
+        + rs.value(4).toCurrency().raw();
+}
+
+// The time from the open to the 500th row; the recordset's end is left out. A static copy,
+// as every recordset was read before, has all the rows before the first.
+template <CursorType Cursor> void firstScreenWorkload(benchmark::State& state, Connection& db)
+{
+    fillLarge(db);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto rs = db.openRecordset(largeSelect(), Cursor);
+        long long sum = 0;
+        for (int i = 0; i < kFirstScreen && !rs->eof(); ++i, rs->moveNext()) sum += readRow(*rs);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void wholeLargeWorkload(benchmark::State& state, Connection& db)
+{
+    fillLarge(db);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto rs = db.openRecordset(largeSelect());
+        long long sum = 0;
+        for (; !rs->eof(); rs->moveNext()) sum += readRow(*rs);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kLargeRows);
+}
+
+void BM_SelectLayer(benchmark::State& state)
+{
+    selectWorkload(state, layer());
+}
+void BM_StaticLayer(benchmark::State& state)
+{
+    staticWorkload(state, layer());
+}
+void BM_InsertLayer(benchmark::State& state)
+{
+    insertWorkload(state, layer());
+}
+void BM_UpdateLayer(benchmark::State& state)
+{
+    updateWorkload(state, layer());
+}
 
 BENCHMARK(BM_SelectLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectRaw)->Unit(benchmark::kMillisecond);
@@ -306,8 +397,17 @@ BENCHMARK(onPg<selectWorkload>)->Name("BM_SelectPostgreSQL")->Unit(benchmark::kM
 BENCHMARK(onPg<staticWorkload>)->Name("BM_StaticPostgreSQL")->Unit(benchmark::kMillisecond);
 BENCHMARK(onPg<insertWorkload>)->Name("BM_InsertPostgreSQL")->Unit(benchmark::kMillisecond);
 BENCHMARK(onPg<updateWorkload>)->Name("BM_UpdatePostgreSQL")->Unit(benchmark::kMillisecond);
+BENCHMARK(onPg<firstScreenWorkload<CursorType::ForwardOnly>>)
+    ->Name("BM_FirstScreenPostgreSQL")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(onPg<firstScreenWorkload<CursorType::Static>>)
+    ->Name("BM_FirstScreenStaticPostgreSQL")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(onPg<wholeLargeWorkload>)->Name("BM_WholeLargePostgreSQL")->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// Keeps the time per iteration of each benchmark to print the ratios at the end.
+// Keeps the time per iteration of every repetition of each benchmark, for the medians.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -315,32 +415,61 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+                times[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
     }
-    std::map<std::string, double> times;
+    // The median time of a benchmark, 0 when it did not run.
+    double median(const std::string& name) const
+    {
+        const auto it = times.find(name);
+        if (it == times.end() || it->second.empty())
+            return 0;
+        std::vector<double> t = it->second;
+        std::sort(t.begin(), t.end());
+        const size_t n = t.size();
+        return n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
+    }
+    std::map<std::string, std::vector<double>> times;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Repetitions interleaved by default: the machine is shared, so the two sides of each
+    // ratio are measured side by side.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=7";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    const bool given = std::any_of(
+        args.begin() + 1, args.end(), [](const char* a) { return std::string(a).rfind("--benchmark_repetitions", 0) == 0; });
+    if (!given) {
+        args.push_back(repetitions.data());
+        args.push_back(interleave.data());
+    }
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nlayer / raw SQLite (goal <= 1.30)\n");
+    std::printf("\nlayer / raw SQLite, medians (goal <= 1.15)\n");
     for (const char* w : {"Select", "Static", "Insert", "Update"}) {
-        const auto l = reporter.times.find(std::string("BM_") + w + "Layer");
-        const auto r = reporter.times.find(std::string("BM_") + w + "Raw");
-        if (l != reporter.times.end() && r != reporter.times.end() && r->second > 0)
-            std::printf("  %-7s %.2f\n", w, l->second / r->second);
+        const double l = reporter.median(std::string("BM_") + w + "Layer");
+        const double r = reporter.median(std::string("BM_") + w + "Raw");
+        if (l > 0 && r > 0)
+            std::printf("  %-7s %.2f\n", w, l / r);
     }
-    std::printf("\nthe layer on both engines (ms per iteration)\n  %-7s %10s %10s\n", "", "SQLite", "PostgreSQL");
+    std::printf("\nthe layer on both engines (ms per iteration, medians)\n  %-7s %10s %10s\n", "", "SQLite", "PostgreSQL");
     for (const char* w : {"Select", "Static", "Insert", "Update"}) {
-        const auto l = reporter.times.find(std::string("BM_") + w + "Layer");
-        const auto p = reporter.times.find(std::string("BM_") + w + "PostgreSQL");
-        std::printf("  %-7s %10.2f %10s\n", w, l == reporter.times.end() ? 0.0 : l->second,
-                    p == reporter.times.end() ? "-" : QByteArray::number(p->second, 'f', 2).constData());
+        const double l = reporter.median(std::string("BM_") + w + "Layer");
+        const double p = reporter.median(std::string("BM_") + w + "PostgreSQL");
+        std::printf("  %-7s %10.2f %10s\n", w, l, p > 0 ? QByteArray::number(p, 'f', 2).constData() : "-");
     }
+    const double first = reporter.median("BM_FirstScreenPostgreSQL");
+    const double whole = reporter.median("BM_WholeLargePostgreSQL");
+    const double copy = reporter.median("BM_FirstScreenStaticPostgreSQL");
+    if (first > 0 && whole > 0)
+        std::printf("\nPostgreSQL, %d-row select: first %d rows %.2f ms (read whole first: %.2f ms), "
+                    "whole read %.2f ms; first screen / whole %.3f\n",
+            kLargeRows, kFirstScreen, first, copy, whole, first / whole);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,13 +1,22 @@
 // Rendering a 1,000-row list report (about 40 pages) to PDF: page composition, then the
-// PDF file. Prints the time per page (goal: under 5 ms).
-#include "platform/types/ItalianFormat.h"
+// PDF file, against the same pages drawn with QPdfWriter alone (the fonts made once, each
+// text, line and fill drawn where the report puts it). Repetitions are interleaved; the
+// ratio of the medians per page is printed at the end (goal: at most 1.5).
 #include "platform/report/Output.h"
+#include "platform/report/Render.h"
 #include "platform/report/Report.h"
+#include "platform/types/ItalianFormat.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -19,13 +28,12 @@ constexpr int kRows = 1000;
 
 std::unique_ptr<MemoryRows> rows()
 {
-    auto r = std::make_unique<MemoryRows>(QStringList{"NumeroScheda", "Committente", "DataIngresso", "MarcaModello",
-                                                      "SerialNumber", "StatoRiparazione", "CostoAddebitato"});
+    auto r = std::make_unique<MemoryRows>(QStringList{
+        "NumeroScheda", "Committente", "DataIngresso", "MarcaModello", "SerialNumber", "StatoRiparazione", "CostoAddebitato"});
     for (int i = 0; i < kRows; ++i)
         r->addRow({Value(10000 + i), Value(QStringLiteral("Committente %1").arg(i / 250)),
-                   Value(QDate(2024, 1, 1).addDays(i % 300)), Value(QStringLiteral("Marca %1 Modello %2").arg(i % 17).arg(i % 53)),
-                   Value(QStringLiteral("SN%1").arg(i * 7919)), Value(QStringLiteral("RIPARATO")),
-                   Value(Currency::fromRaw(i * 12345))});
+            Value(QDate(2024, 1, 1).addDays(i % 300)), Value(QStringLiteral("Marca %1 Modello %2").arg(i % 17).arg(i % 53)),
+            Value(QStringLiteral("SN%1").arg(i * 7919)), Value(QStringLiteral("RIPARATO")), Value(Currency::fromRaw(i * 12345))});
     return r;
 }
 
@@ -40,33 +48,33 @@ public:
         const FontSpec small{QStringLiteral("Tahoma"), 8.5};
         Section& ph = pageHeader();
         ph.height = 1170;
-        ph.addLabel(QStringLiteral("lblTitoloStampa"), 0, 0, 10000, 450, QStringLiteral("Elenco Apparecchiature"))
-            .font = {QStringLiteral("Tahoma"), 16, true};
-        ph.addLabel(QStringLiteral("lblParametri"), 0, 500, 10000, 250, QStringLiteral("Parametri di stampa:")).font =
-            {QStringLiteral("Verdana"), 8.5};
+        ph.addLabel(QStringLiteral("lblTitoloStampa"), 0, 0, 10000, 450, QStringLiteral("Elenco Apparecchiature")).font
+            = {QStringLiteral("Tahoma"), 16, true};
+        ph.addLabel(QStringLiteral("lblParametri"), 0, 500, 10000, 250, QStringLiteral("Parametri di stampa:")).font
+            = {QStringLiteral("Verdana"), 8.5};
         auto& box = ph.addShape(QStringLiteral("Shape1"), 0, 850, 10750, 300);
         box.backStyle = BackStyle::Opaque;
         box.backColor = QColor(224, 224, 224);
         int x = 0;
         for (const char* intestazione : {"N. Scheda", "Data in", "Marca e modello", "Seriale", "Stato", "Costo"}) {
-            ph.addLabel(QString::fromLatin1(intestazione), x, 880, 1700, 250, QString::fromLatin1(intestazione)).font =
-                {QStringLiteral("Tahoma"), 8.5, true};
+            ph.addLabel(QString::fromLatin1(intestazione), x, 880, 1700, 250, QString::fromLatin1(intestazione)).font
+                = {QStringLiteral("Tahoma"), 8.5, true};
             x += 1780;
         }
-        Group& g = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), 400, 465,
-                            QStringLiteral("Committente"));
-        g.header.addField(QStringLiteral("fldCommittente"), 0, 50, 10750, 300, QStringLiteral("Committente")).font =
-            {QStringLiteral("Verdana"), 12};
+        Group& g
+            = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), 400, 465, QStringLiteral("Committente"));
+        g.header.addField(QStringLiteral("fldCommittente"), 0, 50, 10750, 300, QStringLiteral("Committente")).font
+            = {QStringLiteral("Verdana"), 12};
         g.header.onFormat = [this] { shaded_ = false; };
         Section& d = detail();
         d.height = 500;
         d.backColor = QColor(224, 224, 224);
         const char* columns[][2] = {{"NumeroScheda", ""}, {"DataIngresso", "dd/mm/yyyy"}, {"MarcaModello", ""},
-                                    {"SerialNumber", ""}, {"StatoRiparazione", ""}, {"CostoAddebitato", "#,##0.00"}};
+            {"SerialNumber", ""}, {"StatoRiparazione", ""}, {"CostoAddebitato", "#,##0.00"}};
         x = 0;
         for (const auto& c : columns) {
-            d.addField(QString::fromLatin1(c[0]), x, 0, 1700, 250, QString::fromLatin1(c[0]), QString::fromLatin1(c[1]))
-                .font = small;
+            d.addField(QString::fromLatin1(c[0]), x, 0, 1700, 250, QString::fromLatin1(c[0]), QString::fromLatin1(c[1])).font
+                = small;
             x += 1780;
         }
         d.addField(QStringLiteral("fldDifetto"), 0, 250, 10000, 240).font = small;
@@ -81,8 +89,8 @@ public:
         g.footer.addLabel(QStringLiteral("lblTotUnita"), 0, 60, 6000, 250, QString()).font = small;
         g.footer.addField(QStringLiteral("fldTotCosto"), 8900, 60, 1700, 250).font = {QStringLiteral("Tahoma"), 8.5, true};
         g.footer.onFormat = [this] {
-            control<Label>(QStringLiteral("lblTotUnita")).text =
-                QStringLiteral("Nr. di apparecchiature elencate: ") + QString::number(count_);
+            control<Label>(QStringLiteral("lblTotUnita")).text
+                = QStringLiteral("Nr. di apparecchiature elencate: ") + QString::number(count_);
             control<Field>(QStringLiteral("fldTotCosto")).text = fx::italian::format(sum_, QStringLiteral("#,##0.00"));
             count_ = 0;
             sum_ = Currency();
@@ -94,8 +102,8 @@ public:
         pf.addField(QStringLiteral("fldPagN"), 420, 100, 300, 250).special = Field::Special::PageNumber;
         pf.addLabel(QStringLiteral("lblBarra"), 720, 100, 100, 250, QStringLiteral("/")).font = small;
         pf.addField(QStringLiteral("fldPagTot"), 830, 100, 300, 250).special = Field::Special::PageCount;
-        pf.addLabel(QStringLiteral("lblDataOraStampa"), 7000, 100, 3700, 250, QStringLiteral("01/01/2025 10:00:00")).font =
-            {QStringLiteral("Tahoma"), 7};
+        pf.addLabel(QStringLiteral("lblDataOraStampa"), 7000, 100, 3700, 250, QStringLiteral("01/01/2025 10:00:00")).font
+            = {QStringLiteral("Tahoma"), 7};
     }
 
 private:
@@ -117,10 +125,59 @@ void ListToPdf(benchmark::State& state)
         pages = doc.pageCount();
     }
     state.counters["pages"] = pages;
-    state.counters["per_page"] = benchmark::Counter(double(pages) * double(state.iterations()),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ListToPdf)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same pages with QPdfWriter and QPainter alone: what a program drawing its list by
+// hand does, with its fonts made once.
+void BareWriter(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nuda.pdf"));
+    DeviceList report;
+    report.setRows(rows());
+    const Document doc = report.run();
+    std::map<std::pair<QString, double>, QFont> fonts;
+    auto fontOf = [&fonts](const FontSpec& f) -> const QFont& {
+        auto [it, added] = fonts.try_emplace({f.bold ? f.family + QStringLiteral(" bold") : f.family, f.size});
+        if (added)
+            it->second = makeFont(f);
+        return it->second;
+    };
+    for (auto _ : state) {
+        QPdfWriter writer(path);
+        writer.setResolution(1440);
+        writer.setPageLayout(doc.pageLayout());
+        QPainter p(&writer);
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            for (const PageItem& item : doc.pages[size_t(i)].items) {
+                switch (item.kind) {
+                case PageItem::Kind::Fill:
+                    p.fillRect(item.rect, item.fill);
+                    break;
+                case PageItem::Kind::Line:
+                    p.setPen(QPen(item.color, item.lineWidth));
+                    p.drawLine(item.line);
+                    break;
+                case PageItem::Kind::Text: {
+                    const QFont& f = fontOf(item.font);
+                    p.setFont(f);
+                    p.setPen(item.color);
+                    p.drawText(QPointF(item.rect.left(), item.rect.top() + QFontMetricsF(f).ascent()), item.text);
+                    break;
+                }
+                default:
+                    break;
+                }
+            }
+        }
+        p.end();
+    }
+    state.counters["pages"] = doc.pageCount();
+}
+BENCHMARK(BareWriter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The two halves apart: composing the pages, and writing composed pages to the file.
 void ListCompose(benchmark::State& state)
@@ -139,10 +196,36 @@ void ListWritePdf(benchmark::State& state)
     DeviceList report;
     report.setRows(rows());
     const Document doc = report.run();
-    for (auto _ : state)
-        writePdf(doc, dir.filePath(QStringLiteral("lista.pdf")));
+    for (auto _ : state) writePdf(doc, dir.filePath(QStringLiteral("lista.pdf")));
 }
 BENCHMARK(ListWritePdf)->Unit(benchmark::kMillisecond);
+
+// Keeps the time per iteration and the pages of every repetition, for the medians.
+class PageReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred)
+                continue;
+            const auto pages = r.counters.find("pages");
+            const double perPage = pages != r.counters.end() && pages->second.value > 0 ? pages->second.value : 1;
+            times[r.run_name.function_name].push_back(r.GetAdjustedRealTime() / perPage);
+        }
+    }
+    double median(const std::string& name) const
+    {
+        const auto it = times.find(name);
+        if (it == times.end() || it->second.empty())
+            return 0;
+        std::vector<double> t = it->second;
+        std::sort(t.begin(), t.end());
+        const size_t n = t.size();
+        return n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
+    }
+    std::map<std::string, std::vector<double>> times;
+};
 
 } // namespace
 
@@ -151,8 +234,23 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    if (std::none_of(args.begin() + 1, args.end(),
+            [](const char* a) { return std::string(a).rfind("--benchmark_repetitions", 0) == 0; })) {
+        args.push_back(repetitions.data());
+        args.push_back(interleave.data());
+    }
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    PageReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double report = reporter.median("ListToPdf");
+    const double bare = reporter.median("BareWriter");
+    if (report > 0 && bare > 0)
+        std::printf("\nms per page, medians: report to PDF %.2f, QPdfWriter alone %.2f; ratio %.2f (goal <= 1.5)\n", report, bare,
+            report / bare);
     benchmark::Shutdown();
     return 0;
 }

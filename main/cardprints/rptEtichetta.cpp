@@ -8,12 +8,9 @@ rptEtichetta::rptEtichetta()
 {
     caption = QStringLiteral("Etichetta");
     documentName = caption;
-    for (Section* s : {&reportHeader(), &pageHeader(), &pageFooter(), &reportFooter()})
-        s->height = 0;
-    // Laid out on the seed label, 55 x 30 mm (3119 x 1769 twips).
-    printWidth = 3119;
+    for (Section* s : {&reportHeader(), &pageHeader(), &pageFooter(), &reportFooter()}) s->height = 0;
     Section& d = detail();
-    d.height = 1769;
+    impostaCarta(0, 0, false);
     d.canGrow = false;
     auto testo = [&d](const char* nome, Twips l, Twips t, Twips w, double punti, bool grassetto = false) -> Label& {
         Label& x = d.addLabel(QString::fromLatin1(nome), l, t, w, 190, QString());
@@ -30,6 +27,25 @@ rptEtichetta::rptEtichetta()
     testo("lblModelloApparecchiatura", 60, 1190, 3000, 7);
     testo("lblSeriale", 60, 1380, 3000, 7);
     testo("lblTestoLibero", 60, 1570, 3000, 7);
+}
+
+void rptEtichetta::impostaCarta(int larghezza, int altezza, bool orizzontale)
+{
+    // Laid out on the seed label, 55 x 30 mm (3119 x 1769 twips).
+    constexpr Twips LarghezzaDisegno = 3119;
+    constexpr Twips AltezzaDisegno = 1769;
+    page = PageSettings();
+    page.setMargins(0);
+    if (larghezza <= 0 || altezza <= 0) {
+        page.orientation = Orientation::Portrait;
+        printWidth = LarghezzaDisegno;
+        detail().height = AltezzaDisegno;
+        return;
+    }
+    page.orientation = orizzontale ? Orientation::Landscape : Orientation::Portrait;
+    page.setCustomPaper(larghezza, altezza);
+    printWidth = page.orientedWidth();
+    detail().height = page.orientedHeight();
 }
 
 } // namespace fx::joblist

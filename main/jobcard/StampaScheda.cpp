@@ -164,15 +164,13 @@ PaginaEtichetta paginaEtichetta(const ImpostazioniEtichetta& imp)
 std::unique_ptr<joblist::rptEtichetta> preparaEtichetta(const ImpostazioniEtichetta& imp, const TestiEtichetta& testi)
 {
     using namespace fx::report;
-    const PaginaEtichetta pagina = paginaEtichetta(imp);
+    // No size stored (Null or 0): an A4 sheet rather than whatever paper the printer has.
+    auto misura = [](const Value& mm) { return !mm.isMissing() && mm.toInt() > 0; };
+    const PaginaEtichetta pagina = misura(imp.larghezzaMm) && misura(imp.altezzaMm) ? paginaEtichetta(imp) : PaginaEtichetta{};
     auto r = std::make_unique<joblist::rptEtichetta>();
     // "Orizzontale" swaps the sizes and turns the page, so the label is drawn across the
     // paper's length as on an upright label.
-    r->page.orientation = imp.orientamento == QLatin1String("Orizzontale") ? Orientation::Landscape : Orientation::Portrait;
-    r->page.setCustomPaper(pagina.larghezza, pagina.altezza);
-    r->page.setMargins(0);
-    r->printWidth = r->page.orientedWidth();
-    r->detail().height = r->page.orientedHeight();
+    r->impostaCarta(pagina.larghezza, pagina.altezza, imp.orientamento == QLatin1String("Orizzontale"));
 
     auto& codice = r->control<Barcode>(QStringLiteral("Barcode1"));
     codice.visible = !testi.codBarre.isEmpty();

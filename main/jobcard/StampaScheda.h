@@ -88,7 +88,7 @@ struct TestiEtichetta {
     QString testoLibero;
 };
 
-// A fresh label report with its printer, paper, texts and barcode.
+// A fresh label report with its printer, paper (A4 when no size is stored), texts and barcode.
 std::unique_ptr<joblist::rptEtichetta> preparaEtichetta(const ImpostazioniEtichetta& imp, const TestiEtichetta& testi);
 // cmdStampaEtichetta: straight to the label printer, or a modal preview.
 void stampaEtichetta(db::Connection& conn, const TestiEtichetta& testi, bool senzaAnteprima,

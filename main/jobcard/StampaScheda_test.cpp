@@ -237,6 +237,29 @@ TEST_P(LabelPrint, SeedSettingsGiveThe55By30Label)
     EXPECT_EQ(report::test::pdfPageSize(pdf), "156 x 88 pts");
 }
 
+// Without a stored size the label comes out on an A4 sheet, not on the printer's own paper.
+TEST_P(LabelPrint, WithoutAStoredSizeTheLabelIsOnA4)
+{
+    const QString pdf = dir_.filePath(QStringLiteral("a4.pdf"));
+    report::setPrinterHook([&](QPrinter& pr) {
+        pr.setOutputFormat(QPrinter::PdfFormat);
+        pr.setOutputFileName(pdf);
+    });
+    for (const char* misure :
+        {"Null, AltezzaCarta = Null", "0, AltezzaCarta = 0", "55, AltezzaCarta = 0", "Null, AltezzaCarta = 30"}) {
+        database().exec(QStringLiteral("Update TImpostEtichette Set LarghezzaCarta = %1").arg(QLatin1String(misure)));
+        QFile::remove(pdf);
+        stampaEtichetta(db(), testi(QStringLiteral("400638133393")), true);
+        EXPECT_EQ(report::test::pdfPaper(pdf), "A4") << misure;
+        EXPECT_EQ(report::test::pdfPageSize(pdf), "595 x 842 pts") << misure;
+        EXPECT_TRUE(report::test::pdfText(pdf).contains(QStringLiteral("N. 42"))) << misure;
+    }
+    database().exec("Delete From TImpostEtichette");
+    QFile::remove(pdf);
+    stampaEtichetta(db(), testi(QStringLiteral("42")), true);
+    EXPECT_EQ(report::test::pdfPaper(pdf), "A4");
+}
+
 TEST_P(LabelPrint, LandscapeLabelIsPrintedWhole)
 {
     database().exec("Update TImpostEtichette Set OrientamentoCarta = 'Orizzontale'");

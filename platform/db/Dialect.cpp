@@ -21,6 +21,33 @@ QString canonicalDateText(const QDateTime& when)
     return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+int canonicalDateBytes(const QDateTime& when, char (&out)[20])
+{
+    if (!when.isValid())
+        return 0;
+    const QDate d = when.date();
+    const QTime t = when.time();
+    const int year = d.year();
+    if (year < 0 || year > 9999)
+        return 0;
+    auto put = [&out](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10) out[at + i] = char('0' + value % 10);
+    };
+    put(0, year, 4);
+    out[4] = '-';
+    put(5, d.month(), 2);
+    out[7] = '-';
+    put(8, d.day(), 2);
+    out[10] = ' ';
+    put(11, t.hour(), 2);
+    out[13] = ':';
+    put(14, t.minute(), 2);
+    out[16] = ':';
+    put(17, t.second(), 2);
+    out[19] = '\0';
+    return 19;
+}
+
 QString SqliteDialect::dateLiteral(const QDateTime& when) const
 {
     return u'\'' + canonicalDateText(when) + u'\'';

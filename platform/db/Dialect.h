@@ -53,5 +53,8 @@ public:
 
 // The stored text form of DATETIME values on SQLite: 'YYYY-MM-DD HH:MM:SS'.
 QString canonicalDateText(const QDateTime& when);
+// The same form written straight into bytes, for binding: returns its length (19), or 0
+// for a date the form cannot hold (invalid, or a year outside 0-9999).
+int canonicalDateBytes(const QDateTime& when, char (&out)[20]);
 
 } // namespace fx::db

@@ -27,6 +27,11 @@ public:
     virtual const Dialect& dialect() const = 0;
     // Statements already in the engine's SQL (parameters as dialect().parameter(n)).
     virtual std::unique_ptr<RowCursor> openCursor(const QString& engineSql, const Params& params) = 0;
+    // For a forward-only recordset: an engine may give the first rows before the last have come.
+    virtual std::unique_ptr<RowCursor> openForwardCursor(const QString& engineSql, const Params& params)
+    {
+        return openCursor(engineSql, params);
+    }
     // Returns the rows affected; newId receives the key an insert generated.
     virtual long long executeEngine(const QString& engineSql, const Params& params, long long* newId) = 0;
     // The row key an updatable recordset finds the rows of a table by (engine table name).

@@ -1,6 +1,7 @@
 #include "platform/db/PgConnection.h"
 
 #include "platform/db/PgCatalog.h"
+#include "platform/db/PgCursors.h"
 #include "platform/db/PgValues.h"
 
 #include <QDir>
@@ -103,70 +104,6 @@ public:
 
 private:
     PgConnection& c_;
-};
-
-// The rows of one statement, read whole: the connection stays free for the statements
-// that a loop over a recordset runs.
-class PgCursor final : public RowCursor {
-public:
-    PgCursor(PgConnection& c, const QString& sql, const Params& params, const QHash<QString, QString>& aliases)
-        : c_(c), sql_(sql), params_(params)
-    {
-        result_ = c_.run(sql_, params_);
-        const int n = PQnfields(result_.get());
-        for (int i = 0; i < n; ++i) {
-            FieldInfo f;
-            const QString pgName = QString::fromUtf8(PQfname(result_.get(), i));
-            const unsigned int table = PQftable(result_.get(), i);
-            const int attnum = PQftablecol(result_.get(), i);
-            bool identity = false;
-            if (table != InvalidOid && attnum > 0) {
-                const pg::TableMeta& t = c_.tableMeta(table, attnum);
-                const pg::ColumnMeta m = t.columns.value(attnum);
-                f.name = m.name;
-                f.definedSize = m.size;
-                f.baseTable = t.name;
-                f.baseColumn = m.name;
-                identity = m.identity;
-            }
-            if (auto a = aliases.find(pgName); a != aliases.end())
-                f.name = *a;
-            else if (f.name.isEmpty())
-                f.name = pgName;
-            types_.push_back(PQftype(result_.get(), i));
-            f.kind = PgCatalog::kindOf(types_.back(), c_.citextOid(), identity, f.definedSize);
-            fields_.push_back(f);
-        }
-    }
-
-    const std::vector<FieldInfo>& fields() const override { return fields_; }
-
-    bool next(Value* row) override
-    {
-        if (row_ >= PQntuples(result_.get()))
-            return false;
-        pg_result* r = result_.get();
-        for (int c = 0; c < int(fields_.size()); ++c)
-            row[c] = PQgetisnull(r, row_, c) ? Value::null()
-                                             : pg::valueOfCell(types_[size_t(c)], PQgetvalue(r, row_, c), PQgetlength(r, row_, c));
-        ++row_;
-        return true;
-    }
-
-    void restart() override
-    {
-        result_ = c_.run(sql_, params_);
-        row_ = 0;
-    }
-
-private:
-    PgConnection& c_;
-    QString sql_;
-    Params params_;
-    pg::Result result_;
-    std::vector<FieldInfo> fields_;
-    std::vector<unsigned int> types_;
-    int row_ = 0;
 };
 
 constexpr int kTranslationCacheLimit = 4000;
@@ -293,6 +230,8 @@ void PgConnection::dropDatabase(const ConnectionString& cs)
 void PgConnection::close()
 {
     if (conn_) {
+        // A recordset still receiving keeps its rows.
+        settle();
         PQfinish(conn_);
         markClosed();
     }
@@ -322,42 +261,11 @@ pg::Result PgConnection::run(const QString& sql, const Params& params, const QSt
 {
     if (!conn_)
         throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql);
+    settle();
     const QByteArray query = sql.toUtf8();
-    const size_t n = params.size();
-    std::vector<QByteArray> store(n);
-    std::vector<const char*> values(n, nullptr);
-    std::vector<int> lengths(n, 0), formats(n, 0);
-    std::vector<Oid> types(n, 0);
-    for (size_t i = 0; i < n; ++i) {
-        const Value& v = params[i];
-        switch (v.type()) {
-        case Value::Type::Empty: case Value::Type::Null:
-            continue;
-        case Value::Type::DateTime:
-            if (!v.toDateTime().isValid())
-                continue;
-            store[i] = pg::dateTimeText(v.toDateTime()).toUtf8();
-            break;
-        case Value::Type::Double:
-            store[i] = QByteArray::number(v.toDouble(), 'g', 17);
-            break;
-        case Value::Type::Currency:
-            store[i] = v.toCurrency().toPlainText().toUtf8();
-            break;
-        case Value::Type::Blob:
-            store[i] = v.toBlob();
-            formats[i] = 1;
-            types[i] = pg::ByteaOid;
-            break;
-        default:
-            store[i] = v.toString().toUtf8();
-            break;
-        }
-        values[i] = store[i].constData();
-        lengths[i] = int(store[i].size());
-    }
+    const pg::BoundParams bound(params);
     PGresult* r = answerAnnouncingLockWaits([&] {
-        return PQexecParams(conn_, query.constData(), int(n), types.data(), values.data(), lengths.data(), formats.data(), 0);
+        return PQexecParams(conn_, query.constData(), bound.count(), bound.types(), bound.values(), bound.lengths(), bound.formats(), 0);
     });
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
@@ -414,6 +322,7 @@ void PgConnection::runScript(const QString& sql)
 {
     if (!conn_)
         throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql);
+    settle();
     const QByteArray script = sql.toUtf8();
     PGresult* r = answerAnnouncingLockWaits([&] { return PQexec(conn_, script.constData()); });
     const ExecStatusType status = PQresultStatus(r);
@@ -422,31 +331,57 @@ void PgConnection::runScript(const QString& sql)
     PQclear(r);
 }
 
+namespace {
+
+// The columns of tables with their spellings, one row per column: the table's oid, the
+// attribute number and name, the comment, the identity flag and the table's spelling.
+const char* const kTableColumns
+    = "SELECT c.oid, a.attnum, a.attname, col_description(a.attrelid, a.attnum), a.attidentity <> '', "
+      "coalesce(obj_description(c.oid, 'pg_class'), c.relname) "
+      "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
+      "WHERE a.attnum > 0 AND NOT a.attisdropped AND ";
+
+void keepTableColumns(QHash<unsigned int, pg::TableMeta>& meta, pg_result* r)
+{
+    for (int i = 0; i < PQntuples(r); ++i) {
+        pg::TableMeta& table = meta[QByteArray(PQgetvalue(r, i, 0)).toUInt()];
+        pg::ColumnMeta m
+            = PgCatalog::parseComment(QString::fromUtf8(PQgetvalue(r, i, 3)), QString::fromUtf8(PQgetvalue(r, i, 2)));
+        m.identity = PQgetvalue(r, i, 4)[0] == 't';
+        table.columns.insert(QByteArray(PQgetvalue(r, i, 1)).toInt(), m);
+        table.name = QString::fromUtf8(PQgetvalue(r, i, 5));
+    }
+}
+
+} // namespace
+
 const pg::TableMeta& PgConnection::tableMeta(unsigned int tableOid, int attnum)
 {
     auto it = meta_.find(tableOid);
     if (it != meta_.end() && it->columns.contains(attnum))
         return *it;
-    pg::TableMeta table;
-    pg::Result r = run(QStringLiteral(
-        "SELECT a.attnum, a.attname, col_description(a.attrelid, a.attnum), a.attidentity <> '', "
-        "coalesce(obj_description(c.oid, 'pg_class'), c.relname) "
-        "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
-        "WHERE c.oid = $1 AND a.attnum > 0 AND NOT a.attisdropped"),
-        {Value(static_cast<long long>(tableOid))});
-    for (int i = 0; i < PQntuples(r.get()); ++i) {
-        pg::ColumnMeta m = PgCatalog::parseComment(QString::fromUtf8(PQgetvalue(r.get(), i, 2)),
-                                                   QString::fromUtf8(PQgetvalue(r.get(), i, 1)));
-        m.identity = PQgetvalue(r.get(), i, 3)[0] == 't';
-        table.columns.insert(QByteArray(PQgetvalue(r.get(), i, 0)).toInt(), m);
-        table.name = QString::fromUtf8(PQgetvalue(r.get(), i, 4));
-    }
-    return *meta_.insert(tableOid, table);
+    pg::Result r = run(QLatin1String(kTableColumns) + QStringLiteral("c.oid = $1"), {Value(static_cast<long long>(tableOid))});
+    QHash<unsigned int, pg::TableMeta> read;
+    keepTableColumns(read, r.get());
+    return *meta_.insert(tableOid, read.value(tableOid));
+}
+
+void PgConnection::loadSchemaMeta()
+{
+    if (schemaMetaLoaded_)
+        return;
+    pg::Result r = run(QLatin1String(kTableColumns)
+        + QStringLiteral("c.relkind IN ('r', 'p', 'v', 'm', 'f') AND (c.relnamespace = "
+                         "current_schema()::regnamespace OR c.relnamespace = pg_my_temp_schema())"));
+    meta_.clear();
+    keepTableColumns(meta_, r.get());
+    schemaMetaLoaded_ = true;
 }
 
 void PgConnection::schemaChanged()
 {
     meta_.clear();
+    schemaMetaLoaded_ = false;
     kinds_.clear();
     hasId_.clear();
     translations_.clear();
@@ -502,7 +437,18 @@ QString PgConnection::translated(const QString& jetSql)
 
 std::unique_ptr<RowCursor> PgConnection::openCursor(const QString& engineSql, const Params& params)
 {
-    return std::make_unique<PgCursor>(*this, engineSql, params, aliasesBySql_.value(engineSql));
+    return wholePgCursor(*this, engineSql, params, aliasesBySql_.value(engineSql));
+}
+
+std::unique_ptr<RowCursor> PgConnection::openForwardCursor(const QString& engineSql, const Params& params)
+{
+    return std::make_unique<PgStream>(*this, engineSql, params, aliasesBySql_.value(engineSql));
+}
+
+void PgConnection::settle()
+{
+    if (PgStream* s = std::exchange(stream_, nullptr))
+        s->buffer();
 }
 
 bool PgConnection::tableHasId(const QString& nativeTable)

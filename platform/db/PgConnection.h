@@ -41,6 +41,7 @@ struct TableMeta {
 } // namespace pg
 
 class PgCatalog;
+class PgStream;
 
 class PgConnection final : public EngineConnection {
 public:
@@ -84,6 +85,8 @@ public:
 
     const Dialect& dialect() const override { return dialect_; }
     std::unique_ptr<RowCursor> openCursor(const QString& engineSql, const Params& params) override;
+    // Streamed: the first rows are there before the whole result has come.
+    std::unique_ptr<RowCursor> openForwardCursor(const QString& engineSql, const Params& params) override;
     long long executeEngine(const QString& engineSql, const Params& params, long long* newId) override;
     // Tables without an ID column are found by ctid, which every update moves.
     QString rowKeyColumn(const QString& nativeTable) override;
@@ -97,8 +100,12 @@ public:
     void runScript(const QString& sql);
     // A table's spelling and columns from the comments, cached; reread when attnum is new.
     const pg::TableMeta& tableMeta(unsigned int tableOid, int attnum);
+    // The spellings of every table of the schema at once, when the cache lacks them.
+    void loadSchemaMeta();
     // After DDL: cached spellings, kinds and translations may be stale.
     void schemaChanged();
+    // Before another statement: the rows a streamed recordset has still to read go to memory.
+    void settle();
     unsigned int citextOid() const { return citextOid_; }
     // The kinds of a table's columns for the translator; nullopt for an unknown table.
     std::optional<QHash<QString, ColumnKind>> columnKinds(const QString& table);
@@ -108,6 +115,7 @@ public:
     static QString literal(const QString& text);
 
 private:
+    friend class PgStream;
     struct Translated {
         QString sql;
         QHash<QString, QString> aliases;   // lower-case "As" name -> as the statement spells it
@@ -132,6 +140,8 @@ private:
     unsigned int citextOid_ = 0;
     PgDialect dialect_;
     QHash<unsigned int, pg::TableMeta> meta_;
+    bool schemaMetaLoaded_ = false;
+    PgStream* stream_ = nullptr; // the recordset whose rows the connection is receiving
     QHash<QString, QHash<QString, ColumnKind>> kinds_;
     QHash<QString, bool> hasId_;
     mutable QHash<QString, Translated> translations_;

@@ -288,6 +288,62 @@ TEST_F(PgTest, UpdatableRecordsetWritesByTheId)
     EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From TImpostEtichette")), Value(0LL));
 }
 
+// The rows of a forward-only recordset come as the server sends them: the rows before a
+// failing one are read, and the failure comes at its row, also when another statement made
+// the recordset read the rest into memory first.
+TEST_F(PgTest, ForwardRowsComeBeforeTheEndOfTheResult)
+{
+    db_->runScript(QStringLiteral("CREATE TABLE tnumeri (n integer); INSERT INTO tnumeri SELECT generate_series(1, 2000)"));
+    const QString sql = QStringLiteral("Select n, 10 / (n - 1000) As q From tnumeri");
+    for (const bool statementBetween : {false, true}) {
+        auto rs = db_->openRecordset(sql);
+        int read = 0;
+        try {
+            for (; !rs->eof(); rs->moveNext()) {
+                EXPECT_EQ(rs->value(0).toInt(), read + 1);
+                if (++read == 10 && statementBetween) {
+                    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From tnumeri")), Value(2000LL));
+                }
+            }
+            ADD_FAILURE() << "no error after " << read << " rows";
+        } catch (const DbError& e) {
+            EXPECT_FALSE(e.description().isEmpty());
+        }
+        EXPECT_EQ(read, 999) << statementBetween;
+        EXPECT_EQ(db_->scalar(QStringLiteral("Select Max(n) From tnumeri")), Value(2000LL));
+    }
+    // A static copy reads every row before the first.
+    EXPECT_THROW(db_->openRecordset(sql, CursorType::Static), DbError);
+}
+
+// Closing the connection leaves a recordset its rows; a second workstation's new table is
+// spelled as its schema on a connection that had read the spellings before.
+TEST_F(PgTest, ForwardRecordsetOutlivesItsConnectionAndMeetsNewTables)
+{
+    db_->catalog().createTable(
+        QStringLiteral("TMarche"), {col("ID", ColumnKind::AutoIncrement), col("Marca", ColumnKind::Text, 50)});
+    for (int i = 0; i < 300; ++i)
+        db_->execute(QStringLiteral("Insert Into TMarche (Marca) Values (?)"), {Value(QStringLiteral("Marca %1").arg(i))});
+    auto rs = db_->openRecordset(QStringLiteral("Select ID, Marca From TMarche Order By ID"));
+    EXPECT_EQ(rs->fieldInfo(1).name, QStringLiteral("Marca"));
+    EXPECT_EQ(rs->fieldInfo(1).definedSize, 50);
+
+    auto other = second();
+    other->catalog().createTable(
+        QStringLiteral("TLavorazioni"), {col("ID", ColumnKind::AutoIncrement), col("DescrizioneLavoro", ColumnKind::Text, 80)});
+    other->execute(QStringLiteral("Insert Into TLavorazioni (DescrizioneLavoro) Values ('Cambio display')"));
+    auto nuova = db_->openRecordset(QStringLiteral("Select * From TLavorazioni"));
+    ASSERT_FALSE(nuova->eof());
+    EXPECT_EQ(nuova->fieldInfo(1).name, QStringLiteral("DescrizioneLavoro"));
+    EXPECT_EQ(nuova->fieldInfo(1).definedSize, 80);
+    EXPECT_EQ(nuova->value(QStringLiteral("DescrizioneLavoro")), Value("Cambio display"));
+
+    db_->close();
+    int read = 0;
+    for (; !rs->eof(); rs->moveNext()) EXPECT_EQ(rs->value(1), Value(QStringLiteral("Marca %1").arg(read++)));
+    EXPECT_EQ(read, 300);
+}
+
 TEST_F(PgTest, TemporaryTablesArePrivateToTheirConnection)
 {
     db_->execute(QStringLiteral("Create Table tmp_StampaAppXCommittente (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, "

@@ -1,5 +1,9 @@
 #include "platform/db/PgValues.h"
 
+#include "platform/db/Dialect.h"
+
+#include <algorithm>
+#include <charconv>
 #include <libpq-fe.h>
 
 namespace fx::db::pg {
@@ -26,7 +30,76 @@ Value numericValue(const QString& t)
     return Value(t.toDouble());
 }
 
+// "-12.3400": the amount's units and its four decimals, as Currency::toPlainText writes it.
+int currencyBytes(Currency c, char* out)
+{
+    const std::int64_t raw = c.raw();
+    std::uint64_t a = raw < 0 ? 0 - std::uint64_t(raw) : std::uint64_t(raw);
+    char* p = out;
+    if (raw < 0)
+        *p++ = '-';
+    p = std::to_chars(p, p + 20, a / std::uint64_t(Currency::Scale)).ptr;
+    *p++ = '.';
+    a %= std::uint64_t(Currency::Scale);
+    for (int i = 3; i >= 0; --i, a /= 10) p[i] = char('0' + a % 10);
+    return int(p + 4 - out);
+}
+
 } // namespace
+
+BoundParams::BoundParams(const Params& params)
+    : texts_(params.size()),
+      numbers_(params.size()),
+      values_(params.size(), nullptr),
+      lengths_(params.size(), 0),
+      formats_(params.size(), 0),
+      types_(params.size(), 0)
+{
+    for (size_t i = 0; i < params.size(); ++i) {
+        const Value& v = params[i];
+        char* const number = numbers_[i].data();
+        char* const end = number + numbers_[i].size();
+        char* written = nullptr; // end of the bytes written into number, if there
+        switch (v.type()) {
+        case Value::Type::Empty:
+        case Value::Type::Null:
+            continue;
+        case Value::Type::Bool:
+            written = v.toBool() ? std::copy_n("-1", 2, number) : std::copy_n("0", 1, number);
+            break;
+        case Value::Type::Int:
+            written = std::to_chars(number, end, v.toInt()).ptr;
+            break;
+        case Value::Type::Double:
+            written = std::to_chars(number, end, v.toDouble(), std::chars_format::general, 17).ptr;
+            break;
+        case Value::Type::Currency:
+            written = number + currencyBytes(v.toCurrency(), number);
+            break;
+        case Value::Type::DateTime: {
+            const QDateTime when = v.toDateTime();
+            if (!when.isValid())
+                continue;
+            char digits[20];
+            if (const int n = canonicalDateBytes(when, digits))
+                written = std::copy_n(digits, n, number);
+            else
+                texts_[i] = dateTimeText(when).toUtf8();
+            break;
+        }
+        case Value::Type::Text:
+            texts_[i] = v.toString().toUtf8();
+            break;
+        case Value::Type::Blob:
+            texts_[i] = v.toBlob();
+            formats_[i] = 1;
+            types_[i] = ByteaOid;
+            break;
+        }
+        values_[i] = written ? number : texts_[i].constData();
+        lengths_[i] = written ? int(written - number) : int(texts_[i].size());
+    }
+}
 
 QString dateTimeText(const QDateTime& d)
 {

@@ -3,6 +3,9 @@
 #include "platform/db/Catalog.h"
 #include "platform/types/Value.h"
 
+#include <array>
+#include <vector>
+
 namespace fx::db::pg {
 
 enum TypeOid : unsigned int {
@@ -16,6 +19,25 @@ QString dateTimeText(const QDateTime& d);
 
 // A value of the given kind from its text (a column default, a field).
 Value valueOf(ColumnKind kind, const QString& text);
+
+// Parameters as PQexecParams takes them: each value written once into its bytes, text form
+// but for byte arrays (binary); Null, Empty and an invalid date are SQL Null.
+class BoundParams {
+public:
+    explicit BoundParams(const Params& params);
+    int count() const { return int(values_.size()); }
+    const char* const* values() const { return values_.data(); }
+    const int* lengths() const { return lengths_.data(); }
+    const int* formats() const { return formats_.data(); }
+    const unsigned int* types() const { return types_.data(); }
+
+private:
+    std::vector<QByteArray> texts_; // texts and byte arrays
+    std::vector<std::array<char, 32>> numbers_; // numbers and dates
+    std::vector<const char*> values_;
+    std::vector<int> lengths_, formats_;
+    std::vector<unsigned int> types_;
+};
 
 // A result cell of the given type; a BIT (smallint) column is a Boolean, numeric with
 // at most four decimals an amount.

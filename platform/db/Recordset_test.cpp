@@ -266,6 +266,82 @@ TEST_P(Recordsets, UpdatableOverATableWithoutId)
     EXPECT_EQ(db().scalar("Select Count(*) From TCoda Where IDScheda = 7").toInt(), 0);
 }
 
+// Dates come back as written, the same date again, midnight, the hour that summer time
+// skips and the one it repeats included.
+TEST_P(Recordsets, DatesReadBackAsWritten)
+{
+    const QDateTime written[] = {
+        QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)),
+        QDateTime(QDate(2024, 3, 5), QTime(10, 20, 31)),
+        QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)),
+        QDateTime(QDate(2024, 3, 6), QTime(0, 0)),
+        QDateTime(QDate(2024, 3, 31), QTime(2, 30)),
+        QDateTime(QDate(2024, 10, 27), QTime(2, 30)),
+        QDateTime(QDate(1899, 12, 30), QTime(0, 0)),
+        QDateTime(QDate(2000, 1, 1), QTime(23, 59, 59)),
+    };
+    db().execute("Delete From TClienti");
+    for (int round = 0; round < 2; ++round)
+        for (const QDateTime& d : written)
+            db().execute("Insert Into TClienti (NomeCognome, DataNascita) Values ('x', ?)", {Value(d)});
+    auto rs = db().openRecordset("Select DataNascita From TClienti Order By ID");
+    for (int round = 0; round < 2; ++round)
+        for (const QDateTime& d : written) {
+            ASSERT_FALSE(rs->eof());
+            EXPECT_EQ(rs->value(0), Value(d)) << d.toString().toStdString();
+            rs->moveNext();
+        }
+    EXPECT_TRUE(rs->eof());
+}
+
+// A loop over one recordset that reads another and writes on the same connection, as the
+// programs' loops do: every row of each comes, the writes land, the first sees its own rows.
+TEST_P(Recordsets, RecordsetsReadInterleavedWithStatementsBetween)
+{
+    for (int i = 0; i < 40; ++i)
+        db().execute(
+            "Insert Into TClienti (NomeCognome, Visite) Values (?, ?)", {Value(QStringLiteral("Cliente %1").arg(i)), Value(i)});
+    auto a = db().openRecordset("Select ID, NomeCognome From TClienti Order By ID");
+    auto b = db().openRecordset("Select ID, Visite From TClienti Order By ID Desc");
+    std::vector<long long> idsA, idsB;
+    for (; !a->eof(); a->moveNext()) {
+        idsA.push_back(a->value(0).toInt());
+        db().execute("Update TClienti Set Citta = 'Letto' Where ID = ?", {a->value(0)});
+        if (!b->eof()) {
+            idsB.push_back(b->value(0).toInt());
+            b->moveNext();
+        }
+        auto inner = db().openRecordset("Select NomeCognome From TClienti Where ID = ?", CursorType::ForwardOnly, {a->value(0)});
+        ASSERT_FALSE(inner->eof());
+        EXPECT_EQ(inner->value(0), a->value(1));
+    }
+    for (; !b->eof(); b->moveNext()) idsB.push_back(b->value(0).toInt());
+    ASSERT_EQ(idsA.size(), 43u);
+    std::vector<long long> reversed(idsA.rbegin(), idsA.rend());
+    EXPECT_EQ(idsB, reversed);
+    EXPECT_EQ(db().scalar("Select Count(*) From TClienti Where Citta = 'Letto'").toInt(), 43);
+}
+
+// A recordset begun and left before its end does not hold the connection.
+TEST_P(Recordsets, ARecordsetLeftHalfReadFreesTheConnection)
+{
+    for (int i = 0; i < 30; ++i) db().execute("Insert Into TClienti (NomeCognome) Values ('Altro')");
+    {
+        auto rs = db().openRecordset("Select ID From TClienti Order By ID");
+        rs->moveNext();
+        ASSERT_FALSE(rs->eof());
+        EXPECT_EQ(rs->value(0).toInt(), 2);
+    }
+    db().beginWriteTrans();
+    db().execute("Delete From TClienti Where NomeCognome = 'Altro'");
+    db().commitTrans();
+    auto again = db().openRecordset("Select ID From TClienti Order By ID");
+    again->moveNext();
+    again->moveFirst();
+    EXPECT_EQ(again->value(0).toInt(), 1);
+    EXPECT_EQ(db().scalar("Select Count(*) From TClienti").toInt(), 3);
+}
+
 TEST_P(Recordsets, InsertGetIdOnTheSameConnection)
 {
     const long long a = db().insertGetId("Insert Into TClienti (NomeCognome) Values ('Nuovo')");

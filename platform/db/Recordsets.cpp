@@ -453,7 +453,7 @@ std::unique_ptr<Recordset> EngineConnection::recordsetOver(const QString& jetSql
 {
     switch (cursor) {
     case CursorType::ForwardOnly:
-        return std::make_unique<ForwardRecordset>(openCursor(translated(jetSql), params));
+        return std::make_unique<ForwardRecordset>(openForwardCursor(translated(jetSql), params));
     case CursorType::Static:
         return std::make_unique<StaticRecordset>(openCursor(translated(jetSql), params));
     case CursorType::Updatable: {

@@ -12,6 +12,7 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 constexpr int kIdleStatements = 128;
 constexpr int kTranslations = 2048;
+constexpr int kKeptDates = 4096;
 
 QString engineMessage(sqlite3* db)
 {
@@ -68,8 +69,10 @@ int digits(const unsigned char* s, int n)
     return v;
 }
 
-// 'YYYY-MM-DD HH:MM:SS' or 'YYYY-MM-DD', the stored forms.
-std::optional<QDateTime> storedDate(const unsigned char* s, int n)
+// 'YYYY-MM-DD HH:MM:SS' or 'YYYY-MM-DD', the stored forms. A local time costs a pass
+// through the C library's time-zone rules, as much as reading the rest of the row: the
+// dates met are kept, for dates recur in a table.
+std::optional<QDateTime> storedDate(const unsigned char* s, int n, StoredDates& dates)
 {
     if ((n != 19 && n != 10) || s[4] != '-' || s[7] != '-')
         return std::nullopt;
@@ -82,11 +85,17 @@ std::optional<QDateTime> storedDate(const unsigned char* s, int n)
     }
     if (y < 0 || m < 0 || d < 0 || h < 0 || mi < 0 || sec < 0)
         return std::nullopt;
+    const quint64 key
+        = ((((quint64(y) * 100 + quint64(m)) * 100 + quint64(d)) * 100 + quint64(h)) * 100 + quint64(mi)) * 100 + quint64(sec);
+    if (const auto known = dates.constFind(key); known != dates.constEnd())
+        return *known;
     const QDate date(y, m, d);
     const QTime time(h, mi, sec);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(date, time);
+    if (dates.size() >= kKeptDates)
+        dates.clear();
+    return *dates.insert(key, QDateTime(date, time));
 }
 
 QString columnText(sqlite3_stmt* st, int i)
@@ -95,7 +104,7 @@ QString columnText(sqlite3_stmt* st, int i)
     return QString::fromUtf8(t, sqlite3_column_bytes(st, i));
 }
 
-Value readValue(sqlite3_stmt* st, int i, ReadAs as)
+Value readValue(sqlite3_stmt* st, int i, ReadAs as, StoredDates& dates)
 {
     const int type = sqlite3_column_type(st, i);
     if (type == SQLITE_NULL)
@@ -127,7 +136,8 @@ Value readValue(sqlite3_stmt* st, int i, ReadAs as)
         if (type == SQLITE_TEXT) {
             const auto* t = sqlite3_column_text(st, i);
             const int n = sqlite3_column_bytes(st, i);
-            if (auto d = storedDate(t, n)) return Value(*d);
+            if (auto d = storedDate(t, n, dates))
+                return Value(*d);
             const QString s = columnText(st, i);
             if (auto d = parseJetDate(s, true)) return Value(*d);
             return Value(s);
@@ -144,7 +154,8 @@ Value readValue(sqlite3_stmt* st, int i, ReadAs as)
             const auto* t = sqlite3_column_text(st, i);
             const int n = sqlite3_column_bytes(st, i);
             if (n == 19)
-                if (auto d = storedDate(t, n)) return Value(*d);
+                if (auto d = storedDate(t, n, dates))
+                    return Value(*d);
             return Value(columnText(st, i));
         }
         break;
@@ -190,8 +201,7 @@ public:
             return false;
         }
         const int n = int(st_->readAs.size());
-        for (int i = 0; i < n; ++i)
-            row[i] = readValue(st_->stmt, i, st_->readAs[size_t(i)]);
+        for (int i = 0; i < n; ++i) row[i] = readValue(st_->stmt, i, st_->readAs[size_t(i)], s_->dates);
         if (!kindsSeen_) {
             kindsSeen_ = true;
             for (int i = 0; i < n; ++i)
@@ -223,7 +233,7 @@ private:
     // engine runs the statement on (it prepares it again after a change elsewhere).
     void start()
     {
-        s_->bind(st_->stmt, params_, sql_);
+        s_->bind(*st_, params_, sql_);
         done_ = false;
         pending_ = step();
         s_->checkReprepared(*st_);
@@ -441,12 +451,35 @@ void SqliteSession::release(Statement* s)
     }
 }
 
-void SqliteSession::bind(sqlite3_stmt* st, const Params& params, const QString& sql) const
+namespace {
+
+// UTF-8 of a text into a buffer kept between runs: ASCII, the common case, byte by byte.
+void utf8Into(QByteArray& out, const QString& text)
 {
+    const qsizetype n = text.size();
+    out.resize(n);
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    char* to = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (in[i] >= 0x80) {
+            out = text.toUtf8();
+            return;
+        }
+        to[i] = char(in[i]);
+    }
+}
+
+} // namespace
+
+void SqliteSession::bind(Statement& s, const Params& params, const QString& sql) const
+{
+    sqlite3_stmt* st = s.stmt;
     const int n = sqlite3_bind_parameter_count(st);
     if (n != int(params.size()))
         throw DbError(DbError::Generic,
                       QStringLiteral("L'istruzione richiede %1 parametri, ne sono stati forniti %2.").arg(n).arg(params.size()), sql);
+    if (s.bound.size() < size_t(n))
+        s.bound.resize(size_t(n));
     for (int i = 0; i < n; ++i) {
         const Value& v = params[size_t(i)];
         int rc = SQLITE_OK;
@@ -455,13 +488,25 @@ void SqliteSession::bind(sqlite3_stmt* st, const Params& params, const QString& 
         case Value::Type::Bool: rc = sqlite3_bind_int(st, i + 1, v.toBool() ? -1 : 0); break;
         case Value::Type::Int: rc = sqlite3_bind_int64(st, i + 1, v.toInt()); break;
         case Value::Type::Double: case Value::Type::Currency: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
-        case Value::Type::Text: case Value::Type::DateTime: {
-            const QByteArray t = v.type() == Value::Type::DateTime ? canonicalDateText(v.toDateTime()).toUtf8()
-                                                                   : v.toString().toUtf8();
-            rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        case Value::Type::Text: {
+            QByteArray& t = s.bound[size_t(i)];
+            utf8Into(t, v.toString());
+            rc = sqlite3_bind_text64(st, i + 1, t.constData(), sqlite3_uint64(t.size()), SQLITE_STATIC, SQLITE_UTF8);
+            break;
+        }
+        case Value::Type::DateTime: {
+            char digits[20];
+            const QDateTime when = v.toDateTime();
+            if (const int length = canonicalDateBytes(when, digits)) {
+                rc = sqlite3_bind_text(st, i + 1, digits, length, SQLITE_TRANSIENT);
+            } else {
+                const QByteArray t = canonicalDateText(when).toUtf8();
+                rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
             break;
         }
         case Value::Type::Blob: {
+            // Copied by the engine: a picture is not kept alive by an idle statement.
             const QByteArray b = v.toBlob();
             rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
             break;
@@ -483,7 +528,7 @@ long long SqliteSession::exec(const QString& sql, const Params& params, long lon
         SqliteSession* self; Statement* s;
         ~Back() { self->release(s); }
     } back{this, &s};
-    bind(s.stmt, params, sql);
+    bind(s, params, sql);
     const int rc = stepAnnouncingTheWait(s.stmt);
     if (rc != SQLITE_DONE) {
         const int err = sqlite3_reset(s.stmt);
@@ -505,13 +550,12 @@ std::vector<std::vector<Value>> SqliteSession::rows(const QString& sql, const Pa
         SqliteSession* self; Statement* s;
         ~Back() { self->release(s); }
     } back{this, &s};
-    bind(s.stmt, params, sql);
+    bind(s, params, sql);
     std::vector<std::vector<Value>> out;
     int rc;
     while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
         std::vector<Value> row;
-        for (size_t i = 0; i < s.readAs.size(); ++i)
-            row.push_back(readValue(s.stmt, int(i), ReadAs::ByStorage));
+        for (size_t i = 0; i < s.readAs.size(); ++i) row.push_back(readValue(s.stmt, int(i), ReadAs::ByStorage, dates));
         out.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {
@@ -668,7 +712,7 @@ void SqliteConnection::close()
     session_->schemaChanged();
     session_.reset();
     depth_ = 0;
-    translations_.clear();
+    forgetTranslations();
 }
 
 SqliteSession& SqliteConnection::session() const
@@ -681,7 +725,7 @@ SqliteSession& SqliteConnection::session() const
 void SqliteConnection::schemaChanged()
 {
     session().schemaChanged();
-    translations_.clear();
+    forgetTranslations();
 }
 
 QString SqliteConnection::translate(const QString& jetSql) const
@@ -692,19 +736,34 @@ QString SqliteConnection::translate(const QString& jetSql) const
 SqliteConnection::Prepared& SqliteConnection::prepared(const QString& jetSql)
 {
     if (session().schemaGeneration() != translationsGeneration_) {
-        translations_.clear();
+        forgetTranslations();
         translationsGeneration_ = session().schemaGeneration();
     }
-    if (auto it = translations_.find(jetSql); it != translations_.end())
+    // The same string as last time (shared with lastJet_, so unchanged): no hashing.
+    if (last_ && jetSql.constData() == lastJet_.constData() && jetSql.size() == lastJet_.size())
+        return *last_;
+    if (auto it = translations_.find(jetSql); it != translations_.end()) {
+        lastJet_ = jetSql;
+        last_ = &*it;
         return *it;
+    }
     Translation t = translateJet(jetSql, dialect_, &session());
     if (!t.cacheable) {
         uncached_ = Prepared{t.sql, nullptr};
         return uncached_;
     }
     if (translations_.size() >= kTranslations)
-        translations_.clear();
+        forgetTranslations();
+    // An insert may move the other entries.
+    last_ = nullptr;
     return *translations_.insert(jetSql, Prepared{t.sql, nullptr});
+}
+
+void SqliteConnection::forgetTranslations()
+{
+    translations_.clear();
+    lastJet_.clear();
+    last_ = nullptr;
 }
 
 QString SqliteConnection::translated(const QString& jetSql)

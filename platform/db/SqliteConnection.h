@@ -24,6 +24,9 @@ struct TableInfo {
     const ColumnDef* find(const QString& column) const;
 };
 
+// Dates read back, by their stored digits.
+using StoredDates = QHash<quint64, QDateTime>;
+
 // The open database handle with its caches; cursors keep it alive after the connection goes.
 class SqliteSession final : public SchemaInfo {
 public:
@@ -35,6 +38,9 @@ public:
         bool plain = false;
         bool inUse = false;
         bool cached = false;  // owned by the cache; otherwise finalized when released
+        // The bytes of the bound texts, bound without a copy: they stay here until
+        // the parameter is bound again or the statement goes.
+        std::vector<QByteArray> bound;
     };
 
     explicit SqliteSession(sqlite3* db) : db_(db) {}
@@ -48,7 +54,7 @@ public:
     // statements (plain) skip reading the schema for their fields.
     Statement* acquire(const QString& sql, bool plain = false);
     void release(Statement* s);
-    void bind(sqlite3_stmt* stmt, const Params& params, const QString& sql) const;
+    void bind(Statement& s, const Params& params, const QString& sql) const;
     // Runs a statement to its end; returns the rows changed.
     // hint remembers the statement for the caller's next run of the same text.
     long long exec(const QString& sql, const Params& params = {}, long long* newId = nullptr, Statement** hint = nullptr);
@@ -64,6 +70,8 @@ public:
     int schemaGeneration() const { return generation_; }
 
     bool knowsTable(const QString& table) const override { return tableInfo(table) != nullptr; }
+
+    StoredDates dates;
     std::optional<ColumnKind> columnKind(const QString& table, const QString& column) const override;
 
 private:
@@ -155,8 +163,13 @@ private:
         SqliteSession::Statement* hint = nullptr;   // valid while the schema generation is the same
     };
     Prepared& prepared(const QString& jetSql);
+    void forgetTranslations();
     long long run(const QString& jetSql, const Params& params, long long* newId);
     QHash<QString, Prepared> translations_;
+    // The statement text of the last lookup, shared with the caller's string, and its entry:
+    // a loop that runs one text again finds it without hashing it.
+    QString lastJet_;
+    Prepared* last_ = nullptr;
     Prepared uncached_;
     int translationsGeneration_ = 0;
     int depth_ = 0;

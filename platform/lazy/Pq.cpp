@@ -25,12 +25,18 @@ FX_PIGRA(pq, int, PQftablecol, (const PGresult* res, int field_num), (res, field
 FX_PIGRA(pq, Oid, PQftype, (const PGresult* res, int field_num), (res, field_num))
 FX_PIGRA(pq, int, PQgetisnull, (const PGresult* res, int tup_num, int field_num), (res, tup_num, field_num))
 FX_PIGRA(pq, int, PQgetlength, (const PGresult* res, int tup_num, int field_num), (res, tup_num, field_num))
+FX_PIGRA(pq, PGresult*, PQgetResult, (PGconn * conn), (conn))
 FX_PIGRA(pq, char*, PQgetvalue, (const PGresult* res, int tup_num, int field_num), (res, tup_num, field_num))
 FX_PIGRA(pq, int, PQnfields, (const PGresult* res), (res))
 FX_PIGRA(pq, int, PQntuples, (const PGresult* res), (res))
 FX_PIGRA(pq, char*, PQresultErrorField, (const PGresult* res, int fieldcode), (res, fieldcode))
 FX_PIGRA(pq, ExecStatusType, PQresultStatus, (const PGresult* res), (res))
+FX_PIGRA(pq, int, PQsendQueryParams,
+    (PGconn * conn, const char* command, int nParams, const Oid* paramTypes, const char* const* paramValues,
+        const int* paramLengths, const int* paramFormats, int resultFormat),
+    (conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat))
 FX_PIGRA(pq, PQnoticeProcessor, PQsetNoticeProcessor, (PGconn * conn, PQnoticeProcessor proc, void* arg), (conn, proc, arg))
+FX_PIGRA(pq, int, PQsetSingleRowMode, (PGconn * conn), (conn))
 FX_PIGRA(pq, ConnStatusType, PQstatus, (const PGconn* conn), (conn))
 FX_PIGRA(pq, PGTransactionStatusType, PQtransactionStatus, (const PGconn* conn), (conn))
 FX_PIGRA(pq, unsigned char*, PQunescapeBytea, (const unsigned char* strtext, size_t* retbuflen), (strtext, retbuflen))

@@ -61,7 +61,10 @@ Composer::Composer(Report& report, Document& document) : report_(report), doc_(d
 
 void Composer::startPage(bool withHeader)
 {
+    // Pages of a list hold about as many items as the one before.
+    const size_t expected = doc_.pages.empty() ? 0 : doc_.pages.back().items.size();
     doc_.pages.emplace_back();
+    doc_.pages.back().items.reserve(expected);
     ++pageNumber_;
     pageOpen_ = true;
     y_ = doc_.page.topMargin;
@@ -187,11 +190,11 @@ void Composer::emitBand(Report& owner, const Section& section, const std::vector
     }
     for (size_t i = 0; i < controls.size(); ++i)
         if (controls[i]->visible)
-            emitControl(page, *controls[i], x0, y_ - shiftY, grown[i]);
+            emitControl(page, *controls[i], x0, y_ - shiftY, grown[i], !body);
     y_ += h;
 }
 
-void Composer::emitControl(Page& page, const Control& c, Twips x, Twips y, Twips height)
+void Composer::emitControl(Page& page, const Control& c, Twips x, Twips y, Twips height, bool everyPage)
 {
     const QRectF r(x + c.left, y + c.top, c.width, height);
     switch (c.kind()) {
@@ -223,6 +226,7 @@ void Composer::emitControl(Page& page, const Control& c, Twips x, Twips y, Twips
         item.alignment = t.alignment;
         item.wordWrap = t.wordWrap;
         item.clip = t.clip;
+        item.repeated = everyPage && c.kind() == Control::Kind::Label;
         page.items.push_back(std::move(item));
         break;
     }

@@ -27,7 +27,7 @@ private:
     void ensurePage();
     void emitBand(Report& owner, const Section& section, const std::vector<const Control*>& controls, Twips shiftY,
                   Twips height, Twips offsetX);
-    void emitControl(Page& page, const Control& c, Twips x, Twips y, Twips grownHeight);
+    void emitControl(Page& page, const Control& c, Twips x, Twips y, Twips grownHeight, bool everyPage);
 
     Report& report_;
     Document& doc_;

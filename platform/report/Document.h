@@ -37,6 +37,7 @@ struct PageItem {
     bool wordWrap = true;
     bool clip = true;
     bool pageCount = false;  // the text is the number of pages, set once the run is over
+    bool repeated = false; // a label of the page header or footer: likely on every page
     std::shared_ptr<const QImage> image;
     Picture::SizeMode sizeMode = Picture::SizeMode::Zoom;
     std::shared_ptr<const BarcodeShape> bars;

@@ -49,10 +49,11 @@ void writePdf(const Document& document, const QString& path)
     QPainter p;
     if (!p.begin(&writer))
         throw ReportError(QStringLiteral("Impossibile scrivere il file ") + path, 75);
+    PagePainter pages(document);
     for (int i = 0; i < document.pageCount(); ++i) {
         if (i > 0)
             writer.newPage();
-        paintPage(p, document, i);
+        pages.paint(p, i);
     }
     p.end();
 }
@@ -75,10 +76,11 @@ void printTo(const Document& document, QPrinter& printer)
         throw ReportError(QStringLiteral("Impossibile stampare su ")
                           + (printer.printerName().isEmpty() ? QStringLiteral("la stampante predefinita")
                                                              : printer.printerName()));
+    PagePainter pages(document);
     for (int i = 0; i < document.pageCount(); ++i) {
         if (i > 0)
             printer.newPage();
-        paintPage(p, document, i);
+        pages.paint(p, i);
     }
     p.end();
 }

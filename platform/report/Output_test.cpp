@@ -1,4 +1,5 @@
 #include "platform/report/Output.h"
+#include "platform/report/Render.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportTestSupport.h"
 
@@ -69,6 +70,68 @@ TEST(ReportOutput, DirectPrintingGoesThroughTheReportsPrinter)
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Voce 1\n")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("40.000,00")));
     EXPECT_TRUE(test::pdfPageSize(pdf).startsWith(QStringLiteral("595")));   // A4 portrait
+}
+
+// The page header's labels, shaped once for the whole document, print where and as every
+// other text does: the same words at the same places in the PDF, the same pixels.
+TEST(ReportOutput, RepeatedLabelsPrintAsTheOtherTexts)
+{
+    Report report;
+    report.page.setMargins(720);
+    Section& header = report.pageHeader();
+    header.height = 900;
+    header.addLabel(QStringLiteral("lblTitolo"), 0, 0, 6000, 400, QStringLiteral("Elenco importi")).font
+        = {QStringLiteral("Tahoma"), 14, true};
+    header.addLabel(QStringLiteral("lblCentro"), 0, 450, 9000, 300, QStringLiteral("Centrato è così")).alignment
+        = Alignment::Center;
+    header.addLabel(QStringLiteral("lblDestra"), 0, 450, 9000, 300, QStringLiteral("a destra")).alignment = Alignment::Right;
+    report.detail().height = 400;
+    report.detail().addField(QStringLiteral("fldDescr"), 0, 0, 3000, 300, QStringLiteral("Descrizione"));
+    auto data = std::make_unique<MemoryRows>(QStringList{"Descrizione"});
+    for (int i = 1; i <= 100; ++i) data->addRow({Value(QStringLiteral("Voce %1").arg(i))});
+    report.setRows(std::move(data));
+    const Document shaped = report.run();
+    ASSERT_GT(shaped.pageCount(), 2);
+    Document plain = shaped;
+    int repeated = 0;
+    for (Page& page : plain.pages)
+        for (PageItem& item : page.items) repeated += std::exchange(item.repeated, false);
+    EXPECT_EQ(repeated, 3 * shaped.pageCount());
+
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.pdf")), b = dir.filePath(QStringLiteral("b.pdf"));
+    writePdf(shaped, a);
+    writePdf(plain, b);
+    const QString words = test::run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), a, QStringLiteral("-")});
+    EXPECT_TRUE(words.contains(QStringLiteral(">Centrato</word>")));
+    EXPECT_EQ(words, test::run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), b, QStringLiteral("-")}));
+    EXPECT_EQ(test::pdfText(a).count(QStringLiteral("Elenco importi")), shaped.pageCount());
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(renderPage(shaped, i, 150), renderPage(plain, i, 150)) << i;
+}
+
+// A report that sets no paper comes out on A4, upright unless its layout turns it, to a
+// file and through the printer alike.
+TEST(ReportOutput, WithoutPaperSettingsTheReportIsOnA4)
+{
+    QTemporaryDir dir;
+    const QString printed = dir.filePath(QStringLiteral("stampa.pdf"));
+    PrinterToPdf hook(printed);
+    for (const Orientation o : {Orientation::Default, Orientation::Portrait, Orientation::Landscape}) {
+        Report report;
+        report.page.orientation = o;
+        report.detail().height = 400;
+        report.detail().addLabel(QStringLiteral("lblTesto"), 0, 0, 3000, 300, QStringLiteral("Carta"));
+        const Document doc = report.run();
+        const QString file = dir.filePath(QStringLiteral("file.pdf"));
+        writePdf(doc, file);
+        print(doc);
+        const QString size = o == Orientation::Landscape ? QStringLiteral("842 x 595 pts") : QStringLiteral("595 x 842 pts");
+        for (const QString& pdf : {file, printed}) {
+            EXPECT_EQ(test::pdfPaper(pdf), QStringLiteral("A4")) << int(o);
+            EXPECT_EQ(test::pdfPageSize(pdf), size) << int(o);
+            EXPECT_TRUE(test::pdfText(pdf).contains(QStringLiteral("Carta")));
+        }
+    }
 }
 
 TEST(ReportOutput, ModalPreviewShowsThePagesAndPrints)

@@ -1,6 +1,8 @@
 #include "platform/report/Render.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
@@ -70,40 +72,6 @@ bool isSimple(const QString& text)
     return true;
 }
 
-void drawText(QPainter& p, const PageItem& item)
-{
-    const QFont font = makeFont(item.font);
-    p.setFont(font);
-    p.setPen(item.color);
-    const QFontMetricsF fm(font);
-    const bool simple = isSimple(item.text);
-    // A left-aligned text that surely fits needs no measuring (shaping costs as much as drawing).
-    const bool surelyFits = simple && item.alignment == Alignment::Left
-        && qreal(item.text.size()) * fm.maxWidth() <= item.rect.width();
-    const qreal advance = surelyFits ? 0 : simple ? fm.horizontalAdvance(item.text) : 0;
-    const bool oneLine = simple && (advance <= item.rect.width() || !item.wordWrap);
-    const bool overflows = !oneLine || advance > item.rect.width() || fm.height() > item.rect.height();
-    if (item.clip && overflows) {
-        p.save();
-        p.setClipRect(item.rect, Qt::IntersectClip);
-    }
-    if (oneLine) {
-        // The common case, a single line: no layout needed.
-        qreal x = item.rect.left();
-        if (item.alignment == Alignment::Right)
-            x = item.rect.right() - advance;
-        else if (item.alignment == Alignment::Center)
-            x = item.rect.left() + (item.rect.width() - advance) / 2;
-        p.drawText(QPointF(x, item.rect.top() + fm.ascent()), item.text);
-    } else {
-        QTextLayout layout(normaliseBreaks(item.text), font);
-        layoutLines(layout, item.rect.width(), item.wordWrap, item.alignment);
-        layout.draw(&p, item.rect.topLeft());
-    }
-    if (item.clip && overflows)
-        p.restore();
-}
-
 void drawImage(QPainter& p, const PageItem& item)
 {
     const QImage& img = *item.image;
@@ -156,6 +124,122 @@ void drawBars(QPainter& p, const PageItem& item)
 
 } // namespace
 
+struct PagePainter::Cache {
+    struct Font {
+        QFont font;
+        qreal ascent = 0;
+        qreal height = 0;
+        qreal maxWidth = 0;
+        QHash<QString, qreal> widths; // horizontal advance of each text met
+        // The laid-out glyphs of repeated labels, with the shift from the layout's top to
+        // where the text's own ascent puts it.
+        QHash<QString, std::pair<QList<QGlyphRun>, qreal>> shaped;
+    };
+    // The fonts of a document are few: a list searched from the last one used.
+    std::vector<std::pair<FontSpec, std::unique_ptr<Font>>> fonts;
+    size_t lastFont = 0;
+
+    Font& font(const FontSpec& spec)
+    {
+        auto same = [&spec](const FontSpec& f) {
+            return f.size == spec.size && f.bold == spec.bold && f.italic == spec.italic && f.underline == spec.underline
+                && f.family == spec.family;
+        };
+        if (lastFont < fonts.size() && same(fonts[lastFont].first))
+            return *fonts[lastFont].second;
+        for (size_t i = 0; i < fonts.size(); ++i) {
+            if (same(fonts[i].first)) {
+                lastFont = i;
+                return *fonts[i].second;
+            }
+        }
+        auto f = std::make_unique<Font>();
+        f->font = makeFont(spec);
+        const QFontMetricsF fm(f->font);
+        f->ascent = fm.ascent();
+        f->height = fm.height();
+        f->maxWidth = fm.maxWidth();
+        lastFont = fonts.size();
+        fonts.emplace_back(spec, std::move(f));
+        return *fonts.back().second;
+    }
+
+    static qreal width(Font& f, const QString& text)
+    {
+        auto it = f.widths.constFind(text);
+        if (it == f.widths.constEnd()) {
+            if (f.widths.size() >= kTextsPerFont)
+                f.widths.clear();
+            it = f.widths.insert(text, QFontMetricsF(f.font).horizontalAdvance(text));
+        }
+        return *it;
+    }
+
+    static const std::pair<QList<QGlyphRun>, qreal>& shape(Font& f, const QString& text)
+    {
+        auto it = f.shaped.constFind(text);
+        if (it == f.shaped.constEnd()) {
+            if (f.shaped.size() >= kTextsPerFont)
+                f.shaped.clear();
+            QTextLayout layout(text, f.font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setPosition(QPointF(0, 0));
+            layout.endLayout();
+            it = f.shaped.insert(text, {layout.glyphRuns(), f.ascent - line.ascent()});
+        }
+        return *it;
+    }
+
+    static constexpr int kTextsPerFont = 4096;
+};
+
+namespace {
+
+void drawText(QPainter& p, const PageItem& item, PagePainter::Cache& cache)
+{
+    PagePainter::Cache::Font& f = cache.font(item.font);
+    p.setFont(f.font);
+    p.setPen(item.color);
+    const bool simple = isSimple(item.text);
+    // A left-aligned text that surely fits needs no measuring (shaping costs as much as drawing).
+    const bool surelyFits
+        = simple && item.alignment == Alignment::Left && qreal(item.text.size()) * f.maxWidth <= item.rect.width();
+    const qreal advance = surelyFits ? 0 : simple ? PagePainter::Cache::width(f, item.text) : 0;
+    const bool oneLine = simple && (advance <= item.rect.width() || !item.wordWrap);
+    const bool overflows = !oneLine || advance > item.rect.width() || f.height > item.rect.height();
+    if (item.clip && overflows) {
+        p.save();
+        p.setClipRect(item.rect, Qt::IntersectClip);
+    }
+    if (oneLine) {
+        // The common case, a single line: no layout needed.
+        qreal x = item.rect.left();
+        if (item.alignment == Alignment::Right)
+            x = item.rect.right() - advance;
+        else if (item.alignment == Alignment::Center)
+            x = item.rect.left() + (item.rect.width() - advance) / 2;
+        if (item.repeated && !item.font.underline) {
+            // Shaped once for the whole document.
+            const auto& [runs, shift] = PagePainter::Cache::shape(f, item.text);
+            for (const QGlyphRun& run : runs) p.drawGlyphRun(QPointF(x, item.rect.top() + shift), run);
+        } else {
+            p.drawText(QPointF(x, item.rect.top() + f.ascent), item.text);
+        }
+    } else {
+        QTextLayout layout(normaliseBreaks(item.text), f.font);
+        layoutLines(layout, item.rect.width(), item.wordWrap, item.alignment);
+        layout.draw(&p, item.rect.topLeft());
+    }
+    if (item.clip && overflows)
+        p.restore();
+}
+
+} // namespace
+
 QFont makeFont(const FontSpec& spec)
 {
     registerSubstitutes();
@@ -176,9 +260,13 @@ Twips textHeight(const QString& text, const FontSpec& font, Twips width, bool wo
     return layoutLines(layout, width, wordWrap, Alignment::Left);
 }
 
-void paintPage(QPainter& p, const Document& document, int pageIndex)
+PagePainter::PagePainter(const Document& document) : document_(document), cache_(std::make_unique<Cache>()) { }
+
+PagePainter::~PagePainter() = default;
+
+void PagePainter::paint(QPainter& p, int pageIndex)
 {
-    const Page& page = document.pages.at(size_t(pageIndex));
+    const Page& page = document_.pages.at(size_t(pageIndex));
     QPaintDevice* device = p.device();
     p.save();
     p.scale(device->logicalDpiX() / TwipsPerInch, device->logicalDpiY() / TwipsPerInch);
@@ -208,7 +296,7 @@ void paintPage(QPainter& p, const Document& document, int pageIndex)
             p.drawLine(item.line);
             break;
         case PageItem::Kind::Text:
-            drawText(p, item);
+            drawText(p, item, *cache_);
             break;
         case PageItem::Kind::Image:
             drawImage(p, item);
@@ -219,6 +307,11 @@ void paintPage(QPainter& p, const Document& document, int pageIndex)
         }
     }
     p.restore();
+}
+
+void paintPage(QPainter& p, const Document& document, int pageIndex)
+{
+    PagePainter(document).paint(p, pageIndex);
 }
 
 QImage renderPage(const Document& document, int pageIndex, int dpi)

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <memory>
 
 class QPainter;
 
@@ -15,6 +16,25 @@ namespace fx::report {
 QFont makeFont(const FontSpec& spec);
 // Height the text needs in a box of the given width.
 Twips textHeight(const QString& text, const FontSpec& font, Twips width, bool wordWrap);
+
+// Paints the pages of one document. From page to page it keeps the fonts with their
+// metrics, the widths of the texts met and the shaped glyphs of the labels that the page
+// header and footer repeat, so a long report measures and shapes each of them once.
+class PagePainter {
+public:
+    explicit PagePainter(const Document& document);
+    ~PagePainter();
+    PagePainter(const PagePainter&) = delete;
+    PagePainter& operator=(const PagePainter&) = delete;
+    // The painter's device may have any resolution.
+    void paint(QPainter& painter, int pageIndex);
+
+    struct Cache;
+
+private:
+    const Document& document_;
+    std::unique_ptr<Cache> cache_;
+};
 
 // Paints one page; the painter's device may have any resolution.
 void paintPage(QPainter& painter, const Document& document, int pageIndex);

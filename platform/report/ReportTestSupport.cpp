@@ -52,6 +52,13 @@ QString pdfPageSize(const QString& path)
     return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 
+QString pdfPaper(const QString& path)
+{
+    const QString info = run(QStringLiteral("pdfinfo"), {path});
+    const auto m = QRegularExpression(QStringLiteral("Page size:[^\\n(]+\\(([^)]+)\\)")).match(info);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 QStringList decodeBarcodes(const QImage& image)
 {
     QTemporaryDir dir;

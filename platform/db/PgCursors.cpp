@@ -1,0 +1,282 @@
+#include "platform/db/PgCursors.h"
+
+#include "platform/db/PgCatalog.h"
+#include "platform/db/PgValues.h"
+
+#include <cstring>
+#include <libpq-fe.h>
+
+namespace fx::db {
+
+namespace {
+
+// The fields of a result: the schema's spelling and size for a table column, the select's
+// own spelling for an "As" name.
+void describeFields(PgConnection& c, pg_result* r, const QHash<QString, QString>& aliases, std::vector<FieldInfo>& fields,
+    std::vector<unsigned int>& types)
+{
+    fields.clear();
+    types.clear();
+    const int n = PQnfields(r);
+    for (int i = 0; i < n; ++i) {
+        FieldInfo f;
+        const QString pgName = QString::fromUtf8(PQfname(r, i));
+        const unsigned int table = PQftable(r, i);
+        const int attnum = PQftablecol(r, i);
+        bool identity = false;
+        if (table != InvalidOid && attnum > 0) {
+            const pg::TableMeta& t = c.tableMeta(table, attnum);
+            const pg::ColumnMeta m = t.columns.value(attnum);
+            f.name = m.name;
+            f.definedSize = m.size;
+            f.baseTable = t.name;
+            f.baseColumn = m.name;
+            identity = m.identity;
+        }
+        if (auto a = aliases.find(pgName); a != aliases.end())
+            f.name = *a;
+        else if (f.name.isEmpty())
+            f.name = pgName;
+        types.push_back(PQftype(r, i));
+        f.kind = PgCatalog::kindOf(types.back(), c.citextOid(), identity, f.definedSize);
+        fields.push_back(f);
+    }
+}
+
+void readCells(pg_result* r, int tuple, const std::vector<unsigned int>& types, Value* row)
+{
+    for (int c = 0; c < int(types.size()); ++c)
+        row[c] = PQgetisnull(r, tuple, c) ? Value::null()
+                                          : pg::valueOfCell(types[size_t(c)], PQgetvalue(r, tuple, c), PQgetlength(r, tuple, c));
+}
+
+class PgCursor final : public RowCursor {
+public:
+    PgCursor(PgConnection& c, const QString& sql, const Params& params, const QHash<QString, QString>& aliases)
+        : c_(c), sql_(sql), params_(params)
+    {
+        result_ = c_.run(sql_, params_);
+        describeFields(c_, result_.get(), aliases, fields_, types_);
+    }
+
+    const std::vector<FieldInfo>& fields() const override { return fields_; }
+
+    bool next(Value* row) override
+    {
+        if (row_ >= PQntuples(result_.get()))
+            return false;
+        readCells(result_.get(), row_, types_, row);
+        ++row_;
+        return true;
+    }
+
+    void restart() override
+    {
+        result_ = c_.run(sql_, params_);
+        row_ = 0;
+    }
+
+private:
+    PgConnection& c_;
+    QString sql_;
+    Params params_;
+    pg::Result result_;
+    std::vector<FieldInfo> fields_;
+    std::vector<unsigned int> types_;
+    int row_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<RowCursor> wholePgCursor(
+    PgConnection& c, const QString& sql, const Params& params, const QHash<QString, QString>& aliases)
+{
+    return std::make_unique<PgCursor>(c, sql, params, aliases);
+}
+
+PgStream::PgStream(PgConnection& c, const QString& sql, const Params& params, const QHash<QString, QString>& aliases)
+    : c_(c), alive_(c.aliveToken()), sql_(sql), params_(params), aliases_(aliases)
+{
+    start();
+}
+
+PgStream::~PgStream()
+{
+    const auto alive = alive_.lock();
+    if (alive && *alive)
+        discard();
+}
+
+void PgStream::start()
+{
+    if (!c_.conn_)
+        throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql_);
+    // The spellings of the tables are read before the rows come: once the rows flow, the
+    // connection can ask nothing else.
+    c_.loadSchemaMeta();
+    c_.settle();
+    const pg::BoundParams bound(params_);
+    if (!PQsendQueryParams(c_.conn_, sql_.toUtf8().constData(), bound.count(), bound.types(), bound.values(), bound.lengths(),
+            bound.formats(), 0))
+        c_.fail(nullptr, sql_);
+    streaming_ = true;
+    c_.stream_ = this;
+    if (!PQsetSingleRowMode(c_.conn_)) {
+        discard();
+        throw DbError(DbError::Generic, QStringLiteral("Lettura delle righe una per volta non disponibile."), sql_);
+    }
+    try {
+        pg::Result first = take();
+        const bool row = PQresultStatus(first.get()) == PGRES_SINGLE_TUPLE;
+        if (described(first.get())) {
+            describe(first.get());
+            if (row)
+                ahead_ = std::move(first);
+            return;
+        }
+        // A table the connection has not met yet (made after the spellings were read): the rows
+        // go to memory first, then its spelling is read.
+        types_.clear();
+        for (int i = 0; i < PQnfields(first.get()); ++i) types_.push_back(PQftype(first.get(), i));
+        if (row)
+            keep(first.get());
+        buffer();
+        describe(first.get());
+    } catch (...) {
+        // Nothing of the statement may stay on the connection.
+        discard();
+        throw;
+    }
+}
+
+bool PgStream::described(pg_result* r) const
+{
+    for (int i = 0; i < PQnfields(r); ++i) {
+        const unsigned int table = PQftable(r, i);
+        const int attnum = PQftablecol(r, i);
+        if (table == InvalidOid || attnum <= 0)
+            continue;
+        const auto t = c_.meta_.constFind(table);
+        if (t == c_.meta_.constEnd() || !t->columns.contains(attnum))
+            return false;
+    }
+    return true;
+}
+
+void PgStream::describe(pg_result* r)
+{
+    describeFields(c_, r, aliases_, fields_, types_);
+}
+
+pg::Result PgStream::take()
+{
+    pg::Result r(PQgetResult(c_.conn_));
+    const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_TUPLES_OK;
+    if (status == PGRES_SINGLE_TUPLE)
+        return r;
+    // The end of the rows, or an error: the connection is given back first.
+    discard();
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        c_.fail(r.release(), sql_);
+    return r;
+}
+
+void PgStream::discard()
+{
+    if (!streaming_)
+        return;
+    while (pg_result* rest = PQgetResult(c_.conn_)) PQclear(rest);
+    release();
+}
+
+void PgStream::release()
+{
+    streaming_ = false;
+    if (c_.stream_ == this)
+        c_.stream_ = nullptr;
+}
+
+// The row's cells as the server sent them, each its length (-1 for Null), its bytes and a
+// NUL: a recordset dropped unread costs no conversion.
+void PgStream::keep(pg_result* r)
+{
+    rowsAt_.push_back(raw_.size());
+    for (int c = 0; c < int(types_.size()); ++c) {
+        const int n = PQgetisnull(r, 0, c) ? -1 : PQgetlength(r, 0, c);
+        raw_.append(reinterpret_cast<const char*>(&n), sizeof n);
+        if (n >= 0) {
+            raw_.append(PQgetvalue(r, 0, c), n);
+            raw_.append('\0');
+        }
+    }
+}
+
+bool PgStream::next(Value* row)
+{
+    const size_t width = types_.size();
+    if (ahead_) {
+        readCells(ahead_.get(), 0, types_, row);
+        ahead_.reset();
+        return true;
+    }
+    if (givenRows_ < rowsAt_.size()) {
+        const char* at = raw_.constData() + rowsAt_[givenRows_];
+        for (size_t c = 0; c < width; ++c) {
+            int n = 0;
+            std::memcpy(&n, at, sizeof n);
+            at += sizeof n;
+            row[c] = n < 0 ? Value::null() : pg::valueOfCell(types_[c], at, n);
+            at += n < 0 ? 0 : n + 1;
+        }
+        if (++givenRows_ == rowsAt_.size()) {
+            raw_.clear();
+            rowsAt_.clear();
+            givenRows_ = 0;
+        }
+        return true;
+    }
+    if (streaming_) {
+        const pg::Result r = take();
+        if (PQresultStatus(r.get()) != PGRES_SINGLE_TUPLE)
+            return false;
+        readCells(r.get(), 0, types_, row);
+        return true;
+    }
+    if (error_) {
+        const DbError e = *error_;
+        error_.reset();
+        throw e;
+    }
+    return false;
+}
+
+void PgStream::buffer()
+{
+    if (ahead_) {
+        keep(ahead_.get());
+        ahead_.reset();
+    }
+    while (streaming_) {
+        try {
+            const pg::Result r = take();
+            if (PQresultStatus(r.get()) != PGRES_SINGLE_TUPLE)
+                break;
+            keep(r.get());
+        } catch (const DbError& e) {
+            error_ = e;
+        }
+    }
+}
+
+void PgStream::restart()
+{
+    discard();
+    ahead_.reset();
+    raw_.clear();
+    rowsAt_.clear();
+    givenRows_ = 0;
+    error_.reset();
+    start();
+}
+
+} // namespace fx::db
