@@ -274,10 +274,12 @@ void frmSchede::EseguiRicerca()
     ricercaInCorso_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        const QueryElenco q = componiRicerca(*conn_, filtri(), chiCerca_, colonne_.strCampiElenco);
-        strSelectElenco_ = q.strSelectElenco;
+        // The previous search's rows are let go first: on PostgreSQL a recordset still open
+        // would be read to its end before the statements that compose the new one.
         caricamento_.stop();
         risultato_.reset();
+        const QueryElenco q = componiRicerca(*conn_, filtri(), chiCerca_, colonne_.strCampiElenco);
+        strSelectElenco_ = q.strSelectElenco;
         FG->setRows(1);
         FG->setEnabled(false);
         risultato_ = apriRicerca(*conn_, q);
