@@ -83,7 +83,8 @@ Currency Currency::rounded(int decimals) const
 
 QString Currency::toPlainText() const
 {
-    const std::int64_t a = raw_ < 0 ? -raw_ : raw_;
+    // Unsigned, so that the lowest raw value has a magnitude too.
+    const std::uint64_t a = raw_ < 0 ? 0 - std::uint64_t(raw_) : std::uint64_t(raw_);
     return QStringLiteral("%1%2.%3")
         .arg(raw_ < 0 ? QStringLiteral("-") : QString())
         .arg(a / Scale)

@@ -138,3 +138,10 @@ TEST(Value, NullIsNotEmptyText)
     EXPECT_EQ(Value(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 0))).toString(), "2024-02-29 13:05:00");
     EXPECT_EQ(Value("2024-02-29 13:05:00").toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(13, 5, 0)));
 }
+
+// The raw values at both ends (a MONEY cell read back holds any of them) print without wrapping.
+TEST(Currency, TheEndsOfTheRawRangePrintAsPlainText)
+{
+    EXPECT_EQ(Currency::fromRaw(std::numeric_limits<std::int64_t>::min()).toPlainText(), QStringLiteral("-922337203685477.5808"));
+    EXPECT_EQ(Currency::fromRaw(std::numeric_limits<std::int64_t>::max()).toPlainText(), QStringLiteral("922337203685477.5807"));
+}
