@@ -16,6 +16,7 @@ namespace {
 // The form's state lives on its layout, so that a Form is a handle any code can take by value.
 constexpr char kColumn[] = "fxColumn";
 constexpr char kStretchRow[] = "fxStretchRow";
+constexpr char kFilled[] = "fxFilled";
 
 QByteArray rowKey(int column)
 {
@@ -86,6 +87,15 @@ QLineEdit* sized(QLineEdit* box, int chars, Content what)
     return box;
 }
 
+QLabel* captionOf(const QWidget* control)
+{
+    for (QWidget* w = control->parentWidget(); w; w = w->parentWidget())
+        for (QLabel* l : w->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (l->buddy() == control)
+                return l;
+    return nullptr;
+}
+
 QComboBox* sized(QComboBox* list, int chars)
 {
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -120,6 +130,8 @@ int Form::nextRow()
 // The rows stay at the top of their frame; extra height goes below the last one.
 void Form::pushUp()
 {
+    if (grid_->property(kFilled).toBool())
+        return;
     int last = 0;
     for (int c = 0; c < columns_; ++c) last = std::max(last, grid_->property(rowKey(c).constData()).toInt());
     const int old = property(grid_, kStretchRow);
@@ -180,6 +192,17 @@ void Form::placeWide(QWidget* control)
     grid_->addWidget(control, r, 2 * property(grid_, kColumn), 1, 2);
 }
 
+void Form::fillHeight()
+{
+    const int r = grid_->property(rowKey(property(grid_, kColumn)).constData()).toInt() - 1;
+    if (r < 0)
+        return;
+    grid_->setRowStretch(property(grid_, kStretchRow), 0);
+    grid_->setRowStretch(r, 1);
+    grid_->setProperty(kStretchRow, r);
+    grid_->setProperty(kFilled, true);
+}
+
 Form Form::group(const QString& name, const QString& title, int columns)
 {
     auto* frame = new QGroupBox(title, owner_);
@@ -206,11 +229,13 @@ void Form::buttons(std::initializer_list<QWidget*> controls)
     int r = 0;
     for (int c = 0; c < columns_; ++c) r = std::max(r, grid_->property(rowKey(c).constData()).toInt());
     for (int c = 0; c < columns_; ++c) grid_->setProperty(rowKey(c).constData(), r + 2);
-    const int old = property(grid_, kStretchRow);
-    if (old != r)
-        grid_->setRowStretch(old, 0);
-    grid_->setRowStretch(r, 1);
-    grid_->setProperty(kStretchRow, r);
+    if (!grid_->property(kFilled).toBool()) {
+        const int old = property(grid_, kStretchRow);
+        if (old != r)
+            grid_->setRowStretch(old, 0);
+        grid_->setRowStretch(r, 1);
+        grid_->setProperty(kStretchRow, r);
+    }
     auto* line = new QHBoxLayout;
     line->addStretch(1);
     for (QWidget* w : controls) line->addWidget(w);

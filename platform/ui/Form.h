@@ -29,6 +29,10 @@ QLineEdit* sized(QLineEdit* box, int chars, Content what = Content::Text);
 // A list sized to show `chars` characters of its items.
 QComboBox* sized(QComboBox* list, int chars);
 
+// The caption a form put before a control (the label whose buddy it is); null when none.
+// For the windows whose captions have names of their own.
+QLabel* captionOf(const QWidget* control);
+
 inline constexpr char kCharsProperty[] = "fxChars";
 // A box of free text (no maximum length) or a list in a form shows at most this many.
 inline constexpr int kFreeTextChars = 60;
@@ -54,6 +58,9 @@ public:
         placeWide(control);
         return control;
     }
+    // The row placed last (a grid, a long text, a frame that holds one) takes the height the
+    // window has beyond what its rows need; by default that height stays below the rows.
+    void fillHeight();
     // A titled frame across its column, with a form of its own.
     Form group(const QString& name, const QString& title, int columns = 1);
     // An explanation across the column.

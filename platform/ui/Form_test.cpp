@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -60,6 +61,29 @@ TEST(Form, BoxesTakeTheWidthOfWhatTheyHoldOnAWideWindow)
     EXPECT_GT(m.testo->geometry().left(), m.data->geometry().right()) << "second column beside the first";
     EXPECT_GT(m.salva->geometry().top(), m.findChild<QGroupBox*>(QStringLiteral("Frame1"))->geometry().bottom());
     EXPECT_EQ(m.findChild<QLabel*>()->buddy(), m.data);
+    ASSERT_NE(ui::captionOf(m.marca), nullptr);
+    EXPECT_EQ(ui::captionOf(m.marca)->text(), QStringLiteral("Marca"));
+    EXPECT_EQ(ui::captionOf(m.salva), nullptr);
+}
+
+TEST(Form, AGridTakesTheHeightLeftAndTheButtonsStayAtTheFoot)
+{
+    QWidget w;
+    ui::Form f(&w);
+    f.row(QStringLiteral("Numero"), ui::sized(ui::box(&w, QStringLiteral("txtNumero")), 6, ui::Content::Number));
+    ui::Form g = f.group(QStringLiteral("FrameRighe"), QStringLiteral("Righe"));
+    auto* righe = g.wide(ui::textArea(&w, QStringLiteral("txtRighe")));
+    g.fillHeight();
+    f.fillHeight();
+    auto* nota = f.row(QStringLiteral("Nota"), ui::box(&w, QStringLiteral("txtNota"), 30));
+    auto* salva = ui::button(&w, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
+    f.buttons({salva});
+    w.resize(800, 700);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_GT(righe->height(), 500) << "the area takes what the rows leave";
+    EXPECT_GT(nota->geometry().top(), righe->mapTo(&w, QPoint(0, righe->height())).y());
+    EXPECT_GT(salva->geometry().bottom(), 700 - 40) << "the buttons stand at the foot";
 }
 
 TEST(Form, TheCheckFindsABoxStretchedAcrossTheWindowAndAPageThatScrolls)
