@@ -6,6 +6,7 @@
 #include "parts_registry/Giacenza.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
+#include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
 
 #include <QCheckBox>
@@ -56,6 +57,25 @@ protected:
 
     std::unique_ptr<frmEdit> f_;
 };
+
+// The article and its prices side by side, the prices as wide as an amount, on a small screen.
+TEST_P(FinestraArticolo, TheWindowFitsTheScreenWithNarrowPrices)
+{
+    frmEdit& f = apri(0);
+    const QStringList p = test::problemiImpaginazione(&f, QStringLiteral("PezziSchedario_frmEdit"));
+    EXPECT_TRUE(p.isEmpty()) << qPrintable(p.join(u'\n'));
+    f.show();
+    QCoreApplication::processEvents();
+    for (QLineEdit* b : f.txtPrzList) {
+        EXPECT_EQ(b->width(), f.txtPrezzoAcq->width());
+        EXPECT_EQ(b->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    }
+    EXPECT_LT(f.txtPrezzoAcq->width() * 2, f.txtCodice->width());
+    const auto in = [&](const QWidget* w) { return QRect(w->mapTo(&f, QPoint(0, 0)), w->size()); };
+    EXPECT_GT(in(f.txtPrezzoAcq).left(), in(f.txtDescrizione).right()) << "the prices beside the article";
+    EXPECT_GT(in(f.cmdCercaFornitore).left(), in(f.txtDesFornitore).right()) << "the lookup beside the supplier";
+    EXPECT_GT(in(f.txtAnnotazioni).top(), in(f.txtID_Fornitore).bottom());
+}
 
 TEST_P(FinestraArticolo, ANewArticleShowsTheDefaults)
 {

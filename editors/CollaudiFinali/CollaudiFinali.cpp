@@ -66,8 +66,7 @@ frmEditCollaudi::frmEditCollaudi(QString strConn, QWidget* parent) : FinestraRec
     setWindowTitle(d.titoloRecord);
     setModal(true);
     ui::Form f(this);
-    cboTipoApparecchio = ui::list(this, QStringLiteral("cboTipoApparecchio"));
-    cboTipoApparecchio->setMaximumWidth(ui::widthFor(cboTipoApparecchio, 40));
+    cboTipoApparecchio = ui::atMost(ui::list(this, QStringLiteral("cboTipoApparecchio")), 40);
     cboTipoApparecchio->setEditable(false);
     f.row(QStringLiteral("Tipo di Apparecchiatura"), cboTipoApparecchio);
     ui::captionOf(cboTipoApparecchio)->setObjectName(QStringLiteral("Label1"));

@@ -50,8 +50,8 @@ frmModelli::frmModelli(QString strConn, QWidget* parent) : QDialog(parent), strC
     setModal(true);
     // Three panels side by side: the kind and its templates, the template, the fields it may hold.
     ui::Form f(this, 3);
-    auto* sinistra = f.wide(new QWidget(this));
-    ui::Form s(sinistra);
+    ui::Form s = f.panel();
+    QWidget* sinistra = s.owner();
     ui::Form d = s.group(QStringLiteral("FrameDestinatario"), QStringLiteral("Destinatario"));
     d.note(QStringLiteral("Seleziona Il Destinatario da Modificare"));
     const char* didascalie[] = {"Committente", "Cliente Diretto", "Centro Esterno"};
@@ -88,8 +88,8 @@ frmModelli::frmModelli(QString strConn, QWidget* parent) : QDialog(parent), strC
     m.rowOf(QString(), {cmdSalva});
 
     f.nextColumn();
-    auto* destra = f.wide(new QWidget(this));
-    ui::Form r(destra);
+    ui::Form r = f.panel();
+    QWidget* destra = r.owner();
     LabelCampiDisponibili = r.note(QStringLiteral("Campi Disponibili (doppio click per inserirlo)"));
     LabelCampiDisponibili->setObjectName(QStringLiteral("LabelCampiDisponibili"));
     ListCampi = r.wide(new QListWidget(destra));

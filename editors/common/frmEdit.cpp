@@ -93,16 +93,11 @@ frmEdit::frmEdit(const Descrizione& d, QString strConn, QString cartellaPropria,
     for (const Campo& c : d_.campi) colonne += c.aCapo ? 1 : 0;
     // Each column a form of its own, so that a tall area in one leaves the rows of the other alone.
     ui::Form f(this, colonne);
-    auto colonna = [&] {
-        ui::Form r(f.wide(new QWidget(this)));
-        r.layout()->setContentsMargins(0, 0, 0, 0);
-        return r;
-    };
-    ui::Form campi = colonna();
+    ui::Form campi = f.panel();
     for (const Campo& c : d_.campi) {
         if (c.aCapo) {
             f.nextColumn();
-            campi = colonna();
+            campi = f.panel();
         }
         if (!c.sopra.isEmpty())
             campi.note(c.sopra);

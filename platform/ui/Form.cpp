@@ -105,6 +105,12 @@ QComboBox* sized(QComboBox* list, int chars)
     return list;
 }
 
+QComboBox* atMost(QComboBox* list, int chars)
+{
+    list->setMaximumWidth(widthFor(list, chars));
+    return list;
+}
+
 Form::Form(QWidget* owner, int columns) : Form(owner, new QGridLayout(owner), columns) { }
 
 Form::Form(QWidget* owner, QGridLayout* grid, int columns) : owner_(owner), grid_(grid), columns_(std::max(1, columns))
@@ -201,6 +207,15 @@ void Form::fillHeight()
     grid_->setRowStretch(r, 1);
     grid_->setProperty(kStretchRow, r);
     grid_->setProperty(kFilled, true);
+}
+
+Form Form::panel(int columns)
+{
+    auto* panel = new QWidget(owner_);
+    placeWide(panel);
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    return Form(panel, grid, columns);
 }
 
 Form Form::group(const QString& name, const QString& title, int columns)

@@ -28,6 +28,8 @@ int widthFor(const QWidget* control, int chars, Content what = Content::Text);
 QLineEdit* sized(QLineEdit* box, int chars, Content what = Content::Text);
 // A list sized to show `chars` characters of its items.
 QComboBox* sized(QComboBox* list, int chars);
+// A list that grows with its column up to `chars` characters of its items, and no further.
+QComboBox* atMost(QComboBox* list, int chars);
 
 // The caption a form put before a control (the label whose buddy it is); null when none.
 // For the windows whose captions have names of their own.
@@ -61,6 +63,9 @@ public:
     // The row placed last (a grid, a long text, a frame that holds one) takes the height the
     // window has beyond what its rows need; by default that height stays below the rows.
     void fillHeight();
+    // A plain panel across its column with a form of its own: its rows keep their own heights,
+    // whatever the rows of the other columns beside it hold.
+    Form panel(int columns = 1);
     // A titled frame across its column, with a form of its own.
     Form group(const QString& name, const QString& title, int columns = 1);
     // An explanation across the column.

@@ -86,6 +86,35 @@ TEST(Form, AGridTakesTheHeightLeftAndTheButtonsStayAtTheFoot)
     EXPECT_GT(salva->geometry().bottom(), 700 - 40) << "the buttons stand at the foot";
 }
 
+TEST(Form, APanelsRowsKeepTheirHeightsBesideATallColumn)
+{
+    QWidget w;
+    ui::Form f(&w, 2);
+    ui::Form sinistra = f.panel();
+    auto* codice = sinistra.row(QStringLiteral("Codice"), ui::box(&w, QStringLiteral("txtCodice"), 10));
+    auto* marca = sinistra.row(QStringLiteral("Marca"), ui::box(&w, QStringLiteral("txtMarca"), 10));
+    f.nextColumn();
+    ui::Form destra = f.panel();
+    destra.wide(ui::textArea(&w, QStringLiteral("txtNote")))->setMinimumHeight(300);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_LT(marca->geometry().top() - codice->geometry().bottom(), 20) << "the rows stay together";
+    EXPECT_EQ(codice->parentWidget()->parentWidget(), &w);
+}
+
+TEST(Form, AListGrowsWithItsColumnUpToWhatItShows)
+{
+    QWidget w;
+    ui::Form f(&w);
+    auto* marca = f.row(QStringLiteral("Marca"), ui::atMost(ui::list(&w, QStringLiteral("cboMarca")), 30));
+    w.resize(1200, 200);
+    const QStringList problemi = test::problemiImpaginazione(&w, QStringLiteral("form_lista"));
+    EXPECT_TRUE(problemi.isEmpty()) << qPrintable(problemi.join(u'\n'));
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(marca->width(), ui::widthFor(marca, 30));
+}
+
 TEST(Form, TheCheckFindsABoxStretchedAcrossTheWindowAndAPageThatScrolls)
 {
     QWidget w;
