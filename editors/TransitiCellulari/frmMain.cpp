@@ -112,7 +112,9 @@ frmMain::frmMain(QString strConn, QWidget* parent)
     FrameElencoRecords->setObjectName(QStringLiteral("FrameElencoRecords"));
     auto* generale = static_cast<QVBoxLayout*>(layout());
     generale->removeWidget(FG);
-    (new QVBoxLayout(FrameElencoRecords))->addWidget(FG);
+    ui::Form elenco(FrameElencoRecords);
+    elenco.wide(FG);
+    elenco.fillHeight();
     generale->insertWidget(1, FrameElencoRecords, 1);
     FG->setFontSize(8);
 
