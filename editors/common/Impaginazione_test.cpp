@@ -91,6 +91,20 @@ TEST_P(ImpaginazioneEditori, ShortBoxesAreNarrowAndTheRecordWindowHasTwoColumns)
     EXPECT_EQ(record.findChild<QLabel*>(QStringLiteral("lblCap")), ui::captionOf(cap));
 }
 
+// A caption too long to stand beside its box goes above it, and the box keeps its width.
+TEST_P(ImpaginazioneEditori, ALongCaptionStandsAboveItsField)
+{
+    frmEdit record(descrizioneFamiglieDispositivi(), strConn(), QString());
+    record.show();
+    QApplication::processEvents();
+    auto* utenti = qobject_cast<QLineEdit*>(record.controllo(QStringLiteral("txtUtentiAutorizzati")));
+    auto* etichetta = record.findChild<QLabel*>(QStringLiteral("lblUtentiAutorizzati"));
+    ASSERT_TRUE(utenti && etichetta);
+    EXPECT_EQ(etichetta->buddy(), utenti);
+    EXPECT_LE(etichetta->geometry().bottom(), utenti->geometry().top());
+    EXPECT_GE(utenti->width(), ui::widthFor(utenti, 20));
+}
+
 TEST_P(ImpaginazioneEditori, TheWindowsProgramsBuildOfTheirOwnFitTheScreen)
 {
     ui::DialogScript risposte;

@@ -81,6 +81,29 @@ void misura(QLineEdit* b, const Campo& c)
     b->setAlignment(allineamento(c.allineamento));
 }
 
+// A caption longer than this stands above its field, which then takes the column's width.
+constexpr int CaptionAccanto = 40;
+
+void colloca(ui::Form& campi, const Campo& c, QWidget* w)
+{
+    if (c.genere == Genere::Spunta) {
+        campi.row(QString(), w);
+        return;
+    }
+    if (c.etichetta.size() > CaptionAccanto) {
+        QLabel* sopra = campi.note(c.etichetta);
+        sopra->setBuddy(w);
+        if (auto* b = qobject_cast<QLineEdit*>(w); b && !b->property(ui::kCharsProperty).isValid())
+            ui::sized(b, std::min(c.lunghezza > 0 ? c.lunghezza : ui::kFreeTextChars, ui::kFreeTextChars));
+        campi.wide(w);
+        return;
+    }
+    campi.row(c.etichetta, w);
+    // The caption of an area stands at its top, not beside its middle.
+    if (c.multiriga)
+        campi.layout()->setAlignment(ui::captionOf(w), Qt::AlignLeft | Qt::AlignTop);
+}
+
 } // namespace
 
 frmEdit::frmEdit(const Descrizione& d, QString strConn, QString cartellaPropria, QWidget* parent)
@@ -103,16 +126,14 @@ frmEdit::frmEdit(const Descrizione& d, QString strConn, QString cartellaPropria,
             campi.note(c.sopra);
         QWidget* w = nullptr;
         if (c.genere == Genere::Spunta) {
-            w = campi.row(QString(), ui::checkBox(this, c.controllo, c.etichetta));
+            w = ui::checkBox(this, c.controllo, c.etichetta);
         } else if (c.multiriga) {
             auto* area = ui::textArea(this, c.controllo);
             area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             area->setMaximumHeight(area->fontMetrics().lineSpacing() * 6 + 12);
             limita(area, c.lunghezza);
             area->setPlainText(c.predefinito);
-            w = campi.row(c.etichetta, area);
-            // The caption stands at the top of the area, not beside its middle.
-            campi.layout()->setAlignment(ui::captionOf(area), Qt::AlignLeft | Qt::AlignTop);
+            w = area;
         } else {
             auto* b = ui::box(this, c.controllo, c.lunghezza);
             misura(b, c);
@@ -126,8 +147,9 @@ frmEdit::frmEdit(const Descrizione& d, QString strConn, QString cartellaPropria,
                     if (!numero)
                         b->setText(c.predefinito);
                 });
-            w = campi.row(c.etichetta, b);
+            w = b;
         }
+        colloca(campi, c, w);
         if (QLabel* etichetta = ui::captionOf(w))
             etichetta->setObjectName(QStringLiteral("lbl") + c.controllo.mid(3));
         controlli_[c.controllo] = w;
