@@ -77,6 +77,25 @@ TEST_P(FinestraArticolo, TheWindowFitsTheScreenWithNarrowPrices)
     EXPECT_GT(in(f.txtAnnotazioni).top(), in(f.txtID_Fornitore).bottom());
 }
 
+// The tab key runs down the article and its prices to "Chiudi", then the VAT switch and the
+// supplier; the stock is skipped.
+TEST_P(FinestraArticolo, TheTabKeyFollowsTheArticleThenThePricesThenTheSupplier)
+{
+    frmEdit& f = apri(0);
+    QStringList ordine;
+    QWidget* w = f.txtCodice;
+    do {
+        if (w->focusPolicy() & Qt::TabFocus && w->isVisibleTo(&f) && !w->objectName().isEmpty())
+            ordine << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != f.txtCodice);
+    EXPECT_EQ(ordine,
+        QStringList({"txtCodice", "txtCodBarre", "txtDescrizione", "txtPosizioneMagazzino", "cboTipoApparecchio", "cboMarca",
+            "txtScortaMin", "txtAliqIvaAcquisto", "txtAliqIvaVendita", "txtPrezzoAcq", "txtPrezzoUltAcq", "txtPrzList1",
+            "txtPrzList2", "txtPrzList3", "txtPrzList4", "txtPrzList5", "txtAnnotazioni", "cmdSalva", "cmdChiudi",
+            "chkInserisciPrezziIvati", "txtDesFornitore", "txtID_Fornitore", "cmdCercaFornitore"}));
+}
+
 TEST_P(FinestraArticolo, ANewArticleShowsTheDefaults)
 {
     db().execute(QStringLiteral("Update TImpostazioni Set AliqIvaAcquistoPredef = 22, AliqIvaVenditaPredef = 22"));
