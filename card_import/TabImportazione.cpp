@@ -9,6 +9,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,29 +30,30 @@ TabImportazione::TabImportazione(QWidget* parent) : QWidget(parent)
     generale.row(QStringLiteral("File da Importare"), txtFileImportazione, {cmdSfoglia});
     lblFileImportazione = ui::captionOf(txtFileImportazione);
 
-    ui::Form centro = generale.panel(2);
-    generale.fillHeight();
-    ui::Form riquadro = centro.group(QStringLiteral("FrameElencoRecords"), QStringLiteral("Mapping Colonne <-> Campi Database"));
-    FrameElencoRecords = static_cast<QGroupBox*>(riquadro.owner());
-    FG = riquadro.wide(new ui::Grid(FrameElencoRecords));
+    auto* mezzo = generale.fill(new QWidget(this));
+    ui::Form centro(mezzo, 2);
+    centro.layout()->setContentsMargins(0, 0, 0, 0);
+    FrameElencoRecords = centro.fill(new QGroupBox(QStringLiteral("Mapping Colonne <-> Campi Database"), mezzo));
+    FrameElencoRecords->setObjectName(QStringLiteral("FrameElencoRecords"));
+    ui::Form riquadro(FrameElencoRecords);
+    FG = riquadro.fill(new ui::Grid(FrameElencoRecords));
     FG->setObjectName(QStringLiteral("FG"));
     FG->setEditable(true);
-    riquadro.fillHeight();
     cmdSalvaMapping
         = ui::button(FrameElencoRecords, QStringLiteral("cmdSalvaMapping"), QStringLiteral("Salva Associazione Campi"));
     cmdRicaricaColonneCSV
         = ui::button(FrameElencoRecords, QStringLiteral("cmdRicaricaColonneCSV"), QStringLiteral("Ricarica Colonne da CSV"));
     riquadro.rowOf(QString(), {cmdSalvaMapping, cmdRicaricaColonneCSV});
-    centro.fillHeight();
 
     centro.nextColumn();
-    ui::Form stato = centro.panel();
+    auto* destra = centro.fill(new QWidget(mezzo));
+    ui::Form stato(destra);
+    stato.layout()->setContentsMargins(0, 0, 0, 0);
     lblStatus = stato.note(QStringLiteral("Stato importazione"));
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    txtStatusImport = stato.wide(ui::textArea(stato.owner(), QStringLiteral("txtStatusImport")));
+    txtStatusImport = stato.fill(ui::textArea(destra, QStringLiteral("txtStatusImport")));
     txtStatusImport->setReadOnly(true);
     txtStatusImport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    stato.fillHeight();
 
     prgImportazione = new QProgressBar(this);
     prgImportazione->setObjectName(QStringLiteral("prgImportazione"));

@@ -20,13 +20,12 @@ frmMain::frmMain(QString strConn, QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("CaricaPratiche da file CSV"));
     ui::Form generale(this);
-    SSTab1 = generale.wide(new QTabWidget(this));
+    SSTab1 = generale.fill(new QTabWidget(this));
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     tabImportazione = new TabImportazione(SSTab1);
     tabEsportazione = new TabEsportazione([this] { return tabImportazione->FG->rows() - 1; }, SSTab1);
     SSTab1->addTab(tabImportazione, QStringLiteral("Importazione"));
     SSTab1->addTab(tabEsportazione, QStringLiteral("Esportazione"));
-    generale.fillHeight();
     cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
     generale.buttons({cmdChiudi});
 

@@ -66,8 +66,8 @@ frmPezziCarichiEdit::frmPezziCarichiEdit(QString strConn, QString cartellaPropri
     setModal(true);
     // The header and the supplier side by side, the lines below with their commands and totals.
     ui::Form l(this);
-    ui::Form alto = l.panel(2);
-    ui::Form testata = alto.panel();
+    ui::Form alto = l.block(2);
+    ui::Form testata = alto.block();
     const auto campo = [](QWidget* w) { ui::captionOf(w)->setObjectName(QStringLiteral("lblCampo")); };
     cboTipoMov = testata.row(QStringLiteral("Tipo Movim."), ui::atMost(ui::list(this, QStringLiteral("cboTipoMov")), 18));
     campo(cboTipoMov);
@@ -79,7 +79,7 @@ frmPezziCarichiEdit::frmPezziCarichiEdit(QString strConn, QString cartellaPropri
     // Made here, placed under the header: the tab key reaches it right after the number.
     txtAnnotazione = ui::box(this, QStringLiteral("txtAnnotazione"), 100);
     alto.nextColumn();
-    ui::Form destra = alto.panel();
+    ui::Form destra = alto.block();
     ui::Form fornitore = destra.group(QStringLiteral("FrameFornitore"), QString());
     FrameFornitore = static_cast<QGroupBox*>(fornitore.owner());
     cmdCercaFornitore = ui::button(FrameFornitore, QStringLiteral("cmdCercaFornitore"), QStringLiteral("..."));
@@ -107,11 +107,10 @@ frmPezziCarichiEdit::frmPezziCarichiEdit(QString strConn, QString cartellaPropri
 
     auto* l3 = l.note(QStringLiteral("Articoli Movimentati"));
     l3->setObjectName(QStringLiteral("Label3"));
-    FG = l.wide(new ui::Grid(this));
+    FG = l.fill(new ui::Grid(this));
     FG->setObjectName(QStringLiteral("FG"));
     FG->setEditable(true);
-    l.fillHeight();
-    ui::Form sotto = l.panel(2);
+    ui::Form sotto = l.block(2);
     cmdCercaArticoli = ui::button(this, QStringLiteral("cmdCercaArticoli"), QStringLiteral("Cerca Articoli"));
     cmdEliminaRiga = ui::button(this, QStringLiteral("cmdEliminaRiga"), QStringLiteral("Elimina Riga"));
     cmdApriSchedaRicambio = ui::button(this, QStringLiteral("cmdApriSchedaRicambio"), QStringLiteral("Scheda Articolo"));

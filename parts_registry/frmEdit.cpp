@@ -98,10 +98,10 @@ frmEdit::frmEdit(QString strConn, UtilFunctions& util, QWidget* parent)
 
     // The article on the left, its stock figures and prices on the right, the notes below.
     ui::Form f(this);
-    ui::Form colonne = f.panel(2);
-    ui::Form articolo = colonne.panel();
+    ui::Form colonne = f.block(2);
+    ui::Form articolo = colonne.block();
     colonne.nextColumn();
-    ui::Form prezzi = colonne.panel();
+    ui::Form prezzi = colonne.block();
 
     txtCodice = articolo.row(QStringLiteral("Codice Articolo"), ui::sized(ui::box(this, QStringLiteral("txtCodice"), 30), 30));
     txtCodice->setToolTip(QStringLiteral("Per cambiare un codice articolo gi\u00e0 memorizzato, premere F5 stando sul campo"));
@@ -131,10 +131,8 @@ frmEdit::frmEdit(QString strConn, UtilFunctions& util, QWidget* parent)
         txtPrzList[i] = listini.row(QStringLiteral("Listino %1").arg(i + 1),
             prezzo(this, QStringLiteral("txtPrzList%1").arg(i + 1), QStringLiteral("Prezzo di Vendita")));
     }
-    txtAnnotazioni = f.row(QStringLiteral("Annotazioni"), ui::textArea(this, QStringLiteral("txtAnnotazioni")));
+    txtAnnotazioni = f.row(QStringLiteral("Annotazioni"), ui::sized(ui::textArea(this, QStringLiteral("txtAnnotazioni")), 4));
     txtAnnotazioni->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtAnnotazioni->setMaximumHeight(txtAnnotazioni->fontMetrics().lineSpacing() * 5 + 12);
-    f.layout()->setAlignment(ui::captionOf(txtAnnotazioni), Qt::AlignLeft | Qt::AlignTop);
     connect(txtAnnotazioni, &QPlainTextEdit::textChanged, this, [this] {
         if (txtAnnotazioni->toPlainText().size() > 255)
             txtAnnotazioni->setPlainText(txtAnnotazioni->toPlainText().left(255));

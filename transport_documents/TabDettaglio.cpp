@@ -15,9 +15,8 @@ TabDettaglio::TabDettaglio(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabDettaglio"));
     ui::Form v(this);
-    FG = v.wide(new ui::Grid(this));
+    FG = v.fill(new ui::Grid(this));
     FG->setObjectName(QStringLiteral("FG"));
-    v.fillHeight();
     FrameBottoniGriglia = v.wide(new QFrame(this));
     FrameBottoniGriglia->setObjectName(QStringLiteral("FrameBottoniGriglia"));
     cmdApriScheda = ui::button(FrameBottoniGriglia, QStringLiteral("cmdApriScheda"), QStringLiteral("Apri Scheda"));

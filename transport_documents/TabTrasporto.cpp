@@ -26,9 +26,8 @@ TabTrasporto::TabTrasporto(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabTrasporto"));
     auto area = [&](const char* nome, int massimo) {
-        QPlainTextEdit* t = ui::textArea(this, QString::fromLatin1(nome));
+        QPlainTextEdit* t = ui::sized(ui::textArea(this, QString::fromLatin1(nome)), 4);
         t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        t->setMaximumHeight(t->fontMetrics().lineSpacing() * 5 + 12);
         limitaTesto(t, massimo);
         return t;
     };
@@ -49,27 +48,25 @@ TabTrasporto::TabTrasporto(QWidget* parent) : QWidget(parent)
 
     // Where the goods go and who carries them, beside how they travel.
     ui::Form g(this, 2);
-    ui::Form chi = g.panel();
-    // The caption and the button of a text area stand at its top.
-    const auto inAlto = [](ui::Form& f, QWidget* testo, QWidget* bottone) {
-        f.layout()->setAlignment(ui::captionOf(testo), Qt::AlignLeft | Qt::AlignTop);
-        for (int i = 0; bottone && i < f.layout()->count(); ++i)
+    ui::Form chi = g.block();
+    // The lookup of a text area stands at its top, beside its first line.
+    const auto inAlto = [](ui::Form& f, QWidget* bottone) {
+        for (int i = 0; i < f.layout()->count(); ++i)
             if (QLayout* riga = f.layout()->itemAt(i)->layout())
                 riga->setAlignment(bottone, Qt::AlignTop);
     };
     chi.row(QStringLiteral("Destinazione"), txtDestinazione, {cmdCercaDestinazione});
-    inAlto(chi, txtDestinazione, cmdCercaDestinazione);
+    inAlto(chi, cmdCercaDestinazione);
     chi.row(QStringLiteral("Trasporto eseguito da"), txtTrasportoEseguitoDa, {cmdCercaVettore});
-    inAlto(chi, txtTrasportoEseguitoDa, cmdCercaVettore);
+    inAlto(chi, cmdCercaVettore);
     g.nextColumn();
-    ui::Form come = g.panel();
+    ui::Form come = g.block();
     come.row(QStringLiteral("Data e ora di inizio del trasporto"), txtDataOraInizio, {cmdInserisciOrario});
     come.row(QStringLiteral("Causale del Trasporto"), txtCausaleTrasporto);
     come.row(QStringLiteral("Aspetto Beni"), txtAspettoBeni);
     come.row(QStringLiteral("Peso"), txtPeso);
     come.row(QStringLiteral("Porto"), txtPorto);
     come.row(QStringLiteral("Annotazioni"), txtAnnotazioni);
-    inAlto(come, txtAnnotazioni, nullptr);
 }
 
 } // namespace fx::bolle

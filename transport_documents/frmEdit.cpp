@@ -99,8 +99,8 @@ frmEdit::frmEdit(QString strConn, QString cartellaPropria, QWidget* parent)
 
     // The document's dates and number beside its reason and recipient; the switches below them.
     ui::Form generale(this);
-    ui::Form testa = generale.panel(2);
-    ui::Form documento = testa.panel();
+    ui::Form testa = generale.block(2);
+    ui::Form documento = testa.block();
     const auto etichetta = [&](const QString& testo, QWidget* di) {
         auto* l = new QLabel(testo, this);
         l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
@@ -112,7 +112,7 @@ frmEdit::frmEdit(QString strConn, QString cartellaPropria, QWidget* parent)
     documento.rowOf(QStringLiteral("Sigla"), {txtSigla, etichetta(QStringLiteral("Numero"), txtNum), txtNum});
     documento.row(QStringLiteral("Num Colli"), txtNumColli);
     testa.nextColumn();
-    ui::Form destinatario = testa.panel();
+    ui::Form destinatario = testa.block();
     destinatario.rowOf(QStringLiteral("Causale"),
         {txtCausale, cmdSelezCausale, etichetta(QStringLiteral("Movim."), txtTipoMovim), txtTipoMovim});
     destinatario.row(QStringLiteral("Centro Assistenza"), txtID_CentroAss, {cmdCercaCentroAssistenza});
@@ -120,20 +120,19 @@ frmEdit::frmEdit(QString strConn, QString cartellaPropria, QWidget* parent)
     oppure->setObjectName(QStringLiteral("Labelx"));
     destinatario.row(QString(), oppure);
     destinatario.row(QStringLiteral("Committente"), txtID_Committente, {cmdCercaCommittente});
-    ui::Form opzioni = generale.panel(2);
+    ui::Form opzioni = generale.block(2);
     opzioni.row(QString(), chkInserisciRicambiUsati);
     opzioni.row(QString(), chkRiconsegnaRicambi);
     opzioni.nextColumn();
     opzioni.row(QString(), chkAggiornaDatiUscitaACommittente);
     opzioni.row(QString(), chkAggiornaCentroAss);
 
-    SSTab1 = generale.wide(new QTabWidget(this));
+    SSTab1 = generale.fill(new QTabWidget(this));
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     dettaglio = new TabDettaglio(SSTab1);
     trasporto = new TabTrasporto(SSTab1);
     SSTab1->addTab(dettaglio, QStringLiteral("Dettaglio"));
     SSTab1->addTab(trasporto, QStringLiteral("Trasporto"));
-    generale.fillHeight();
 
     FrameBottoni = generale.wide(new QFrame(this));
     FrameBottoni->setObjectName(QStringLiteral("FrameBottoni"));

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -52,19 +53,18 @@ frmWebLab::frmWebLab(const ParametriWeb& p, QWidget* parent)
 
     // The commands, the state and the timing on the left, the log on the right.
     ui::Form finestra(this);
-    SSTab1 = finestra.wide(new QTabWidget(this));
+    SSTab1 = finestra.fill(new QTabWidget(this));
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    finestra.fillHeight();
     auto* pagina = new QWidget(SSTab1);
     SSTab1->addTab(pagina, QStringLiteral("Sincronizzazione Dati da e per il sito Web"));
     ui::Form colonne(pagina, 2);
-    ui::Form stato = colonne.panel();
+    ui::Form stato = colonne.block();
 
     cmdAggiorna = ui::button(pagina, QStringLiteral("cmdAggiorna"), QStringLiteral("Aggiorna"));
     lblTotaleAggiornamentiEseguiti = etichetta(pagina, QStringLiteral("lblTotaleAggiornamentiEseguiti"), Trattini);
     lblTotaleAggiornamentiEseguiti->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     // The command and its count at the left edge, not under the boxes' captions.
-    stato.panel().rowOf(QString(), {cmdAggiorna, lblTotaleAggiornamentiEseguiti});
+    stato.block().rowOf(QString(), {cmdAggiorna, lblTotaleAggiornamentiEseguiti});
     lblStatoOperazione = stato.wide(etichetta(pagina, QStringLiteral("lblStatoOperazione"), Trattini));
     lblStatoDownloadSchede = stato.wide(etichetta(pagina, QStringLiteral("lblStatoDownloadSchede"), Trattini));
     txtIntervalloMinuti = casella(pagina, QStringLiteral("txtIntervalloMinuti"), QStringLiteral("5"));
@@ -89,13 +89,13 @@ frmWebLab::frmWebLab(const ParametriWeb& p, QWidget* parent)
     LabelNota->setObjectName(QStringLiteral("LabelNota"));
 
     colonne.nextColumn();
-    ui::Form registro = colonne.panel();
+    auto* destra = colonne.fill(new QWidget(pagina));
+    ui::Form registro(destra);
+    registro.layout()->setContentsMargins(0, 0, 0, 0);
     registro.wide(etichetta(pagina, QStringLiteral("LabelStatus"), QStringLiteral("Status:")));
-    txtLogStatus = registro.wide(ui::textArea(pagina, QStringLiteral("txtLogStatus")));
+    txtLogStatus = registro.fill(ui::textArea(pagina, QStringLiteral("txtLogStatus")));
     txtLogStatus->setReadOnly(true);
     txtLogStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    registro.fillHeight();
-    colonne.fillHeight();
 
     cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
     finestra.buttons({cmdChiudi});

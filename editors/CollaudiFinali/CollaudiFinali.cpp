@@ -71,9 +71,8 @@ frmEditCollaudi::frmEditCollaudi(QString strConn, QWidget* parent) : FinestraRec
     f.row(QStringLiteral("Tipo di Apparecchiatura"), cboTipoApparecchio);
     ui::captionOf(cboTipoApparecchio)->setObjectName(QStringLiteral("Label1"));
     f.note(QStringLiteral("Lista dei Test"))->setObjectName(QStringLiteral("LabelDescrizioniTest"));
-    FG = f.wide(new ui::Grid(this));
+    FG = f.fill(new ui::Grid(this));
     FG->setObjectName(QStringLiteral("FG"));
-    f.fillHeight();
     cmdEliminaRiga = ui::button(this, QStringLiteral("cmdEliminaRiga"), QStringLiteral("Elimina Riga"));
     f.rowOf(QString(), {cmdEliminaRiga});
     cmdSalva = ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));

@@ -50,7 +50,7 @@ frmModelli::frmModelli(QString strConn, QWidget* parent) : QDialog(parent), strC
     setModal(true);
     // Three panels side by side: the kind and its templates, the template, the fields it may hold.
     ui::Form f(this, 3);
-    ui::Form s = f.panel();
+    ui::Form s = f.block();
     QWidget* sinistra = s.owner();
     ui::Form d = s.group(QStringLiteral("FrameDestinatario"), QStringLiteral("Destinatario"));
     d.note(QStringLiteral("Seleziona Il Destinatario da Modificare"));
@@ -62,9 +62,8 @@ frmModelli::frmModelli(QString strConn, QWidget* parent) : QDialog(parent), strC
         connect(o, &QRadioButton::clicked, this, [this, i] { OptionDestinatario_Click(i); });
     }
     s.note(QStringLiteral("Nome Del Modello"));
-    ListNomeModello = s.wide(new QListWidget(sinistra));
+    ListNomeModello = s.fill(new QListWidget(sinistra));
     ListNomeModello->setObjectName(QStringLiteral("ListNomeModello"));
-    s.fillHeight();
     cmdAggiungiModello = ui::button(sinistra, QStringLiteral("cmdAggiungiModello"), QStringLiteral("Aggiungi"));
     cmdModificaModello = ui::button(sinistra, QStringLiteral("cmdModificaModello"), QStringLiteral("Modifica"));
     cmdEliminaModello = ui::button(sinistra, QStringLiteral("cmdEliminaModello"), QStringLiteral("Elimina"));
@@ -79,23 +78,19 @@ frmModelli::frmModelli(QString strConn, QWidget* parent) : QDialog(parent), strC
     txtDestinatarioBCC
         = m.row(QStringLiteral("Destinatario In Copia Nascosta (BCC)"), testoLibero(q, QStringLiteral("txtDestinatarioBCC")));
     txtOggetto = m.row(QStringLiteral("Oggetto"), testoLibero(q, QStringLiteral("txtOggetto")));
-    txtCorpo = ui::textArea(q, QStringLiteral("txtCorpo"));
+    txtCorpo = ui::sized(ui::textArea(q, QStringLiteral("txtCorpo")), 12);
     txtCorpo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m.row(QStringLiteral("Corpo Email"), txtCorpo);
-    m.layout()->setAlignment(ui::captionOf(txtCorpo), Qt::AlignLeft | Qt::AlignTop);
-    m.fillHeight();
     cmdSalva = ui::button(q, QStringLiteral("cmdSalva"), QStringLiteral("Salva Modello"));
     m.rowOf(QString(), {cmdSalva});
 
     f.nextColumn();
-    ui::Form r = f.panel();
+    ui::Form r = f.block();
     QWidget* destra = r.owner();
     LabelCampiDisponibili = r.note(QStringLiteral("Campi Disponibili (doppio click per inserirlo)"));
     LabelCampiDisponibili->setObjectName(QStringLiteral("LabelCampiDisponibili"));
-    ListCampi = r.wide(new QListWidget(destra));
+    ListCampi = r.fill(new QListWidget(destra));
     ListCampi->setObjectName(QStringLiteral("ListCampi"));
-    r.fillHeight();
-    f.fillHeight();
 
     cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
     f.buttons({cmdChiudi});

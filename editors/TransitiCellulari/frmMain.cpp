@@ -113,8 +113,7 @@ frmMain::frmMain(QString strConn, QWidget* parent)
     auto* generale = static_cast<QVBoxLayout*>(layout());
     generale->removeWidget(FG);
     ui::Form elenco(FrameElencoRecords);
-    elenco.wide(FG);
-    elenco.fillHeight();
+    elenco.fill(FG);
     generale->insertWidget(1, FrameElencoRecords, 1);
     FG->setFontSize(8);
 

@@ -99,9 +99,6 @@ void colloca(ui::Form& campi, const Campo& c, QWidget* w)
         return;
     }
     campi.row(c.etichetta, w);
-    // The caption of an area stands at its top, not beside its middle.
-    if (c.multiriga)
-        campi.layout()->setAlignment(ui::captionOf(w), Qt::AlignLeft | Qt::AlignTop);
 }
 
 } // namespace
@@ -116,11 +113,11 @@ frmEdit::frmEdit(const Descrizione& d, QString strConn, QString cartellaPropria,
     for (const Campo& c : d_.campi) colonne += c.aCapo ? 1 : 0;
     // Each column a form of its own, so that a tall area in one leaves the rows of the other alone.
     ui::Form f(this, colonne);
-    ui::Form campi = f.panel();
+    ui::Form campi = f.block();
     for (const Campo& c : d_.campi) {
         if (c.aCapo) {
             f.nextColumn();
-            campi = f.panel();
+            campi = f.block();
         }
         if (!c.sopra.isEmpty())
             campi.note(c.sopra);
@@ -128,9 +125,8 @@ frmEdit::frmEdit(const Descrizione& d, QString strConn, QString cartellaPropria,
         if (c.genere == Genere::Spunta) {
             w = ui::checkBox(this, c.controllo, c.etichetta);
         } else if (c.multiriga) {
-            auto* area = ui::textArea(this, c.controllo);
+            auto* area = ui::sized(ui::textArea(this, c.controllo), 5);
             area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            area->setMaximumHeight(area->fontMetrics().lineSpacing() * 6 + 12);
             limita(area, c.lunghezza);
             area->setPlainText(c.predefinito);
             w = area;

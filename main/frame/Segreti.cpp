@@ -34,9 +34,14 @@ const Segreto Segreti[] = {
         "Update TImpostEmail Set ServerSMTPPassword = ? Where ID = ? And ServerSMTPPassword = ?", Forma::Sigillo},
     {"TConfig", "Select ID, ValoreSetting From TConfig Where NomeSetting In ('PasswordScripts', 'PSWSKey')",
         "Update TConfig Set ValoreSetting = ? Where ID = ? And ValoreSetting = ?", Forma::Sigillo},
-    {"TApparecchi", "Select ID, CodicePIN From TApparecchi Where CodicePIN <> ''",
+    // One row per device: only the values still in clear are read, so a start on a database
+    // already sealed reads none. The prefix is the secret store's, compared with its letter
+    // case (Substr, which both engines have, gives a text without the column's case-blind
+    // comparison); inChiaro below stays the judge of what is sealed.
+    {"TApparecchi", "Select ID, CodicePIN From TApparecchi Where CodicePIN <> '' And Substr(CodicePIN, 1, 5) <> 'fxs1:'",
         "Update TApparecchi Set CodicePIN = ? Where ID = ? And CodicePIN = ?", Forma::Sigillo},
-    {"TApparecchi", "Select ID, CodiceSblocco From TApparecchi Where CodiceSblocco <> ''",
+    {"TApparecchi",
+        "Select ID, CodiceSblocco From TApparecchi Where CodiceSblocco <> '' And Substr(CodiceSblocco, 1, 5) <> 'fxs1:'",
         "Update TApparecchi Set CodiceSblocco = ? Where ID = ? And CodiceSblocco = ?", Forma::Sigillo},
 };
 

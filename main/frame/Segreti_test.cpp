@@ -85,6 +85,90 @@ TEST_P(SegretiTest, ClearSecretsOfAnOlderDatabaseAreProtected)
     EXPECT_EQ(valore(QStringLiteral("Select PwdOperatore From TOperatori Where Codice = 1")), hash);
 }
 
+// The connection as the secrets step sees it: what it reads of TApparecchi and what it writes.
+class ConnessioneOsservata final : public db::Connection {
+public:
+    explicit ConnessioneOsservata(db::Connection& c) : c_(c) { }
+
+    long long righeApparecchi = 0;
+    int scritture = 0;
+
+    db::Engine engine() const override { return c_.engine(); }
+    const QString& connectionString() const override { return c_.connectionString(); }
+    bool isOpen() const override { return c_.isOpen(); }
+    void close() override { c_.close(); }
+    long long execute(const QString& sql, const Params& params) override
+    {
+        ++scritture;
+        return c_.execute(sql, params);
+    }
+    std::unique_ptr<db::Recordset> openRecordset(const QString& sql, db::CursorType cursor, const Params& params) override
+    {
+        auto rs = c_.openRecordset(sql, cursor, params);
+        if (sql.contains(QLatin1String("TApparecchi"))) {
+            EXPECT_EQ(cursor, db::CursorType::Static) << "the rows read are counted on a static copy";
+            righeApparecchi += rs->recordCount();
+        }
+        return rs;
+    }
+    long long insertGetId(const QString& sql, const Params& params) override
+    {
+        ++scritture;
+        return c_.insertGetId(sql, params);
+    }
+    void beginTrans() override { c_.beginTrans(); }
+    void beginWriteTrans() override
+    {
+        ++scritture;
+        c_.beginWriteTrans();
+    }
+    void commitTrans() override { c_.commitTrans(); }
+    void rollbackTrans() override { c_.rollbackTrans(); }
+    bool inTransaction() const override { return c_.inTransaction(); }
+    void savepoint(const QString& name) override { c_.savepoint(name); }
+    void releaseSavepoint(const QString& name) override { c_.releaseSavepoint(name); }
+    void rollbackToSavepoint(const QString& name) override { c_.rollbackToSavepoint(name); }
+    void lockCounter(const QString& counter) override { c_.lockCounter(counter); }
+    db::Catalog& catalog() override { return c_.catalog(); }
+    void copyTo(const QString& path) override { c_.copyTo(path); }
+    void compact() override { c_.compact(); }
+    void rebuildIndexes() override { c_.rebuildIndexes(); }
+    bool integrityCheck() override { return c_.integrityCheck(); }
+    QString translate(const QString& sql) const override { return c_.translate(sql); }
+
+private:
+    db::Connection& c_;
+};
+
+// Many devices already sealed and one still in clear: only the clear values are read and
+// sealed (a typed code that merely looks like the sealed prefix in other letters included),
+// and the next start reads no device and writes nothing.
+TEST_P(SegretiTest, OnlyTheDevicesStillInClearAreRead)
+{
+    const os::SecretStore s = store();
+    for (int n = 1; n <= 6; ++n)
+        db().execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, CodicePIN, CodiceSblocco) Values (?, ?, ?)"),
+            {n, s.seal(QStringLiteral("pin%1").arg(n)), s.seal(QStringLiteral("L%1").arg(n))});
+    db().execute(
+        QStringLiteral("Insert Into TApparecchi (NumeroScheda, CodicePIN, CodiceSblocco) Values (7, '1234', 'FXS1:2580')"));
+
+    ConnessioneOsservata osservata(db());
+    const auto proteggiSu
+        = [&](db::Connection& cn) { return ProteggiSegretiInChiaro(cn, [&]() -> const os::SecretStore& { return s; }); };
+    EXPECT_EQ(proteggiSu(osservata), 2);
+    // Each value read twice: to know there is work, and again under the write lock.
+    EXPECT_EQ(osservata.righeApparecchi, 4);
+    EXPECT_EQ(s.open(valore(QStringLiteral("Select CodicePIN From TApparecchi Where NumeroScheda = 7"))), QStringLiteral("1234"));
+    EXPECT_EQ(s.open(valore(QStringLiteral("Select CodiceSblocco From TApparecchi Where NumeroScheda = 7"))),
+        QStringLiteral("FXS1:2580"));
+    EXPECT_EQ(s.open(valore(QStringLiteral("Select CodicePIN From TApparecchi Where NumeroScheda = 3"))), QStringLiteral("pin3"));
+
+    ConnessioneOsservata dopo(db());
+    EXPECT_EQ(proteggiSu(dopo), 0);
+    EXPECT_EQ(dopo.righeApparecchi, 0);
+    EXPECT_EQ(dopo.scritture, 0);
+}
+
 // A database with nothing in clear is not written and the key is never asked for.
 TEST_P(SegretiTest, NothingInClearWritesNothing)
 {

@@ -1,27 +1,15 @@
 #include "main/jobcard/SchedaModulo.h"
 
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
 
 namespace fx::jobcard {
-
-QGroupBox* cornice(QWidget* padre, QFormLayout* su, const QString& nome, const QString& titolo, QFormLayout** dentro)
-{
-    auto* g = new QGroupBox(titolo, padre);
-    g->setObjectName(nome);
-    su->addRow(g);
-    *dentro = new QFormLayout(g);
-    return g;
-}
-
-void nota(QWidget* padre, QFormLayout* form, const QString& testo) { form->addRow(new QLabel(testo, padre)); }
 
 void sfondo(QWidget* w, const QColor& colore)
 {
@@ -50,6 +38,13 @@ QPlainTextEdit* lunghezzaMassima(QPlainTextEdit* box, int massimo)
     return box;
 }
 
+QComboBox* elenco(QComboBox* lista, int caratteri)
+{
+    lista->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    lista->setMinimumContentsLength(caratteri);
+    return lista;
+}
+
 void bloccata(QLineEdit* box)
 {
     box->setReadOnly(true);
@@ -58,16 +53,20 @@ void bloccata(QLineEdit* box)
 
 // "Sfoglia" has no mnemonic: six slots share the caption, and Alt+S belongs to "Salva".
 SlotAllegato::SlotAllegato(QWidget* padre, int i)
-    : QWidget(padre), indice(i), txtAttachment(ui::box(this, QStringLiteral("txtAttachment_%1").arg(i), 255)),
-      cmdSfoglia(ui::button(this, QStringLiteral("cmdSfogliaAttachment_%1").arg(i), QStringLiteral("Sfoglia"))),
-      cmdApri(ui::button(this, QStringLiteral("cmdApriAttachment_%1").arg(i), QStringLiteral("Apri Allegato"))),
-      cmdElimina(ui::button(this, QStringLiteral("cmdEliminaAttachment_%1").arg(i), QStringLiteral("Elimina Allegato")))
+    : QObject(padre),
+      indice(i),
+      txtAttachment(ui::box(padre, QStringLiteral("txtAttachment_%1").arg(i), 255)),
+      cmdSfoglia(ui::button(padre, QStringLiteral("cmdSfogliaAttachment_%1").arg(i), QStringLiteral("Sfoglia"))),
+      cmdApri(ui::button(padre, QStringLiteral("cmdApriAttachment_%1").arg(i), QStringLiteral("Apri Allegato"))),
+      cmdElimina(ui::button(padre, QStringLiteral("cmdEliminaAttachment_%1").arg(i), QStringLiteral("Elimina Allegato")))
 {
-    auto* h = new QHBoxLayout(this);
-    h->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : {static_cast<QWidget*>(txtAttachment), static_cast<QWidget*>(cmdSfoglia), static_cast<QWidget*>(cmdApri),
-                       static_cast<QWidget*>(cmdElimina)})
-        h->addWidget(w);
+}
+
+SlotAllegato* rigaAllegato(ui::Form& form, int indice)
+{
+    auto* slot = new SlotAllegato(form.owner(), indice);
+    form.row(QStringLiteral("File Allegato"), slot->txtAttachment, {slot->cmdSfoglia, slot->cmdApri, slot->cmdElimina});
+    return slot;
 }
 
 } // namespace fx::jobcard

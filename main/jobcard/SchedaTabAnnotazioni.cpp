@@ -5,9 +5,9 @@
 #include "main/jobcard/ProfiloScheda.h"
 #include "main/jobcard/SchedaModulo.h"
 
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,33 +15,41 @@
 
 namespace fx::jobcard {
 
+// The notes and the codes of the device on the left, the courtesy device on the right.
 SchedaTabAnnotazioni::SchedaTabAnnotazioni(QWidget* padre, const ProfiloScheda& profilo) : QWidget(padre)
 {
-    auto* t = new QFormLayout(this);
-    txtNoteStampa = riga(t, QStringLiteral("Note per la stampa"), ui::textArea(this, nomi::txtNoteStampa));
-    txtNoteInterne = riga(t, QStringLiteral("Note per uso interno"), ui::textArea(this, nomi::txtNoteInterne));
-    cmdScopriNoteInterne = riga(t, QString(), ui::button(this, QStringLiteral("cmdScopriNoteInterne"), QStringLiteral("Vedi Note")));
+    ui::Form pagina(this, 2);
+    ui::Form t = pagina.block();
+    txtNoteStampa = t.row(QStringLiteral("Note per la stampa"), ui::sized(ui::textArea(this, nomi::txtNoteStampa), 12));
+    txtNoteInterne = ui::sized(ui::textArea(this, nomi::txtNoteInterne), 12);
+    cmdScopriNoteInterne = ui::button(this, QStringLiteral("cmdScopriNoteInterne"), QStringLiteral("Vedi Note"));
     cmdScopriNoteInterne->hide();
-    txtCodicePIN = profilo.datiOrdine ? riga(t, QStringLiteral("Codice PIN"), ui::box(this, nomi::txtCodicePIN, 20)) : nullptr;
+    t.row(QStringLiteral("Note per uso interno"), txtNoteInterne, {cmdScopriNoteInterne});
+    txtCodicePIN = profilo.datiOrdine ? t.row(QStringLiteral("Codice PIN"), ui::sized(ui::box(this, nomi::txtCodicePIN, 20), 20))
+                                      : nullptr;
     txtCodiceSblocco
-        = profilo.datiOrdine ? riga(t, QStringLiteral("Codice Sblocco"), ui::box(this, nomi::txtCodiceSblocco, 50)) : nullptr;
-    allegato = riga(t, QStringLiteral("File Allegato"), new SlotAllegato(this, 5));
+        = profilo.datiOrdine ? t.row(QStringLiteral("Codice Sblocco"), ui::box(this, nomi::txtCodiceSblocco, 50)) : nullptr;
+    allegato = rigaAllegato(t, 5);
 
-    QFormLayout* f4 = nullptr;
-    QGroupBox* g4 = cornice(this, t, QStringLiteral("Frame4"), QStringLiteral("Apparecchio di Cortesia"), &f4);
-    txtSost_MarcaModello = riga(f4, QStringLiteral("Marca e Modello"), ui::box(g4, nomi::txtSost_MarcaModello, 50));
-    txtSost_SerialNumber = riga(f4, QStringLiteral("Numero di Serie"), ui::box(g4, nomi::txtSost_SerialNumber, 50));
-    txtSost_StatoGenerale = riga(f4, QStringLiteral("Stato Generale"), lunghezzaMassima(ui::textArea(g4, nomi::txtSost_StatoGenerale), 254));
-    cmdAppCortesiaNote = riga(f4, QString(), ui::button(g4, QStringLiteral("cmdAppCortesiaNote"), QStringLiteral("Riporta nelle note")));
-    lblRiportatoInNote = riga(f4, QString(), new QLabel(QStringLiteral("Fatto!"), g4));
+    pagina.nextColumn();
+    ui::Form f4 = pagina.block().group(QStringLiteral("Frame4"), QStringLiteral("Apparecchio di Cortesia"));
+    QWidget* g4 = f4.owner();
+    txtSost_MarcaModello = f4.row(QStringLiteral("Marca e Modello"), ui::box(g4, nomi::txtSost_MarcaModello, 50));
+    txtSost_SerialNumber = f4.row(QStringLiteral("Numero di Serie"), ui::box(g4, nomi::txtSost_SerialNumber, 50));
+    txtSost_StatoGenerale = f4.row(
+        QStringLiteral("Stato Generale"), ui::sized(lunghezzaMassima(ui::textArea(g4, nomi::txtSost_StatoGenerale), 254), 4));
+    cmdAppCortesiaNote = ui::button(g4, QStringLiteral("cmdAppCortesiaNote"), QStringLiteral("Riporta nelle note"));
+    lblRiportatoInNote = new QLabel(QStringLiteral("Fatto!"), g4);
     lblRiportatoInNote->setObjectName(QStringLiteral("lblRiportatoInNote"));
+    lblRiportatoInNote->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     lblRiportatoInNote->hide();
+    f4.rowOf(QString(), {cmdAppCortesiaNote, lblRiportatoInNote});
 }
 
 void SchedaTabAnnotazioni::riportaCortesiaNelleNote()
 {
     txtNoteStampa->setPlainText(NoteConAppCortesia(txtNoteStampa->toPlainText(), txtSost_MarcaModello->text(),
-                                                   txtSost_SerialNumber->text(), txtSost_StatoGenerale->toPlainText()));
+        txtSost_SerialNumber->text(), txtSost_StatoGenerale->toPlainText()));
     lblRiportatoInNote->show();
 }
 

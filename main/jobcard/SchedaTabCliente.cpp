@@ -3,21 +3,24 @@
 #include "main/jobcard/NomiControlli.h"
 #include "main/jobcard/SchedaModulo.h"
 
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace fx::jobcard {
 
+// The customer's boxes with the commands that choose or edit the customer below them; the
+// hints beside.
 SchedaTabCliente::SchedaTabCliente(QWidget* padre) : QWidget(padre)
 {
-    auto* t = new QFormLayout(this);
-    QFormLayout* f = nullptr;
-    QGroupBox* g = cornice(this, t, QStringLiteral("FrameCliente"), QString(), &f);
+    ui::Form pagina(this, 2);
+    ui::Form t = pagina.block();
+    ui::Form f = t.group(QStringLiteral("FrameCliente"), QString());
+    QWidget* g = f.owner();
     auto campo = [&](QLatin1StringView nome, const QString& etichetta) {
-        QLineEdit* e = riga(f, etichetta, ui::box(g, nome, 50));
+        QLineEdit* e = f.row(etichetta, ui::box(g, nome, 50));
         const bool cellulare = nome == nomi::txtCliente_NumeroTelefono;
         e->setReadOnly(!cellulare);
         sfondo(e, cellulare ? GialloChiaro : VerdeChiaro);
@@ -29,20 +32,24 @@ SchedaTabCliente::SchedaTabCliente(QWidget* padre) : QWidget(padre)
     txtCliente_NumeroTelefono = campo(nomi::txtCliente_NumeroTelefono, QStringLiteral("Cellulare"));
     txtCliente_TelFisso = campo(nomi::txtCliente_TelFisso, QStringLiteral("Fisso"));
     txtCliente_Email = campo(nomi::txtCliente_Email, QStringLiteral("Email"));
-    cmdSelezCliente = riga(t, QString(), ui::button(this, QStringLiteral("cmdSelezCliente"), QStringLiteral("Seleziona")));
-    cmdInserisciCliente = riga(t, QString(), ui::button(this, QStringLiteral("cmdInserisciCliente"), QStringLiteral("Inserisci")));
-    cmdModificaCliente = riga(t, QString(), ui::button(this, QStringLiteral("cmdModificaCliente"), QStringLiteral("Modifica")));
-    cmdTogliCliente = riga(t, QString(), ui::button(this, QStringLiteral("cmdTogliCliente"), QStringLiteral("Togli Cliente")));
-    cmdGestioneClienti = riga(t, QString(), ui::button(this, QStringLiteral("cmdGestioneClienti"), QStringLiteral("+")));
+    cmdSelezCliente = ui::button(this, QStringLiteral("cmdSelezCliente"), QStringLiteral("Seleziona"));
+    cmdInserisciCliente = ui::button(this, QStringLiteral("cmdInserisciCliente"), QStringLiteral("Inserisci"));
+    cmdModificaCliente = ui::button(this, QStringLiteral("cmdModificaCliente"), QStringLiteral("Modifica"));
+    cmdTogliCliente = ui::button(this, QStringLiteral("cmdTogliCliente"), QStringLiteral("Togli Cliente"));
+    cmdGestioneClienti = ui::button(this, QStringLiteral("cmdGestioneClienti"), QStringLiteral("+"));
     cmdGestioneClienti->setToolTip(QStringLiteral("Gestione archivio clienti"));
-    cmdEmailCliente = riga(t, QString(), ui::button(this, QStringLiteral("cmdEmailCliente"), QStringLiteral("@")));
+    cmdEmailCliente = ui::button(this, QStringLiteral("cmdEmailCliente"), QStringLiteral("@"));
     cmdEmailCliente->hide();
-    nota(this, t,
-         QStringLiteral("Puoi caricare i dati del cliente da una precedente scheda, facendo una ricerca con il numero di cellulare "
-                        "precedentemente inserito."));
-    nota(this, t,
-         QStringLiteral("Ricorda che se fai lavorazioni per conto terzi allora è meglio inserire il nome del committente (nella "
-                        "sezione Varie) invece del nome del cliente. Questo non limita il fatto di poterli inserire comunque entrambi."));
+    t.rowOf(QString(),
+        {cmdSelezCliente, cmdInserisciCliente, cmdModificaCliente, cmdTogliCliente, cmdGestioneClienti, cmdEmailCliente});
+    pagina.nextColumn();
+    ui::Form suggerimenti = pagina.block();
+    suggerimenti.note(QStringLiteral(
+        "Puoi caricare i dati del cliente da una precedente scheda, facendo una ricerca con il numero di cellulare "
+        "precedentemente inserito."));
+    suggerimenti.note(QStringLiteral(
+        "Ricorda che se fai lavorazioni per conto terzi allora è meglio inserire il nome del committente (nella "
+        "sezione Varie) invece del nome del cliente. Questo non limita il fatto di poterli inserire comunque entrambi."));
 }
 
 } // namespace fx::jobcard

@@ -3,10 +3,12 @@
 #include "main/jobcard/NomiControlli.h"
 #include "main/jobcard/SchedaModulo.h"
 
+#include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <cmath>
 
@@ -14,9 +16,10 @@ namespace fx::jobcard {
 
 SchedaTabControlloQualita::SchedaTabControlloQualita(QWidget* padre) : QWidget(padre)
 {
-    auto* t = new QFormLayout(this);
-    chkAttivaCQ = riga(t, QString(), ui::checkBox(this, nomi::chkAttivaCQ, QStringLiteral("Attiva Compilazione Controllo Qualità")));
-    FGCQ = riga(t, QString(), new ui::Grid(this));
+    ui::Form t(this);
+    chkAttivaCQ
+        = t.row(QString(), ui::checkBox(this, nomi::chkAttivaCQ, QStringLiteral("Attiva Compilazione Controllo Qualità")));
+    FGCQ = t.fill(new ui::Grid(this));
     FGCQ->setObjectName(QStringLiteral("FGCQ"));
     FGCQ->setCols(4);
     FGCQ->setRows(1);
@@ -29,10 +32,10 @@ SchedaTabControlloQualita::SchedaTabControlloQualita(QWidget* padre) : QWidget(p
     // Only the result is the operator's: a click or the space bar turns it over.
     FGCQ->setEditable(true);
     connect(FGCQ, &ui::Grid::beforeEdit, this, [](int, int col, bool* cancel) { *cancel = col != ColEsito; });
+    FGCQ->installEventFilter(this);
     FGCQ->hide();
-    LabelModificaListaCQ = riga(
-        t, QString(),
-        new QLabel(QStringLiteral("Se vuoi modificare questa lista vai nel menù \"Gestione ---> Test di Controllo Qualità\""), this));
+    LabelModificaListaCQ = t.wide(new QLabel(
+        QStringLiteral("Se vuoi modificare questa lista vai nel menù \"Gestione ---> Test di Controllo Qualità\""), this));
     LabelModificaListaCQ->setObjectName(QStringLiteral("LabelModificaListaCQ"));
     LabelModificaListaCQ->hide();
 }
@@ -54,6 +57,14 @@ void SchedaTabControlloQualita::impostaLarghezze()
     FGCQ->setColWidth(0, 100);
     FGCQ->setColWidth(ColIdTest, 0);
     FGCQ->setColWidth(ColDescrizione, int(std::lround(FGCQ->gridWidthTwips() * 0.7)));
+}
+
+bool SchedaTabControlloQualita::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    // The grid gets its width from the layout once shown, and again when the window changes.
+    if (oggetto == FGCQ && evento->type() == QEvent::Resize)
+        impostaLarghezze();
+    return QWidget::eventFilter(oggetto, evento);
 }
 
 void SchedaTabControlloQualita::leggiEsiti(std::vector<RigaCQ>& righe) const

@@ -32,6 +32,9 @@ public:
     ui::Grid* FGCQ;
     QLabel* LabelModificaListaCQ;
 
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
 private:
     // The selector column narrow, the test's ID hidden, the description 70 % of the grid.
     void impostaLarghezze();

@@ -3,6 +3,7 @@
 #include "main/jobcard/SchedaModulo.h"
 #include "main/jobcard/modGestioneRicambi.h"
 
+#include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 
@@ -14,28 +15,31 @@
 
 namespace fx::jobcard {
 
+// The grid takes the page; below it the price list, the total and the commands on the lines.
 SchedaTabRicambi::SchedaTabRicambi(QWidget* padre) : QWidget(padre)
 {
-    auto* t = new QFormLayout(this);
-    FG = riga(t, QString(), new ui::Grid(this));
+    ui::Form t(this);
+    FG = t.fill(new ui::Grid(this));
     FG->setObjectName(QStringLiteral("FG"));
     FG->setEditable(true);
     FG->installEventFilter(this);
-    txtListinoPredefinito = riga(t, QStringLiteral("Applica il Seguente Listino Durante l'Inserimento Articoli"),
-                                 ui::box(this, QStringLiteral("txtListinoPredefinito")));
+    txtListinoPredefinito = t.row(QStringLiteral("Applica il Seguente Listino Durante l'Inserimento Articoli"),
+        ui::sized(ui::box(this, QStringLiteral("txtListinoPredefinito")), 2, ui::Content::Number));
     txtListinoPredefinito->setText(QStringLiteral("1"));
-    txtTotDoc = riga(t, QStringLiteral("Totale Ivato"), ui::box(this, QStringLiteral("txtTotDoc")));
+    txtTotDoc
+        = t.row(QStringLiteral("Totale Ivato"), ui::sized(ui::box(this, QStringLiteral("txtTotDoc")), 12, ui::Content::Amount));
     txtTotDoc->setReadOnly(true);
     sfondo(txtTotDoc, Grigio);
-    txtTotDoc->setAlignment(Qt::AlignRight);
     txtTotDoc->setText(QStringLiteral("0"));
-    cmdCercaArticoli = riga(t, QString(), ui::button(this, QStringLiteral("cmdCercaArticoli"), QStringLiteral("Cerca Ricambi")));
-    cmdEliminaRiga = riga(t, QString(), ui::button(this, QStringLiteral("cmdEliminaRiga"), QStringLiteral("Elimina Riga")));
-    cmdArchivioRicambi = riga(t, QString(), ui::button(this, QStringLiteral("cmdArchivioRicambi"), QStringLiteral("Archivio Ricambi")));
-    nota(this, t, QStringLiteral("Inserisci il codice nell'apposita colonna scrivendo o leggendolo con lo scanner barcode."));
-    txtCodArt = riga(t, QString(), ui::box(this, QStringLiteral("txtCodArt")));
+    cmdCercaArticoli = ui::button(this, QStringLiteral("cmdCercaArticoli"), QStringLiteral("Cerca Ricambi"));
+    cmdEliminaRiga = ui::button(this, QStringLiteral("cmdEliminaRiga"), QStringLiteral("Elimina Riga"));
+    cmdArchivioRicambi = ui::button(this, QStringLiteral("cmdArchivioRicambi"), QStringLiteral("Archivio Ricambi"));
+    t.rowOf(QString(), {cmdCercaArticoli, cmdEliminaRiga, cmdArchivioRicambi});
+    t.note(QStringLiteral("Inserisci il codice nell'apposita colonna scrivendo o leggendolo con lo scanner barcode."));
+    // Never shown: they only carry the article the search chose.
+    txtCodArt = ui::box(this, QStringLiteral("txtCodArt"));
     txtCodArt->hide();
-    txtDesArt = riga(t, QString(), ui::box(this, QStringLiteral("txtDesArt")));
+    txtDesArt = ui::box(this, QStringLiteral("txtDesArt"));
     txtDesArt->hide();
 }
 

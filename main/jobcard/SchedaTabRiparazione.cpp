@@ -4,6 +4,7 @@
 #include "main/jobcard/ProfiloScheda.h"
 #include "main/jobcard/SchedaModulo.h"
 
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
 #include <QComboBox>
@@ -14,35 +15,43 @@
 
 namespace fx::jobcard {
 
+// The work done and its check on the left; the notes for the repair and the spare-part codes
+// on the right.
 SchedaTabRiparazione::SchedaTabRiparazione(QWidget* padre, const ProfiloScheda& profilo) : QWidget(padre)
 {
-    auto* t = new QFormLayout(this);
-    txtDescrizioneRiparazione =
-        riga(t, QStringLiteral("Descrizione della Riparazione Effettuata"), lunghezzaMassima(ui::textArea(this, nomi::txtDescrizioneRiparazione), 254));
-    cmdCercaLavorazione = riga(t, QString(), ui::button(this, QStringLiteral("cmdCercaLavorazione"), QStringLiteral("...")));
-    cmdGestioneLavorazioni = riga(t, QString(), ui::button(this, QStringLiteral("cmdGestioneLavorazioni"), QStringLiteral("+")));
+    ui::Form pagina(this, 2);
+    ui::Form t = pagina.block();
+    txtDescrizioneRiparazione = ui::sized(lunghezzaMassima(ui::textArea(this, nomi::txtDescrizioneRiparazione), 254), 6);
+    cmdCercaLavorazione = ui::button(this, QStringLiteral("cmdCercaLavorazione"), QStringLiteral("..."));
+    cmdGestioneLavorazioni = ui::button(this, QStringLiteral("cmdGestioneLavorazioni"), QStringLiteral("+"));
     cmdGestioneLavorazioni->setToolTip(QStringLiteral("Gestione Archivio Lavorazioni"));
-    nota(this, t,
-         QStringLiteral("Scrivi il lavoro effettuato oppure seleziona un modello di descrizione da cui partire per successive integrazioni."));
-    txtNonConformita = riga(t, QStringLiteral("Non conformità"), lunghezzaMassima(ui::textArea(this, nomi::txtNonConformita), 100));
-    txtSerialNumber3 = riga(t, QStringLiteral("Nuovo Codice IMEI o Seriale"), ui::box(this, nomi::txtSerialNumber3, 50));
-    txtTecnicoCheHaConcluso =
-        riga(t, QStringLiteral("Tecnico che ha concluso la riparazione"), ui::box(this, nomi::txtTecnicoCheHaConcluso, 30));
-    txtNoteSullaRiparazione = profilo.datiOrdine ? riga(t, QStringLiteral("Annotazioni sulla Riparazione da Effettuare"),
-                                  lunghezzaMassima(ui::textArea(this, nomi::txtNoteSullaRiparazione), 1024))
-                                                 : nullptr;
-    allegato = riga(t, QStringLiteral("File Allegato"), new SlotAllegato(this, 4));
+    t.row(QStringLiteral("Descrizione della Riparazione Effettuata"), txtDescrizioneRiparazione,
+        {cmdCercaLavorazione, cmdGestioneLavorazioni});
+    t.note(QStringLiteral(
+        "Scrivi il lavoro effettuato oppure seleziona un modello di descrizione da cui partire per successive integrazioni."));
+    txtNonConformita = t.row(
+        QStringLiteral("Non conformità"), ui::sized(lunghezzaMassima(ui::textArea(this, nomi::txtNonConformita), 100), 3));
+    txtSerialNumber3 = t.row(QStringLiteral("Nuovo Codice IMEI o Seriale"), ui::box(this, nomi::txtSerialNumber3, 50));
+    txtTecnicoCheHaConcluso
+        = t.row(QStringLiteral("Tecnico che ha concluso la riparazione"), ui::box(this, nomi::txtTecnicoCheHaConcluso, 30));
+    txtNoteSullaRiparazione
+        = profilo.datiOrdine ? ui::sized(lunghezzaMassima(ui::textArea(this, nomi::txtNoteSullaRiparazione), 1024), 14) : nullptr;
+    allegato = rigaAllegato(t, 4);
 
-    QFormLayout* fn = nullptr;
-    FrameNascosto1 = cornice(this, t, QStringLiteral("FrameNascosto1"),
-        profilo.codiciRicambi ? QStringLiteral("Codici Ricambi Utilizzati") : QStringLiteral("Nascosto per adesso"), &fn);
+    pagina.nextColumn();
+    ui::Form destra = pagina.block();
+    if (txtNoteSullaRiparazione)
+        destra.row(QStringLiteral("Annotazioni sulla Riparazione da Effettuare"), txtNoteSullaRiparazione);
+    ui::Form fn = destra.group(QStringLiteral("FrameNascosto1"),
+        profilo.codiciRicambi ? QStringLiteral("Codici Ricambi Utilizzati") : QStringLiteral("Nascosto per adesso"));
+    FrameNascosto1 = qobject_cast<QGroupBox*>(fn.owner());
     FrameNascosto1->setVisible(profilo.codiciRicambi);
-    lstCodiciRicambi
-        = riga(fn, profilo.codiciRicambi ? QString() : QStringLiteral("Codici Ricambi Utilizzati (per tecnici Samsung)"),
-            ui::list(FrameNascosto1, QStringLiteral("lstCodiciRicambi")));
-    cmdAggiungiCodiceRicambio = riga(fn, QString(), ui::button(FrameNascosto1, QStringLiteral("cmdAggiungiCodiceRicambio"), QStringLiteral("+")));
-    cmdEliminaCodiceRicambio = riga(fn, QString(), ui::button(FrameNascosto1, QStringLiteral("cmdEliminaCodiceRicambio"), QStringLiteral("-")));
-    cmdCopyMemoryRicambio = riga(fn, QString(), ui::button(FrameNascosto1, QStringLiteral("cmdCopyMemoryRicambio"), QStringLiteral("Copia")));
+    lstCodiciRicambi = elenco(ui::list(FrameNascosto1, QStringLiteral("lstCodiciRicambi")), 30);
+    cmdAggiungiCodiceRicambio = ui::button(FrameNascosto1, QStringLiteral("cmdAggiungiCodiceRicambio"), QStringLiteral("+"));
+    cmdEliminaCodiceRicambio = ui::button(FrameNascosto1, QStringLiteral("cmdEliminaCodiceRicambio"), QStringLiteral("-"));
+    cmdCopyMemoryRicambio = ui::button(FrameNascosto1, QStringLiteral("cmdCopyMemoryRicambio"), QStringLiteral("Copia"));
+    fn.row(profilo.codiciRicambi ? QString() : QStringLiteral("Codici Ricambi Utilizzati (per tecnici Samsung)"),
+        lstCodiciRicambi, {cmdAggiungiCodiceRicambio, cmdEliminaCodiceRicambio, cmdCopyMemoryRicambio});
 }
 
 void SchedaTabRiparazione::mostraCodici(const QStringList& codici)
@@ -58,7 +67,10 @@ QStringList SchedaTabRiparazione::codici() const
     return c;
 }
 
-void SchedaTabRiparazione::aggiungiCodice(const QString& codice) { lstCodiciRicambi->addItem(codice); }
+void SchedaTabRiparazione::aggiungiCodice(const QString& codice)
+{
+    lstCodiciRicambi->addItem(codice);
+}
 
 void SchedaTabRiparazione::eliminaCodice()
 {

@@ -16,18 +16,17 @@
 #include "platform/types/Error.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,7 +37,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -85,7 +83,7 @@ QScrollArea* scorrevole(QWidget* pagina)
 bool anteprimaSenzaStampante(const QString& messaggio)
 {
     return ui::MsgBox(messaggio + QStringLiteral("\n\nVisualizzare l'anteprima di stampa?"), ui::YesNo + ui::Exclamation,
-                      QStringLiteral("Stampa"))
+               QStringLiteral("Stampa"))
         == ui::MsgBoxResult::Yes;
 }
 
@@ -93,10 +91,9 @@ bool anteprimaSenzaStampante(const QString& messaggio)
 
 void frmScheda::costruisci()
 {
-    auto* v = new QVBoxLayout(this);
-    auto* tab = new QTabWidget(this);
+    ui::Form finestra(this);
+    auto* tab = finestra.fill(new QTabWidget(this));
     tab->setObjectName(QStringLiteral("SSTab1"));
-    v->addWidget(tab, 1);
     const auto aggiungi = [tab](QWidget* pagina, const char* nome, const QString& titolo) {
         pagina->setObjectName(QString::fromLatin1(nome));
         tab->addTab(scorrevole(pagina), titolo);
@@ -126,16 +123,12 @@ void frmScheda::costruisci()
     if (profilo_.colonne == InsiemeColonne::Vista)
         testiVista();
 
-    auto* bottoni = new QHBoxLayout;
     cmdStampa_ = ui::button(this, QStringLiteral("cmdStampa"), QStringLiteral("S&tampa"));
     cmdSalva_ = ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("&Salva"));
     cmdChiudi_ = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
-    for (QPushButton* b : {cmdStampa_, cmdSalva_, cmdChiudi_})
-        bottoni->addWidget(b);
-    v->addLayout(bottoni);
+    finestra.buttons({cmdStampa_, cmdSalva_, cmdChiudi_});
 
-    for (std::size_t i = 0; i < 4; ++i)
-        allegati_[i] = ingresso_->allegati[i];
+    for (std::size_t i = 0; i < 4; ++i) allegati_[i] = ingresso_->allegati[i];
     allegati_[4] = riparazione_->allegato;
     allegati_[5] = annotazioni_->allegato;
 
@@ -144,9 +137,9 @@ void frmScheda::costruisci()
         if (!w->objectName().isEmpty())
             controlli_.emplace(w->objectName(), w);
 
-    for (QLineEdit* b : {cliente_->txtCliente_NomeCognome, ingresso_->txtUbicazione, varie_->txtCommittente, varie_->txtID_CentroAss,
-                         varie_->txtRifDDTEntrata, varie_->txtRifDDTUscita, varie_->txtRifDDTEntrataComm, varie_->txtRifDDTUscitaComm,
-                         ingresso_->txtCodBarre})
+    for (QLineEdit* b : {cliente_->txtCliente_NomeCognome, ingresso_->txtUbicazione, varie_->txtCommittente,
+             varie_->txtID_CentroAss, varie_->txtRifDDTEntrata, varie_->txtRifDDTUscita, varie_->txtRifDDTEntrataComm,
+             varie_->txtRifDDTUscitaComm, ingresso_->txtCodBarre})
         ui::setTag(b, QStringLiteral("0"));
 }
 
@@ -166,12 +159,12 @@ void frmScheda::testiVista()
     imposta("cmdTogliCliente", "Togli cliente");
     imposta("FrameCentroAssistenza", "Centro Assistenza");
     imposta("Frame4", "Consegna Apparecchio di Cortesia");
-    // The captions of the form rows.
+    // The captions of the form rows: each is the buddy label of its control.
     const auto didascalia = [this](const char* campo, const char* testo) {
-        QWidget* w = findChild<QWidget*>(QString::fromLatin1(campo));
-        auto* form = w && w->parentWidget() ? qobject_cast<QFormLayout*>(w->parentWidget()->layout()) : nullptr;
-        if (auto* l = form ? qobject_cast<QLabel*>(form->labelForField(w)) : nullptr)
-            l->setText(QString::fromUtf8(testo));
+        const QWidget* w = findChild<QWidget*>(QString::fromLatin1(campo));
+        for (QLabel* l : findChildren<QLabel*>())
+            if (w && l->buddy() == w)
+                l->setText(QString::fromUtf8(testo));
     };
     didascalia("txtCostoAddebitato", "Addebitato al cliente");
     didascalia("txtComunicazioni", "Comunicazioni intercorse");
@@ -218,9 +211,9 @@ void frmScheda::collegaComandi()
     // Focus and double clicks are seen after the wrappers have checked the box (theirs are
     // installed later and run first); the keys of the mobile-number box are taken in
     // ImpostaScheda, before its wrapper turns Enter into Tab.
-    for (QLineEdit* box : {ingresso_->txtNumScheda, ingresso_->txtDataDocAcquisto, ingresso_->txtNumeroDocumento,
-                           ingresso_->txtSerialNumber, ingresso_->txtDataRiparazione, varie_->txtCommittente, ingresso_->txtUbicazione,
-                           varie_->txtID_CentroAss})
+    for (QLineEdit* box :
+        {ingresso_->txtNumScheda, ingresso_->txtDataDocAcquisto, ingresso_->txtNumeroDocumento, ingresso_->txtSerialNumber,
+            ingresso_->txtDataRiparazione, varie_->txtCommittente, ingresso_->txtUbicazione, varie_->txtID_CentroAss})
         box->installEventFilter(this);
 }
 
@@ -236,27 +229,28 @@ void frmScheda::ImpostaScheda()
     const QString tipoData = QStringLiteral("Data");
     const QString numero = QStringLiteral("Numero");
     for (const auto& [box, tipo, obbligo] :
-         {std::tuple{ingresso_->txtDataIngresso, tipoData, true}, std::tuple{ingresso_->txtDataRiconsegna, tipoData, false},
-          std::tuple{ingresso_->txtDataRiparazione, tipoData, false}, std::tuple{ingresso_->txtDataDocAcquisto, tipoData, false},
-          std::tuple{ingresso_->txtDataOrdine, tipoData, false}, std::tuple{varie_->txtDataPreventivo, tipoData, true},
-          std::tuple{ingresso_->txtDataPrevRip, tipoData, false}, std::tuple{ingresso_->txtModello, QString(), true}})
+        {std::tuple{ingresso_->txtDataIngresso, tipoData, true}, std::tuple{ingresso_->txtDataRiconsegna, tipoData, false},
+            std::tuple{ingresso_->txtDataRiparazione, tipoData, false},
+            std::tuple{ingresso_->txtDataDocAcquisto, tipoData, false}, std::tuple{ingresso_->txtDataOrdine, tipoData, false},
+            std::tuple{varie_->txtDataPreventivo, tipoData, true}, std::tuple{ingresso_->txtDataPrevRip, tipoData, false},
+            std::tuple{ingresso_->txtModello, QString(), true}})
         if (box)
             wrapper(box, tipo, obbligo, true);
     for (QLineEdit* box : {ingresso_->txtNumeroDocumento, riparazione_->txtTecnicoCheHaConcluso, ingresso_->txtNumOrdine,
-                           annotazioni_->txtSost_MarcaModello, annotazioni_->txtSost_SerialNumber, cliente_->txtCliente_NomeCognome,
-                           cliente_->txtCliente_Indirizzo, cliente_->txtCliente_Citta, cliente_->txtCliente_NumeroTelefono,
-                           cliente_->txtCliente_Email, varie_->txtRifDocRic})
+             annotazioni_->txtSost_MarcaModello, annotazioni_->txtSost_SerialNumber, cliente_->txtCliente_NomeCognome,
+             cliente_->txtCliente_Indirizzo, cliente_->txtCliente_Citta, cliente_->txtCliente_NumeroTelefono,
+             cliente_->txtCliente_Email, varie_->txtRifDocRic})
         if (box)
             wrapper(box, QString(), false, true);
     connect(wrapper(ingresso_->txtSerialNumber, QString(), false, true), &frame::clsEnhTextBox::Changed, this,
-            &frmScheda::txtSerialNumberW_Changed);
+        &frmScheda::txtSerialNumberW_Changed);
     connect(wrapper(ingresso_->txtSerialNumber2, QString(), false, true), &frame::clsEnhTextBox::Changed, this,
-            &frmScheda::txtSerialNumber2W_Changed);
+        &frmScheda::txtSerialNumber2W_Changed);
     connect(wrapper(riparazione_->txtSerialNumber3, QString(), false, true), &frame::clsEnhTextBox::Changed, this,
-            &frmScheda::SegnaModificato);
+        &frmScheda::SegnaModificato);
     cliente_->txtCliente_NumeroTelefono->installEventFilter(this);
     for (const auto& [box, obbligo] : {std::pair{varie_->txtCostoSubito, false}, std::pair{varie_->txtCostoAddebitato, false},
-                                       std::pair{varie_->txtAccontoRiparazione, false}, std::pair{varie_->txtCostoPreventivo, true}}) {
+             std::pair{varie_->txtAccontoRiparazione, false}, std::pair{varie_->txtCostoPreventivo, true}}) {
         frame::clsEnhTextBox* w = wrapper(box, numero, obbligo, true);
         w->setFormatta(true);
         if (box == varie_->txtCostoPreventivo)
@@ -269,13 +263,14 @@ void frmScheda::ImpostaScheda()
                 SegnaModificato();
             });
     }
-    for (QLineEdit* b : {varie_->txtRifDDTEntrata, varie_->txtRifDDTUscita, varie_->txtRifDDTEntrataComm, varie_->txtRifDDTUscitaComm})
+    for (QLineEdit* b :
+        {varie_->txtRifDDTEntrata, varie_->txtRifDDTUscita, varie_->txtRifDDTEntrataComm, varie_->txtRifDDTUscitaComm})
         connect(wrapper(b, QString(), false, true), &frame::clsEnhTextBox::Changed, this, [this, b] {
             ui::setTag(b, QStringLiteral("0"));
             SegnaModificato();
         });
     connect(wrapper(ingresso_->txtCodBarre, QString(), false, false), &frame::clsEnhTextBox::Changed, this,
-            &frmScheda::txtCodBarreW_Changed);
+        &frmScheda::txtCodBarreW_Changed);
 
     // Upper case and the hidden internal notes hold for every operator.
     imp_ = leggiImpostazioni(*conn_);
@@ -302,7 +297,8 @@ void frmScheda::CaricaComboMarche()
 void frmScheda::CaricaComboTipi()
 {
     QComboBox* c = ingresso_->cboTipoApparecchio;
-    auto rs = conn_->openRecordset(QStringLiteral("Select Codice, TipoApparecchio From TTipiApparecchi Order by TipoApparecchio"));
+    auto rs
+        = conn_->openRecordset(QStringLiteral("Select Codice, TipoApparecchio From TTipiApparecchi Order by TipoApparecchio"));
     ui::fillCodeList(c, *rs);
     const int cellulare = c->findText(QStringLiteral("Cellulare"), Qt::MatchExactly | Qt::MatchCaseSensitive);
     c->setCurrentIndex(cellulare >= 0 ? cellulare : (c->count() > 0 ? 0 : -1));
@@ -318,7 +314,7 @@ void frmScheda::CaricaComboStati()
     auto rs = conn_->openRecordset(QStringLiteral("Select ID, DescrBreve, StatoRiparazione From TStatoRip Order by ID"));
     for (; !rs->eof(); rs->moveNext()) {
         c->addItem(italian::text(rs->value(0)) + QStringLiteral(" - ") + italian::text(rs->value(1)) + QStringLiteral(" - ")
-                   + italian::text(rs->value(2)));
+            + italian::text(rs->value(2)));
         if (rs->value(0).toInt() == imp_.statoPredefinito)
             intStatoPredefinito = c->count() - 1;
     }
@@ -372,8 +368,7 @@ void frmScheda::Form_Load()
         if (spunta)
             connect(spunta, &QCheckBox::clicked, this, reazione);
     // Every edit by the operator marks the card modified, so nothing is lost silently at close.
-    for (QLineEdit* e : findChildren<QLineEdit*>())
-        connect(e, &QLineEdit::textEdited, this, &frmScheda::SegnaModificato);
+    for (QLineEdit* e : findChildren<QLineEdit*>()) connect(e, &QLineEdit::textEdited, this, &frmScheda::SegnaModificato);
     for (QPlainTextEdit* e : findChildren<QPlainTextEdit*>())
         connect(e, &QPlainTextEdit::textChanged, this, &frmScheda::SegnaModificato);
     for (QCheckBox* c : findChildren<QCheckBox*>())
@@ -383,28 +378,34 @@ void frmScheda::Form_Load()
     for (QComboBox* c : findChildren<QComboBox*>())
         if (c != tipi)
             connect(c, &QComboBox::activated, this, &frmScheda::SegnaModificato);
-    for (QRadioButton* o : findChildren<QRadioButton*>())
-        connect(o, &QRadioButton::clicked, this, &frmScheda::SegnaModificato);
+    for (QRadioButton* o : findChildren<QRadioButton*>()) connect(o, &QRadioButton::clicked, this, &frmScheda::SegnaModificato);
     if (cq_)
         connect(cq_->FGCQ, &ui::Grid::afterEdit, this, &frmScheda::SegnaModificato);
     dimensiona();
 }
 
-void frmScheda::dimensiona()
+QSize frmScheda::sizeHint() const
 {
-    // As large as the longest tab asks, but never beyond the screen: the tabs scroll instead.
+    // As large as the longest tab asks: the pages, a scroll bar beside them for a screen too
+    // small for them, and what the tab bar, the buttons and the margins take around them.
     QSize pagine;
-    QScrollArea* prima = nullptr;
-    for (QScrollArea* s : findChildren<QScrollArea*>())
+    QSize aree;
+    int barra = 0;
+    for (const QScrollArea* s : findChildren<QScrollArea*>())
         if (s->widget() && s->objectName().endsWith(QLatin1String("_scorre"))) {
             pagine = pagine.expandedTo(s->widget()->sizeHint());
-            prima = prima ? prima : s;
+            aree = aree.expandedTo(s->sizeHint());
+            barra = s->verticalScrollBar()->sizeHint().width();
         }
-    if (!prima)
-        return;
-    // The pages, a scroll bar beside them, and what the tab bar, the buttons and the margins take.
-    pagine.rwidth() += prima->verticalScrollBar()->sizeHint().width();
-    const QSize voluto = pagine + (sizeHint() - prima->sizeHint()).expandedTo(QSize(0, 0));
+    if (aree.isEmpty())
+        return QDialog::sizeHint();
+    return pagine + QSize(barra, 0) + (QDialog::sizeHint() - aree).expandedTo(QSize(0, 0));
+}
+
+void frmScheda::dimensiona()
+{
+    // The size the card asks for, but never beyond the screen: the tabs scroll instead.
+    const QSize voluto = sizeHint();
     const QScreen* schermo = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect area = schermo ? schermo->availableGeometry() : QRect(QPoint(0, 0), voluto);
     // Room for the frame the window manager draws: its title bar and borders.
@@ -421,8 +422,8 @@ void frmScheda::dimensiona()
 
 void frmScheda::scegliTipoEMarca(const DatiScheda& d)
 {
-    for (const auto& [lista, nome] : {std::pair{ingresso_->cboTipoApparecchio, nomi::cboTipoApparecchio},
-                                      std::pair{ingresso_->cboMarca, nomi::cboMarca}}) {
+    for (const auto& [lista, nome] :
+        {std::pair{ingresso_->cboTipoApparecchio, nomi::cboTipoApparecchio}, std::pair{ingresso_->cboMarca, nomi::cboMarca}}) {
         const int i = lista->findData(d.tagDi(nome).toLongLong());
         if (i >= 0)
             lista->setCurrentIndex(i);
@@ -484,8 +485,8 @@ DatiScheda frmScheda::leggiDati() const
         if (const QWidget* w = ctl(nome); w && !qobject_cast<const QComboBox*>(w))
             tag = ui::tag(w);
     d.testi[nomi::optTipoDocumento] = ingresso_->tipoDocumento();
-    for (const auto& [lista, nome] : {std::pair{ingresso_->cboTipoApparecchio, nomi::cboTipoApparecchio},
-                                      std::pair{ingresso_->cboMarca, nomi::cboMarca}})
+    for (const auto& [lista, nome] :
+        {std::pair{ingresso_->cboTipoApparecchio, nomi::cboTipoApparecchio}, std::pair{ingresso_->cboMarca, nomi::cboMarca}})
         d.tag[nome] = lista->currentIndex() < 0 ? QString() : lista->currentData().toString();
     d.tag[nomi::cboStatoRip] = ingresso_->cboStatoRip->currentText().section(QStringLiteral(" - "), 0, 0);
     d.testi[nomi::cboNomeOperatore] = ingresso_->cboNomeOperatore->currentText();
@@ -527,7 +528,8 @@ bool frmScheda::cmdSalva_Click()
     d.ricambi = ricambi_.daSalvare();
     SalvataggioScheda salvataggio(*conn_, imp_, operatore(), profilo_);
     salvataggio.setPasso(passoSalvataggio_);
-    const EsitoSalvataggio esito = salvataggio.salva(d, ingresso_->cboStatoRip->currentIndex() != intStatoCaricato, QDate::currentDate());
+    const EsitoSalvataggio esito
+        = salvataggio.salva(d, ingresso_->cboStatoRip->currentIndex() != intStatoCaricato, QDate::currentDate());
     cmdChiudi_->show();
     cmdStampa_->show();
     if (!esito.riuscito) {
@@ -568,10 +570,9 @@ void frmScheda::cmdStampa_Click()
 
 void frmScheda::cmdStampaEtichetta_Click()
 {
-    const TestiEtichetta testi{ingresso_->txtCodBarre->text(),          ingresso_->txtDataIngresso->text(),
-                               ingresso_->txtNumScheda->text(),         cliente_->txtCliente_NomeCognome->text(),
-                               ingresso_->txtModello->text(),           ingresso_->txtSerialNumber->text(),
-                               ingresso_->txtTestoLiberoSuEtich->text()};
+    const TestiEtichetta testi{ingresso_->txtCodBarre->text(), ingresso_->txtDataIngresso->text(),
+        ingresso_->txtNumScheda->text(), cliente_->txtCliente_NomeCognome->text(), ingresso_->txtModello->text(),
+        ingresso_->txtSerialNumber->text(), ingresso_->txtTestoLiberoSuEtich->text()};
     frame::Intercetta(
         [&] { stampaEtichetta(*conn_, testi, ingresso_->chkNoAnteprimaEtichetta->isChecked(), anteprimaSenzaStampante); });
 }
@@ -579,7 +580,8 @@ void frmScheda::cmdStampaEtichetta_Click()
 void frmScheda::cmdChiudi_Click()
 {
     if (blnModificato
-        && ui::MsgBox(QStringLiteral("I dati risultano modificati, uscire senza salvare?"), ui::YesNo, QStringLiteral("Attenzione"))
+        && ui::MsgBox(
+               QStringLiteral("I dati risultano modificati, uscire senza salvare?"), ui::YesNo, QStringLiteral("Attenzione"))
             == ui::MsgBoxResult::No)
         return;
     done(QDialog::Accepted);

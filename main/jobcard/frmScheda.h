@@ -43,6 +43,9 @@ public:
     // The card shown: the opener's, or the new card's once saved. Read only.
     long long IDScheda = 0;
 
+    // Room for the longest tab without scrolling, the tab bar and the buttons.
+    QSize sizeHint() const override;
+
     // Opens the connection and shows the card; a failure reaches the opener.
     void Form_Load();
     void SegnaModificato();
@@ -200,7 +203,7 @@ private:
     DatiScheda dati_;
     QString codBarreIniziale_; // the last accepted barcode, put back when a code is refused
     int intTipoPrecedente_ = -1; // the device type selected before the operator's choice
-    QString strUltimoSeriale2;   // the second serial last asked about for the print notes
+    QString strUltimoSeriale2; // the second serial last asked about for the print notes
     std::function<void(Passo)> passoSalvataggio_;
     // The card's lines; their changed flag is this window's, cleared at load and by a save.
     modGestioneRicambi ricambi_;

@@ -1,8 +1,10 @@
 #pragma once
-// What the program shows while a write waits for the lock of another workstation: the hook
-// is called with true as soon as a wait begins and with false when it is over, so the
-// operator is told at once instead of facing a program that seems stuck. Process-wide; an
-// empty hook shows nothing.
+// What the program shows while a statement waits for a lock of another workstation (a write
+// transaction's start, a write outside a transaction, on the server a row or a table another
+// session holds): the hook is called with true as soon as a wait begins and with false when
+// it is over, so the operator is told at once instead of facing a program that seems stuck.
+// It is called between statements, so it may use the connections. Process-wide; an empty
+// hook shows nothing.
 #include <functional>
 
 namespace fx::db {

@@ -26,6 +26,8 @@ namespace {
 constexpr int kWriterLockClass = 0x46580000;
 constexpr int kCounterLockClass = 0x46580001;
 constexpr int kBusyWaitSeconds = 30;
+// How long a statement outside a transaction waits for a lock before the wait is announced.
+constexpr int kLockNoticeMs = 300;
 
 // A hash that every workstation computes alike (FNV-1a over the lower-case name).
 int stableHash(const QString& text)
@@ -246,6 +248,7 @@ void PgConnection::prepareSession()
         }
         lookup();
     }
+    startLockWaitNotices();
 }
 
 std::unique_ptr<PgConnection> PgConnection::createDatabase(const ConnectionString& cs)
@@ -345,19 +348,66 @@ pg::Result PgConnection::run(const QString& sql, const Params& params, const QSt
         values[i] = store[i].constData();
         lengths[i] = int(store[i].size());
     }
-    PGresult* r = PQexecParams(conn_, query.constData(), int(n), types.data(), values.data(), lengths.data(),
-                               formats.data(), 0);
+    PGresult* r = answerAnnouncingLockWaits([&] {
+        return PQexecParams(conn_, query.constData(), int(n), types.data(), values.data(), lengths.data(), formats.data(), 0);
+    });
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(r, shownSql.isEmpty() ? sql : shownSql);
     return pg::Result(r);
 }
 
+// A statement outside a transaction waits for a lock only briefly; when it gives up, another
+// session holds what it needs: the wait is announced and the statement runs again with the
+// whole wait. The first run left nothing behind (a statement that fails outside a
+// transaction is undone whole). Inside a transaction a failure would end the transaction,
+// so there every statement has the whole wait from the start (beginTrans).
+void PgConnection::startLockWaitNotices()
+{
+    setLockTimeout(kLockNoticeMs);
+    lockWaitNotices_ = true;
+}
+
+template <class Send> pg_result* PgConnection::answerAnnouncingLockWaits(const Send& send)
+{
+    pg_result* r = send();
+    if (!gaveUpOnALock(r))
+        return r;
+    PQclear(r);
+    const LockWait attesa;
+    setLockTimeout(kBusyWaitSeconds * 1000);
+    r = send();
+    try {
+        setLockTimeout(kLockNoticeMs);
+    } catch (...) {
+        PQclear(r);
+        throw;
+    }
+    return r;
+}
+
+bool PgConnection::gaveUpOnALock(pg_result* r) const
+{
+    if (!lockWaitNotices_ || PQresultStatus(r) != PGRES_FATAL_ERROR || PQtransactionStatus(conn_) != PQTRANS_IDLE)
+        return false;
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    return state && qstrcmp(state, "55P03") == 0;
+}
+
+void PgConnection::setLockTimeout(int ms)
+{
+    PGresult* r = PQexec(conn_, QByteArray("SET lock_timeout = " + QByteArray::number(ms)).constData());
+    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        fail(r, QStringLiteral("SET lock_timeout"));
+    PQclear(r);
+}
+
 void PgConnection::runScript(const QString& sql)
 {
     if (!conn_)
         throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql);
-    PGresult* r = PQexec(conn_, sql.toUtf8().constData());
+    const QByteArray script = sql.toUtf8();
+    PGresult* r = answerAnnouncingLockWaits([&] { return PQexec(conn_, script.constData()); });
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(r, sql);
@@ -551,7 +601,7 @@ void PgConnection::catchUpIdentity(const QString& nativeSql)
 void PgConnection::beginTrans()
 {
     if (transDepth_ == 0)
-        run(QStringLiteral("BEGIN"));
+        runScript(QStringLiteral("BEGIN; SET LOCAL lock_timeout = '%1s'").arg(kBusyWaitSeconds));
     else
         run(QStringLiteral("SAVEPOINT fx_level_%1").arg(transDepth_));
     ++transDepth_;

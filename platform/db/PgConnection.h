@@ -116,6 +116,10 @@ private:
     [[noreturn]] void fail(pg_result* r, const QString& sql) const;
     void connect(const QString& database);
     void lockAnnouncingTheWait(int lockClass, int key);
+    void startLockWaitNotices();
+    template <class Send> pg_result* answerAnnouncingLockWaits(const Send& send);
+    bool gaveUpOnALock(pg_result* r) const;
+    void setLockTimeout(int ms);
     void prepareSession();
     void catchUpIdentity(const QString& nativeSql);
     bool tableHasId(const QString& nativeTable);
@@ -124,6 +128,7 @@ private:
     ConnectionString cs_;
     pg_conn* conn_ = nullptr;
     int transDepth_ = 0;
+    bool lockWaitNotices_ = false;
     unsigned int citextOid_ = 0;
     PgDialect dialect_;
     QHash<unsigned int, pg::TableMeta> meta_;

@@ -1,4 +1,5 @@
 // Recordsets, values and transactions, on every engine.
+#include "platform/types/ComError.h"
 #include "testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,22 @@ TEST_P(Recordsets, MoneyStaysExactToFourDecimals)
     EXPECT_EQ(db().scalar("Select Credito From TClienti Where ID = 3").toCurrency(), Currency::fromUnits(1));
     db().execute("Update TClienti Set Credito = ? Where ID = 3", {Value(Currency::parse("1234567.8901").value())});
     EXPECT_EQ(db().scalar("Select Credito From TClienti Where ID = 3").toCurrency().toPlainText(), "1234567.8901");
+}
+
+// An amount past the range of the currency type is never read as another amount: the server
+// refuses to store it; a file written by another program keeps it as the number it is, and
+// its use as an amount is refused.
+TEST_P(Recordsets, MoneyPastTheRangeIsNeverWrapped)
+{
+    const QString scrivi = QStringLiteral("Update TClienti Set Credito = ? Where ID = 3");
+    if (GetParam() == Engine::PostgreSQL) {
+        EXPECT_THROW(db().execute(scrivi, {Value(1e300)}), DbError);
+        return;
+    }
+    db().execute(scrivi, {Value(1e300)});
+    const Value letto = db().scalar(QStringLiteral("Select Credito From TClienti Where ID = 3"));
+    EXPECT_EQ(letto.toDouble(), 1e300);
+    EXPECT_THROW(letto.toCurrency(), ComError);
 }
 
 TEST_P(Recordsets, StaticCopyCountsMovesAndSortsWithNullFirst)

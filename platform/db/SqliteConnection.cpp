@@ -110,7 +110,14 @@ Value readValue(sqlite3_stmt* st, int i, ReadAs as)
         return Value(columnText(st, i));
     case ReadAs::Money:
         if (type == SQLITE_INTEGER) return Value(Currency::fromUnits(sqlite3_column_int64(st, i)));
-        if (type == SQLITE_FLOAT) return Value(Currency::fromDouble(sqlite3_column_double(st, i)));
+        if (type == SQLITE_FLOAT) {
+            // An amount past the range (written by another program) stays the number it is:
+            // its use as an amount is refused there, with the reason.
+            const double d = sqlite3_column_double(st, i);
+            if (auto c = Currency::tryFromDouble(d))
+                return Value(*c);
+            return Value(d);
+        }
         if (auto c = Currency::parse(columnText(st, i))) return Value(*c);
         return Value(columnText(st, i));
     case ReadAs::Bool:
@@ -253,7 +260,7 @@ SqliteSession::~SqliteSession()
     // and empty the log, so that the file alone is whole once the program has closed. Without
     // waiting: another connection still reading or writing keeps the log for its own close.
     if (db_ && sqlite3_db_readonly(db_, "main") == 0) {
-        sqlite3_busy_timeout(db_, 0);
+        setBusyTimeout(0);
         sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     }
     sqlite3_close_v2(db_);
@@ -295,6 +302,42 @@ void SqliteSession::fail(int rc, const QString& sql) const
         text = QStringLiteral("Errore del database.");
     }
     throw DbError(code, text + QStringLiteral(" (") + msg + u')', sql);
+}
+
+void SqliteSession::setBusyTimeout(int ms)
+{
+    sqlite3_busy_timeout(db_, ms);
+    busyTimeoutMs_ = ms;
+}
+
+namespace {
+
+int stepToEnd(sqlite3_stmt* st)
+{
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) { }
+    return rc;
+}
+
+} // namespace
+
+// A write outside a transaction first tries without waiting, which tells whether another
+// workstation holds the write lock: only then is the wait announced, and the statement runs
+// again with the normal wait. The failed try changed nothing: a statement outside a
+// transaction that fails is undone whole.
+int SqliteSession::stepAnnouncingTheWait(sqlite3_stmt* st)
+{
+    if (busyTimeoutMs_ == 0 || !sqlite3_get_autocommit(db_) || sqlite3_stmt_readonly(st))
+        return stepToEnd(st);
+    const int waitMs = busyTimeoutMs_;
+    sqlite3_busy_timeout(db_, 0);
+    const int rc = stepToEnd(st);
+    sqlite3_busy_timeout(db_, waitMs);
+    if ((rc & 0xFF) != SQLITE_BUSY)
+        return rc;
+    sqlite3_reset(st);
+    const LockWait attesa;
+    return stepToEnd(st);
 }
 
 SqliteSession::Statement* SqliteSession::acquire(const QString& sql, bool plain)
@@ -441,9 +484,7 @@ long long SqliteSession::exec(const QString& sql, const Params& params, long lon
         ~Back() { self->release(s); }
     } back{this, &s};
     bind(s.stmt, params, sql);
-    int rc;
-    while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
-    }
+    const int rc = stepAnnouncingTheWait(s.stmt);
     if (rc != SQLITE_DONE) {
         const int err = sqlite3_reset(s.stmt);
         fail(err == SQLITE_OK ? rc : err, sql);
@@ -605,7 +646,7 @@ SqliteConnection::SqliteConnection(const ConnectionString& cs, bool create) : cs
     // -shm files the database file's permissions.
     if (create)
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    session_->setBusyTimeout(kBusyTimeoutMs);
     registerSqliteFunctions(db);
     session_->rows(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
     if (!cs.readOnly) {
@@ -746,26 +787,10 @@ void SqliteConnection::begin(const char* sql)
 }
 
 void SqliteConnection::beginTrans() { begin("BEGIN"); }
+// BEGIN IMMEDIATE takes the write lock, so it announces a wait for it as every write
+// outside a transaction does.
 void SqliteConnection::beginWriteTrans()
 {
-    if (depth_ > 0) {
-        begin("BEGIN IMMEDIATE");
-        return;
-    }
-    // A first try without waiting tells whether another workstation holds the write lock;
-    // only then is the wait announced.
-    sqlite3* db = session().db();
-    sqlite3_busy_timeout(db, 0);
-    try {
-        begin("BEGIN IMMEDIATE");
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        return;
-    } catch (const DbError& e) {
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        if (e.number() != DbError::Busy)
-            throw;
-    }
-    const LockWait attesa;
     begin("BEGIN IMMEDIATE");
 }
 
@@ -831,17 +856,17 @@ void SqliteConnection::compact()
         throw DbError(DbError::Generic, QStringLiteral("Impossibile compattare il database durante una transazione."));
     SqliteSession& s = session();
     // Fail at once instead of waiting: a writer elsewhere means the file is in use.
-    sqlite3_busy_timeout(s.db(), 0);
+    s.setBusyTimeout(0);
     try {
         s.exec(QStringLiteral("VACUUM"));
     } catch (const DbError& e) {
-        sqlite3_busy_timeout(s.db(), kBusyTimeoutMs);
+        s.setBusyTimeout(kBusyTimeoutMs);
         if (e.number() == DbError::Busy)
             throw DbError(DbError::Busy, QStringLiteral("Impossibile compattare il database: è in uso da un altro utente. "
                                                         "Il file non è stato modificato."));
         throw;
     }
-    sqlite3_busy_timeout(s.db(), kBusyTimeoutMs);
+    s.setBusyTimeout(kBusyTimeoutMs);
 }
 
 void SqliteConnection::rebuildIndexes()

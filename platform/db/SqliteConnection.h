@@ -40,6 +40,9 @@ public:
     explicit SqliteSession(sqlite3* db) : db_(db) {}
     ~SqliteSession() override;
     sqlite3* db() const { return db_; }
+    // How long a statement waits for another connection's lock; 0 fails at once.
+    void setBusyTimeout(int ms);
+    int busyTimeout() const { return busyTimeoutMs_; }
 
     // A prepared statement for the text, from the cache when one is free. Internal
     // statements (plain) skip reading the schema for their fields.
@@ -65,7 +68,9 @@ public:
 
 private:
     void describe(Statement& s, bool plain) const;
+    int stepAnnouncingTheWait(sqlite3_stmt* st);
     sqlite3* db_;
+    int busyTimeoutMs_ = 0;
     QHash<QString, Statement*> cache_;
     mutable QHash<QString, std::shared_ptr<const TableInfo>> tables_;
     int generation_ = 0;

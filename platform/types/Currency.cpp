@@ -1,16 +1,28 @@
 #include "platform/types/Currency.h"
 
+#include "platform/types/ComError.h"
+
 #include <cmath>
-#include <limits>
 
 namespace fx {
 
-Currency Currency::fromDouble(double v)
+std::optional<Currency> Currency::tryFromDouble(double v)
 {
     const double r = std::round(v * Scale);
-    if (!std::isfinite(r) || std::fabs(r) > double(std::numeric_limits<std::int64_t>::max()))
-        return fromRaw(0);
+    // 2^63, the first double past the largest raw value; its opposite is one past the
+    // smallest, as parse refuses it too. A NaN fails both comparisons.
+    constexpr double limit = 9223372036854775808.0;
+    if (!(r > -limit && r < limit))
+        return std::nullopt;
     return fromRaw(static_cast<std::int64_t>(r));
+}
+
+Currency Currency::fromDouble(double v)
+{
+    if (const auto c = tryFromDouble(v))
+        return *c;
+    throw ComError(ComError::Overflow, QStringLiteral("Currency"),
+        QStringLiteral("Overflow: l'importo è fuori dall'intervallo consentito."));
 }
 
 std::optional<Currency> Currency::parse(const QString& text)

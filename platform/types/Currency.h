@@ -1,6 +1,7 @@
 #pragma once
 // Amounts: 64-bit fixed point with four decimals, as the component interface's
 // currency type. Arithmetic is exact; conversion from double rounds half away from zero.
+// The range is ±922337203685477.5807: an amount outside it is refused, never wrapped.
 #include <QString>
 #include <compare>
 #include <cstdint>
@@ -15,7 +16,10 @@ public:
     constexpr Currency() = default;
     static constexpr Currency fromRaw(std::int64_t raw) { Currency c; c.raw_ = raw; return c; }
     static constexpr Currency fromUnits(std::int64_t units) { return fromRaw(units * Scale); }
+    // Throws ComError Overflow for a value outside the range, infinite or not a number.
     static Currency fromDouble(double v);
+    // The same conversion; nullopt where fromDouble throws.
+    static std::optional<Currency> tryFromDouble(double v);
     // Parses "1234.5", "-0.25" (C locale, '.' decimal point, no thousands separators).
     static std::optional<Currency> parse(const QString& text);
 

@@ -185,8 +185,9 @@ std::optional<Currency> parseAmount(const QString& text)
     if (c.isEmpty()) return std::nullopt;
     if (!exponent) return Currency::parse(c);
     const auto v = parseNumber(text);
-    if (!v || std::fabs(*v) > 9.2e14) return std::nullopt;
-    return Currency::fromDouble(*v);
+    if (!v)
+        return std::nullopt;
+    return Currency::tryFromDouble(*v);
 }
 
 std::optional<QDateTime> parseDateTime(const QString& text)

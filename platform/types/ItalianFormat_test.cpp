@@ -57,7 +57,9 @@ TEST(ItalianFormat, AmountsAreExact)
     EXPECT_FALSE(it::parseAmount("x").has_value());
     // Beyond the range of the currency type: refused, never wrapped.
     EXPECT_EQ(it::parseAmount("922.337.203.685.477,5807")->toPlainText(), "922337203685477.5807");
-    for (const char* t : {"922.337.203.685.477,5808", "999.999.999.999.999", "-922337203685478", "1e300", "9,3e14"})
+    // With an exponent the number is a double: refused only past the range as well.
+    EXPECT_EQ(it::parseAmount("9,22e14")->toPlainText(), "922000000000000.0000");
+    for (const char* t : {"922.337.203.685.477,5808", "999.999.999.999.999", "-922337203685478", "1e300", "9,3e14", "-9,3e14"})
         EXPECT_FALSE(it::parseAmount(QString::fromLatin1(t)).has_value()) << t;
 }
 

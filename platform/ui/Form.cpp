@@ -7,7 +7,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace fx::ui {
 
@@ -16,7 +18,10 @@ namespace {
 // The form's state lives on its layout, so that a Form is a handle any code can take by value.
 constexpr char kColumn[] = "fxColumn";
 constexpr char kStretchRow[] = "fxStretchRow";
-constexpr char kFilled[] = "fxFilled";
+// Set once a row takes the extra height: the stretch then stays on that row.
+constexpr char kFillRow[] = "fxFillRow";
+// The lines a text area was sized for.
+constexpr char kLines[] = "fxLines";
 
 QByteArray rowKey(int column)
 {
@@ -87,15 +92,6 @@ QLineEdit* sized(QLineEdit* box, int chars, Content what)
     return box;
 }
 
-QLabel* captionOf(const QWidget* control)
-{
-    for (QWidget* w = control->parentWidget(); w; w = w->parentWidget())
-        for (QLabel* l : w->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-            if (l->buddy() == control)
-                return l;
-    return nullptr;
-}
-
 QComboBox* sized(QComboBox* list, int chars)
 {
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -105,10 +101,30 @@ QComboBox* sized(QComboBox* list, int chars)
     return list;
 }
 
+QLabel* captionOf(const QWidget* control)
+{
+    for (QWidget* w = control->parentWidget(); w; w = w->parentWidget())
+        for (QLabel* l : w->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (l->buddy() == control)
+                return l;
+    return nullptr;
+}
+
 QComboBox* atMost(QComboBox* list, int chars)
 {
     list->setMaximumWidth(widthFor(list, chars));
     return list;
+}
+
+QPlainTextEdit* sized(QPlainTextEdit* area, int lines)
+{
+    const QFontMetrics fm(area->font());
+    const int margins = area->contentsMargins().top() + area->contentsMargins().bottom();
+    area->setFixedHeight(
+        fm.lineSpacing() * lines + int(2 * area->document()->documentMargin()) + margins + 2 * area->frameWidth());
+    area->setMinimumWidth(widthFor(area, kTextAreaChars) + area->verticalScrollBar()->sizeHint().width());
+    area->setProperty(kLines, lines);
+    return area;
 }
 
 Form::Form(QWidget* owner, int columns) : Form(owner, new QGridLayout(owner), columns) { }
@@ -136,7 +152,7 @@ int Form::nextRow()
 // The rows stay at the top of their frame; extra height goes below the last one.
 void Form::pushUp()
 {
-    if (grid_->property(kFilled).toBool())
+    if (grid_->property(kFillRow).isValid())
         return;
     int last = 0;
     for (int c = 0; c < columns_; ++c) last = std::max(last, grid_->property(rowKey(c).constData()).toInt());
@@ -154,7 +170,13 @@ void Form::place(const QString& caption, QWidget* control, std::initializer_list
     if (!caption.isEmpty()) {
         auto* label = new QLabel(caption, owner_);
         label->setBuddy(control);
-        grid_->addWidget(label, r, c, Qt::AlignLeft | Qt::AlignVCenter);
+        // The caption of a text area sized in lines stands beside its first line.
+        if (const auto* area = qobject_cast<const QPlainTextEdit*>(control); area && area->property(kLines).isValid()) {
+            label->setContentsMargins(0, area->frameWidth() + int(area->document()->documentMargin()), 0, 0);
+            grid_->addWidget(label, r, c, Qt::AlignLeft | Qt::AlignTop);
+        } else {
+            grid_->addWidget(label, r, c, Qt::AlignLeft | Qt::AlignVCenter);
+        }
     }
     auto* line = new QHBoxLayout;
     line->setSpacing(4);
@@ -198,24 +220,16 @@ void Form::placeWide(QWidget* control)
     grid_->addWidget(control, r, 2 * property(grid_, kColumn), 1, 2);
 }
 
-void Form::fillHeight()
+void Form::placeFill(QWidget* control)
 {
-    const int r = grid_->property(rowKey(property(grid_, kColumn)).constData()).toInt() - 1;
-    if (r < 0)
-        return;
-    grid_->setRowStretch(property(grid_, kStretchRow), 0);
+    const int r = nextRow();
+    grid_->addWidget(control, r, 2 * property(grid_, kColumn), 1, 2);
+    const int old = property(grid_, kStretchRow);
+    if (old != r)
+        grid_->setRowStretch(old, 0);
     grid_->setRowStretch(r, 1);
     grid_->setProperty(kStretchRow, r);
-    grid_->setProperty(kFilled, true);
-}
-
-Form Form::panel(int columns)
-{
-    auto* panel = new QWidget(owner_);
-    placeWide(panel);
-    auto* grid = new QGridLayout(panel);
-    grid->setContentsMargins(0, 0, 0, 0);
-    return Form(panel, grid, columns);
+    grid_->setProperty(kFillRow, r);
 }
 
 Form Form::group(const QString& name, const QString& title, int columns)
@@ -224,6 +238,15 @@ Form Form::group(const QString& name, const QString& title, int columns)
     frame->setObjectName(name);
     placeWide(frame);
     return Form(frame, new QGridLayout(frame), columns);
+}
+
+Form Form::block(int columns)
+{
+    auto* block = new QWidget(owner_);
+    placeWide(block);
+    auto* grid = new QGridLayout(block);
+    grid->setContentsMargins(0, 0, 0, 0);
+    return Form(block, grid, columns);
 }
 
 QLabel* Form::note(const QString& text)
@@ -244,7 +267,7 @@ void Form::buttons(std::initializer_list<QWidget*> controls)
     int r = 0;
     for (int c = 0; c < columns_; ++c) r = std::max(r, grid_->property(rowKey(c).constData()).toInt());
     for (int c = 0; c < columns_; ++c) grid_->setProperty(rowKey(c).constData(), r + 2);
-    if (!grid_->property(kFilled).toBool()) {
+    if (!grid_->property(kFillRow).isValid()) {
         const int old = property(grid_, kStretchRow);
         if (old != r)
             grid_->setRowStretch(old, 0);

@@ -12,6 +12,7 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace fx::ui {
@@ -28,6 +29,9 @@ int widthFor(const QWidget* control, int chars, Content what = Content::Text);
 QLineEdit* sized(QLineEdit* box, int chars, Content what = Content::Text);
 // A list sized to show `chars` characters of its items.
 QComboBox* sized(QComboBox* list, int chars);
+// A text area as tall as `lines` lines of its font; its width follows its column, never
+// below kTextAreaChars characters. Its caption in a form stands beside its first line.
+QPlainTextEdit* sized(QPlainTextEdit* area, int lines);
 // A list that grows with its column up to `chars` characters of its items, and no further.
 QComboBox* atMost(QComboBox* list, int chars);
 
@@ -38,6 +42,8 @@ QLabel* captionOf(const QWidget* control);
 inline constexpr char kCharsProperty[] = "fxChars";
 // A box of free text (no maximum length) or a list in a form shows at most this many.
 inline constexpr int kFreeTextChars = 60;
+// A text area in a form shows at least this many characters on a line.
+inline constexpr int kTextAreaChars = 30;
 
 class Form {
 public:
@@ -60,14 +66,18 @@ public:
         placeWide(control);
         return control;
     }
-    // The row placed last (a grid, a long text, a frame that holds one) takes the height the
-    // window has beyond what its rows need; by default that height stays below the rows.
-    void fillHeight();
-    // A plain panel across its column with a form of its own: its rows keep their own heights,
-    // whatever the rows of the other columns beside it hold.
-    Form panel(int columns = 1);
+    // A control across its column that takes the height the rows leave (a grid, a tab
+    // control): the window's extra height goes to it instead of below the last row.
+    template <class W> W* fill(W* control)
+    {
+        placeFill(control);
+        return control;
+    }
     // A titled frame across its column, with a form of its own.
     Form group(const QString& name, const QString& title, int columns = 1);
+    // A block of rows across its column with columns of its own, not lined up with the rows
+    // beside it: a column of one-line boxes next to a column of text areas.
+    Form block(int columns = 1);
     // An explanation across the column.
     QLabel* note(const QString& text);
     // The next rows go into the next column.
@@ -82,6 +92,7 @@ private:
     Form(QWidget* owner, QGridLayout* grid, int columns);
     void place(const QString& caption, QWidget* control, std::initializer_list<QWidget*> beside);
     void placeWide(QWidget* control);
+    void placeFill(QWidget* control);
     int nextRow();
     void pushUp();
 

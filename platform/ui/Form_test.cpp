@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -66,42 +67,6 @@ TEST(Form, BoxesTakeTheWidthOfWhatTheyHoldOnAWideWindow)
     EXPECT_EQ(ui::captionOf(m.salva), nullptr);
 }
 
-TEST(Form, AGridTakesTheHeightLeftAndTheButtonsStayAtTheFoot)
-{
-    QWidget w;
-    ui::Form f(&w);
-    f.row(QStringLiteral("Numero"), ui::sized(ui::box(&w, QStringLiteral("txtNumero")), 6, ui::Content::Number));
-    ui::Form g = f.group(QStringLiteral("FrameRighe"), QStringLiteral("Righe"));
-    auto* righe = g.wide(ui::textArea(&w, QStringLiteral("txtRighe")));
-    g.fillHeight();
-    f.fillHeight();
-    auto* nota = f.row(QStringLiteral("Nota"), ui::box(&w, QStringLiteral("txtNota"), 30));
-    auto* salva = ui::button(&w, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
-    f.buttons({salva});
-    w.resize(800, 700);
-    w.show();
-    QApplication::processEvents();
-    EXPECT_GT(righe->height(), 500) << "the area takes what the rows leave";
-    EXPECT_GT(nota->geometry().top(), righe->mapTo(&w, QPoint(0, righe->height())).y());
-    EXPECT_GT(salva->geometry().bottom(), 700 - 40) << "the buttons stand at the foot";
-}
-
-TEST(Form, APanelsRowsKeepTheirHeightsBesideATallColumn)
-{
-    QWidget w;
-    ui::Form f(&w, 2);
-    ui::Form sinistra = f.panel();
-    auto* codice = sinistra.row(QStringLiteral("Codice"), ui::box(&w, QStringLiteral("txtCodice"), 10));
-    auto* marca = sinistra.row(QStringLiteral("Marca"), ui::box(&w, QStringLiteral("txtMarca"), 10));
-    f.nextColumn();
-    ui::Form destra = f.panel();
-    destra.wide(ui::textArea(&w, QStringLiteral("txtNote")))->setMinimumHeight(300);
-    w.show();
-    QApplication::processEvents();
-    EXPECT_LT(marca->geometry().top() - codice->geometry().bottom(), 20) << "the rows stay together";
-    EXPECT_EQ(codice->parentWidget()->parentWidget(), &w);
-}
-
 TEST(Form, AListGrowsWithItsColumnUpToWhatItShows)
 {
     QWidget w;
@@ -136,6 +101,80 @@ TEST(Form, TheCheckFindsABoxStretchedAcrossTheWindowAndAPageThatScrolls)
     EXPECT_TRUE(tutti.contains(QLatin1String("cmdGenera"))) << qPrintable(tutti);
     EXPECT_TRUE(tutti.contains(QLatin1String("oltre lo schermo"))) << qPrintable(tutti);
     EXPECT_TRUE(QFile::exists(QStringLiteral("impaginazione/form_difetti_1.png")));
+}
+
+// A grid (here a tab control) takes the height a taller window gives; the rows after it and
+// the buttons at the foot keep theirs, and stay below it.
+TEST(Form, AFilledControlTakesTheHeightLeftAndTheRowsBelowKeepTheirs)
+{
+    QWidget w;
+    ui::Form f(&w);
+    auto* sopra = f.row(QStringLiteral("Numero"), ui::sized(ui::box(&w, QStringLiteral("txtNumero")), 6, ui::Content::Number));
+    auto* griglia = f.fill(new QTabWidget(&w));
+    auto* sotto = f.row(QStringLiteral("Totale"), ui::sized(ui::box(&w, QStringLiteral("txtTotale")), 12, ui::Content::Amount));
+    auto* chiudi = ui::button(&w, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
+    f.buttons({chiudi});
+    w.resize(600, 300);
+    w.show();
+    QApplication::processEvents();
+    const int prima = griglia->height();
+    w.resize(600, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(griglia->height() - prima, 400) << "the extra height goes to the filled control";
+    EXPECT_EQ(sopra->height(), sotto->height());
+    EXPECT_GT(sotto->geometry().top(), griglia->geometry().bottom());
+    EXPECT_GT(chiudi->geometry().top(), sotto->geometry().bottom());
+    EXPECT_LT(w.height() - chiudi->geometry().bottom(), 40) << "the buttons stay at the foot";
+}
+
+// Two blocks side by side keep their own rows: the one-line boxes of one stay close together
+// whatever the text areas of the other take, and the block adds no margin of its own.
+TEST(Form, BlocksSideBySideKeepTheirOwnRows)
+{
+    QWidget w;
+    ui::Form f(&w, 2);
+    ui::Form sinistra = f.block();
+    auto* modello = sinistra.row(QStringLiteral("Modello"), ui::box(&w, QStringLiteral("txtModello"), 50));
+    auto* seriale = sinistra.row(QStringLiteral("Seriale"), ui::box(&w, QStringLiteral("txtSeriale"), 50));
+    f.nextColumn();
+    ui::Form destra = f.block();
+    auto* accessori = destra.row(QStringLiteral("Accessori"), ui::sized(ui::textArea(&w, QStringLiteral("txtAccessori")), 6));
+    w.resize(900, 400);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_LT(seriale->geometry().top() - modello->geometry().bottom(), 12) << "rows of one block stay together";
+    EXPECT_GT(accessori->height(), 3 * modello->height());
+    EXPECT_EQ(modello->mapTo(&w, QPoint(0, 0)).y(), accessori->mapTo(&w, QPoint(0, 0)).y()) << "both blocks begin at the top";
+    EXPECT_EQ(sinistra.owner()->layout()->contentsMargins(), QMargins());
+}
+
+// A text area shows the lines it was sized for, whatever the window's height, and takes the
+// width of its column.
+TEST(Form, ATextAreaShowsItsLinesAndTheWidthOfItsColumn)
+{
+    QWidget w;
+    ui::Form f(&w);
+    auto* tre = f.row(QStringLiteral("Difetto"), ui::sized(ui::textArea(&w, QStringLiteral("txtDifetto")), 3));
+    auto* sei = f.row(QStringLiteral("Note"), ui::sized(ui::textArea(&w, QStringLiteral("txtNote")), 6));
+    w.resize(700, 600);
+    w.show();
+    QApplication::processEvents();
+    const int riga = tre->fontMetrics().lineSpacing();
+    EXPECT_EQ(sei->height() - tre->height(), 3 * riga);
+    EXPECT_GE(tre->viewport()->height(), 3 * riga);
+    EXPECT_LT(tre->viewport()->height(), 4 * riga);
+    EXPECT_GT(tre->width(), 500) << "as wide as its column";
+    for (QLabel* didascalia : w.findChildren<QLabel*>())
+        EXPECT_LT(didascalia->geometry().top() - didascalia->buddy()->geometry().top(), riga)
+            << "the caption stands beside the first line";
+    w.resize(100, 600);
+    QApplication::processEvents();
+    EXPECT_GE(tre->width(), ui::widthFor(tre, ui::kTextAreaChars)) << "never narrower than a short line";
+    w.resize(700, 600);
+    QApplication::processEvents();
+    tre->setPlainText(QStringLiteral("uno\ndue\ntre"));
+    QApplication::processEvents();
+    EXPECT_EQ(tre->verticalScrollBar()->maximum(), 0) << "three lines show without scrolling";
 }
 
 } // namespace

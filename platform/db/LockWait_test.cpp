@@ -1,0 +1,112 @@
+// The notice of a wait for another workstation's lock, for statements outside a transaction.
+#include "platform/db/LockWait.h"
+
+#include "platform/db/Connection.h"
+#include "testsupport/TestDatabase.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace fx;
+using namespace fx::db;
+
+namespace {
+
+class LockWaitTest : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        db().execute(QStringLiteral("Create Table TProva (ID LONG CONSTRAINT ID PRIMARY KEY, Testo TEXT(20))"));
+        db().execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (1, 'uno')"));
+    }
+    void TearDown() override { setLockWaitHook({}); }
+    bool sqlite() const { return GetParam() == Engine::SQLite; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, LockWaitTest, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+
+// Another workstation holds what a statement needs: the wait is announced at once and its
+// end too, and the statement is done once the other one ends. The cases run one after
+// the other on the same connection, so each also shows the previous wait left the next
+// one announced as well.
+TEST_P(LockWaitTest, AStatementThatWaitsForAnotherWorkstationAnnouncesItsWait)
+{
+    const struct {
+        const char* nome;
+        const char* altra; // what the other workstation holds, in a write transaction
+        bool conferma; // it commits (otherwise it rolls back) once the wait is announced
+        const char* questa; // the statement outside a transaction
+        bool attendeSqlite; // one writer at a time; readers never wait for it
+        bool attendePg; // a row or a table the other one holds
+        const char* verifica;
+        const char* atteso;
+    } casi[] = {
+        {"the same row updated", "Update TProva Set Testo = 'altra' Where ID = 1", true,
+            "Update TProva Set Testo = 'questa' Where ID = 1", true, true, "Select Testo From TProva Where ID = 1", "questa"},
+        {"a row of the same key inserted", "Insert Into TProva (ID, Testo) Values (2, 'altra')", false,
+            "Insert Into TProva (ID, Testo) Values (2, 'questa')", true, true, "Select Testo From TProva Where ID = 2", "questa"},
+        {"any other write", "Update TProva Set Testo = 'altra' Where ID = 2", true,
+            "Insert Into TProva (ID, Testo) Values (3, 'tre')", true, false, "Select Count(*) From TProva", "3"},
+        {"a table the other changes", "Alter Table TProva Add Column Nota TEXT(10)", true, "Select Count(*) From TProva", false,
+            true, "Select Count(*) From TProva", "3"},
+        {"nothing held", "", true, "Update TProva Set Testo = 'libero' Where ID = 3", false, false,
+            "Select Testo From TProva Where ID = 3", "libero"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const auto altra = database().openAnother();
+        if (*c.altra) {
+            altra->beginWriteTrans();
+            altra->execute(QString::fromLatin1(c.altra));
+        }
+        std::vector<bool> annunci;
+        setLockWaitHook([&](bool inAttesa) {
+            annunci.push_back(inAttesa);
+            // The other workstation ends while this one waits.
+            if (inAttesa && altra->inTransaction())
+                c.conferma ? altra->commitTrans() : altra->rollbackTrans();
+        });
+        db().execute(QString::fromLatin1(c.questa));
+        setLockWaitHook({});
+        const bool attende = sqlite() ? c.attendeSqlite : c.attendePg;
+        EXPECT_EQ(annunci, attende ? (std::vector<bool>{true, false}) : std::vector<bool>());
+        if (altra->inTransaction())
+            altra->commitTrans();
+        EXPECT_EQ(db().scalar(QString::fromLatin1(c.verifica)).toString(), QString::fromLatin1(c.atteso));
+    }
+}
+
+// A write transaction takes the lock at its start: its wait is the one announced.
+TEST_P(LockWaitTest, AWriteTransactionAnnouncesTheWaitForItsLockOnce)
+{
+    const auto altra = database().openAnother();
+    altra->beginWriteTrans();
+    altra->execute(QStringLiteral("Update TProva Set Testo = 'altra' Where ID = 1"));
+    std::vector<bool> annunci;
+    setLockWaitHook([&](bool inAttesa) {
+        annunci.push_back(inAttesa);
+        if (inAttesa && altra->inTransaction())
+            altra->commitTrans();
+    });
+    db().writeTransaction([&] { db().execute(QStringLiteral("Update TProva Set Testo = 'questa' Where ID = 1")); });
+    EXPECT_EQ(annunci, (std::vector<bool>{true, false}));
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Testo From TProva Where ID = 1")).toString(), QStringLiteral("questa"));
+}
+
+// A statement refused for another reason is not run again, and says what it is.
+TEST_P(LockWaitTest, AFailureThatIsNoWaitIsReportedAsItIs)
+{
+    std::vector<bool> annunci;
+    setLockWaitHook([&](bool inAttesa) { annunci.push_back(inAttesa); });
+    try {
+        db().execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (1, 'doppio')"));
+        ADD_FAILURE() << "the duplicate key was accepted";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), int(DbError::Constraint));
+    }
+    EXPECT_TRUE(annunci.empty());
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 1);
+}
+
+} // namespace
