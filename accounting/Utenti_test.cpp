@@ -2,6 +2,7 @@
 // change, against the private MariaDB server.
 #include "accounting/MariaFixture.h"
 #include "accounting/frmInputBox.h"
+#include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
 
 #include <QLabel>
@@ -27,6 +28,22 @@ protected:
     const QString kTricky = QStringLiteral("D'Amico \\' C:\\dati\\n");
     std::int32_t rossi = 0;
 };
+
+// The code dialog needs no database to be drawn: the caption over a box for a short code.
+TEST(CodiceUtente, TheDialogFitsItsCodeAndKeepsItsButtonsAtTheFoot)
+{
+    contabili::frmInputBox w;
+    w.lblDescrizioneInput->setText(QStringLiteral("Codice Identificativo"));
+    const QStringList p = problemiImpaginazione(&w, QStringLiteral("QZ_Contabili_frmInputBox"));
+    EXPECT_TRUE(p.isEmpty()) << qPrintable(p.join(u'\n'));
+    w.show();
+    QCoreApplication::processEvents();
+    auto* ok = w.findChild<QPushButton*>(QStringLiteral("cmdOK"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_GT(ok->y(), w.txtInputString->y());
+    EXPECT_GT(w.txtInputString->y(), w.lblDescrizioneInput->y());
+    EXPECT_LT(w.txtInputString->width(), 400);
+}
 
 TEST_F(Utenti, ANameWithApostropheAndBackslashRoundTripsUnchanged)
 {

@@ -1,13 +1,13 @@
 #include "accounting/frmInputBox.h"
 
 #include "accounting/Contabili.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace fx::contabili {
 
@@ -16,24 +16,19 @@ frmInputBox::frmInputBox(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmInputBox"));
     setModal(true);
-    auto* layout = new QVBoxLayout(this);
-    lblDescrizioneInput = new QLabel(this);
+    ui::Form f(this);
+    lblDescrizioneInput = f.wide(new QLabel(this));
     lblDescrizioneInput->setObjectName(QStringLiteral("lblDescrizioneInput"));
-    txtInputString = ui::box(this, QStringLiteral("txtInputString"));
+    // A user's code: a short line of letters and digits.
+    txtInputString = f.wide(ui::sized(ui::box(this, QStringLiteral("txtInputString")), 30));
     txtInputString->setEchoMode(QLineEdit::Password);
     cmdOK_ = ui::button(this, QStringLiteral("cmdOK"), QStringLiteral("OK"));
     cmdChiudi_ = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
     // Enter in the box is OK; the dialog has no default button of its own.
     cmdOK_->setAutoDefault(false);
     cmdChiudi_->setAutoDefault(false);
-    layout->addWidget(lblDescrizioneInput);
-    layout->addWidget(txtInputString);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK_);
-    buttons->addWidget(cmdChiudi_);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    f.buttons({cmdOK_, cmdChiudi_});
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     connect(cmdOK_, &QPushButton::clicked, this, &frmInputBox::cmdOK_Click);
     connect(txtInputString, &QLineEdit::returnPressed, this, &frmInputBox::cmdOK_Click);
     connect(cmdChiudi_, &QPushButton::clicked, this, &frmInputBox::cmdChiudi_Click);

@@ -5,55 +5,43 @@
 #include "card_import/FoglioXlsx.h"
 #include "main/frame/Errori.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QVBoxLayout>
 
 namespace fx::cardimport {
 
 TabEsportazione::TabEsportazione(std::function<int()> righeMappatura, QWidget* parent)
     : QWidget(parent), righeMappatura_(std::move(righeMappatura))
 {
-    auto* generale = new QVBoxLayout(this);
-    LabelEsportazione = new QLabel(
-        QStringLiteral("Prima di eseguire l'esportazione devi creare uno schema di associazione Colonne -> Dati Esportati."),
-        this);
+    ui::Form generale(this);
+    LabelEsportazione = generale.note(
+        QStringLiteral("Prima di eseguire l'esportazione devi creare uno schema di associazione Colonne -> Dati Esportati."));
     LabelEsportazione->setObjectName(QStringLiteral("LabelEsportazione"));
-    LabelEsportaInExcel = new QLabel(QStringLiteral(" Le schede vengono esportate in formato Excel."), this);
+    LabelEsportaInExcel = generale.note(QStringLiteral(" Le schede vengono esportate in formato Excel."));
     LabelEsportaInExcel->setObjectName(QStringLiteral("LabelEsportaInExcel"));
-    generale->addWidget(LabelEsportazione);
-    generale->addWidget(LabelEsportaInExcel);
 
-    auto* modulo = new QFormLayout;
-    txtSchedaNumDal = ui::formBox(modulo, this, QStringLiteral("txtSchedaNumDal"), QStringLiteral("Dalla Scheda N."));
+    // Card numbers up to six digits.
+    txtSchedaNumDal = generale.row(
+        QStringLiteral("Dalla Scheda N."), ui::sized(ui::box(this, QStringLiteral("txtSchedaNumDal")), 8, ui::Content::Number));
     txtSchedaNumDal->setText(QStringLiteral("0"));
-    txtSchedaNumAl = ui::formBox(modulo, this, QStringLiteral("txtSchedaNumAl"), QStringLiteral("Alla Scheda N."));
+    txtSchedaNumAl = generale.row(
+        QStringLiteral("Alla Scheda N."), ui::sized(ui::box(this, QStringLiteral("txtSchedaNumAl")), 8, ui::Content::Number));
     txtSchedaNumAl->setText(QStringLiteral("999999"));
-    auto* file = new QHBoxLayout;
     txtFileEsportato = ui::box(this, QStringLiteral("txtFileEsportato"));
     cmdSfogliaEsportazione = ui::button(this, QStringLiteral("cmdSfogliaEsportazione"), QStringLiteral("Sfoglia"));
-    file->addWidget(txtFileEsportato, 1);
-    file->addWidget(cmdSfogliaEsportazione);
-    modulo->addRow(QStringLiteral("File Esportato"), file);
-    generale->addLayout(modulo);
+    generale.row(QStringLiteral("File Esportato"), txtFileEsportato, {cmdSfogliaEsportazione});
 
-    auto* esegui = new QHBoxLayout;
     prgEsportazione = new QProgressBar(this);
     prgEsportazione->setObjectName(QStringLiteral("prgEsportazione"));
     cmdAnnullaEsportazione = ui::button(this, QStringLiteral("cmdAnnullaEsportazione"), QStringLiteral("Annulla"));
     cmdEsporta = ui::button(this, QStringLiteral("cmdEsporta"), QStringLiteral("Esporta"));
-    esegui->addWidget(prgEsportazione, 1);
-    esegui->addWidget(cmdAnnullaEsportazione);
-    esegui->addWidget(cmdEsporta);
-    generale->addLayout(esegui);
-    generale->addStretch(1);
+    generale.buttons({prgEsportazione, cmdAnnullaEsportazione, cmdEsporta});
     avanzamento_ = new BarraAvanzamento(prgEsportazione, cmdAnnullaEsportazione, this);
 
     connect(cmdSfogliaEsportazione, &QPushButton::clicked, this, [this] { cmdSfogliaEsportazione_Click(); });

@@ -5,11 +5,12 @@
 #include "card_import/Importazione.h"
 #include "main/frame/Errori.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,59 +18,48 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
-#include <QVBoxLayout>
 
 namespace fx::cardimport {
 
 TabImportazione::TabImportazione(QWidget* parent) : QWidget(parent)
 {
-    auto* generale = new QVBoxLayout(this);
-
-    auto* file = new QHBoxLayout;
-    lblFileImportazione = new QLabel(QStringLiteral("File da Importare"), this);
+    // The file, then the mapping beside what the import reports, the run at the foot.
+    ui::Form generale(this);
     txtFileImportazione = ui::box(this, QStringLiteral("txtFileImportazione"));
     cmdSfoglia = ui::button(this, QStringLiteral("cmdSfoglia"), QStringLiteral("Sfoglia"));
-    file->addWidget(lblFileImportazione);
-    file->addWidget(txtFileImportazione, 1);
-    file->addWidget(cmdSfoglia);
-    generale->addLayout(file);
+    generale.row(QStringLiteral("File da Importare"), txtFileImportazione, {cmdSfoglia});
+    lblFileImportazione = ui::captionOf(txtFileImportazione);
 
-    FrameElencoRecords = new QGroupBox(QStringLiteral("Mapping Colonne <-> Campi Database"), this);
+    auto* mezzo = generale.fill(new QWidget(this));
+    ui::Form centro(mezzo, 2);
+    centro.layout()->setContentsMargins(0, 0, 0, 0);
+    FrameElencoRecords = centro.fill(new QGroupBox(QStringLiteral("Mapping Colonne <-> Campi Database"), mezzo));
     FrameElencoRecords->setObjectName(QStringLiteral("FrameElencoRecords"));
-    auto* riquadro = new QVBoxLayout(FrameElencoRecords);
-    FG = new ui::Grid(FrameElencoRecords);
+    ui::Form riquadro(FrameElencoRecords);
+    FG = riquadro.fill(new ui::Grid(FrameElencoRecords));
     FG->setObjectName(QStringLiteral("FG"));
     FG->setEditable(true);
-    riquadro->addWidget(FG);
-    auto* comandi = new QHBoxLayout;
     cmdSalvaMapping
         = ui::button(FrameElencoRecords, QStringLiteral("cmdSalvaMapping"), QStringLiteral("Salva Associazione Campi"));
     cmdRicaricaColonneCSV
         = ui::button(FrameElencoRecords, QStringLiteral("cmdRicaricaColonneCSV"), QStringLiteral("Ricarica Colonne da CSV"));
-    comandi->addWidget(cmdSalvaMapping);
-    comandi->addWidget(cmdRicaricaColonneCSV);
-    comandi->addStretch(1);
-    riquadro->addLayout(comandi);
-    generale->addWidget(FrameElencoRecords, 3);
+    riquadro.rowOf(QString(), {cmdSalvaMapping, cmdRicaricaColonneCSV});
 
-    lblStatus = new QLabel(QStringLiteral("Stato importazione"), this);
+    centro.nextColumn();
+    auto* destra = centro.fill(new QWidget(mezzo));
+    ui::Form stato(destra);
+    stato.layout()->setContentsMargins(0, 0, 0, 0);
+    lblStatus = stato.note(QStringLiteral("Stato importazione"));
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    generale->addWidget(lblStatus);
-    txtStatusImport = ui::textArea(this, QStringLiteral("txtStatusImport"));
+    txtStatusImport = stato.fill(ui::textArea(destra, QStringLiteral("txtStatusImport")));
     txtStatusImport->setReadOnly(true);
     txtStatusImport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    generale->addWidget(txtStatusImport, 2);
 
-    auto* esegui = new QHBoxLayout;
     prgImportazione = new QProgressBar(this);
     prgImportazione->setObjectName(QStringLiteral("prgImportazione"));
     cmdAnnullaImportazione = ui::button(this, QStringLiteral("cmdAnnullaImportazione"), QStringLiteral("Annulla"));
     cmdImporta = ui::button(this, QStringLiteral("cmdImporta"), QStringLiteral("Importa"));
-    esegui->addWidget(prgImportazione, 1);
-    esegui->addWidget(cmdAnnullaImportazione);
-    esegui->addStretch(0);
-    esegui->addWidget(cmdImporta);
-    generale->addLayout(esegui);
+    generale.buttons({prgImportazione, cmdAnnullaImportazione, cmdImporta});
     avanzamento_ = new BarraAvanzamento(prgImportazione, cmdAnnullaImportazione, this);
 
     // The headings come from the file: only the field is chosen here.

@@ -4,15 +4,14 @@
 #include "card_import/TabImportazione.h"
 #include "main/frame/Errori.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace fx::cardimport {
 
@@ -20,19 +19,15 @@ frmMain::frmMain(QString strConn, QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("CaricaPratiche da file CSV"));
-    auto* generale = new QVBoxLayout(this);
-    SSTab1 = new QTabWidget(this);
+    ui::Form generale(this);
+    SSTab1 = generale.fill(new QTabWidget(this));
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     tabImportazione = new TabImportazione(SSTab1);
     tabEsportazione = new TabEsportazione([this] { return tabImportazione->FG->rows() - 1; }, SSTab1);
     SSTab1->addTab(tabImportazione, QStringLiteral("Importazione"));
     SSTab1->addTab(tabEsportazione, QStringLiteral("Esportazione"));
-    generale->addWidget(SSTab1, 1);
-    auto* basso = new QHBoxLayout;
     cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
-    basso->addStretch(1);
-    basso->addWidget(cmdChiudi);
-    generale->addLayout(basso);
+    generale.buttons({cmdChiudi});
 
     connect(cmdChiudi, &QPushButton::clicked, this, [this] { cmdChiudi_Click(); });
     connect(tabImportazione, &TabImportazione::lavoroInCorso, this, [this](bool b) { blocca(b); });

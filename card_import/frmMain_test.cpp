@@ -6,7 +6,9 @@
 #include "main/frame/schema/SchemaDiProva.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
+#include "testsupport/Impaginazione.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -92,6 +94,19 @@ TEST_P(Finestra, TheWindowShowsTheSavedMappingInItsOrderWithTheLabels)
     EXPECT_EQ(imp->FG->colWidth(0), 200);
     EXPECT_EQ(esp->txtSchedaNumDal->text(), "0");
     EXPECT_EQ(esp->txtSchedaNumAl->text(), "999999");
+}
+
+// Both tabs on a small screen: the mapping and the import's report side by side.
+TEST_P(Finestra, BothTabsFitTheScreen)
+{
+    apri();
+    const QStringList p = test::problemiImpaginazione(f.get(), QStringLiteral("CaricaPratiche_frmMain"));
+    EXPECT_TRUE(p.isEmpty()) << qPrintable(p.join(u'\n'));
+    f->show();
+    QApplication::processEvents();
+    EXPECT_GT(imp->txtStatusImport->mapTo(f.get(), QPoint()).x(), imp->FG->mapTo(f.get(), QPoint()).x() + imp->FG->width() / 2);
+    EXPECT_LT(esp->txtSchedaNumDal->width() * 3, esp->txtFileEsportato->width());
+    EXPECT_EQ(esp->txtSchedaNumAl->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 }
 
 TEST_P(Finestra, OnlyTheFieldColumnCanBeEdited)

@@ -3,14 +3,13 @@
 #include "main/frame/Errori.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "shared/SuSchermo.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace fx::documenti {
 
@@ -18,24 +17,17 @@ frmOpzioniStampa::frmOpzioniStampa(QString strConn, QWidget* parent) : QDialog(p
 {
     setObjectName(QStringLiteral("frmOpzioniStampa"));
     setWindowTitle(QStringLiteral("Opzioni di Stampa"));
-    auto* l = new QVBoxLayout(this);
-    auto* tipo = new QGroupBox(QStringLiteral("Tipo di Stampa"), this);
-    tipo->setObjectName(QStringLiteral("FrameTipoStampa"));
-    auto* lt = new QHBoxLayout(tipo);
-    OptionTipoStampa0 = new QRadioButton(QStringLiteral("Stampa Movimentazione"), tipo);
+    ui::Form l(this);
+    ui::Form tipo = l.group(QStringLiteral("FrameTipoStampa"), QStringLiteral("Tipo di Stampa"));
+    OptionTipoStampa0 = new QRadioButton(QStringLiteral("Stampa Movimentazione"), tipo.owner());
     OptionTipoStampa0->setObjectName(QStringLiteral("OptionTipoStampa0"));
     OptionTipoStampa0->setChecked(true);
-    OptionTipoStampa1 = new QRadioButton(QStringLiteral("Stampa Riepilogo"), tipo);
+    OptionTipoStampa1 = new QRadioButton(QStringLiteral("Stampa Riepilogo"), tipo.owner());
     OptionTipoStampa1->setObjectName(QStringLiteral("OptionTipoStampa1"));
-    lt->addWidget(OptionTipoStampa0);
-    lt->addWidget(OptionTipoStampa1);
-    l->addWidget(tipo);
-    auto* lb = new QHBoxLayout;
+    tipo.rowOf(QString(), {OptionTipoStampa0, OptionTipoStampa1});
     cmdStampa = ui::button(this, QStringLiteral("cmdStampa"), QStringLiteral("Esegui Stampa"));
     cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
-    lb->addWidget(cmdStampa);
-    lb->addWidget(cmdChiudi);
-    l->addLayout(lb);
+    l.buttons({cmdStampa, cmdChiudi});
     connect(cmdStampa, &QPushButton::clicked, this, [this] { cmdStampa_Click(); });
     connect(cmdChiudi, &QPushButton::clicked, this, [this] { reject(); });
 }

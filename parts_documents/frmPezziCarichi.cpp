@@ -11,12 +11,12 @@
 #include "platform/types/Dictionary.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,48 +69,42 @@ frmPezziCarichi::frmPezziCarichi(QString strConn, QString cartellaPropria, UtilF
 
     FrameFiltri = new QGroupBox(QStringLiteral("Filtri Dati"), this);
     FrameFiltri->setObjectName(QStringLiteral("FrameFiltri"));
-    auto* g = new QGridLayout(FrameFiltri);
-    const auto etichetta
-        = [&](const QString& testo, int riga, int col) { g->addWidget(new QLabel(testo, FrameFiltri), riga, col); };
-    txtDataDal = ui::box(FrameFiltri, QStringLiteral("txtDataDal"), 10);
-    txtDataAl = ui::box(FrameFiltri, QStringLiteral("txtDataAl"), 10);
-    txtNumDoc = ui::box(FrameFiltri, QStringLiteral("txtNumDoc"), 50);
+    txtDataDal = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtDataDal"), 10), 10, ui::Content::Date);
+    txtDataAl = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtDataAl"), 10), 10, ui::Content::Date);
+    txtNumDoc = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtNumDoc"), 50), 30);
     txtAnnotazioni = ui::box(FrameFiltri, QStringLiteral("txtAnnotazioni"), 50);
-    cboTipoMov = ui::list(FrameFiltri, QStringLiteral("cboTipoMov"));
-    txtID_Fornitore = ui::box(FrameFiltri, QStringLiteral("txtID_Fornitore"));
+    cboTipoMov = ui::atMost(ui::list(FrameFiltri, QStringLiteral("cboTipoMov")), 18);
+    txtID_Fornitore = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtID_Fornitore")), 8, ui::Content::Number);
     txtID_Fornitore->setReadOnly(true);
     txtID_Fornitore->setText(QStringLiteral("0"));
-    txtDesFornitore = ui::box(FrameFiltri, QStringLiteral("txtDesFornitore"));
+    txtDesFornitore = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtDesFornitore")), 40);
     txtDesFornitore->setReadOnly(true);
     txtDesFornitore->setText(QStringLiteral("Tutti"));
     cmdCercaFornitore = ui::button(FrameFiltri, QStringLiteral("cmdCercaFornitore"), QStringLiteral("..."));
-    txtCodArt = ui::box(FrameFiltri, QStringLiteral("txtCodArt"), 50);
-    txtDescrizioneArticolo = ui::box(FrameFiltri, QStringLiteral("txtDescrizioneArticolo"));
+    txtCodArt = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtCodArt"), 50), 30);
+    txtDescrizioneArticolo = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtDescrizioneArticolo")), 40);
     txtDescrizioneArticolo->setReadOnly(true);
     cmdCercaCodArticolo = ui::button(FrameFiltri, QStringLiteral("cmdCercaCodArticolo"), QStringLiteral("..."));
     cmdCerca = ui::button(FrameFiltri, QStringLiteral("cmdCerca"), QStringLiteral("Cerca"));
     cmdReset = ui::button(FrameFiltri, QStringLiteral("cmdReset"), QStringLiteral("Reset"));
-    etichetta(QStringLiteral("Periodo di Registrazione"), 0, 0);
-    etichetta(QStringLiteral("Dal"), 0, 1);
-    g->addWidget(txtDataDal, 0, 2);
-    etichetta(QStringLiteral("al"), 0, 3);
-    g->addWidget(txtDataAl, 0, 4);
-    etichetta(QStringLiteral("Numero Doc"), 0, 5);
-    g->addWidget(txtNumDoc, 0, 6);
-    etichetta(QStringLiteral("Tipo Movim."), 0, 7);
-    g->addWidget(cboTipoMov, 0, 8);
-    etichetta(QStringLiteral("Annotazioni"), 1, 0);
-    g->addWidget(txtAnnotazioni, 1, 1, 1, 4);
-    etichetta(QStringLiteral("Fornitore"), 1, 5);
-    g->addWidget(cmdCercaFornitore, 1, 6);
-    g->addWidget(txtID_Fornitore, 1, 7);
-    g->addWidget(txtDesFornitore, 1, 8);
-    etichetta(QStringLiteral("Solo con Codice Art."), 2, 0);
-    g->addWidget(txtCodArt, 2, 1, 1, 2);
-    g->addWidget(cmdCercaCodArticolo, 2, 3);
-    g->addWidget(txtDescrizioneArticolo, 2, 4, 1, 3);
-    g->addWidget(cmdCerca, 2, 7);
-    g->addWidget(cmdReset, 2, 8);
+
+    // The document's period, number and type beside the texts, the supplier and the article.
+    ui::Form g(FrameFiltri, 2);
+    const auto etichetta = [&](const QString& testo, QWidget* di) {
+        auto* l = new QLabel(testo, FrameFiltri);
+        l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        l->setBuddy(di);
+        return l;
+    };
+    g.rowOf(QStringLiteral("Periodo di Registrazione"),
+        {etichetta(QStringLiteral("Dal"), txtDataDal), txtDataDal, etichetta(QStringLiteral("al"), txtDataAl), txtDataAl});
+    g.row(QStringLiteral("Numero Doc"), txtNumDoc);
+    g.row(QStringLiteral("Tipo Movim."), cboTipoMov);
+    g.rowOf(QString(), {cmdCerca, cmdReset});
+    g.nextColumn();
+    g.row(QStringLiteral("Annotazioni"), txtAnnotazioni);
+    g.rowOf(QStringLiteral("Fornitore"), {cmdCercaFornitore, txtID_Fornitore, txtDesFornitore});
+    g.rowOf(QStringLiteral("Solo con Codice Art."), {txtCodArt, cmdCercaCodArticolo, txtDescrizioneArticolo});
     top()->addWidget(FrameFiltri);
 
     lblTotRecords = new QLabel(QStringLiteral("Records: 0"), this);

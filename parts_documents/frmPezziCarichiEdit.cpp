@@ -11,6 +11,7 @@
 #include "platform/types/Dictionary.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
@@ -19,13 +20,11 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace fx::documenti {
@@ -65,111 +64,104 @@ frmPezziCarichiEdit::frmPezziCarichiEdit(QString strConn, QString cartellaPropri
     setObjectName(QStringLiteral("frmPezziCarichiEdit"));
     setWindowTitle(QStringLiteral("Edit Record"));
     setModal(true);
-    auto* l = new QVBoxLayout(this);
-
-    auto* testata = new QGridLayout;
-    const auto campo = [&](const QString& testo, QWidget* w, int riga, int col) {
-        auto* e = new QLabel(testo, this);
-        e->setObjectName(QStringLiteral("lblCampo"));
-        e->setBuddy(w);
-        testata->addWidget(e, riga, col);
-        testata->addWidget(w, riga, col + 1);
-    };
-    cboTipoMov = ui::list(this, QStringLiteral("cboTipoMov"));
-    txtDataMovim = ui::box(this, QStringLiteral("txtDataMovim"), 10);
-    txtNumDoc = ui::box(this, QStringLiteral("txtNumDoc"), 30);
+    // The header and the supplier side by side, the lines below with their commands and totals.
+    ui::Form l(this);
+    ui::Form alto = l.block(2);
+    ui::Form testata = alto.block();
+    const auto campo = [](QWidget* w) { ui::captionOf(w)->setObjectName(QStringLiteral("lblCampo")); };
+    cboTipoMov = testata.row(QStringLiteral("Tipo Movim."), ui::atMost(ui::list(this, QStringLiteral("cboTipoMov")), 18));
+    campo(cboTipoMov);
+    txtDataMovim = testata.row(
+        QStringLiteral("Data"), ui::sized(ui::box(this, QStringLiteral("txtDataMovim"), 10), 10, ui::Content::Date));
+    campo(txtDataMovim);
+    txtNumDoc = testata.row(QStringLiteral("Numero Doc."), ui::sized(ui::box(this, QStringLiteral("txtNumDoc"), 30), 30));
+    campo(txtNumDoc);
+    // Made here, placed under the header: the tab key reaches it right after the number.
     txtAnnotazione = ui::box(this, QStringLiteral("txtAnnotazione"), 100);
-    campo(QStringLiteral("Tipo Movim."), cboTipoMov, 0, 0);
-    campo(QStringLiteral("Data"), txtDataMovim, 0, 2);
-    campo(QStringLiteral("Numero Doc."), txtNumDoc, 0, 4);
-    campo(QStringLiteral("Annotazioni"), txtAnnotazione, 1, 0);
-    testata->addWidget(txtAnnotazione, 1, 1, 1, 5);
-    l->addLayout(testata);
-
-    FrameFornitore = new QGroupBox(this);
-    FrameFornitore->setObjectName(QStringLiteral("FrameFornitore"));
-    auto* fornitore = new QHBoxLayout(FrameFornitore);
-    fornitore->addWidget(new QLabel(QStringLiteral("Fornitore"), FrameFornitore));
+    alto.nextColumn();
+    ui::Form destra = alto.block();
+    ui::Form fornitore = destra.group(QStringLiteral("FrameFornitore"), QString());
+    FrameFornitore = static_cast<QGroupBox*>(fornitore.owner());
     cmdCercaFornitore = ui::button(FrameFornitore, QStringLiteral("cmdCercaFornitore"), QStringLiteral("..."));
-    txtID_Fornitore = bloccata(FrameFornitore, QStringLiteral("txtID_Fornitore"));
+    txtID_Fornitore = ui::sized(bloccata(FrameFornitore, QStringLiteral("txtID_Fornitore")), 8, ui::Content::Number);
     txtID_Fornitore->setText(QStringLiteral("0"));
     colora(txtID_Fornitore, QColor(192, 255, 192));
-    txtDesFornitore = bloccata(FrameFornitore, QStringLiteral("txtDesFornitore"));
+    txtDesFornitore = ui::sized(bloccata(FrameFornitore, QStringLiteral("txtDesFornitore")), 40);
     txtDesFornitore->setText(QStringLiteral("Tutti"));
-    fornitore->addWidget(cmdCercaFornitore);
-    fornitore->addWidget(txtID_Fornitore, 1);
-    fornitore->addWidget(txtDesFornitore, 5);
-    l->addWidget(FrameFornitore);
+    fornitore.rowOf(QStringLiteral("Fornitore"), {cmdCercaFornitore, txtID_Fornitore, txtDesFornitore});
+    campo(cmdCercaFornitore);
 
-    auto* prezzi = new QGroupBox(this);
-    prezzi->setObjectName(QStringLiteral("FramePrezziArticoli"));
-    auto* lp = new QHBoxLayout(prezzi);
-    auto* l4 = new QLabel(QStringLiteral("Inserisci l'Articolo con il suo Prezzo di ..."), prezzi);
+    ui::Form prezzi = destra.group(QStringLiteral("FramePrezziArticoli"), QString());
+    auto* l4 = new QLabel(QStringLiteral("Inserisci l'Articolo con il suo Prezzo di ..."), prezzi.owner());
     l4->setObjectName(QStringLiteral("Label4"));
-    optTipoPrezzo0 = new QRadioButton(QStringLiteral("Acquisto"), prezzi);
+    l4->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    optTipoPrezzo0 = new QRadioButton(QStringLiteral("Acquisto"), prezzi.owner());
     optTipoPrezzo0->setObjectName(QStringLiteral("optTipoPrezzo0"));
     optTipoPrezzo0->setChecked(true);
-    optTipoPrezzo1 = new QRadioButton(QStringLiteral("Vendita"), prezzi);
+    optTipoPrezzo1 = new QRadioButton(QStringLiteral("Vendita"), prezzi.owner());
     optTipoPrezzo1->setObjectName(QStringLiteral("optTipoPrezzo1"));
-    lp->addWidget(l4);
-    lp->addWidget(optTipoPrezzo0);
-    lp->addWidget(optTipoPrezzo1);
-    l->addWidget(prezzi);
+    prezzi.rowOf(QString(), {l4, optTipoPrezzo0, optTipoPrezzo1});
 
-    auto* l3 = new QLabel(QStringLiteral("Articoli Movimentati"), this);
+    l.row(QStringLiteral("Annotazioni"), txtAnnotazione);
+    campo(txtAnnotazione);
+
+    auto* l3 = l.note(QStringLiteral("Articoli Movimentati"));
     l3->setObjectName(QStringLiteral("Label3"));
-    l->addWidget(l3);
-    FG = new ui::Grid(this);
+    FG = l.fill(new ui::Grid(this));
     FG->setObjectName(QStringLiteral("FG"));
     FG->setEditable(true);
-    l->addWidget(FG, 1);
-    auto* comandi = new QHBoxLayout;
+    ui::Form sotto = l.block(2);
     cmdCercaArticoli = ui::button(this, QStringLiteral("cmdCercaArticoli"), QStringLiteral("Cerca Articoli"));
     cmdEliminaRiga = ui::button(this, QStringLiteral("cmdEliminaRiga"), QStringLiteral("Elimina Riga"));
     cmdApriSchedaRicambio = ui::button(this, QStringLiteral("cmdApriSchedaRicambio"), QStringLiteral("Scheda Articolo"));
     cmdArchivioArticoli = ui::button(this, QStringLiteral("cmdArchivioArticoli"), QStringLiteral("Archivio Articoli"));
-    for (QWidget* w : {cmdCercaArticoli, cmdEliminaRiga, cmdApriSchedaRicambio, cmdArchivioArticoli}) comandi->addWidget(w);
-    comandi->addStretch();
+    sotto.rowOf(QString(), {cmdCercaArticoli, cmdEliminaRiga, cmdApriSchedaRicambio, cmdArchivioArticoli});
     const auto totale = [&](const QString& nome, const QString& etichetta, const QString& testo) {
         auto* e = new QLabel(testo, this);
         e->setObjectName(etichetta);
-        QLineEdit* b = bloccata(this, nome);
+        e->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        QLineEdit* b = ui::sized(bloccata(this, nome), 12, ui::Content::Amount);
         b->setText(QStringLiteral("0"));
-        b->setAlignment(Qt::AlignRight);
         colora(b, ColoreTotali);
-        comandi->addWidget(e);
-        comandi->addWidget(b);
-        return b;
+        e->setBuddy(b);
+        return std::pair{e, b};
     };
-    txtTotImp = totale(QStringLiteral("txtTotImp"), QStringLiteral("lblTotImp"), QStringLiteral("Imponibile"));
-    txtTotIva = totale(QStringLiteral("txtTotIva"), QStringLiteral("Label1"), QStringLiteral("Iva"));
-    txtTotDoc = totale(QStringLiteral("txtTotDoc"), QStringLiteral("Label2"), QStringLiteral("Totale"));
-    l->addLayout(comandi);
+    const auto [lblTotImp, imponibile]
+        = totale(QStringLiteral("txtTotImp"), QStringLiteral("lblTotImp"), QStringLiteral("Imponibile"));
+    const auto [lblIva, iva] = totale(QStringLiteral("txtTotIva"), QStringLiteral("Label1"), QStringLiteral("Iva"));
+    const auto [lblTotale, totaleDoc] = totale(QStringLiteral("txtTotDoc"), QStringLiteral("Label2"), QStringLiteral("Totale"));
+    txtTotImp = imponibile;
+    txtTotIva = iva;
+    txtTotDoc = totaleDoc;
+    sotto.nextColumn();
+    // The totals at the right, under the amounts of the lines.
+    auto* spazio = new QWidget(this);
+    spazio->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    sotto.rowOf(QString(), {spazio, lblTotImp, txtTotImp, lblIva, txtTotIva, lblTotale, txtTotDoc});
 
-    auto* scheda = new QHBoxLayout;
     lblSchedaRiferimento = new QLabel(QStringLiteral("Riferimento Scheda di Riparazione"), this);
     lblSchedaRiferimento->setObjectName(QStringLiteral("lblSchedaRiferimento"));
-    txtSchedaRiferimento = bloccata(this, QStringLiteral("txtSchedaRiferimento"));
+    lblSchedaRiferimento->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    txtSchedaRiferimento = ui::sized(bloccata(this, QStringLiteral("txtSchedaRiferimento")), 20);
+    lblSchedaRiferimento->setBuddy(txtSchedaRiferimento);
     LabelSbloccaRiparazione = new QLabel(QStringLiteral("La movimentazione riguarda una riparazione."), this);
     LabelSbloccaRiparazione->setObjectName(QStringLiteral("LabelSbloccaRiparazione"));
+    LabelSbloccaRiparazione->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     cmdSbloccaPerModifiche = ui::button(this, QStringLiteral("cmdSbloccaPerModifiche"), QStringLiteral("Sblocca Per Modifiche"));
     for (QWidget* w : std::initializer_list<QWidget*>{
-             lblSchedaRiferimento, txtSchedaRiferimento, LabelSbloccaRiparazione, cmdSbloccaPerModifiche}) {
+             lblSchedaRiferimento, txtSchedaRiferimento, LabelSbloccaRiparazione, cmdSbloccaPerModifiche})
         w->setVisible(false);
-        scheda->addWidget(w);
-    }
+    l.rowOf(QString(), {lblSchedaRiferimento, txtSchedaRiferimento, LabelSbloccaRiparazione, cmdSbloccaPerModifiche});
     ui::setTag(txtSchedaRiferimento, QStringLiteral("0"));
-    l->addLayout(scheda);
 
-    auto* bottoni = new QFrame(this);
+    auto* bottoni = l.wide(new QFrame(this));
     bottoni->setObjectName(QStringLiteral("FrameBottoni"));
-    auto* lb = new QHBoxLayout(bottoni);
+    ui::Form lb(bottoni);
+    lb.layout()->setContentsMargins(0, 0, 0, 0);
     cmdStampa = ui::button(bottoni, QStringLiteral("cmdStampa"), QStringLiteral("Stampa"));
     cmdSalva = ui::button(bottoni, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
     cmdChiudi = ui::button(bottoni, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
-    lb->addStretch();
-    for (QWidget* w : {cmdStampa, cmdSalva, cmdChiudi}) lb->addWidget(w);
-    l->addWidget(bottoni);
+    lb.buttons({cmdStampa, cmdSalva, cmdChiudi});
 
     connect(cboTipoMov, &QComboBox::currentIndexChanged, this, [this] { cboTipoMov_Click(); });
     connect(cmdCercaFornitore, &QPushButton::clicked, this, [this] { cmdCercaFornitore_Click(); });

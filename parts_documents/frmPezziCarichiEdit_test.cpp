@@ -9,6 +9,7 @@
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
+#include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
 
 #include <QApplication>
@@ -76,6 +77,23 @@ TEST_P(EditorMovimenti, ANewDocumentProposesItsNumberByTypeInTheTypesColour)
     f.txtNumDoc->setText(QStringLiteral("99"));
     f.cboTipoMov->setCurrentIndex(0);
     EXPECT_EQ(f.txtNumDoc->text().size(), 14);
+}
+
+// A new document and a job card's, with its reference and unlock command, on a small screen.
+TEST_P(EditorMovimenti, TheEditorFitsTheScreenWithTheLinesTakingTheRoomLeft)
+{
+    QStringList p = test::problemiImpaginazione(&apri(), QStringLiteral("PezziCarichi_frmPezziCarichiEdit"));
+    EXPECT_TRUE(p.isEmpty()) << qPrintable(p.join(u'\n'));
+    const long long id = documento("3", Scarico, "01/12/2026", {{QStringLiteral("DSP01"), 1, euro("15"), 22}}, scheda_);
+    frmPezziCarichiEdit& f = apri(id);
+    p = test::problemiImpaginazione(&f, QStringLiteral("PezziCarichi_frmPezziCarichiEdit_scheda"));
+    EXPECT_TRUE(p.isEmpty()) << qPrintable(p.join(u'\n'));
+    f.show();
+    QApplication::processEvents();
+    EXPECT_GT(f.FG->height(), f.height() / 3) << "the lines take what the header leaves";
+    EXPECT_EQ(f.txtTotDoc->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_LT(f.txtDataMovim->width(), f.txtNumDoc->width());
+    EXPECT_GT(f.txtTotDoc->mapTo(&f, QPoint()).x(), f.width() / 2) << "the totals at the right";
 }
 
 TEST_P(EditorMovimenti, AJobCardsDocumentOpensLockedUntilItIsUnlocked)

@@ -11,6 +11,7 @@
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
+#include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
 
 #include <QApplication>
@@ -64,6 +65,20 @@ protected:
     long long ieri_ = 0, scheda_doc_ = 0;
     std::unique_ptr<frmPezziCarichi> f_;
 };
+
+TEST_P(ElencoMovimenti, TheListAndThePrintOptionsFitTheScreen)
+{
+    frmPezziCarichi& f = apri();
+    QStringList p = test::problemiImpaginazione(&f, QStringLiteral("PezziCarichi_frmPezziCarichi"));
+    EXPECT_TRUE(p.isEmpty()) << qPrintable(p.join(u'\n'));
+    frmOpzioniStampa o(database().connectionString());
+    p = test::problemiImpaginazione(&o, QStringLiteral("PezziCarichi_frmOpzioniStampa"));
+    EXPECT_TRUE(p.isEmpty()) << qPrintable(p.join(u'\n'));
+    // The period's two dates on one line, the supplier's lookup before its boxes.
+    EXPECT_EQ(f.txtDataDal->y(), f.txtDataAl->y());
+    EXPECT_LT(f.cmdCercaFornitore->x(), f.txtID_Fornitore->x());
+    EXPECT_LT(f.txtID_Fornitore->width(), f.txtDesFornitore->width());
+}
 
 TEST_P(ElencoMovimenti, TheListOpensOnTheLastThreeMonthsNewestFirst)
 {

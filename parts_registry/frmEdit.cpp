@@ -13,20 +13,19 @@
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QVBoxLayout>
 
 namespace fx::registry {
 
@@ -84,8 +83,7 @@ void seleziona(QComboBox* c, long long id)
 
 QLineEdit* frmEdit::prezzo(QWidget* parent, const QString& nome, const QString& tip)
 {
-    QLineEdit* b = ui::box(parent, nome, 8);
-    b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QLineEdit* b = ui::sized(ui::box(parent, nome, 8), 10, ui::Content::Amount);
     b->setText(QStringLiteral("0,00"));
     b->setToolTip(tip);
     return b;
@@ -98,110 +96,78 @@ frmEdit::frmEdit(QString strConn, UtilFunctions& util, QWidget* parent)
     setWindowTitle(QStringLiteral("Modifica Articolo"));
     setModal(true);
 
-    auto* generale = new QVBoxLayout(this);
-    auto* g = new QGridLayout;
-    generale->addLayout(g);
-    int riga = 0;
-    const auto etichetta = [&](const QString& testo, QWidget* w, int r, int c) {
-        auto* l = new QLabel(testo, this);
-        l->setBuddy(w);
-        g->addWidget(l, r, c, Qt::AlignRight | Qt::AlignVCenter);
-    };
+    // The article on the left, its stock figures and prices on the right, the notes below.
+    ui::Form f(this);
+    ui::Form colonne = f.block(2);
+    ui::Form articolo = colonne.block();
+    colonne.nextColumn();
+    ui::Form prezzi = colonne.block();
 
-    txtCodice = ui::box(this, QStringLiteral("txtCodice"), 30);
+    txtCodice = articolo.row(QStringLiteral("Codice Articolo"), ui::sized(ui::box(this, QStringLiteral("txtCodice"), 30), 30));
     txtCodice->setToolTip(QStringLiteral("Per cambiare un codice articolo gi\u00e0 memorizzato, premere F5 stando sul campo"));
-    etichetta(QStringLiteral("Codice Articolo"), txtCodice, riga, 0);
-    g->addWidget(txtCodice, riga, 1);
-    txtCodBarre = ui::box(this, QStringLiteral("txtCodBarre"), 20);
-    etichetta(QStringLiteral("Codice a Barre"), txtCodBarre, riga, 2);
-    g->addWidget(txtCodBarre, riga++, 3);
-    txtDescrizione = ui::box(this, QStringLiteral("txtDescrizione"), 255);
-    etichetta(QStringLiteral("Descrizione"), txtDescrizione, riga, 0);
-    g->addWidget(txtDescrizione, riga++, 1, 1, 3);
-    txtPosizioneMagazzino = ui::box(this, QStringLiteral("txtPosizioneMagazzino"), 50);
-    etichetta(QStringLiteral("Posizione in Magazzino"), txtPosizioneMagazzino, riga, 0);
-    g->addWidget(txtPosizioneMagazzino, riga++, 1);
-    cboTipoApparecchio = ui::list(this, QStringLiteral("cboTipoApparecchio"));
-    etichetta(QStringLiteral("Categoria di Appartenenza"), cboTipoApparecchio, riga, 0);
-    g->addWidget(cboTipoApparecchio, riga, 1);
-    cboMarca = ui::list(this, QStringLiteral("cboMarca"));
-    etichetta(QStringLiteral("Marca"), cboMarca, riga, 2);
-    g->addWidget(cboMarca, riga++, 3);
-    txtScortaMin = ui::box(this, QStringLiteral("txtScortaMin"), 8);
-    txtScortaMin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtCodBarre = articolo.row(QStringLiteral("Codice a Barre"), ui::sized(ui::box(this, QStringLiteral("txtCodBarre"), 20), 20));
+    txtDescrizione = articolo.row(QStringLiteral("Descrizione"), ui::box(this, QStringLiteral("txtDescrizione"), 255));
+    txtPosizioneMagazzino
+        = articolo.row(QStringLiteral("Posizione in Magazzino"), ui::box(this, QStringLiteral("txtPosizioneMagazzino"), 50));
+    cboTipoApparecchio = articolo.row(
+        QStringLiteral("Categoria di Appartenenza"), ui::atMost(ui::list(this, QStringLiteral("cboTipoApparecchio")), 30));
+    cboMarca = articolo.row(QStringLiteral("Marca"), ui::atMost(ui::list(this, QStringLiteral("cboMarca")), 30));
+    txtScortaMin = prezzi.row(
+        QStringLiteral("Scorta Min."), ui::sized(ui::box(this, QStringLiteral("txtScortaMin"), 8), 8, ui::Content::Number));
     txtScortaMin->setText(QStringLiteral("1"));
-    etichetta(QStringLiteral("Scorta Min."), txtScortaMin, riga, 0);
-    g->addWidget(txtScortaMin, riga++, 1);
-    txtAliqIvaAcquisto = prezzo(this, QStringLiteral("txtAliqIvaAcquisto"), QString());
-    etichetta(QStringLiteral("Aliq. IVA Acquisto"), txtAliqIvaAcquisto, riga, 0);
-    g->addWidget(txtAliqIvaAcquisto, riga, 1);
-    txtAliqIvaVendita = prezzo(this, QStringLiteral("txtAliqIvaVendita"), QString());
-    etichetta(QStringLiteral("Aliq. IVA Vendita"), txtAliqIvaVendita, riga, 2);
-    g->addWidget(txtAliqIvaVendita, riga++, 3);
-    txtPrezzoAcq = prezzo(this, QStringLiteral("txtPrezzoAcq"), QStringLiteral("Prezzo di Acquisto Abituale"));
-    etichetta(QStringLiteral("Prezzo Acq."), txtPrezzoAcq, riga, 0);
-    g->addWidget(txtPrezzoAcq, riga, 1);
-    txtPrezzoUltAcq = prezzo(this, QStringLiteral("txtPrezzoUltAcq"), QStringLiteral("Prezzo Ultimo di Acquisto"));
-    etichetta(QStringLiteral("Prezzo Ultimo"), txtPrezzoUltAcq, riga, 2);
-    g->addWidget(txtPrezzoUltAcq, riga++, 3);
-    g->addWidget(
-        new QLabel(QStringLiteral("Listini di Vendita (il listino 1 \u00e8 il prezzo predefinito per il pubblico)"), this),
-        riga++, 0, 1, 4);
+    txtAliqIvaAcquisto
+        = prezzi.row(QStringLiteral("Aliq. IVA Acquisto"), prezzo(this, QStringLiteral("txtAliqIvaAcquisto"), QString()));
+    txtAliqIvaVendita
+        = prezzi.row(QStringLiteral("Aliq. IVA Vendita"), prezzo(this, QStringLiteral("txtAliqIvaVendita"), QString()));
+    txtPrezzoAcq = prezzi.row(QStringLiteral("Prezzo Acq."),
+        prezzo(this, QStringLiteral("txtPrezzoAcq"), QStringLiteral("Prezzo di Acquisto Abituale")));
+    txtPrezzoUltAcq = prezzi.row(QStringLiteral("Prezzo Ultimo"),
+        prezzo(this, QStringLiteral("txtPrezzoUltAcq"), QStringLiteral("Prezzo Ultimo di Acquisto")));
+    ui::Form listini = prezzi.group(QStringLiteral("FrameListini"),
+        QStringLiteral("Listini di Vendita (il listino 1 \u00e8 il prezzo predefinito per il pubblico)"), 2);
     for (int i = 0; i < 5; ++i) {
-        txtPrzList[i] = prezzo(this, QStringLiteral("txtPrzList%1").arg(i + 1), QStringLiteral("Prezzo di Vendita"));
-        etichetta(QStringLiteral("Listino %1").arg(i + 1), txtPrzList[i], riga + i / 2, (i % 2) * 2);
-        g->addWidget(txtPrzList[i], riga + i / 2, (i % 2) * 2 + 1);
+        if (i == 3)
+            listini.nextColumn();
+        txtPrzList[i] = listini.row(QStringLiteral("Listino %1").arg(i + 1),
+            prezzo(this, QStringLiteral("txtPrzList%1").arg(i + 1), QStringLiteral("Prezzo di Vendita")));
     }
-    riga += 3;
-    txtAnnotazioni = ui::textArea(this, QStringLiteral("txtAnnotazioni"));
+    txtAnnotazioni = f.row(QStringLiteral("Annotazioni"), ui::sized(ui::textArea(this, QStringLiteral("txtAnnotazioni")), 4));
     txtAnnotazioni->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(txtAnnotazioni, &QPlainTextEdit::textChanged, this, [this] {
         if (txtAnnotazioni->toPlainText().size() > 255)
             txtAnnotazioni->setPlainText(txtAnnotazioni->toPlainText().left(255));
     });
-    etichetta(QStringLiteral("Annotazioni"), txtAnnotazioni, riga, 0);
-    g->addWidget(txtAnnotazioni, riga++, 1, 1, 3);
 
-    auto* bottoni = new QHBoxLayout;
     cmdSalva = ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
     cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
+    // How the prices are typed, below the prices it changes.
     chkInserisciPrezziIvati = ui::checkBox(this, QStringLiteral("chkInserisciPrezziIvati"), TestoIvaEsclusa);
-    bottoni->addWidget(chkInserisciPrezziIvati);
-    bottoni->addStretch();
-    bottoni->addWidget(cmdSalva);
-    bottoni->addWidget(cmdChiudi);
     LabelMessagioIvaPrezzi = new QLabel(MessaggioIvaEsclusa, this);
     LabelMessagioIvaPrezzi->setObjectName(QStringLiteral("LabelMessagioIvaPrezzi"));
+    LabelMessagioIvaPrezzi->setWordWrap(true);
+    prezzi.wide(chkInserisciPrezziIvati);
+    prezzi.wide(LabelMessagioIvaPrezzi);
 
     txtGiacenza = ui::box(this, QStringLiteral("txtGiacenza"));
     txtGiacenza->setReadOnly(true);
-    txtGiacenza->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtGiacenza->setFocusPolicy(Qt::ClickFocus);
     QFont grassetto = txtGiacenza->font();
     grassetto.setBold(true);
     txtGiacenza->setFont(grassetto);
+    ui::sized(txtGiacenza, 8, ui::Content::Number);
     txtGiacenza->setText(QStringLiteral("0"));
-    etichetta(QStringLiteral("Giacenza"), txtGiacenza, riga, 0);
-    g->addWidget(txtGiacenza, riga++, 1);
-    txtDesFornitore = ui::box(this, QStringLiteral("txtDesFornitore"));
+    articolo.row(QStringLiteral("Giacenza"), txtGiacenza);
+    txtDesFornitore = ui::sized(ui::box(this, QStringLiteral("txtDesFornitore")), 40);
     txtDesFornitore->setReadOnly(true);
     sfondo(txtDesFornitore, 0xC0E0FF); // RGB 255, 224, 192
-    txtID_Fornitore = ui::box(this, QStringLiteral("txtID_Fornitore"), 10);
+    txtID_Fornitore = ui::sized(ui::box(this, QStringLiteral("txtID_Fornitore"), 10), 10, ui::Content::Number);
     txtID_Fornitore->setReadOnly(true);
-    txtID_Fornitore->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtID_Fornitore->setText(QStringLiteral("0"));
     sfondo(txtID_Fornitore, 0xC0FFC0); // RGB 192, 255, 192
     cmdCercaFornitore = ui::button(this, QStringLiteral("cmdCercaFornitore"), QString());
     cmdCercaFornitore->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    auto* fornitore = new QHBoxLayout;
-    fornitore->addWidget(txtID_Fornitore);
-    fornitore->addWidget(txtDesFornitore, 1);
-    fornitore->addWidget(cmdCercaFornitore);
-    etichetta(QStringLiteral("Ultimo Fornitore"), txtID_Fornitore, riga, 0);
-    g->addLayout(fornitore, riga++, 1, 1, 3);
-
-    generale->addWidget(LabelMessagioIvaPrezzi);
-    generale->addLayout(bottoni);
+    articolo.row(QStringLiteral("Ultimo Fornitore"), txtID_Fornitore, {txtDesFornitore, cmdCercaFornitore});
+    f.buttons({cmdSalva, cmdChiudi});
 
     txtCodice->installEventFilter(this);
     txtID_Fornitore->installEventFilter(this);

@@ -6,6 +6,7 @@
 #include "parts_registry/Giacenza.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
+#include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
 
 #include <QCheckBox>
@@ -56,6 +57,44 @@ protected:
 
     std::unique_ptr<frmEdit> f_;
 };
+
+// The article and its prices side by side, the prices as wide as an amount, on a small screen.
+TEST_P(FinestraArticolo, TheWindowFitsTheScreenWithNarrowPrices)
+{
+    frmEdit& f = apri(0);
+    const QStringList p = test::problemiImpaginazione(&f, QStringLiteral("PezziSchedario_frmEdit"));
+    EXPECT_TRUE(p.isEmpty()) << qPrintable(p.join(u'\n'));
+    f.show();
+    QCoreApplication::processEvents();
+    for (QLineEdit* b : f.txtPrzList) {
+        EXPECT_EQ(b->width(), f.txtPrezzoAcq->width());
+        EXPECT_EQ(b->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    }
+    EXPECT_LT(f.txtPrezzoAcq->width() * 2, f.txtCodice->width());
+    const auto in = [&](const QWidget* w) { return QRect(w->mapTo(&f, QPoint(0, 0)), w->size()); };
+    EXPECT_GT(in(f.txtPrezzoAcq).left(), in(f.txtDescrizione).right()) << "the prices beside the article";
+    EXPECT_GT(in(f.cmdCercaFornitore).left(), in(f.txtDesFornitore).right()) << "the lookup beside the supplier";
+    EXPECT_GT(in(f.txtAnnotazioni).top(), in(f.txtID_Fornitore).bottom());
+}
+
+// The tab key runs down the article and its prices to "Chiudi", then the VAT switch and the
+// supplier; the stock is skipped.
+TEST_P(FinestraArticolo, TheTabKeyFollowsTheArticleThenThePricesThenTheSupplier)
+{
+    frmEdit& f = apri(0);
+    QStringList ordine;
+    QWidget* w = f.txtCodice;
+    do {
+        if (w->focusPolicy() & Qt::TabFocus && w->isVisibleTo(&f) && !w->objectName().isEmpty())
+            ordine << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != f.txtCodice);
+    EXPECT_EQ(ordine,
+        QStringList({"txtCodice", "txtCodBarre", "txtDescrizione", "txtPosizioneMagazzino", "cboTipoApparecchio", "cboMarca",
+            "txtScortaMin", "txtAliqIvaAcquisto", "txtAliqIvaVendita", "txtPrezzoAcq", "txtPrezzoUltAcq", "txtPrzList1",
+            "txtPrzList2", "txtPrzList3", "txtPrzList4", "txtPrzList5", "txtAnnotazioni", "cmdSalva", "cmdChiudi",
+            "chkInserisciPrezziIvati", "txtDesFornitore", "txtID_Fornitore", "cmdCercaFornitore"}));
+}
 
 TEST_P(FinestraArticolo, ANewArticleShowsTheDefaults)
 {

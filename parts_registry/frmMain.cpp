@@ -6,12 +6,12 @@
 #include "parts_registry/frmOpzioniStampa.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,32 +69,28 @@ frmMain::frmMain(QString strConn, UtilFunctions& util, QWidget* parent)
 
     FrameFiltri = new QGroupBox(QStringLiteral("Filtri"), this);
     FrameFiltri->setObjectName(QStringLiteral("FrameFiltri"));
-    auto* g = new QGridLayout(FrameFiltri);
-    const auto etichetta = [&](const QString& testo, QWidget* w, int riga, int colonna) {
-        auto* l = new QLabel(testo, FrameFiltri);
-        l->setBuddy(w);
-        g->addWidget(l, riga, colonna);
-        g->addWidget(w, riga, colonna + 1);
-    };
     txtDescrizione = ui::box(FrameFiltri, QStringLiteral("txtDescrizione"), 50);
-    txtCodice = ui::box(FrameFiltri, QStringLiteral("txtCodice"), 30);
-    txtCodBarre = ui::box(FrameFiltri, QStringLiteral("txtCodBarre"), 20);
+    txtCodice = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtCodice"), 30), 30);
+    txtCodBarre = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtCodBarre"), 20), 20);
     txtAnnotazioni = ui::box(FrameFiltri, QStringLiteral("txtAnnotazioni"), 50);
-    cboTipoApparecchio = ui::list(FrameFiltri, QStringLiteral("cboTipoApparecchio"));
-    cboMarca = ui::list(FrameFiltri, QStringLiteral("cboMarca"));
-    etichetta(QStringLiteral("Descrizione"), txtDescrizione, 0, 0);
-    etichetta(QStringLiteral("Codice"), txtCodice, 0, 2);
-    etichetta(QStringLiteral("Codice a Barre"), txtCodBarre, 0, 4);
-    etichetta(QStringLiteral("Annotazioni"), txtAnnotazioni, 1, 0);
-    etichetta(QStringLiteral("Tipo Apparecchio"), cboTipoApparecchio, 1, 2);
-    etichetta(QStringLiteral("Marca"), cboMarca, 1, 4);
+    cboTipoApparecchio = ui::atMost(ui::list(FrameFiltri, QStringLiteral("cboTipoApparecchio")), 25);
+    cboMarca = ui::atMost(ui::list(FrameFiltri, QStringLiteral("cboMarca")), 25);
     LabelRicercaParziale = new QLabel(QStringLiteral("(esempio ricerca parziale: %testo libero%)"), FrameFiltri);
     LabelRicercaParziale->setObjectName(QStringLiteral("LabelRicercaParziale"));
-    g->addWidget(LabelRicercaParziale, 2, 0, 1, 4);
     cmdCerca = ui::button(FrameFiltri, QStringLiteral("cmdCerca"), QStringLiteral("Cerca"));
     cmdResetFiltri = ui::button(FrameFiltri, QStringLiteral("cmdResetFiltri"), QStringLiteral("Reset Filtri"));
-    g->addWidget(cmdCerca, 2, 4);
-    g->addWidget(cmdResetFiltri, 2, 5);
+    // The texts, the codes, the lists and the commands: three columns of filters.
+    ui::Form g(FrameFiltri, 3);
+    g.row(QStringLiteral("Descrizione"), txtDescrizione);
+    g.row(QStringLiteral("Annotazioni"), txtAnnotazioni);
+    g.wide(LabelRicercaParziale);
+    g.nextColumn();
+    g.row(QStringLiteral("Codice"), txtCodice);
+    g.row(QStringLiteral("Codice a Barre"), txtCodBarre);
+    g.nextColumn();
+    g.row(QStringLiteral("Tipo Apparecchio"), cboTipoApparecchio);
+    g.row(QStringLiteral("Marca"), cboMarca);
+    g.rowOf(QString(), {cmdCerca, cmdResetFiltri});
     top()->addWidget(FrameFiltri);
 
     cmdDuplica = ui::button(FrameBottoni, QStringLiteral("cmdDuplica"), QStringLiteral("Duplica Record"));

@@ -11,6 +11,7 @@
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
+#include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
 
 #include <QApplication>
@@ -129,6 +130,16 @@ protected:
     std::unique_ptr<frmMain> f_;
     long long dsp_ = 0, bat_ = 0, vtr_ = 0;
 };
+
+TEST_P(ElencoArticoli, TheListAndThePrintOptionsFitTheScreen)
+{
+    QStringList p = test::problemiImpaginazione(&apri(), QStringLiteral("PezziSchedario_frmMain"));
+    EXPECT_TRUE(p.isEmpty()) << qPrintable(p.join(u'\n'));
+    frmOpzioniStampa o(database().connectionString());
+    p = test::problemiImpaginazione(&o, QStringLiteral("PezziSchedario_frmOpzioniStampa"));
+    EXPECT_TRUE(p.isEmpty()) << qPrintable(p.join(u'\n'));
+    EXPECT_LT(f_->txtCodBarre->width(), f_->txtDescrizione->width());
+}
 
 TEST_P(ElencoArticoli, EveryArticleByCodeWithZeroPricesBlank)
 {

@@ -4,11 +4,11 @@
 #include "parts_registry/rptInventario.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
 #include <QCheckBox>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace fx::registry {
 
@@ -17,16 +17,15 @@ frmOpzioniStampa::frmOpzioniStampa(QString strConn, QWidget* parent) : QDialog(p
     setObjectName(QStringLiteral("frmOpzioniStampa"));
     setWindowTitle(QStringLiteral("Opzioni di Stampa"));
     setModal(false);
-    auto* l = new QVBoxLayout(this);
+    ui::Form l(this);
     chkOrdinaMarca = ui::checkBox(this, QStringLiteral("chkOrdinaMarca"), QStringLiteral("Ordina i Dati per Marca"));
     chkEscludiGiacZero = ui::checkBox(this, QStringLiteral("chkEscludiGiacZero"), QStringLiteral("Escludi Giacenza 0"));
     chkPrezziConIva = ui::checkBox(this, QStringLiteral("chkPrezziConIva"), QStringLiteral("Prezzi Con Iva"));
     chkSottoScorta = ui::checkBox(this, QStringLiteral("chkSottoScorta"), QStringLiteral("Solo Articoli Sotto Scorta"));
     cmdStampa = ui::button(this, QStringLiteral("cmdStampa"), QStringLiteral("Esegui Stampa"));
     cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             chkOrdinaMarca, chkEscludiGiacZero, chkPrezziConIva, chkSottoScorta, cmdStampa, cmdChiudi})
-        l->addWidget(w);
+    for (QWidget* w : {chkOrdinaMarca, chkEscludiGiacZero, chkPrezziConIva, chkSottoScorta}) l.row(QString(), w);
+    l.buttons({cmdStampa, cmdChiudi});
     connect(cmdStampa, &QPushButton::clicked, this, [this] { cmdStampa_Click(); });
     connect(cmdChiudi, &QPushButton::clicked, this, [this] { close(); });
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "testsupport/AttesaFile.h"
+#include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
 #include "transport_documents/TabDettaglio.h"
 #include "transport_documents/TabTrasporto.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -127,6 +129,24 @@ protected:
     long long nord_ = 0, alfa_ = 0;
     QString sp_;
 };
+
+// The list, and the editor on both of its tabs, on a small screen.
+TEST_P(Finestre, TheListAndTheEditorFitTheScreen)
+{
+    ui::DialogScript risposte;
+    auto f = elenco();
+    QStringList p = test::problemiImpaginazione(f.get(), QStringLiteral("BolleViaggio_frmMain"));
+    EXPECT_TRUE(p.isEmpty()) << qPrintable(p.join(u'\n'));
+    auto e = editor();
+    p = test::problemiImpaginazione(e.get(), QStringLiteral("BolleViaggio_frmEdit"));
+    EXPECT_TRUE(p.isEmpty()) << qPrintable(p.join(u'\n'));
+    e->show();
+    QApplication::processEvents();
+    EXPECT_EQ(e->txtNum->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_LT(e->txtDataDoc->width() * 2, e->txtID_Committente->width());
+    EXPECT_GT(e->SSTab1->height(), e->height() / 2) << "the lines take what the header leaves";
+    EXPECT_TRUE(QFile::exists(QStringLiteral("impaginazione/BolleViaggio_frmEdit_1.png")));
+}
 
 TEST_P(Finestre, TheListOpensOnAYearAroundTodayNewestFirst)
 {

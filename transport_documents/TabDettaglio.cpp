@@ -1,27 +1,24 @@
 #include "transport_documents/TabDettaglio.h"
 
+#include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 
 #include <QCheckBox>
 #include <QFrame>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace fx::bolle {
 
 TabDettaglio::TabDettaglio(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabDettaglio"));
-    auto* v = new QVBoxLayout(this);
-    FG = new ui::Grid(this);
+    ui::Form v(this);
+    FG = v.fill(new ui::Grid(this));
     FG->setObjectName(QStringLiteral("FG"));
-    v->addWidget(FG, 1);
-    FrameBottoniGriglia = new QFrame(this);
+    FrameBottoniGriglia = v.wide(new QFrame(this));
     FrameBottoniGriglia->setObjectName(QStringLiteral("FrameBottoniGriglia"));
-    auto* h = new QHBoxLayout(FrameBottoniGriglia);
-    h->setContentsMargins(0, 0, 0, 0);
     cmdApriScheda = ui::button(FrameBottoniGriglia, QStringLiteral("cmdApriScheda"), QStringLiteral("Apri Scheda"));
     cmdStampaApparatiCommittenti = ui::button(
         FrameBottoniGriglia, QStringLiteral("cmdStampaApparatiCommittenti"), QStringLiteral("Riepilogo x Committente"));
@@ -31,13 +28,14 @@ TabDettaglio::TabDettaglio(QWidget* parent) : QWidget(parent)
         QStringLiteral("Inserisci anche tipo apparecchiatura"));
     cmdEliminaRiga = ui::button(FrameBottoniGriglia, QStringLiteral("cmdEliminaRiga"), QStringLiteral("Elimina riga"));
     cmdInserisciRiga = ui::button(FrameBottoniGriglia, QStringLiteral("cmdInserisciRiga"), QStringLiteral("Ins. riga"));
-    h->addWidget(cmdApriScheda);
-    h->addWidget(cmdStampaApparatiCommittenti);
-    h->addWidget(chkInserisciTipoApparecchiatura);
-    h->addStretch(1);
-    h->addWidget(cmdEliminaRiga);
-    h->addWidget(cmdInserisciRiga);
-    v->addWidget(FrameBottoniGriglia);
+    // The card's commands on the left, the line's own on the right, under the grid.
+    ui::Form h(FrameBottoniGriglia, 2);
+    h.layout()->setContentsMargins(0, 0, 0, 0);
+    h.rowOf(QString(), {cmdApriScheda, cmdStampaApparatiCommittenti, chkInserisciTipoApparecchiatura});
+    h.nextColumn();
+    auto* spazio = new QWidget(FrameBottoniGriglia);
+    spazio->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    h.rowOf(QString(), {spazio, cmdEliminaRiga, cmdInserisciRiga});
 }
 
 } // namespace fx::bolle

@@ -8,6 +8,7 @@
 #include "platform/report/Output.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
@@ -22,14 +23,12 @@
 #include <QDateTime>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace fx::bolle {
@@ -73,28 +72,21 @@ frmEdit::frmEdit(QString strConn, QString cartellaPropria, QWidget* parent)
     setObjectName(QStringLiteral("frmEdit"));
     setWindowTitle(QStringLiteral("Edit - Documento di trasporto"));
     setModal(true);
-    auto* generale = new QVBoxLayout(this);
-    auto* testa = new QGridLayout;
-    generale->addLayout(testa);
-    auto etichetta
-        = [&](const QString& testo, int riga, int colonna) { testa->addWidget(new QLabel(testo, this), riga, colonna); };
-
-    txtDataDoc = ui::box(this, QStringLiteral("txtDataDoc"), 10);
-    txtDataReg = ui::box(this, QStringLiteral("txtDataReg"), 10);
-    txtSigla = ui::box(this, QStringLiteral("txtSigla"), 1);
-    txtNum = ui::box(this, QStringLiteral("txtNum"), 20);
-    txtNum->setAlignment(Qt::AlignRight);
-    txtCausale = scelta(this, "txtCausale");
+    txtDataDoc = ui::sized(ui::box(this, QStringLiteral("txtDataDoc"), 10), 10, ui::Content::Date);
+    txtDataReg = ui::sized(ui::box(this, QStringLiteral("txtDataReg"), 10), 10, ui::Content::Date);
+    txtSigla = ui::sized(ui::box(this, QStringLiteral("txtSigla"), 1), 2, ui::Content::Code);
+    txtNum = ui::sized(ui::box(this, QStringLiteral("txtNum"), 20), 20, ui::Content::Number);
+    txtCausale = ui::sized(scelta(this, "txtCausale"), 40);
     cmdSelezCausale = ui::button(this, QStringLiteral("cmdSelezCausale"), QStringLiteral("..."));
-    txtTipoMovim = ui::box(this, QStringLiteral("txtTipoMovim"), 1);
+    txtTipoMovim = ui::sized(ui::box(this, QStringLiteral("txtTipoMovim"), 1), 2, ui::Content::Code);
     txtTipoMovim->setReadOnly(true);
     txtTipoMovim->setAlignment(Qt::AlignCenter);
     txtTipoMovim->setText(QStringLiteral("U"));
-    txtID_CentroAss = scelta(this, "txtID_CentroAss");
+    txtID_CentroAss = ui::sized(scelta(this, "txtID_CentroAss"), 50);
     cmdCercaCentroAssistenza = ui::button(this, QStringLiteral("cmdCercaCentroAssistenza"), QStringLiteral("..."));
-    txtID_Committente = scelta(this, "txtID_Committente");
+    txtID_Committente = ui::sized(scelta(this, "txtID_Committente"), 50);
     cmdCercaCommittente = ui::button(this, QStringLiteral("cmdCercaCommittente"), QStringLiteral("..."));
-    txtNumColli = ui::box(this, QStringLiteral("txtNumColli"), 5);
+    txtNumColli = ui::sized(ui::box(this, QStringLiteral("txtNumColli"), 5), 5, ui::Content::Number);
     txtNumColli->setText(QStringLiteral("0"));
     chkInserisciRicambiUsati
         = ui::checkBox(this, QStringLiteral("chkInserisciRicambiUsati"), QStringLiteral("Inserisci Ricambi Utilizzati"));
@@ -105,54 +97,51 @@ frmEdit::frmEdit(QString strConn, QString cartellaPropria, QWidget* parent)
     chkAggiornaCentroAss = ui::checkBox(
         this, QStringLiteral("chkAggiornaCentroAss"), QStringLiteral("Aggiorna Centro Assist. sulla Scheda Movimentata"));
 
-    etichetta(QStringLiteral("Data Doc."), 0, 0);
-    testa->addWidget(txtDataDoc, 0, 1);
-    etichetta(QStringLiteral("Data Reg."), 0, 2);
-    testa->addWidget(txtDataReg, 0, 3);
-    etichetta(QStringLiteral("Sigla"), 0, 4);
-    testa->addWidget(txtSigla, 0, 5);
-    etichetta(QStringLiteral("Numero"), 0, 6);
-    testa->addWidget(txtNum, 0, 7);
-    etichetta(QStringLiteral("Causale"), 1, 0);
-    testa->addWidget(txtCausale, 1, 1, 1, 3);
-    testa->addWidget(cmdSelezCausale, 1, 4);
-    etichetta(QStringLiteral("Movim."), 1, 5);
-    testa->addWidget(txtTipoMovim, 1, 6);
-    etichetta(QStringLiteral("Centro Assistenza"), 2, 0);
-    testa->addWidget(txtID_CentroAss, 2, 1, 1, 3);
-    testa->addWidget(cmdCercaCentroAssistenza, 2, 4);
+    // The document's dates and number beside its reason and recipient; the switches below them.
+    ui::Form generale(this);
+    ui::Form testa = generale.block(2);
+    ui::Form documento = testa.block();
+    const auto etichetta = [&](const QString& testo, QWidget* di) {
+        auto* l = new QLabel(testo, this);
+        l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        l->setBuddy(di);
+        return l;
+    };
+    documento.row(QStringLiteral("Data Doc."), txtDataDoc);
+    documento.row(QStringLiteral("Data Reg."), txtDataReg);
+    documento.rowOf(QStringLiteral("Sigla"), {txtSigla, etichetta(QStringLiteral("Numero"), txtNum), txtNum});
+    documento.row(QStringLiteral("Num Colli"), txtNumColli);
+    testa.nextColumn();
+    ui::Form destinatario = testa.block();
+    destinatario.rowOf(QStringLiteral("Causale"),
+        {txtCausale, cmdSelezCausale, etichetta(QStringLiteral("Movim."), txtTipoMovim), txtTipoMovim});
+    destinatario.row(QStringLiteral("Centro Assistenza"), txtID_CentroAss, {cmdCercaCentroAssistenza});
     auto* oppure = new QLabel(QStringLiteral("oppure"), this);
     oppure->setObjectName(QStringLiteral("Labelx"));
-    testa->addWidget(oppure, 2, 5);
-    etichetta(QStringLiteral("Committente"), 3, 0);
-    testa->addWidget(txtID_Committente, 3, 1, 1, 3);
-    testa->addWidget(cmdCercaCommittente, 3, 4);
-    etichetta(QStringLiteral("Num Colli"), 3, 5);
-    testa->addWidget(txtNumColli, 3, 6);
-    testa->addWidget(chkInserisciRicambiUsati, 4, 0, 1, 2);
-    testa->addWidget(chkRiconsegnaRicambi, 4, 2, 1, 2);
-    testa->addWidget(chkAggiornaDatiUscitaACommittente, 4, 4, 1, 2);
-    testa->addWidget(chkAggiornaCentroAss, 4, 6, 1, 2);
+    destinatario.row(QString(), oppure);
+    destinatario.row(QStringLiteral("Committente"), txtID_Committente, {cmdCercaCommittente});
+    ui::Form opzioni = generale.block(2);
+    opzioni.row(QString(), chkInserisciRicambiUsati);
+    opzioni.row(QString(), chkRiconsegnaRicambi);
+    opzioni.nextColumn();
+    opzioni.row(QString(), chkAggiornaDatiUscitaACommittente);
+    opzioni.row(QString(), chkAggiornaCentroAss);
 
-    SSTab1 = new QTabWidget(this);
+    SSTab1 = generale.fill(new QTabWidget(this));
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     dettaglio = new TabDettaglio(SSTab1);
     trasporto = new TabTrasporto(SSTab1);
     SSTab1->addTab(dettaglio, QStringLiteral("Dettaglio"));
     SSTab1->addTab(trasporto, QStringLiteral("Trasporto"));
-    generale->addWidget(SSTab1, 1);
 
-    FrameBottoni = new QFrame(this);
+    FrameBottoni = generale.wide(new QFrame(this));
     FrameBottoni->setObjectName(QStringLiteral("FrameBottoni"));
-    auto* b = new QHBoxLayout(FrameBottoni);
+    ui::Form b(FrameBottoni);
+    b.layout()->setContentsMargins(0, 0, 0, 0);
     cmdSalva = ui::button(FrameBottoni, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
     cmdChiudi = ui::button(FrameBottoni, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
     cmdStampa = ui::button(FrameBottoni, QStringLiteral("cmdStampa"), QStringLiteral("Stampa"));
-    b->addStretch(1);
-    b->addWidget(cmdSalva);
-    b->addWidget(cmdStampa);
-    b->addWidget(cmdChiudi);
-    generale->addWidget(FrameBottoni);
+    b.buttons({cmdSalva, cmdStampa, cmdChiudi});
 
     dataDocW_ = new frame::clsEnhTextBox(this);
     dataRegW_ = new frame::clsEnhTextBox(this);

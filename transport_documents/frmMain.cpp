@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
@@ -13,12 +14,12 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <cmath>
 
 namespace fx::bolle {
@@ -55,31 +56,30 @@ frmMain::frmMain(QString strConn, QString cartellaPropria, QString strElencoSche
 
     FrameFiltri = new QGroupBox(QStringLiteral("Filtri"), this);
     FrameFiltri->setObjectName(QStringLiteral("FrameFiltri"));
-    auto* g = new QGridLayout(FrameFiltri);
-    auto etichetta = [&](const QString& testo, int colonna) { g->addWidget(new QLabel(testo, FrameFiltri), 1, colonna); };
-    g->addWidget(new QLabel(QStringLiteral("Periodo"), FrameFiltri), 0, 0);
-    txtDataDal = ui::box(FrameFiltri, QStringLiteral("txtDataDal"), 10);
-    txtDataAl = ui::box(FrameFiltri, QStringLiteral("txtDataAl"), 10);
-    txtSigla = ui::box(FrameFiltri, QStringLiteral("txtSigla"));
-    txtNumDoc = ui::box(FrameFiltri, QStringLiteral("txtNumDoc"));
-    txtCentroAssistenza = ui::box(FrameFiltri, QStringLiteral("txtCentroAssistenza"));
+    txtDataDal = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtDataDal"), 10), 10, ui::Content::Date);
+    txtDataAl = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtDataAl"), 10), 10, ui::Content::Date);
+    txtSigla = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtSigla")), 2, ui::Content::Code);
+    txtNumDoc = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtNumDoc")), 20);
+    txtCentroAssistenza = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtCentroAssistenza")), 50);
     txtCentroAssistenza->setReadOnly(true);
     txtCentroAssistenza->setToolTip(QStringLiteral("Luogo dove si trova l'apparecchio"));
     ui::setTag(txtCentroAssistenza, QStringLiteral("0"));
     cmdSelezCentroAssistenza = ui::button(FrameFiltri, QStringLiteral("cmdSelezCentroAssistenza"), QStringLiteral("..."));
     cmdCerca = ui::button(FrameFiltri, QStringLiteral("cmdCerca"), QStringLiteral("C&erca"));
-    etichetta(QStringLiteral("Dal"), 0);
-    g->addWidget(txtDataDal, 1, 1);
-    etichetta(QStringLiteral("al"), 2);
-    g->addWidget(txtDataAl, 1, 3);
-    etichetta(QStringLiteral("Sigla"), 4);
-    g->addWidget(txtSigla, 1, 5);
-    etichetta(QStringLiteral("Num Doc"), 6);
-    g->addWidget(txtNumDoc, 1, 7);
-    etichetta(QStringLiteral("Centro Assistenza"), 8);
-    g->addWidget(txtCentroAssistenza, 1, 9);
-    g->addWidget(cmdSelezCentroAssistenza, 1, 10);
-    g->addWidget(cmdCerca, 1, 11);
+    // The period and the document's number beside the service centre and the search.
+    ui::Form g(FrameFiltri, 2);
+    const auto etichetta = [&](const QString& testo, QWidget* di) {
+        auto* l = new QLabel(testo, FrameFiltri);
+        l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        l->setBuddy(di);
+        return l;
+    };
+    g.rowOf(QStringLiteral("Periodo"),
+        {etichetta(QStringLiteral("Dal"), txtDataDal), txtDataDal, etichetta(QStringLiteral("al"), txtDataAl), txtDataAl});
+    g.rowOf(QStringLiteral("Sigla"), {txtSigla, etichetta(QStringLiteral("Num Doc"), txtNumDoc), txtNumDoc});
+    g.nextColumn();
+    g.row(QStringLiteral("Centro Assistenza"), txtCentroAssistenza, {cmdSelezCentroAssistenza});
+    g.rowOf(QString(), {cmdCerca});
     top()->addWidget(FrameFiltri);
 
     dal_ = new frame::clsEnhTextBox(this);

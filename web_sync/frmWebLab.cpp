@@ -1,10 +1,12 @@
 #include "web_sync/frmWebLab.h"
 
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,22 +21,20 @@ namespace {
 
 const QString Trattini = QStringLiteral("--------------------------------------------------");
 
-QLabel* etichetta(QWidget* parent, const QString& nome, const QString& testo, int x, int y, int w, int h)
+QLabel* etichetta(QWidget* parent, const QString& nome, const QString& testo)
 {
     auto* l = new QLabel(testo, parent);
     l->setObjectName(nome);
-    ui::setGeometryTwips(l, x, y, w, h);
     return l;
 }
 
-QLineEdit* casella(QWidget* parent, const QString& nome, const QString& testo, int x, int y)
+QLineEdit* casella(QWidget* parent, const QString& nome, const QString& testo)
 {
     QLineEdit* b = ui::box(parent, nome);
     b->setText(testo);
-    b->setAlignment(Qt::AlignRight);
     b->setFont(QFont(QStringLiteral("Tahoma"), 9));
-    ui::setGeometryTwips(b, x, y, 1500, 375);
-    return b;
+    // Minutes and months: a few digits.
+    return ui::sized(b, 6, ui::Content::Number);
 }
 
 } // namespace
@@ -51,45 +51,54 @@ frmWebLab::frmWebLab(const ParametriWeb& p, QWidget* parent)
     setFont(f);
     ui::resizeTwips(this, 11880, 8100);
 
-    SSTab1 = new QTabWidget(this);
+    // The commands, the state and the timing on the left, the log on the right.
+    ui::Form finestra(this);
+    SSTab1 = finestra.fill(new QTabWidget(this));
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    ui::setGeometryTwips(SSTab1, 0, 0, 11775, 7335);
     auto* pagina = new QWidget(SSTab1);
     SSTab1->addTab(pagina, QStringLiteral("Sincronizzazione Dati da e per il sito Web"));
+    ui::Form colonne(pagina, 2);
+    ui::Form stato = colonne.block();
 
     cmdAggiorna = ui::button(pagina, QStringLiteral("cmdAggiorna"), QStringLiteral("Aggiorna"));
-    ui::setGeometryTwips(cmdAggiorna, 240, 840 - 360, 1330, 440);
-    lblTotaleAggiornamentiEseguiti
-        = etichetta(pagina, QStringLiteral("lblTotaleAggiornamentiEseguiti"), Trattini, 1920, 600, 4095, 255);
-    lblStatoOperazione = etichetta(pagina, QStringLiteral("lblStatoOperazione"), Trattini, 240, 1080, 6735, 255);
-    lblStatoDownloadSchede = etichetta(pagina, QStringLiteral("lblStatoDownloadSchede"), Trattini, 240, 1440, 6735, 255);
-    const QFont nove(QStringLiteral("Tahoma"), 9);
-    for (const auto& [i, testo, x, y, w] : {std::tuple{1, "Intervallo minuti per aggiornamento", 240, 2040, 1740},
-             std::tuple{2, "Numero di mesi da aggiornare", 2040, 2040, 1620},
-             std::tuple{3, "Minuti mancanti al prossimo aggiornamento", 240, 3240, 2340}}) {
-        QLabel* l = etichetta(pagina, QStringLiteral("Label1_%1").arg(i), QString::fromUtf8(testo), x, y, w, 435);
-        l->setWordWrap(true);
-        l->setFont(nove);
-    }
-    txtIntervalloMinuti = casella(pagina, QStringLiteral("txtIntervalloMinuti"), QStringLiteral("5"), 240, 2520);
-    txtOnLineUltimiMesi = casella(pagina, QStringLiteral("txtOnLineUltimiMesi"), QStringLiteral("3"), 2040, 2520);
-    txtMinutiMancanti = casella(pagina, QStringLiteral("txtMinutiMancanti"), QStringLiteral("3"), 240, 3720);
+    lblTotaleAggiornamentiEseguiti = etichetta(pagina, QStringLiteral("lblTotaleAggiornamentiEseguiti"), Trattini);
+    lblTotaleAggiornamentiEseguiti->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // The command and its count at the left edge, not under the boxes' captions.
+    stato.block().rowOf(QString(), {cmdAggiorna, lblTotaleAggiornamentiEseguiti});
+    lblStatoOperazione = stato.wide(etichetta(pagina, QStringLiteral("lblStatoOperazione"), Trattini));
+    lblStatoDownloadSchede = stato.wide(etichetta(pagina, QStringLiteral("lblStatoDownloadSchede"), Trattini));
+    txtIntervalloMinuti = casella(pagina, QStringLiteral("txtIntervalloMinuti"), QStringLiteral("5"));
+    txtOnLineUltimiMesi = casella(pagina, QStringLiteral("txtOnLineUltimiMesi"), QStringLiteral("3"));
+    txtMinutiMancanti = casella(pagina, QStringLiteral("txtMinutiMancanti"), QStringLiteral("3"));
     txtMinutiMancanti->setReadOnly(true);
     txtMinutiMancanti->setFrame(false);
-    etichetta(pagina, QStringLiteral("LabelStatus"), QStringLiteral("Status:"), 6360, 360, 3255, 255);
-    txtLogStatus = ui::textArea(pagina, QStringLiteral("txtLogStatus"));
+    const QFont nove(QStringLiteral("Tahoma"), 9);
+    int n = 0;
+    for (const auto& [testo, b] : {std::pair{"Intervallo minuti per aggiornamento", txtIntervalloMinuti},
+             std::pair{"Numero di mesi da aggiornare", txtOnLineUltimiMesi},
+             std::pair{"Minuti mancanti al prossimo aggiornamento", txtMinutiMancanti}}) {
+        stato.row(QString::fromUtf8(testo), b);
+        QLabel* l = ui::captionOf(b);
+        l->setObjectName(QStringLiteral("Label1_%1").arg(++n));
+        l->setFont(nove);
+    }
+    LabelNota
+        = stato.note(QStringLiteral("Per eseguire questo programma indipendentemente da Fixora si deve passare il parametro "
+                                    "StandAlone. Esempio: ")
+            + QCoreApplication::applicationDirPath() + QStringLiteral("/FixoraWeb StandAlone"));
+    LabelNota->setObjectName(QStringLiteral("LabelNota"));
+
+    colonne.nextColumn();
+    auto* destra = colonne.fill(new QWidget(pagina));
+    ui::Form registro(destra);
+    registro.layout()->setContentsMargins(0, 0, 0, 0);
+    registro.wide(etichetta(pagina, QStringLiteral("LabelStatus"), QStringLiteral("Status:")));
+    txtLogStatus = registro.fill(ui::textArea(pagina, QStringLiteral("txtLogStatus")));
     txtLogStatus->setReadOnly(true);
     txtLogStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ui::setGeometryTwips(txtLogStatus, 6360, 600, 5055, 5175);
-    LabelNota = etichetta(pagina, QStringLiteral("LabelNota"),
-        QStringLiteral("Per eseguire questo programma indipendentemente da Fixora si deve passare il parametro "
-                       "StandAlone. Esempio: ")
-            + QCoreApplication::applicationDirPath() + QStringLiteral("/FixoraWeb StandAlone"),
-        240, 6360, 6855, 495);
-    LabelNota->setWordWrap(true);
 
     cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
-    ui::setGeometryTwips(cmdChiudi, 50, 7440, 1660, 460);
+    finestra.buttons({cmdChiudi});
 
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));

@@ -2,6 +2,7 @@
 // close asked during an update, no overlapping updates, and the program's command line.
 #include "main/frame/schema/SchemaDiProva.h"
 #include "platform/os/Launch.h"
+#include "testsupport/Impaginazione.h"
 #include "testsupport/SitoWebFinto.h"
 #include "testsupport/TempInstall.h"
 #include "web_sync/AvvioWeb.h"
@@ -69,6 +70,21 @@ protected:
     QDateTime adesso;
     int esecuzioni = 0;
 };
+
+TEST_P(Finestra, TheWindowFitsTheScreenWithTheLogBesideTheState)
+{
+    auto f = apri();
+    const QStringList p = test::problemiImpaginazione(f.get(), QStringLiteral("FixoraWeb_frmWebLab"));
+    EXPECT_TRUE(p.isEmpty()) << qPrintable(p.join(u'\n'));
+    f->show();
+    QApplication::processEvents();
+    auto* intervallo = f->findChild<QLineEdit*>(QStringLiteral("txtIntervalloMinuti"));
+    auto* log = f->findChild<QPlainTextEdit*>(QStringLiteral("txtLogStatus"));
+    ASSERT_TRUE(intervallo && log);
+    EXPECT_EQ(intervallo->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_GT(log->mapTo(f.get(), QPoint()).x(), intervallo->mapTo(f.get(), QPoint()).x() + intervallo->width());
+    EXPECT_GT(log->height(), f->height() / 2);
+}
 
 TEST_P(Finestra, OpensWithTheSettingsAndTheTimerRunning)
 {

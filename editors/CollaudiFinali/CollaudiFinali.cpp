@@ -4,15 +4,14 @@
 #include "main/frame/Errori.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace fx::editors {
@@ -66,28 +65,19 @@ frmEditCollaudi::frmEditCollaudi(QString strConn, QWidget* parent) : FinestraRec
     setObjectName(QStringLiteral("frmEdit"));
     setWindowTitle(d.titoloRecord);
     setModal(true);
-    auto* generale = new QVBoxLayout(this);
-    auto* l1 = new QLabel(QStringLiteral("Tipo di Apparecchiatura"), this);
-    l1->setObjectName(QStringLiteral("Label1"));
-    cboTipoApparecchio = ui::list(this, QStringLiteral("cboTipoApparecchio"));
+    ui::Form f(this);
+    cboTipoApparecchio = ui::atMost(ui::list(this, QStringLiteral("cboTipoApparecchio")), 40);
     cboTipoApparecchio->setEditable(false);
-    auto* l2 = new QLabel(QStringLiteral("Lista dei Test"), this);
-    l2->setObjectName(QStringLiteral("LabelDescrizioniTest"));
-    FG = new ui::Grid(this);
+    f.row(QStringLiteral("Tipo di Apparecchiatura"), cboTipoApparecchio);
+    ui::captionOf(cboTipoApparecchio)->setObjectName(QStringLiteral("Label1"));
+    f.note(QStringLiteral("Lista dei Test"))->setObjectName(QStringLiteral("LabelDescrizioniTest"));
+    FG = f.fill(new ui::Grid(this));
     FG->setObjectName(QStringLiteral("FG"));
     cmdEliminaRiga = ui::button(this, QStringLiteral("cmdEliminaRiga"), QStringLiteral("Elimina Riga"));
+    f.rowOf(QString(), {cmdEliminaRiga});
     cmdSalva = ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
     cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
-    generale->addWidget(l1);
-    generale->addWidget(cboTipoApparecchio);
-    generale->addWidget(l2);
-    generale->addWidget(FG, 1);
-    auto* riga = new QHBoxLayout;
-    riga->addWidget(cmdEliminaRiga);
-    riga->addStretch();
-    riga->addWidget(cmdSalva);
-    riga->addWidget(cmdChiudi);
-    generale->addLayout(riga);
+    f.buttons({cmdSalva, cmdChiudi});
     connect(FG, &ui::Grid::beforeEdit, this, &frmEditCollaudi::FG_BeforeEdit);
     connect(FG, &ui::Grid::afterEdit, this, &frmEditCollaudi::FG_AfterEdit);
     connect(cmdEliminaRiga, &QPushButton::clicked, this, [this] { cmdEliminaRiga_Click(); });

@@ -33,7 +33,7 @@ const Descrizione& descrizioneCommittenti()
             testo("txtCitta", "Citta", "Citta", 30),
             testo("txtProv", "Prov.", "Prov", 2).centrato(),
             testo("txtPIVA", "P.IVA", "PIVA", 15),
-            testo("txtTelefono", "Telefono", "Telefono", 30),
+            testo("txtTelefono", "Telefono", "Telefono", 30).inNuovaColonna(),
             testo("txtEmail", "E-mail", "Email", 50),
             testo("txtUtente", "Utente:", "Utente", 20)
                 .ripulito()

@@ -1,12 +1,12 @@
 #include "editors/Destinazioni/Destinazioni.h"
 
 #include "platform/db/Connection.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "shared/SqlLiterals.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -81,17 +81,18 @@ frmMainDestinazioni::frmMainDestinazioni(Proprietario p, const frame::RigaAvvio&
 {
     FrameFiltri = new QGroupBox(QStringLiteral("Anagrafica"), this);
     FrameFiltri->setObjectName(QStringLiteral("FrameFiltri"));
-    auto* r = new QHBoxLayout(FrameFiltri);
-    lblFiltro = new QLabel(QStringLiteral("Sede legale"), FrameFiltri);
-    lblFiltro->setObjectName(QStringLiteral("lblFiltroRagioneSociale"));
+    ui::Form r(FrameFiltri);
+    // The owner's name: as long as a principal's or a service centre's name.
     txtAnagrafica = ui::box(FrameFiltri, QStringLiteral("txtAnagrafica"));
     txtAnagrafica->setReadOnly(true);
     txtAnagrafica->setFocusPolicy(Qt::NoFocus);
     QFont f = txtAnagrafica->font();
     f.setBold(true);
     txtAnagrafica->setFont(f);
-    r->addWidget(lblFiltro);
-    r->addWidget(txtAnagrafica, 1);
+    ui::sized(txtAnagrafica, 50);
+    r.row(QStringLiteral("Sede legale"), txtAnagrafica);
+    lblFiltro = ui::captionOf(txtAnagrafica);
+    lblFiltro->setObjectName(QStringLiteral("lblFiltroRagioneSociale"));
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, FrameFiltri);
 }
 

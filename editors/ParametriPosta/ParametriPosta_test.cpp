@@ -9,6 +9,7 @@
 #include "platform/os/SecretStore.h"
 #include "platform/types/ComError.h"
 #include "platform/ui/DialogScript.h"
+#include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
 
 #include <QCheckBox>
@@ -409,6 +410,21 @@ TEST_P(PostaFinestre, TheTemplatesWindowListsAKindAndShowsTheChosenTemplate)
     f->cmdEliminaModello->click();
     f->cmdSalva_Click();
     EXPECT_TRUE(risposte.requests().empty());
+}
+
+// Both windows on a 1366 x 768 screen, the templates window with a template shown.
+TEST_P(PostaFinestre, BothWindowsFitTheScreen)
+{
+    modello(QStringLiteral("Committente"), QStringLiteral("Ritiro"), QStringLiteral("Corpo del ritiro"));
+    ui::DialogScript risposte;
+    QStringList p = test::problemiImpaginazione(apri(), QStringLiteral("ParametriPosta_frmMain"));
+    EXPECT_TRUE(p.isEmpty()) << qPrintable(p.join(u'\n'));
+    frmModelli* f = apriModelli();
+    scegli(f, QStringLiteral("Ritiro"));
+    p = test::problemiImpaginazione(f, QStringLiteral("ParametriPosta_frmModelli"));
+    EXPECT_TRUE(p.isEmpty()) << qPrintable(p.join(u'\n'));
+    EXPECT_LT(finestra_->txtSmtpPort->width() * 4, finestra_->txtSmtpServer->width()) << "the port takes five digits";
+    EXPECT_FALSE(f->FrameDettaglioModello->isHidden()) << "the render shows the template";
 }
 
 TEST_P(PostaFinestre, AddingRenamingSavingAndDeletingATemplate)

@@ -5,28 +5,26 @@
 #include "main/frame/AvvioSP.h"
 #include "main/frame/Errori.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace fx::editors::posta {
 
 namespace {
 
-// A box of the frame with its caption above it.
-QLineEdit* campo(QVBoxLayout* colonna, QWidget* padre, const char* nome, const char* etichetta, int lunghezza)
+// The window keeps the size of its contents: a host name or an address shows forty characters.
+QLineEdit* indirizzo(QWidget* parent, const QString& nome)
 {
-    colonna->addWidget(new QLabel(QString::fromLatin1(etichetta), padre));
-    QLineEdit* e = ui::box(padre, QString::fromLatin1(nome), lunghezza);
-    colonna->addWidget(e);
-    return e;
+    QLineEdit* b = ui::box(parent, nome, LunghezzaTesto);
+    b->setMinimumWidth(ui::widthFor(b, 40));
+    return b;
 }
 
 } // namespace
@@ -36,38 +34,29 @@ frmMain::frmMain(QString strConn, os::SecretStore segreti, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("ParametriPosta"));
-    auto* v = new QVBoxLayout(this);
-    v->setSizeConstraint(QLayout::SetFixedSize);
-
-    FrameImpostazioniServer = new QGroupBox(QStringLiteral("Impostazioni Server SMTP"), this);
-    FrameImpostazioniServer->setObjectName(QStringLiteral("FrameImpostazioniServer"));
-    auto* c = new QVBoxLayout(FrameImpostazioniServer);
+    ui::Form v(this);
+    ui::Form c = v.group(QStringLiteral("FrameImpostazioniServer"), QStringLiteral("Impostazioni Server SMTP"));
+    FrameImpostazioniServer = static_cast<QGroupBox*>(c.owner());
     QWidget* f = FrameImpostazioniServer;
-    txtSmtpServer = campo(c, f, "txtSmtpServer", "Server SMTP", LunghezzaTesto);
-    txtSmtpPort = campo(c, f, "txtSmtpPort", "Server SMTP port", 5);
-    txtSmtpPort->setAlignment(Qt::AlignRight);
-    chkUseSSL = ui::checkBox(f, QStringLiteral("chkUseSSL"), QStringLiteral("Usa SSL"));
-    c->addWidget(chkUseSSL);
-    txtSmtpUsername = campo(c, f, "txtSmtpUsername", "Server SMTP username", LunghezzaTesto);
-    txtSmtpPassword = campo(c, f, "txtSmtpPassword", "Server SMTP password", LunghezzaTesto);
+    txtSmtpServer = c.row(QStringLiteral("Server SMTP"), indirizzo(f, QStringLiteral("txtSmtpServer")));
+    txtSmtpPort = c.row(
+        QStringLiteral("Server SMTP port"), ui::sized(ui::box(f, QStringLiteral("txtSmtpPort"), 5), 5, ui::Content::Number));
+    chkUseSSL = c.row(QString(), ui::checkBox(f, QStringLiteral("chkUseSSL"), QStringLiteral("Usa SSL")));
+    txtSmtpUsername = c.row(QStringLiteral("Server SMTP username"), indirizzo(f, QStringLiteral("txtSmtpUsername")));
+    txtSmtpPassword = c.row(QStringLiteral("Server SMTP password"), indirizzo(f, QStringLiteral("txtSmtpPassword")));
     txtSmtpPassword->setEchoMode(QLineEdit::Password);
-    txtSmtpAuthMethod = campo(c, f, "txtSmtpAuthMethod", "Server SMTP Authentication Method", 1);
-    txtSmtpAuthMethod->setAlignment(Qt::AlignRight);
+    txtSmtpAuthMethod = c.row(QStringLiteral("Server SMTP Authentication Method"),
+        ui::sized(ui::box(f, QStringLiteral("txtSmtpAuthMethod"), 1), 2, ui::Content::Number));
     txtSmtpAuthMethod->setToolTip(QStringLiteral("CdoProtocolsAuthentication"));
-    txtMailSendMethod = campo(c, f, "txtMailSendMethod", "Mail Send Method", 1);
-    txtMailSendMethod->setAlignment(Qt::AlignRight);
+    txtMailSendMethod = c.row(QStringLiteral("Mail Send Method"),
+        ui::sized(ui::box(f, QStringLiteral("txtMailSendMethod"), 1), 2, ui::Content::Number));
     txtMailSendMethod->setToolTip(QStringLiteral("cdoSendUsingMethod"));
-    v->addWidget(FrameImpostazioniServer);
 
-    auto* bottoni = new QHBoxLayout;
     cmdModelliEmail = ui::button(this, QStringLiteral("cmdModelliEmail"), QStringLiteral("Modelli Email"));
     cmdSalva = ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
     cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
-    bottoni->addWidget(cmdModelliEmail);
-    bottoni->addStretch();
-    bottoni->addWidget(cmdSalva);
-    bottoni->addWidget(cmdChiudi);
-    v->addLayout(bottoni);
+    v.buttons({cmdModelliEmail, cmdSalva, cmdChiudi});
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdSalva, &QPushButton::clicked, this, &frmMain::cmdSalva_Click);
     connect(cmdModelliEmail, &QPushButton::clicked, this, &frmMain::cmdModelliEmail_Click);

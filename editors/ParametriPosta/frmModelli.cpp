@@ -6,20 +6,19 @@
 #include "main/notices/email/InvioEmail.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextCursor>
-#include <QVBoxLayout>
 
 namespace fx::editors::posta {
 
@@ -34,6 +33,14 @@ void grassetto(QWidget* w, bool si)
 
 const QString TitoloNome = QStringLiteral("Nome Modello");
 
+// The window keeps the size of its contents: an address or a subject shows forty characters.
+QLineEdit* testoLibero(QWidget* parent, const QString& nome)
+{
+    QLineEdit* b = ui::box(parent, nome, LunghezzaTesto);
+    b->setMinimumWidth(ui::widthFor(b, 40));
+    return b;
+}
+
 } // namespace
 
 frmModelli::frmModelli(QString strConn, QWidget* parent) : QDialog(parent), strConn_(std::move(strConn))
@@ -41,74 +48,53 @@ frmModelli::frmModelli(QString strConn, QWidget* parent) : QDialog(parent), strC
     setObjectName(QStringLiteral("frmModelli"));
     setWindowTitle(QStringLiteral("Modelli Email"));
     setModal(true);
-    auto* v = new QVBoxLayout(this);
-    v->setSizeConstraint(QLayout::SetFixedSize);
-
-    auto* destinatario = new QGroupBox(QStringLiteral("Destinatario"), this);
-    destinatario->setObjectName(QStringLiteral("FrameDestinatario"));
-    auto* d = new QVBoxLayout(destinatario);
-    d->addWidget(new QLabel(QStringLiteral("Seleziona Il Destinatario da Modificare"), destinatario));
-    auto* opzioni = new QHBoxLayout;
+    // Three panels side by side: the kind and its templates, the template, the fields it may hold.
+    ui::Form f(this, 3);
+    ui::Form s = f.block();
+    QWidget* sinistra = s.owner();
+    ui::Form d = s.group(QStringLiteral("FrameDestinatario"), QStringLiteral("Destinatario"));
+    d.note(QStringLiteral("Seleziona Il Destinatario da Modificare"));
     const char* didascalie[] = {"Committente", "Cliente Diretto", "Centro Esterno"};
     for (int i = 0; i < NumeroDestinatari; ++i) {
-        auto* o = new QRadioButton(QString::fromLatin1(didascalie[i]), destinatario);
+        auto* o = d.row(QString(), new QRadioButton(QString::fromLatin1(didascalie[i]), d.owner()));
         o->setObjectName(QStringLiteral("OptionDestinatario_%1").arg(i));
         OptionDestinatario[std::size_t(i)] = o;
-        opzioni->addWidget(o);
         connect(o, &QRadioButton::clicked, this, [this, i] { OptionDestinatario_Click(i); });
     }
-    d->addLayout(opzioni);
-    v->addWidget(destinatario);
-
-    auto* centro = new QHBoxLayout;
-    auto* sinistra = new QVBoxLayout;
-    sinistra->addWidget(new QLabel(QStringLiteral("Nome Del Modello"), this));
-    ListNomeModello = new QListWidget(this);
+    s.note(QStringLiteral("Nome Del Modello"));
+    ListNomeModello = s.fill(new QListWidget(sinistra));
     ListNomeModello->setObjectName(QStringLiteral("ListNomeModello"));
-    sinistra->addWidget(ListNomeModello);
-    auto* comandi = new QHBoxLayout;
-    cmdAggiungiModello = ui::button(this, QStringLiteral("cmdAggiungiModello"), QStringLiteral("Aggiungi"));
-    cmdModificaModello = ui::button(this, QStringLiteral("cmdModificaModello"), QStringLiteral("Modifica"));
-    cmdEliminaModello = ui::button(this, QStringLiteral("cmdEliminaModello"), QStringLiteral("Elimina"));
-    comandi->addWidget(cmdAggiungiModello);
-    comandi->addWidget(cmdModificaModello);
-    comandi->addWidget(cmdEliminaModello);
-    sinistra->addLayout(comandi);
-    centro->addLayout(sinistra);
+    cmdAggiungiModello = ui::button(sinistra, QStringLiteral("cmdAggiungiModello"), QStringLiteral("Aggiungi"));
+    cmdModificaModello = ui::button(sinistra, QStringLiteral("cmdModificaModello"), QStringLiteral("Modifica"));
+    cmdEliminaModello = ui::button(sinistra, QStringLiteral("cmdEliminaModello"), QStringLiteral("Elimina"));
+    s.rowOf(QString(), {cmdAggiungiModello, cmdModificaModello, cmdEliminaModello});
 
-    FrameDettaglioModello = new QGroupBox(QStringLiteral("Modello Email"), this);
-    FrameDettaglioModello->setObjectName(QStringLiteral("FrameDettaglioModello"));
-    auto* form = new QFormLayout(FrameDettaglioModello);
-    txtMittente
-        = ui::formBox(form, FrameDettaglioModello, QStringLiteral("txtMittente"), QStringLiteral("Mittente"), LunghezzaTesto);
-    txtDestinatarioCC = ui::formBox(form, FrameDettaglioModello, QStringLiteral("txtDestinatarioCC"),
-        QStringLiteral("Destinatario In Copia (CC)"), LunghezzaTesto);
-    txtDestinatarioBCC = ui::formBox(form, FrameDettaglioModello, QStringLiteral("txtDestinatarioBCC"),
-        QStringLiteral("Destinatario In Copia Nascosta (BCC)"), LunghezzaTesto);
-    txtOggetto
-        = ui::formBox(form, FrameDettaglioModello, QStringLiteral("txtOggetto"), QStringLiteral("Oggetto"), LunghezzaTesto);
-    txtCorpo = ui::textArea(FrameDettaglioModello, QStringLiteral("txtCorpo"));
+    f.nextColumn();
+    ui::Form m = f.group(QStringLiteral("FrameDettaglioModello"), QStringLiteral("Modello Email"));
+    FrameDettaglioModello = static_cast<QGroupBox*>(m.owner());
+    QWidget* q = FrameDettaglioModello;
+    txtMittente = m.row(QStringLiteral("Mittente"), testoLibero(q, QStringLiteral("txtMittente")));
+    txtDestinatarioCC = m.row(QStringLiteral("Destinatario In Copia (CC)"), testoLibero(q, QStringLiteral("txtDestinatarioCC")));
+    txtDestinatarioBCC
+        = m.row(QStringLiteral("Destinatario In Copia Nascosta (BCC)"), testoLibero(q, QStringLiteral("txtDestinatarioBCC")));
+    txtOggetto = m.row(QStringLiteral("Oggetto"), testoLibero(q, QStringLiteral("txtOggetto")));
+    txtCorpo = ui::sized(ui::textArea(q, QStringLiteral("txtCorpo")), 12);
     txtCorpo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    form->addRow(QStringLiteral("Corpo Email"), txtCorpo);
-    cmdSalva = ui::button(FrameDettaglioModello, QStringLiteral("cmdSalva"), QStringLiteral("Salva Modello"));
-    form->addRow(cmdSalva);
-    centro->addWidget(FrameDettaglioModello);
+    m.row(QStringLiteral("Corpo Email"), txtCorpo);
+    cmdSalva = ui::button(q, QStringLiteral("cmdSalva"), QStringLiteral("Salva Modello"));
+    m.rowOf(QString(), {cmdSalva});
 
-    auto* destra = new QVBoxLayout;
-    LabelCampiDisponibili = new QLabel(QStringLiteral("Campi Disponibili (doppio click per inserirlo)"), this);
+    f.nextColumn();
+    ui::Form r = f.block();
+    QWidget* destra = r.owner();
+    LabelCampiDisponibili = r.note(QStringLiteral("Campi Disponibili (doppio click per inserirlo)"));
     LabelCampiDisponibili->setObjectName(QStringLiteral("LabelCampiDisponibili"));
-    ListCampi = new QListWidget(this);
+    ListCampi = r.fill(new QListWidget(destra));
     ListCampi->setObjectName(QStringLiteral("ListCampi"));
-    destra->addWidget(LabelCampiDisponibili);
-    destra->addWidget(ListCampi);
-    centro->addLayout(destra);
-    v->addLayout(centro);
 
     cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
-    auto* fondo = new QHBoxLayout;
-    fondo->addStretch();
-    fondo->addWidget(cmdChiudi);
-    v->addLayout(fondo);
+    f.buttons({cmdChiudi});
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     NascondiDettaglio();
 
     connect(ListNomeModello, &QListWidget::itemClicked, this, &frmModelli::ListNomeModello_Click);

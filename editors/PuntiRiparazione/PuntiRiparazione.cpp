@@ -34,7 +34,7 @@ const Descrizione& descrizionePuntiRiparazione()
             testo("txtCitta", "Citta", "Citta", 30),
             testo("txtProv", "Prov.", "Prov", 2).centrato(),
             testo("txtPIVA", "P.IVA", "PIVA", 15),
-            testo("txtTelefono", "Telefono", "Telefono", 30),
+            testo("txtTelefono", "Telefono", "Telefono", 30).inNuovaColonna(),
             testo("txtEmail", "E-mail", "Email", 50),
             testo("txtAnnotazioni", "Annotazioni", "Annotazioni", 200).suPiuRighe(),
         };

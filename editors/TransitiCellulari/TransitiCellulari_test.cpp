@@ -12,10 +12,12 @@
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
+#include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
 
 #include <QDate>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -317,6 +319,17 @@ TEST_P(Finestra, OpensOnEveryMovementUpToToday)
         EXPECT_EQ(ui::tag(b), "0");
         EXPECT_EQ(b->toolTip(), "Luogo dove si trova l'apparecchio");
     }
+}
+
+TEST_P(Finestra, TheFiltersAndTheListFitTheScreen)
+{
+    const QStringList p = test::problemiImpaginazione(f_.get(), QStringLiteral("TransitiCellulari_frmMain"));
+    EXPECT_TRUE(p.isEmpty()) << qPrintable(p.join(u'\n'));
+    // A date takes ten digits, the direction one letter; the places take their names.
+    EXPECT_LT(f_->txtDataDal->width() * 2, f_->txtID_Committente->width());
+    EXPECT_LT(f_->txtTipoMovim->width() * 3, f_->txtDataDal->width());
+    EXPECT_EQ(f_->txtDataAl->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_GT(f_->FG->height(), f_->FrameFiltri->height()) << "the list takes the room the filters leave";
 }
 
 TEST_P(Finestra, TheSearchTakesTheTypedFilters)

@@ -7,12 +7,12 @@
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 
 #include <QDate>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -66,18 +66,15 @@ frmMain::frmMain(QString strConn, QWidget* parent)
 
     FrameFiltri = new QGroupBox(QStringLiteral("Filtri"), this);
     FrameFiltri->setObjectName(QStringLiteral("FrameFiltri"));
-    auto* g = new QGridLayout(FrameFiltri);
-    auto etichetta
-        = [&](const QString& testo, int riga, int colonna) { g->addWidget(new QLabel(testo, FrameFiltri), riga, colonna); };
-    txtDataDal = ui::box(FrameFiltri, QStringLiteral("txtDataDal"));
+    txtDataDal = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtDataDal")), 10, ui::Content::Date);
     txtDataDal->setText(QStringLiteral("01/01/2000"));
-    txtDataAl = ui::box(FrameFiltri, QStringLiteral("txtDataAl"));
+    txtDataAl = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtDataAl")), 10, ui::Content::Date);
     // Up to today, so that the latest movements are listed at once.
     txtDataAl->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    txtSigla = ui::box(FrameFiltri, QStringLiteral("txtSigla"), 1);
-    txtNum = ui::box(FrameFiltri, QStringLiteral("txtNum"), 20);
-    txtSeriale = ui::box(FrameFiltri, QStringLiteral("txtSeriale"), 20);
-    txtCausale = scelta(FrameFiltri, "txtCausale");
+    txtSigla = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtSigla"), 1), 2, ui::Content::Code);
+    txtNum = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtNum"), 20), 20);
+    txtSeriale = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtSeriale"), 20), 20);
+    txtCausale = ui::sized(scelta(FrameFiltri, "txtCausale"), 40);
     cmdSelezCausale = ui::button(FrameFiltri, QStringLiteral("cmdSelezCausale"), QStringLiteral("..."));
     txtTipoMovim = scelta(FrameFiltri, "txtTipoMovim");
     ui::setTag(txtTipoMovim, QString());
@@ -85,42 +82,38 @@ frmMain::frmMain(QString strConn, QWidget* parent)
     QFont grassetto = txtTipoMovim->font();
     grassetto.setBold(true);
     txtTipoMovim->setFont(grassetto);
+    ui::sized(txtTipoMovim, 2, ui::Content::Code);
     colora(txtTipoMovim, Rosso);
-    txtID_CentroAss = scelta(FrameFiltri, "txtID_CentroAss");
+    txtID_CentroAss = ui::sized(scelta(FrameFiltri, "txtID_CentroAss"), 50);
     cmdCercaCentroAssistenza = ui::button(FrameFiltri, QStringLiteral("cmdCercaCentroAssistenza"), QStringLiteral("..."));
-    txtID_Committente = scelta(FrameFiltri, "txtID_Committente");
+    txtID_Committente = ui::sized(scelta(FrameFiltri, "txtID_Committente"), 50);
     cmdCercaCommittente = ui::button(FrameFiltri, QStringLiteral("cmdCercaCommittente"), QStringLiteral("..."));
     cmdCerca = ui::button(FrameFiltri, QStringLiteral("cmdCerca"), QStringLiteral("C&erca"));
 
-    etichetta(QStringLiteral("Dal"), 0, 0);
-    g->addWidget(txtDataDal, 0, 1);
-    etichetta(QStringLiteral("al"), 0, 2);
-    g->addWidget(txtDataAl, 0, 3);
-    etichetta(QStringLiteral("Sigla Doc"), 0, 4);
-    g->addWidget(txtSigla, 0, 5);
-    etichetta(QStringLiteral("Num Doc"), 0, 6);
-    g->addWidget(txtNum, 0, 7);
-    etichetta(QStringLiteral("Seriale"), 0, 8);
-    g->addWidget(txtSeriale, 0, 9, 1, 2);
-    etichetta(QStringLiteral("Causale"), 1, 0);
-    g->addWidget(txtCausale, 1, 1, 1, 2);
-    g->addWidget(cmdSelezCausale, 1, 3);
-    etichetta(QStringLiteral("Movim."), 1, 4);
-    g->addWidget(txtTipoMovim, 1, 5);
-    etichetta(QStringLiteral("Centro Assistenza"), 2, 0);
-    g->addWidget(txtID_CentroAss, 2, 1, 1, 2);
-    g->addWidget(cmdCercaCentroAssistenza, 2, 3);
-    etichetta(QStringLiteral("Committente"), 2, 4);
-    g->addWidget(txtID_Committente, 2, 5, 1, 3);
-    g->addWidget(cmdCercaCommittente, 2, 8);
-    g->addWidget(cmdCerca, 2, 10);
+    // The document's date, prefix and number beside the device's serial, its reason and places.
+    ui::Form g(FrameFiltri, 3);
+    g.row(QStringLiteral("Dal"), txtDataDal);
+    g.row(QStringLiteral("al"), txtDataAl);
+    g.row(QStringLiteral("Sigla Doc"), txtSigla);
+    g.row(QStringLiteral("Num Doc"), txtNum);
+    g.nextColumn();
+    g.row(QStringLiteral("Seriale"), txtSeriale);
+    auto* movim = new QLabel(QStringLiteral("Movim."), FrameFiltri);
+    movim->setBuddy(txtTipoMovim);
+    movim->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    g.rowOf(QStringLiteral("Causale"), {txtCausale, cmdSelezCausale, movim, txtTipoMovim});
+    g.row(QStringLiteral("Centro Assistenza"), txtID_CentroAss, {cmdCercaCentroAssistenza});
+    g.row(QStringLiteral("Committente"), txtID_Committente, {cmdCercaCommittente});
+    g.nextColumn();
+    g.rowOf(QString(), {cmdCerca});
     top()->addWidget(FrameFiltri);
 
     FrameElencoRecords = new QGroupBox(QStringLiteral("Movimentazione"), this);
     FrameElencoRecords->setObjectName(QStringLiteral("FrameElencoRecords"));
     auto* generale = static_cast<QVBoxLayout*>(layout());
     generale->removeWidget(FG);
-    (new QVBoxLayout(FrameElencoRecords))->addWidget(FG);
+    ui::Form elenco(FrameElencoRecords);
+    elenco.fill(FG);
     generale->insertWidget(1, FrameElencoRecords, 1);
     FG->setFontSize(8);
 

@@ -31,7 +31,7 @@ const Descrizione& descrizioneVettori()
             testo("txtCitta", "Citta", "Citta", 30),
             testo("txtProv", "Prov.", "Prov", 2).centrato(),
             testo("txtPIVA", "P.IVA", "PIVA", 15),
-            testo("txtTelefono", "Telefono", "Telefono", 30),
+            testo("txtTelefono", "Telefono", "Telefono", 30).inNuovaColonna(),
             testo("txtAnnotazioni", "Annotazioni", "Annotazioni", 200).suPiuRighe(),
         };
         // clang-format on

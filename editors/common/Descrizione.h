@@ -31,6 +31,7 @@ struct Campo {
     QString predefinito; // the box's text on a new record; a number box left with
         // anything but a number takes it back
     QString sopra; // a caption above the field
+    bool aCapo = false; // the field begins the record window's next column
 
     // The variations of a field, as the descriptions write them.
     Campo destra() const
@@ -60,6 +61,10 @@ struct Campo {
     Campo conTitolo(const QString& t) const
     {
         return con([&](Campo& c) { c.sopra = t; });
+    }
+    Campo inNuovaColonna() const
+    {
+        return con([](Campo& c) { c.aCapo = true; });
     }
 
 private:

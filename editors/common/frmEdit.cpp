@@ -5,19 +5,18 @@
 #include "platform/os/Launch.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
-#include <QVBoxLayout>
 
 namespace fx::editors {
 
@@ -71,6 +70,37 @@ void imposta(QWidget* w, const QString& t)
         a->setPlainText(t);
 }
 
+// A box as wide as the text it takes: short codes, numbers and postcodes narrow, in the
+// alignment the program gives them; longer texts grow with their column.
+void misura(QLineEdit* b, const Campo& c)
+{
+    if (c.lunghezza > 0 && c.lunghezza <= 20) {
+        const bool cifre = c.genere == Genere::Intero || c.allineamento == Allineamento::Destra;
+        ui::sized(b, std::max(c.lunghezza, 4), cifre ? ui::Content::Number : ui::Content::Text);
+    }
+    b->setAlignment(allineamento(c.allineamento));
+}
+
+// A caption longer than this stands above its field, which then takes the column's width.
+constexpr int CaptionAccanto = 40;
+
+void colloca(ui::Form& campi, const Campo& c, QWidget* w)
+{
+    if (c.genere == Genere::Spunta) {
+        campi.row(QString(), w);
+        return;
+    }
+    if (c.etichetta.size() > CaptionAccanto) {
+        QLabel* sopra = campi.note(c.etichetta);
+        sopra->setBuddy(w);
+        if (auto* b = qobject_cast<QLineEdit*>(w); b && !b->property(ui::kCharsProperty).isValid())
+            ui::sized(b, std::min(c.lunghezza > 0 ? c.lunghezza : ui::kFreeTextChars, ui::kFreeTextChars));
+        campi.wide(w);
+        return;
+    }
+    campi.row(c.etichetta, w);
+}
+
 } // namespace
 
 frmEdit::frmEdit(const Descrizione& d, QString strConn, QString cartellaPropria, QWidget* parent)
@@ -79,62 +109,57 @@ frmEdit::frmEdit(const Descrizione& d, QString strConn, QString cartellaPropria,
     setObjectName(QStringLiteral("frmEdit"));
     setWindowTitle(d_.titoloRecord);
     setModal(true);
-    auto* generale = new QVBoxLayout(this);
-    campi_ = new QGridLayout;
-    generale->addLayout(campi_);
-    int riga = 0;
+    int colonne = 1;
+    for (const Campo& c : d_.campi) colonne += c.aCapo ? 1 : 0;
+    // Each column a form of its own, so that a tall area in one leaves the rows of the other alone.
+    ui::Form f(this, colonne);
+    ui::Form campi = f.block();
     for (const Campo& c : d_.campi) {
+        if (c.aCapo) {
+            f.nextColumn();
+            campi = f.block();
+        }
         if (!c.sopra.isEmpty())
-            campi_->addWidget(new QLabel(c.sopra, this), riga++, 1);
+            campi.note(c.sopra);
         QWidget* w = nullptr;
         if (c.genere == Genere::Spunta) {
             w = ui::checkBox(this, c.controllo, c.etichetta);
-            campi_->addWidget(w, riga, 1);
+        } else if (c.multiriga) {
+            auto* area = ui::sized(ui::textArea(this, c.controllo), 5);
+            area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            limita(area, c.lunghezza);
+            area->setPlainText(c.predefinito);
+            w = area;
         } else {
-            auto* etichetta = new QLabel(c.etichetta, this);
-            etichetta->setObjectName(QStringLiteral("lbl") + c.controllo.mid(3));
-            campi_->addWidget(etichetta, riga, 0, Qt::AlignRight | (c.multiriga ? Qt::AlignTop : Qt::AlignVCenter));
-            if (c.multiriga) {
-                auto* area = ui::textArea(this, c.controllo);
-                area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-                limita(area, c.lunghezza);
-                area->setPlainText(c.predefinito);
-                w = area;
-            } else {
-                auto* b = ui::box(this, c.controllo, c.lunghezza);
-                b->setAlignment(allineamento(c.allineamento));
-                if (c.mascherato)
-                    b->setEchoMode(QLineEdit::Password);
-                b->setText(c.predefinito);
-                if (c.genere == Genere::Intero)
-                    connect(b, &QLineEdit::editingFinished, b, [b, c] {
-                        bool numero = false;
-                        b->text().trimmed().toLongLong(&numero);
-                        if (!numero)
-                            b->setText(c.predefinito);
-                    });
-                w = b;
-            }
-            etichetta->setBuddy(w);
-            campi_->addWidget(w, riga, 1);
+            auto* b = ui::box(this, c.controllo, c.lunghezza);
+            misura(b, c);
+            if (c.mascherato)
+                b->setEchoMode(QLineEdit::Password);
+            b->setText(c.predefinito);
+            if (c.genere == Genere::Intero)
+                connect(b, &QLineEdit::editingFinished, b, [b, c] {
+                    bool numero = false;
+                    b->text().trimmed().toLongLong(&numero);
+                    if (!numero)
+                        b->setText(c.predefinito);
+                });
+            w = b;
         }
+        colloca(campi, c, w);
+        if (QLabel* etichetta = ui::captionOf(w))
+            etichetta->setObjectName(QStringLiteral("lbl") + c.controllo.mid(3));
         controlli_[c.controllo] = w;
-        ++riga;
     }
-    bottoni_ = new QHBoxLayout;
     cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
     cmdSalva = ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
     if (!d_.chiaveDestinazioni.isEmpty()) {
         cmdGestioneDestinazioni
             = ui::button(this, QStringLiteral("cmdGestioneDestinazioni"), QStringLiteral("Gestione Destinazioni"));
-        bottoni_->addWidget(cmdGestioneDestinazioni);
+        f.buttons({cmdGestioneDestinazioni, cmdChiudi, cmdSalva});
         connect(cmdGestioneDestinazioni, &QPushButton::clicked, this, [this] { cmdGestioneDestinazioni_Click(); });
+    } else {
+        f.buttons({cmdChiudi, cmdSalva});
     }
-    bottoni_->addStretch();
-    bottoni_->addWidget(cmdChiudi);
-    bottoni_->addWidget(cmdSalva);
-    generale->addStretch();
-    generale->addLayout(bottoni_);
     connect(cmdSalva, &QPushButton::clicked, this, [this] { cmdSalva_Click(); });
     connect(cmdChiudi, &QPushButton::clicked, this, [this] { cmdChiudi_Click(); });
     ui::resizeTwips(this, d_.larghezzaRecord, d_.altezzaRecord);

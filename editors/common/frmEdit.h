@@ -9,8 +9,6 @@
 #include <map>
 #include <memory>
 
-class QGridLayout;
-class QHBoxLayout;
 class QPushButton;
 
 namespace fx::editors {
@@ -49,10 +47,6 @@ protected:
     // The stored row loaded into the controls: the program's own columns.
     virtual void caricati(const Valori&) { }
 
-    // Where a program puts controls of its own, below the fields and beside the buttons.
-    QGridLayout* campi() const { return campi_; }
-    QHBoxLayout* bottoni() const { return bottoni_; }
-
     void riapriConnessione();
 
     const Descrizione& d_;
@@ -63,8 +57,6 @@ protected:
 
 private:
     std::map<QString, QWidget*> controlli_;
-    QGridLayout* campi_;
-    QHBoxLayout* bottoni_;
     bool caricato_ = false;
 };
 

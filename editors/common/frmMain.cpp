@@ -4,13 +4,13 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 #include "shared/SqlLiterals.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,19 +50,18 @@ frmMain::frmMain(const Descrizione& d, QString strConn, CreaRecord creaRecord, Q
     if (!d_.filtroColonna.isEmpty()) {
         FrameFiltri = new QGroupBox(QStringLiteral("Filtri"), this);
         FrameFiltri->setObjectName(QStringLiteral("FrameFiltri"));
-        auto* riga = new QHBoxLayout(FrameFiltri);
-        lblFiltro = new QLabel(d_.filtroEtichetta, FrameFiltri);
-        lblFiltro->setObjectName(d_.filtroEtichettaNome);
+        ui::Form f(FrameFiltri);
         txtFiltro = ui::box(FrameFiltri, d_.filtroControllo, d_.filtroLunghezza);
         cmdCerca = ui::button(FrameFiltri, QStringLiteral("cmdCerca"), d_.testoCerca);
-        riga->addWidget(lblFiltro);
-        riga->addWidget(txtFiltro, 1);
-        riga->addWidget(cmdCerca);
         if (d_.resetFiltri) {
             cmdResetFiltri = ui::button(FrameFiltri, QStringLiteral("cmdResetFiltri"), QStringLiteral("Reset Filtri"));
-            riga->addWidget(cmdResetFiltri);
+            f.row(d_.filtroEtichetta, txtFiltro, {cmdCerca, cmdResetFiltri});
             connect(cmdResetFiltri, &QPushButton::clicked, this, [this] { cmdResetFiltri_Click(); });
+        } else {
+            f.row(d_.filtroEtichetta, txtFiltro, {cmdCerca});
         }
+        lblFiltro = ui::captionOf(txtFiltro);
+        lblFiltro->setObjectName(d_.filtroEtichettaNome);
         top()->addWidget(FrameFiltri);
         connect(cmdCerca, &QPushButton::clicked, this, [this] { cmdCerca_Click(); });
         connect(txtFiltro, &QLineEdit::returnPressed, this, [this] { cmdCerca_Click(); });

@@ -108,6 +108,21 @@ QComboBox* sized(QComboBox* list, int chars)
     return list;
 }
 
+QLabel* captionOf(const QWidget* control)
+{
+    for (QWidget* w = control->parentWidget(); w; w = w->parentWidget())
+        for (QLabel* l : w->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (l->buddy() == control)
+                return l;
+    return nullptr;
+}
+
+QComboBox* atMost(QComboBox* list, int chars)
+{
+    list->setMaximumWidth(widthFor(list, chars));
+    return list;
+}
+
 QPlainTextEdit* sized(QPlainTextEdit* area, int lines)
 {
     const QFontMetrics fm(area->font());

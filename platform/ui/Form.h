@@ -32,6 +32,12 @@ QComboBox* sized(QComboBox* list, int chars);
 // A text area as tall as `lines` lines of its font; its width follows its column, never
 // below kTextAreaChars characters. Its caption in a form stands beside its first line.
 QPlainTextEdit* sized(QPlainTextEdit* area, int lines);
+// A list that grows with its column up to `chars` characters of its items, and no further.
+QComboBox* atMost(QComboBox* list, int chars);
+
+// The caption a form put before a control (the label whose buddy it is); null when none.
+// For the windows whose captions have names of their own.
+QLabel* captionOf(const QWidget* control);
 
 // A caption inside a row (the "al" between two dates, the unit after a number): as wide as
 // its text, so that the controls beside it keep their places.

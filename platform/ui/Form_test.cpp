@@ -64,6 +64,22 @@ TEST(Form, BoxesTakeTheWidthOfWhatTheyHoldOnAWideWindow)
     EXPECT_GT(m.testo->geometry().left(), m.data->geometry().right()) << "second column beside the first";
     EXPECT_GT(m.salva->geometry().top(), m.findChild<QGroupBox*>(QStringLiteral("Frame1"))->geometry().bottom());
     EXPECT_EQ(m.findChild<QLabel*>()->buddy(), m.data);
+    ASSERT_NE(ui::captionOf(m.marca), nullptr);
+    EXPECT_EQ(ui::captionOf(m.marca)->text(), QStringLiteral("Marca"));
+    EXPECT_EQ(ui::captionOf(m.salva), nullptr);
+}
+
+TEST(Form, AListGrowsWithItsColumnUpToWhatItShows)
+{
+    QWidget w;
+    ui::Form f(&w);
+    auto* marca = f.row(QStringLiteral("Marca"), ui::atMost(ui::list(&w, QStringLiteral("cboMarca")), 30));
+    w.resize(1200, 200);
+    const QStringList problemi = test::problemiImpaginazione(&w, QStringLiteral("form_lista"));
+    EXPECT_TRUE(problemi.isEmpty()) << qPrintable(problemi.join(u'\n'));
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(marca->width(), ui::widthFor(marca, 30));
 }
 
 TEST(Form, TheCheckFindsABoxStretchedAcrossTheWindowAndAPageThatScrolls)
