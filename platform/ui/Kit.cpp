@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,13 +25,6 @@ QLineEdit* box(QWidget* parent, const QString& name, int maxLength)
     e->setObjectName(name);
     if (maxLength > 0)
         e->setMaxLength(maxLength);
-    return e;
-}
-
-QLineEdit* formBox(QFormLayout* form, QWidget* parent, const QString& name, const QString& caption, int maxLength)
-{
-    QLineEdit* e = box(parent, name, maxLength);
-    form->addRow(caption, e);
     return e;
 }
 

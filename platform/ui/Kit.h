@@ -7,7 +7,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QFormLayout;
 class QLineEdit;
 class QObject;
 class QPlainTextEdit;
@@ -26,8 +25,6 @@ QPlainTextEdit* textArea(QWidget* parent, const QString& name);
 QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& text);
 QComboBox* list(QWidget* parent, const QString& name);
 
-// A box with its caption on the left, as a new row of a form.
-QLineEdit* formBox(QFormLayout* form, QWidget* parent, const QString& name, const QString& caption, int maxLength = 0);
 
 // The Tag of a control: empty when never set.
 inline constexpr char kTagProperty[] = "Tag";
