@@ -90,12 +90,7 @@ frmPezziCarichi::frmPezziCarichi(QString strConn, QString cartellaPropria, UtilF
 
     // The document's period, number and type beside the texts, the supplier and the article.
     ui::Form g(FrameFiltri, 2);
-    const auto etichetta = [&](const QString& testo, QWidget* di) {
-        auto* l = new QLabel(testo, FrameFiltri);
-        l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        l->setBuddy(di);
-        return l;
-    };
+    const auto etichetta = [&](const QString& testo, QWidget* di) { return ui::caption(FrameFiltri, testo, di); };
     g.rowOf(QStringLiteral("Periodo di Registrazione"),
         {etichetta(QStringLiteral("Dal"), txtDataDal), txtDataDal, etichetta(QStringLiteral("al"), txtDataAl), txtDataAl});
     g.row(QStringLiteral("Numero Doc"), txtNumDoc);

@@ -101,12 +101,7 @@ frmEdit::frmEdit(QString strConn, QString cartellaPropria, QWidget* parent)
     ui::Form generale(this);
     ui::Form testa = generale.block(2);
     ui::Form documento = testa.block();
-    const auto etichetta = [&](const QString& testo, QWidget* di) {
-        auto* l = new QLabel(testo, this);
-        l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        l->setBuddy(di);
-        return l;
-    };
+    const auto etichetta = [&](const QString& testo, QWidget* di) { return ui::caption(this, testo, di); };
     documento.row(QStringLiteral("Data Doc."), txtDataDoc);
     documento.row(QStringLiteral("Data Reg."), txtDataReg);
     documento.rowOf(QStringLiteral("Sigla"), {txtSigla, etichetta(QStringLiteral("Numero"), txtNum), txtNum});

@@ -68,12 +68,7 @@ frmMain::frmMain(QString strConn, QString cartellaPropria, QString strElencoSche
     cmdCerca = ui::button(FrameFiltri, QStringLiteral("cmdCerca"), QStringLiteral("C&erca"));
     // The period and the document's number beside the service centre and the search.
     ui::Form g(FrameFiltri, 2);
-    const auto etichetta = [&](const QString& testo, QWidget* di) {
-        auto* l = new QLabel(testo, FrameFiltri);
-        l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        l->setBuddy(di);
-        return l;
-    };
+    const auto etichetta = [&](const QString& testo, QWidget* di) { return ui::caption(FrameFiltri, testo, di); };
     g.rowOf(QStringLiteral("Periodo"),
         {etichetta(QStringLiteral("Dal"), txtDataDal), txtDataDal, etichetta(QStringLiteral("al"), txtDataAl), txtDataAl});
     g.rowOf(QStringLiteral("Sigla"), {txtSigla, etichetta(QStringLiteral("Num Doc"), txtNumDoc), txtNumDoc});

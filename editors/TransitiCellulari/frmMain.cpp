@@ -98,9 +98,7 @@ frmMain::frmMain(QString strConn, QWidget* parent)
     g.row(QStringLiteral("Num Doc"), txtNum);
     g.nextColumn();
     g.row(QStringLiteral("Seriale"), txtSeriale);
-    auto* movim = new QLabel(QStringLiteral("Movim."), FrameFiltri);
-    movim->setBuddy(txtTipoMovim);
-    movim->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    auto* movim = ui::caption(FrameFiltri, QStringLiteral("Movim."), txtTipoMovim);
     g.rowOf(QStringLiteral("Causale"), {txtCausale, cmdSelezCausale, movim, txtTipoMovim});
     g.row(QStringLiteral("Centro Assistenza"), txtID_CentroAss, {cmdCercaCentroAssistenza});
     g.row(QStringLiteral("Committente"), txtID_Committente, {cmdCercaCommittente});

@@ -134,10 +134,12 @@ QPlainTextEdit* sized(QPlainTextEdit* area, int lines)
     return area;
 }
 
-QLabel* caption(QWidget* parent, const QString& text)
+QLabel* caption(QWidget* parent, const QString& text, QWidget* buddy)
 {
     auto* label = new QLabel(text, parent);
     label->setSizePolicy(QSizePolicy::Fixed, label->sizePolicy().verticalPolicy());
+    if (buddy)
+        label->setBuddy(buddy);
     return label;
 }
 

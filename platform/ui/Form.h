@@ -40,8 +40,8 @@ QComboBox* atMost(QComboBox* list, int chars);
 QLabel* captionOf(const QWidget* control);
 
 // A caption inside a row (the "al" between two dates, the unit after a number): as wide as
-// its text, so that the controls beside it keep their places.
-QLabel* caption(QWidget* parent, const QString& text);
+// its text, so that the controls beside it keep their places. Its mnemonic goes to buddy.
+QLabel* caption(QWidget* parent, const QString& text, QWidget* buddy = nullptr);
 
 inline constexpr char kCharsProperty[] = "fxChars";
 // What a sized box holds (a Content), for the same checks.
