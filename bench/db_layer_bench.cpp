@@ -4,6 +4,7 @@
 // the time to its first 500 rows against the time to read it whole.
 // Both sides read and write the program's own types (QString, QDateTime, Currency); the
 // statement texts are constants, as the programs' QStringLiteral texts are.
+#include "bench/MedianReporter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PgConnection.h"
 
@@ -407,29 +408,6 @@ BENCHMARK(onPg<firstScreenWorkload<CursorType::Static>>)
     ->UseManualTime();
 BENCHMARK(onPg<wholeLargeWorkload>)->Name("BM_WholeLargePostgreSQL")->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// Keeps the time per iteration of every repetition of each benchmark, for the medians.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
-    }
-    // The median time of a benchmark, 0 when it did not run.
-    double median(const std::string& name) const
-    {
-        const auto it = times.find(name);
-        if (it == times.end() || it->second.empty())
-            return 0;
-        std::vector<double> t = it->second;
-        std::sort(t.begin(), t.end());
-        const size_t n = t.size();
-        return n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
-    }
-    std::map<std::string, std::vector<double>> times;
-};
 
 } // namespace
 
@@ -448,7 +426,7 @@ int main(int argc, char** argv)
     }
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
+    fx::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nlayer / raw SQLite, medians (goal <= 1.15)\n");
     for (const char* w : {"Select", "Static", "Insert", "Update"}) {

@@ -2,6 +2,7 @@
 // PDF file, against the same pages drawn with QPdfWriter alone (the fonts made once, each
 // text, line and fill drawn where the report puts it). Repetitions are interleaved; the
 // ratio of the medians per page is printed at the end (goal: at most 1.5).
+#include "bench/MedianReporter.h"
 #include "platform/report/Output.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
@@ -200,31 +201,15 @@ void ListWritePdf(benchmark::State& state)
 }
 BENCHMARK(ListWritePdf)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration and the pages of every repetition, for the medians.
-class PageReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
+// Each repetition counts its time per page.
+class PageReporter : public fx::bench::MedianReporter {
+protected:
+    double value(const Run& r) const override
     {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred)
-                continue;
-            const auto pages = r.counters.find("pages");
-            const double perPage = pages != r.counters.end() && pages->second.value > 0 ? pages->second.value : 1;
-            times[r.run_name.function_name].push_back(r.GetAdjustedRealTime() / perPage);
-        }
+        const auto pages = r.counters.find("pages");
+        const double perPage = pages != r.counters.end() && pages->second.value > 0 ? pages->second.value : 1;
+        return r.GetAdjustedRealTime() / perPage;
     }
-    double median(const std::string& name) const
-    {
-        const auto it = times.find(name);
-        if (it == times.end() || it->second.empty())
-            return 0;
-        std::vector<double> t = it->second;
-        std::sort(t.begin(), t.end());
-        const size_t n = t.size();
-        return n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
-    }
-    std::map<std::string, std::vector<double>> times;
 };
 
 } // namespace
