@@ -331,6 +331,9 @@ void registra()
             benchmark::RegisterBenchmark(("BM_Layer" + std::string(x.nome) + "/" + motore).c_str(),
                 [pg, r = x.r](benchmark::State& s) { soloQuery(s, pg, r, Schermo); })
                 ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("BM_Raw" + std::string(x.nome) + "/" + motore).c_str(),
+                [pg, r = x.r](benchmark::State& s) { pg ? grezzoPg(s, r, Schermo) : grezzo(s, r, Schermo); })
+                ->Unit(benchmark::kMillisecond);
         }
         benchmark::RegisterBenchmark(("BM_WindowDefaultAllRows/" + motore).c_str(), [pg](benchmark::State& s) {
             finestraCerca(s, pg, Ricerca::Predefinita, true);
@@ -395,12 +398,16 @@ int main(int argc, char** argv)
     const auto cella = [](double v) { return v < 0 ? QByteArray("-") : QByteArray::number(v, 'f', 2); };
     const auto rapporto = [](double a, double b) { return a > 0 && b > 0 ? QByteArray::number(a / b, 'f', 2) : QByteArray("-"); };
     std::printf("\njob list over %d cards, ms per search (goal: first screen under 200 ms)\n", Schede);
-    std::printf("  %-16s %12s %12s %12s %12s\n", "", "window SQL", "layer SQL", "window PG", "layer PG");
+    std::printf("  %-16s %12s %12s %12s %12s %12s %12s %10s %10s\n", "", "window SQL", "layer SQL", "raw SQL", "window PG",
+        "layer PG", "raw PG", "win/raw", "win/raw PG");
     for (const char* n : {"Default", "Serial", "Name", "DefaultAllRows"}) {
         const std::string s(n);
-        std::printf("  %-16s %12s %12s %12s %12s\n", n, cella(t.tempo("BM_Window" + s + "/SQLite")).constData(),
-            cella(t.tempo("BM_Layer" + s + "/SQLite")).constData(), cella(t.tempo("BM_Window" + s + "/PostgreSQL")).constData(),
-            cella(t.tempo("BM_Layer" + s + "/PostgreSQL")).constData());
+        const double ws = t.tempo("BM_Window" + s + "/SQLite"), rs = t.tempo("BM_Raw" + s + "/SQLite");
+        const double wp = t.tempo("BM_Window" + s + "/PostgreSQL"), rp = t.tempo("BM_Raw" + s + "/PostgreSQL");
+        std::printf("  %-16s %12s %12s %12s %12s %12s %12s %10s %10s\n", n, cella(ws).constData(),
+            cella(t.tempo("BM_Layer" + s + "/SQLite")).constData(), cella(rs).constData(), cella(wp).constData(),
+            cella(t.tempo("BM_Layer" + s + "/PostgreSQL")).constData(), cella(rp).constData(), rapporto(ws, rs).constData(),
+            rapporto(wp, rp).constData());
     }
     std::printf("\nindexed searches, first screen (%d rows), ms, medians of 3\n", Schermo);
     std::printf("  %-28s %10s %10s %10s %10s %10s\n", "", "indexed", "raw", "before", "idx/raw", "before/idx");
