@@ -8,7 +8,6 @@
 #include "parts_registry/Articoli.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
-#include "platform/types/Dictionary.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
@@ -300,17 +299,9 @@ void frmPezziCarichiEdit::cboTipoMov_Click()
 void frmPezziCarichiEdit::cmdCercaFornitore_Click()
 {
     frame::Intercetta([&] {
-        QString codice;
-        {
-            lookup::ZoomGenerale zoom;
-            Dictionary d;
-            d.set(QStringLiteral("StrConn"), strConn_);
-            d.set(QStringLiteral("strSqlSelectGenerica"),
-                QStringLiteral("Select ID as Codice, RagioneSociale From TFornitori Order by RagioneSociale"));
-            d.set(QStringLiteral("strTitoloGenerico"), QStringLiteral("Fornitori"));
-            zoom.Avvia(d);
-            codice = zoom.GetCodiceSelezionato().toString();
-        }
+        const QString codice = lookup::scegliCodice(strConn_,
+            QStringLiteral("Select ID as Codice, RagioneSociale From TFornitori Order by RagioneSociale"),
+            QStringLiteral("Fornitori"));
         bool numero = false;
         const long long id = codice.toLongLong(&numero);
         if (!numero || !cn_)
@@ -442,17 +433,9 @@ void frmPezziCarichiEdit::FG_AfterEdit(int row, int col)
 void frmPezziCarichiEdit::cmdCercaArticoli_Click()
 {
     frame::Intercetta([&] {
-        QString codice;
-        {
-            lookup::ZoomGenerale zoom;
-            Dictionary d;
-            d.set(QStringLiteral("StrConn"), strConn_);
-            d.set(QStringLiteral("strSqlSelectGenerica"),
-                QStringLiteral("Select ID, Codice, Descrizione From TPezziSchedario Order by Descrizione"));
-            d.set(QStringLiteral("strTitoloGenerico"), QStringLiteral("Ricambi"));
-            zoom.Avvia(d);
-            codice = zoom.GetCodiceSelezionato().toString();
-        }
+        const QString codice = lookup::scegliCodice(strConn_,
+            QStringLiteral("Select ID, Codice, Descrizione From TPezziSchedario Order by Descrizione"),
+            QStringLiteral("Ricambi"));
         bool numero = false;
         const long long id = codice.toLongLong(&numero);
         if (!numero || !righe_->aggiungiArticolo(*cn_, id, optTipoPrezzo0->isChecked()))

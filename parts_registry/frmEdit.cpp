@@ -362,17 +362,9 @@ void frmEdit::cmdChiudi_Click()
 void frmEdit::cmdCercaFornitore_Click()
 {
     frame::Intercetta([&] {
-        QString codice;
-        {
-            lookup::ZoomGenerale zoom;
-            Dictionary d;
-            d.set(QStringLiteral("StrConn"), strConn_);
-            d.set(QStringLiteral("strSqlSelectGenerica"),
-                QStringLiteral("Select ID as Codice, RagioneSociale From TFornitori Order by RagioneSociale"));
-            d.set(QStringLiteral("strTitoloGenerico"), QStringLiteral("Fornitori"));
-            zoom.Avvia(d);
-            codice = zoom.GetCodiceSelezionato().toString();
-        }
+        const QString codice = lookup::scegliCodice(strConn_,
+            QStringLiteral("Select ID as Codice, RagioneSociale From TFornitori Order by RagioneSociale"),
+            QStringLiteral("Fornitori"));
         if (codice.isEmpty() || !cn_)
             return;
         bool numeroValido = false;

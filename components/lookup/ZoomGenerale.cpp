@@ -15,7 +15,7 @@ std::vector<QPointer<frmZoomGenerale>>& openWindows()
     static std::vector<QPointer<frmZoomGenerale>> windows;
     return windows;
 }
-}
+} // namespace
 
 ZoomGenerale::~ZoomGenerale()
 {
@@ -27,11 +27,16 @@ void ZoomGenerale::Avvia(const fx::Dictionary& params)
 {
     ModVarCond& v = varCond();
     for (const auto& [key, value] : params.entries()) {
-        if (key == QLatin1String("StrConn")) v.StrConn = value.toString();
-        else if (key == QLatin1String("strSqlSelectGenerica")) v.strSqlSelectGenerica = value.toString();
-        else if (key == QLatin1String("strTitoloGenerico")) v.strTitoloGenerico = value.toString();
-        else if (key == QLatin1String("strColWidths")) v.strColWidths = value.toString();
-        else if (key == QLatin1String("strMultiSelect")) v.blnMultiSelect = value.toBool();
+        if (key == QLatin1String("StrConn"))
+            v.StrConn = value.toString();
+        else if (key == QLatin1String("strSqlSelectGenerica"))
+            v.strSqlSelectGenerica = value.toString();
+        else if (key == QLatin1String("strTitoloGenerico"))
+            v.strTitoloGenerico = value.toString();
+        else if (key == QLatin1String("strColWidths"))
+            v.strColWidths = value.toString();
+        else if (key == QLatin1String("strMultiSelect"))
+            v.blnMultiSelect = value.toBool();
     }
     v.strCodiceSelezionato.clear();
 
@@ -47,6 +52,20 @@ void ZoomGenerale::Avvia(const fx::Dictionary& params)
     w->exec();
 }
 
-fx::Value ZoomGenerale::GetCodiceSelezionato() const { return fx::Value(varCond().strCodiceSelezionato); }
+fx::Value ZoomGenerale::GetCodiceSelezionato() const
+{
+    return fx::Value(varCond().strCodiceSelezionato);
+}
+
+QString scegliCodice(const QString& strConn, const QString& sql, const QString& titolo)
+{
+    ZoomGenerale zoom;
+    fx::Dictionary d;
+    d.set(QStringLiteral("StrConn"), strConn);
+    d.set(QStringLiteral("strSqlSelectGenerica"), sql);
+    d.set(QStringLiteral("strTitoloGenerico"), titolo);
+    zoom.Avvia(d);
+    return zoom.GetCodiceSelezionato().toString();
+}
 
 } // namespace fx::lookup

@@ -29,4 +29,8 @@ public:
     fx::Value GetCodiceSelezionato() const;
 };
 
+// One lookup over `sql` under the title `titolo` on the database of strConn: the first column
+// of the row chosen, empty text when nothing was chosen.
+QZ_RICERCA_API QString scegliCodice(const QString& strConn, const QString& sql, const QString& titolo);
+
 } // namespace fx::lookup
