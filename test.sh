@@ -64,9 +64,7 @@ fi
 # (20 by default; 0 leaves the fuzzing out).
 fuzz_seconds=${FIXORA_FUZZ_SECONDS:-20}
 if [ "$fuzz_seconds" != 0 ]; then
-  launcher=()
-  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  cmake -S . -B build/fuzz -G Ninja "${launcher[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  cmake -S . -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=Debug -DFIXORA_FUZZ=ON -DFIXORA_TESTS=OFF -DFIXORA_BENCH=OFF \
     "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link,address" \
     "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address -D_GLIBCXX_ASSERTIONS" >/dev/null

@@ -54,14 +54,12 @@ fixora_jobs() {
 # apply to an existing folder too) and builds.
 fixora_build() {
   local dir=$1; shift
-  local launcher=()
-  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   local per=1024 a
   for a in "$@"; do
     case "$a" in
       -DCMAKE_BUILD_TYPE=Debug | -DFIXORA_SANITIZE=ON) per=1536 ;;
     esac
   done
-  cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@"
+  cmake -S . -B "$dir" -G Ninja "$@"
   cmake --build "$dir" --parallel "$(fixora_jobs "$per")"
 }
