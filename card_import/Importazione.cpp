@@ -258,30 +258,32 @@ EsitoImportazione importaPratiche(db::Connection& cn, const QStringList& righe, 
     const std::vector<Colonna> mappa = mappaColonne(intestazioni, mappatura);
     const qsizetype totale = righe.size() - 1;
 
-    Importazione imp(cn, oggi, stato);
-    cn.beginWriteTrans();
     qsizetype corrente = 0;
     try {
-        cn.lockCounter(QStringLiteral("NumeroScheda"));
-        imp.prepara();
-        for (corrente = 1; corrente < righe.size(); ++corrente) {
-            imp.riga(righe[corrente], intestazioni, mappa);
-            if (avanzamento && !avanzamento(corrente, totale)) {
-                cn.rollbackTrans();
-                stato(QStringLiteral("Importazione annullata: nessuna scheda importata.") + FineRiga);
-                esito.annullata = true;
-                return esito;
+        const db::TransactionEnd fine = cn.writeTransaction([&] {
+            // A repeated attempt (a busy database) starts from its own fresh state.
+            Importazione imp(cn, oggi, stato);
+            corrente = 0;
+            cn.lockCounter(QStringLiteral("NumeroScheda"));
+            imp.prepara();
+            for (corrente = 1; corrente < righe.size(); ++corrente) {
+                imp.riga(righe[corrente], intestazioni, mappa);
+                if (avanzamento && !avanzamento(corrente, totale))
+                    return db::TransactionEnd::Cancel;
             }
+            esito.inserite = imp.inserite();
+            return db::TransactionEnd::Commit;
+        });
+        if (fine == db::TransactionEnd::Cancel) {
+            stato(QStringLiteral("Importazione annullata: nessuna scheda importata.") + FineRiga);
+            esito.annullata = true;
+            return esito;
         }
-        cn.commitTrans();
     } catch (const std::exception& e) {
-        if (cn.inTransaction())
-            cn.rollbackTrans();
         // Lines are counted from 1, the header being line 1.
         const QString dove = corrente > 0 ? QStringLiteral("Riga %1 del file: ").arg(corrente + 1) : QString();
         throw Error(errorNumber(e), Fonte, dove + errorDescription(e) + QStringLiteral(". Nessuna scheda importata."));
     }
-    esito.inserite = imp.inserite();
     stato(QStringLiteral("Totale righe importate: ") + QString::number(esito.inserite) + FineRiga);
     return esito;
 }

@@ -2,7 +2,7 @@
 
 #include "components/lookup/ZoomGenerale.h"
 #include "main/frame/Errori.h"
-#include "main/frame/Finestre.h"
+#include "main/frame/Satelliti.h"
 #include "main/frame/clsEnhTextBox.h"
 #include "parts_documents/rptDocumento.h"
 #include "parts_registry/Articoli.h"
@@ -461,8 +461,8 @@ void frmPezziCarichiEdit::cmdEliminaRiga_Click()
 
 void frmPezziCarichiEdit::avviaSchedario(const QString& codice)
 {
-    QString errore;
-    if (!frame::Finestre::avvia(QDir(cartella_).filePath(QStringLiteral("PezziSchedario")), {strConn_, codice}, &errore))
+    const QString errore = frame::avviaProgramma(QDir(cartella_).filePath(QStringLiteral("PezziSchedario")), {strConn_, codice});
+    if (!errore.isEmpty())
         throw fx::Error(53, QStringLiteral("PezziCarichi"), errore);
 }
 

@@ -1,10 +1,10 @@
 #include "transport_documents/frmEdit.h"
 
 #include "components/lookup/ZoomGenerale.h"
+#include "main/frame/AvvioSP.h"
 #include "main/frame/Errori.h"
 #include "main/frame/clsEnhTextBox.h"
 #include "platform/db/Connection.h"
-#include "platform/os/Launch.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Dialogs.h"
@@ -390,10 +390,7 @@ void frmEdit::cmdApriScheda_Click()
         const std::optional<long long> id = idSchedaPerNumero(*cn_, fg->textMatrix(fg->row(), 1));
         if (!id)
             return;
-        QString errore;
-        if (!os::startProgram(
-                programmaVistaPratica(cartellaPropria_), campiVistaPratica(strConn_, *id), &errore, cartellaPropria_))
-            ui::MsgBox(errore, ui::Critical, QStringLiteral("Errore"));
+        frame::avviaProgrammaOAvvisa(programmaVistaPratica(cartellaPropria_), campiVistaPratica(strConn_, *id), cartellaPropria_);
     });
 }
 

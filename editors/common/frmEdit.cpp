@@ -1,8 +1,8 @@
 #include "editors/common/frmEdit.h"
 
+#include "main/frame/AvvioSP.h"
 #include "main/frame/Errori.h"
 #include "platform/db/Connection.h"
-#include "platform/os/Launch.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
@@ -273,11 +273,8 @@ void frmEdit::cmdGestioneDestinazioni_Click()
         if (!SalvaRecord())
             return;
         riapriConnessione();
-        const QString programma = QDir(cartella_).filePath(QStringLiteral("Destinazioni"));
-        QString errore;
-        if (!os::startProgram(programma, {strConn_, d_.chiaveDestinazioni + QString::number(ID_Record)}, &errore))
-            ui::MsgBox(QStringLiteral("Impossibile avviare ") + programma + QStringLiteral(": ") + errore, ui::Critical,
-                QStringLiteral("Errore"));
+        frame::avviaProgrammaOAvvisa(QDir(cartella_).filePath(QStringLiteral("Destinazioni")),
+            {strConn_, d_.chiaveDestinazioni + QString::number(ID_Record)});
     });
 }
 

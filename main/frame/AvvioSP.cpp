@@ -15,6 +15,21 @@
 
 namespace fx::frame {
 
+bool avviaProgrammaOAvvisa(const QString& programma, const QStringList& campi, const QString& cartellaLavoro)
+{
+    if (!QFileInfo(programma).isExecutable()) {
+        ui::MsgBox(QStringLiteral("Programma non trovato: ") + QFileInfo(programma).fileName(), ui::Critical,
+                   QStringLiteral("Errore"));
+        return false;
+    }
+    const QString errore = avviaProgramma(programma, campi, cartellaLavoro);
+    if (errore.isEmpty())
+        return true;
+    ui::MsgBox(QStringLiteral("Impossibile avviare ") + programma + QStringLiteral(": ") + errore, ui::Critical,
+               QStringLiteral("Errore"));
+    return false;
+}
+
 std::optional<RigaAvvio> leggiRigaAvvio(const QStringList& arguments, int campiMinimi)
 {
     const os::StartFields f = os::parseStartFields(arguments);

@@ -4,6 +4,8 @@
 // the program file, one blank and the fields joined by "ç"; field 1 is the connection
 // string. A malformed line ends the program at once, without a window and without opening
 // the database.
+#include "main/frame/Satelliti.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -35,5 +37,10 @@ using AvvioProgramma = std::function<bool(const RigaAvvio&)>;
 // boxes, the command log beside the main program, the line, then the event loop until the
 // last window closes. Returns the process's exit code.
 int eseguiProgrammaSP(int argc, char** argv, const QString& nome, int campiMinimi, const AvvioProgramma& avvio);
+
+// frame::avviaProgramma (main/frame/Satelliti.h) for a window: a program that is not there is "Programma non trovato: <file>",
+// one that does not start "Impossibile avviare <program>: <why>", both in a box titled
+// "Errore". False then.
+bool avviaProgrammaOAvvisa(const QString& programma, const QStringList& campi, const QString& cartellaLavoro = QString());
 
 } // namespace fx::frame

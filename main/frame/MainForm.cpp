@@ -274,16 +274,7 @@ void MainForm::mnuSchedeMaterialiRicambi_Click()
 
 void MainForm::AvviaSatellite(Comando c)
 {
-    const Satellite s = *SatelliteDelComando(c);
-    const QString programma = PercorsoSatellite(contesto_.CartellaProgramma, s.programma);
-    if (!QFileInfo(programma).isExecutable()) {
-        fx::ui::MsgBox(QStringLiteral("Programma non trovato: ") + s.programma, fx::ui::Critical, QStringLiteral("Errore"));
-        return;
-    }
-    QString errore;
-    if (!Finestre::avvia(programma, CampiAvvio(s, contesto_.StrConnessioneDB, contesto_.CartellaProgramma), &errore))
-        fx::ui::MsgBox(QStringLiteral("Impossibile avviare ") + programma + QStringLiteral(": ") + errore, fx::ui::Critical,
-                       QStringLiteral("Errore"));
+    Finestre::avviaSatellite(c, contesto_.StrConnessioneDB, contesto_.CartellaProgramma);
 }
 
 void MainForm::CopiaDati()

@@ -1,7 +1,6 @@
 #include "main/jobcard/StampaScheda.h"
 
 #include "platform/types/ComError.h"
-#include "platform/os/Launch.h"
 #include "platform/report/Output.h"
 #include "main/cardprints/SchedaStampata.h"
 #include "main/frame/Satelliti.h"
@@ -108,8 +107,8 @@ EsitoStampa StampaScheda::stampa(long long idScheda, bool riconsegnato)
             riconsegnato ? QStringLiteral("ModuloRicevutaRiconsegna") : QStringLiteral("ModuloRicevutaAccettazione"), conn_);
         const QString programma = percorsoModuloRicevuta(cartella_, nome);
         const QStringList campi = {db::ConnectionString::withoutPassword(strConn_), QDir::cleanPath(cartella_), QString::number(idScheda)};
-        QString errore;
-        if (!os::startProgram(programma, campi, &errore, QFileInfo(programma).absolutePath()))
+        const QString errore = frame::avviaProgramma(programma, campi, QFileInfo(programma).absolutePath());
+        if (!errore.isEmpty())
             throw ComError(ComError::FileNotFound, Sorgente, errore);
         return riconsegnato ? EsitoStampa::ModuloRiconsegna : EsitoStampa::ModuloAccettazione;
     }

@@ -517,16 +517,7 @@ void frmScheda::cmdGestioneUbicazioni_Click()
 
 void frmScheda::avviaEditor(frame::Comando programma, const QString& strConn)
 {
-    const frame::Satellite s = *frame::SatelliteDelComando(programma);
-    const QString percorso = frame::PercorsoSatellite(contesto_.CartellaProgramma, s.programma);
-    if (!QFileInfo(percorso).isExecutable()) {
-        ui::MsgBox(QStringLiteral("Programma non trovato: ") + s.programma, ui::Critical, QStringLiteral("Errore"));
-        return;
-    }
-    QString errore;
-    if (!frame::Finestre::avvia(percorso, frame::CampiAvvio(s, strConn, contesto_.CartellaProgramma), &errore))
-        ui::MsgBox(QStringLiteral("Impossibile avviare ") + percorso + QStringLiteral(": ") + errore, ui::Critical,
-                   QStringLiteral("Errore"));
+    frame::Finestre::avviaSatellite(programma, strConn, contesto_.CartellaProgramma);
 }
 
 void frmScheda::cmdGestioneCommittenti_Click() { avviaEditor(frame::Comando::Committenti, contesto_.StrConnessioneDB); }

@@ -9,8 +9,12 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace fx::db {
+
+// What the body of a write transaction answers when it may give up (an operator's cancel).
+enum class TransactionEnd { Commit, Cancel };
 
 class Connection {
 public:
@@ -53,8 +57,19 @@ public:
     virtual void lockCounter(const QString& counter) = 0;
 
     // Runs body in a write transaction, commits, rolls back on any exception and
-    // rethrows; retries a bounded number of times when the database is busy.
-    void writeTransaction(const std::function<void()>& body);
+    // rethrows; retries a bounded number of times when the database is busy, so the body
+    // starts its work afresh each time. A body that returns TransactionEnd may answer Cancel:
+    // the transaction rolls back without an error and Cancel is returned.
+    template <class Body> auto writeTransaction(Body&& body)
+    {
+        if constexpr (std::is_same_v<std::invoke_result_t<Body&>, TransactionEnd>)
+            return runWriteTransaction([&body] { return body(); });
+        else
+            runWriteTransaction([&body] {
+                body();
+                return TransactionEnd::Commit;
+            });
+    }
 
     virtual Catalog& catalog() = 0;
 
@@ -73,6 +88,9 @@ public:
 
     // The statement as this engine runs it (for the tests and the error boxes).
     virtual QString translate(const QString& jetSql) const = 0;
+
+private:
+    TransactionEnd runWriteTransaction(const std::function<TransactionEnd()>& body);
 };
 
 } // namespace fx::db

@@ -521,7 +521,6 @@ void MariaConnection::close()
         markClosed();
     }
     conn_ = nullptr;
-    transDepth_ = 0;
     counterLocks_.clear();
 }
 
@@ -685,54 +684,9 @@ long long MariaConnection::insertGetId(const QString& insertSql, const Params& p
     return id;
 }
 
-void MariaConnection::beginTrans()
+void MariaConnection::runTransactionStatement(const QString& engineSql)
 {
-    if (transDepth_ == 0)
-        runText(QStringLiteral("START TRANSACTION"));
-    else
-        runText(QStringLiteral("SAVEPOINT fx_level_%1").arg(transDepth_));
-    ++transDepth_;
-}
-
-void MariaConnection::commitTrans()
-{
-    if (transDepth_ == 0)
-        throw DbError(DbError::Generic, QStringLiteral("Nessuna transazione aperta."));
-    --transDepth_;
-    if (transDepth_ == 0) {
-        runText(QStringLiteral("COMMIT"));
-        releaseCounterLocks();
-    } else {
-        runText(QStringLiteral("RELEASE SAVEPOINT fx_level_%1").arg(transDepth_));
-    }
-}
-
-void MariaConnection::rollbackTrans()
-{
-    if (transDepth_ == 0)
-        throw DbError(DbError::Generic, QStringLiteral("Nessuna transazione aperta."));
-    --transDepth_;
-    if (transDepth_ == 0) {
-        runText(QStringLiteral("ROLLBACK"));
-        releaseCounterLocks();
-    } else {
-        runText(QStringLiteral("ROLLBACK TO SAVEPOINT fx_level_%1").arg(transDepth_));
-    }
-}
-
-void MariaConnection::savepoint(const QString& name)
-{
-    runText(QStringLiteral("SAVEPOINT ") + dialect_.quoteIdentifier(name));
-}
-
-void MariaConnection::releaseSavepoint(const QString& name)
-{
-    runText(QStringLiteral("RELEASE SAVEPOINT ") + dialect_.quoteIdentifier(name));
-}
-
-void MariaConnection::rollbackToSavepoint(const QString& name)
-{
-    runText(QStringLiteral("ROLLBACK TO SAVEPOINT ") + dialect_.quoteIdentifier(name));
+    runText(engineSql);
 }
 
 // A named server lock held to the end of the transaction: the server's locks outlive a

@@ -236,7 +236,6 @@ void PgConnection::close()
         markClosed();
     }
     conn_ = nullptr;
-    transDepth_ = 0;
     schemaChanged();
 }
 
@@ -552,13 +551,23 @@ void PgConnection::catchUpIdentity(const QString& nativeSql)
         {Value(sequence)});
 }
 
-void PgConnection::beginTrans()
+void PgConnection::runTransactionStatement(const QString& engineSql)
 {
-    if (transDepth_ == 0)
-        runScript(QStringLiteral("BEGIN; SET LOCAL lock_timeout = '%1s'").arg(kBusyWaitSeconds));
-    else
-        run(QStringLiteral("SAVEPOINT fx_level_%1").arg(transDepth_));
-    ++transDepth_;
+    runScript(engineSql);
+}
+
+void PgConnection::transactionStarted()
+{
+    runScript(QStringLiteral("SET LOCAL lock_timeout = '%1s'").arg(kBusyWaitSeconds));
+}
+
+// A lost connection ends the transaction as surely as the server's own end.
+bool PgConnection::engineEndedTransaction() const
+{
+    if (!conn_)
+        return true;
+    const PGTransactionStatusType status = PQtransactionStatus(conn_);
+    return status == PQTRANS_IDLE || status == PQTRANS_UNKNOWN;
 }
 
 // Every write transaction takes the database-wide writer lock at once, as SQLite's
@@ -566,7 +575,7 @@ void PgConnection::beginTrans()
 // open transaction it nests as a savepoint and takes the lock there.
 void PgConnection::beginWriteTrans()
 {
-    beginTrans();
+    EngineConnection::beginWriteTrans();
     try {
         lockAnnouncingTheWait(kWriterLockClass, 0);
     } catch (...) {
@@ -575,51 +584,9 @@ void PgConnection::beginWriteTrans()
     }
 }
 
-void PgConnection::commitTrans()
-{
-    if (transDepth_ == 0)
-        throw DbError(DbError::Generic, QStringLiteral("Nessuna transazione aperta"));
-    if (transDepth_ == 1) {
-        transDepth_ = 0;
-        run(QStringLiteral("COMMIT"));
-    } else {
-        --transDepth_;
-        run(QStringLiteral("RELEASE SAVEPOINT fx_level_%1").arg(transDepth_));
-    }
-}
-
-void PgConnection::rollbackTrans()
-{
-    if (transDepth_ == 0)
-        throw DbError(DbError::Generic, QStringLiteral("Nessuna transazione aperta"));
-    if (transDepth_ == 1) {
-        transDepth_ = 0;
-        run(QStringLiteral("ROLLBACK"));
-    } else {
-        --transDepth_;
-        run(QStringLiteral("ROLLBACK TO SAVEPOINT fx_level_%1").arg(transDepth_));
-        run(QStringLiteral("RELEASE SAVEPOINT fx_level_%1").arg(transDepth_));
-    }
-}
-
-void PgConnection::savepoint(const QString& name)
-{
-    run(QStringLiteral("SAVEPOINT ") + ident(name));
-}
-
-void PgConnection::releaseSavepoint(const QString& name)
-{
-    run(QStringLiteral("RELEASE SAVEPOINT ") + ident(name));
-}
-
-void PgConnection::rollbackToSavepoint(const QString& name)
-{
-    run(QStringLiteral("ROLLBACK TO SAVEPOINT ") + ident(name));
-}
-
 void PgConnection::lockCounter(const QString& counter)
 {
-    if (transDepth_ == 0)
+    if (!inTransaction())
         throw DbError(DbError::Generic, QStringLiteral("Il contatore si blocca solo dentro una transazione"));
     lockAnnouncingTheWait(kCounterLockClass, stableHash(counter));
 }
@@ -686,7 +653,7 @@ void PgConnection::copyTo(const QString& destinationPath)
 
 void PgConnection::compact()
 {
-    if (transDepth_ > 0)
+    if (inTransaction())
         throw DbError(DbError::Busy, QStringLiteral("La compattazione non può avvenire dentro una transazione"));
     runScript(QStringLiteral("VACUUM ANALYZE"));
 }
@@ -695,7 +662,7 @@ void PgConnection::compact()
 // needs the ownership of those).
 void PgConnection::rebuildIndexes()
 {
-    if (transDepth_ > 0)
+    if (inTransaction())
         throw DbError(DbError::Busy, QStringLiteral("La ricostruzione degli indici non può avvenire dentro una transazione"));
     pg::Result tables = run(QStringLiteral(
         "SELECT c.oid::regclass::text FROM pg_class c WHERE c.relkind = 'r' "
@@ -711,7 +678,7 @@ void PgConnection::rebuildIndexes()
 // to restore).
 bool PgConnection::integrityCheck()
 {
-    if (transDepth_ > 0)
+    if (inTransaction())
         return false;
     try {
         pg::Result tables = run(QStringLiteral(

@@ -380,6 +380,30 @@ TEST_P(Recordsets, TransactionsCommitRollBackAndNest)
     EXPECT_THROW(db().commitTrans(), DbError);
 }
 
+TEST_P(Recordsets, ThreeLevelsEachUndoTheirOwnWorkAndTheInnerLevelsWork)
+{
+    db().beginTrans();
+    db().execute("Delete From TClienti Where ID = 1");
+    db().beginWriteTrans();
+    db().execute("Delete From TClienti Where ID = 2");
+    db().beginTrans();
+    db().execute("Delete From TClienti Where ID = 3");
+    db().commitTrans();
+    EXPECT_EQ(db().scalar("Select Count(*) From TClienti").toInt(), 0);
+    db().rollbackTrans();
+    EXPECT_EQ(db().scalar("Select Count(*) From TClienti").toInt(), 2);
+    db().beginTrans();
+    db().execute("Delete From TClienti Where ID = 3");
+    db().commitTrans();
+    db().commitTrans();
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(db().scalar("Select Count(*) From TClienti").toInt(), 1);
+    EXPECT_THROW(db().rollbackTrans(), DbError);
+    // The levels start again from the first after a whole transaction.
+    db().writeTransaction([&] { db().writeTransaction([&] { db().execute("Delete From TClienti"); }); });
+    EXPECT_EQ(db().scalar("Select Count(*) From TClienti").toInt(), 0);
+}
+
 TEST_P(Recordsets, WriteTransactionRollsBackOnAnyFailure)
 {
     EXPECT_THROW(db().writeTransaction([&] {

@@ -711,7 +711,6 @@ void SqliteConnection::close()
     markClosed();
     session_->schemaChanged();
     session_.reset();
-    depth_ = 0;
     forgetTranslations();
 }
 
@@ -836,70 +835,15 @@ long long SqliteConnection::executeEngine(const QString& engineSql, const Params
     return session().exec(engineSql, params, newId);
 }
 
-void SqliteConnection::begin(const char* sql)
+void SqliteConnection::runTransactionStatement(const QString& engineSql)
 {
-    if (depth_ == 0)
-        session().exec(QString::fromLatin1(sql));
-    else
-        session().exec(QStringLiteral("SAVEPOINT fx_nested_%1").arg(depth_));
-    ++depth_;
+    session().exec(engineSql);
 }
 
-void SqliteConnection::beginTrans() { begin("BEGIN"); }
-// BEGIN IMMEDIATE takes the write lock, so it announces a wait for it as every write
-// outside a transaction does.
-void SqliteConnection::beginWriteTrans()
+// Some errors (a full disk, an interrupt) roll the whole transaction back in the engine.
+bool SqliteConnection::engineEndedTransaction() const
 {
-    begin("BEGIN IMMEDIATE");
-}
-
-void SqliteConnection::commitTrans()
-{
-    if (depth_ == 0)
-        throw DbError(DbError::Generic, QStringLiteral("Nessuna transazione aperta."));
-    SqliteSession& s = session();
-    if (sqlite3_get_autocommit(s.db())) {
-        depth_ = 0;
-        throw DbError(DbError::Generic, QStringLiteral("La transazione è stata annullata dal motore del database."));
-    }
-    if (depth_ == 1)
-        s.exec(QStringLiteral("COMMIT"));
-    else
-        s.exec(QStringLiteral("RELEASE fx_nested_%1").arg(depth_ - 1));
-    --depth_;
-}
-
-void SqliteConnection::rollbackTrans()
-{
-    if (depth_ == 0)
-        throw DbError(DbError::Generic, QStringLiteral("Nessuna transazione aperta."));
-    SqliteSession& s = session();
-    if (sqlite3_get_autocommit(s.db())) {
-        depth_ = 0;
-        return;
-    }
-    if (depth_ == 1) {
-        s.exec(QStringLiteral("ROLLBACK"));
-    } else {
-        s.exec(QStringLiteral("ROLLBACK TO fx_nested_%1").arg(depth_ - 1));
-        s.exec(QStringLiteral("RELEASE fx_nested_%1").arg(depth_ - 1));
-    }
-    --depth_;
-}
-
-void SqliteConnection::savepoint(const QString& name)
-{
-    session().exec(QStringLiteral("SAVEPOINT ") + dialect_.quoteIdentifier(name));
-}
-
-void SqliteConnection::releaseSavepoint(const QString& name)
-{
-    session().exec(QStringLiteral("RELEASE ") + dialect_.quoteIdentifier(name));
-}
-
-void SqliteConnection::rollbackToSavepoint(const QString& name)
-{
-    session().exec(QStringLiteral("ROLLBACK TO ") + dialect_.quoteIdentifier(name));
+    return !session_ || sqlite3_get_autocommit(session_->db());
 }
 
 void SqliteConnection::copyTo(const QString& destinationPath)
@@ -911,7 +855,7 @@ void SqliteConnection::copyTo(const QString& destinationPath)
 
 void SqliteConnection::compact()
 {
-    if (depth_ > 0)
+    if (inTransaction())
         throw DbError(DbError::Generic, QStringLiteral("Impossibile compattare il database durante una transazione."));
     SqliteSession& s = session();
     // Fail at once instead of waiting: a writer elsewhere means the file is in use.
@@ -930,7 +874,7 @@ void SqliteConnection::compact()
 
 void SqliteConnection::rebuildIndexes()
 {
-    if (depth_ > 0)
+    if (inTransaction())
         throw DbError(DbError::Generic, QStringLiteral("Impossibile ricostruire gli indici durante una transazione."));
     session().exec(QStringLiteral("REINDEX"));
     compact();
