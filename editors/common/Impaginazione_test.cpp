@@ -61,7 +61,7 @@ TEST_P(ImpaginazioneEditori, EachProgramsListAndRecordWindowFitTheScreen)
     for (const Programma& p : Programmi) {
         SCOPED_TRACE(p.nome);
         const QString nome = QString::fromLatin1(p.nome);
-        frmMain elenco(p.descrizione(), strConn(), [](frmMain&) -> std::unique_ptr<FinestraRecord> { return nullptr; });
+        frmMain elenco(p.descrizione(), strConn(), [](frmMain&, long long) -> std::unique_ptr<FinestraRecord> { return nullptr; });
         controlla(&elenco, nome + QStringLiteral("_frmMain"));
         frmEdit record(p.descrizione(), strConn(), QString());
         controlla(&record, nome + QStringLiteral("_frmEdit"));

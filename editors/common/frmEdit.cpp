@@ -103,8 +103,8 @@ void colloca(ui::Form& campi, const Campo& c, QWidget* w)
 
 } // namespace
 
-frmEdit::frmEdit(const Descrizione& d, QString strConn, QString cartellaPropria, QWidget* parent)
-    : FinestraRecord(parent), d_(d), strConn_(std::move(strConn)), cartella_(std::move(cartellaPropria))
+frmEdit::frmEdit(const Descrizione& d, QString strConn, QString cartellaPropria, long long chiave, QWidget* parent)
+    : FinestraRecord(chiave, parent), d_(d), strConn_(std::move(strConn)), cartella_(std::move(cartellaPropria))
 {
     setObjectName(QStringLiteral("frmEdit"));
     setWindowTitle(d_.titoloRecord);
