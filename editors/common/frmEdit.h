@@ -17,8 +17,7 @@ class frmEdit : public FinestraRecord {
     Q_OBJECT
 public:
     // `cartellaPropria`: the running program's folder, where Destinazioni lies.
-    frmEdit(const Descrizione& d, QString strConn, QString cartellaPropria, long long chiave = 0,
-        QWidget* parent = nullptr);
+    frmEdit(const Descrizione& d, QString strConn, QString cartellaPropria, long long chiave = 0, QWidget* parent = nullptr);
     ~frmEdit() override;
 
     // The control of a field, by its objectName; null when the description has none.

@@ -18,15 +18,15 @@ namespace fx::frame {
 bool avviaProgrammaOAvvisa(const QString& programma, const QStringList& campi, const QString& cartellaLavoro)
 {
     if (!QFileInfo(programma).isExecutable()) {
-        ui::MsgBox(QStringLiteral("Programma non trovato: ") + QFileInfo(programma).fileName(), ui::Critical,
-                   QStringLiteral("Errore"));
+        ui::MsgBox(
+            QStringLiteral("Programma non trovato: ") + QFileInfo(programma).fileName(), ui::Critical, QStringLiteral("Errore"));
         return false;
     }
     const QString errore = avviaProgramma(programma, campi, cartellaLavoro);
     if (errore.isEmpty())
         return true;
     ui::MsgBox(QStringLiteral("Impossibile avviare ") + programma + QStringLiteral(": ") + errore, ui::Critical,
-               QStringLiteral("Errore"));
+        QStringLiteral("Errore"));
     return false;
 }
 

@@ -66,8 +66,8 @@ void impostaAvviatore(Avviatore a)
 QString avviaProgramma(const QString& programma, const QStringList& campi, const QString& cartellaLavoro)
 {
     QString errore;
-    const bool avviato = avviatore() ? avviatore()(programma, campi, &errore)
-                                     : os::startProgram(programma, campi, &errore, cartellaLavoro);
+    const bool avviato
+        = avviatore() ? avviatore()(programma, campi, &errore) : os::startProgram(programma, campi, &errore, cartellaLavoro);
     if (avviato)
         return QString();
     return errore.isEmpty() ? QStringLiteral("Impossibile avviare ") + programma : errore;

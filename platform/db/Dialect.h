@@ -40,10 +40,7 @@ public:
     // engine can.
     virtual QString beginTransaction(bool /*write*/) const { return QStringLiteral("BEGIN"); }
     QString savepoint(const QString& name) const { return QStringLiteral("SAVEPOINT ") + quoteIdentifier(name); }
-    QString releaseSavepoint(const QString& name) const
-    {
-        return QStringLiteral("RELEASE SAVEPOINT ") + quoteIdentifier(name);
-    }
+    QString releaseSavepoint(const QString& name) const { return QStringLiteral("RELEASE SAVEPOINT ") + quoteIdentifier(name); }
     QString rollbackToSavepoint(const QString& name) const
     {
         return QStringLiteral("ROLLBACK TO SAVEPOINT ") + quoteIdentifier(name);

@@ -69,8 +69,8 @@ protected:
     // A transaction statement (no rows, no parameters) in the engine's SQL.
     virtual void runTransactionStatement(const QString& engineSql) = 0;
     // Run once the outermost transaction has begun, and once it has ended either way.
-    virtual void transactionStarted() {}
-    virtual void transactionEnded() {}
+    virtual void transactionStarted() { }
+    virtual void transactionEnded() { }
     // True when the engine has ended the transaction on its own (an error that rolls it back).
     virtual bool engineEndedTransaction() const { return false; }
 
