@@ -205,9 +205,7 @@ void frmPezziCarichi::ImpostaGrigliaDocumenti()
 
 long long frmPezziCarichi::apriEditor(long long id)
 {
-    frmPezziCarichiEdit e(strConn_, cartella_, util_, this);
-    e.IDRecord = id;
-    e.NuovoRecordSalvato = 0;
+    frmPezziCarichiEdit e(strConn_, cartella_, util_, id, this);
     e.exec();
     return e.NuovoRecordSalvato;
 }
@@ -290,10 +288,7 @@ QString frmPezziCarichi::titoloFiltri() const
 
 void frmPezziCarichi::cmdStampaMovim_Click()
 {
-    frmOpzioniStampa o(strConn_, this);
-    o.TitoloFiltri = titoloFiltri();
-    o.CodiceArticolo = txtCodArt->text();
-    o.condizioni = condizioni_;
+    frmOpzioniStampa o(strConn_, {condizioni_, titoloFiltri(), txtCodArt->text()}, this);
     o.exec();
 }
 

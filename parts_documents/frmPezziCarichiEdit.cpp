@@ -53,8 +53,10 @@ QLineEdit* bloccata(QWidget* parent, const QString& nome)
 
 } // namespace
 
-frmPezziCarichiEdit::frmPezziCarichiEdit(QString strConn, QString cartellaPropria, UtilFunctions& util, QWidget* parent)
+frmPezziCarichiEdit::frmPezziCarichiEdit(
+    QString strConn, QString cartellaPropria, UtilFunctions& util, long long idRecord, QWidget* parent)
     : QDialog(parent),
+      IDRecord(idRecord),
       strConn_(std::move(strConn)),
       cartella_(std::move(cartellaPropria)),
       util_(util),

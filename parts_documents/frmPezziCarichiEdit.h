@@ -33,7 +33,9 @@ namespace fx::documenti {
 class frmPezziCarichiEdit : public QDialog {
     Q_OBJECT
 public:
-    frmPezziCarichiEdit(QString strConn, QString cartellaPropria, UtilFunctions& util, QWidget* parent = nullptr);
+    // `idRecord`: the document shown, 0 for a new one.
+    frmPezziCarichiEdit(
+        QString strConn, QString cartellaPropria, UtilFunctions& util, long long idRecord = 0, QWidget* parent = nullptr);
     ~frmPezziCarichiEdit() override;
 
     long long IDRecord = 0;

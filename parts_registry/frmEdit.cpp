@@ -89,8 +89,8 @@ QLineEdit* frmEdit::prezzo(QWidget* parent, const QString& nome, const QString& 
     return b;
 }
 
-frmEdit::frmEdit(QString strConn, UtilFunctions& util, QWidget* parent)
-    : QDialog(parent), strConn_(std::move(strConn)), util_(util)
+frmEdit::frmEdit(QString strConn, UtilFunctions& util, long long idRecord, QWidget* parent)
+    : QDialog(parent), ID_Record(idRecord), strConn_(std::move(strConn)), util_(util)
 {
     setObjectName(QStringLiteral("frmEdit"));
     setWindowTitle(QStringLiteral("Modifica Articolo"));

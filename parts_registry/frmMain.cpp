@@ -173,8 +173,7 @@ void frmMain::cmdResetFiltri_Click()
 
 long long frmMain::apriRecord(long long id, const QString& titolo)
 {
-    frmEdit f(strConn_, util_, this);
-    f.ID_Record = id;
+    frmEdit f(strConn_, util_, id, this);
     if (!titolo.isEmpty())
         f.setWindowTitle(titolo);
     f.exec();

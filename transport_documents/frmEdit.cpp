@@ -66,8 +66,12 @@ QString adesso()
 
 } // namespace
 
-frmEdit::frmEdit(QString strConn, QString cartellaPropria, QWidget* parent)
-    : QDialog(parent), strConn_(std::move(strConn)), cartellaPropria_(std::move(cartellaPropria))
+frmEdit::frmEdit(QString strConn, QString cartellaPropria, long long idRecord, QString elencoSchede, QWidget* parent)
+    : QDialog(parent),
+      ID_Record(idRecord),
+      strElencoSchedeIns(std::move(elencoSchede)),
+      strConn_(std::move(strConn)),
+      cartellaPropria_(std::move(cartellaPropria))
 {
     setObjectName(QStringLiteral("frmEdit"));
     setWindowTitle(QStringLiteral("Edit - Documento di trasporto"));

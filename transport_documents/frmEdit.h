@@ -29,7 +29,9 @@ class TabTrasporto;
 class frmEdit : public QDialog {
     Q_OBJECT
 public:
-    frmEdit(QString strConn, QString cartellaPropria, QWidget* parent = nullptr);
+    // `idRecord` and `elencoSchede` start ID_Record and strElencoSchedeIns.
+    frmEdit(QString strConn, QString cartellaPropria, long long idRecord = 0, QString elencoSchede = QString(),
+        QWidget* parent = nullptr);
     ~frmEdit() override;
 
     // 0 = a new document; after a save, the saved document's ID.

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace fx::bolle {
 
@@ -176,11 +177,8 @@ long long frmMain::idCorrente() const
 void frmMain::cmdInserisci_Click()
 {
     frame::Intercetta([&] {
-        frmEdit editor(strConn_, cartellaPropria_, this);
-        editor.ID_Record = 0;
-        editor.strElencoSchedeIns = strElencoSchedeAvvio_;
         // The list of cards serves the first new document only, saved or not.
-        strElencoSchedeAvvio_.clear();
+        frmEdit editor(strConn_, cartellaPropria_, 0, std::exchange(strElencoSchedeAvvio_, QString()), this);
         editor.exec();
         if (editor.ID_Record > 0)
             AggiornaRiga(editor.ID_Record);
@@ -194,8 +192,7 @@ void frmMain::cmdModifica_Click()
             return;
         const long long id = idCorrente();
         {
-            frmEdit editor(strConn_, cartellaPropria_, this);
-            editor.ID_Record = id;
+            frmEdit editor(strConn_, cartellaPropria_, id, QString(), this);
             editor.exec();
         }
         AggiornaRiga(id);
