@@ -420,6 +420,29 @@ TEST_P(Recordsets, WriteTransactionRollsBackOnAnyFailure)
     EXPECT_EQ(db().scalar("Select Visite From TClienti Where ID = 2").toInt(), 4);
 }
 
+TEST_P(Recordsets, AWriteTransactionCancelledByItsBodyRollsBackWithoutAnError)
+{
+    for (const TransactionEnd fine : {TransactionEnd::Cancel, TransactionEnd::Commit}) {
+        const TransactionEnd esito = db().writeTransaction([&] {
+            db().execute("Delete From TClienti Where ID = 3");
+            return fine;
+        });
+        EXPECT_EQ(esito, fine);
+        EXPECT_FALSE(db().inTransaction());
+        EXPECT_EQ(db().scalar("Select Count(*) From TClienti").toInt(), fine == TransactionEnd::Cancel ? 3 : 2);
+    }
+    // Inside an open transaction a cancel undoes only the body's own work.
+    db().beginTrans();
+    db().execute("Delete From TClienti Where ID = 2");
+    db().writeTransaction([&] {
+        db().execute("Delete From TClienti");
+        return TransactionEnd::Cancel;
+    });
+    EXPECT_TRUE(db().inTransaction());
+    db().commitTrans();
+    EXPECT_EQ(db().scalar("Select Count(*) From TClienti").toInt(), 1);
+}
+
 TEST_P(Recordsets, ErrorsCarryNumberDescriptionAndStatement)
 {
     struct Case { const char* sql; int number; };
