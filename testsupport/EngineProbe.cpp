@@ -18,7 +18,7 @@ TEST_P(Probe, OpensItsDatabase)
 // the engine's name to FIXORA_PROBE_LOG.
 class ProbeTemplate : public fx::test::EngineTest {
 protected:
-    std::unique_ptr<fx::test::TestDatabase> creaDatabase(fx::db::Engine engine) override
+    std::unique_ptr<fx::test::TestDatabase> nuovoDatabase(fx::db::Engine engine) override
     {
         const QString modello = fx::test::TestDatabase::modello(
             engine, qEnvironmentVariable("FIXORA_PROBE_TEMPLATE"), [engine](const QString& cs) {

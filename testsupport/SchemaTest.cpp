@@ -6,7 +6,7 @@
 
 namespace fx::test {
 
-std::unique_ptr<TestDatabase> SchemaTest::creaDatabase(db::Engine engine)
+std::unique_ptr<TestDatabase> SchemaTest::nuovoDatabase(db::Engine engine)
 {
     // The sources the schema is made from are in the key: a changed schema never finds the
     // template of the old one.

@@ -10,7 +10,7 @@ namespace fx::test {
 // EngineTest whose database starts with the current schema.
 class SchemaTest : public EngineTest {
 protected:
-    std::unique_ptr<TestDatabase> creaDatabase(db::Engine engine) override;
+    std::unique_ptr<TestDatabase> nuovoDatabase(db::Engine engine) override;
 };
 
 } // namespace fx::test

@@ -243,7 +243,7 @@ QString TestDatabase::modello(db::Engine engine, const QString& chiave, const st
 
 void EngineTest::SetUp()
 {
-    database_ = creaDatabase(GetParam());
+    database_ = nuovoDatabase(GetParam());
 }
 
 } // namespace fx::test

@@ -68,7 +68,7 @@ class EngineTest : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override;
     // The database of the test; a fixture that starts from a template gives its own.
-    virtual std::unique_ptr<TestDatabase> creaDatabase(db::Engine engine) { return std::make_unique<TestDatabase>(engine); }
+    virtual std::unique_ptr<TestDatabase> nuovoDatabase(db::Engine engine) { return std::make_unique<TestDatabase>(engine); }
     TestDatabase& database() { return *database_; }
     db::Connection& db() { return database_->db(); }
 
