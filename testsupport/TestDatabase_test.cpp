@@ -292,7 +292,7 @@ TEST(Modello, IsMadeByOneOfTheProcessesOfARun)
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QStringLiteral(FIXORA_ENGINE_PROBE), {QStringLiteral("--gtest_filter=ProbeTemplate*")});
+        p->start(QStringLiteral(FIXORA_ENGINE_PROBE), {QStringLiteral("--gtest_filter=Engines/ProbeTemplate.*")});
         sonde.push_back(std::move(p));
     }
     for (auto& p : sonde) {
