@@ -4,6 +4,7 @@
 // Prints the ratio of the two.
 #include "card_import/Importazione.h"
 #include "main/frame/schema/Schema.h"
+#include "platform/db/Connection.h"
 #include "main/frame/schema/Creazione.h"
 #include "testsupport/ReporterDiProva.h"
 
