@@ -4,7 +4,9 @@
 // Prints the ratio of the two.
 #include "card_import/Importazione.h"
 #include "main/frame/schema/Schema.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "platform/db/Connection.h"
+#include "main/frame/schema/Creazione.h"
+#include "testsupport/ReporterDiProva.h"
 
 #include <QHash>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "card_import/Esportazione.h"
 
 #include "card_import/FoglioXlsx.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/types/Error.h"
 

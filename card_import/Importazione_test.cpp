@@ -1,7 +1,7 @@
 #include "card_import/Importazione.h"
 
 #include "card_import/FileCsv.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "platform/types/Error.h"
 
 #include <gtest/gtest.h>

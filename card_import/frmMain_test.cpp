@@ -3,7 +3,7 @@
 #include "card_import/Esportazione.h"
 #include "card_import/TabEsportazione.h"
 #include "card_import/TabImportazione.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "testsupport/Impaginazione.h"

@@ -2,7 +2,7 @@
 // code, the stock, the save with its checks, the code change, the copy, the delete and the
 // list's filters.
 #include "components/utilfunctions/UtilFunctions.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "parts_registry/Articoli.h"
 #include "parts_registry/Elenco.h"
 #include "parts_registry/Giacenza.h"

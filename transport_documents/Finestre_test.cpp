@@ -1,7 +1,7 @@
 // The windows for real on the offscreen platform: the list (range, insert with the cards of
 // the command line, delete), the editor (number proposal, reason chosen again, save and its
 // refusals, the job-card opener) and the program's start.
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
 #include "platform/ui/DialogScript.h"

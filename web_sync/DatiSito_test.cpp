@@ -1,7 +1,7 @@
 // The snapshot for the web site: its template from the schema description, the rows and
 // values it carries, and the upload judged by the site's answer.
 #include "main/frame/schema/Schema.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "testsupport/SitoWebFinto.h"
 #include "web_sync/DatiSito.h"
 #include "web_sync/OsservatoreDiProva.h"

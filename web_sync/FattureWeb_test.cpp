@@ -1,6 +1,6 @@
 // Repaired cards of web-shop orders sent to billing: the "riparazione" value, the
 // request's address, "ok" in any case marking the card, any other answer kept in a file.
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "platform/os/CodePage.h"
 #include "testsupport/SitoWebFinto.h"
 #include "web_sync/FattureWeb.h"

@@ -1,7 +1,7 @@
 // The stock sent to the shop's web service: the first run sends every article with
 // movements, later runs only the changed quantities; a refused answer leaves them to be
 // sent again and writes its error file.
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "platform/os/CodePage.h"
 #include "testsupport/SitoWebFinto.h"
 #include "web_sync/GiacenzeWeb.h"

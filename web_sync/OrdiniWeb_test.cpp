@@ -1,7 +1,7 @@
 // The web shop's orders: the records as read, the download and confirmation requests,
 // the principals, customers, brands and cards an answer leaves, an order sent again, an
 // order without a usable customer key, and the answers that write nothing.
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "testsupport/SitoWebFinto.h"
 #include "web_sync/OrdiniWeb.h"
 #include "web_sync/OsservatoreDiProva.h"

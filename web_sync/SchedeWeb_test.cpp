@@ -1,6 +1,6 @@
 // The job cards entered on the web site: the answer's forms, each card and customer
 // written once, and the answers that change nothing.
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "testsupport/SitoWebFinto.h"
 #include "web_sync/OsservatoreDiProva.h"
 #include "web_sync/SchedeWeb.h"

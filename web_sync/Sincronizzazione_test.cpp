@@ -1,6 +1,6 @@
 // One update: the minute arithmetic, the log's cut, the switches of the steps and their
 // lines, a failing step, an update without a web address.
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "testsupport/SitoWebFinto.h"
 #include "web_sync/OsservatoreDiProva.h"
 #include "web_sync/Sincronizzazione.h"

@@ -1,6 +1,6 @@
 // The window: its settings at load, the timed and the manual update, the log's cut, a
 // close asked during an update, no overlapping updates, and the program's command line.
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "platform/os/Launch.h"
 #include "testsupport/Impaginazione.h"
 #include "testsupport/SitoWebFinto.h"

@@ -3,7 +3,7 @@
 #include "editors/ParametriPosta/frmMain.h"
 #include "editors/ParametriPosta/frmModelli.h"
 
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "main/jobcard/NotificheScheda.h"
 #include "main/notices/email/InvioEmail.h"
 #include "platform/os/SecretStore.h"

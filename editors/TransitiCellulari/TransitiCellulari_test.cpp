@@ -3,7 +3,7 @@
 #include "editors/TransitiCellulari/Movimenti.h"
 #include "editors/TransitiCellulari/frmMain.h"
 #include "editors/TransitiCellulari/rptMovimenti.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
 #include "platform/report/ReportTestSupport.h"

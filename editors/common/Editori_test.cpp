@@ -7,7 +7,7 @@
 #include "editors/Vettori/Vettori.h"
 #include "editors/common/Programma.h"
 #include "editors/common/frmEdit.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "testsupport/AttesaFile.h"

@@ -8,7 +8,7 @@
 #include "editors/PuntiRiparazione/PuntiRiparazione.h"
 #include "editors/Vettori/Vettori.h"
 #include "editors/common/frmEdit.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Form.h"
 #include "testsupport/Impaginazione.h"

@@ -11,7 +11,7 @@
 #include "main/frame/Operatori.h"
 #include "testsupport/Modale.h"
 #include "testsupport/ServerSmtpFinto.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "main/notices/email/frmSendEmail.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "platform/ui/Twips.h"
 #include "shared/LogComandi.h"
 #include "main/frame/schema/Schema.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,7 +5,7 @@
 #include "platform/types/ComError.h"
 #include "shared/LogComandi.h"
 #include "main/frame/schema/Schema.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QTemporaryDir>
 #include <atomic>

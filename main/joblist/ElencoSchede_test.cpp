@@ -1,6 +1,6 @@
 #include "main/joblist/ElencoSchede.h"
 
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "main/joblist/EliminaScheda.h"
 #include "platform/db/Connection.h"
 #include "platform/types/ComError.h"

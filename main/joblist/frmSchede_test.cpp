@@ -2,7 +2,7 @@
 
 #include "main/frame/Contesto.h"
 #include "main/frame/Finestre.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "main/jobcard/frmScheda.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"

@@ -1,7 +1,6 @@
 #include "platform/db/PgConnection.h"
 
 #include "platform/db/PgCatalog.h"
-#include "platform/db/PgCursors.h"
 #include "platform/db/PgValues.h"
 
 #include <QDir>
@@ -432,22 +431,6 @@ QString PgConnection::translated(const QString& jetSql)
         aliasesBySql_.insert(t.sql, t.aliases);
     }
     return t.sql;
-}
-
-std::unique_ptr<RowCursor> PgConnection::openCursor(const QString& engineSql, const Params& params)
-{
-    return wholePgCursor(*this, engineSql, params, aliasesBySql_.value(engineSql));
-}
-
-std::unique_ptr<RowCursor> PgConnection::openForwardCursor(const QString& engineSql, const Params& params)
-{
-    return std::make_unique<PgStream>(*this, engineSql, params, aliasesBySql_.value(engineSql));
-}
-
-void PgConnection::settle()
-{
-    if (PgStream* s = std::exchange(stream_, nullptr))
-        s->buffer();
 }
 
 bool PgConnection::tableHasId(const QString& nativeTable)
