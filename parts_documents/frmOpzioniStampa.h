@@ -17,7 +17,7 @@ public:
 
     QString TitoloFiltri;
     QString CodiceArticolo;
-    Condizioni condizioni; // the list's last search
+    db::Statement condizioni; // the list's last search
 
     QRadioButton* OptionTipoStampa0;
     QRadioButton* OptionTipoStampa1;
