@@ -18,7 +18,7 @@ public:
 
     const QString TitoloFiltri;
     const QString CodiceArticolo;
-    const Condizioni condizioni;
+    const db::Statement condizioni;
 
     QRadioButton* OptionTipoStampa0;
     QRadioButton* OptionTipoStampa1;

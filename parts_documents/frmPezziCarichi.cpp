@@ -48,14 +48,12 @@ ui::ListDialogSetup impostazioni()
 } // namespace
 
 frmPezziCarichi::frmPezziCarichi(QString strConn, QString cartellaPropria, UtilFunctions& util, QWidget* parent)
-    : ui::ListDialog(
-        parent, QStringLiteral("frmPezziCarichi"), QStringLiteral("Documenti di Movimentazione Ricambi"), impostazioni()),
+    : ui::DateRangeListDialog(parent, QStringLiteral("frmPezziCarichi"), QStringLiteral("Documenti di Movimentazione Ricambi"),
+        {QStringLiteral("Filtri Dati"), QStringLiteral("Cerca")}, impostazioni()),
       strConn_(std::move(strConn)),
       cartella_(std::move(cartellaPropria)),
       util_(util)
 {
-    setWindowFlags(Qt::Window);
-    setModal(false);
     // The delete is cmdCancella here.
     cmdElimina->setObjectName(QStringLiteral("cmdCancella"));
 
@@ -67,10 +65,6 @@ frmPezziCarichi::frmPezziCarichi(QString strConn, QString cartellaPropria, UtilF
     intestazione->setWordWrap(true);
     top()->addWidget(intestazione);
 
-    FrameFiltri = new QGroupBox(QStringLiteral("Filtri Dati"), this);
-    FrameFiltri->setObjectName(QStringLiteral("FrameFiltri"));
-    txtDataDal = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtDataDal"), 10), 10, ui::Content::Date);
-    txtDataAl = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtDataAl"), 10), 10, ui::Content::Date);
     txtNumDoc = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtNumDoc"), 50), 30);
     txtAnnotazioni = ui::box(FrameFiltri, QStringLiteral("txtAnnotazioni"), 50);
     cboTipoMov = ui::atMost(ui::list(FrameFiltri, QStringLiteral("cboTipoMov")), 18);
@@ -85,7 +79,7 @@ frmPezziCarichi::frmPezziCarichi(QString strConn, QString cartellaPropria, UtilF
     txtDescrizioneArticolo = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtDescrizioneArticolo")), 40);
     txtDescrizioneArticolo->setReadOnly(true);
     cmdCercaCodArticolo = ui::button(FrameFiltri, QStringLiteral("cmdCercaCodArticolo"), QStringLiteral("..."));
-    cmdCerca = ui::button(FrameFiltri, QStringLiteral("cmdCerca"), QStringLiteral("Cerca"));
+    setTabOrder(cmdCercaCodArticolo, cmdCerca);
     cmdReset = ui::button(FrameFiltri, QStringLiteral("cmdReset"), QStringLiteral("Reset"));
 
     // The document's period, number and type beside the texts, the supplier and the article.
@@ -109,7 +103,6 @@ frmPezziCarichi::frmPezziCarichi(QString strConn, QString cartellaPropria, UtilF
     cmdStampaMovim = ui::button(FrameBottoni, QStringLiteral("cmdStampaMovim"), QStringLiteral("Stampa Movim."));
     static_cast<QHBoxLayout*>(FrameBottoni->layout())->insertWidget(3, cmdStampaMovim);
 
-    connect(cmdCerca, &QPushButton::clicked, this, [this] { frame::Intercetta([&] { CercaDocumenti(); }); });
     connect(cmdReset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
     connect(cmdStampaMovim, &QPushButton::clicked, this, [this] { cmdStampaMovim_Click(); });
     connect(cmdCercaFornitore, &QPushButton::clicked, this, [this] { cmdCercaFornitore_Click(); });
@@ -174,14 +167,15 @@ void frmPezziCarichi::CercaDocumenti()
 {
     if (!cn_)
         return;
-    const Condizioni c = condizioniDocumenti(filtri());
-    auto rs = cn_->openRecordset(sqlElencoDocumenti(c), db::CursorType::ForwardOnly, c.parametri);
-    FG->fillFromRecordset(*rs);
+    const db::Statement c = condizioniDocumenti(filtri());
+    search({sqlElencoDocumenti(c), c.params});
     condizioni_ = c;
-    if (FG->rows() > 1)
-        FG->select(1, 1);
     lblTotRecords->setText(QStringLiteral("Records: ") + QString::number(FG->rows() - 1));
-    ImpostaGrigliaDocumenti();
+}
+
+void frmPezziCarichi::cmdCerca_Click()
+{
+    frame::Intercetta([&] { CercaDocumenti(); });
 }
 
 void frmPezziCarichi::ImpostaGrigliaDocumenti()
@@ -340,12 +334,6 @@ void frmPezziCarichi::txtCodArt_LostFocus()
         const Value d = cn_->scalar(QStringLiteral("Select Descrizione From TPezziSchedario Where Codice = ?"), {Value(codice)});
         txtDescrizioneArticolo->setText(d.toString());
     });
-}
-
-void frmPezziCarichi::resizeEvent(QResizeEvent* e)
-{
-    ui::ListDialog::resizeEvent(e);
-    ImpostaGrigliaDocumenti();
 }
 
 } // namespace fx::documenti

@@ -3,7 +3,6 @@
 #include "platform/db/Connection.h"
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
-#include "platform/types/SqlText.h"
 
 #include <QDir>
 
@@ -18,12 +17,12 @@ const QString Crlf = QStringLiteral("\r\n");
     throw ComError(ComError::TypeMismatch, QStringLiteral("BolleViaggio"), QStringLiteral("Tipo non corrispondente"));
 }
 
-QString letteraleData(const QString& testo)
+QDate data(const QString& testo)
 {
     const std::optional<QDate> d = italian::parseDate(testo);
     if (!d)
         tipoNonCorrispondente();
-    return sqltext::dateLiteral(*d);
+    return *d;
 }
 
 QString testo(const db::Recordset& rs, const char* colonna)
@@ -57,22 +56,22 @@ const QString& queryBase()
     return q;
 }
 
-QString condizioniElenco(const FiltroElenco& f)
+db::Statement condizioniElenco(const FiltroElenco& f)
 {
-    QString c = QStringLiteral("DataDoc >= ") + letteraleData(f.dal) + QStringLiteral(" and DataDoc <= ") + letteraleData(f.al);
+    db::Statement c{QStringLiteral("DataDoc >= ? and DataDoc <= ?"), {data(f.dal), data(f.al)}};
     if (!f.sigla.isEmpty())
-        c += QStringLiteral(" and Sigla = ") + sqltext::textLiteral(f.sigla);
+        c.andWhere(QStringLiteral("Sigla = ?"), {f.sigla});
     if (!f.num.isEmpty())
-        c += QStringLiteral(" and Num = ") + sqltext::textLiteral(f.num);
+        c.andWhere(QStringLiteral("Num = ?"), {f.num});
     if (const long long id = chiave(f.idCentroAss))
-        c += QStringLiteral(" and TDocTrasporto.ID_CentroAss = ") + QString::number(id);
+        c.andWhere(QStringLiteral("TDocTrasporto.ID_CentroAss = ") + QString::number(id));
     return c;
 }
 
-QString sqlElenco(const FiltroElenco& f)
+db::Statement sqlElenco(const FiltroElenco& f)
 {
-    return queryBase() + QStringLiteral(" Where ") + condizioniElenco(f)
-        + QStringLiteral(" Order By DataDoc DESC, TDocTrasporto.ID DESC");
+    db::Statement s{queryBase() + QStringLiteral(" Where ")};
+    return s.add(condizioniElenco(f)).add(QStringLiteral(" Order By DataDoc DESC, TDocTrasporto.ID DESC"));
 }
 
 QString sqlRiga(long long id)

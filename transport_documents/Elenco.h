@@ -1,6 +1,7 @@
 #pragma once
 // The transport documents without widgets: the list's statement for a filter, the one-row
 // read after the editor closes, the delete, the number proposal and the lookups.
+#include "platform/db/Statement.h"
 #include "platform/types/Dictionary.h"
 
 #include <QString>
@@ -24,10 +25,11 @@ struct FiltroElenco {
 
 // The list's select and joins, without its conditions; the one-row read reuses it.
 const QString& queryBase();
-// The conditions of the list. Throws fx::ComError TypeMismatch for a box without a date.
-QString condizioniElenco(const FiltroElenco& f);
+// The conditions of the list, the dates and texts as values. Throws fx::ComError
+// TypeMismatch for a box without a date.
+db::Statement condizioniElenco(const FiltroElenco& f);
 // The whole list, newest first.
-QString sqlElenco(const FiltroElenco& f);
+db::Statement sqlElenco(const FiltroElenco& f);
 // One document as the list shows it.
 QString sqlRiga(long long id);
 

@@ -46,19 +46,12 @@ ui::ListDialogSetup impostazione()
 } // namespace
 
 frmMain::frmMain(QString strConn, QString cartellaPropria, QString strElencoSchedeAvvio, QWidget* parent)
-    : ui::ListDialog(parent, QStringLiteral("frmMain"), QStringLiteral("Elenco Documenti di Trasporto"), impostazione()),
+    : ui::DateRangeListDialog(
+        parent, QStringLiteral("frmMain"), QStringLiteral("Elenco Documenti di Trasporto"), ui::DateRangeSetup(), impostazione()),
       strConn_(std::move(strConn)),
       cartellaPropria_(std::move(cartellaPropria)),
       strElencoSchedeAvvio_(std::move(strElencoSchedeAvvio))
 {
-    // The program's main window, not a dialog over another.
-    setWindowFlags(Qt::Window);
-    setModal(false);
-
-    FrameFiltri = new QGroupBox(QStringLiteral("Filtri"), this);
-    FrameFiltri->setObjectName(QStringLiteral("FrameFiltri"));
-    txtDataDal = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtDataDal"), 10), 10, ui::Content::Date);
-    txtDataAl = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtDataAl"), 10), 10, ui::Content::Date);
     txtSigla = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtSigla")), 2, ui::Content::Code);
     txtNumDoc = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtNumDoc")), 20);
     txtCentroAssistenza = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtCentroAssistenza")), 50);
@@ -66,7 +59,7 @@ frmMain::frmMain(QString strConn, QString cartellaPropria, QString strElencoSche
     txtCentroAssistenza->setToolTip(QStringLiteral("Luogo dove si trova l'apparecchio"));
     ui::setTag(txtCentroAssistenza, QStringLiteral("0"));
     cmdSelezCentroAssistenza = ui::button(FrameFiltri, QStringLiteral("cmdSelezCentroAssistenza"), QStringLiteral("..."));
-    cmdCerca = ui::button(FrameFiltri, QStringLiteral("cmdCerca"), QStringLiteral("C&erca"));
+    setTabOrder(cmdSelezCentroAssistenza, cmdCerca);
     // The period and the document's number beside the service centre and the search.
     ui::Form g(FrameFiltri, 2);
     const auto etichetta = [&](const QString& testo, QWidget* di) { return ui::caption(FrameFiltri, testo, di); };
@@ -87,7 +80,6 @@ frmMain::frmMain(QString strConn, QString cartellaPropria, QString strElencoSche
     txtDataAl->setText(oggi.addMonths(6).toString(QStringLiteral("dd/MM/yyyy")));
     txtCentroAssistenza->installEventFilter(this);
 
-    connect(cmdCerca, &QPushButton::clicked, this, [this] { frame::Intercetta([&] { CercaDocumenti(); }); });
     connect(cmdSelezCentroAssistenza, &QPushButton::clicked, this, [this] { cmdSelezCentroAssistenza_Click(); });
 
     ui::resizeTwips(this, 10875, 6495);
@@ -132,11 +124,12 @@ void frmMain::CercaDocumenti()
 {
     if (!cn_)
         return;
-    const auto rs = cn_->openRecordset(sqlElenco(filtro()));
-    FG->fillFromRecordset(*rs);
-    disponi();
-    if (FG->rows() > 1)
-        FG->select(1, 1);
+    search(sqlElenco(filtro()));
+}
+
+void frmMain::cmdCerca_Click()
+{
+    frame::Intercetta([&] { CercaDocumenti(); });
 }
 
 void frmMain::AggiornaRiga(long long id)
@@ -240,16 +233,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return ui::ListDialog::eventFilter(watched, event);
+    return ui::DateRangeListDialog::eventFilter(watched, event);
 }
 
-void frmMain::resizeEvent(QResizeEvent* e)
-{
-    ui::ListDialog::resizeEvent(e);
-    disponi();
-}
-
-void frmMain::disponi()
+void frmMain::layoutColumns()
 {
     if (ui::widthTwips(this) <= 200 || FG->cols() < 2)
         return;

@@ -3,7 +3,6 @@
 #include "platform/db/Connection.h"
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
-#include "platform/types/SqlText.h"
 
 namespace fx::editors::transiti {
 
@@ -14,13 +13,12 @@ namespace {
     throw ComError(ComError::TypeMismatch, QStringLiteral("TransitiCellulari"), QStringLiteral("Tipo non corrispondente"));
 }
 
-// A date box's text as the literal #YYYY-MM-DD#.
-QString letteraleData(const QString& testo)
+QDate data(const QString& testo)
 {
     const std::optional<QDate> d = italian::parseDate(testo);
     if (!d)
         tipoNonCorrispondente();
-    return sqltext::dateLiteral(*d);
+    return *d;
 }
 
 // A chosen row's Tag as a number; 0 (no choice) for anything else.
@@ -45,30 +43,30 @@ const QString& colonneMovimenti()
     return c;
 }
 
-QString condizioniMovimenti(const FiltroMovimenti& f)
+db::Statement condizioniMovimenti(const FiltroMovimenti& f)
 {
-    QString c = QStringLiteral(" DataDoc >= ") + letteraleData(f.dal) + QStringLiteral(" and DataDoc <= ") + letteraleData(f.al);
+    db::Statement c{QStringLiteral(" DataDoc >= ? and DataDoc <= ?"), {data(f.dal), data(f.al)}};
     if (!f.sigla.isEmpty())
-        c += QStringLiteral(" and Sigla = ") + sqltext::textLiteral(f.sigla);
+        c.andWhere(QStringLiteral("Sigla = ?"), {f.sigla});
     if (!f.num.isEmpty())
-        c += QStringLiteral(" and Num = ") + sqltext::textLiteral(f.num);
+        c.andWhere(QStringLiteral("Num = ?"), {f.num});
     if (!f.seriale.isEmpty())
-        c += QStringLiteral(" and TDocTrasportoRighe.Matricola = ") + sqltext::textLiteral(f.seriale);
+        c.andWhere(QStringLiteral("TDocTrasportoRighe.Matricola = ?"), {f.seriale});
     if (const long long id = chiave(f.idCausale))
-        c += QStringLiteral(" and ID_Causale = ") + QString::number(id);
+        c.andWhere(QStringLiteral("ID_Causale = ") + QString::number(id));
     if (const long long id = chiave(f.idCentroAss))
-        c += QStringLiteral(" and ID_CentroAss = ") + QString::number(id);
+        c.andWhere(QStringLiteral("ID_CentroAss = ") + QString::number(id));
     if (const long long id = chiave(f.idCommittente))
-        c += QStringLiteral(" and ID_Committente = ") + QString::number(id);
+        c.andWhere(QStringLiteral("ID_Committente = ") + QString::number(id));
     return c;
 }
 
-QString sqlMovimenti(const FiltroMovimenti& f)
+db::Statement sqlMovimenti(const FiltroMovimenti& f)
 {
     // The documents' and lines' keys settle the order within a day, so the print lists
     // the lines exactly as the grid does.
-    return colonneMovimenti() + QStringLiteral(" Where ") + condizioniMovimenti(f)
-        + QStringLiteral(" Order By DataDoc, TDocTrasporto.ID, TDocTrasportoRighe.ID");
+    db::Statement s{colonneMovimenti() + QStringLiteral(" Where ")};
+    return s.add(condizioniMovimenti(f)).add(QStringLiteral(" Order By DataDoc, TDocTrasporto.ID, TDocTrasportoRighe.ID"));
 }
 
 QString descrizioneFiltri(const FiltroMovimenti& f)

@@ -57,18 +57,11 @@ QLineEdit* scelta(QWidget* parent, const char* nome)
 } // namespace
 
 frmMain::frmMain(QString strConn, QWidget* parent)
-    : ui::ListDialog(parent, QStringLiteral("frmMain"), QStringLiteral("Movimentazione apparecchiature")),
+    : ui::DateRangeListDialog(
+        parent, QStringLiteral("frmMain"), QStringLiteral("Movimentazione apparecchiature"), ui::DateRangeSetup()),
       strConn_(std::move(strConn))
 {
-    // The program's main window, not a dialog over another.
-    setWindowFlags(Qt::Window);
-    setModal(false);
-
-    FrameFiltri = new QGroupBox(QStringLiteral("Filtri"), this);
-    FrameFiltri->setObjectName(QStringLiteral("FrameFiltri"));
-    txtDataDal = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtDataDal")), 10, ui::Content::Date);
     txtDataDal->setText(QStringLiteral("01/01/2000"));
-    txtDataAl = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtDataAl")), 10, ui::Content::Date);
     // Up to today, so that the latest movements are listed at once.
     txtDataAl->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     txtSigla = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtSigla"), 1), 2, ui::Content::Code);
@@ -88,7 +81,7 @@ frmMain::frmMain(QString strConn, QWidget* parent)
     cmdCercaCentroAssistenza = ui::button(FrameFiltri, QStringLiteral("cmdCercaCentroAssistenza"), QStringLiteral("..."));
     txtID_Committente = ui::sized(scelta(FrameFiltri, "txtID_Committente"), 50);
     cmdCercaCommittente = ui::button(FrameFiltri, QStringLiteral("cmdCercaCommittente"), QStringLiteral("..."));
-    cmdCerca = ui::button(FrameFiltri, QStringLiteral("cmdCerca"), QStringLiteral("C&erca"));
+    setTabOrder(cmdCercaCommittente, cmdCerca);
 
     // The document's date, prefix and number beside the device's serial, its reason and places.
     ui::Form g(FrameFiltri, 3);
@@ -130,7 +123,6 @@ frmMain::frmMain(QString strConn, QWidget* parent)
     txtID_CentroAss->installEventFilter(this);
     txtID_Committente->installEventFilter(this);
 
-    connect(cmdCerca, &QPushButton::clicked, this, [this] { cmdCerca_Click(); });
     connect(cmdSelezCausale, &QPushButton::clicked, this, [this] { cmdSelezCausale_Click(); });
     connect(cmdCercaCentroAssistenza, &QPushButton::clicked, this, [this] { cmdCercaCentroAssistenza_Click(); });
     connect(cmdCercaCommittente, &QPushButton::clicked, this, [this] { cmdCercaCommittente_Click(); });
@@ -177,12 +169,7 @@ void frmMain::CaricaElenco()
 {
     if (!cn_)
         return;
-    sqlElenco_ = sqlMovimenti(filtro());
-    auto elenco = cn_->openRecordset(sqlElenco_);
-    FG->fillFromRecordset(*elenco);
-    disponi();
-    if (FG->rows() > 1)
-        FG->select(1, 1);
+    search(sqlMovimenti(filtro()));
 }
 
 void frmMain::cmdCerca_Click()
@@ -233,9 +220,9 @@ void frmMain::cmdCercaCommittente_Click()
 void frmMain::cmdStampa_Click()
 {
     frame::Intercetta([&] {
-        if (!cn_ || sqlElenco_.isEmpty())
+        if (!cn_ || lastSearch().empty())
             return;
-        report::showPreview(componiMovimenti(*cn_, sqlElenco_, descrizioneFiltri(filtro())), this);
+        report::showPreview(componiMovimenti(*cn_, lastSearch(), descrizioneFiltri(filtro())), this);
     });
 }
 
@@ -251,16 +238,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return ui::ListDialog::eventFilter(watched, event);
+    return ui::DateRangeListDialog::eventFilter(watched, event);
 }
 
-void frmMain::resizeEvent(QResizeEvent* e)
-{
-    ui::ListDialog::resizeEvent(e);
-    disponi();
-}
-
-void frmMain::disponi()
+void frmMain::layoutColumns()
 {
     if (ui::widthTwips(this) <= 200)
         return;

@@ -34,7 +34,7 @@ QDate data(const QString& testo)
 
 QString letteraleDataOra(const QDateTime& d) { return u'#' + d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'#'; }
 
-PezzoSql intervallo(const QString& colonna, const QString& dal, const QString& al)
+db::Statement intervallo(const QString& colonna, const QString& dal, const QString& al)
 {
     return {QStringLiteral(" and %1 >= %2  and %1 <= %3 ").arg(colonna, sqltext::dateLiteral(data(dal)), sqltext::dateLiteral(data(al))), {}};
 }
@@ -90,11 +90,11 @@ std::optional<QString> oltreIlPrefisso(const QString& prefisso)
 // test; the bounds only pick the index range (SQLite: the NOCASE order over the text before
 // any wildcard; PostgreSQL: the lower-case prefix indexes, whose range the server derives).
 // The card's key, not its number, joins the branches: the list's own order stays a sort.
-PezzoSql pezzoSeriale(const QString& s, std::optional<db::Engine> motore)
+db::Statement pezzoSeriale(const QString& s, std::optional<db::Engine> motore)
 {
     const QString inizio = s + u'%';
-    const PezzoSql semplice{QStringLiteral(" and (TApparecchi.SerialNumber LIKE ? or TApparecchi.SerialNumber2 LIKE ? "
-                                       "or TApparecchi.SerialNumber3 = ?) "),
+    const db::Statement semplice{QStringLiteral(" and (TApparecchi.SerialNumber LIKE ? or TApparecchi.SerialNumber2 LIKE ? "
+                                                "or TApparecchi.SerialNumber3 = ?) "),
         {inizio, inizio, s}};
     if (!motore || *motore == db::Engine::MariaDB)
         return semplice;
@@ -131,10 +131,10 @@ PezzoSql pezzoSeriale(const QString& s, std::optional<db::Engine> motore)
 // The cards of the customers whose name holds the text, as the plain condition finds them; the
 // trigram index picks the names (SQLite: the full-text table, every text it could miss left to
 // the scan; PostgreSQL: pg_trgm over the lower-case name, the engine's own ILIKE fold).
-PezzoSql pezzoNomeParziale(const QString& t, std::optional<db::Engine> motore, bool trigrammi)
+db::Statement pezzoNomeParziale(const QString& t, std::optional<db::Engine> motore, bool trigrammi)
 {
     const QString dentro = u'%' + t + u'%';
-    const PezzoSql semplice{QStringLiteral(" and TClienti.NomeCognome Like ?"), {dentro}};
+    const db::Statement semplice{QStringLiteral(" and TClienti.NomeCognome Like ?"), {dentro}};
     if (motore == db::Engine::PostgreSQL && t.toUcs4().size() >= 3)
         return {QStringLiteral(
                     " and TApparecchi.ID_Cliente In (Select C.ID From TClienti C Where LCase(C.NomeCognome) Like LCase(?)) "
@@ -162,36 +162,6 @@ long long interoObbligatorio(const QString& testo)
 
 } // namespace
 
-ComposizioneSql& ComposizioneSql::aggiungi(const QString& testo, Params valori)
-{
-    if (!testo.isEmpty())
-        pezzi_.push_back({testo, std::move(valori)});
-    return *this;
-}
-
-ComposizioneSql& ComposizioneSql::aggiungi(const ComposizioneSql& altra)
-{
-    for (const PezzoSql& p : altra.pezzi_)
-        pezzi_.push_back(p);
-    return *this;
-}
-
-QString ComposizioneSql::testo() const
-{
-    QString t;
-    for (const PezzoSql& p : pezzi_)
-        t += p.testo;
-    return t;
-}
-
-Params ComposizioneSql::valori() const
-{
-    Params v;
-    for (const PezzoSql& p : pezzi_)
-        v.insert(v.end(), p.valori.begin(), p.valori.end());
-    return v;
-}
-
 bool ricercaPerTrigrammi(const QString& testo)
 {
     // ASCII, Latin-1 and Latin Extended-A: the full-text table folds their case as the search
@@ -202,7 +172,7 @@ bool ricercaPerTrigrammi(const QString& testo)
     });
 }
 
-PezzoSql filtroSoloProprie(bool soloProprie, const QString& operatore)
+db::Statement filtroSoloProprie(bool soloProprie, const QString& operatore)
 {
     if (!soloProprie)
         return {QStringLiteral(" and True"), {}};
@@ -240,7 +210,7 @@ std::optional<long long> numeroIntero(const QString& testo)
 
 QString QueryElenco::sql() const
 {
-    return strSelectElenco + where.testo() + QStringLiteral(" Order By TApparecchi.NumeroScheda DESC");
+    return strSelectElenco + where.sql + QStringLiteral(" Order By TApparecchi.NumeroScheda DESC");
 }
 
 QueryElencoSchede::QueryElencoSchede(const FiltriElenco& filtri, const ContestoElenco& contesto)
@@ -262,7 +232,7 @@ QString QueryElencoSchede::selectElenco(const QString& strCampiElenco)
                          "Left Join TCentriAss ON TApparecchi.ID_CentroAss = TCentriAss.ID ");
 }
 
-PezzoSql QueryElencoSchede::pezzo(int numero) const
+db::Statement QueryElencoSchede::pezzo(int numero) const
 {
     switch (numero) {
     case 1:
@@ -378,34 +348,33 @@ PezzoSql QueryElencoSchede::pezzo(int numero) const
     return {};
 }
 
-PezzoSql QueryElencoSchede::pezzoRientri() const
+db::Statement QueryElencoSchede::pezzoRientri() const
 {
     if (!f_.rientri)
         return {};
     const QDateTime limite = c_.adesso.addMonths(-int(interoObbligatorio(f_.numeroMesiRientri)));
     // The inner statement names its own TApparecchi: the pieces it repeats are written
     // with that table's name, which inside the subquery is the inner one.
-    ComposizioneSql interna;
-    interna.aggiungi(QStringLiteral(" and TApparecchi.SerialNumber IN (Select R.SerialNumber From TApparecchi R Where  "
-                                    "R.DataIngresso >= %1 ")
-                         .arg(letteraleDataOra(limite)));
+    db::Statement interna;
+    interna.add(QStringLiteral(" and TApparecchi.SerialNumber IN (Select R.SerialNumber From TApparecchi R Where  "
+                               "R.DataIngresso >= %1 ")
+                    .arg(letteraleDataOra(limite)));
     for (int n : {5, 8, 9, 10, 11, 12, 13, 14, 17, 18, 20, 21}) {
-        PezzoSql p = pezzo(n);
-        p.testo.replace(QStringLiteral("TApparecchi."), QStringLiteral("R."));
-        interna.aggiungi(p);
+        db::Statement p = pezzo(n);
+        p.sql.replace(QStringLiteral("TApparecchi."), QStringLiteral("R."));
+        interna.add(p);
     }
-    interna.aggiungi(QStringLiteral(" and R.SerialNumber <> '' Group By R.SerialNumber Having Count(*) > 1)"));
-    return {interna.testo(), interna.valori()};
+    interna.add(QStringLiteral(" and R.SerialNumber <> '' Group By R.SerialNumber Having Count(*) > 1)"));
+    return interna;
 }
 
 QueryElenco QueryElencoSchede::componi(const QString& strCampiElenco) const
 {
     QueryElenco q;
     q.strSelectElenco = selectElenco(strCampiElenco);
-    q.where.aggiungi(QStringLiteral("Where True "));
-    for (int n = 1; n <= 22; ++n)
-        q.where.aggiungi(pezzo(n));
-    q.where.aggiungi(pezzoRientri());
+    q.where.add(QStringLiteral("Where True "));
+    for (int n = 1; n <= 22; ++n) q.where.add(pezzo(n));
+    q.where.add(pezzoRientri());
     return q;
 }
 

@@ -5,6 +5,7 @@
 // (the deletion of a card, which writes the command log, is EliminaScheda). The window
 // frmSchede fills these from its controls.
 #include "platform/db/ConnectionString.h"
+#include "platform/db/Statement.h"
 #include "platform/types/Value.h"
 
 #include <QDate>
@@ -17,26 +18,6 @@
 namespace fx::db { class Connection; }
 
 namespace fx::joblist {
-
-// One piece of a statement: its text with "?" where its values go, in order.
-struct PezzoSql {
-    QString testo;
-    Params valori;
-};
-
-// A statement as an ordered list of pieces; text and values always agree.
-class ComposizioneSql {
-public:
-    ComposizioneSql& aggiungi(const QString& testo, Params valori = {});
-    ComposizioneSql& aggiungi(const PezzoSql& pezzo) { return aggiungi(pezzo.testo, pezzo.valori); }
-    ComposizioneSql& aggiungi(const ComposizioneSql& altra);
-    const std::vector<PezzoSql>& pezzi() const { return pezzi_; }
-    QString testo() const;
-    Params valori() const;
-
-private:
-    std::vector<PezzoSql> pezzi_;
-};
 
 // The filter controls as the window reads them: texts as typed, tags as kept.
 struct FiltriElenco {
@@ -74,7 +55,7 @@ struct FiltriElenco {
 struct ContestoElenco {
     bool amministratore = true;
     QString operatore;                      // NomeOperatoreCorrente
-    PezzoSql soloProprie;                   // strFiltroSoloProprie
+    db::Statement soloProprie;              // strFiltroSoloProprie
     long long idStatoRiparato = -1;
     std::vector<long long> tipiPermessi;    // device types an operator who is not the administrator may see
     QDateTime adesso;
@@ -90,7 +71,7 @@ struct ContestoElenco {
 bool ricercaPerTrigrammi(const QString& testo);
 
 // strFiltroSoloProprie for an operator who is not the administrator.
-PezzoSql filtroSoloProprie(bool soloProprie, const QString& operatore);
+db::Statement filtroSoloProprie(bool soloProprie, const QString& operatore);
 
 // Device types open to the operator: UtentiAut empty, or one of its ";"-separated names
 // is the operator's name (whole name, same case).
@@ -102,9 +83,9 @@ std::optional<long long> numeroIntero(const QString& testo);
 
 struct QueryElenco {
     QString strSelectElenco;   // select list and joins, without Where and Order By
-    ComposizioneSql where;     // "Where True " and the pieces
+    db::Statement where;       // "Where True " and the pieces
     QString sql() const;       // the whole statement, ordered by card number, highest first
-    Params valori() const { return where.valori(); }
+    Params valori() const { return where.params; }
 };
 
 // The list query. Throws ComError TypeMismatch when a date box, the days or the months
@@ -121,8 +102,8 @@ public:
 
     // The condition pieces by their numbers (1 to 22); an empty piece when the filter
     // does not apply.
-    PezzoSql pezzo(int numero) const;
-    PezzoSql pezzoRientri() const;
+    db::Statement pezzo(int numero) const;
+    db::Statement pezzoRientri() const;
 
 private:
     const FiltriElenco& f_;

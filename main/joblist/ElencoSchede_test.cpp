@@ -336,9 +336,10 @@ TEST(JobListQueryText, PiecesInTheirOrderWithTheirValues)
     EXPECT_TRUE(q.strSelectElenco.contains(QStringLiteral("As ID_Scheda, TApparecchi.ID ,TApparecchi.NumeroScheda as [Num] From ")));
     EXPECT_TRUE(q.strSelectElenco.endsWith(QStringLiteral("Left Join TCentriAss ON TApparecchi.ID_CentroAss = TCentriAss.ID ")));
     EXPECT_FALSE(q.strSelectElenco.contains(QStringLiteral("Order By")));
-    EXPECT_EQ(q.where.testo(), QStringLiteral("Where True  and TApparecchi.NumOrdine = ? and True and TApparecchi.DataIngresso >= "
-                                              "#2024-06-16#  and TApparecchi.DataIngresso <= #2024-12-31#  and TApparecchi.ID_StatoRip = ? "
-                                              " and (TApparecchi.Cod_TipoApparecchio = 999999 or TApparecchi.Cod_TipoApparecchio = 1)"));
+    EXPECT_EQ(q.where.sql,
+        QStringLiteral("Where True  and TApparecchi.NumOrdine = ? and True and TApparecchi.DataIngresso >= "
+                       "#2024-06-16#  and TApparecchi.DataIngresso <= #2024-12-31#  and TApparecchi.ID_StatoRip = ? "
+                       " and (TApparecchi.Cod_TipoApparecchio = 999999 or TApparecchi.Cod_TipoApparecchio = 1)"));
     EXPECT_EQ(q.valori(), (Params{"O`1", 3LL}));
     EXPECT_TRUE(q.sql().endsWith(QStringLiteral(" Order By TApparecchi.NumeroScheda DESC")));
 }
@@ -355,22 +356,22 @@ TEST(JobListQueryText, TheReturnsSubqueryRepeatsItsPiecesWithTheirValues)
     ContestoElenco c;
     c.adesso = QDateTime(QDate(2024, 6, 30), QTime(10, 0));
     const QueryElencoSchede b(f, c);
-    const PezzoSql r = b.pezzoRientri();
-    EXPECT_TRUE(r.testo.contains(QStringLiteral("R.DataIngresso >= #2024-03-30 10:00:00# ")));
-    EXPECT_TRUE(r.testo.contains(QStringLiteral(" and R.NomeOperatore = ? ")));
-    EXPECT_TRUE(r.testo.endsWith(QStringLiteral(" and R.SerialNumber <> '' Group By R.SerialNumber Having Count(*) > 1)")));
-    EXPECT_EQ(r.valori, (Params{"Mario"}));
+    const db::Statement r = b.pezzoRientri();
+    EXPECT_TRUE(r.sql.contains(QStringLiteral("R.DataIngresso >= #2024-03-30 10:00:00# ")));
+    EXPECT_TRUE(r.sql.contains(QStringLiteral(" and R.NomeOperatore = ? ")));
+    EXPECT_TRUE(r.sql.endsWith(QStringLiteral(" and R.SerialNumber <> '' Group By R.SerialNumber Having Count(*) > 1)")));
+    EXPECT_EQ(r.params, (Params{"Mario"}));
     const QueryElenco q = b.componi(QString());
     EXPECT_EQ(q.valori(), (Params{"N1", "Mario", "Mario"}));
-    EXPECT_EQ(q.where.testo().count(u'?'), 3);
+    EXPECT_EQ(q.where.sql.count(u'?'), 3);
 }
 
 TEST(JobListRules, OwnCardsRestrictionAndTypeRights)
 {
-    EXPECT_EQ(filtroSoloProprie(false, "Mario").testo, QStringLiteral(" and True"));
-    const PezzoSql p = filtroSoloProprie(true, "D'Ale");
-    EXPECT_EQ(p.testo, QStringLiteral(" and TApparecchi.NomeOperatore = ?"));
-    EXPECT_EQ(p.valori, (Params{"D`Ale"}));
+    EXPECT_EQ(filtroSoloProprie(false, "Mario").sql, QStringLiteral(" and True"));
+    const db::Statement p = filtroSoloProprie(true, "D'Ale");
+    EXPECT_EQ(p.sql, QStringLiteral(" and TApparecchi.NomeOperatore = ?"));
+    EXPECT_EQ(p.params, (Params{"D`Ale"}));
     const struct {
         const char* utenti;
         const char* operatore;
