@@ -21,7 +21,7 @@ QString DataInglese(const QString& data)
 {
     if (auto testo = sqltext::englishDate(data))
         return *testo;
-    throw ComError(ComError::TypeMismatch, QStringLiteral("modUtilFunc"), QStringLiteral("Tipo non corrispondente"));
+    throwTypeMismatch(QStringLiteral("modUtilFunc"));
 }
 
 void AggiornaCacheJet(db::Connection& connessione)

@@ -46,7 +46,6 @@ protected:
     void cmdElimina_Click() override;
     void cmdSelezCentroAssistenza_Click();
     void resizeEvent(QResizeEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void disponi();

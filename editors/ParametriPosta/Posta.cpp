@@ -26,7 +26,7 @@ qint32 intero(const QString& testo)
     bool ok = false;
     const qint32 n = testo.trimmed().toInt(&ok);
     if (!ok)
-        throw ComError(ComError::TypeMismatch, Modulo, QStringLiteral("Tipo non corrispondente"));
+        throwTypeMismatch(Modulo);
     return n;
 }
 

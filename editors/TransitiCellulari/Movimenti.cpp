@@ -9,27 +9,7 @@ namespace fx::editors::transiti {
 
 namespace {
 
-[[noreturn]] void tipoNonCorrispondente()
-{
-    throw ComError(ComError::TypeMismatch, QStringLiteral("TransitiCellulari"), QStringLiteral("Tipo non corrispondente"));
-}
-
-// A date box's text as the literal #YYYY-MM-DD#.
-QString letteraleData(const QString& testo)
-{
-    const std::optional<QDate> d = italian::parseDate(testo);
-    if (!d)
-        tipoNonCorrispondente();
-    return sqltext::dateLiteral(*d);
-}
-
-// A chosen row's Tag as a number; 0 (no choice) for anything else.
-long long chiave(const QString& tag)
-{
-    bool ok = false;
-    const long long n = tag.trimmed().toLongLong(&ok);
-    return ok ? n : 0;
-}
+const QString Sorgente = QStringLiteral("TransitiCellulari");
 
 } // namespace
 
@@ -47,18 +27,19 @@ const QString& colonneMovimenti()
 
 QString condizioniMovimenti(const FiltroMovimenti& f)
 {
-    QString c = QStringLiteral(" DataDoc >= ") + letteraleData(f.dal) + QStringLiteral(" and DataDoc <= ") + letteraleData(f.al);
+    QString c = QStringLiteral(" DataDoc >= ") + sqltext::dateLiteral(f.dal, Sorgente) + QStringLiteral(" and DataDoc <= ")
+        + sqltext::dateLiteral(f.al, Sorgente);
     if (!f.sigla.isEmpty())
         c += QStringLiteral(" and Sigla = ") + sqltext::textLiteral(f.sigla);
     if (!f.num.isEmpty())
         c += QStringLiteral(" and Num = ") + sqltext::textLiteral(f.num);
     if (!f.seriale.isEmpty())
         c += QStringLiteral(" and TDocTrasportoRighe.Matricola = ") + sqltext::textLiteral(f.seriale);
-    if (const long long id = chiave(f.idCausale))
+    if (const long long id = keyOfTag(f.idCausale))
         c += QStringLiteral(" and ID_Causale = ") + QString::number(id);
-    if (const long long id = chiave(f.idCentroAss))
+    if (const long long id = keyOfTag(f.idCentroAss))
         c += QStringLiteral(" and ID_CentroAss = ") + QString::number(id);
-    if (const long long id = chiave(f.idCommittente))
+    if (const long long id = keyOfTag(f.idCommittente))
         c += QStringLiteral(" and ID_Committente = ") + QString::number(id);
     return c;
 }
@@ -115,22 +96,9 @@ const DefinizioneRicerca& definizioneRicerca(Scelta s)
     return committente;
 }
 
-Dictionary parametriRicerca(Scelta s, const QString& strConn)
-{
-    const DefinizioneRicerca& def = definizioneRicerca(s);
-    Dictionary d;
-    d.set(QStringLiteral("StrConn"), strConn);
-    d.set(QStringLiteral("strSqlSelectGenerica"), def.elenco);
-    d.set(QStringLiteral("strTitoloGenerico"), def.titolo);
-    return d;
-}
-
 std::optional<RigaScelta> leggiScelta(db::Connection& cn, Scelta s, const QString& codice)
 {
-    bool ok = false;
-    const long long id = codice.trimmed().toLongLong(&ok);
-    if (!ok)
-        tipoNonCorrispondente();
+    const long long id = wholeNumber(codice, Sorgente);
     const DefinizioneRicerca& def = definizioneRicerca(s);
     const auto rs = cn.openRecordset(def.riga + QString::number(id));
     if (rs->eof())

@@ -56,7 +56,6 @@ protected:
     void cmdCercaCommittente_Click();
     void cmdStampa_Click();
     void resizeEvent(QResizeEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ricerca(Scelta s, QLineEdit* casella);

@@ -29,7 +29,7 @@ qint32 IdScheda(const QString& cella)
     bool ok = false;
     const qint32 id = cella.trimmed().toInt(&ok);
     if (!ok)
-        throw fx::ComError(fx::ComError::TypeMismatch, QStringLiteral("Fixora"), QStringLiteral("Tipo non corrispondente"));
+        fx::throwTypeMismatch(QStringLiteral("Fixora"));
     return id;
 }
 

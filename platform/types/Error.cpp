@@ -1,5 +1,7 @@
 #include "platform/types/Error.h"
 
+#include "platform/types/ComError.h"
+
 namespace fx {
 
 int errorNumber(const std::exception& e)
@@ -20,6 +22,22 @@ QString errorTextAtLine(const std::exception& e, int line)
 {
     return QStringLiteral("Errore ") + QString::number(errorNumber(e)) + u' ' + errorDescription(e)
         + QStringLiteral(" a riga ") + QString::number(line);
+}
+
+long long wholeNumber(const QString& text, const QString& source)
+{
+    bool ok = false;
+    const long long n = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        throwTypeMismatch(source);
+    return n;
+}
+
+long long keyOfTag(const QString& tag)
+{
+    bool ok = false;
+    const long long n = tag.trimmed().toLongLong(&ok);
+    return ok ? n : 0;
 }
 
 } // namespace fx

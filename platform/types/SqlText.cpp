@@ -1,5 +1,6 @@
 #include "platform/types/SqlText.h"
 
+#include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/Value.h"
 
@@ -36,6 +37,14 @@ std::optional<QString> englishDate(const QString& dateText)
 QString dateLiteral(const QDate& date)
 {
     return u'#' + date.toString(QStringLiteral("yyyy-MM-dd")) + u'#';
+}
+
+QString dateLiteral(const QString& dateText, const QString& source)
+{
+    const std::optional<QDate> date = italian::parseDate(dateText);
+    if (!date)
+        throwTypeMismatch(source);
+    return dateLiteral(*date);
 }
 
 QString textLiteral(const QString& text)

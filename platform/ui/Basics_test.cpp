@@ -1,5 +1,6 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Kit.h"
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiSetup.h"
@@ -77,6 +78,36 @@ TEST(Keys, KeyDownHandlerSeesAndSwallowsKeys)
     EXPECT_EQ(box.text(), "c");
 }
 
+TEST(Kit, DeleteEmptiesALookupBoxAndOtherKeysReachIt)
+{
+    QWidget w;
+    QLineEdit* scelta = box(&w, QStringLiteral("txtScelta"));
+    emptiedByDelete(scelta);
+    int svuotate = 0;
+    QLineEdit* fornitore = box(&w, QStringLiteral("txtID_Fornitore"));
+    emptiedByDelete(fornitore, [&] { ++svuotate; }, {Qt::Key_Delete, Qt::Key_Backspace});
+    struct Caso {
+        QLineEdit* casella;
+        Qt::Key tasto;
+        bool svuota;
+    };
+    for (const Caso& c : {Caso{scelta, Qt::Key_Delete, true}, Caso{scelta, Qt::Key_Cancel, true},
+             Caso{scelta, Qt::Key_Backspace, false}, Caso{scelta, Qt::Key_A, false}}) {
+        scelta->setText(QStringLiteral("Centro Sud"));
+        scelta->setCursorPosition(3);
+        setTag(scelta, QStringLiteral("7"));
+        QTest::keyClick(c.casella, c.tasto);
+        EXPECT_EQ(scelta->text().isEmpty(), c.svuota) << c.tasto;
+        EXPECT_EQ(tag(scelta), c.svuota ? "0" : "7") << c.tasto;
+    }
+    fornitore->setText(QStringLiteral("12"));
+    QTest::keyClick(fornitore, Qt::Key_Backspace);
+    QTest::keyClick(fornitore, Qt::Key_Delete);
+    QTest::keyClick(fornitore, Qt::Key_Cancel);
+    EXPECT_EQ(svuotate, 2);
+    EXPECT_EQ(fornitore->text(), "12"); // the window's own emptying decides what is left
+}
+
 TEST(Keys, TheWindowPreviewsTheKeysOfItsControls)
 {
     QWidget form;
@@ -130,4 +161,32 @@ TEST(SingleInstance, SameWindowUntilItIsDestroyed)
     SingleInstance<frmProva>::release();
     EXPECT_FALSE(SingleInstance<frmProva>::exists());
     (void)b;
+}
+
+namespace {
+class frmConArgomenti : public QWidget {
+public:
+    frmConArgomenti(int& costruite, const QString& titolo)
+    {
+        if (titolo.isEmpty())
+            throw std::runtime_error("senza titolo");
+        ++costruite;
+        setWindowTitle(titolo);
+    }
+};
+} // namespace
+
+TEST(SingleInstance, TheFirstUseHandsItsArgumentsAndAFailedOneLeavesNone)
+{
+    int costruite = 0;
+    EXPECT_EQ(SingleInstance<frmConArgomenti>::find(), nullptr);
+    EXPECT_THROW(SingleInstance<frmConArgomenti>::get(costruite, QString()), std::runtime_error);
+    EXPECT_FALSE(SingleInstance<frmConArgomenti>::exists());
+    frmConArgomenti* a = SingleInstance<frmConArgomenti>::get(costruite, QStringLiteral("Primo"));
+    EXPECT_EQ(SingleInstance<frmConArgomenti>::get(costruite, QStringLiteral("Secondo")), a);
+    EXPECT_EQ(SingleInstance<frmConArgomenti>::find(), a);
+    EXPECT_EQ(a->windowTitle(), "Primo");
+    EXPECT_EQ(costruite, 1);
+    SingleInstance<frmConArgomenti>::release();
+    EXPECT_EQ(SingleInstance<frmConArgomenti>::find(), nullptr);
 }
