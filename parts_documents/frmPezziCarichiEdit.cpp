@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"

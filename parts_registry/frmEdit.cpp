@@ -12,6 +12,7 @@
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"

@@ -5,6 +5,7 @@
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/ItalianRules.h"
+#include "platform/types/TypedText.h"
 
 #include <cmath>
 

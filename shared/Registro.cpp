@@ -3,6 +3,7 @@
 #include "platform/os/Settings.h"
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 
 #include <QFile>
 #include <QRegularExpression>

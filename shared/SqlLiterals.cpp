@@ -1,9 +1,10 @@
 #include "shared/SqlLiterals.h"
 
-#include "platform/types/ComError.h"
 #include "platform/db/Connection.h"
+#include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/SqlText.h"
+#include "platform/types/TypedText.h"
 
 namespace fx::shared {
 

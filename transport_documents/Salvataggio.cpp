@@ -4,6 +4,7 @@
 #include "platform/types/ComError.h"
 #include "platform/types/Error.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 #include "transport_documents/Elenco.h"
 #include "transport_documents/Righe.h"
 

@@ -5,6 +5,7 @@
 #include "main/frame/clsEnhTextBox.h"
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"

@@ -1,5 +1,6 @@
 #include "web_sync/frmWebLab.h"
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"

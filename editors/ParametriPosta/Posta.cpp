@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/types/ComError.h"
 #include "platform/types/SqlText.h"
+#include "platform/types/TypedText.h"
 
 namespace fx::editors::posta {
 

@@ -4,6 +4,7 @@
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/SqlText.h"
+#include "platform/types/TypedText.h"
 
 namespace fx::editors::transiti {
 

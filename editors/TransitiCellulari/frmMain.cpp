@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"

@@ -3,8 +3,7 @@
 // optional select-all on entry, Enter moves on like Tab, and on leaving the text is
 // checked as a date ("Data") or a number ("Numero"), optionally formatted as an amount,
 // and a mandatory field gets a placeholder instead of staying empty. Changed is raised
-// when the text differs from the one found on entry. The wrapper may outlive its box or
-// go before it: a box being destroyed is never checked, so windows order no teardown.
+// when the text differs from the one found on entry.
 #include <QLineEdit>
 #include <QObject>
 #include <QPointer>

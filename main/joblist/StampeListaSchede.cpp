@@ -7,6 +7,7 @@
 #include "main/joblist/rptListaAppCommittente.h"
 
 #include "platform/types/ComError.h"
+#include "platform/types/TypedText.h"
 
 #include <stdexcept>
 

@@ -6,6 +6,7 @@
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/SqlText.h"
+#include "platform/types/TypedText.h"
 #include "shared/SqlLiterals.h"
 
 namespace fx::joblist {

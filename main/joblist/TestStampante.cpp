@@ -1,6 +1,7 @@
 #include "main/joblist/TestStampante.h"
 
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 
 #include <cmath>
 #include <limits>

@@ -9,6 +9,7 @@
 #include "platform/os/SecretStore.h"
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 
 #include <QDir>
 #include <QFile>

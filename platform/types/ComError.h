@@ -21,18 +21,4 @@ public:
     using Error::Error;
 };
 
-// Error 13 "Tipo non corrispondente" from `source`: a text that is not the number or the
-// date the call needs.
-[[noreturn]] inline void throwTypeMismatch(const QString& source)
-{
-    throw ComError(ComError::TypeMismatch, source, QStringLiteral("Tipo non corrispondente"));
-}
-
-// A text as a whole number, blanks around it allowed; "Tipo non corrispondente" from
-// `source` when it is none.
-long long wholeNumber(const QString& text, const QString& source);
-// The Tag of a lookup box as the key of the row chosen: 0 (no choice) for any text that
-// is no whole number.
-long long keyOfTag(const QString& tag);
-
 } // namespace fx

@@ -1,5 +1,6 @@
 #include "platform/types/ComError.h"
 #include "platform/types/SqlText.h"
+#include "platform/types/TypedText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/types/Error.h"
 
-#include "platform/types/ComError.h"
+#include "platform/types/TypedText.h"
 
 namespace fx {
 

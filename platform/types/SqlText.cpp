@@ -1,7 +1,7 @@
 #include "platform/types/SqlText.h"
 
-#include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 #include "platform/types/Value.h"
 
 namespace fx::sqltext {

@@ -26,9 +26,6 @@ std::optional<QString> englishDate(const QString& dateText);
 
 // The date literal of the suite's own statements: #yyyy-MM-dd#.
 QString dateLiteral(const QDate& date);
-// The same from a date typed by the Italian rules; "Tipo non corrispondente" from `source`
-// when the text is no date.
-QString dateLiteral(const QString& dateText, const QString& source);
 // A text compared as typed: in apostrophes, each apostrophe doubled.
 QString textLiteral(const QString& text);
 

@@ -1,4 +1,5 @@
 #include "platform/ui/Colors.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/SingleInstance.h"

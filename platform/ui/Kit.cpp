@@ -2,6 +2,7 @@
 
 #include "platform/db/Recordset.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/ui/Controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

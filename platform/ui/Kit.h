@@ -3,13 +3,10 @@
 // objectName (the tests and the handlers find it by that name), buttons never become the
 // default button by accident, boxes take their maximum length. The Tag of a control (the
 // hidden code behind a lookup box) is one property with one spelling.
-#include <QList>
 #include <QString>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QObject;
 class QPlainTextEdit;
@@ -27,18 +24,11 @@ QLineEdit* box(QWidget* parent, const QString& name, int maxLength = 0);
 QPlainTextEdit* textArea(QWidget* parent, const QString& name);
 QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& text);
 QComboBox* list(QWidget* parent, const QString& name);
-// A label a window changes or a test reads (a form's fixed captions come from ui::Form).
-QLabel* label(QWidget* parent, const QString& name, const QString& text = QString());
 
 // The Tag of a control: empty when never set.
 inline constexpr char kTagProperty[] = "Tag";
 QString tag(const QObject* control);
 void setTag(QObject* control, const QString& value);
-
-// A box filled from a lookup: a press of one of `keys` (Delete and the Cancel key unless
-// given) empties it through `empty` (no text and Tag "0" unless given) and goes no
-// further. Filters the box installs later see its keys first.
-void emptiedByDelete(QLineEdit* box, std::function<void()> empty = {}, QList<int> keys = {Qt::Key_Delete, Qt::Key_Cancel});
 
 // Fills a list of a code table from a recordset of (code, description): each item shows
 // the description as the Italian text conversion gives it and carries the code as its

@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/os/SecretStore.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"

@@ -3,6 +3,7 @@
 #include "main/frame/Contesto.h"
 #include "main/frame/Errori.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
