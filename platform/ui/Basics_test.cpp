@@ -81,6 +81,11 @@ TEST(Keys, KeyDownHandlerSeesAndSwallowsKeys)
 
 TEST(Kit, DeleteEmptiesALookupBoxAndOtherKeysReachIt)
 {
+    // Sent as events: QTest types no Cancel key.
+    const auto premi = [](QWidget* w, Qt::Key tasto, const QString& testo = QString()) {
+        QKeyEvent e(QEvent::KeyPress, tasto, Qt::NoModifier, testo);
+        QApplication::sendEvent(w, &e);
+    };
     QWidget w;
     QLineEdit* scelta = box(&w, QStringLiteral("txtScelta"));
     emptiedByDelete(scelta);
@@ -88,23 +93,23 @@ TEST(Kit, DeleteEmptiesALookupBoxAndOtherKeysReachIt)
     QLineEdit* fornitore = box(&w, QStringLiteral("txtID_Fornitore"));
     emptiedByDelete(fornitore, [&] { ++svuotate; }, {Qt::Key_Delete, Qt::Key_Backspace});
     struct Caso {
-        QLineEdit* casella;
         Qt::Key tasto;
+        const char* testo;
         bool svuota;
     };
-    for (const Caso& c : {Caso{scelta, Qt::Key_Delete, true}, Caso{scelta, Qt::Key_Cancel, true},
-             Caso{scelta, Qt::Key_Backspace, false}, Caso{scelta, Qt::Key_A, false}}) {
+    for (const Caso& c : {Caso{Qt::Key_Delete, "", true}, Caso{Qt::Key_Cancel, "", true}, Caso{Qt::Key_Backspace, "", false},
+             Caso{Qt::Key_A, "a", false}}) {
         scelta->setText(QStringLiteral("Centro Sud"));
         scelta->setCursorPosition(3);
         setTag(scelta, QStringLiteral("7"));
-        QTest::keyClick(c.casella, c.tasto);
+        premi(scelta, c.tasto, QString::fromLatin1(c.testo));
         EXPECT_EQ(scelta->text().isEmpty(), c.svuota) << c.tasto;
         EXPECT_EQ(tag(scelta), c.svuota ? "0" : "7") << c.tasto;
     }
     fornitore->setText(QStringLiteral("12"));
-    QTest::keyClick(fornitore, Qt::Key_Backspace);
-    QTest::keyClick(fornitore, Qt::Key_Delete);
-    QTest::keyClick(fornitore, Qt::Key_Cancel);
+    premi(fornitore, Qt::Key_Backspace);
+    premi(fornitore, Qt::Key_Delete);
+    premi(fornitore, Qt::Key_Cancel);
     EXPECT_EQ(svuotate, 2);
     EXPECT_EQ(fornitore->text(), "12"); // the window's own emptying decides what is left
 }
