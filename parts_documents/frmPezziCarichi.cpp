@@ -111,13 +111,7 @@ frmPezziCarichi::frmPezziCarichi(QString strConn, QString cartellaPropria, UtilF
     ui::resizeTwips(this, 13000, 8500);
 }
 
-frmPezziCarichi::~frmPezziCarichi()
-{
-    // The wrappers go before their boxes, which would otherwise still call them while they
-    // are being destroyed.
-    delete txtDataDalW_;
-    delete txtDataAlW_;
-}
+frmPezziCarichi::~frmPezziCarichi() = default;
 
 void frmPezziCarichi::Form_Load()
 {
@@ -286,21 +280,10 @@ void frmPezziCarichi::cmdStampaMovim_Click()
     o.exec();
 }
 
-QString frmPezziCarichi::zoom(const QString& sql, const QString& titolo)
-{
-    lookup::ZoomGenerale z;
-    Dictionary d;
-    d.set(QStringLiteral("StrConn"), strConn_);
-    d.set(QStringLiteral("strSqlSelectGenerica"), sql);
-    d.set(QStringLiteral("strTitoloGenerico"), titolo);
-    z.Avvia(d);
-    return z.GetCodiceSelezionato().toString();
-}
-
 void frmPezziCarichi::cmdCercaFornitore_Click()
 {
     frame::Intercetta([&] {
-        const QString codice = zoom(
+        const QString codice = lookup::scegliCodice(strConn_,
             QStringLiteral("Select ID as Codice, RagioneSociale as [Ragione Sociale] From TFornitori Order by RagioneSociale"),
             QStringLiteral("TFornitori"));
         bool numero = false;
@@ -315,7 +298,7 @@ void frmPezziCarichi::cmdCercaFornitore_Click()
 void frmPezziCarichi::cmdCercaCodArticolo_Click()
 {
     frame::Intercetta([&] {
-        const QString codice = zoom(
+        const QString codice = lookup::scegliCodice(strConn_,
             QStringLiteral("Select Codice, Descrizione From TPezziSchedario Order by Descrizione"), QStringLiteral("Ricambi"));
         if (codice.isEmpty())
             return;

@@ -65,7 +65,6 @@ private:
     // The document's row read again at `riga` (0: appended), or left out when it no longer
     // matches the last search.
     int aggiornaRiga(long long id, int riga);
-    QString zoom(const QString& sql, const QString& titolo);
 
     QString strConn_;
     QString cartella_;

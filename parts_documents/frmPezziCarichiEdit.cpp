@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
@@ -183,18 +184,15 @@ frmPezziCarichiEdit::frmPezziCarichiEdit(
         if (!caricamento_)
             modificato_ = true;
     });
-    txtID_Fornitore->installEventFilter(this);
+    ui::emptiedByDelete(txtID_Fornitore, [this] {
+        txtID_Fornitore->setText(QStringLiteral("0"));
+        txtDesFornitore->clear();
+    });
     cboTipoMov->installEventFilter(this);
     ui::resizeTwips(this, 11500, 8000);
 }
 
-frmPezziCarichiEdit::~frmPezziCarichiEdit()
-{
-    // The wrappers go before their boxes, which would otherwise still call them while they
-    // are being destroyed.
-    delete txtNumDocW_;
-    delete txtDataMovimW_;
-}
+frmPezziCarichiEdit::~frmPezziCarichiEdit() = default;
 
 void frmPezziCarichiEdit::showEvent(QShowEvent* e)
 {
@@ -487,14 +485,6 @@ void frmPezziCarichiEdit::cmdArchivioArticoli_Click()
 
 bool frmPezziCarichiEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtID_Fornitore && event->type() == QEvent::KeyPress) {
-        const int tasto = static_cast<QKeyEvent*>(event)->key();
-        if (tasto == Qt::Key_Delete || tasto == Qt::Key_Cancel) {
-            txtID_Fornitore->setText(QStringLiteral("0"));
-            txtDesFornitore->clear();
-            return true;
-        }
-    }
     // The type of a stored document cannot change: the focus goes on to the notes.
     if (watched == cboTipoMov && event->type() == QEvent::FocusIn && IDRecord != 0) {
         txtAnnotazione->setFocus();

@@ -56,9 +56,6 @@ struct DefinizioneRicerca {
     QString tabella; // the chosen row's table
 };
 const DefinizioneRicerca& definizioneRicerca(Scelta s);
-// The lookup's dictionary: "StrConn", "strSqlSelectGenerica", "strTitoloGenerico".
-Dictionary parametriRicerca(const QString& strConn, const QString& sql, const QString& titolo);
-Dictionary parametriRicerca(const QString& strConn, Scelta s);
 
 // The destination lookup of the recipient (the principal wins when both are set); empty
 // when there is no recipient.
@@ -78,9 +75,6 @@ std::optional<RigaScelta> leggiScelta(db::Connection& cn, Scelta s, const QStrin
 std::optional<QString> leggiDestinazione(db::Connection& cn, long long id);
 // The default destination of a service centre or of a principal (0 = none).
 long long destinazionePredefinita(db::Connection& cn, long long idCentroAss, long long idCommittente);
-
-// A Tag or a typed code as a whole number; 0 for anything else.
-long long chiave(const QString& testo);
 
 } // namespace fx::bolle
 

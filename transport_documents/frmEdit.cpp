@@ -6,7 +6,10 @@
 #include "main/frame/clsEnhTextBox.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
+#include "platform/types/ComError.h"
+#include "platform/types/TypedText.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
@@ -144,7 +147,7 @@ frmEdit::frmEdit(QString strConn, QString cartellaPropria, long long idRecord, Q
 
     dataDocW_ = new frame::clsEnhTextBox(this);
     dataRegW_ = new frame::clsEnhTextBox(this);
-    for (QLineEdit* box : {txtCausale, txtID_CentroAss, txtID_Committente}) box->installEventFilter(this);
+    for (QLineEdit* box : {txtCausale, txtID_CentroAss, txtID_Committente}) ui::emptiedByDelete(box);
 
     ui::Grid* fg = dettaglio->FG;
     connect(fg, &ui::Grid::beforeEdit, this, [this](int r, int c, bool*) { FG_BeforeEdit(r, c); });
@@ -176,11 +179,7 @@ frmEdit::frmEdit(QString strConn, QString cartellaPropria, long long idRecord, Q
     ui::resizeTwips(this, 11500, 7800);
 }
 
-frmEdit::~frmEdit()
-{
-    delete dataDocW_;
-    delete dataRegW_;
-}
+frmEdit::~frmEdit() = default;
 
 void frmEdit::showEvent(QShowEvent* e)
 {
@@ -281,18 +280,11 @@ void frmEdit::coloraDirezione()
     txtTipoMovim->setPalette(p);
 }
 
-QString frmEdit::cerca(const QString& sql, const QString& titolo)
-{
-    lookup::ZoomGenerale zoom;
-    zoom.Avvia(parametriRicerca(strConn_, sql, titolo));
-    return zoom.GetCodiceSelezionato().toString();
-}
-
 void frmEdit::cmdSelezCausale_Click()
 {
     frame::Intercetta([&] {
         const DefinizioneRicerca& d = definizioneRicerca(Scelta::Causale);
-        const QString codice = cerca(d.elenco, d.titolo);
+        const QString codice = lookup::scegliCodice(strConn_, d.elenco, d.titolo);
         const QString prima = txtTipoMovim->text();
         const std::optional<RigaScelta> r = codice.isEmpty() ? std::nullopt : leggiScelta(*cn_, Scelta::Causale, codice);
         ui::setTag(txtCausale, r ? r->id : QStringLiteral("0"));
@@ -308,7 +300,7 @@ void frmEdit::cmdCercaCentroAssistenza_Click()
 {
     frame::Intercetta([&] {
         const DefinizioneRicerca& d = definizioneRicerca(Scelta::CentroAss);
-        const QString codice = cerca(d.elenco, d.titolo);
+        const QString codice = lookup::scegliCodice(strConn_, d.elenco, d.titolo);
         const std::optional<RigaScelta> r = codice.isEmpty() ? std::nullopt : leggiScelta(*cn_, Scelta::CentroAss, codice);
         ui::setTag(txtID_CentroAss, r ? r->id : QStringLiteral("0"));
         txtID_CentroAss->setText(r ? r->nome : QString());
@@ -317,7 +309,7 @@ void frmEdit::cmdCercaCentroAssistenza_Click()
             txtID_Committente->clear();
         }
         trasporto->txtDestinazione->setPlainText(QStringLiteral("IDEM"));
-        const long long centro = chiave(ui::tag(txtID_CentroAss));
+        const long long centro = keyOfTag(ui::tag(txtID_CentroAss));
         if (centro == 0)
             return;
         if (const long long dest = destinazionePredefinita(*cn_, centro, 0))
@@ -334,7 +326,7 @@ void frmEdit::cmdCercaCommittente_Click()
 {
     frame::Intercetta([&] {
         const DefinizioneRicerca& d = definizioneRicerca(Scelta::Committente);
-        const QString codice = cerca(d.elenco, d.titolo);
+        const QString codice = lookup::scegliCodice(strConn_, d.elenco, d.titolo);
         const std::optional<RigaScelta> r = codice.isEmpty() ? std::nullopt : leggiScelta(*cn_, Scelta::Committente, codice);
         ui::setTag(txtID_Committente, r ? r->id : QStringLiteral("0"));
         txtID_Committente->setText(r ? r->nome : QString());
@@ -345,7 +337,7 @@ void frmEdit::cmdCercaCommittente_Click()
             txtID_CentroAss->clear();
         }
         trasporto->txtDestinazione->setPlainText(QStringLiteral("IDEM"));
-        if (const long long committente = chiave(ui::tag(txtID_Committente)))
+        if (const long long committente = keyOfTag(ui::tag(txtID_Committente)))
             if (const long long dest = destinazionePredefinita(*cn_, 0, committente))
                 CaricaDestinazione(dest);
     });
@@ -354,13 +346,13 @@ void frmEdit::cmdCercaCommittente_Click()
 void frmEdit::cmdCercaDestinazione_Click()
 {
     frame::Intercetta([&] {
-        const QString sql = sqlRicercaDestinazioni(chiave(ui::tag(txtID_CentroAss)), chiave(ui::tag(txtID_Committente)));
+        const QString sql = sqlRicercaDestinazioni(keyOfTag(ui::tag(txtID_CentroAss)), keyOfTag(ui::tag(txtID_Committente)));
         // Without a recipient there are no destinations to choose from.
         if (sql.isEmpty())
             return;
-        const QString codice = cerca(sql, QStringLiteral("Elenco Destinazioni"));
+        const QString codice = lookup::scegliCodice(strConn_, sql, QStringLiteral("Elenco Destinazioni"));
         if (!codice.isEmpty())
-            CaricaDestinazione(chiave(codice));
+            CaricaDestinazione(keyOfTag(codice));
     });
 }
 
@@ -374,7 +366,7 @@ void frmEdit::cmdCercaVettore_Click()
 {
     frame::Intercetta([&] {
         const DefinizioneRicerca& d = definizioneRicerca(Scelta::Vettore);
-        const QString codice = cerca(d.elenco, d.titolo);
+        const QString codice = lookup::scegliCodice(strConn_, d.elenco, d.titolo);
         const std::optional<RigaScelta> r = codice.isEmpty() ? std::nullopt : leggiScelta(*cn_, Scelta::Vettore, codice);
         trasporto->txtTrasportoEseguitoDa->setPlainText(r ? r->blocco : QString());
     });
@@ -460,7 +452,7 @@ void frmEdit::FG_AfterEdit(int riga, int colonna)
 void frmEdit::InserisciSchedeInAttesa()
 {
     versoModello();
-    righe_.inserisciSchedeInAttesa(*cn_, chiave(ui::tag(txtID_CentroAss)), QDate::currentDate(), contesto());
+    righe_.inserisciSchedeInAttesa(*cn_, keyOfTag(ui::tag(txtID_CentroAss)), QDate::currentDate(), contesto());
     dalModello();
 }
 
@@ -556,22 +548,6 @@ void frmEdit::cmdStampaApparatiCommittenti_Click()
         report::showPreview(
             componiApparatiCommittente(*cn, riferimentoRiepilogo(txtSigla->text(), txtNum->text(), txtDataDoc->text())), this);
     });
-}
-
-bool frmEdit::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress
-        && (watched == txtCausale || watched == txtID_CentroAss || watched == txtID_Committente)) {
-        const int tasto = static_cast<QKeyEvent*>(event)->key();
-        // Delete clears the choice; clearing the reason leaves direction and number.
-        if (tasto == Qt::Key_Delete || tasto == Qt::Key_Cancel) {
-            auto* casella = static_cast<QLineEdit*>(watched);
-            casella->clear();
-            ui::setTag(casella, QStringLiteral("0"));
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmEdit::resizeEvent(QResizeEvent* e)

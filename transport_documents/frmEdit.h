@@ -71,7 +71,6 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ImpostaFinestra();
@@ -95,7 +94,6 @@ private:
     void FG_AfterEdit(int riga, int colonna);
 
     // The first column of the row chosen in a lookup, or empty text.
-    QString cerca(const QString& sql, const QString& titolo);
     ContestoRighe contesto() const;
     // The grid's rows to the line model and back, with their marks.
     void versoModello();

@@ -5,6 +5,7 @@
 #include "main/frame/clsEnhTextBox.h"
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
@@ -78,20 +79,14 @@ frmMain::frmMain(QString strConn, QString cartellaPropria, QString strElencoSche
     const QDate oggi = QDate::currentDate();
     txtDataDal->setText(oggi.addMonths(-6).toString(QStringLiteral("dd/MM/yyyy")));
     txtDataAl->setText(oggi.addMonths(6).toString(QStringLiteral("dd/MM/yyyy")));
-    txtCentroAssistenza->installEventFilter(this);
+    ui::emptiedByDelete(txtCentroAssistenza);
 
     connect(cmdSelezCentroAssistenza, &QPushButton::clicked, this, [this] { cmdSelezCentroAssistenza_Click(); });
 
     ui::resizeTwips(this, 10875, 6495);
 }
 
-frmMain::~frmMain()
-{
-    // The wrappers go before their boxes, which would otherwise still call them while
-    // they are being destroyed.
-    delete dal_;
-    delete al_;
-}
+frmMain::~frmMain() = default;
 
 bool frmMain::apri()
 {
@@ -209,31 +204,14 @@ void frmMain::cmdElimina_Click()
 void frmMain::cmdSelezCentroAssistenza_Click()
 {
     frame::Intercetta([&] {
-        QString codice;
-        {
-            lookup::ZoomGenerale zoom;
-            zoom.Avvia(parametriRicerca(strConn_, Scelta::CentroElenco));
-            codice = zoom.GetCodiceSelezionato().toString();
-        }
+        const DefinizioneRicerca& def = definizioneRicerca(Scelta::CentroElenco);
+        const QString codice = lookup::scegliCodice(strConn_, def.elenco, def.titolo);
         std::optional<RigaScelta> riga;
         if (!codice.isEmpty() && cn_)
             riga = leggiScelta(*cn_, Scelta::CentroElenco, codice);
         ui::setTag(txtCentroAssistenza, riga ? riga->id : QStringLiteral("0"));
         txtCentroAssistenza->setText(riga ? riga->nome : QString());
     });
-}
-
-bool frmMain::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == txtCentroAssistenza && event->type() == QEvent::KeyPress) {
-        const int tasto = static_cast<QKeyEvent*>(event)->key();
-        if (tasto == Qt::Key_Delete || tasto == Qt::Key_Cancel) {
-            txtCentroAssistenza->clear();
-            ui::setTag(txtCentroAssistenza, QStringLiteral("0"));
-            return true;
-        }
-    }
-    return ui::DateRangeListDialog::eventFilter(watched, event);
 }
 
 void frmMain::layoutColumns()

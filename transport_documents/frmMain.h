@@ -43,7 +43,6 @@ protected:
     void cmdCerca_Click() override;
     void cmdSelezCentroAssistenza_Click();
     void layoutColumns() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     long long idCorrente() const;

@@ -1,5 +1,6 @@
 #include "web_sync/frmWebLab.h"
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
@@ -20,13 +21,6 @@ namespace fx::websync {
 namespace {
 
 const QString Trattini = QStringLiteral("--------------------------------------------------");
-
-QLabel* etichetta(QWidget* parent, const QString& nome, const QString& testo)
-{
-    auto* l = new QLabel(testo, parent);
-    l->setObjectName(nome);
-    return l;
-}
 
 QLineEdit* casella(QWidget* parent, const QString& nome, const QString& testo)
 {
@@ -61,12 +55,12 @@ frmWebLab::frmWebLab(const ParametriWeb& p, QWidget* parent)
     ui::Form stato = colonne.block();
 
     cmdAggiorna = ui::button(pagina, QStringLiteral("cmdAggiorna"), QStringLiteral("Aggiorna"));
-    lblTotaleAggiornamentiEseguiti = etichetta(pagina, QStringLiteral("lblTotaleAggiornamentiEseguiti"), Trattini);
+    lblTotaleAggiornamentiEseguiti = ui::label(pagina, QStringLiteral("lblTotaleAggiornamentiEseguiti"), Trattini);
     lblTotaleAggiornamentiEseguiti->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     // The command and its count at the left edge, not under the boxes' captions.
     stato.block().rowOf(QString(), {cmdAggiorna, lblTotaleAggiornamentiEseguiti});
-    lblStatoOperazione = stato.wide(etichetta(pagina, QStringLiteral("lblStatoOperazione"), Trattini));
-    lblStatoDownloadSchede = stato.wide(etichetta(pagina, QStringLiteral("lblStatoDownloadSchede"), Trattini));
+    lblStatoOperazione = stato.wide(ui::label(pagina, QStringLiteral("lblStatoOperazione"), Trattini));
+    lblStatoDownloadSchede = stato.wide(ui::label(pagina, QStringLiteral("lblStatoDownloadSchede"), Trattini));
     txtIntervalloMinuti = casella(pagina, QStringLiteral("txtIntervalloMinuti"), QStringLiteral("5"));
     txtOnLineUltimiMesi = casella(pagina, QStringLiteral("txtOnLineUltimiMesi"), QStringLiteral("3"));
     txtMinutiMancanti = casella(pagina, QStringLiteral("txtMinutiMancanti"), QStringLiteral("3"));
@@ -92,7 +86,7 @@ frmWebLab::frmWebLab(const ParametriWeb& p, QWidget* parent)
     auto* destra = colonne.fill(new QWidget(pagina));
     ui::Form registro(destra);
     registro.layout()->setContentsMargins(0, 0, 0, 0);
-    registro.wide(etichetta(pagina, QStringLiteral("LabelStatus"), QStringLiteral("Status:")));
+    registro.wide(ui::label(pagina, QStringLiteral("LabelStatus"), QStringLiteral("Status:")));
     txtLogStatus = registro.fill(ui::textArea(pagina, QStringLiteral("txtLogStatus")));
     txtLogStatus->setReadOnly(true);
     txtLogStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -3,31 +3,13 @@
 #include "platform/db/Connection.h"
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 
 namespace fx::editors::transiti {
 
 namespace {
 
-[[noreturn]] void tipoNonCorrispondente()
-{
-    throw ComError(ComError::TypeMismatch, QStringLiteral("TransitiCellulari"), QStringLiteral("Tipo non corrispondente"));
-}
-
-QDate data(const QString& testo)
-{
-    const std::optional<QDate> d = italian::parseDate(testo);
-    if (!d)
-        tipoNonCorrispondente();
-    return *d;
-}
-
-// A chosen row's Tag as a number; 0 (no choice) for anything else.
-long long chiave(const QString& tag)
-{
-    bool ok = false;
-    const long long n = tag.trimmed().toLongLong(&ok);
-    return ok ? n : 0;
-}
+const QString Sorgente = QStringLiteral("TransitiCellulari");
 
 } // namespace
 
@@ -45,18 +27,18 @@ const QString& colonneMovimenti()
 
 db::Statement condizioniMovimenti(const FiltroMovimenti& f)
 {
-    db::Statement c{QStringLiteral(" DataDoc >= ? and DataDoc <= ?"), {data(f.dal), data(f.al)}};
+    db::Statement c{QStringLiteral(" DataDoc >= ? and DataDoc <= ?"), {typedDate(f.dal, Sorgente), typedDate(f.al, Sorgente)}};
     if (!f.sigla.isEmpty())
         c.andWhere(QStringLiteral("Sigla = ?"), {f.sigla});
     if (!f.num.isEmpty())
         c.andWhere(QStringLiteral("Num = ?"), {f.num});
     if (!f.seriale.isEmpty())
         c.andWhere(QStringLiteral("TDocTrasportoRighe.Matricola = ?"), {f.seriale});
-    if (const long long id = chiave(f.idCausale))
+    if (const long long id = keyOfTag(f.idCausale))
         c.andWhere(QStringLiteral("ID_Causale = ") + QString::number(id));
-    if (const long long id = chiave(f.idCentroAss))
+    if (const long long id = keyOfTag(f.idCentroAss))
         c.andWhere(QStringLiteral("ID_CentroAss = ") + QString::number(id));
-    if (const long long id = chiave(f.idCommittente))
+    if (const long long id = keyOfTag(f.idCommittente))
         c.andWhere(QStringLiteral("ID_Committente = ") + QString::number(id));
     return c;
 }
@@ -113,22 +95,9 @@ const DefinizioneRicerca& definizioneRicerca(Scelta s)
     return committente;
 }
 
-Dictionary parametriRicerca(Scelta s, const QString& strConn)
-{
-    const DefinizioneRicerca& def = definizioneRicerca(s);
-    Dictionary d;
-    d.set(QStringLiteral("StrConn"), strConn);
-    d.set(QStringLiteral("strSqlSelectGenerica"), def.elenco);
-    d.set(QStringLiteral("strTitoloGenerico"), def.titolo);
-    return d;
-}
-
 std::optional<RigaScelta> leggiScelta(db::Connection& cn, Scelta s, const QString& codice)
 {
-    bool ok = false;
-    const long long id = codice.trimmed().toLongLong(&ok);
-    if (!ok)
-        tipoNonCorrispondente();
+    const long long id = wholeNumber(codice, Sorgente);
     const DefinizioneRicerca& def = definizioneRicerca(s);
     const auto rs = cn.openRecordset(def.riga + QString::number(id));
     if (rs->eof())

@@ -53,9 +53,6 @@ struct DefinizioneRicerca {
 };
 const DefinizioneRicerca& definizioneRicerca(Scelta s);
 
-// The lookup's dictionary: "StrConn", "strSqlSelectGenerica", "strTitoloGenerico".
-Dictionary parametriRicerca(Scelta s, const QString& strConn);
-
 struct RigaScelta {
     QString id;
     QString nome;

@@ -106,10 +106,8 @@ TEST(Movimenti, TheDescriptionListsTheFilledFiltersInOrder)
 
 TEST(Movimenti, TheLookupsNameTheirStatementsAndTitles)
 {
-    const Dictionary d = parametriRicerca(Scelta::Causale, QStringLiteral("Provider=SQLite;Data Source=x.db"));
-    EXPECT_EQ(d.item("StrConn").toString(), "Provider=SQLite;Data Source=x.db");
-    EXPECT_EQ(d.item("strSqlSelectGenerica").toString(), "Select ID, NomeCausale as Causale From TCausaliDDT Order by ID");
-    EXPECT_EQ(d.item("strTitoloGenerico").toString(), "Elenco Causali di Movimentazione");
+    EXPECT_EQ(definizioneRicerca(Scelta::Causale).elenco, "Select ID, NomeCausale as Causale From TCausaliDDT Order by ID");
+    EXPECT_EQ(definizioneRicerca(Scelta::Causale).titolo, "Elenco Causali di Movimentazione");
     EXPECT_EQ(definizioneRicerca(Scelta::CentroAss).elenco,
         "Select ID, RagioneSociale as Centro From TCentriAss Order by RagioneSociale");
     EXPECT_EQ(definizioneRicerca(Scelta::CentroAss).titolo, "Elenco PuntiRiparazione");

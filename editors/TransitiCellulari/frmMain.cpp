@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
@@ -120,8 +121,8 @@ frmMain::frmMain(QString strConn, QWidget* parent)
     dal_->SetProp(txtDataDal, QStringLiteral("Data"), true, true);
     al_ = new frame::clsEnhTextBox(this);
     al_->SetProp(txtDataAl, QStringLiteral("Data"), true, true);
-    txtID_CentroAss->installEventFilter(this);
-    txtID_Committente->installEventFilter(this);
+    ui::emptiedByDelete(txtID_CentroAss);
+    ui::emptiedByDelete(txtID_Committente);
 
     connect(cmdSelezCausale, &QPushButton::clicked, this, [this] { cmdSelezCausale_Click(); });
     connect(cmdCercaCentroAssistenza, &QPushButton::clicked, this, [this] { cmdCercaCentroAssistenza_Click(); });
@@ -131,13 +132,7 @@ frmMain::frmMain(QString strConn, QWidget* parent)
     ui::resizeTwips(this, 10875, 6495);
 }
 
-frmMain::~frmMain()
-{
-    // The wrappers go before their boxes, which would otherwise still call them while
-    // they are being destroyed.
-    delete dal_;
-    delete al_;
-}
+frmMain::~frmMain() = default;
 
 FiltroMovimenti frmMain::filtro() const
 {
@@ -180,12 +175,8 @@ void frmMain::cmdCerca_Click()
 void frmMain::ricerca(Scelta s, QLineEdit* casella)
 {
     frame::Intercetta([&] {
-        QString codice;
-        {
-            lookup::ZoomGenerale zoom;
-            zoom.Avvia(parametriRicerca(s, strConn_));
-            codice = zoom.GetCodiceSelezionato().toString();
-        }
+        const DefinizioneRicerca& def = definizioneRicerca(s);
+        const QString codice = lookup::scegliCodice(strConn_, def.elenco, def.titolo);
         std::optional<RigaScelta> riga;
         if (!codice.isEmpty() && cn_)
             riga = leggiScelta(*cn_, s, codice);
@@ -224,21 +215,6 @@ void frmMain::cmdStampa_Click()
             return;
         report::showPreview(componiMovimenti(*cn_, lastSearch(), descrizioneFiltri(filtro())), this);
     });
-}
-
-bool frmMain::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && (watched == txtID_CentroAss || watched == txtID_Committente)) {
-        const int tasto = static_cast<QKeyEvent*>(event)->key();
-        // Delete (or Cancel) clears the choice; Backspace does not.
-        if (tasto == Qt::Key_Delete || tasto == Qt::Key_Cancel) {
-            auto* casella = static_cast<QLineEdit*>(watched);
-            casella->clear();
-            ui::setTag(casella, QStringLiteral("0"));
-            return true;
-        }
-    }
-    return ui::DateRangeListDialog::eventFilter(watched, event);
 }
 
 void frmMain::layoutColumns()

@@ -49,7 +49,6 @@ protected:
     void cmdCercaCommittente_Click();
     void cmdStampa_Click();
     void layoutColumns() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ricerca(Scelta s, QLineEdit* casella);

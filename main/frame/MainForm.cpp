@@ -102,17 +102,6 @@ const Pulsante kPulsanti[4][3] = {
      {"cmdUscita", "Uscita", Comando::Esci}},
 };
 
-// The program's one window of the kind, made at its first use; it unloads on close
-// (Qt::WA_DeleteOnClose), and the next use makes it afresh.
-template <class W>
-W* UnicaAperta(Contesto& contesto)
-{
-    static QPointer<W> aperta;
-    if (!aperta)
-        aperta = new W(contesto);
-    return aperta;
-}
-
 VerificheAccesso VerificheReali()
 {
     return {RiconoscimentoUtente, ChiediPasswordMaster};
@@ -247,7 +236,7 @@ void MainForm::Esegui(Comando c)
                  QStringLiteral("Codice"), QStringLiteral("Lavorazione"), QStringLiteral("TLavorazioni")}));
             break;
         case Comando::GestioneOperatori: {
-            frmOperatori* f = UnicaAperta<frmOperatori>(contesto_);
+            frmOperatori* f = fx::ui::SingleInstance<frmOperatori>::get(contesto_);
             f->show();
             f->raise();
             break;
@@ -285,7 +274,7 @@ void MainForm::CopiaDati()
     Finestre::chiudi(Finestra::ArchivioSms);
     Finestre::chiudi(Finestra::Scheda);
     Finestre::chiudi(Finestra::ElencoSchede);
-    frmBackup* f = UnicaAperta<frmBackup>(contesto_);
+    frmBackup* f = fx::ui::SingleInstance<frmBackup>::get(contesto_);
     f->show();
     f->raise();
 }

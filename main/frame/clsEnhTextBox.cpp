@@ -109,7 +109,10 @@ bool clsEnhTextBox::isNumber(const QString& Data) const { return fx::italian::is
 
 bool clsEnhTextBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_ctl) {
+    // A box being destroyed is no longer a QLineEdit (its own destructor has run) but still
+    // sends the focus out: the wrapper leaves it alone, whichever of the two goes first, so
+    // no window orders their teardown.
+    if (watched == m_ctl && qobject_cast<QLineEdit*>(watched)) {
         switch (event->type()) {
         case QEvent::FocusIn:
             if (!windowSwitch(event)) gotFocus();

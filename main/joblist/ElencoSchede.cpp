@@ -6,6 +6,7 @@
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/SqlText.h"
+#include "platform/types/TypedText.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -16,11 +17,6 @@ namespace {
 
 const QString Modulo = QStringLiteral("frmSchede");
 
-[[noreturn]] void tipoNonCorrispondente()
-{
-    throw ComError(ComError::TypeMismatch, Modulo, QStringLiteral("Tipo non corrispondente"));
-}
-
 // A typed text as stored texts hold it (an apostrophe as a backquote).
 QString filtrato(const QString& testo) { return sqltext::quoteFilter(testo); }
 
@@ -28,7 +24,7 @@ QDate data(const QString& testo)
 {
     const std::optional<QDate> d = italian::parseDate(testo);
     if (!d)
-        tipoNonCorrispondente();
+        throwTypeMismatch(Modulo);
     return *d;
 }
 
@@ -156,7 +152,7 @@ long long interoObbligatorio(const QString& testo)
 {
     const std::optional<long long> n = numeroIntero(testo);
     if (!n)
-        tipoNonCorrispondente();
+        throwTypeMismatch(Modulo);
     return *n;
 }
 

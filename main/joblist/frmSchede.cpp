@@ -19,6 +19,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Kit.h"
+#include "platform/ui/SingleInstance.h"
 #include "platform/ui/Twips.h"
 
 #include <QApplication>
@@ -61,11 +62,8 @@ frmSchede::frmSchede(frame::Contesto& contesto, QWidget* parent) : QWidget(paren
 
 frmSchede::~frmSchede()
 {
-    // The wrappers and focus watchers go before the boxes they watch, which send focus
-    // events while they are destroyed (the second tab deletes its own).
-    delete txtFilterCodBarreW;
-    delete txtDataIngressoDalW;
-    delete txtDataIngressoAlW;
+    // The focus watchers go before the boxes they watch, which send focus events while
+    // they are destroyed (the second tab deletes its own).
     qDeleteAll(osservatori_);
     Form_Unload();
 }
@@ -578,21 +576,11 @@ void frmSchede::resizeEvent(QResizeEvent* event)
     imposta(colonne_.ColCommittente, qRound(larghezza * 0.14));
 }
 
-QString frmSchede::lookup(const QString& sql, const QString& titolo)
-{
-    fx::lookup::ZoomGenerale zoom;
-    Dictionary d;
-    d.set(QStringLiteral("StrConn"), contesto_.StrConnessioneDB);
-    d.set(QStringLiteral("strSqlSelectGenerica"), sql);
-    d.set(QStringLiteral("strTitoloGenerico"), titolo);
-    zoom.Avvia(d);
-    return zoom.GetCodiceSelezionato().toString();
-}
-
 void frmSchede::cmdSelezCommittente_Click()
 {
     frame::Intercetta([&] {
-        const QString codice = lookup(lookupCommittenti(), QStringLiteral("Elenco Committenti"));
+        const QString codice
+            = fx::lookup::scegliCodice(contesto_.StrConnessioneDB, lookupCommittenti(), QStringLiteral("Elenco Committenti"));
         ricerca_->txtCommittente->clear();
         ui::setTag(ricerca_->txtCommittente, QStringLiteral("0"));
         if (const auto id = numeroIntero(codice))
@@ -608,7 +596,8 @@ void frmSchede::cmdSelezCliente_Click()
     frame::Intercetta([&] {
         if (!ricerca_->txtNomeCliente->text().isEmpty())
             ricerca_->txtNomeCliente->setText(sqltext::quoteFilter(ricerca_->txtNomeCliente->text()));
-        const QString codice = lookup(lookupClienti(ricerca_->txtNomeCliente->text()), QStringLiteral("Elenco Clienti"));
+        const QString codice = fx::lookup::scegliCodice(
+            contesto_.StrConnessioneDB, lookupClienti(ricerca_->txtNomeCliente->text()), QStringLiteral("Elenco Clienti"));
         ricerca_->txtNomeCliente->clear();
         ui::setTag(ricerca_->txtNomeCliente, QStringLiteral("0"));
         if (const auto id = numeroIntero(codice)) {
@@ -621,7 +610,8 @@ void frmSchede::cmdSelezCliente_Click()
 void frmSchede::cmdCercaOperatore_Click()
 {
     frame::Intercetta([&] {
-        const QString codice = lookup(lookupOperatori(), QStringLiteral("Elenco Operatori"));
+        const QString codice
+            = fx::lookup::scegliCodice(contesto_.StrConnessioneDB, lookupOperatori(), QStringLiteral("Elenco Operatori"));
         aggiuntivi_->txtNomeOperatore->clear();
         if (const auto id = numeroIntero(codice))
             aggiuntivi_->txtNomeOperatore->setText(nomeOperatore(*conn_, *id));
@@ -631,7 +621,8 @@ void frmSchede::cmdCercaOperatore_Click()
 void frmSchede::cmdCercaCentroAssistenza_Click()
 {
     frame::Intercetta([&] {
-        const QString codice = lookup(lookupCentriAssistenza(), QStringLiteral("Elenco PuntiRiparazione"));
+        const QString codice = fx::lookup::scegliCodice(
+            contesto_.StrConnessioneDB, lookupCentriAssistenza(), QStringLiteral("Elenco PuntiRiparazione"));
         const auto id = numeroIntero(codice);
         if (!id)
             return;
@@ -730,29 +721,29 @@ void frmSchede::mnuStampaAnnotazioniSullaRiparazione_Click()
 
 void RegistraElencoSchede()
 {
-    // The single instance: it deletes itself on close, which clears the pointer.
-    static QPointer<frmSchede> istanza;
+    // The single instance deletes itself on close.
+    using Istanza = ui::SingleInstance<frmSchede>;
     frame::Finestre::registra(
         frame::Finestra::ElencoSchede,
         [] {
-            if (!istanza) {
-                auto* f = new frmSchede(frame::ContestoProgramma());
+            if (!Istanza::exists()) {
+                auto* f = Istanza::get(frame::ContestoProgramma());
                 f->setAttribute(Qt::WA_DeleteOnClose);
                 try {
                     f->Form_Load();
                 } catch (const std::exception& e) {
-                    delete f;
+                    Istanza::release();
                     frame::MostraErrore(e);
                     return;
                 }
-                istanza = f;
             }
+            frmSchede* istanza = Istanza::find();
             istanza->show();
             istanza->raise();
             istanza->activateWindow();
         },
         [] {
-            if (istanza)
+            if (frmSchede* istanza = Istanza::find())
                 istanza->close();
         });
 }

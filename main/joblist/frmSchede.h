@@ -101,7 +101,6 @@ private:
     void cercaPerNumero(QLineEdit* box);
     void validaNumero(QLineEdit* box);
     void txtFilterCodBarre_Enter();
-    QString lookup(const QString& sql, const QString& titolo);
     void riapriConnessione();
     FiltriElenco filtri() const;
     FiltroDefault filtroDefault() const;

@@ -9,6 +9,7 @@
 #include "platform/os/SecretStore.h"
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 
 #include <QDir>
 #include <QFile>
@@ -603,7 +604,7 @@ QString CreditiClickatell(const sms::InternetSms& gateway, const QString& apiId,
     const QString credito = gateway.ClickatellCredito(apiId, utente, password).replace(u'.', u',');
     const std::optional<double> n = italian::parseNumber(credito);
     if (!n)
-        throw ComError(ComError::TypeMismatch, Sorgente, QStringLiteral("Tipo non corrispondente"));
+        throwTypeMismatch(Sorgente);
     const float valore = float(*n);
     return QStringLiteral("Crediti: ") + credito + QStringLiteral(" (")
         + QString::number(static_cast<long long>(std::nearbyint(valore / 1.5f))) + QStringLiteral(" sms circa)");
