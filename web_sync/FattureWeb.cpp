@@ -71,7 +71,7 @@ QString indirizzoFatturazione(const QString& script, const QString& password, co
         + urlEncode(valore);
 }
 
-FattureWeb::FattureWeb(sms::OpzioniHttp http, os::SecretStore segreti) : http_(std::move(http)), segreti_(std::move(segreti)) { }
+FattureWeb::FattureWeb(net::OpzioniHttp http, os::SecretStore segreti) : http_(std::move(http)), segreti_(std::move(segreti)) { }
 
 QString FattureWeb::InviaOrdiniDaFatturare(db::Connection& conn)
 {

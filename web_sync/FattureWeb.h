@@ -2,7 +2,7 @@
 // The repaired cards of web-shop orders that the shop must invoice: one request to the
 // billing script per card marked to bill, the card marked billed when the script answers
 // "ok", any other answer kept in a file of its own.
-#include "main/notices/sms/HttpClient.h"
+#include "platform/net/Http.h"
 #include "platform/os/SecretStore.h"
 #include "platform/types/Currency.h"
 
@@ -25,7 +25,7 @@ QString indirizzoFatturazione(const QString& script, const QString& password, co
 
 class FattureWeb {
 public:
-    FattureWeb(sms::OpzioniHttp http, os::SecretStore segreti);
+    FattureWeb(net::OpzioniHttp http, os::SecretStore segreti);
 
     // The text for the log; an error ends the step with its description and the count.
     QString InviaOrdiniDaFatturare(db::Connection& conn);
@@ -33,7 +33,7 @@ public:
     const QStringList& fileRisposte() const { return fileRisposte_; }
 
 private:
-    sms::OpzioniHttp http_;
+    net::OpzioniHttp http_;
     os::SecretStore segreti_;
     QStringList fileRisposte_;
 };

@@ -16,7 +16,7 @@
 
 namespace fx::websync {
 
-GiacenzeWeb::GiacenzeWeb(sms::OpzioniHttp http, os::SecretStore segreti)
+GiacenzeWeb::GiacenzeWeb(net::OpzioniHttp http, os::SecretStore segreti)
     : http_(std::move(http)), segreti_(std::move(segreti)) { }
 
 QString GiacenzeWeb::AggiornaGiacenzaPrestashop(db::Connection& conn)

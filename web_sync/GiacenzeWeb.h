@@ -2,7 +2,7 @@
 // The stock of the spare parts sent to the shop's web service: the quantities that
 // changed since they were last accepted, in one request. A quantity counts as sent only
 // when the service answered "OK", so a refused one goes again at the next update.
-#include "main/notices/sms/HttpClient.h"
+#include "platform/net/Http.h"
 #include "platform/os/SecretStore.h"
 
 #include <QString>
@@ -16,7 +16,7 @@ namespace fx::websync {
 
 class GiacenzeWeb {
 public:
-    GiacenzeWeb(sms::OpzioniHttp http, os::SecretStore segreti);
+    GiacenzeWeb(net::OpzioniHttp http, os::SecretStore segreti);
 
     // The text for the log. The first run of the object (one per program run) sends the
     // stock of every article with movements. A failed request is thrown.
@@ -25,7 +25,7 @@ public:
     const QString& fileErrore() const { return fileErrore_; }
 
 private:
-    sms::OpzioniHttp http_;
+    net::OpzioniHttp http_;
     os::SecretStore segreti_;
     bool azzerato_ = false;
     QString fileErrore_;

@@ -3,7 +3,7 @@
 // sent again and writes its error file.
 #include "testsupport/SchemaTest.h"
 #include "platform/os/CodePage.h"
-#include "testsupport/SitoWebFinto.h"
+#include "testsupport/ServerHttpFinto.h"
 #include "web_sync/GiacenzeWeb.h"
 
 #include <QFile>
@@ -70,7 +70,7 @@ protected:
 
     QTemporaryDir chiavi;
     os::SecretStore segreti{chiavi.filePath(QStringLiteral("fixora.key"))};
-    fx::test::SitoWebFinto sito;
+    fx::test::ServerHttpFinto sito;
     GiacenzeWeb giacenze{{}, segreti};
 };
 

@@ -299,7 +299,7 @@ QString indirizzoConferma(const QString& script, const QString& ordini, const QS
         + urlEncode(password);
 }
 
-OrdiniWeb::OrdiniWeb(sms::OpzioniHttp http, os::SecretStore segreti, Osservatore& osservatore)
+OrdiniWeb::OrdiniWeb(net::OpzioniHttp http, os::SecretStore segreti, Osservatore& osservatore)
     : http_(std::move(http)), segreti_(std::move(segreti)), osservatore_(osservatore)
 {
 }

@@ -2,7 +2,7 @@
 // The web shop's orders: the download, one job card per order (a new one, or the card
 // made before for the same order number and date), the principal, the customer, the
 // brand and the device type each order names, and the confirmation of the orders taken.
-#include "main/notices/sms/HttpClient.h"
+#include "platform/net/Http.h"
 #include "platform/os/SecretStore.h"
 #include "web_sync/Osservatore.h"
 
@@ -41,7 +41,7 @@ QString indirizzoConferma(const QString& script, const QString& ordini, const QS
 
 class OrdiniWeb {
 public:
-    OrdiniWeb(sms::OpzioniHttp http, os::SecretStore segreti, Osservatore& osservatore);
+    OrdiniWeb(net::OpzioniHttp http, os::SecretStore segreti, Osservatore& osservatore);
 
     // The text for the log. A failure of the database or of the confirmation's request is
     // thrown: the orders already written stay, and the shop sends them again.
@@ -50,7 +50,7 @@ public:
 private:
     QString password(db::Connection& conn) const;
 
-    sms::OpzioniHttp http_;
+    net::OpzioniHttp http_;
     os::SecretStore segreti_;
     Osservatore& osservatore_;
 };

@@ -2,9 +2,8 @@
 // The web shop's scripts and stock service as the synchronisation reaches them: one
 // synchronous request at a time (certificate verified, time-outs), the answer's body read
 // as UTF-8 whatever the HTTP status. The order download is a GET that carries its password
-// in the body, which the suite's common client cannot send; the request is therefore made
-// here, with the same safety settings.
-#include "main/notices/sms/HttpClient.h"
+// in the body.
+#include "platform/net/Http.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,7 +21,7 @@ QString conParametro(const QString& url, const QString& voce);
 // The request with the headers "Content-Type" (as given) and "Accept" text/plain; UTF-8.
 // A request that fails in the client throws fx::ComError with libcurl's words, never the
 // URL, the headers or the body (they carry the password).
-QString chiamaScript(const QByteArray& metodo, const QString& url, const QByteArray& corpo, const sms::OpzioniHttp& opzioni,
+QString chiamaScript(const QByteArray& metodo, const QString& url, const QByteArray& corpo, const net::OpzioniHttp& opzioni,
     const QByteArray& tipoContenuto = QByteArrayLiteral("text/plain; charset=UTF-8"));
 
 } // namespace fx::websync

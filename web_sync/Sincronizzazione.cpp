@@ -50,7 +50,7 @@ std::optional<int> interoDaCasella(const QString& testo)
     return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-Sincronizzazione::Sincronizzazione(QString strConn, QString cartellaBase, Osservatore& osservatore, sms::OpzioniHttp http)
+Sincronizzazione::Sincronizzazione(QString strConn, QString cartellaBase, Osservatore& osservatore, net::OpzioniHttp http)
     : strConn_(std::move(strConn)),
       cartellaBase_(std::move(cartellaBase)),
       osservatore_(osservatore),

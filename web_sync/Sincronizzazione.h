@@ -57,7 +57,7 @@ struct PassoFacoltativo {
 
 class Sincronizzazione {
 public:
-    Sincronizzazione(QString strConn, QString cartellaBase, Osservatore& osservatore, sms::OpzioniHttp http = {});
+    Sincronizzazione(QString strConn, QString cartellaBase, Osservatore& osservatore, net::OpzioniHttp http = {});
     ~Sincronizzazione();
 
     // The window's load: reads the settings on a connection then closed.

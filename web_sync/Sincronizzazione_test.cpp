@@ -1,7 +1,7 @@
 // One update: the minute arithmetic, the log's cut, the switches of the steps and their
 // lines, a failing step, an update without a web address.
 #include "testsupport/SchemaTest.h"
-#include "testsupport/SitoWebFinto.h"
+#include "testsupport/ServerHttpFinto.h"
 #include "web_sync/OsservatoreDiProva.h"
 #include "web_sync/Sincronizzazione.h"
 
@@ -166,7 +166,7 @@ TEST_P(Aggiornamento, AStopAskedDuringAStepLeavesTheLaterStepsOut)
 
 TEST_P(Aggiornamento, WithAWebAddressTheSnapshotStepAsksTheSiteFirst)
 {
-    fx::test::SitoWebFinto sito;
+    fx::test::ServerHttpFinto sito;
     sito.rispondi("/getSchedeInserite.php", {200, "[false]"});
     sito.rispondi("/uploader.php", {200, "ok"});
     database().exec(QStringLiteral("Update TImpostazioni Set OnLineWebBaseAddress = ?"), {sito.indirizzo()});

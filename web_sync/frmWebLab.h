@@ -21,7 +21,7 @@ namespace fx::websync {
 struct ParametriWeb {
     QString strConn;
     QString cartellaBase; // the main program's folder
-    sms::OpzioniHttp http;
+    net::OpzioniHttp http;
 };
 
 class frmWebLab : public QWidget, private Osservatore {

@@ -3,7 +3,7 @@
 #include "testsupport/SchemaTest.h"
 #include "platform/os/Launch.h"
 #include "testsupport/Impaginazione.h"
-#include "testsupport/SitoWebFinto.h"
+#include "testsupport/ServerHttpFinto.h"
 #include "testsupport/TempInstall.h"
 #include "web_sync/AvvioWeb.h"
 #include "web_sync/frmWebLab.h"
@@ -221,7 +221,7 @@ TEST_P(Finestra, NoUpdateStartsWhileOneRuns)
 
 TEST_P(Finestra, AnUpdateTakesInTheSitesCardsOnceAndUploadsTheSnapshot)
 {
-    fx::test::SitoWebFinto sito;
+    fx::test::ServerHttpFinto sito;
     sito.rispondi("/getSchedeInserite.php",
         {200,
             R"([true, {"Seriale": "W1", "DataInserimento": "2026-03-01"}, {"Seriale": "W2", "DataInserimento": "2026-03-01"}])"});
@@ -246,7 +246,7 @@ TEST_P(Finestra, AnUpdateTakesInTheSitesCardsOnceAndUploadsTheSnapshot)
 
 TEST_P(Finestra, AnUpdateRunsTheShopsStepsInOrderWithTheirSwitches)
 {
-    fx::test::SitoWebFinto sito;
+    fx::test::ServerHttpFinto sito;
     sito.rispondi("/ordini.php", {200, R"({"records": []})"});
     sito.rispondi("/conferma.php", {200, "ok"});
     sito.rispondi("/ws.php", {200, "OK 1"});

@@ -6,9 +6,9 @@
 #include "main/jobcard/SchedaCore.h"
 #include "main/joblist/ElencoSchede.h"
 #include "main/notices/sms/InternetSms.h"
-#include "main/notices/sms/testing/FakeGateway.h"
 #include "shared/AvvisiDiProva.h"
 #include "shared/LogComandi.h"
+#include "testsupport/ServerHttpFinto.h"
 
 #include "platform/db/Connection.h"
 #include "platform/types/Error.h"
@@ -438,7 +438,7 @@ protected:
         c.http.timeoutTotaleMs = 10000;
         return c;
     }
-    sms::test::FakeGateway g;
+    fx::test::ServerHttpFinto g;
     test::AvvisiDiProva avvisi;
 };
 
@@ -481,7 +481,7 @@ TEST_F(SettingsCredits, ACreditThatIsNoNumberOrAGatewayOutOfReachThrows)
 
     sms::ConfigurazioneGateway spento = verso();
     {
-        sms::test::FakeGateway chiuso;
+        fx::test::ServerHttpFinto chiuso;
         spento.indirizzoClickatell = chiuso.indirizzo();
         spento.indirizzoInfoBip = chiuso.indirizzo();
     }

@@ -8,7 +8,7 @@
 #include "main/frame/Operatori.h"
 #include "main/frame/winHelp.h"
 #include "main/joblist/frmStatCostiRicavi.h"
-#include "main/notices/sms/testing/FakeGateway.h"
+#include "testsupport/ServerHttpFinto.h"
 
 #include "platform/os/Desktop.h"
 #include "platform/ui/DialogScript.h"
@@ -86,7 +86,7 @@ protected:
     }
 
     frame::Contesto contesto;
-    sms::test::FakeGateway gateway;
+    fx::test::ServerHttpFinto gateway;
 };
 
 TEST_P(SettingsWindow, EveryControlShowsItsStoredValueAndSalvaWritesItBack)

@@ -686,11 +686,17 @@ SqliteConnection::SqliteConnection(const ConnectionString& cs, bool create) : cs
     session_ = std::make_shared<SqliteSession>(db);
     if (rc != SQLITE_OK)
         session_->fail(rc, QString());
+    session_->setBusyTimeout(kBusyTimeoutMs);
+    // A plain file is another program's: the file as SQLite makes it, nothing of the suite's
+    // own registered or written into it.
+    if (cs.plain) {
+        session_->rows(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        return;
+    }
     // The shop's data is for the account that runs the program; SQLite gives its -wal and
     // -shm files the database file's permissions.
     if (create)
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    session_->setBusyTimeout(kBusyTimeoutMs);
     registerSqliteFunctions(db);
     session_->rows(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
     if (!cs.readOnly) {
@@ -729,6 +735,8 @@ void SqliteConnection::schemaChanged()
 
 QString SqliteConnection::translate(const QString& jetSql) const
 {
+    if (cs_.plain)
+        return jetSql;
     return translateJet(jetSql, dialect_, session_.get()).sql;
 }
 
@@ -746,7 +754,7 @@ SqliteConnection::Prepared& SqliteConnection::prepared(const QString& jetSql)
         last_ = &*it;
         return *it;
     }
-    Translation t = translateJet(jetSql, dialect_, &session());
+    Translation t = cs_.plain ? Translation{jetSql} : translateJet(jetSql, dialect_, &session());
     if (!t.cacheable) {
         uncached_ = Prepared{t.sql, nullptr};
         return uncached_;
@@ -800,7 +808,7 @@ bool startsWithDdlWord(const QString& sql)
 long long SqliteConnection::execute(const QString& sql, const Params& params)
 {
     if (startsWithDdlWord(sql)) {
-        if (auto ddl = parseJetDdl(sql)) {
+        if (auto ddl = cs_.plain ? std::nullopt : parseJetDdl(sql)) {
             runDdl(*ddl);
             return 0;
         }

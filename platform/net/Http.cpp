@@ -1,12 +1,10 @@
-#include "main/notices/sms/HttpClient.h"
-
-#include "platform/types/ComError.h"
+#include "platform/net/Http.h"
 
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
 
-namespace fx::sms {
+namespace fx::net {
 
 namespace {
 
@@ -18,10 +16,8 @@ size_t scriviCorpo(char* dati, size_t dimensione, size_t quanti, void* destinazi
 
 [[noreturn]] void errore(CURLcode codice, const char* dettaglio)
 {
-    QString testo = QStringLiteral("Errore di comunicazione con il gateway SMS: ") + QString::fromUtf8(curl_easy_strerror(codice));
-    if (dettaglio && *dettaglio)
-        testo += QStringLiteral(" (") + QString::fromUtf8(dettaglio) + QLatin1Char(')');
-    throw ComError(int(codice), QStringLiteral("InternetSms"), testo);
+    throw ErroreHttp(
+        int(codice), QString::fromUtf8(curl_easy_strerror(codice)), dettaglio ? QString::fromUtf8(dettaglio) : QString());
 }
 
 struct LiberaCurl {
@@ -32,6 +28,20 @@ struct LiberaLista {
 };
 
 } // namespace
+
+ErroreHttp::ErroreHttp(int codice, QString parole, QString dettaglio)
+    : ComError(codice, QStringLiteral("HTTP"),
+        QStringLiteral("Errore di comunicazione: ")
+            + (dettaglio.isEmpty() ? parole : parole + QStringLiteral(" (") + dettaglio + QLatin1Char(')'))),
+      parole_(std::move(parole)),
+      dettaglio_(std::move(dettaglio))
+{
+}
+
+QString ErroreHttp::paroleEDettaglio() const
+{
+    return dettaglio_.isEmpty() ? parole_ : parole_ + QStringLiteral(" (") + dettaglio_ + QLatin1Char(')');
+}
 
 RispostaHttp eseguiHttp(const RichiestaHttp& richiesta, const OpzioniHttp& opzioni)
 {
@@ -75,11 +85,14 @@ RispostaHttp eseguiHttp(const RichiestaHttp& richiesta, const OpzioniHttp& opzio
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, lista.get());
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &scriviCorpo);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &risposta.corpo);
-    if (richiesta.metodo == "GET") {
+    if (richiesta.metodo == "GET" && richiesta.corpo.isEmpty()) {
         curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     } else {
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(richiesta.corpo.size()));
         curl_easy_setopt(c, CURLOPT_COPYPOSTFIELDS, richiesta.corpo.constData());
+        // A body on another method than POST (a GET): the method stays the one asked for.
+        if (richiesta.metodo != "POST")
+            curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, richiesta.metodo.constData());
     }
 
     const CURLcode esito = curl_easy_perform(c);
@@ -89,4 +102,4 @@ RispostaHttp eseguiHttp(const RichiestaHttp& richiesta, const OpzioniHttp& opzio
     return risposta;
 }
 
-} // namespace fx::sms
+} // namespace fx::net
