@@ -10,6 +10,7 @@ class QPushButton;
 namespace fx::jobcard {
 
 struct ProfiloScheda;
+class SchedaAperta;
 
 class SchedaTabVarie : public QWidget {
     Q_OBJECT
@@ -40,6 +41,24 @@ public:
     QPushButton* cmdEmailCentroAssistenza;
     QLineEdit* txtRifDDTUscita;
     QLineEdit* txtRifDDTEntrata;
+
+    // The handlers of the tab's controls, over the card s.
+    void collega(SchedaAperta& s);
+    void chkDaFatturare_Click();
+    void cmdReinviareInFatturazione_Click();
+    void cmdSelezCommittente_Click();
+    void cmdGestioneCommittenti_Click();
+    void cmdEmailCommittente_Click();
+    void cmdCercaCentroAssistenza_Click();
+    void cmdGestioneCentriAss_Click();
+    void cmdEmailCentroAssistenza_Click();
+
+protected:
+    // The keys that empty the principal (Delete, Backspace) and the service centre (Delete, Cancel).
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+private:
+    SchedaAperta* scheda_ = nullptr;
 };
 
 } // namespace fx::jobcard

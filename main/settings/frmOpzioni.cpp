@@ -74,23 +74,6 @@ void coloraPulsante(QPushButton* pulsante, std::uint32_t colore)
     pulsante->setAutoFillBackground(true);
 }
 
-QString testoDi(const QWidget* w)
-{
-    if (auto* e = qobject_cast<const QLineEdit*>(w))
-        return e->text();
-    if (auto* a = qobject_cast<const QPlainTextEdit*>(w))
-        return a->toPlainText();
-    return {};
-}
-
-void impostaTesto(QWidget* w, const QString& testo)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        e->setText(testo);
-    else if (auto* a = qobject_cast<QPlainTextEdit*>(w))
-        a->setPlainText(testo);
-}
-
 QPointer<frmOpzioni>& istanza()
 {
     static QPointer<frmOpzioni> finestra;
@@ -174,6 +157,8 @@ frmOpzioni::frmOpzioni(frame::Contesto& contesto, ServiziOpzioni servizi, QWidge
     connect(colonne->FGC, &ui::Grid::beforeEdit, this, &frmOpzioni::FGC_BeforeEdit);
     connect(colonne->FGC, &ui::Grid::afterEdit, this, &frmOpzioni::FGC_AfterEdit);
     generale->txtID_StatoPerRiconsegna->installEventFilter(this);
+    // Every stored value has its control: a renamed one stops the window here.
+    for (const Campo& c : Campi()) campi_.bindChild(SSTab1, c.controllo);
 
     caricata_ = CaricaImpostazioni();
     cmdSalva->setEnabled(caricata_);
@@ -208,12 +193,10 @@ bool frmOpzioni::CaricaImpostazioni()
 void frmOpzioni::mostraValori(const ValoriOpzioni& v)
 {
     for (const Campo& c : Campi()) {
-        if (c.genere == Genere::Spunta || c.genere == Genere::Interruttore) {
-            if (auto* box = findChild<QCheckBox*>(c.controllo))
-                box->setChecked(v.spunte.count(c.controllo) && v.spunte.at(c.controllo));
-        } else if (auto* w = findChild<QWidget*>(c.controllo)) {
-            impostaTesto(w, v.testi.count(c.controllo) ? v.testi.at(c.controllo) : QString());
-        }
+        if (c.genere == Genere::Spunta || c.genere == Genere::Interruttore)
+            campi_.setChecked(c.controllo, v.spunte.count(c.controllo) && v.spunte.at(c.controllo));
+        else
+            campi_.setText(c.controllo, v.testi.count(c.controllo) ? v.testi.at(c.controllo) : QString());
     }
     // The two gateways exclude each other; with both stored, InfoBip is the one in use.
     if (sms->chkSMSUsaInfoBip->isChecked())
@@ -306,12 +289,10 @@ ValoriOpzioni frmOpzioni::valori() const
 {
     ValoriOpzioni v = caricati_;
     for (const Campo& c : Campi()) {
-        if (c.genere == Genere::Spunta || c.genere == Genere::Interruttore) {
-            if (auto* box = findChild<QCheckBox*>(c.controllo))
-                v.spunte[c.controllo] = box->isChecked();
-        } else if (auto* w = findChild<QWidget*>(c.controllo)) {
-            v.testi[c.controllo] = testoDi(w);
-        }
+        if (c.genere == Genere::Spunta || c.genere == Genere::Interruttore)
+            v.spunte[c.controllo] = campi_.checked(c.controllo);
+        else
+            v.testi[c.controllo] = campi_.text(c.controllo);
     }
     v.tipoRicevuta = logo->OptionTipoRicevuta[0]->isChecked() ? 0 : logo->OptionTipoRicevuta[1]->isChecked() ? 1 : -1;
     v.statoRipPredefinito = generale->cboStatoRipPredefinito->currentText();
