@@ -112,7 +112,9 @@ bool clsEnhTextBox::eventFilter(QObject* watched, QEvent* event)
     // A box being destroyed is no longer a QLineEdit (its own destructor has run) but still
     // sends the focus out: the wrapper leaves it alone, whichever of the two goes first, so
     // no window orders their teardown.
-    if (watched == m_ctl && qobject_cast<QLineEdit*>(watched)) {
+    // (The cast goes first: the box's pointer is not even read for a box being destroyed.)
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && box == m_ctl) {
         switch (event->type()) {
         case QEvent::FocusIn:
             if (!windowSwitch(event)) gotFocus();
