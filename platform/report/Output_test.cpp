@@ -102,9 +102,15 @@ TEST(ReportOutput, RepeatedLabelsPrintAsTheOtherTexts)
     const QString a = dir.filePath(QStringLiteral("a.pdf")), b = dir.filePath(QStringLiteral("b.pdf"));
     writePdf(shaped, a);
     writePdf(plain, b);
-    const QString words = test::run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), a, QStringLiteral("-")});
+    // The words and their boxes; the head holds the file's creation time, which differs when
+    // the two files are written in different seconds.
+    const auto body = [](const QString& pdf) {
+        const QString all = test::run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        return all.mid(all.indexOf(QStringLiteral("<body>")));
+    };
+    const QString words = body(a);
     EXPECT_TRUE(words.contains(QStringLiteral(">Centrato</word>")));
-    EXPECT_EQ(words, test::run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), b, QStringLiteral("-")}));
+    EXPECT_EQ(words, body(b));
     EXPECT_EQ(test::pdfText(a).count(QStringLiteral("Elenco importi")), shaped.pageCount());
     for (int i = 0; i < 2; ++i) EXPECT_EQ(renderPage(shaped, i, 150), renderPage(plain, i, 150)) << i;
 }
