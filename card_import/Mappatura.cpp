@@ -1,7 +1,6 @@
 #include "card_import/Mappatura.h"
 
 #include "platform/db/Connection.h"
-#include "shared/SqlLiterals.h"
 
 namespace fx::cardimport {
 
@@ -57,7 +56,7 @@ void salvaMappatura(db::Connection& cn, const std::vector<RigaMappatura>& righe)
         for (const RigaMappatura& r : righe)
             if (!r.nomeColonna.isEmpty())
                 cn.execute(QStringLiteral("Insert INTO TMapColonneImportazione (NomeColonna, NomeCampo) VALUES (?, ?)"),
-                    {shared::SostituisciApici(r.nomeColonna), shared::SostituisciApici(r.nomeCampo)});
+                    {r.nomeColonna, r.nomeCampo});
     });
 }
 
