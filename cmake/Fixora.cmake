@@ -71,6 +71,11 @@ function(fixora_test name)
     set(FIXORA_TEST_ASAN_APPEND ":detect_leaks=0")
   endif()
   set_target_properties(${name} PROPERTIES BUILD_RPATH "${FIXORA_DIST_DIR}/lib")
+  if(FIXORA_SANITIZE)
+    # ctest runs the program through a script that runs it once more only when the leak
+    # checker's own tracer crashed after the tests had passed.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/testsupport/esegui_test.sh")
+  endif()
   fixora_use_pch(${name})
 
   set(FIXORA_TEST_NAME ${name})
