@@ -468,6 +468,8 @@ TEST_P(EditorMovimenti, TheQuantityAndPriceTypedAfterTheSearchStayOnTheLine)
         QTest::keyClick(fg, Qt::Key_Return);
     });
     f.cmdCercaArticoli->click();
+    // The window comes back active once the lookup is gone, as the window manager does.
+    QApplication::setActiveWindow(&f);
     ASSERT_EQ(f.FG->textMatrix(1, ColCodice), "DSP01");
     const auto digitaQui = [&](const char* testo) {
         QWidget* qui = QApplication::focusWidget();
