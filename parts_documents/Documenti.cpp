@@ -121,6 +121,16 @@ QString proponiNumeroDoc(db::Connection& cn, int tipoMov, const QDateTime& adess
     return adesso.toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
+bool VerificaNumeroDoc(db::Connection& cn, const Documento& d)
+{
+    if (d.idFornitore == 0)
+        return true;
+    return cn
+        .scalar(QStringLiteral("Select ID From TPezziCarichi Where NumDoc = ? and ID_Fornitore = ? and ID <> ?"),
+            {Value(d.numDoc), Value(d.idFornitore), Value(d.id)})
+        .isMissing();
+}
+
 EsitoSalvataggio SalvaDocumento(db::Connection& cn, const Documento& d, const std::function<void(Passo)>& passo)
 {
     EsitoSalvataggio esito;

@@ -103,6 +103,11 @@ inline const QString MsgNumeroDuplicato = QStringLiteral(
 inline const QString MsgScaricoFornitore
     = QStringLiteral("Stai effettuando uno scarico con un'Anagrafica Fornitore.\r\nConfermi l'Operazione?");
 
+// False when another document of the same supplier already has the number, as typed; true
+// without a supplier. Asked before the save's own questions; the save checks again inside
+// its transaction, on the number it stores.
+bool VerificaNumeroDoc(db::Connection& cn, const Documento& d);
+
 // Writes the header and its lines, rewritten whole, in one write transaction: the number
 // checked (and, for an unload, taken under the shared counter when it is the untouched
 // proposal or already used by another unload), a new header inserted with its key read back

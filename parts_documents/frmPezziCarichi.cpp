@@ -164,6 +164,11 @@ void frmPezziCarichi::CercaDocumenti()
     const db::Statement c = condizioniDocumenti(filtri());
     search({sqlElencoDocumenti(c), c.params});
     condizioni_ = c;
+    contaRecords();
+}
+
+void frmPezziCarichi::contaRecords()
+{
     lblTotRecords->setText(QStringLiteral("Records: ") + QString::number(FG->rows() - 1));
 }
 
@@ -204,11 +209,14 @@ int frmPezziCarichi::aggiornaRiga(long long id, int riga)
     const std::optional<QString> testo = rigaDocumento(*cn_, condizioni_, id);
     if (riga > 0)
         FG->removeItem(riga);
-    if (!testo)
+    if (!testo) {
+        contaRecords();
         return 0;
+    }
     const int posizione = riga > 0 ? riga : FG->rows();
     FG->addItem(*testo, posizione);
     ImpostaGrigliaDocumenti();
+    contaRecords();
     return posizione;
 }
 
@@ -257,6 +265,7 @@ void frmPezziCarichi::cmdElimina_Click()
     frame::Intercetta([&] {
         EliminaDocumento(*cn_, FG->textMatrix(riga, 1).toLongLong());
         FG->removeItem(riga);
+        contaRecords();
     });
 }
 

@@ -60,6 +60,8 @@ private:
     void cmdCercaCodArticolo_Click();
     void txtCodArt_LostFocus();
     void ImpostaGrigliaDocumenti();
+    // "Records:" with the number of rows the grid shows.
+    void contaRecords();
     // Shows the editor on the document (0: a new one); the ID it saved, 0 when none.
     long long apriEditor(long long id);
     // The document's row read again at `riga` (0: appended), or left out when it no longer

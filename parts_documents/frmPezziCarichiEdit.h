@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -106,6 +107,8 @@ private:
     frame::clsEnhTextBox* txtNumDocW_ = nullptr;
     frame::clsEnhTextBox* txtDataMovimW_ = nullptr;
     QString numeroProposto_;
+    // The type of the stored document: once stored, no input changes it.
+    std::optional<int> tipoSalvato_;
     bool caricamento_ = false;
     bool caricato_ = false;
     bool modificato_ = false;

@@ -57,6 +57,7 @@ QLineEdit* scelta(QWidget* parent, const char* nome)
 {
     QLineEdit* b = ui::box(parent, QString::fromLatin1(nome));
     b->setReadOnly(true);
+    mostraInizio(b);
     b->setToolTip(Luogo);
     ui::setTag(b, QStringLiteral("0"));
     return b;
@@ -68,6 +69,12 @@ QString adesso()
 }
 
 } // namespace
+
+void mostraInizio(QLineEdit* box)
+{
+    // setText leaves the cursor at the end, which scrolls a long text to its end.
+    QObject::connect(box, &QLineEdit::textChanged, box, [box] { box->setCursorPosition(0); });
+}
 
 frmEdit::frmEdit(QString strConn, QString cartellaPropria, long long idRecord, QString elencoSchede, QWidget* parent)
     : QDialog(parent),
@@ -150,6 +157,8 @@ frmEdit::frmEdit(QString strConn, QString cartellaPropria, long long idRecord, Q
     for (QLineEdit* box : {txtCausale, txtID_CentroAss, txtID_Committente}) ui::emptiedByDelete(box);
 
     ui::Grid* fg = dettaglio->FG;
+    // The widths follow the grid itself: the window's size reaches it through the tabs later.
+    fg->installEventFilter(this);
     connect(fg, &ui::Grid::beforeEdit, this, [this](int r, int c, bool*) { FG_BeforeEdit(r, c); });
     connect(fg, &ui::Grid::afterEdit, this, [this](int r, int c) { FG_AfterEdit(r, c); });
     connect(cmdSelezCausale, &QPushButton::clicked, this, [this] { cmdSelezCausale_Click(); });
@@ -187,10 +196,14 @@ void frmEdit::showEvent(QShowEvent* e)
     if (caricato_)
         return;
     caricato_ = true;
-    frame::Intercetta([&] {
+    const bool caricato = frame::Intercetta([&] {
         ImpostaFinestra();
         CaricaDocumento();
     });
+    // Reported already; without its connection the editor could save nothing. Closed once
+    // shown, so that a modal run ends too.
+    if (!caricato)
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
 void frmEdit::ImpostaFinestra()
@@ -214,6 +227,7 @@ void frmEdit::ImpostaFinestra()
         fg->setColAlignment(c, (c == 1 || c == 4 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
     fg->setEditable(true);
+    impostaColonne();
 }
 
 void frmEdit::CaricaDocumento()
@@ -550,13 +564,19 @@ void frmEdit::cmdStampaApparatiCommittenti_Click()
     });
 }
 
-void frmEdit::resizeEvent(QResizeEvent* e)
+bool frmEdit::eventFilter(QObject* watched, QEvent* e)
 {
-    QDialog::resizeEvent(e);
+    if (watched == dettaglio->FG && e->type() == QEvent::Resize)
+        impostaColonne();
+    return QDialog::eventFilter(watched, e);
+}
+
+void frmEdit::impostaColonne()
+{
     ui::Grid* fg = dettaglio->FG;
     if (fg->cols() < 5)
         return;
-    const int larghezza = ui::pixelsToTwipsX(fg->width());
+    const int larghezza = fg->gridWidthTwips();
     fg->setColWidth(0, 100);
     for (int c = 1; c <= 4; ++c) fg->setColWidth(c, int(std::lround(larghezza * LarghezzeColonne[c - 1])));
 }

@@ -26,6 +26,9 @@ namespace fx::bolle {
 class TabDettaglio;
 class TabTrasporto;
 
+// A read-only box shows the start of its text, however long the text and narrow the box.
+void mostraInizio(QLineEdit* box);
+
 class frmEdit : public QDialog {
     Q_OBJECT
 public:
@@ -70,7 +73,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void ImpostaFinestra();
@@ -99,6 +102,8 @@ private:
     void versoModello();
     void dalModello();
     void coloraDirezione();
+    // The lines' column widths, as shares of the grid's width.
+    void impostaColonne();
 
     QString strConn_;
     QString cartellaPropria_;

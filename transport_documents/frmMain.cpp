@@ -57,6 +57,7 @@ frmMain::frmMain(QString strConn, QString cartellaPropria, QString strElencoSche
     txtNumDoc = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtNumDoc")), 20);
     txtCentroAssistenza = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtCentroAssistenza")), 50);
     txtCentroAssistenza->setReadOnly(true);
+    mostraInizio(txtCentroAssistenza);
     txtCentroAssistenza->setToolTip(QStringLiteral("Luogo dove si trova l'apparecchio"));
     ui::setTag(txtCentroAssistenza, QStringLiteral("0"));
     cmdSelezCentroAssistenza = ui::button(FrameFiltri, QStringLiteral("cmdSelezCentroAssistenza"), QStringLiteral("..."));
@@ -80,6 +81,8 @@ frmMain::frmMain(QString strConn, QString cartellaPropria, QString strElencoSche
     txtDataDal->setText(oggi.addMonths(-6).toString(QStringLiteral("dd/MM/yyyy")));
     txtDataAl->setText(oggi.addMonths(6).toString(QStringLiteral("dd/MM/yyyy")));
     ui::emptiedByDelete(txtCentroAssistenza);
+    // The widths follow the grid itself: its frame gets the window's size only once shown.
+    FG->installEventFilter(this);
 
     connect(cmdSelezCentroAssistenza, &QPushButton::clicked, this, [this] { cmdSelezCentroAssistenza_Click(); });
 
@@ -214,11 +217,18 @@ void frmMain::cmdSelezCentroAssistenza_Click()
     });
 }
 
+bool frmMain::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == FG && e->type() == QEvent::Resize)
+        layoutColumns();
+    return DateRangeListDialog::eventFilter(watched, e);
+}
+
 void frmMain::layoutColumns()
 {
     if (ui::widthTwips(this) <= 200 || FG->cols() < 2)
         return;
-    const int larghezza = ui::pixelsToTwipsX(FG->width());
+    const int larghezza = FG->gridWidthTwips();
     FG->setColWidth(1, 50);
     int c = 2;
     for (double quota : Larghezze) {

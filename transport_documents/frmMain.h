@@ -43,6 +43,7 @@ protected:
     void cmdCerca_Click() override;
     void cmdSelezCentroAssistenza_Click();
     void layoutColumns() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     long long idCorrente() const;

@@ -143,6 +143,39 @@ TEST_P(SettingsCore, AWrongNumberNamesItsValueAndNothingIsStored)
     EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("Select DimFontElencoSchede From TImpostazioni")).toDouble(), 10.5);
 }
 
+// The rate columns hold whole numbers: a rate with decimals is refused, never rounded.
+TEST_P(SettingsCore, ADefaultVatRateWithDecimalsIsRefusedNamingItsBox)
+{
+    const struct {
+        const char* controllo;
+        const char* testo;
+        const char* etichetta;
+    } casi[] = {
+        {"txtAliqIvaVenditaPredef", "22,5", "Aliquota Iva Predefinita Vendite"},
+        {"txtAliqIvaAcquistoPredef", "10,6", "Aliquota Iva Predefinita Acquisti"},
+        {"txtAliqIvaAcquistoPredef", "4,01", "Aliquota Iva Predefinita Acquisti"},
+    };
+    const ValoriOpzioni caricati = opzioni->carica();
+    const auto prima = archivi();
+    for (const auto& c : casi) {
+        ValoriOpzioni v = caricati;
+        v.testi[QString::fromLatin1(c.controllo)] = QString::fromLatin1(c.testo);
+        v.testi[QStringLiteral("txtSiglaDDT")] = QStringLiteral("Z");
+        const auto esito = opzioni->salva(v);
+        EXPECT_FALSE(esito.riuscito) << c.testo;
+        EXPECT_TRUE(esito.messaggio.contains(QString::fromUtf8(c.etichetta))) << esito.messaggio.toStdString();
+        EXPECT_TRUE(esito.messaggio.contains(QString::fromLatin1(c.testo))) << esito.messaggio.toStdString();
+        EXPECT_EQ(archivi(), prima) << c.testo;
+    }
+    // A whole rate, also written with a zero decimal, is stored as the whole number.
+    ValoriOpzioni v = caricati;
+    v.testi[QStringLiteral("txtAliqIvaVenditaPredef")] = QStringLiteral("22");
+    v.testi[QStringLiteral("txtAliqIvaAcquistoPredef")] = QStringLiteral("5,0");
+    ASSERT_TRUE(opzioni->salva(v).riuscito);
+    EXPECT_EQ(db().scalar(QStringLiteral("Select AliqIvaVenditaPredef From TImpostazioni")).toInt(), 22);
+    EXPECT_EQ(db().scalar(QStringLiteral("Select AliqIvaAcquistoPredef From TImpostazioni")).toInt(), 5);
+}
+
 TEST_P(SettingsCore, AFailureWhileWritingStoresNothing)
 {
     ValoriOpzioni v = opzioni->carica();

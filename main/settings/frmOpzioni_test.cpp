@@ -182,6 +182,23 @@ TEST_P(SettingsWindow, ARefusedValueKeepsTheWindowOpenAndStoresNothing)
     EXPECT_EQ(db().scalar(QStringLiteral("Select SiglaDDT From TImpostazioni")).toString(), QStringLiteral("B"));
 }
 
+TEST_P(SettingsWindow, AVatRateWithDecimalsIsRefusedBeforeAnythingIsWritten)
+{
+    auto f = apri();
+    f->show();
+    f->generale->txtAliqIvaVenditaPredef->setText(QStringLiteral("22,5"));
+    f->ddt->txtSiglaDDT->setText(QStringLiteral("Z"));
+    ui::DialogScript script;
+    f->cmdSalva->click();
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_TRUE(script.messages()[0].contains(QStringLiteral("Aliquota Iva Predefinita Vendite")))
+        << script.messages()[0].toStdString();
+    EXPECT_EQ(script.last().title, QStringLiteral("Errore"));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(db().scalar(QStringLiteral("Select SiglaDDT From TImpostazioni")).toString(), QStringLiteral("B"));
+    EXPECT_EQ(db().scalar(QStringLiteral("Select AliqIvaVenditaPredef From TImpostazioni")).toInt(), 4);
+}
+
 TEST_P(SettingsWindow, SwitchesThatReactAtOnce)
 {
     auto f = apri();
