@@ -460,8 +460,8 @@ TEST(Indirizzi, APlainHttpAddressThatCarriesASecretIsAWarning)
         bool avviso;
     };
     const Caso casi[] = {
-        {"http://negozio.example/ordini.php?x=1", "pw", true},
-        {"HTTP://negozio.example/api", "chiave", true},
+        {"http://negozio.example/ordini.php?x=1", "Segreto77", true},
+        {"HTTP://negozio.example/api", "Chiave77", true},
         {"https://negozio.example/ordini.php", "pw", false},
         {"http://negozio.example/ordini.php", "", false},
         {"http://127.0.0.1:8080/ordini.php", "pw", false},
@@ -472,7 +472,7 @@ TEST(Indirizzi, APlainHttpAddressThatCarriesASecretIsAWarning)
         if (c.avviso) {
             EXPECT_TRUE(a.startsWith(QStringLiteral("Attenzione: l'indirizzo "))) << a.toStdString();
             EXPECT_FALSE(a.contains(QStringLiteral("x=1")));
-            EXPECT_FALSE(a.contains(QString::fromLatin1(c.segreto) + u' '));
+            EXPECT_FALSE(a.contains(QString::fromLatin1(c.segreto) + u' ')); // the secret is never shown
         }
     }
 }

@@ -296,9 +296,10 @@ TEST_P(Finestra, ARequestRunsOffTheWindowsThreadWhileTheWindowAnswersAndShowsPro
     fx::test::ServerHttpFinto sito;
     sito.gestisci("/getSchedeInserite.php", [&](const fx::test::RichiestaRicevuta&) {
         std::unique_lock l(m);
-        if (trattieni)
+        if (trattieni) {
             cv.wait_for(l, std::chrono::seconds(20), [&] { return rilascia; });
-        risposto = true;
+            risposto = true;
+        }
         return fx::test::RispostaFinta{200, "[false]"};
     });
     sito.rispondi("/uploader.php", {200, "ok"});
