@@ -151,9 +151,18 @@ QString nome(const QString& colonna)
     return QLatin1Char('"') + colonna + QLatin1Char('"');
 }
 
+// A text as the site has always received it: a backquote for each apostrophe, each
+// backslash doubled.
+QString testoPerSito(const QString& testo)
+{
+    QString t = sqltext::quoteFilter(testo);
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return t;
+}
+
 // The value as the site has always received it: yes/no as 1 and 0, texts with "<br>" for
-// line breaks and a backquote for each apostrophe, dates as the Italian settings write
-// them, numbers with a decimal point and 0 for a missing one.
+// line breaks, dates as the Italian settings write them, numbers with a decimal point and
+// 0 for a missing one.
 Value valorePerSito(const Value& v, db::ColumnKind kind)
 {
     switch (genere(kind)) {
@@ -164,7 +173,7 @@ Value valorePerSito(const Value& v, db::ColumnKind kind)
     case Genere::Data:
         return v.isMissing() ? QString() : italian::text(Value(v.toDateTime()));
     case Genere::Testo:
-        return sqltext::quoteFilter(v.toString().replace(QStringLiteral("\r\n"), QStringLiteral("<br>")));
+        return testoPerSito(v.toString().replace(QStringLiteral("\r\n"), QStringLiteral("<br>")));
     case Genere::Numero:
         if (v.isMissing())
             return 0LL;
@@ -271,9 +280,9 @@ void EsportaListinoRicambi(db::Connection& conn, FileSqlite& f, bool listino)
             const Value aliquota = rs->value(QStringLiteral("AliqIvaVendita"));
             std::vector<Value> v = {
                 (long long)rs->value(QStringLiteral("ID")).toInt(),
-                sqltext::quoteFilter(rs->value(QStringLiteral("Codice")).toString()),
-                sqltext::quoteFilter(rs->value(QStringLiteral("CodBarre")).toString()),
-                sqltext::quoteFilter(rs->value(QStringLiteral("Descrizione")).toString()),
+                testoPerSito(rs->value(QStringLiteral("Codice")).toString()),
+                testoPerSito(rs->value(QStringLiteral("CodBarre")).toString()),
+                testoPerSito(rs->value(QStringLiteral("Descrizione")).toString()),
             };
             for (int i = 1; i <= 5; ++i)
                 v.push_back(prezzoPerSito(rs->value(QStringLiteral("PrzList") + QString::number(i)), aliquota));
@@ -344,22 +353,22 @@ void DatiSito::preparaFile(const QString& file, const QString& cartellaBase)
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-void DatiSito::AggiornaDatiSito(db::Connection& conn, const OpzioniDati& opzioni)
+bool DatiSito::AggiornaDatiSito(db::Connection& conn, const OpzioniDati& opzioni)
 {
     const QString file = fileInstantanea();
     try {
         preparaFile(file, opzioni.cartellaBase);
         if (!ScaricaSchedeInserite(conn, sito_, opzioni.indirizzoBase, osservatore_))
-            return;
+            return false;
         esportaDati(conn, file, opzioni, osservatore_);
     } catch (const std::exception& e) {
         // A snapshot that could not be made whole is not uploaded.
         osservatore_.log(QStringLiteral("Errore durante la preparazione dei dati per il sito: ") + errorDescription(e));
         osservatore_.statoOperazione(QStringLiteral("Errore durante la preparazione dei dati per il sito."));
-        return;
+        return false;
     }
     osservatore_.log(QStringLiteral("Dati pronti per upload"));
-    CaricaFileSulSito(file, opzioni.indirizzoBase);
+    return CaricaFileSulSito(file, opzioni.indirizzoBase);
 }
 
 bool DatiSito::CaricaFileSulSito(const QString& file, const QString& indirizzoBase)

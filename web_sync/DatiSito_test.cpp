@@ -180,7 +180,7 @@ TEST_P(Instantanea, ValuesAreWrittenAsTheSiteReadsThemByTheirColumnsKind)
     EXPECT_EQ(c[0].testi[0], QStringLiteral("Vero"));
     EXPECT_EQ(c[0].tipi[0], SQLITE_TEXT);
     EXPECT_EQ(c[0].testi[1], QStringLiteral("L`Aquila"));
-    EXPECT_EQ(c[0].testi[2], QStringLiteral("riga uno<br>riga due \\ fine"));
+    EXPECT_EQ(c[0].testi[2], QStringLiteral("riga uno<br>riga due \\\\ fine"));
     EXPECT_EQ(c[0].testi[3], QStringLiteral("03/05/2019"));
     EXPECT_EQ(c[1].testi[3], QStringLiteral("03/05/2019 10:22:33"));
 

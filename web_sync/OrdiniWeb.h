@@ -27,7 +27,9 @@ struct OrdineWeb {
 };
 
 // One order of "records": Null and "null" (any case) read as empty, each field cut to its
-// width, the empty keys replaced by their placeholders ("000000", fifteen zeros).
+// width, the empty principal, brand and device type replaced by "000000". A customer
+// without tax code and VAT number keeps both empty: the import skips such an order rather
+// than give it a shared row. Throws CampoNonValido for a field that is no scalar.
 OrdineWeb LeggiRecordOrdine(const nlohmann::json& ordine);
 
 // True when the key came already in this run; otherwise registers it.
@@ -46,6 +48,8 @@ public:
     // The text for the log. A failure of the database or of the confirmation's request is
     // thrown: the orders already written stay, and the shop sends them again.
     QString ImportaOrdiniWeb(db::Connection& conn);
+    // False when the last run could not download or confirm the orders.
+    bool riuscito() const { return riuscito_; }
 
 private:
     QString password(db::Connection& conn) const;
@@ -53,6 +57,7 @@ private:
     net::OpzioniHttp http_;
     os::SecretStore segreti_;
     Osservatore& osservatore_;
+    bool riuscito_ = true;
 };
 
 } // namespace fx::websync

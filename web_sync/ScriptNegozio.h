@@ -10,6 +10,11 @@
 
 namespace fx::websync {
 
+// The most an answer may carry: a list of cards or orders, and the short answer of a
+// script, the stock service or the upload page.
+inline constexpr qint64 LimiteElenchi = qint64(16) << 20;
+inline constexpr qint64 LimiteEsiti = qint64(256) << 10;
+
 // Letters and digits unchanged, every other character "%" and its code in the ANSI code
 // page as two upper-case hex digits (a blank "%20").
 QString urlEncode(const QString& testo);
@@ -18,10 +23,15 @@ QString urlEncode(const QString& testo);
 // ends with "?"), then the item.
 QString conParametro(const QString& url, const QString& voce);
 
-// The request with the headers "Content-Type" (as given) and "Accept" text/plain; UTF-8.
-// A request that fails in the client throws fx::ComError with libcurl's words, never the
-// URL, the headers or the body (they carry the password).
+// The request with the headers "Content-Type" (as given) and "Accept" text/plain; UTF-8,
+// its answer at most limite bytes. A request that fails in the client throws fx::ComError
+// with its cause in Italian and libcurl's words, never the URL, the headers or the body
+// (they carry the password).
 QString chiamaScript(const QByteArray& metodo, const QString& url, const QByteArray& corpo, const net::OpzioniHttp& opzioni,
-    const QByteArray& tipoContenuto = QByteArrayLiteral("text/plain; charset=UTF-8"));
+    qint64 limite = LimiteEsiti, const QByteArray& tipoContenuto = QByteArrayLiteral("text/plain; charset=UTF-8"));
+
+// The warning for the log when a secret would travel in clear: a plain http address (the
+// loopback excepted); empty otherwise.
+QString avvisoInChiaro(const QString& url, const QString& segreto);
 
 } // namespace fx::websync

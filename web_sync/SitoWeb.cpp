@@ -1,5 +1,7 @@
 #include "web_sync/SitoWeb.h"
 
+#include "web_sync/ScriptNegozio.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -16,9 +18,9 @@ RispostaSito SitoWeb::esegui(const net::RichiestaHttp& richiesta, const net::Opz
         r.corpo = h.corpo;
         r.ricevuta = h.stato >= 200 && h.stato < 300;
         if (!r.ricevuta)
-            r.errore = QStringLiteral("Il sito ha risposto con lo stato HTTP ") + QString::number(h.stato);
+            r.errore = QStringLiteral("Errore di comunicazione con il sito: ") + net::causaStato(h.stato);
     } catch (const net::ErroreHttp& e) {
-        r.errore = QStringLiteral("Errore di comunicazione con il sito: ") + e.parole();
+        r.errore = QStringLiteral("Errore di comunicazione con il sito: ") + e.paroleEDettaglio();
     }
     return r;
 }
@@ -28,7 +30,9 @@ RispostaSito SitoWeb::GetHTMLSource(const QString& url)
     ++contatore_;
     if (contatore_ > 59999)
         contatore_ = 0;
-    return esegui({QByteArrayLiteral("GET"), url + QStringLiteral("&i=") + QString::number(contatore_), {}, {}}, opzioni_);
+    net::OpzioniHttp opzioni = opzioni_;
+    opzioni.limiteRisposta = LimiteElenchi;
+    return esegui({QByteArrayLiteral("GET"), url + QStringLiteral("&i=") + QString::number(contatore_), {}, {}}, opzioni);
 }
 
 RispostaSito SitoWeb::caricaFile(const QString& indirizzo, const QString& file)
@@ -47,6 +51,7 @@ RispostaSito SitoWeb::caricaFile(const QString& indirizzo, const QString& file)
     // A snapshot of some megabytes needs longer than a page.
     net::OpzioniHttp opzioni = opzioni_;
     opzioni.timeoutTotaleMs = std::max(opzioni.timeoutTotaleMs, 300000L);
+    opzioni.limiteRisposta = LimiteEsiti;
     return esegui({QByteArrayLiteral("POST"), indirizzo,
                       {{QByteArrayLiteral("Content-Type"), "multipart/form-data; boundary=" + confine}}, corpo},
         opzioni);

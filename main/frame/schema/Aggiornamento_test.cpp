@@ -334,9 +334,11 @@ TEST_P(CreazioneSchema, FreshDatabaseHoldsItsSeedRows)
     EXPECT_EQ(c->scalar(QStringLiteral("Select ServerSMTPPort From TImpostEmail")).toInt(), 25);
     EXPECT_EQ(c->scalar(QStringLiteral("Select ValoreSetting From TConfig Where NomeSetting = 'ScriptDownloadOrdini'")).toString(),
               QStringLiteral("https://"));
-    EXPECT_TRUE(c->scalar(QStringLiteral("Select ValoreSetting From TConfig Where NomeSetting = 'PSWSAddress'"))
-                    .toString()
-                    .endsWith(QLatin1String("/FixoraWebService.php")));
+    // The stock service's key travels in its body: the delivered address is https.
+    const QString servizio =
+        c->scalar(QStringLiteral("Select ValoreSetting From TConfig Where NomeSetting = 'PSWSAddress'")).toString();
+    EXPECT_TRUE(servizio.startsWith(QLatin1String("https://"))) << servizio.toStdString();
+    EXPECT_TRUE(servizio.endsWith(QLatin1String("/FixoraWebService.php")));
     // A new settings row would not print the on-line notice; the delivered one carries
     // the value the step gave to existing rows.
     EXPECT_TRUE(c->scalar(QStringLiteral("Select StampaCheckOnLine From TImpostazioni")).toBool());
