@@ -127,12 +127,13 @@ void controllaTabella(QTableView* t, const QString& vista, QStringList& problemi
     auto* griglia = qobject_cast<ui::Grid*>(t);
     const auto* modello = griglia ? dynamic_cast<const ui::GridModel*>(griglia->model()) : nullptr;
     for (int s = 0; s < h->count(); ++s) {
-        if (h->isSectionHidden(s) || h->sectionSize(s) == 0)
+        if (h->isSectionHidden(s))
             continue;
         const QString titolo = t->model()->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString();
         const int serve
             = std::max(h->isHidden() ? 0 : h->sectionSizeHint(s), static_cast<QAbstractItemView*>(t)->sizeHintForColumn(s));
-        if (serve > h->sectionSize(s) && spazio > 2)
+        // A column a few pixels wide is kept out of sight on purpose (an ID column).
+        if (serve > h->sectionSize(s) && h->sectionSize(s) >= 8 && spazio > 2)
             problemi << QStringLiteral("%1 (%2): colonna \u00ab%3\u00bb tagliata, larga %4 px, ne servono %5, %6 px liberi")
                             .arg(vista, nomeDi(t), titolo)
                             .arg(h->sectionSize(s))

@@ -28,6 +28,8 @@ constexpr int kCellPadding = 8;
 constexpr int kShapedPerColumn = 8;
 // Rows the fit measures per column: those in view first, then their neighbours.
 constexpr int kFitSample = 250;
+// A column given less is meant to stay out of sight (an ID column of a few twips).
+constexpr int kUnseenWidth = 8;
 } // namespace
 
 class GridDelegate : public QStyledItemDelegate {
@@ -532,7 +534,7 @@ void Grid::fitCutColumns()
     int cutTotal = 0;
     if (room > 0) {
         for (int s = 0; s < sections; ++s) {
-            if (h->isSectionHidden(s))
+            if (h->isSectionHidden(s) || given[std::size_t(s)] < kUnseenWidth)
                 continue;
             const int needed = std::max(h->isHidden() ? 0 : h->sectionSizeHint(s), sizeHintForColumn(s));
             cut[std::size_t(s)] = std::max(0, needed - given[std::size_t(s)]);

@@ -776,3 +776,19 @@ TEST(Grid, AYesNoFieldShowsACheck)
     EXPECT_FALSE(g.model()->data(g.model()->index(0, 2), Qt::DisplayRole).isValid());
     EXPECT_EQ(g.model()->data(g.model()->index(1, 2), Qt::CheckStateRole).toInt(), Qt::Unchecked);
 }
+
+// A column given a few twips is kept out of sight on purpose: it does not widen.
+TEST(Grid, AColumnOfAFewTwipsStaysOutOfSight)
+{
+    ShownGrid s;
+    Grid& g = *s.grid;
+    g.setCols(3);
+    g.setRows(1);
+    g.setTextMatrix(0, 1, "ID");
+    g.setTextMatrix(0, 2, "Nome");
+    g.addItem(QStringLiteral("\t12345\tRossi"));
+    g.setColWidth(1, 10);
+    g.setColWidth(2, 1500);
+    QApplication::processEvents();
+    EXPECT_EQ(g.horizontalHeader()->sectionSize(0), fx::ui::twipsToPixelsX(10));
+}
