@@ -47,7 +47,14 @@ void RegistraDatabaseInUso(os::SettingsStore& impostazioni, const QString& perco
 void ControllaDatabaseScrivibile(db::Connection& cn, const QString& percorsoDatabase)
 {
     try {
+        // A write that changes nothing, undone: the engine tells a read-only file only on a write.
         cn.beginWriteTrans();
+        try {
+            cn.execute(QStringLiteral("Update TImpostazioni Set VersioneSW = VersioneSW"));
+        } catch (...) {
+            cn.rollbackTrans();
+            throw;
+        }
         cn.rollbackTrans();
     } catch (const DbError& e) {
         // Another workstation writing now proves the file writable.

@@ -61,7 +61,7 @@ TEST(JetDdl, StatementCutInsideADefaultValue)
             ADD_FAILURE() << "accepted: " << sql;
         } catch (const DbError& e) {
             EXPECT_EQ(e.number(), DbError::SyntaxError) << sql;
-            EXPECT_TRUE(e.description().contains(QStringLiteral("valore predefinito"))) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("valore predefinito mancante"))) << e.description().toStdString();
         }
     }
     const auto negativo = parseJetDdl("ALTER TABLE T ADD COLUMN N LONG DEFAULT -5");

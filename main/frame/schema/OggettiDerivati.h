@@ -24,11 +24,12 @@ inline const QString FunzioneValIndicizzabile = QStringLiteral("fx_valdoc");
 // SQLite: Val of a text in SQLite's own functions only, so that the index over the unload
 // documents' number is read by any SQLite tool: the blanks Val skips taken out, its D exponent
 // written E, the form and vertical tabs SQLite would skip made a stop, then the number at the
-// start of the text as SQLite's arithmetic reads it. The query and the index write it alike.
+// start of the text as SQLite's arithmetic reads it. The query and the index write it alike;
+// it starts with a function's name, so the DDL reader leaves the index to the engine.
 inline QString ValIndicizzabileSqlite(const QString& operando)
 {
-    return QStringLiteral("(Replace(Replace(Replace(Replace(Replace(Replace(Replace(Replace(%1, ' ', ''), Char(9), ''), "
-                          "Char(10), ''), Char(13), ''), Char(11), '#'), Char(12), '#'), 'd', 'e'), 'D', 'e') * 1)")
+    return QStringLiteral("Replace(Replace(Replace(Replace(Replace(Replace(Replace(Replace(%1, ' ', ''), Char(9), ''), "
+                          "Char(10), ''), Char(13), ''), Char(11), '#'), Char(12), '#'), 'd', 'e'), 'D', 'e') * 1")
         .arg(operando);
 }
 
