@@ -60,8 +60,8 @@ inline long long prossimoNumeroScarico(db::Connection& conn)
         && conn.scalar(QStringLiteral("Select to_regprocedure('%1(text)') Is Not Null").arg(schema::FunzioneValIndicizzabile))
                .toBool();
     const QString val = conn.engine() == db::Engine::SQLite ? schema::ValIndicizzabileSqlite(QStringLiteral("NumDoc"))
-        : valIndicizzato                                    ? schema::FunzioneValIndicizzabile + QStringLiteral("(NumDoc)")
-                                                            : QStringLiteral("Val(NumDoc)");
+        : valIndicizzato ? QString(schema::FunzioneValIndicizzabile + QStringLiteral("(NumDoc)"))
+                         : QStringLiteral("Val(NumDoc)");
     const Value massimo
         = conn.scalar(QStringLiteral("Select Max(%1) as MaxNumDoc From TPezziCarichi Where TipoMov = -1").arg(val));
     return massimo.isMissing() ? 1 : static_cast<long long>(massimo.toDouble()) + 1;
@@ -90,9 +90,9 @@ struct RicambiScheda {
 
 // The card's header values the document takes.
 struct TestataScarico {
-    QString dataRiparazione;     // DD/MM/YYYY or anything else
+    QString dataRiparazione; // DD/MM/YYYY or anything else
     QString dataIngresso;
-    QString descrizione;         // the repair description
+    QString descrizione; // the repair description
 };
 
 // Writes the card's unload document in the caller's write transaction: the card's first
