@@ -41,6 +41,15 @@ Field& campo(Section& s, const char* nome, Twips l, Twips t, Twips w, Twips h, d
     return x;
 }
 
+// The amounts' boxes are narrower than a large amount: it runs on to the right, clear of
+// the next caption, rather than losing its last digits.
+void importoLibero(Field& x)
+{
+    x.text = QStringLiteral("0,00");
+    x.wordWrap = false;
+    x.clip = false;
+}
+
 void intestazione(Section& s, const char* striscia, Twips l, Twips t, Twips w, Twips h)
 {
     Shape& x = s.addShape(QString::fromLatin1(striscia), l, t, w, h);
@@ -156,7 +165,7 @@ rptSchedaAssistenza::rptSchedaAssistenza(db::Connection& conn, QString cartellaP
     etichetta(d, "Label22", 5197, 4150, 1417, 189, "Data Riconsegna:");
     campo(d, "fldDataRiconsegna", 6614, 4150, 1229, 189);
     etichetta(d, "Label23", 5197, 4380, 600, 189, "Costo:");
-    campo(d, "fldCostoAddebitato", 5750, 4380, 460, 189).text = QStringLiteral("0,00");
+    importoLibero(campo(d, "fldCostoAddebitato", 5750, 4380, 460, 189));
     // The main program's conditions box is taller.
     Field& condizioni = campo(d, "fldDisclaimer", 5197, 4750, 5197, vista ? 2562 : 2700);
     condizioni.backStyle = BackStyle::Opaque;
@@ -183,7 +192,7 @@ rptSchedaAssistenza::rptSchedaAssistenza(db::Connection& conn, QString cartellaP
     etichetta(d, "Label32", 5197, 2362, 1606, 189, "Data Riparazione:");
     campo(d, "fldDataRiparazione", 6803, 2362, 3307, 189);
     etichetta(d, "lblAcconto", 6520, 4380, 750, 189, "Acconto:");
-    campo(d, "fldAccontoRiparazione", 7300, 4380, 460, 189).text = QStringLiteral("0,00");
+    importoLibero(campo(d, "fldAccontoRiparazione", 7300, 4380, 460, 189));
     etichetta(d, "lblSchedaManutenzione2", 0, 7650, 3496, 250, "Scheda di manutenzione N. ", Titolo).font.bold = true;
     // The printed-by imprint at the right edge.
     d.addPicture(QStringLiteral("Image2"), 10420, 5102, 210, 2552).image = improntaStampa(14, 170);

@@ -128,7 +128,8 @@ protected:
         std::vector<Parola> r;
         for (auto it = voce.globalMatch(html); it.hasNext();) {
             const auto m = it.next();
-            r.push_back({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+            r.push_back(
+                {m.captured(3).normalized(QString::NormalizationForm_KC), m.captured(1).toDouble(), m.captured(2).toDouble()});
         }
         return r;
     }
@@ -199,8 +200,13 @@ TEST_P(JobSheetLayout, TheTextsArePrintedAtTheirControlsPlaces)
             const bool trovata = std::any_of(tutte.begin(), tutte.end(), [&, parola = parola](const Parola& w) {
                 return w.testo == QString::fromUtf8(parola) && std::abs(w.x - x) < 1.5 && std::abs(w.y - y) < 1.5;
             });
+            QStringList accanto; // what lies near, for the failure's message
+            for (const Parola& w : tutte)
+                if (std::abs(w.x - x) < 30 && std::abs(w.y - y) < 15)
+                    accanto << QStringLiteral("%1@%2,%3").arg(w.testo).arg(w.x).arg(w.y);
             EXPECT_TRUE(trovata) << nome << " \"" << parola << "\" a " << x << ", " << y
-                                 << (v == VarianteScheda::Vista ? " (apertura)" : " (principale)");
+                                 << (v == VarianteScheda::Vista ? " (apertura)" : " (principale)") << ": "
+                                 << accanto.join(' ').toStdString();
         }
     }
 }
@@ -218,9 +224,9 @@ TEST_P(JobSheetLayout, TitleBarsAndTheEstimateFrameKeepTheirLook)
     ASSERT_FALSE(pagina.isNull());
     // Whether a pixel within `raggio` twips of the point has the colour (anti-aliasing aside).
     const auto vicino = [&](int l, int t, QRgb colore, int raggio = 10) {
-        const int cx = (500 + l) * dpi / 1440, cy = (100 + t) * dpi / 1440, r = raggio * dpi / 1440;
-        for (int y = cy - r; y <= cy + r; ++y)
-            for (int x = cx - r; x <= cx + r; ++x) {
+        const int cx = (500 + l) * dpi / 1440, cy = (100 + t) * dpi / 1440, d = raggio * dpi / 1440;
+        for (int y = cy - d; y <= cy + d; ++y)
+            for (int x = cx - d; x <= cx + d; ++x) {
                 const QColor c = pagina.pixelColor(x, y);
                 if (std::abs(c.red() - qRed(colore)) <= 6 && std::abs(c.green() - qGreen(colore)) <= 6
                     && std::abs(c.blue() - qBlue(colore)) <= 6)
