@@ -174,8 +174,9 @@ TEST_P(OpenerCustomers, TheRecordShowsItsOwnCaptions)
     }
     frame::frmCliente principale(frame::ContestoProgramma(), 0, nullptr, frame::ProfiloClienti::Principale);
     for (const QLabel* l : principale.findChildren<QLabel*>())
-        if (l->buddy() == principale.txtCliente_NumeroTelefono)
+        if (l->buddy() == principale.txtCliente_NumeroTelefono) {
             EXPECT_EQ(l->text(), "Num. Tel. Cellulare");
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(
