@@ -1,6 +1,7 @@
 // The windows for real on the offscreen platform: the list (range, insert with the cards of
 // the command line, delete), the editor (number proposal, reason chosen again, save and its
 // refusals, the job-card opener) and the program's start.
+#include "main/frame/AvvioSP.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
 #include "platform/ui/DialogScript.h"
@@ -534,12 +535,20 @@ TEST_P(Finestre, TheCardsWaitingForTheCentreComeInOnRequest)
     EXPECT_EQ(e->txtNumColli->text(), "0");
 }
 
-TEST_P(Finestre, AStartLineWithoutTheSeparatorEndsTheProgramWithoutAWindow)
+// Without "ç" the program still starts, with no connection string: the list window reports
+// the database it cannot open and stays closed.
+TEST_P(Finestre, AStartLineWithoutTheSeparatorReportsTheMissingConnection)
 {
-    QProcess p;
-    p.start(QStringLiteral(FIXORA_SP_DIR "/BolleViaggio"), {database().connectionString()});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitCode(), 0);
+    frame::RegoleAvvio regole;
+    regole.separatoreFacoltativo = true;
+    const auto riga = frame::leggiRigaAvvio({QStringLiteral(FIXORA_SP_DIR "/BolleViaggio"), database().connectionString()}, regole);
+    ASSERT_TRUE(riga);
+    EXPECT_EQ(riga->strConn, QString());
+    ui::DialogScript risposte;
+    frmMain f(riga->strConn, riga->cartellaPropria, riga->campo(2));
+    EXPECT_FALSE(f.apri());
+    EXPECT_EQ(risposte.messages().size(), 1u);
+    EXPECT_FALSE(f.isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Finestre, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());

@@ -219,18 +219,27 @@ QString DatiScheda::tagDi(const QString& controllo) const
     return it == tag.end() ? QStringLiteral("0") : it->second;
 }
 
-ImpostazioniScheda leggiImpostazioni(db::Connection& conn)
+ImpostazioniScheda leggiImpostazioni(db::Connection& conn, bool richieste)
 {
+    const auto manca = [richieste](const char* tabella) {
+        if (richieste)
+            throw db::DbError(db::DbError::NoCurrentRecord,
+                QStringLiteral("Manca la riga delle impostazioni (%1)").arg(QLatin1String(tabella)));
+    };
     ImpostazioniScheda imp;
     auto rs = conn.openRecordset(QStringLiteral("Select * From TImpostazioni"));
-    if (!rs->eof()) {
+    if (rs->eof())
+        manca("TImpostazioni");
+    else {
         imp.tutteMaiuscole = rs->value(QStringLiteral("TutteDescrMaiusc")).toBool();
         imp.noteInterneProtette = rs->value(QStringLiteral("NoteInterneConPassword")).toBool();
         imp.giorniConsegnaPrevista = int(rs->value(QStringLiteral("GiorniConsegnaPrevista")).toInt());
         imp.statoPredefinito = rs->value(QStringLiteral("ID_StatoRipPredefinito")).toInt();
     }
     auto et = conn.openRecordset(QStringLiteral("Select * From TImpostEtichette"));
-    if (!et->eof())
+    if (et->eof())
+        manca("TImpostEtichette");
+    else
         imp.testoEtichetta = italian::text(et->value(QStringLiteral("TestoPredefinito")));
     return imp;
 }

@@ -592,8 +592,7 @@ void SchedaTabIngresso::cmdGestioneUbicazioni_Click()
 void SchedaTabIngresso::cmdGestioneApparecchi_Click()
 {
     if (scheda_->descrizioni(
-            {QStringLiteral("Gestione Tipi di Apparecchiature"), QStringLiteral("Elenco Tipi di Apparecchiature"),
-                QStringLiteral("Codice"), QStringLiteral("TipoApparecchio"), QStringLiteral("TTipiApparecchi")}))
+            {scheda_->profilo().titoloTipiApparecchi, scheda_->profilo().frameTipiApparecchi, QStringLiteral("Codice"), QStringLiteral("TipoApparecchio"), QStringLiteral("TTipiApparecchi")}))
         ricaricaLista(true);
 }
 

@@ -174,7 +174,7 @@ void frmScheda::testiVista()
     didascalia("txtRifDocRic", "Rif. Doc. Ulteriore");
     didascalia("txtSerialNumber3", "Nuovo codice seriale");
     for (QLabel* l : ingresso_->findChildren<QLabel*>())
-        if (l->text().startsWith(QLatin1String("NON è")))
+        if (l->text().startsWith(QStringLiteral("NON è")))
             l->setText(QStringLiteral(
                 "Non è assolutamente necessario compilare tutti i campi. Utilizzare solo quelli che vi servono al momento."));
 }
@@ -235,7 +235,7 @@ void frmScheda::ImpostaScheda()
         &SchedaTabIngresso::txtCodBarreW_Changed);
 
     // Upper case and the hidden internal notes hold for every operator.
-    imp_ = leggiImpostazioni(*conn_);
+    imp_ = leggiImpostazioni(*conn_, profilo_.impostazioniRichieste);
     if (imp_.noteInterneProtette)
         annotazioni_->nascondiNoteInterne();
     QComboBox* operatori = ingresso_->cboNomeOperatore;

@@ -88,7 +88,10 @@ void frmScheda::ricerca(Ricerca r)
         QString scelta;
         {
             lookup::ZoomGenerale zoom;
-            zoom.Avvia(parametriRicerca(r, contesto_.StrConnessioneCorrente));
+            Dictionary p = parametriRicerca(r, contesto_.StrConnessioneCorrente);
+            if (r == Ricerca::Cliente && !profilo_.elencoClienti.isEmpty())
+                p.set(QStringLiteral("strSqlSelectGenerica"), profilo_.elencoClienti);
+            zoom.Avvia(p);
             scelta = zoom.GetCodiceSelezionato().toString();
         }
         if (!scelta.isEmpty()) {
