@@ -205,8 +205,9 @@ TEST_F(AvvioTest, ArchiviGoneAfterTheFirstStartIsRefused)
     for (const bool cartellaVuota : {false, true}) {
         SCOPED_TRACE(cartellaVuota ? "Archivi vuota" : "Archivi assente");
         ASSERT_TRUE(QDir(install.archivi()).removeRecursively());
-        if (cartellaVuota)
+        if (cartellaVuota) {
             ASSERT_TRUE(QDir().mkpath(install.archivi()));
+        }
         dialoghi.clear();
         EXPECT_EQ(Main(opzioni()), EsitoAvvio::Errore);
         ASSERT_EQ(dialoghi.messages().size(), 1u);
