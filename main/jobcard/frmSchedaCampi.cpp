@@ -33,14 +33,22 @@ void frmScheda::mostraCampi(const DatiScheda& d, std::initializer_list<QLatin1St
 {
     const bool caricamento = blnCaricamento;
     blnCaricamento = true;
+    bool documentoCambiato = false;
     for (QLatin1StringView nome : nomiCampi) {
         const QString n(nome);
-        if (const auto it = d.testi.find(n); it != d.testi.end())
+        if (const auto it = d.testi.find(n); it != d.testi.end()) {
+            // The unload document is dated with the repair date and annotated with the repair
+            // description: the window writing either on the operator's command rewrites it.
+            if ((nome == nomi::txtDataRiparazione || nome == nomi::txtDescrizioneRiparazione) && campi_.text(n) != it->second)
+                documentoCambiato = true;
             campi_.setText(n, it->second);
+        }
         if (const auto it = d.tag.find(n); it != d.tag.end())
             campi_.setTag(n, it->second);
     }
     blnCaricamento = caricamento;
+    if (documentoCambiato && !caricamento)
+        ricambi_.blnRicambiModificati = true;
 }
 
 void frmScheda::richiamaTutto(long long id)
@@ -85,12 +93,8 @@ void frmScheda::CaricaTestCQ()
 void frmScheda::ricerca(Ricerca r)
 {
     frame::Intercetta([&] {
-        QString scelta;
-        {
-            lookup::ZoomGenerale zoom;
-            zoom.Avvia(parametriRicerca(r, contesto_.StrConnessioneCorrente));
-            scelta = zoom.GetCodiceSelezionato().toString();
-        }
+        const DefinizioneRicerca& definizione = definizioneRicerca(r);
+        const QString scelta = lookup::scegliCodice(contesto_.StrConnessioneCorrente, definizione.elenco, definizione.titolo);
         if (!scelta.isEmpty()) {
             DatiScheda d = leggiDati();
             applicaScelta(*conn_, d, r, scelta);
@@ -112,7 +116,7 @@ void frmScheda::ricerca(Ricerca r)
                 break;
             }
         }
-        if (!scelta.isEmpty() || definizioneRicerca(r).segnaSempre)
+        if (!scelta.isEmpty() || definizione.segnaSempre)
             SegnaModificato();
     });
 }
