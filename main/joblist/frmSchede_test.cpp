@@ -576,9 +576,10 @@ TEST_P(JobListWindow, OpensInsideItsScreen)
     const int alto = schermo.height() * twips < 15000 ? qRound(200 / twips) : qRound(schermo.height() / 10.0);
     const QPoint parte(schermo.left() + (schermo.width() - cornice.width()) / 2, schermo.top() + alto);
     // The frame is known only once shown: a few pixels of it may differ from the estimate.
-    if (disponibile.contains(QRect(parte, cornice.size()).adjusted(0, 0, 0, 40)))
+    if (disponibile.contains(QRect(parte, cornice.size()).adjusted(0, 0, 0, 40))) {
         EXPECT_LE((cornice.topLeft() - parte).manhattanLength(), 4)
             << cornice.x() << "," << cornice.y() << " instead of " << parte.x() << "," << parte.y();
+    }
     for (const char* nome : {"cmdCerca", "cmdChiudi", "txtNumeroSeriale"}) {
         const QWidget* w = c<QWidget>(nome);
         EXPECT_TRUE(disponibile.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << nome;
