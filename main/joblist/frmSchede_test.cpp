@@ -570,6 +570,16 @@ TEST_P(JobListWindow, OpensInsideItsScreen)
     const QRect schermo = s->geometry(), disponibile = s->availableGeometry();
     std::cout << "schermo " << schermo.width() << "x" << schermo.height() << std::endl;
     const QRect cornice = finestra_->frameGeometry();
+    // A screen smaller than the window's least size (the platform's default) keeps its top left corner.
+    if (!disponibile.size().expandedTo(finestra_->minimumSize() + (cornice.size() - finestra_->size()))
+             .boundedTo(disponibile.size())
+             .isValid()
+        || finestra_->minimumSizeHint().width() > disponibile.width()
+        || finestra_->minimumSizeHint().height() > disponibile.height()) {
+        EXPECT_GE(cornice.top(), disponibile.top());
+        EXPECT_GE(cornice.left(), disponibile.left());
+        return;
+    }
     EXPECT_TRUE(disponibile.contains(cornice))
         << cornice.x() << "," << cornice.y() << " " << cornice.width() << "x" << cornice.height();
     const double twips = ui::twipsPerPixelY();
