@@ -12,6 +12,7 @@
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Binding.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
@@ -20,7 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QKeyEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -195,9 +196,11 @@ void SchedaTabIngresso::collega(SchedaAperta& s)
     for (const auto& [bottone, comando] : comandi) connect(bottone, &QPushButton::clicked, this, comando);
     // Focus and double clicks are seen after the wrappers have checked the box (theirs are
     // installed later and run first).
-    for (QLineEdit* box :
-        {txtNumScheda, txtDataDocAcquisto, txtNumeroDocumento, txtSerialNumber, txtDataRiparazione, txtUbicazione})
+    for (QLineEdit* box : {txtNumScheda, txtDataDocAcquisto, txtNumeroDocumento, txtSerialNumber, txtDataRiparazione})
         box->installEventFilter(this);
+    // Delete or Backspace empties the location.
+    ui::emptiedByDelete(
+        txtUbicazione, [this] { scheda_->svuotaCollegamento(txtUbicazione); }, {Qt::Key_Delete, Qt::Key_Backspace});
     // The unload document is dated with the repair date, so a change rewrites it at the next save.
     connect(txtDataRiparazione, &QLineEdit::textChanged, this, [this] {
         if (!scheda_->inCaricamento())
@@ -225,15 +228,6 @@ bool SchedaTabIngresso::eventFilter(QObject* oggetto, QEvent* evento)
         else if (oggetto == txtDataRiparazione)
             txtDataRiparazione_DblClick();
         break;
-    case QEvent::KeyPress: {
-        // Delete or Backspace empties the location.
-        const int tasto = static_cast<QKeyEvent*>(evento)->key();
-        if (oggetto == txtUbicazione && (tasto == Qt::Key_Delete || tasto == Qt::Key_Backspace)) {
-            scheda_->svuotaCollegamento(txtUbicazione);
-            return true;
-        }
-        break;
-    }
     default:
         break;
     }

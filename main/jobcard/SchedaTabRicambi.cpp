@@ -148,15 +148,10 @@ void SchedaTabRicambi::cmdCercaArticoli_Click()
     scheda_->SegnaModificato();
     txtCodArt->clear();
     frame::Intercetta([&] {
-        Dictionary parametri;
-        parametri.set(QStringLiteral("StrConn"), scheda_->contesto().StrConnessioneCorrente);
-        parametri.set(QStringLiteral("strSqlSelectGenerica"),
+        const QString scelto = lookup::scegliCodice(scheda_->contesto().StrConnessioneCorrente,
             QStringLiteral("Select ID, Codice, Descrizione, Annotazioni, PrzList1 as [Listino 1] From TPezziSchedario "
-                           "Order by Descrizione"));
-        parametri.set(QStringLiteral("strTitoloGenerico"), QStringLiteral("Ricambi"));
-        lookup::ZoomGenerale zoom;
-        zoom.Avvia(parametri);
-        const QString scelto = zoom.GetCodiceSelezionato().toString();
+                           "Order by Descrizione"),
+            QStringLiteral("Ricambi"));
         bool ok = false;
         const long long id = scelto.toLongLong(&ok);
         if (!ok)

@@ -5,12 +5,12 @@
 #include "main/jobcard/SchedaAperta.h"
 #include "main/jobcard/SchedaModulo.h"
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -100,21 +100,10 @@ void SchedaTabVarie::collega(SchedaAperta& s)
         if (bottone)
             connect(bottone, &QPushButton::clicked, this, comando);
     for (QPushButton* b : {cmdEmailCommittente, cmdEmailCentroAssistenza}) b->setToolTip(QStringLiteral("Invio e-mail"));
-    for (QLineEdit* box : {txtCommittente, txtID_CentroAss}) box->installEventFilter(this);
-}
-
-bool SchedaTabVarie::eventFilter(QObject* oggetto, QEvent* evento)
-{
-    if (evento->type() == QEvent::KeyPress) {
-        const int tasto = static_cast<QKeyEvent*>(evento)->key();
-        const bool svuota
-            = tasto == Qt::Key_Delete || (oggetto == txtCommittente ? tasto == Qt::Key_Backspace : tasto == Qt::Key_Cancel);
-        if (svuota && (oggetto == txtCommittente || oggetto == txtID_CentroAss)) {
-            scheda_->svuotaCollegamento(static_cast<QLineEdit*>(oggetto));
-            return true;
-        }
-    }
-    return QWidget::eventFilter(oggetto, evento);
+    // Delete and Backspace empty the principal, Delete and the Cancel key the service centre.
+    ui::emptiedByDelete(
+        txtCommittente, [this] { scheda_->svuotaCollegamento(txtCommittente); }, {Qt::Key_Delete, Qt::Key_Backspace});
+    ui::emptiedByDelete(txtID_CentroAss, [this] { scheda_->svuotaCollegamento(txtID_CentroAss); });
 }
 
 void SchedaTabVarie::chkDaFatturare_Click()

@@ -53,10 +53,6 @@ public:
     void cmdGestioneCentriAss_Click();
     void cmdEmailCentroAssistenza_Click();
 
-protected:
-    // The keys that empty the principal (Delete, Backspace) and the service centre (Delete, Cancel).
-    bool eventFilter(QObject* oggetto, QEvent* evento) override;
-
 private:
     SchedaAperta* scheda_ = nullptr;
 };

@@ -67,8 +67,6 @@ frmScheda::frmScheda(frame::Contesto& contesto, const frame::ParametriScheda& p,
 
 frmScheda::~frmScheda()
 {
-    // The wrappers filter their boxes' events: they go before the boxes do.
-    qDeleteAll(findChildren<frame::clsEnhTextBox*>(Qt::FindDirectChildrenOnly));
     Form_Unload();
 }
 

@@ -33,14 +33,22 @@ void frmScheda::mostraCampi(const DatiScheda& d, std::initializer_list<QLatin1St
 {
     const bool caricamento = blnCaricamento;
     blnCaricamento = true;
+    bool documentoCambiato = false;
     for (QLatin1StringView nome : nomiCampi) {
         const QString n(nome);
-        if (const auto it = d.testi.find(n); it != d.testi.end())
+        if (const auto it = d.testi.find(n); it != d.testi.end()) {
+            // The unload document is dated with the repair date and annotated with the repair
+            // description: the window writing either on the operator's command rewrites it.
+            if ((nome == nomi::txtDataRiparazione || nome == nomi::txtDescrizioneRiparazione) && campi_.text(n) != it->second)
+                documentoCambiato = true;
             campi_.setText(n, it->second);
+        }
         if (const auto it = d.tag.find(n); it != d.tag.end())
             campi_.setTag(n, it->second);
     }
     blnCaricamento = caricamento;
+    if (documentoCambiato && !caricamento)
+        ricambi_.blnRicambiModificati = true;
 }
 
 void frmScheda::richiamaTutto(long long id)
@@ -85,15 +93,11 @@ void frmScheda::CaricaTestCQ()
 void frmScheda::ricerca(Ricerca r)
 {
     frame::Intercetta([&] {
-        QString scelta;
-        {
-            lookup::ZoomGenerale zoom;
-            Dictionary p = parametriRicerca(r, contesto_.StrConnessioneCorrente);
-            if (r == Ricerca::Cliente && !profilo_.elencoClienti.isEmpty())
-                p.set(QStringLiteral("strSqlSelectGenerica"), profilo_.elencoClienti);
-            zoom.Avvia(p);
-            scelta = zoom.GetCodiceSelezionato().toString();
-        }
+        const DefinizioneRicerca& definizione = definizioneRicerca(r);
+        // The opener lists its own customer columns.
+        const QString elenco = r == Ricerca::Cliente && !profilo_.elencoClienti.isEmpty() ? profilo_.elencoClienti
+                                                                                           : definizione.elenco;
+        const QString scelta = lookup::scegliCodice(contesto_.StrConnessioneCorrente, elenco, definizione.titolo);
         if (!scelta.isEmpty()) {
             DatiScheda d = leggiDati();
             applicaScelta(*conn_, d, r, scelta);
@@ -115,7 +119,7 @@ void frmScheda::ricerca(Ricerca r)
                 break;
             }
         }
-        if (!scelta.isEmpty() || definizioneRicerca(r).segnaSempre)
+        if (!scelta.isEmpty() || definizione.segnaSempre)
             SegnaModificato();
     });
 }

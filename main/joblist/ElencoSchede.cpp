@@ -10,6 +10,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 namespace fx::joblist {
 
@@ -18,7 +19,10 @@ namespace {
 const QString Modulo = QStringLiteral("frmSchede");
 
 // A typed text as stored texts hold it (an apostrophe as a backquote).
-QString filtrato(const QString& testo) { return sqltext::quoteFilter(testo); }
+QString filtrato(const QString& testo)
+{
+    return sqltext::quoteFilter(testo);
+}
 
 QDate data(const QString& testo)
 {
@@ -28,14 +32,22 @@ QDate data(const QString& testo)
     return *d;
 }
 
-QString letteraleDataOra(const QDateTime& d) { return u'#' + d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'#'; }
+QString letteraleDataOra(const QDateTime& d)
+{
+    return u'#' + d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'#';
+}
 
 db::Statement intervallo(const QString& colonna, const QString& dal, const QString& al)
 {
-    return {QStringLiteral(" and %1 >= %2  and %1 <= %3 ").arg(colonna, sqltext::dateLiteral(data(dal)), sqltext::dateLiteral(data(al))), {}};
+    return {QStringLiteral(" and %1 >= %2  and %1 <= %3 ")
+                .arg(colonna, sqltext::dateLiteral(data(dal)), sqltext::dateLiteral(data(al))),
+        {}};
 }
 
-long long tagIntero(const QString& tag) { return numeroIntero(tag).value_or(0); }
+long long tagIntero(const QString& tag)
+{
+    return numeroIntero(tag).value_or(0);
+}
 
 bool carattereJolly(uint c)
 {
@@ -209,10 +221,7 @@ QString QueryElenco::sql() const
     return strSelectElenco + where.sql + QStringLiteral(" Order By TApparecchi.NumeroScheda DESC");
 }
 
-QueryElencoSchede::QueryElencoSchede(const FiltriElenco& filtri, const ContestoElenco& contesto)
-    : f_(filtri), c_(contesto)
-{
-}
+QueryElencoSchede::QueryElencoSchede(const FiltriElenco& filtri, const ContestoElenco& contesto) : f_(filtri), c_(contesto) { }
 
 QString QueryElencoSchede::selectElenco(const QString& strCampiElenco)
 {
@@ -319,7 +328,7 @@ db::Statement QueryElencoSchede::pezzo(int numero) const
             return {QStringLiteral(" and (TApparecchi.DataUltCambiaStato < %1 and TApparecchi.isRiconsegnato = False "
                                    "and TApparecchi.ID_StatoRip <> ?)")
                         .arg(letteraleDataOra(limite)),
-                    {c_.idStatoRiparato}};
+                {c_.idStatoRiparato}};
         }
         break;
     case 20:
@@ -448,14 +457,18 @@ ImpostazioniElenco leggiImpostazioni(db::Connection& conn)
 long long idStatoRiparato(db::Connection& conn)
 {
     // Letter case counts here, as in the colouring.
-    const auto rs = conn.openRecordset(QStringLiteral("Select ID, DescrBreve From TStatoRip Where DescrBreve = 'RIPARATO' Order By ID"));
+    const auto rs
+        = conn.openRecordset(QStringLiteral("Select ID, DescrBreve From TStatoRip Where DescrBreve = 'RIPARATO' Order By ID"));
     for (; !rs->eof(); rs->moveNext())
         if (rs->value(1).toString() == QLatin1String("RIPARATO"))
             return rs->value(0).toInt();
     return -1;
 }
 
-bool colorazioneAttiva(const ImpostazioniElenco& imp) { return imp.evidEntrataGG2 <= 998; }
+bool colorazioneAttiva(const ImpostazioniElenco& imp)
+{
+    return imp.evidEntrataGG2 <= 998;
+}
 
 std::optional<std::uint32_t> coloreEta(const QDate& ingresso, const QDate& oggi, const ImpostazioniElenco& imp)
 {
@@ -471,16 +484,21 @@ std::optional<std::uint32_t> coloreEta(const QDate& ingresso, const QDate& oggi,
 
 namespace {
 
-QString codifica(QString v) { return v.replace(u'%', QStringLiteral("%25")).replace(u'$', QStringLiteral("%24")); }
-QString decodifica(QString v) { return v.replace(QStringLiteral("%24"), QStringLiteral("$")).replace(QStringLiteral("%25"), QStringLiteral("%")); }
+QString codifica(QString v)
+{
+    return v.replace(u'%', QStringLiteral("%25")).replace(u'$', QStringLiteral("%24"));
+}
+QString decodifica(QString v)
+{
+    return v.replace(QStringLiteral("%24"), QStringLiteral("$")).replace(QStringLiteral("%25"), QStringLiteral("%"));
+}
 
 } // namespace
 
 QString componiFiltroDefault(const FiltroDefault& f)
 {
-    return QStringList{codifica(f.dataIngressoDal), codifica(f.dataIngressoAl), codifica(f.numeroSeriale),
-                       codifica(f.numScheda),       codifica(f.committenteTag), QString::number(f.indiceStato),
-                       codifica(f.centroAssTag),    QString::number(f.indiceTipo)}
+    return QStringList{codifica(f.dataIngressoDal), codifica(f.dataIngressoAl), codifica(f.numeroSeriale), codifica(f.numScheda),
+        codifica(f.committenteTag), QString::number(f.indiceStato), codifica(f.centroAssTag), QString::number(f.indiceTipo)}
         .join(u'$');
 }
 
@@ -526,16 +544,32 @@ IntervalloDate intervalloCiclo(int passo, const QDate& oggi)
     }
 }
 
-int passoSuccessivo(int passo) { return passo >= 4 ? 1 : passo + 1; }
+int passoSuccessivo(int passo)
+{
+    return passo >= 4 ? 1 : passo + 1;
+}
 
-QString titoloStampa(const QString& dal, const QString& al, const QString& committente, const QString& statoRip,
-                     bool primoStato, const QString& centroAss)
+QPoint posizioneFinestra(const QRect& schermo, const QRect& disponibile, const QSize& finestra, double twipsPerPixelY)
+{
+    const double altezza = std::round(schermo.height() * twipsPerPixelY);
+    const double alto = altezza < 15000 ? 200 : std::round(altezza / 10);
+    const int x = schermo.left() + (schermo.width() - finestra.width()) / 2;
+    const int y = schermo.top() + int(std::lround(alto / twipsPerPixelY));
+    const auto dentro
+        = [](int p, int inizio, int spazio, int lato) { return std::max(inizio, std::min(p, inizio + spazio - lato)); };
+    return {dentro(x, disponibile.left(), disponibile.width(), finestra.width()),
+        dentro(y, disponibile.top(), disponibile.height(), finestra.height())};
+}
+
+QString titoloStampa(const QString& dal, const QString& al, const QString& committente, const QString& statoRip, bool primoStato,
+    const QString& centroAss)
 {
     QString t = QStringLiteral("Dal ") + dal + QStringLiteral(" al ") + al;
     t += committente.isEmpty() ? QStringLiteral(" - Committenti: Tutti") : QStringLiteral(" - Committente: ") + committente;
     t += primoStato ? QStringLiteral(" - Stato riparazione: Tutti")
                     : QStringLiteral(" - Stato riparazione: ") + statoRip.section(u' ', 2, 2);
-    t += centroAss.isEmpty() ? QStringLiteral(" - Centri assistenza: Tutti") : QStringLiteral(" - Centro assistenza: ") + centroAss;
+    t += centroAss.isEmpty() ? QStringLiteral(" - Centri assistenza: Tutti")
+                             : QStringLiteral(" - Centro assistenza: ") + centroAss;
     return t;
 }
 

@@ -10,12 +10,15 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-namespace fx::db { class Connection; }
+namespace fx::db {
+class Connection;
+}
 
 namespace fx::joblist {
 
@@ -25,7 +28,7 @@ struct FiltriElenco {
     QString numeroSeriale;
     QString numScheda;
     QString numOrdine;
-    QString statoRip = QStringLiteral("0 - TUTTI - TUTTI");   // text of the selected item
+    QString statoRip = QStringLiteral("0 - TUTTI - TUTTI"); // text of the selected item
     QString committenteTag = QStringLiteral("0");
     QString nomeCliente;
     QString clienteTag = QStringLiteral("0");
@@ -38,7 +41,7 @@ struct FiltriElenco {
     QString gruppo;
     bool nonLavorate = false;
     QString numGiorniNonLavorate = QStringLiteral("15");
-    int fatturata = 0;                     // 0 "Tutto", 1 "Fatturata", 2 "Non Fatturata"
+    int fatturata = 0; // 0 "Tutto", 1 "Fatturata", 2 "Non Fatturata"
     bool rientri = false;
     QString numeroMesiRientri = QStringLiteral("6");
     bool attivaFiltroDataRip = false;
@@ -46,18 +49,18 @@ struct FiltriElenco {
     QString modello;
     bool modelloFullText = false;
     QString telefonoCliente;
-    long long marca = 0;                   // item data of the brand combo
+    long long marca = 0; // item data of the brand combo
     QString nomeOperatore;
-    long long tipoApparecchio = 0;         // item data of the device-type combo
+    long long tipoApparecchio = 0; // item data of the device-type combo
 };
 
 // Who searches and what the window keeps between searches.
 struct ContestoElenco {
     bool amministratore = true;
-    QString operatore;                      // NomeOperatoreCorrente
-    db::Statement soloProprie;              // strFiltroSoloProprie
+    QString operatore; // NomeOperatoreCorrente
+    db::Statement soloProprie; // strFiltroSoloProprie
     long long idStatoRiparato = -1;
-    std::vector<long long> tipiPermessi;    // device types an operator who is not the administrator may see
+    std::vector<long long> tipiPermessi; // device types an operator who is not the administrator may see
     QDateTime adesso;
     // The engine the statement is for: the serial and name searches then go through its indexes
     // (the same rows in the same order); none: the conditions that need no index of their own.
@@ -82,9 +85,9 @@ std::vector<long long> tipiPermessi(db::Connection& conn, const QString& operato
 std::optional<long long> numeroIntero(const QString& testo);
 
 struct QueryElenco {
-    QString strSelectElenco;   // select list and joins, without Where and Order By
-    db::Statement where;       // "Where True " and the pieces
-    QString sql() const;       // the whole statement, ordered by card number, highest first
+    QString strSelectElenco; // select list and joins, without Where and Order By
+    db::Statement where; // "Where True " and the pieces
+    QString sql() const; // the whole statement, ordered by card number, highest first
     Params valori() const { return where.params; }
 };
 
@@ -180,9 +183,15 @@ IntervalloDate intervalloCiclo(int passo, const QDate& oggi);
 // The step after the given one: 1, 2, 3, 4, 1, ...
 int passoSuccessivo(int passo);
 
+// Where the window opens, in pixels: centred across its screen and a tenth of the screen's
+// height below its top (200 twips on a screen lower than 15000 twips), then moved into the
+// screen's available area so that the title bar and the edges show; a window larger than
+// the area keeps its top left corner in it. `finestra` is the size with the frame.
+QPoint posizioneFinestra(const QRect& schermo, const QRect& disponibile, const QSize& finestra, double twipsPerPixelY);
+
 // The print parameters line of "Stampa Lista".
-QString titoloStampa(const QString& dal, const QString& al, const QString& committente, const QString& statoRip,
-                     bool primoStato, const QString& centroAss);
+QString titoloStampa(const QString& dal, const QString& al, const QString& committente, const QString& statoRip, bool primoStato,
+    const QString& centroAss);
 
 // The customer lookup's statement, narrowed by the typed name once it has passed through
 // SqlSafe (no apostrophe left in it).

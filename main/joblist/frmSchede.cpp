@@ -34,6 +34,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 
 namespace fx::joblist {
@@ -96,7 +98,7 @@ void frmSchede::costruisci()
     auto* cmdChiudi = ui::button(FrameBottoni, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
     auto* cmdInserisci = ui::button(FrameBottoni, QStringLiteral("cmdInserisci"), QStringLiteral("&Inserisci"));
     auto* cmdModifica = ui::button(FrameBottoni, QStringLiteral("cmdModifica"), QStringLiteral("&Modifica"));
-    auto* cmdElimina = ui::button(FrameBottoni, QStringLiteral("cmdElimina"), QStringLiteral("&Elimina"));
+    auto* cmdElimina = ui::button(FrameBottoni, QStringLiteral("cmdElimina"), QStringLiteral("E&limina"));
     auto* cmdStampaSelezione = ui::button(FrameBottoni, QStringLiteral("cmdStampaSelezione"), QStringLiteral("Stampa Lista"));
     ui::Form bottoni(FrameBottoni);
     bottoni.layout()->setContentsMargins(0, 0, 0, 0);
@@ -251,10 +253,24 @@ void frmSchede::ImpostaGriglia()
     for (int i = 0; i < 3; ++i) titolo += (i ? QStringLiteral(".") : QString()) + QString::number(versione.value(i).toInt());
     colonne_ = leggiColonneElenco(*conn_);
     setWindowTitle(titolo + QStringLiteral(": ") + contesto_.NomeOperatoreCorrente);
-    const QSize schermo = ui::screenSizeTwips();
-    const int left = (schermo.width() - ui::widthTwips(this)) / 2;
-    const int top = schermo.height() < 15000 ? 200 : schermo.height() / 10;
-    ui::moveTwips(this, left, top);
+    posiziona();
+}
+
+void frmSchede::posiziona()
+{
+    // Placed at the size it opens with (its layout's), on the screen it opens on.
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();
+    const QScreen* schermo = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!schermo)
+        return;
+    // Before its first show the window has no frame yet: a title bar's height stands for it.
+    QSize cornice = frameGeometry().size() - size();
+    if (cornice.isNull())
+        cornice = QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QRect disponibile = schermo->availableGeometry();
+    resize(size().boundedTo(disponibile.size() - cornice));
+    move(posizioneFinestra(schermo->geometry(), disponibile, size() + cornice, ui::twipsPerPixelY()));
 }
 
 FiltriElenco frmSchede::filtri() const
@@ -482,7 +498,8 @@ void frmSchede::cmdModifica_Click()
             FG->showCell(corrente, 1);
         }
     } catch (const std::exception& e) {
-        frame::MostraErrore(e);
+        // This command's own trap: a plain box that names the line, always 0 here.
+        ui::MsgBox(QString::number(frame::NumeroErrore(e)) + u' ' + frame::DescrizioneErrore(e) + QStringLiteral(" Line: 0"));
     }
     // Back in order after an error too: connection open, grid and buttons usable.
     try {

@@ -87,6 +87,7 @@ private:
     void InizializzaFiltri();
     void CaricaFiltriDefault();
     void ImpostaGriglia();
+    void posiziona();
     void EseguiRicerca();
     void NascondiColonne();
     void MostraSiNo();
