@@ -184,6 +184,20 @@ frmEdit::frmEdit(QString strConn, UtilFunctions& util, long long idRecord, QWidg
 
 frmEdit::~frmEdit() = default;
 
+void frmEdit::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (caricato_)
+        return;
+    caricato_ = true;
+    if (!frame::Intercetta([&] {
+            ImpostaFinestra();
+            CaricaDatiArticolo();
+        }))
+        reject();
+    ui::centreOnScreen(this);
+}
+
 void frmEdit::ImpostaFinestra()
 {
     cn_ = db::Connection::open(strConn_);
