@@ -63,5 +63,5 @@ TEST_P(NullFieldsTest, ARecordsetThatCannotBeWrittenRaisesNothing)
     EXPECT_TRUE(db().scalar(QStringLiteral("Select Numero From TProva Where ID = 1")).isNull());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, NullFieldsTest, ::testing::ValuesIn(fx::test::TestDatabase::allEngines()),
-                         fx::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, NullFieldsTest, ::testing::ValuesIn(fx::test::TestDatabase::allEngines()), fx::test::EngineParamName());

@@ -278,9 +278,12 @@ QString TestDatabase::mariaServer()
 QString TestDatabase::engineName(db::Engine engine)
 {
     switch (engine) {
-    case db::Engine::SQLite: return QStringLiteral("SQLite");
-    case db::Engine::PostgreSQL: return QStringLiteral("PostgreSQL");
-    case db::Engine::MariaDB: return QStringLiteral("MariaDB");
+    case db::Engine::SQLite:
+        return QStringLiteral("SQLite");
+    case db::Engine::PostgreSQL:
+        return QStringLiteral("PostgreSQL");
+    case db::Engine::MariaDB:
+        return QStringLiteral("MariaDB");
     }
     return QString();
 }

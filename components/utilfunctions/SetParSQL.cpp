@@ -13,21 +13,28 @@ std::optional<Value> bound(QChar code, const Value& v)
 {
     switch (code.unicode()) {
     case u'n':
-    case u'?': return v;
+    case u'?':
+        return v;
     case u'2': {
         const QString text = v.toString().replace(u',', u'.');
         bool ok = false;
         const double number = text.toDouble(&ok);
         return ok ? Value(number) : Value(text);
     }
-    case u's': return Value(v.toString());
+    case u's':
+        return Value(v.toString());
     case u'd':
-    case u'$': return Value(v.toDateTime().date());
+    case u'$':
+        return Value(v.toDateTime().date());
     // A time alone is a time of day 0, as the dates' engine keeps it.
-    case u'o': return Value(QDateTime(QDate(1899, 12, 30), v.toDateTime().time()));
-    case u't': return Value(v.toDateTime());
-    case u'b': return Value(v.toBool());
-    default: return std::nullopt;
+    case u'o':
+        return Value(QDateTime(QDate(1899, 12, 30), v.toDateTime().time()));
+    case u't':
+        return Value(v.toDateTime());
+    case u'b':
+        return Value(v.toBool());
+    default:
+        return std::nullopt;
     }
 }
 

@@ -61,13 +61,13 @@ TEST_P(Placeholders, EachKindIsBoundWithItsType)
         {"Select ID From TVoci Where Prezzo = %2", {Value("2,5")}, {1}},
         {"Select ID From TVoci Where Nome = %s", {Value("O'Brien")}, {1}},
         {"Select ID From TVoci Where Nome Like %s%% Order By ID", {Value("Ro")}, {2}},
-        {"Select ID From TVoci Where Quando >= %d And Quando < %$", {Value(quando), Value(QDateTime(QDate(2024, 3, 6), QTime(12, 0)))}, {1}},
+        {"Select ID From TVoci Where Quando >= %d And Quando < %$",
+            {Value(quando), Value(QDateTime(QDate(2024, 3, 6), QTime(12, 0)))}, {1}},
         {"Select ID From TVoci Where Quando = %t", {Value(quando)}, {1}},
         {"Select ID From TVoci Where Attivo = %b", {Value(false)}, {2}},
         {"Select ID From TVoci Where Nome = %s And ID = %n", {Value("x' Or '1'='1"), Value(1)}, {}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ids(QString::fromUtf8(c.sql), c.values), c.expected) << c.sql;
+    for (const Case& c : cases) EXPECT_EQ(ids(QString::fromUtf8(c.sql), c.values), c.expected) << c.sql;
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 
@@ -90,8 +90,9 @@ TEST_P(Placeholders, MoreOrFewerValuesThanPlaceholdersAreRefused)
     QString fewer = QStringLiteral("Select ID From TVoci Where ID = %n Or ID = %n");
     bound.clear();
     EXPECT_FALSE(util::ApplicaParametriSQL(fewer, {Value(1)}, bound));
-    EXPECT_EQ(messages, (QStringList{QStringLiteral("Sono stati forniti più parametri di quelli nella stringa"),
-                            QStringLiteral("Sono stati forniti meno parametri di quelli nella stringa")}));
+    EXPECT_EQ(messages,
+        (QStringList{QStringLiteral("Sono stati forniti più parametri di quelli nella stringa"),
+            QStringLiteral("Sono stati forniti meno parametri di quelli nella stringa")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Placeholders, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());

@@ -20,8 +20,9 @@ namespace {
 
 TEST(ConnectionStringTest, ProviderIgnoresCaseValuesAreTrimmed)
 {
-    const auto cs = ConnectionString::parse(" provider = sqlite ; Data Source = /tmp/a b/FixoraDB.db ;Mode=ReadWrite|Share Deny None;"
-                                            "Persist Security Info=True;Jet OLEDB:Engine Type=5");
+    const auto cs
+        = ConnectionString::parse(" provider = sqlite ; Data Source = /tmp/a b/FixoraDB.db ;Mode=ReadWrite|Share Deny None;"
+                                  "Persist Security Info=True;Jet OLEDB:Engine Type=5");
     EXPECT_EQ(cs.engine, Engine::SQLite);
     EXPECT_EQ(cs.dataSource, "/tmp/a b/FixoraDB.db");
     EXPECT_FALSE(cs.readOnly);
