@@ -3,6 +3,7 @@
 #include "components/utilfunctions/UtilFunctionsImpl.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 namespace fx::util {
 
@@ -73,7 +74,7 @@ bool ApplicaParametriSQL(QString& strSql, const std::vector<Value>& parametri, P
         out += QChar(char16_t(m.captured(1).toInt()));
         last = m.capturedEnd();
     }
-    strSql = out + QStringView(strSql).mid(last);
+    strSql = out + strSql.mid(last);
     return true;
 }
 
