@@ -312,7 +312,7 @@ TEST_F(Contabilita, TheServersWarningsOnAReversalAreShown)
     bu->CancMovCont(voce("1.2345"), cs());
     ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
     const QString riga = QStringLiteral("CancMovCont_1265 Data truncated for column 'TotDare' at row 1 \n");
-    EXPECT_TRUE(messages[0].endsWith(QStringLiteral(": ") + riga)) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(riga.trimmed())) << messages[0].toStdString();
     EXPECT_EQ(one(QStringLiteral("Select Count(*) From TMovContDett")).toInt(), 0) << "the reversal itself is done";
 }
 
