@@ -1,6 +1,7 @@
 #include "testsupport/TestDatabase.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/MariaConnection.h"
 #include "platform/db/PgConnection.h"
 #include "platform/types/Error.h"
 
@@ -134,6 +135,20 @@ TestDatabase::TestDatabase(db::Engine engine) : engine_(engine)
         connection_ = db::Connection::create(connectionString_);
         return;
     }
+    if (engine == db::Engine::MariaDB) {
+        static std::atomic<int> counter{0};
+        connectionString_ = onDatabase(
+            mariaServer(), QStringLiteral("fixora_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter));
+        try {
+            connection_ = db::Connection::create(connectionString_);
+        } catch (const std::exception& e) {
+            const QString made = connectionString_;
+            connectionString_.clear();
+            throw Error(errorNumber(e), QStringLiteral("TestDatabase"),
+                QStringLiteral("the MariaDB test database was not made (%1): %2").arg(made, errorDescription(e)));
+        }
+        return;
+    }
     connectionString_ = freshPgDatabase(pgServer());
     try {
         connection_ = db::Connection::create(connectionString_);
@@ -148,6 +163,8 @@ TestDatabase::TestDatabase(db::Engine engine) : engine_(engine)
 
 TestDatabase::TestDatabase(db::Engine engine, const QString& modello) : engine_(engine)
 {
+    if (engine == db::Engine::MariaDB)
+        throw Error(Error::Generic, QStringLiteral("TestDatabase"), QStringLiteral("no templates on MariaDB"));
     if (engine == db::Engine::SQLite) {
         if (!QFile::copy(modello, install_.databasePath()))
             throw Error(
@@ -176,8 +193,17 @@ TestDatabase::TestDatabase(db::Engine engine, const QString& modello) : engine_(
 TestDatabase::~TestDatabase()
 {
     connection_.reset();
-    if (engine_ != db::Engine::PostgreSQL || connectionString_.isEmpty())
+    if (engine_ == db::Engine::SQLite || connectionString_.isEmpty())
         return;
+    if (engine_ == db::Engine::MariaDB) {
+        try {
+            const QString name = db::MariaConnectionString::parse(connectionString_).database;
+            db::Connection::open(mariaServer())->execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "test database not dropped: " << errorDescription(e).toStdString();
+        }
+        return;
+    }
     try {
         db::PgConnection::dropDatabase(db::ConnectionString::parse(connectionString_));
     } catch (const db::DbError& e) {
@@ -214,6 +240,13 @@ std::vector<db::Engine> TestDatabase::engines()
     return {db::Engine::SQLite, db::Engine::PostgreSQL};
 }
 
+std::vector<db::Engine> TestDatabase::allEngines()
+{
+    if (sqliteOnly())
+        return {db::Engine::SQLite};
+    return {db::Engine::SQLite, db::Engine::PostgreSQL, db::Engine::MariaDB};
+}
+
 bool TestDatabase::sqliteOnly()
 {
     return qEnvironmentVariable("FIXORA_TEST_SQLITE_ONLY") == QLatin1String("1");
@@ -231,9 +264,28 @@ QString TestDatabase::pgServer()
     return server;
 }
 
+QString TestDatabase::mariaServer()
+{
+    const QString server = qEnvironmentVariable("FIXORA_TEST_MARIADB");
+    if (server.isEmpty())
+        throw Error(Error::Generic, QStringLiteral("TestDatabase"),
+            QStringLiteral("FIXORA_TEST_MARIADB is not set, and these tests run on MariaDB too. Run them with ./test.sh "
+                           "(it starts a private MariaDB server), or start one with "
+                           "'. scripts/mariaserver.sh; fixora_maria_start'; FIXORA_TEST_SQLITE_ONLY=1 runs SQLite alone."));
+    return server;
+}
+
 QString TestDatabase::engineName(db::Engine engine)
 {
-    return engine == db::Engine::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
+    switch (engine) {
+    case db::Engine::SQLite:
+        return QStringLiteral("SQLite");
+    case db::Engine::PostgreSQL:
+        return QStringLiteral("PostgreSQL");
+    case db::Engine::MariaDB:
+        return QStringLiteral("MariaDB");
+    }
+    return QString();
 }
 
 QString TestDatabase::modello(db::Engine engine, const QString& chiave, const std::function<void(const QString&)>& costruisci)

@@ -39,10 +39,15 @@ public:
     // asked for it. The list does not depend on FIXORA_TEST_PG, so a run without the server
     // shows its PostgreSQL tests failing instead of leaving them out.
     static std::vector<db::Engine> engines();
+    // Those and MariaDB, for the tests of the layer itself whose statements each engine
+    // reads (MariaDB takes its own dialect, untranslated; it has no templates).
+    static std::vector<db::Engine> allEngines();
     static bool sqliteOnly();
     // The test server's connection string (FIXORA_TEST_PG); throws, saying how to start the
     // server, when it is not set.
     static QString pgServer();
+    // The MariaDB test server's connection string (FIXORA_TEST_MARIADB), as pgServer().
+    static QString mariaServer();
     static QString engineName(db::Engine engine);
 
     // The template called chiave on this engine, for the constructor above. The first process

@@ -13,6 +13,14 @@
 
 namespace fx::db {
 
+// A warning or note the server left on a statement that succeeded (a value the column
+// truncated, say).
+struct ServerWarning {
+    long long number = 0;
+    QString description;
+    bool operator==(const ServerWarning&) const = default;
+};
+
 // What the body of a write transaction answers when it may give up (an operator's cancel).
 enum class TransactionEnd { Commit, Cancel };
 
@@ -41,6 +49,9 @@ public:
     Value scalar(const QString& sql, const Params& params = {});
     // Runs an Insert and returns the key the engine generated for it, on this connection.
     virtual long long insertGetId(const QString& insertSql, const Params& params = {}) = 0;
+    // The warnings the server left on this connection's statements since the last call (the
+    // first ones, up to a bound), forgotten once given. Only MariaDB / MySQL keeps any.
+    virtual std::vector<ServerWarning> takeWarnings() { return {}; }
 
     virtual void beginTrans() = 0;
     // A transaction that serialises writers from the start (SQLite BEGIN IMMEDIATE),

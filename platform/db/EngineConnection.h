@@ -42,6 +42,9 @@ public:
     virtual Value writeRow(const QString& engineSql, const Params& params, const QString& nativeTable, bool insert);
     // Jet translation, cached per connection.
     virtual QString translated(const QString& jetSql) = 0;
+    // A table or alias name as the statements this connection is given spell it: Jet's
+    // brackets where they are translated, the engine's own quotes where they pass as written.
+    virtual QString sourceName(const QString& name) const { return u'[' + name + u']'; }
 
     // Runs one DDL command through the catalog.
     void runDdl(const DdlCommand& ddl);

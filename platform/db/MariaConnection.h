@@ -70,6 +70,7 @@ public:
     std::unique_ptr<Recordset> openRecordset(
         const QString& sql, CursorType cursor = CursorType::ForwardOnly, const Params& params = {}) override;
     long long insertGetId(const QString& insertSql, const Params& params = {}) override;
+    std::vector<ServerWarning> takeWarnings() override;
 
     void lockCounter(const QString& counter) override;
 
@@ -88,6 +89,7 @@ public:
     long long executeEngine(const QString& engineSql, const Params& params, long long* newId) override;
     QString rowKeyColumn(const QString&) override { return QStringLiteral("ID"); }
     QString translated(const QString& sql) override { return sql; }
+    QString sourceName(const QString& name) const override { return dialect_.quoteIdentifier(name); }
 
 protected:
     void runTransactionStatement(const QString& engineSql) override;
@@ -99,10 +101,14 @@ private:
     void requireOpen(const QString& sql) const;
     void runText(const QString& sql);
     void releaseCounterLocks();
+    // Keeps the warnings the statement just run left.
+    void noteWarnings(unsigned int count);
+    static constexpr size_t kWarningsKept = 64;
 
     MariaConnectionString cs_;
     st_mysql* conn_ = nullptr;
     QStringList counterLocks_;
+    std::vector<ServerWarning> warnings_;
     MariaDialect dialect_;
     std::unique_ptr<MariaCatalog> catalog_;
 };

@@ -3,6 +3,7 @@
 #include "platform/db/PgCatalog.h"
 #include "platform/db/PgValues.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,8 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <libpq-fe.h>
+#include <poll.h>
+#include <cerrno>
 
 namespace fx::db {
 
@@ -128,16 +131,19 @@ void PgConnection::connect(const QString& database)
     const QByteArray timeout = QByteArray::number(connectTimeoutOf(cs_));
     // A server that accepts and never answers must not hang the program: the connection
     // gives up after the time-out, and keep-alives find a server that went away while idle.
+    // The time-out is one for the whole connection: libpq's own is per attempt, and a silent
+    // host would cost one for the SSL attempt and one again for the plain one.
     const char* keys[] = {"host", "port", "dbname", "user", "application_name", "client_encoding", "connect_timeout",
         "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count", nullptr};
     const char* values[] = {host.isEmpty() ? nullptr : host.constData(), port.constData(), db.constData(),
         user.isEmpty() ? nullptr : user.constData(), "Fixora", "UTF8", timeout.constData(), "1", "30", "10", "3", nullptr};
-    conn_ = PQconnectdbParams(keys, values, 0);
-    if (PQstatus(conn_) != CONNECTION_OK) {
-        const QString message = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    conn_ = PQconnectStartParams(keys, values, 0);
+    const bool inTime = conn_ && connectWithin(connectTimeoutOf(cs_));
+    if (!inTime || PQstatus(conn_) != CONNECTION_OK) {
+        const QString message = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QStringLiteral("out of memory");
         PQfinish(conn_);
         conn_ = nullptr;
-        if (message.contains(QLatin1String("timeout expired")))
+        if (!inTime || message.contains(QLatin1String("timeout expired")))
             throw DbError(DbError::Generic,
                 QStringLiteral("Il server PostgreSQL %1 non risponde entro %2 secondi: controllare che "
                                "il server sia acceso e raggiungibile dalla rete, poi riavviare il "
@@ -155,6 +161,28 @@ void PgConnection::connect(const QString& database)
         close();
         throw;
     }
+}
+
+// Drives the connection started on conn_ until it is made or fails; false when the seconds
+// run out first.
+bool PgConnection::connectWithin(int seconds)
+{
+    const QDeadlineTimer deadline(std::chrono::seconds{seconds});
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
+        pollfd wait{PQsocket(conn_), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (wait.fd < 0)
+            return true; // failed: PQstatus tells
+        const qint64 left = deadline.remainingTime();
+        if (left == 0)
+            return false;
+        const int ready = ::poll(&wait, 1, int(left));
+        if (ready < 0 && errno != EINTR)
+            return true;
+        if (ready > 0)
+            state = PQconnectPoll(conn_);
+    }
+    return true;
 }
 
 // Dates in ISO form, a bounded wait for locks (a busy database is reported, as on SQLite),

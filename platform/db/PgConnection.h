@@ -121,6 +121,7 @@ private:
     Translated translation(const QString& jetSql) const;
     [[noreturn]] void fail(pg_result* r, const QString& sql) const;
     void connect(const QString& database);
+    bool connectWithin(int seconds);
     void lockAnnouncingTheWait(int lockClass, int key);
     void startLockWaitNotices();
     template <class Send> pg_result* answerAnnouncingLockWaits(const Send& send);
