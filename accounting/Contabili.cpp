@@ -481,7 +481,14 @@ void Contabili::CancMovCont(std::int32_t ID_MovCont, const QString& StringaConne
             conn_->close();
     }
     db::Connection& c = openIfClosed(StringaConnessione);
+    // Only what the reversal's own statements leave is shown.
+    c.takeWarnings();
     c.writeTransaction([&] { cancMov(ID_MovCont); });
+    QString avvisi;
+    for (const db::ServerWarning& w : c.takeWarnings())
+        avvisi += QStringLiteral("CancMovCont_%1 %2 \n").arg(w.number).arg(w.description);
+    if (!avvisi.isEmpty())
+        ui_.message(avvisi, QString(), BusinessUtilsUi::NoIcon);
 }
 
 void Contabili::cancMov(std::int32_t idMovCont)

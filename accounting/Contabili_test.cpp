@@ -293,6 +293,29 @@ TEST_F(Contabilita, ReversingTheEntriesBringsEveryTotalBack)
     EXPECT_EQ(one(QStringLiteral("Select Count(*) From TMovContDett")).toInt(), 0);
 }
 
+// The server's warnings on the reversal's statements reach the operator in one box; a clean
+// reversal shows none.
+TEST_F(Contabilita, TheServersWarningsOnAReversalAreShown)
+{
+    auto voce = [&](const char* dare) {
+        const long long mov = insert(QStringLiteral("Insert Into TMovCont (Importo) Values (0)"));
+        insert(QStringLiteral("Insert Into TMovContDett (ID_MovCont, ID_Conto, Dare, Avere) Values (?, ?, ?, 0)"),
+            {mov, merci, QString::fromLatin1(dare)});
+        return std::int32_t(mov);
+    };
+    bu->CancMovCont(voce("12.50"), cs());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(conto(merci).first, eur(-12.5));
+
+    // Totals kept to the cent: a line of four decimals is truncated by the column.
+    db().execute(QStringLiteral("ALTER TABLE TConti MODIFY TotDare DECIMAL(19,2) DEFAULT 0"));
+    bu->CancMovCont(voce("1.2345"), cs());
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+    const QString riga = QStringLiteral("CancMovCont_1265 Data truncated for column 'TotDare' at row 1 \n");
+    EXPECT_TRUE(messages[0].contains(riga.trimmed())) << messages[0].toStdString();
+    EXPECT_EQ(one(QStringLiteral("Select Count(*) From TMovContDett")).toInt(), 0) << "the reversal itself is done";
+}
+
 TEST_F(Contabilita, ReversalSetsBackToUnpaidOnlyWhatItPaid)
 {
     struct Case {

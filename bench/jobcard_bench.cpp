@@ -6,7 +6,9 @@
 // the derived indexes and without them (as before they were made), in turn.
 #include "main/frame/schema/OggettiDerivati.h"
 #include "main/frame/schema/Schema.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "platform/db/Connection.h"
+#include "main/frame/schema/Creazione.h"
+#include "testsupport/ReporterDiProva.h"
 #include "main/jobcard/SchedaCore.h"
 #include "shared/LogComandi.h"
 

@@ -9,7 +9,7 @@
 #include "main/frame/Contesto.h"
 #include "main/frame/schema/Creazione.h"
 #include "main/frame/schema/Schema.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/ReporterDiProva.h"
 #include "main/joblist/DatiElenco.h"
 #include "main/joblist/ElencoSchede.h"
 #include "main/joblist/frmSchede.h"

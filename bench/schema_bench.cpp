@@ -3,7 +3,7 @@
 #include "main/frame/schema/Aggiornamento.h"
 #include "platform/db/Connection.h"
 #include "main/frame/schema/Creazione.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/ReporterDiProva.h"
 
 #include <QDate>
 #include <QTemporaryDir>

@@ -20,7 +20,8 @@ const QString Fonte = QStringLiteral("CaricaPratiche");
 // The fields the export reads are named here, never taken from the mapping: a key is only
 // compared with these names.
 const QString Campi = QStringLiteral(
-    "Select t1.RifDDTEntrataComm, t1.RifDocRic, t1.Modello, t1.AccessoriConsegnati, t1.SerialNumber, t1.SerialNumber2, "
+    "Select t1.NumeroScheda, t1.RifDDTEntrataComm, t1.RifDocRic, t1.Modello, t1.AccessoriConsegnati, t1.SerialNumber, "
+    "t1.SerialNumber2, "
     "t1.DifettoSegnalato, t1.NoteInterne, t1.DataDocAcquisto, t5.StatoRiparazione, t1.isRiconsegnato, t1.DataRiconsegna, "
     "t2.NomeCognome as NomeCliente, t3.Committente as NomeCommittente, t4.Marca as NomeMarca ");
 const QString Origine = QStringLiteral("From (((TApparecchi t1 Left Join TClienti t2 on t1.ID_Cliente = t2.ID) "
@@ -85,6 +86,20 @@ QString testoCella(const QString& valore)
     return t;
 }
 
+QString messaggioFine(const EsitoEsportazione& esito)
+{
+    QString testo = QStringLiteral("Esportazione completata");
+    if (esito.schedeTagliate.empty())
+        return testo;
+    QStringList numeri;
+    for (const long long n : esito.schedeTagliate) numeri << QString::number(n);
+    return testo
+        + QStringLiteral("\n\nUn testo più lungo di %1 caratteri non entra in una cella del foglio ed è stato tagliato "
+                         "nelle schede: %2")
+              .arg(MassimoCaratteriCella)
+              .arg(numeri.join(QStringLiteral(", ")));
+}
+
 EsitoEsportazione esportaPratiche(db::Connection& cn, const std::optional<IntervalloSchede>& intervallo, const QString& percorso,
     const ApriFoglio& apri, const Avanzamento& avanzamento)
 {
@@ -127,9 +142,11 @@ EsitoEsportazione esportaPratiche(db::Connection& cn, const std::optional<Interv
         const int riconsegnato = rs->fieldIndex(QStringLiteral("isRiconsegnato"));
         const int riconsegna = rs->fieldIndex(QStringLiteral("DataRiconsegna"));
         const int acquisto = rs->fieldIndex(QStringLiteral("DataDocAcquisto"));
+        const int numero = rs->fieldIndex(QStringLiteral("NumeroScheda"));
         int riga = 0;
         for (; !rs->eof(); rs->moveNext()) {
             ++riga;
+            bool tagliata = false;
             for (int c = 0; c < colonne; ++c) {
                 const int i = indici[size_t(c)];
                 if (i < 0)
@@ -142,8 +159,17 @@ EsitoEsportazione esportaPratiche(db::Connection& cn, const std::optional<Interv
                 } else {
                     testo = rs->value(i).toString();
                 }
-                foglio->scrivi(riga, c, testoCella(testo));
+                testo = testoCella(testo);
+                // A longer text makes the whole workbook unreadable: the cell keeps its start.
+                if (testo.size() > MassimoCaratteriCella) {
+                    testo.truncate(
+                        testo[MassimoCaratteriCella - 1].isHighSurrogate() ? MassimoCaratteriCella - 1 : MassimoCaratteriCella);
+                    tagliata = true;
+                }
+                foglio->scrivi(riga, c, testo);
             }
+            if (tagliata)
+                esito.schedeTagliate.push_back(rs->value(numero).toInt());
             foglio->scrivi(riga, colonne, testoCella(rs->value(stato).toString()));
             if (rs->value(riconsegnato).toBool())
                 foglio->scrivi(riga, colonne + 1, dataConTrattini(rs->value(riconsegna)));

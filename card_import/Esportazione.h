@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace fx::db {
 class Connection;
@@ -45,10 +46,19 @@ std::optional<IntervalloSchede> intervalloSchede(const QString& dal, const QStri
 // A cell's text: every CR LF (and a lone line end) becomes one blank.
 QString testoCella(const QString& valore);
 
+// The most characters a workbook cell holds.
+inline constexpr qsizetype MassimoCaratteriCella = 32767;
+
 struct EsitoEsportazione {
     bool annullata = false;
     int schede = 0;
+    // The numbers of the cards with a text cut to MassimoCaratteriCella, in their order.
+    std::vector<long long> schedeTagliate;
 };
+
+// The closing message of an export: "Esportazione completata", and the cards whose texts
+// were cut.
+QString messaggioFine(const EsitoEsportazione& esito);
 
 // Writes the cards of the range (every card without one), in card-number order, to
 // `percorso`. Throws fx::Error; the file at `percorso` is then left as it was.

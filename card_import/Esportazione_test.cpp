@@ -1,9 +1,9 @@
 #include "card_import/Esportazione.h"
 
 #include "card_import/FoglioXlsx.h"
-#include "main/frame/schema/SchemaDiProva.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/types/Error.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,6 +122,23 @@ TEST_P(Esportazione, TheWorkbookHoldsTheHeadingsTheNamesTheDatesAndTheWidths)
     }
     // The mapping's odd key reached no statement.
     EXPECT_EQ(database().rows("Select Count(*) From TClienti")[0][0].toInt(), 1);
+}
+
+TEST_P(Esportazione, ATextLongerThanACellHoldsIsCutAndItsCardNamed)
+{
+    db().execute(
+        "Insert Into TApparecchi (NumeroScheda, RifDocRic, NoteInterne) Values (14, 'R14', ?)", {QString(40000, u'n') + "fine"});
+    const EsitoEsportazione e = esportaPratiche(db(), std::nullopt, percorso, apriFoglioXlsx);
+    EXPECT_EQ(e.schede, 5);
+    EXPECT_EQ(e.schedeTagliate, std::vector<long long>{14});
+    const FoglioLetto f = leggiCartella(percorso);
+    EXPECT_EQ(f.celle.at("F6"), QString(int(MassimoCaratteriCella), u'n'));
+    EXPECT_EQ(f.celle.at("A6"), "R14");
+    EXPECT_EQ(f.celle.at("F2"), "prima riga seconda riga");
+    const QString fine = messaggioFine(e);
+    EXPECT_TRUE(fine.startsWith("Esportazione completata")) << fine.toStdString();
+    EXPECT_TRUE(fine.contains("schede: 14")) << fine.toStdString();
+    EXPECT_EQ(messaggioFine(EsitoEsportazione{}), "Esportazione completata");
 }
 
 TEST_P(Esportazione, TheRangeLimitsTheCards)

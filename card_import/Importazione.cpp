@@ -1,6 +1,6 @@
 #include "card_import/Importazione.h"
 
-#include "card_import/FileCsv.h"
+#include "platform/db/BatchInsert.h"
 #include "platform/db/Connection.h"
 #include "platform/types/Error.h"
 #include "platform/types/ItalianFormat.h"
@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <array>
 
 namespace fx::cardimport {
@@ -16,6 +17,7 @@ namespace {
 
 const QString Fonte = QStringLiteral("CaricaPratiche");
 const QString FineRiga = QStringLiteral("\r\n");
+const QString NessunaScheda = QStringLiteral(". Nessuna scheda importata.");
 
 // The text fields of a card, in the order of the insert after the customer.
 enum Testo {
@@ -38,6 +40,25 @@ const std::array<QString, NumeroTesti> ColonneTesto = {
     QStringLiteral("AccessoriConsegnati"),
     QStringLiteral("RifDDTEntrataComm"),
     QStringLiteral("RifDocRic"),
+};
+
+const QStringList ColonneScheda = {
+    QStringLiteral("NumeroScheda"),
+    QStringLiteral("DataIngresso"),
+    QStringLiteral("DataRiparazione"),
+    QStringLiteral("ID_StatoRip"),
+    QStringLiteral("Cod_Marca"),
+    QStringLiteral("RifDocRic"),
+    QStringLiteral("Cod_Committente"),
+    QStringLiteral("ID_Cliente"),
+    QStringLiteral("Modello"),
+    QStringLiteral("SerialNumber"),
+    QStringLiteral("SerialNumber2"),
+    QStringLiteral("DifettoSegnalato"),
+    QStringLiteral("NoteInterne"),
+    QStringLiteral("DataDocAcquisto"),
+    QStringLiteral("AccessoriConsegnati"),
+    QStringLiteral("RifDDTEntrataComm"),
 };
 
 enum class Destinazione { Nessuna, Testo, Committente, Marca, Cliente, DataAcquisto };
@@ -65,18 +86,46 @@ Colonna colonnaDi(const QString& chiave)
     return {};
 }
 
-// The target of each heading: the last grid row with exactly that heading.
+// The target of each heading: the last grid row with exactly that heading. Mappings saved
+// by earlier releases hold backquotes for the apostrophes: such a row still matches.
 std::vector<Colonna> mappaColonne(const QStringList& intestazioni, const std::vector<RigaMappatura>& mappatura)
 {
     std::vector<Colonna> mappa;
     for (const QString& intestazione : intestazioni) {
+        const QString salvata = shared::SostituisciApici(intestazione);
         Colonna c;
-        for (const RigaMappatura& r : mappatura)
-            if (r.nomeColonna == intestazione)
+        bool esatta = false;
+        for (const RigaMappatura& r : mappatura) {
+            if (r.nomeColonna == intestazione) {
                 c = colonnaDi(r.nomeCampo);
+                esatta = true;
+            } else if (!esatta && salvata != intestazione && r.nomeColonna == salvata)
+                c = colonnaDi(r.nomeCampo);
+        }
         mappa.push_back(c);
     }
     return mappa;
+}
+
+// The start of a text for the status and the messages: a line of megabytes stays one line.
+QString inizio(const QString& testo, int massimo = MassimoTestoRiga)
+{
+    if (testo.size() <= massimo)
+        return testo;
+    return testo.left(massimo) + QStringLiteral("… (%1 caratteri)").arg(testo.size());
+}
+
+QString elenco(const QStringList& nomi)
+{
+    QStringList citati;
+    for (QString n : nomi) {
+        // A file in another encoding gives headings full of control characters.
+        for (QChar& c : n)
+            if (c.unicode() < 0x20)
+                c = QChar(0xFFFD);
+        citati << u'"' + inizio(n, 50) + u'"';
+    }
+    return inizio(citati.join(QStringLiteral(", ")), 400);
 }
 
 // Names compare as the database compares texts: regardless of letter case.
@@ -102,15 +151,115 @@ QString chiaveDoppione(const QString& riferimento, long long committente)
     return QString::number(committente) + u'\x1f' + chiaveNome(riferimento);
 }
 
-[[noreturn]] void troppoLungo(const QString& colonna, int massimo)
+// A status line of the run, placed by the line of the file it speaks of.
+struct Avviso {
+    qsizetype riga;
+    QString testo;
+};
+
+// An accepted line, read and checked: what the write needs of it.
+struct RigaLetta {
+    qsizetype riga = 0; // in the file, from 1
+    std::array<QString, NumeroTesti> testi;
+    QString committente; // as written, empty for none
+    QString marca;
+    QString cliente; // trimmed, two characters or more, empty for none
+    QDate acquisto{2000, 1, 1};
+    QString etichettaRif;
+};
+
+// The columns' declared sizes: a value that does not fit fails its line, as the schema's
+// sizes are what every window of the suite relies on.
+struct Lunghezze {
+    std::array<int, NumeroTesti> testi{};
+    int nome = 0;
+};
+
+Lunghezze leggiLunghezze(db::Connection& cn)
 {
-    throw Error(Error::Generic, Fonte,
-        QStringLiteral("Il valore di %1 supera la lunghezza massima di %2 caratteri").arg(colonna).arg(massimo));
+    Lunghezze l;
+    auto dim = cn.openRecordset(QStringLiteral("Select ") + QStringList(ColonneTesto.begin(), ColonneTesto.end()).join(u',')
+        + QStringLiteral(" From TApparecchi Where 1=0"));
+    for (int i = 0; i < NumeroTesti; ++i) l.testi[size_t(i)] = dim->fieldInfo(i).definedSize;
+    dim.reset();
+    auto cli = cn.openRecordset(QStringLiteral("Select NomeCognome From TClienti Where 1=0"));
+    l.nome = cli->fieldInfo(0).definedSize;
+    return l;
 }
 
-class Importazione {
+[[noreturn]] void rigaRifiutata(qsizetype riga, const QString& perche)
+{
+    throw Error(Error::Generic, Fonte, QStringLiteral("Riga %1 del file: ").arg(riga) + perche + NessunaScheda);
+}
+
+void controllaLunghezza(qsizetype riga, const QString& valore, const QString& colonna, int massimo)
+{
+    if (massimo > 0 && valore.size() > massimo)
+        rigaRifiutata(
+            riga, QStringLiteral("il valore di %1 supera la lunghezza massima di %2 caratteri").arg(colonna).arg(massimo));
+}
+
+// One line after the header: discarded (a status line) or read into `lette`.
+void leggiRiga(qsizetype numero, const QString& testo, const QStringList& intestazioni, const std::vector<Colonna>& mappa,
+    const Lunghezze& lunghezze, std::vector<RigaLetta>& lette, std::vector<Avviso>& avvisi)
+{
+    // SQLite would keep the text after a NUL and PostgreSQL refuses it: neither stores it.
+    if (testo.contains(QChar(u'\0')))
+        rigaRifiutata(numero, QStringLiteral("contiene un carattere nullo (NUL), che non si può registrare"));
+    const QStringList campi = testo.split(u';');
+    if (campi.size() != intestazioni.size() || campi.size() < 2 || campi[0].isEmpty() || campi[1].isEmpty()) {
+        avvisi.push_back({numero, QStringLiteral("Riga Scartata: ") + inizio(testo) + FineRiga + FineRiga});
+        return;
+    }
+    RigaLetta r;
+    r.riga = numero;
+    bool valori = false;
+    for (qsizetype i = 0; i < campi.size(); ++i) {
+        const QString& campo = campi[i];
+        const Colonna& c = mappa[size_t(i)];
+        if (c.destinazione != Destinazione::Nessuna && !campo.trimmed().isEmpty())
+            valori = true;
+        switch (c.destinazione) {
+        case Destinazione::Nessuna:
+            break;
+        case Destinazione::Testo: {
+            const int t = c.testo;
+            r.testi[size_t(t)] = shared::SostituisciApici(campo.trimmed());
+            controllaLunghezza(numero, r.testi[size_t(t)], ColonneTesto[size_t(t)], lunghezze.testi[size_t(t)]);
+            if (t == RifDocRic)
+                r.etichettaRif = intestazioni[i];
+            break;
+        }
+        case Destinazione::Committente:
+            r.committente = shared::SostituisciApici(campo);
+            break;
+        case Destinazione::Marca:
+            r.marca = shared::SostituisciApici(campo);
+            break;
+        case Destinazione::Cliente: {
+            const QString nome = shared::SostituisciApici(campo.trimmed());
+            r.cliente = nome.size() >= 2 ? nome : QString();
+            controllaLunghezza(numero, r.cliente, QStringLiteral("NomeCognome"), lunghezze.nome);
+            break;
+        }
+        case Destinazione::DataAcquisto:
+            r.acquisto = italian::parseDate(campo.trimmed()).value_or(QDate(2000, 1, 1));
+            break;
+        }
+    }
+    // A card with none of the file's values would be a blank card the file never asked for.
+    if (!valori) {
+        avvisi.push_back({numero,
+            QStringLiteral("Riga %1 senza valori da importare, non importata: ").arg(numero) + inizio(testo) + FineRiga});
+        return;
+    }
+    lette.push_back(std::move(r));
+}
+
+// The write of the lines read, inside the run's transaction.
+class Scrittura {
 public:
-    Importazione(db::Connection& cn, const QDate& oggi, const ScriviStato& stato) : cn_(cn), oggi_(oggi), stato_(stato) { }
+    Scrittura(db::Connection& cn, const QDate& oggi) : cn_(cn), oggi_(oggi) { }
 
     void prepara()
     {
@@ -120,18 +269,6 @@ public:
         statoPredefinito_ = rs->value(0).toInt();
         rs.reset();
         ultimo_ = cn_.scalar(QStringLiteral("Select Max(NumeroScheda) as Ultimo From TApparecchi")).toInt();
-
-        // The columns' declared sizes: a value that does not fit fails its line, as the
-        // schema's sizes are what every window of the suite relies on.
-        QString elenco = QStringLiteral("NomeCognome");
-        auto dim = cn_.openRecordset(QStringLiteral("Select ") + QStringList(ColonneTesto.begin(), ColonneTesto.end()).join(u',')
-            + QStringLiteral(" From TApparecchi Where 1=0"));
-        for (int i = 0; i < NumeroTesti; ++i) lunghezze_[size_t(i)] = dim->fieldInfo(i).definedSize;
-        dim.reset();
-        auto cli = cn_.openRecordset(QStringLiteral("Select NomeCognome From TClienti Where 1=0"));
-        lunghezzaNome_ = cli->fieldInfo(0).definedSize;
-        cli.reset();
-
         committenti_ = codiciPerNome(cn_, QStringLiteral("Select Codice, Committente From TCommittenti Order By ID"));
         marche_ = codiciPerNome(cn_, QStringLiteral("Select Codice, Marca From TMarche Order By ID"));
         clienti_ = codiciPerNome(cn_, QStringLiteral("Select ID, NomeCognome From TClienti Order By ID"));
@@ -142,67 +279,28 @@ public:
                 riferimenti_.insert(chiaveDoppione(rif, esistenti->value(1).toInt()));
     }
 
-    // One line of the file after the header: discarded, skipped or inserted.
-    void riga(const QString& testo, const QStringList& intestazioni, const std::vector<Colonna>& mappa)
+    void scrivi(const RigaLetta& r, db::BatchInsert& schede)
     {
-        const QStringList campi = testo.split(u';');
-        if (campi.size() != intestazioni.size() || campi.size() < 2 || campi[0].isEmpty() || campi[1].isEmpty()) {
-            stato_(QStringLiteral("Riga Scartata: ") + testo + FineRiga + FineRiga);
-            return;
-        }
-        std::array<QString, NumeroTesti> testi;
-        long long committente = 0;
-        long long marca = 0;
-        long long cliente = 0;
-        QDate acquisto(2000, 1, 1);
-        QString etichettaRif;
-        for (qsizetype i = 0; i < campi.size(); ++i) {
-            const QString& campo = campi[i];
-            switch (mappa[size_t(i)].destinazione) {
-            case Destinazione::Nessuna:
-                break;
-            case Destinazione::Testo: {
-                const int t = mappa[size_t(i)].testo;
-                testi[size_t(t)] = shared::SostituisciApici(campo.trimmed());
-                if (lunghezze_[size_t(t)] > 0 && testi[size_t(t)].size() > lunghezze_[size_t(t)])
-                    troppoLungo(ColonneTesto[size_t(t)], lunghezze_[size_t(t)]);
-                if (t == RifDocRic)
-                    etichettaRif = intestazioni[i];
-                break;
-            }
-            case Destinazione::Committente:
-                committente = committenti_.value(chiaveNome(shared::SostituisciApici(campo)), 0);
-                break;
-            case Destinazione::Marca:
-                marca = marche_.value(chiaveNome(shared::SostituisciApici(campo)), 0);
-                break;
-            case Destinazione::Cliente:
-                cliente = clienteDi(shared::SostituisciApici(campo.trimmed()));
-                break;
-            case Destinazione::DataAcquisto:
-                acquisto = italian::parseDate(campo.trimmed()).value_or(QDate(2000, 1, 1));
-                break;
-            }
-        }
+        const long long committente = codice(r, r.committente, committenti_, QStringLiteral("committente"),
+            QStringLiteral("TCommittenti"), QStringLiteral("senza committente"));
+        const long long marca
+            = codice(r, r.marca, marche_, QStringLiteral("marca"), QStringLiteral("TMarche"), QStringLiteral("senza marca"));
+        const long long cliente = clienteDi(r.cliente);
 
-        const QString& rif = testi[RifDocRic];
+        const QString& rif = r.testi[RifDocRic];
         const QString doppione = chiaveDoppione(rif, committente);
         const bool controllo = !rif.isEmpty() && committente != 0;
         if (controllo && riferimenti_.contains(doppione)) {
-            stato_(QStringLiteral("Non importata: ") + etichettaRif + u' ' + rif + QStringLiteral(" già esiste") + FineRiga);
+            avvisi_.push_back({r.riga,
+                QStringLiteral("Non importata: ") + r.etichettaRif + u' ' + rif + QStringLiteral(" già esiste") + FineRiga});
             return;
         }
-        Params p{ultimo_ + 1, oggi_, statoPredefinito_, marca, rif, committente, cliente};
-        for (int t = Modello; t <= NoteInterne; ++t) p.emplace_back(testi[size_t(t)]);
-        p.emplace_back(acquisto);
-        p.emplace_back(testi[AccessoriConsegnati]);
-        p.emplace_back(testi[RifDDTEntrataComm]);
-        cn_.execute(
-            QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso, DataRiparazione, ID_StatoRip, Cod_Marca, "
-                           "RifDocRic, Cod_Committente, ID_Cliente, Modello, SerialNumber, SerialNumber2, "
-                           "DifettoSegnalato, NoteInterne, DataDocAcquisto, AccessoriConsegnati, RifDDTEntrataComm) "
-                           "VALUES (?, ?, Null, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            p);
+        Params p{ultimo_ + 1, oggi_, Value::null(), statoPredefinito_, marca, rif, committente, cliente};
+        for (int t = Modello; t <= NoteInterne; ++t) p.emplace_back(r.testi[size_t(t)]);
+        p.emplace_back(r.acquisto);
+        p.emplace_back(r.testi[AccessoriConsegnati]);
+        p.emplace_back(r.testi[RifDDTEntrataComm]);
+        schede.add(std::move(p));
         ++ultimo_;
         ++inserite_;
         if (controllo)
@@ -210,18 +308,34 @@ public:
     }
 
     int inserite() const { return inserite_; }
+    std::vector<Avviso>& avvisi() { return avvisi_; }
 
 private:
+    // A principal or brand by name; one that is not there leaves the card without it and
+    // is named in the status.
+    long long codice(const RigaLetta& r, const QString& nome, const QHash<QString, long long>& codici, const QString& cosa,
+        const QString& tabella, const QString& esito)
+    {
+        if (nome.isEmpty())
+            return 0;
+        if (const auto it = codici.constFind(chiaveNome(nome)); it != codici.constEnd())
+            return *it;
+        avvisi_.push_back({r.riga,
+            QStringLiteral("Riga %1: %2 \"%3\" non presente in %4, scheda importata %5")
+                    .arg(r.riga)
+                    .arg(cosa, inizio(nome, 60), tabella, esito)
+                + FineRiga});
+        return 0;
+    }
+
     // A name of two characters or more: its customer, created when there is none.
     long long clienteDi(const QString& nome)
     {
-        if (nome.size() < 2)
+        if (nome.isEmpty())
             return 0;
         const QString chiave = chiaveNome(nome);
         if (const auto it = clienti_.constFind(chiave); it != clienti_.constEnd())
             return *it;
-        if (lunghezzaNome_ > 0 && nome.size() > lunghezzaNome_)
-            troppoLungo(QStringLiteral("NomeCognome"), lunghezzaNome_);
         const long long id = cn_.insertGetId(QStringLiteral("Insert Into TClienti (NomeCognome) values (?)"), {nome});
         clienti_.insert(chiave, id);
         return id;
@@ -229,24 +343,23 @@ private:
 
     db::Connection& cn_;
     QDate oggi_;
-    const ScriviStato& stato_;
     long long statoPredefinito_ = 0;
     long long ultimo_ = 0;
     int inserite_ = 0;
-    std::array<int, NumeroTesti> lunghezze_{};
-    int lunghezzaNome_ = 0;
     QHash<QString, long long> committenti_;
     QHash<QString, long long> marche_;
     QHash<QString, long long> clienti_;
     QSet<QString> riferimenti_;
+    std::vector<Avviso> avvisi_;
 };
 
 } // namespace
 
-EsitoImportazione importaPratiche(db::Connection& cn, const QStringList& righe, const std::vector<RigaMappatura>& mappatura,
+EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const std::vector<RigaMappatura>& mappatura,
     const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento)
 {
     EsitoImportazione esito;
+    const QStringList& righe = file.righe;
     if (righe.isEmpty())
         return esito;
     const QStringList intestazioni = righe.constFirst().split(u';');
@@ -256,34 +369,80 @@ EsitoImportazione importaPratiche(db::Connection& cn, const QStringList& righe, 
                 .arg(intestazioni.size())
                 .arg(MassimoColonne));
     const std::vector<Colonna> mappa = mappaColonne(intestazioni, mappatura);
+    // Another layout, another encoding or no text at all: every line would be a blank card.
+    if (std::none_of(mappa.begin(), mappa.end(), [](const Colonna& c) { return c.destinazione != Destinazione::Nessuna; })) {
+        QStringList attese;
+        for (const RigaMappatura& r : mappatura)
+            if (campoNoto(r.nomeCampo) && !attese.contains(r.nomeColonna))
+                attese << r.nomeColonna;
+        throw Error(Error::Generic, Fonte,
+            QStringLiteral("Nessuna intestazione del file corrisponde alla mappatura delle colonne. Attese: %1; trovate: %2. "
+                           "Nessuna scheda importata.")
+                .arg(attese.isEmpty() ? QStringLiteral("nessuna") : elenco(attese), elenco(intestazioni)));
+    }
     const qsizetype totale = righe.size() - 1;
 
-    Importazione imp(cn, oggi, stato);
-    cn.beginWriteTrans();
+    // Everything the file holds is read and checked before the write transaction opens.
+    std::vector<Avviso> avvisi;
+    for (const qsizetype r : file.righeNonUtf8)
+        avvisi.push_back({r,
+            QStringLiteral("Riga %1: un byte non valido in UTF-8 è stato letto come \"%2\"").arg(r).arg(QChar(0xFFFD))
+                + FineRiga});
+    std::vector<RigaLetta> lette;
+    const Lunghezze lunghezze = leggiLunghezze(cn);
+    for (qsizetype i = 1; i < righe.size(); ++i) {
+        leggiRiga(i + 1, righe[i], intestazioni, mappa, lunghezze, lette, avvisi);
+        if (avanzamento && !avanzamento(i, totale)) {
+            stato(QStringLiteral("Importazione annullata: nessuna scheda importata.") + FineRiga);
+            esito.annullata = true;
+            return esito;
+        }
+    }
+
+    std::vector<Avviso> avvisiScrittura;
     qsizetype corrente = 0;
     try {
-        cn.lockCounter(QStringLiteral("NumeroScheda"));
-        imp.prepara();
-        for (corrente = 1; corrente < righe.size(); ++corrente) {
-            imp.riga(righe[corrente], intestazioni, mappa);
-            if (avanzamento && !avanzamento(corrente, totale)) {
-                cn.rollbackTrans();
-                stato(QStringLiteral("Importazione annullata: nessuna scheda importata.") + FineRiga);
-                esito.annullata = true;
-                return esito;
+        const db::TransactionEnd fine = cn.writeTransaction([&] {
+            // A repeated attempt (a busy database) starts from its own fresh state.
+            Scrittura s(cn, oggi);
+            corrente = 0;
+            cn.lockCounter(QStringLiteral("NumeroScheda"));
+            s.prepara();
+            db::BatchInsert schede(cn, QStringLiteral("TApparecchi"), ColonneScheda);
+            for (const RigaLetta& r : lette) {
+                corrente = r.riga;
+                s.scrivi(r, schede);
+                if (avanzamento && !avanzamento(r.riga - 1, totale))
+                    return db::TransactionEnd::Cancel;
             }
+            corrente = 0;
+            schede.flush();
+            esito.inserite = s.inserite();
+            avvisiScrittura = std::move(s.avvisi());
+            return db::TransactionEnd::Commit;
+        });
+        if (fine == db::TransactionEnd::Cancel) {
+            stato(QStringLiteral("Importazione annullata: nessuna scheda importata.") + FineRiga);
+            esito.annullata = true;
+            return esito;
         }
-        cn.commitTrans();
     } catch (const std::exception& e) {
-        if (cn.inTransaction())
-            cn.rollbackTrans();
-        // Lines are counted from 1, the header being line 1.
-        const QString dove = corrente > 0 ? QStringLiteral("Riga %1 del file: ").arg(corrente + 1) : QString();
-        throw Error(errorNumber(e), Fonte, dove + errorDescription(e) + QStringLiteral(". Nessuna scheda importata."));
+        const QString dove = corrente > 0 ? QStringLiteral("Riga %1 del file: ").arg(corrente) : QString();
+        throw Error(errorNumber(e), Fonte, dove + errorDescription(e) + NessunaScheda);
     }
-    esito.inserite = imp.inserite();
-    stato(QStringLiteral("Totale righe importate: ") + QString::number(esito.inserite) + FineRiga);
+    avvisi.insert(avvisi.end(), std::make_move_iterator(avvisiScrittura.begin()), std::make_move_iterator(avvisiScrittura.end()));
+    std::stable_sort(avvisi.begin(), avvisi.end(), [](const Avviso& a, const Avviso& b) { return a.riga < b.riga; });
+    QString testo;
+    for (const Avviso& a : avvisi) testo += a.testo;
+    testo += QStringLiteral("Totale righe importate: ") + QString::number(esito.inserite) + FineRiga;
+    stato(testo);
     return esito;
+}
+
+EsitoImportazione importaPratiche(db::Connection& cn, const QStringList& righe, const std::vector<RigaMappatura>& mappatura,
+    const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento)
+{
+    return importaPratiche(cn, FileCsv{righe, {}}, mappatura, oggi, stato, avanzamento);
 }
 
 EsitoImportazione importaFileCsv(db::Connection& cn, const QString& percorso, const std::vector<RigaMappatura>& mappatura,

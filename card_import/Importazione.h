@@ -1,7 +1,9 @@
 #pragma once
-// The import of job cards from the lines of a CSV file: one card per accepted line, in one
-// write transaction with the customers it creates, so that a failing line, a cancel or an
-// interrupted run leaves nothing of the run in the database.
+// The import of job cards from the lines of a CSV file. The whole file is read and checked
+// first, outside any transaction; then one card per accepted line is written, with the
+// customers it creates, in one short write transaction, so that a failing line, a cancel
+// or an interrupted run leaves nothing of the run in the database.
+#include "card_import/FileCsv.h"
 #include "card_import/Mappatura.h"
 
 #include <QDate>
@@ -16,8 +18,8 @@ namespace fx::cardimport {
 
 // Receives each piece of the status text as it is written (lines end with CR LF).
 using ScriviStato = std::function<void(const QString&)>;
-// Called after each line with the lines done and the lines in all; false stops the run,
-// which is then rolled back.
+// Called after each line with the lines done and the lines in all, once while the file is
+// checked and once while it is written; false stops the run, which is then rolled back.
 using Avanzamento = std::function<bool(qsizetype fatte, qsizetype totale)>;
 
 struct EsitoImportazione {
@@ -25,10 +27,18 @@ struct EsitoImportazione {
     int inserite = 0; // cards inserted (none stay when the run was cancelled)
 };
 
-// `righe` are the file's lines, the header first; `mappatura` the grid's rows as they
-// stand. Throws fx::Error, before anything is written, for a file of more than
-// MassimoColonne columns; a failing line rolls the run back and throws fx::Error with
-// the failure's number and a description that names the line of the file.
+// The most of a line the status shows.
+inline constexpr int MassimoTestoRiga = 200;
+
+// `file` holds the file's lines, the header first; `mappatura` the grid's rows as they
+// stand. Throws fx::Error before anything is written for a file of more than
+// MassimoColonne columns, for one whose headings match no row of the mapping and for a
+// line that cannot be stored (a NUL character, a value longer than its column), naming
+// the line; a failure while writing rolls the run back. The status lines of the run
+// (discarded lines, bytes that are not UTF-8, names that match no row, duplicates) are
+// written once the run is committed, in the order of the file.
+EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const std::vector<RigaMappatura>& mappatura,
+    const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento = {});
 EsitoImportazione importaPratiche(db::Connection& cn, const QStringList& righe, const std::vector<RigaMappatura>& mappatura,
     const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento = {});
 

@@ -1,8 +1,9 @@
 #include "card_import/Importazione.h"
 
 #include "card_import/FileCsv.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "card_import/Mappatura.h"
 #include "platform/types/Error.h"
+#include "testsupport/SchemaTest.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,31 @@ protected:
 
     EsitoImportazione importa(const QByteArray& file, const Avanzamento& avanzamento = {})
     {
+        return importa(file, Mappatura, avanzamento);
+    }
+
+    EsitoImportazione importa(const QByteArray& file, const std::vector<RigaMappatura>& m, const Avanzamento& avanzamento = {})
+    {
+        TestoCsv t = decodificaCsvConAvvisi(file);
         return importaPratiche(
-            db(), righeCsv(decodificaCsv(file)), Mappatura, Oggi, [this](const QString& t) { stato += t; }, avanzamento);
+            db(), FileCsv{righeCsv(t.testo), t.righeNonUtf8}, m, Oggi, [this](const QString& s) { stato += s; }, avanzamento);
+    }
+
+    // The description of the fx::Error the import throws, after checking that it wrote nothing.
+    QString rifiuto(const QByteArray& file)
+    {
+        QString descrizione;
+        try {
+            importa(file);
+            ADD_FAILURE() << "the file was imported";
+        } catch (const Error& e) {
+            descrizione = e.description();
+        }
+        EXPECT_TRUE(schede().isEmpty());
+        EXPECT_TRUE(clienti().isEmpty());
+        EXPECT_TRUE(stato.isEmpty()) << stato.toStdString();
+        EXPECT_FALSE(db().inTransaction());
+        return descrizione;
     }
 
     // Each card as "number|reference|principal|brand|customer|model|purchase date".
@@ -92,48 +116,68 @@ const CasoImportazione CasiImportazione[] = {
      {"1|R2|7|0||S4|2000-01-01"}, {},
      "Riga Scartata: R1;Acme;Mario Rossi;S3\r\n\r\nTotale righe importate: 1\r\n"},
     {"EmptyFirstOrSecondField",
-     Intestazione + ";Acme;Mario;S3;;;;;;;;;\r\nR2;;Mario;S4;;;;;;;;;\r\nR3;x;;S5;;;;;;;;;\r\n",
-     {"1|R3|0|0||S5|2000-01-01"}, {},
+     Intestazione + ";Acme;Mario;S3;;;;;;;;;\r\nR2;;Mario;S4;;;;;;;;;\r\nR3;Acme;;S5;;;;;;;;;\r\n",
+     {"1|R3|7|0||S5|2000-01-01"}, {},
      "Riga Scartata: ;Acme;Mario;S3;;;;;;;;;\r\n\r\nRiga Scartata: R2;;Mario;S4;;;;;;;;;\r\n\r\nTotale righe importate: 1\r\n"},
     {"EmptyLineInTheMiddle",
-     Intestazione + "R1;x;;A;;;;;;;;;\r\n\r\nR2;x;;B;;;;;;;;;\r\n",
-     {"1|R1|0|0||A|2000-01-01", "2|R2|0|0||B|2000-01-01"}, {},
+     Intestazione + "R1;Acme;;A;;;;;;;;;\r\n\r\nR2;Acme;;B;;;;;;;;;\r\n",
+     {"1|R1|7|0||A|2000-01-01", "2|R2|7|0||B|2000-01-01"}, {},
      "Riga Scartata: \r\n\r\nTotale righe importate: 2\r\n"},
     {"NoLastLineEndAndLf",
-     "Rif;Comm;Modello\nR1;x;A\nR2;x;B",
-     {"1|R1|0|0||A|2000-01-01", "2|R2|0|0||B|2000-01-01"}, {}, "Totale righe importate: 2\r\n"},
+     "Rif;Comm;Modello\nR1;Acme;A\nR2;Acme;B",
+     {"1|R1|7|0||A|2000-01-01", "2|R2|7|0||B|2000-01-01"}, {}, "Totale righe importate: 2\r\n"},
     {"Utf8WithBom",
-     "\xEF\xBB\xBFRif;Comm;Cliente\r\nR1;x;Nicol\xC3\xB2 Bianchi\r\n",
-     {"1|R1|0|0|" + QString::fromUtf8("Nicolò Bianchi") + "||2000-01-01"}, {QString::fromUtf8("Nicolò Bianchi")},
+     "\xEF\xBB\xBFRif;Comm;Cliente\r\nR1;Acme;Nicol\xC3\xB2 Bianchi\r\n",
+     {"1|R1|7|0|" + QString::fromUtf8("Nicolò Bianchi") + "||2000-01-01"}, {QString::fromUtf8("Nicolò Bianchi")},
      "Totale righe importate: 1\r\n"},
     {"Windows1252",
-     "Rif;Comm;Cliente\r\nR1;x;Nicol\xF2 Bianchi\r\n",
-     {"1|R1|0|0|" + QString::fromUtf8("Nicolò Bianchi") + "||2000-01-01"}, {QString::fromUtf8("Nicolò Bianchi")},
+     "Rif;Comm;Cliente\r\nR1;Acme;Nicol\xF2 Bianchi\r\n",
+     {"1|R1|7|0|" + QString::fromUtf8("Nicolò Bianchi") + "||2000-01-01"}, {QString::fromUtf8("Nicolò Bianchi")},
      "Totale righe importate: 1\r\n"},
     {"PurchaseDates",
-     "Rif;Comm;Acquisto\r\nR1;x;31/12/2019\r\nR2;x;31/02/2019\r\nR3;x;domani\r\nR4;x; 15/03/2020 \r\n",
-     {"1|R1|0|0|||2019-12-31", "2|R2|0|0|||2000-01-01", "3|R3|0|0|||2000-01-01", "4|R4|0|0|||2020-03-15"}, {},
+     "Rif;Comm;Acquisto\r\nR1;Acme;31/12/2019\r\nR2;Acme;31/02/2019\r\nR3;Acme;domani\r\nR4;Acme; 15/03/2020 \r\n",
+     {"1|R1|7|0|||2019-12-31", "2|R2|7|0|||2000-01-01", "3|R3|7|0|||2000-01-01", "4|R4|7|0|||2020-03-15"}, {},
      "Totale righe importate: 4\r\n"},
     {"DuplicateBySenderReference",
      "Rif;Comm;Modello\r\nR1;Acme;A\r\nR1;Acme;B\r\nR1;Ignoto;C\r\nR1;Ignoto;D\r\nr1;Acme;E\r\n",
      {"1|R1|7|0||A|2000-01-01", "2|R1|0|0||C|2000-01-01", "3|R1|0|0||D|2000-01-01"}, {},
-     "Non importata: Rif R1 già esiste\r\nNon importata: Rif r1 già esiste\r\nTotale righe importate: 3\r\n"},
+     "Non importata: Rif R1 già esiste\r\n"
+     "Riga 4: committente \"Ignoto\" non presente in TCommittenti, scheda importata senza committente\r\n"
+     "Riga 5: committente \"Ignoto\" non presente in TCommittenti, scheda importata senza committente\r\n"
+     "Non importata: Rif r1 già esiste\r\nTotale righe importate: 3\r\n"},
     {"CustomersByName",
-     "Rif;Comm;Cliente\r\nR1;x;M\r\nR2;x;Lu\r\nR3;x; Lu \r\nR4;x;LU\r\n",
-     {"1|R1|0|0|||2000-01-01", "2|R2|0|0|Lu||2000-01-01", "3|R3|0|0|Lu||2000-01-01", "4|R4|0|0|Lu||2000-01-01"}, {"Lu"},
+     "Rif;Comm;Cliente\r\nR1;Acme;M\r\nR2;Acme;Lu\r\nR3;Acme; Lu \r\nR4;Acme;LU\r\n",
+     {"1|R1|7|0|||2000-01-01", "2|R2|7|0|Lu||2000-01-01", "3|R3|7|0|Lu||2000-01-01", "4|R4|7|0|Lu||2000-01-01"}, {"Lu"},
      "Totale righe importate: 4\r\n"},
     {"ApostrophesBecomeBackquotes",
-     "Rif;Comm;Cliente;Modello\r\nR'1;x;D'Amico;Let's\r\n",
-     {"1|R`1|0|0|D`Amico|Let`s|2000-01-01"}, {"D`Amico"}, "Totale righe importate: 1\r\n"},
+     "Rif;Comm;Cliente;Modello\r\nR'1;Acme;D'Amico;Let's\r\n",
+     {"1|R`1|7|0|D`Amico|Let`s|2000-01-01"}, {"D`Amico"}, "Totale righe importate: 1\r\n"},
     {"UnknownBrandAndPrincipalWithBlanks",
-     "Rif;Comm;Marca\r\nR1; Acme;Nokia \r\nR2;acme;nokia\r\n",
-     {"1|R1|0|0|||2000-01-01", "2|R2|7|3|||2000-01-01"}, {}, "Totale righe importate: 2\r\n"},
+     "Rif;Comm;Marca\r\nR1; Acme;Nokia \r\nR2;acme;nokia\r\nR3;Acme;\r\n",
+     {"1|R1|0|0|||2000-01-01", "2|R2|7|3|||2000-01-01", "3|R3|7|0|||2000-01-01"}, {},
+     "Riga 2: committente \" Acme\" non presente in TCommittenti, scheda importata senza committente\r\n"
+     "Riga 2: marca \"Nokia \" non presente in TMarche, scheda importata senza marca\r\n"
+     "Totale righe importate: 3\r\n"},
+    {"LoneCrLineEnds",
+     "Rif;Comm;Modello\rR1;Acme;A\rR2;Acme;B\r",
+     {"1|R1|7|0||A|2000-01-01", "2|R2|7|0||B|2000-01-01"}, {}, "Totale righe importate: 2\r\n"},
+    {"LineWithNoneOfTheMappedValues",
+     "Altro;X;Modello;Cliente\r\na;b;;\r\nc;d; ; \r\ne;f;M1;\r\n",
+     {"1||0|0||M1|2000-01-01"}, {},
+     "Riga 2 senza valori da importare, non importata: a;b;;\r\n"
+     "Riga 3 senza valori da importare, non importata: c;d; ; \r\n"
+     "Totale righe importate: 1\r\n"},
+    {"Utf8WithOneBadByte",
+     "Rif;Comm;Cliente;Modello\r\nR1;Acme;Nicol\xC3\xB2 Bianchi;A\r\nR2;Acme;Citt\xC3\xA0 \xE0;B\r\n",
+     {"1|R1|7|0|" + QString::fromUtf8("Nicolò Bianchi") + "|A|2000-01-01", "2|R2|7|0|" + QString::fromUtf8("Città \uFFFD") + "|B|2000-01-01"},
+     {QString::fromUtf8("Nicolò Bianchi"), QString::fromUtf8("Città \uFFFD")},
+     "Riga 3: un byte non valido in UTF-8 è stato letto come \"\uFFFD\"\r\nTotale righe importate: 2\r\n"},
     {"HeadingsThatMatchNoRow",
-     "Riferimento;Comm;Modello\r\nR1;x;A\r\n",
-     {"1||0|0||A|2000-01-01"}, {}, "Totale righe importate: 1\r\n"},
+     "Riferimento;Comm;Modello\r\nR1;Acme;A\r\n",
+     {"1||7|0||A|2000-01-01"}, {}, "Totale righe importate: 1\r\n"},
     {"ThirtyOneColumns",
-     "Rif;Comm;Modello" + QByteArray(";c").repeated(28) + "\r\nR1;x;A" + QByteArray(";v").repeated(28) + "\r\n",
-     {"1|R1|0|0||A|2000-01-01"}, {}, "Totale righe importate: 1\r\n"},
+     "Rif;Comm;Modello" + QByteArray(";c").repeated(28) + "\r\nR1;Acme;A" + QByteArray(";v").repeated(28) + "\r\n",
+     {"1|R1|7|0||A|2000-01-01"}, {}, "Totale righe importate: 1\r\n"},
     {"HeaderOnly", Intestazione, {}, {}, "Totale righe importate: 0\r\n"},
 };
 // clang-format on
@@ -148,9 +192,9 @@ TEST_P(Importazione, EachFixtureFileGivesTheExpectedCardsCustomersAndStatus)
         const EsitoImportazione e = importa(c.file);
         EXPECT_FALSE(e.annullata);
         EXPECT_EQ(e.inserite, c.schede.size());
-        EXPECT_EQ(schede(), c.schede);
+        EXPECT_EQ(schede().join('\n').toStdString(), c.schede.join('\n').toStdString());
         EXPECT_EQ(clienti(), c.clienti);
-        EXPECT_EQ(stato, c.stato);
+        EXPECT_EQ(stato.toStdString(), c.stato.toStdString());
     }
 }
 
@@ -241,6 +285,78 @@ TEST_P(Importazione, TheLaterOfTwoMatchingGridRowsCounts)
     EXPECT_EQ(r[0][0].toString(), "");
     EXPECT_EQ(r[0][1].toString(), "x");
     EXPECT_EQ(r[0][2].toString(), "R1");
+}
+
+TEST_P(Importazione, AMappingSavedWithAnApostropheMatchesTheFileAsWritten)
+{
+    // The second mapping is one an earlier release saved, its apostrophe as a backquote.
+    for (const QString& salvata : {QString("Nome d'uso"), QString("Nome d`uso")}) {
+        SCOPED_TRACE(salvata.toStdString());
+        database().exec("Delete From TApparecchi");
+        salvaMappatura(db(), {{"Rif", "RifDocRic"}, {salvata, "Modello"}});
+        importa("Rif;Nome d'uso\r\nR1;Galaxy\r\n", leggiMappatura(db()));
+        EXPECT_EQ(schede(), QStringList{"1|R1|0|0||Galaxy|2000-01-01"});
+    }
+    EXPECT_EQ(leggiMappatura(db()).at(1).nomeColonna, "Nome d`uso");
+    salvaMappatura(db(), {{"Nome d'uso", "Modello"}});
+    EXPECT_EQ(leggiMappatura(db()).at(0).nomeColonna, "Nome d'uso");
+}
+
+TEST_P(Importazione, AFileWhoseHeadingsMatchNoRowIsRefusedNamingTheHeadings)
+{
+    QByteArray utf16;
+    const QString testo = "Rif;Comm;Modello\r\nR1;Acme;A\r\nR2;Acme;B\r\n";
+    utf16 += "\xFF\xFE";
+    utf16 += QByteArray(reinterpret_cast<const char*>(testo.utf16()), testo.size() * 2);
+    QByteArray casuali;
+    for (int i = 0; i < 4000; ++i) casuali += char((i * 7919 + 13) % 251);
+    const struct {
+        const char* nome;
+        QByteArray file;
+        QString trovate;
+    } casi[] = {
+        {"AnotherLayout", "Codice;Nome;Telefono\r\n1;Anna;333\r\n2;Bruno;334\r\n", "trovate: \"Codice\", \"Nome\", \"Telefono\""},
+        {"Utf16", utf16, "trovate: \""},
+        {"RandomBytes", casuali, "trovate: \""},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString d = rifiuto(c.file);
+        EXPECT_TRUE(d.contains("Attese: \"Rif\", \"Comm\", \"Cliente\"")) << d.toStdString();
+        EXPECT_TRUE(d.contains(c.trovate)) << d.toStdString();
+        EXPECT_TRUE(d.endsWith("Nessuna scheda importata.")) << d.toStdString();
+        EXPECT_LT(d.size(), 1200);
+    }
+}
+
+TEST_P(Importazione, ANulCharacterRefusesTheFileNamingItsLineOnEveryEngine)
+{
+    const QString d
+        = rifiuto("Rif;Comm;Cliente;Modello\r\nR1;Acme;Anna Neri;A\r\nR2;Acme;Bruno;B" + QByteArray(1, '\0') + "coda\r\n");
+    EXPECT_TRUE(d.startsWith("Riga 3 del file: ")) << d.toStdString();
+    EXPECT_TRUE(d.contains("NUL")) << d.toStdString();
+}
+
+TEST_P(Importazione, TheStatusShowsOnlyTheStartOfALongDiscardedLine)
+{
+    const QByteArray lunga = "R1;" + QByteArray(3'000'000, 'z');
+    importa("Rif;Comm;Modello\r\n" + lunga + "\r\nR2;Acme;A\r\n");
+    EXPECT_TRUE(stato.startsWith("Riga Scartata: R1;zzz")) << stato.left(300).toStdString();
+    EXPECT_TRUE(stato.contains(QString::fromUtf8("… (3000003 caratteri)"))) << stato.left(300).toStdString();
+    EXPECT_LT(stato.size(), MassimoTestoRiga + 200);
+    EXPECT_EQ(schede().size(), 1);
+}
+
+TEST_P(Importazione, TheFileIsReadAndCheckedBeforeTheWriteTransactionOpens)
+{
+    std::vector<bool> inTransazione;
+    importa("Rif;Comm;Modello\r\nR1;Acme;A\r\nR2;;B\r\nR3;Acme;C\r\n", [&](qsizetype, qsizetype) {
+        inTransazione.push_back(db().inTransaction());
+        return true;
+    });
+    // Three lines checked outside it, then the two accepted ones written inside.
+    EXPECT_EQ(inTransazione, (std::vector<bool>{false, false, false, true, true}));
+    EXPECT_EQ(schede().size(), 2);
 }
 
 TEST_P(Importazione, AnEmptyFileNameDoesNothing)

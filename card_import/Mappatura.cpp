@@ -1,7 +1,6 @@
 #include "card_import/Mappatura.h"
 
 #include "platform/db/Connection.h"
-#include "shared/SqlLiterals.h"
 
 namespace fx::cardimport {
 
@@ -52,18 +51,13 @@ std::vector<RigaMappatura> leggiMappatura(db::Connection& cn)
 
 void salvaMappatura(db::Connection& cn, const std::vector<RigaMappatura>& righe)
 {
-    cn.beginWriteTrans();
-    try {
+    cn.writeTransaction([&] {
         cn.execute(QStringLiteral("Delete From TMapColonneImportazione"));
         for (const RigaMappatura& r : righe)
             if (!r.nomeColonna.isEmpty())
                 cn.execute(QStringLiteral("Insert INTO TMapColonneImportazione (NomeColonna, NomeCampo) VALUES (?, ?)"),
-                    {shared::SostituisciApici(r.nomeColonna), shared::SostituisciApici(r.nomeCampo)});
-        cn.commitTrans();
-    } catch (...) {
-        cn.rollbackTrans();
-        throw;
-    }
+                    {r.nomeColonna, r.nomeCampo});
+    });
 }
 
 } // namespace fx::cardimport

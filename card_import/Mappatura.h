@@ -37,8 +37,8 @@ struct RigaMappatura {
 std::vector<RigaMappatura> leggiMappatura(db::Connection& cn);
 
 // Replaces the saved mapping with the rows that have a heading, in their order, in one
-// write transaction: a failure keeps the old mapping whole. Apostrophes are stored as
-// backquotes, as every text the programs store.
+// write transaction: a failure keeps the old mapping whole. Headings are stored as written
+// (apostrophes too), since the import matches them against the file's own.
 void salvaMappatura(db::Connection& cn, const std::vector<RigaMappatura>& righe);
 
 } // namespace fx::cardimport

@@ -81,16 +81,16 @@ void TabEsportazione::cmdEsporta_Click()
     if (!cn_)
         return;
     emit lavoroInCorso(true);
-    bool completata = false;
+    std::optional<EsitoEsportazione> esito;
     frame::Intercetta([&] {
         const std::optional<IntervalloSchede> intervallo = intervalloSchede(txtSchedaNumDal->text(), txtSchedaNumAl->text());
         const Avanzamento passo = avanzamento_->inizia();
-        completata = !esportaPratiche(*cn_, intervallo, txtFileEsportato->text(), apriFoglioXlsx, passo).annullata;
+        esito = esportaPratiche(*cn_, intervallo, txtFileEsportato->text(), apriFoglioXlsx, passo);
     });
     avanzamento_->fine();
     emit lavoroInCorso(false);
-    if (completata)
-        ui::MsgBox(QStringLiteral("Esportazione completata"), ui::OkOnly, QStringLiteral("Fine"));
+    if (esito && !esito->annullata)
+        ui::MsgBox(messaggioFine(*esito), ui::OkOnly, QStringLiteral("Fine"));
 }
 
 } // namespace fx::cardimport

@@ -3,10 +3,10 @@
 #include "card_import/Esportazione.h"
 #include "card_import/TabEsportazione.h"
 #include "card_import/TabImportazione.h"
-#include "main/frame/schema/SchemaDiProva.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "testsupport/Impaginazione.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QApplication>
 #include <QFile>
@@ -158,8 +158,8 @@ TEST_P(Finestra, TheRowsAreRebuiltFromTheHeaderAndSavedOnlyWhenConfirmed)
         EXPECT_EQ(s.messages()[1], "Configurazione Salvata");
         EXPECT_EQ(s.last().title, "Fine Salvataggio");
     }
-    // The empty heading is left out; the apostrophe is stored as a backquote.
-    EXPECT_EQ(salvata(), (std::vector<RigaMappatura>{{"Rif", "RifDocRic"}, {"D`Amico", ""}, {"Note", ""}}));
+    // The empty heading is left out; the heading with an apostrophe is stored as written.
+    EXPECT_EQ(salvata(), (std::vector<RigaMappatura>{{"Rif", "RifDocRic"}, {"D'Amico", ""}, {"Note", ""}}));
 }
 
 TEST_P(Finestra, SavingRowsWithoutHeadingsEmptiesTheMapping)

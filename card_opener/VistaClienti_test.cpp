@@ -9,6 +9,7 @@
 #include "platform/ui/Kit.h"
 #include "testsupport/Modale.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -152,6 +153,30 @@ TEST_P(OpenerCustomers, TheCardOpensTheOpenersCustomerWindows)
     EXPECT_EQ(c<QLineEdit>(*f, "txtCliente_NomeCognome")->text(), "nuova cliente");
     EXPECT_EQ(ui::tag(c<QLineEdit>(*f, "txtCliente_NomeCognome")), QString::number(conta("Select Max(ID) From TClienti")));
     EXPECT_TRUE(f->blnModificato);
+}
+
+// The record's captions as the opener writes them (the mobile number's in lower case).
+TEST_P(OpenerCustomers, TheRecordShowsItsOwnCaptions)
+{
+    const std::pair<const char*, const char*> casi[] = {{"txtCliente_NomeCognome", "Denominazione"},
+        {"txtCliente_Indirizzo", "Indirizzo"}, {"txtCliente_Citta", "Città"}, {"txtCliente_Cap", "CAP"},
+        {"txtCliente_Prov", "Prov"}, {"txtTelFisso", "Num. Tel. fisso"}, {"txtCliente_NumeroTelefono", "Num. Tel. cellulare"},
+        {"txtCodFis", "Cod.Fis."}, {"txtPIVA", "P.IVA"}, {"txtCliente_Email", "Email"}};
+    frame::frmCliente w(frame::ContestoProgramma(), 0, nullptr, frame::ProfiloClienti::Vista);
+    for (const auto& [campo, testo] : casi) {
+        const QWidget* box = w.findChild<QWidget*>(QString::fromLatin1(campo));
+        ASSERT_NE(box, nullptr) << campo;
+        QString didascalia;
+        for (const QLabel* l : w.findChildren<QLabel*>())
+            if (l->buddy() == box)
+                didascalia = l->text();
+        EXPECT_EQ(didascalia, QString::fromUtf8(testo)) << campo;
+    }
+    frame::frmCliente principale(frame::ContestoProgramma(), 0, nullptr, frame::ProfiloClienti::Principale);
+    for (const QLabel* l : principale.findChildren<QLabel*>())
+        if (l->buddy() == principale.txtCliente_NumeroTelefono) {
+            EXPECT_EQ(l->text(), "Num. Tel. Cellulare");
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,13 +4,18 @@
 
 #include "main/jobcard/NomiControlli.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
+#include "testsupport/DatabaseSorvegliato.h"
+#include "testsupport/Modale.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -25,21 +30,23 @@ using fx::vista::prova::C;
 
 namespace {
 
-// A bad line ends the program at once: no window, and the database is never opened (the
-// SQLite file it names is not even created).
+// A bad line ends the program at once: no window, and the database it names, a real file,
+// is never opened; "Ç" separates the fields as "ç" does.
 TEST(OpenerProgram, ABadCommandLineEndsWithoutWindowOrDatabase)
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("FixoraDB.db"));
-    const QString conn = QStringLiteral("Provider=SQLite;Data Source=") + file;
-    const QStringList righe[] = {{conn}, {conn + C + QStringLiteral("abc")}, {conn + C + QStringLiteral("5.5")}, {conn + C}, {}};
+    const fx::test::DatabaseSorvegliato file(dir.filePath(QStringLiteral("FixoraDB.db")));
+    const QString conn = file.connessione();
+    const QString C2 = QString(QChar(0x00C7));
+    const QStringList righe[] = {{conn}, {conn + C + QStringLiteral("abc")}, {conn + C2 + QStringLiteral("abc")},
+        {conn + C + QStringLiteral("5.5")}, {conn + C + QStringLiteral("-3")}, {conn + C}, {}};
     for (const QStringList& argomenti : righe) {
         QProcess p;
         p.start(QStringLiteral(FIXORA_SP_DIR "/VistaPratica"), argomenti);
         ASSERT_TRUE(p.waitForFinished(30000)) << argomenti.join(' ').toStdString();
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0) << argomenti.join(' ').toStdString();
-        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_TRUE(file.intatto()) << argomenti.join(' ').toStdString();
     }
 }
 
@@ -266,6 +273,105 @@ TEST_P(OpenerCard, TheOperatorMatchesInExactCase)
     auto g = apri(diverso);
     ASSERT_TRUE(g);
     EXPECT_EQ(c<QComboBox>(*g, "cboNomeOperatore")->currentIndex(), -1);
+}
+
+// Every text the opener writes in place of the main card's, each where the operator reads it.
+TEST_P(OpenerCard, EveryCaptionOfItsOwnIsShown)
+{
+    auto f = apri(0);
+    ASSERT_TRUE(f);
+    enum Dove { Testo, Didascalia };
+    struct Caso {
+        const char* controllo;
+        Dove dove;
+        const char* testo;
+    };
+    const Caso casi[] = {
+        {"chkConsegnatoSenzaDoc", Testo, "Riconsegnato senza documento"},
+        {"chkNoAnteprimaEtichetta", Testo, "Stampa direttamente"},
+        {"cmdSendSms", Testo, "Avviso SMS al cliente"},
+        {"cmdTogliCliente", Testo, "Togli cliente"},
+        {"FrameCentroAssistenza", Testo, "Centro Assistenza"},
+        {"Frame4", Testo, "Consegna Apparecchio di Cortesia"},
+        {"FrameNascosto1", Testo, "Codici Ricambi Utilizzati"},
+        {"txtCostoAddebitato", Didascalia, "Addebitato al cliente"},
+        {"txtComunicazioni", Didascalia, "Comunicazioni intercorse"},
+        {"txtUbicazione", Didascalia, "Ubicazione dell'apparecchio"},
+        {"txtRifDocRic", Didascalia, "Rif. Doc. Ulteriore"},
+        {"txtSerialNumber3", Didascalia, "Nuovo codice seriale"},
+    };
+    for (const Caso& caso : casi) {
+        QWidget* w = c<QWidget>(*f, caso.controllo);
+        ASSERT_NE(w, nullptr) << caso.controllo;
+        QString mostrato;
+        if (caso.dove == Didascalia) {
+            for (const QLabel* l : f->findChildren<QLabel*>())
+                if (l->buddy() == w)
+                    mostrato = l->text();
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            mostrato = b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            mostrato = g->title();
+        EXPECT_EQ(mostrato, QString::fromUtf8(caso.testo)) << caso.controllo;
+    }
+    const QString suggerimento = QString::fromUtf8(
+        "Non è assolutamente necessario compilare tutti i campi. Utilizzare solo quelli che vi servono al momento.");
+    int suggerimenti = 0;
+    for (const QLabel* l : f->findChildren<QLabel*>()) {
+        suggerimenti += l->text() == suggerimento;
+        EXPECT_FALSE(l->text().startsWith(QString::fromUtf8("NON è"))) << l->text().toStdString();
+    }
+    EXPECT_EQ(suggerimenti, 1);
+}
+
+// The customer lookup lists name, address and town; the device types editor has its own titles.
+TEST_P(OpenerCard, TheCustomerLookupAndTheDeviceTypesEditorReadAsItsOwn)
+{
+    inserisci(
+        "Insert Into TClienti (NomeCognome, Indirizzo, Citta, NumeroTelefono) Values ('Anna', 'Via Roma 1', 'Pisa', '333')");
+    auto f = apri(0);
+    ASSERT_TRUE(f);
+    QStringList intestazioni;
+    QStringList riga;
+    fx::test::QuandoSiApre<QDialog>([&](QDialog* w) {
+        auto* fg = w->findChild<ui::Grid*>(QStringLiteral("FG"));
+        ASSERT_NE(fg, nullptr);
+        for (int col = 1; col < fg->cols(); ++col) {
+            intestazioni << fg->textMatrix(0, col);
+            riga << fg->textMatrix(1, col);
+        }
+        w->reject();
+    });
+    c<QPushButton>(*f, "cmdSelezCliente")->click();
+    EXPECT_EQ(intestazioni.mid(intestazioni.size() - 3), (QStringList{"Cliente", "Indirizzo", "Citta"}));
+    EXPECT_TRUE(riga.contains("Pisa")) << riga.join('|').toStdString();
+    EXPECT_FALSE(riga.contains("333"));
+
+    std::optional<frame::ParametriDescrizioni> editor;
+    frame::Finestre::registraDescrizioni([&](const frame::ParametriDescrizioni& p) { editor = p; });
+    c<QPushButton>(*f, "cmdGestioneApparecchi")->click();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->pblTitoloFinestra, "Gestione tipi di apparecchiature");
+    EXPECT_EQ(editor->pblTitoloFrame, "Elenco tipi di apparecchiature");
+    EXPECT_EQ(editor->pblNomeTabella, "TTipiApparecchi");
+}
+
+// Without its settings rows the card does not open: the load reports the error, nothing is written.
+TEST_P(OpenerCard, AMissingSettingsRowFailsTheLoad)
+{
+    for (const char* tabella : {"TImpostEtichette", "TImpostazioni"}) {
+        SCOPED_TRACE(tabella);
+        database().exec(QStringLiteral("Delete From ") + QLatin1String(tabella));
+        try {
+            vista::apriScheda(riga(QStringLiteral("0")));
+            ADD_FAILURE() << "la scheda si è aperta";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), 3021);
+            EXPECT_TRUE(e.description().contains(QLatin1String(tabella))) << e.description().toStdString();
+        }
+        EXPECT_EQ(conta("Select Count(*) From TApparecchi"), 0);
+        EXPECT_TRUE(logComandi().isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

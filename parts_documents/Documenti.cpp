@@ -24,36 +24,28 @@ void segna(const std::function<void(Passo)>& passo, Passo p)
 
 } // namespace
 
-Condizioni condizioniDocumenti(const FiltriDocumenti& f)
+db::Statement condizioniDocumenti(const FiltriDocumenti& f)
 {
-    Condizioni c;
-    if (!f.numDoc.isEmpty()) {
-        c.sql += QStringLiteral(" and t1.NumDoc Like ?");
-        c.parametri.emplace_back(f.numDoc);
-    }
-    if (!f.annotazioni.isEmpty()) {
-        c.sql += QStringLiteral(" and t1.Annotazione Like ?");
-        c.parametri.emplace_back(u'%' + f.annotazioni + u'%');
-    }
+    db::Statement c;
+    if (!f.numDoc.isEmpty())
+        c.andWhere(QStringLiteral("t1.NumDoc Like ?"), {f.numDoc});
+    if (!f.annotazioni.isEmpty())
+        c.andWhere(QStringLiteral("t1.Annotazione Like ?"), {u'%' + f.annotazioni + u'%'});
     const auto dal = italian::parseDate(f.dataDal);
     const auto al = italian::parseDate(f.dataAl);
-    if (dal && al) {
-        c.sql += QStringLiteral(" and t1.DataMovim >= ? and t1.DataMovim <= ?");
-        c.parametri.emplace_back(*dal);
+    if (dal && al)
         // The whole last day, whatever time a document carries.
-        c.parametri.emplace_back(QDateTime(*al, QTime(23, 59, 59)));
-    }
+        c.andWhere(QStringLiteral("t1.DataMovim >= ? and t1.DataMovim <= ?"), {*dal, QDateTime(*al, QTime(23, 59, 59))});
     if (f.tipo == u'E')
-        c.sql += QStringLiteral(" and t1.TipoMov = 1");
+        c.andWhere(QStringLiteral("t1.TipoMov = 1"));
     else if (f.tipo == u'U')
-        c.sql += QStringLiteral(" and t1.TipoMov = -1");
+        c.andWhere(QStringLiteral("t1.TipoMov = -1"));
     if (f.idFornitore != 0)
-        c.sql += QStringLiteral(" and t1.ID_Fornitore = ") + num(f.idFornitore);
-    if (!f.codArt.isEmpty()) {
-        c.sql += QStringLiteral(
-            " and Exists (Select t4.ID From TRicambiMovim t4 Where t4.ID_PezziCarichi = t1.ID and t4.CodiceArticolo = ?)");
-        c.parametri.emplace_back(f.codArt);
-    }
+        c.andWhere(QStringLiteral("t1.ID_Fornitore = ") + num(f.idFornitore));
+    if (!f.codArt.isEmpty())
+        c.andWhere(QStringLiteral(
+                       "Exists (Select t4.ID From TRicambiMovim t4 Where t4.ID_PezziCarichi = t1.ID and t4.CodiceArticolo = ?)"),
+            {f.codArt});
     return c;
 }
 
@@ -74,12 +66,12 @@ const QString& sqlFromDocumenti()
     return s;
 }
 
-QString sqlWhereDocumenti(const Condizioni& c)
+QString sqlWhereDocumenti(const db::Statement& c)
 {
     return QStringLiteral("True ") + c.sql;
 }
 
-QString sqlElencoDocumenti(const Condizioni& c)
+QString sqlElencoDocumenti(const db::Statement& c)
 {
     return sqlSelectDocumenti() + QStringLiteral(" FROM ") + sqlFromDocumenti() + QStringLiteral(" WHERE ") + sqlWhereDocumenti(c)
         + QStringLiteral(" Order By t1.DataMovim DESC, t1.ID DESC ");
@@ -94,10 +86,10 @@ QString letteraTipo(const QString& tipoMov)
     return tipoMov;
 }
 
-std::optional<QString> rigaDocumento(db::Connection& cn, const Condizioni& c, long long id)
+std::optional<QString> rigaDocumento(db::Connection& cn, const db::Statement& c, long long id)
 {
     shared::AggiornaCacheJet(cn);
-    Params p = c.parametri;
+    Params p = c.params;
     p.emplace_back(id);
     const auto rs = cn.openRecordset(sqlSelectDocumenti() + QStringLiteral(" FROM ") + sqlFromDocumenti()
             + QStringLiteral(" WHERE ") + sqlWhereDocumenti(c) + QStringLiteral(" and t1.ID = ?"),
@@ -127,6 +119,16 @@ QString proponiNumeroDoc(db::Connection& cn, int tipoMov, const QDateTime& adess
     if (tipoMov == Scarico)
         return prossimoScarico(cn);
     return adesso.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+bool VerificaNumeroDoc(db::Connection& cn, const Documento& d)
+{
+    if (d.idFornitore == 0)
+        return true;
+    return cn
+        .scalar(QStringLiteral("Select ID From TPezziCarichi Where NumDoc = ? and ID_Fornitore = ? and ID <> ?"),
+            {Value(d.numDoc), Value(d.idFornitore), Value(d.id)})
+        .isMissing();
 }
 
 EsitoSalvataggio SalvaDocumento(db::Connection& cn, const Documento& d, const std::function<void(Passo)>& passo)

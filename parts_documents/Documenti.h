@@ -4,6 +4,7 @@
 // a number, the save of a header with its lines and the delete. Unload documents share one
 // counter with the job card's own: a number is taken and checked inside the save's write
 // transaction, under the same counter lock, so two workstations never store one twice.
+#include "platform/db/Statement.h"
 #include "platform/types/Currency.h"
 #include "platform/types/Value.h"
 
@@ -34,26 +35,21 @@ struct FiltriDocumenti {
     QString codArt;
 };
 
-// Clauses each beginning with " and ", on the documents t1, and their parameters in order.
-struct Condizioni {
-    QString sql;
-    Params parametri;
-};
-// Only the filters that are set; a period needs both dates valid.
-Condizioni condizioniDocumenti(const FiltriDocumenti& f);
+// Clauses each beginning with " and ", on the documents t1, with their values. Only the filters that are set; a period needs both dates valid.
+db::Statement condizioniDocumenti(const FiltriDocumenti& f);
 
 // The list's parts: the select list (ID, Data, Numero, Tipo Mov, Fornitore, Scheda,
 // Annotazione, Totale), the documents with their supplier and job card, and "True " with the
 // conditions.
 const QString& sqlSelectDocumenti();
 const QString& sqlFromDocumenti();
-QString sqlWhereDocumenti(const Condizioni& c);
+QString sqlWhereDocumenti(const db::Statement& c);
 // The list, newest first.
-QString sqlElencoDocumenti(const Condizioni& c);
+QString sqlElencoDocumenti(const db::Statement& c);
 // One document as the grid shows it: an empty fixed cell, then the list's columns separated
 // by tabs, the type as "E" or "U" and the total as "#,##0.00" (empty without lines);
 // nullopt when the document is gone or no longer matches the conditions.
-std::optional<QString> rigaDocumento(db::Connection& cn, const Condizioni& c, long long id);
+std::optional<QString> rigaDocumento(db::Connection& cn, const db::Statement& c, long long id);
 // The list's type column: "E" for 1, "U" for -1, anything else as it is.
 QString letteraTipo(const QString& tipoMov);
 
@@ -106,6 +102,11 @@ inline const QString MsgNumeroDuplicato = QStringLiteral(
     "volte lo stesso numero con la medesima anagrafica.");
 inline const QString MsgScaricoFornitore
     = QStringLiteral("Stai effettuando uno scarico con un'Anagrafica Fornitore.\r\nConfermi l'Operazione?");
+
+// False when another document of the same supplier already has the number, as typed; true
+// without a supplier. Asked before the save's own questions; the save checks again inside
+// its transaction, on the number it stores.
+bool VerificaNumeroDoc(db::Connection& cn, const Documento& d);
 
 // Writes the header and its lines, rewritten whole, in one write transaction: the number
 // checked (and, for an unload, taken under the shared counter when it is the untouched

@@ -39,10 +39,10 @@ protected:
         d.righe = {{QStringLiteral("DSP01"), 1, euro("15"), 22}};
         return d;
     }
-    QStringList numeri(const Condizioni& c)
+    QStringList numeri(const db::Statement& c)
     {
         QStringList n;
-        const auto rs = db().openRecordset(sqlElencoDocumenti(c), db::CursorType::ForwardOnly, c.parametri);
+        const auto rs = db().openRecordset(sqlElencoDocumenti(c), db::CursorType::ForwardOnly, c.params);
         for (; !rs->eof(); rs->moveNext()) n << rs->value(QStringLiteral("Numero")).toString();
         return n;
     }
@@ -307,7 +307,7 @@ TEST_P(MovimentiRicambi, TheListsFiltersSelectTheirDocumentsNewestFirst)
     for (const Caso& c : casi) EXPECT_EQ(numeri(condizioniDocumenti(c.f)), c.attesi) << c.attesi.join(u',').toStdString();
 
     // One row as the grid shows it: type letter, card number and total.
-    const Condizioni tutti = condizioniDocumenti(FiltriDocumenti());
+    const db::Statement tutti = condizioniDocumenti(FiltriDocumenti());
     const long long u1 = conta(QStringLiteral("Select ID From TPezziCarichi Where NumDoc = 'U1'"));
     EXPECT_EQ(rigaDocumento(db(), tutti, u1), QStringLiteral("\t%1\t05/10/2026\tU1\tU\t\t321\tRiparazione\t4,95").arg(u1));
     const long long a2 = conta(QStringLiteral("Select ID From TPezziCarichi Where NumDoc = 'A2'"));

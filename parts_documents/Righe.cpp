@@ -94,6 +94,8 @@ void RigheDocumento::carica(const std::vector<RigaCaricata>& righe)
 void RigheDocumento::dopoModifica(db::Connection& cn, int riga, int col, bool acquisto)
 {
     Riga& g = griglia_.at(size_t(riga));
+    // The cursor stays on the edited cell unless the cell's rule moves it on.
+    vaiA(riga, col);
     if (col == ColCodice) {
         g[ColCodice] = g[ColCodice].toUpper();
         const QString codice = g[ColCodice];

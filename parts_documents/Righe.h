@@ -47,8 +47,8 @@ public:
     // The stored lines in their order; the grid grows by 10 rows whenever a line would fall
     // within its last 3 rows.
     void carica(const std::vector<RigaCaricata>& righe);
-    // After an edit of a cell: checks and completes it, moves the cursor, grows the grid and
-    // recomputes the totals. `acquisto`: new lines take the last purchase price, otherwise
+    // After an edit of a cell: checks and completes it, moves the cursor on (or leaves it on
+    // the cell), grows the grid and recomputes the totals. `acquisto`: new lines take the last purchase price, otherwise
     // list price 1.
     void dopoModifica(db::Connection& cn, int riga, int col, bool acquisto);
     // Puts the article of the ID on the first free row and fills it; false when it is gone.

@@ -103,13 +103,10 @@ TEST_P(RigheMovimento, QuantityAndPriceCellsTakeNumbersOnly)
         int colonnaDopo;
     };
     const Caso casi[] = {
-        {ColQta, "3", "3", 1, ColPrezzo},
-        {ColQta, "2,5", "2", 1, ColPrezzo}, // halves to the even number
-        {ColQta, "abc", "0", 1, ColCodice},
-        {ColQta, "", "0", 1, ColCodice},
-        {ColPrezzo, "12.5", "12,50", 2, ColCodice},
-        {ColPrezzo, "3,456", "3,46", 2, ColCodice},
-        {ColPrezzo, "dieci", "0", 1, ColCodice},
+        {ColQta, "3", "3", 1, ColPrezzo}, {ColQta, "2,5", "2", 1, ColPrezzo}, // halves to the even number
+        {ColQta, "abc", "0", 1, ColQta}, // not a number: the cursor stays
+        {ColQta, "", "0", 1, ColQta}, {ColPrezzo, "12.5", "12,50", 2, ColCodice}, {ColPrezzo, "3,456", "3,46", 2, ColCodice},
+        {ColPrezzo, "dieci", "0", 1, ColPrezzo}, {ColIva, "10", "10", 1, ColIva}, // the rate is taken as typed, the cursor stays
     };
     for (const Caso& c : casi) {
         RigheDocumento g(*util);

@@ -20,7 +20,7 @@ public:
             throw report::ReportError(QStringLiteral("Impossibile creare tabella temporanea."));
     }
     // Apart from the constructor, so that a failure here still drops the table.
-    void riempi(const Condizioni& c)
+    void riempi(const db::Statement& c)
     {
         db::ColumnDef id;
         id.name = QStringLiteral("ID_Documento");
@@ -29,7 +29,7 @@ public:
         cn_.catalog().addColumn(nome_, id);
         cn_.execute(QStringLiteral("Insert Into ") + nome_ + QStringLiteral(" (ID_Documento) Select t1.ID FROM ")
                 + sqlFromDocumenti() + QStringLiteral(" WHERE ") + sqlWhereDocumenti(c),
-            c.parametri);
+            c.params);
     }
     ~TabellaDocumenti()
     {

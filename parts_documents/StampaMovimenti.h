@@ -12,7 +12,7 @@ class Avvisi;
 namespace fx::documenti {
 
 struct SelezioneStampa {
-    Condizioni condizioni; // of the list's last search, evaluated again at the print
+    db::Statement condizioni; // of the list's last search, evaluated again at the print
     QString titoloFiltri; // printed under the title
     QString codiceArticolo; // the list's article filter; empty when none
 };

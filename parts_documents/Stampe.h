@@ -1,16 +1,14 @@
 #pragma once
-// What the documents' reports share: the font, the page footer with "Pag. n/N" and the time
-// of the print, and the columns of a report laid out from a table.
-#include "platform/report/Report.h"
+// What the documents' reports share: the font, the page footer's style and the columns of a
+// report laid out from a table.
+#include "platform/report/PageFooter.h"
 
 namespace fx::documenti {
 
 report::FontSpec Tahoma(double size, bool bold = false);
 
-// "Pag." n "/" N on the left, lblDataOraStampa on the right, a rule above.
-void piedeDiPagina(report::Report& r);
-// lblDataOraStampa = prefix + the date and time now.
-void dataOraStampa(report::Report& r, const QString& prefisso = QString());
+// "Pag." n "/" N on the left, lblDataOraStampa on the right in the same font, a rule above.
+inline const report::PageFooter PiedeDocumenti{.font = Tahoma(8.5), .timeFont = Tahoma(8.5), .timeWidth = 4500};
 
 struct ColonnaStampa {
     const char* campo; // the field's name

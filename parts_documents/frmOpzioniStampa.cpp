@@ -13,7 +13,12 @@
 
 namespace fx::documenti {
 
-frmOpzioniStampa::frmOpzioniStampa(QString strConn, QWidget* parent) : QDialog(parent), strConn_(std::move(strConn))
+frmOpzioniStampa::frmOpzioniStampa(QString strConn, SelezioneStampa selezione, QWidget* parent)
+    : QDialog(parent),
+      TitoloFiltri(std::move(selezione.titoloFiltri)),
+      CodiceArticolo(std::move(selezione.codiceArticolo)),
+      condizioni(std::move(selezione.condizioni)),
+      strConn_(std::move(strConn))
 {
     setObjectName(QStringLiteral("frmOpzioniStampa"));
     setWindowTitle(QStringLiteral("Opzioni di Stampa"));

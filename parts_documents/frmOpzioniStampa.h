@@ -13,11 +13,12 @@ namespace fx::documenti {
 class frmOpzioniStampa : public QDialog {
     Q_OBJECT
 public:
-    explicit frmOpzioniStampa(QString strConn, QWidget* parent = nullptr);
+    // `selezione`: the list's last search, its title and article filter.
+    explicit frmOpzioniStampa(QString strConn, SelezioneStampa selezione = {}, QWidget* parent = nullptr);
 
-    QString TitoloFiltri;
-    QString CodiceArticolo;
-    Condizioni condizioni; // the list's last search
+    const QString TitoloFiltri;
+    const QString CodiceArticolo;
+    const db::Statement condizioni;
 
     QRadioButton* OptionTipoStampa0;
     QRadioButton* OptionTipoStampa1;

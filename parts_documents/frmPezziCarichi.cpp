@@ -48,14 +48,12 @@ ui::ListDialogSetup impostazioni()
 } // namespace
 
 frmPezziCarichi::frmPezziCarichi(QString strConn, QString cartellaPropria, UtilFunctions& util, QWidget* parent)
-    : ui::ListDialog(
-        parent, QStringLiteral("frmPezziCarichi"), QStringLiteral("Documenti di Movimentazione Ricambi"), impostazioni()),
+    : ui::DateRangeListDialog(parent, QStringLiteral("frmPezziCarichi"), QStringLiteral("Documenti di Movimentazione Ricambi"),
+        {QStringLiteral("Filtri Dati"), QStringLiteral("Cerca")}, impostazioni()),
       strConn_(std::move(strConn)),
       cartella_(std::move(cartellaPropria)),
       util_(util)
 {
-    setWindowFlags(Qt::Window);
-    setModal(false);
     // The delete is cmdCancella here.
     cmdElimina->setObjectName(QStringLiteral("cmdCancella"));
 
@@ -67,10 +65,6 @@ frmPezziCarichi::frmPezziCarichi(QString strConn, QString cartellaPropria, UtilF
     intestazione->setWordWrap(true);
     top()->addWidget(intestazione);
 
-    FrameFiltri = new QGroupBox(QStringLiteral("Filtri Dati"), this);
-    FrameFiltri->setObjectName(QStringLiteral("FrameFiltri"));
-    txtDataDal = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtDataDal"), 10), 10, ui::Content::Date);
-    txtDataAl = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtDataAl"), 10), 10, ui::Content::Date);
     txtNumDoc = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtNumDoc"), 50), 30);
     txtAnnotazioni = ui::box(FrameFiltri, QStringLiteral("txtAnnotazioni"), 50);
     cboTipoMov = ui::atMost(ui::list(FrameFiltri, QStringLiteral("cboTipoMov")), 18);
@@ -85,7 +79,7 @@ frmPezziCarichi::frmPezziCarichi(QString strConn, QString cartellaPropria, UtilF
     txtDescrizioneArticolo = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtDescrizioneArticolo")), 40);
     txtDescrizioneArticolo->setReadOnly(true);
     cmdCercaCodArticolo = ui::button(FrameFiltri, QStringLiteral("cmdCercaCodArticolo"), QStringLiteral("..."));
-    cmdCerca = ui::button(FrameFiltri, QStringLiteral("cmdCerca"), QStringLiteral("Cerca"));
+    setTabOrder(cmdCercaCodArticolo, cmdCerca);
     cmdReset = ui::button(FrameFiltri, QStringLiteral("cmdReset"), QStringLiteral("Reset"));
 
     // The document's period, number and type beside the texts, the supplier and the article.
@@ -109,7 +103,6 @@ frmPezziCarichi::frmPezziCarichi(QString strConn, QString cartellaPropria, UtilF
     cmdStampaMovim = ui::button(FrameBottoni, QStringLiteral("cmdStampaMovim"), QStringLiteral("Stampa Movim."));
     static_cast<QHBoxLayout*>(FrameBottoni->layout())->insertWidget(3, cmdStampaMovim);
 
-    connect(cmdCerca, &QPushButton::clicked, this, [this] { frame::Intercetta([&] { CercaDocumenti(); }); });
     connect(cmdReset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
     connect(cmdStampaMovim, &QPushButton::clicked, this, [this] { cmdStampaMovim_Click(); });
     connect(cmdCercaFornitore, &QPushButton::clicked, this, [this] { cmdCercaFornitore_Click(); });
@@ -118,13 +111,7 @@ frmPezziCarichi::frmPezziCarichi(QString strConn, QString cartellaPropria, UtilF
     ui::resizeTwips(this, 13000, 8500);
 }
 
-frmPezziCarichi::~frmPezziCarichi()
-{
-    // The wrappers go before their boxes, which would otherwise still call them while they
-    // are being destroyed.
-    delete txtDataDalW_;
-    delete txtDataAlW_;
-}
+frmPezziCarichi::~frmPezziCarichi() = default;
 
 void frmPezziCarichi::Form_Load()
 {
@@ -174,14 +161,20 @@ void frmPezziCarichi::CercaDocumenti()
 {
     if (!cn_)
         return;
-    const Condizioni c = condizioniDocumenti(filtri());
-    auto rs = cn_->openRecordset(sqlElencoDocumenti(c), db::CursorType::ForwardOnly, c.parametri);
-    FG->fillFromRecordset(*rs);
+    const db::Statement c = condizioniDocumenti(filtri());
+    search({sqlElencoDocumenti(c), c.params});
     condizioni_ = c;
-    if (FG->rows() > 1)
-        FG->select(1, 1);
+    contaRecords();
+}
+
+void frmPezziCarichi::contaRecords()
+{
     lblTotRecords->setText(QStringLiteral("Records: ") + QString::number(FG->rows() - 1));
-    ImpostaGrigliaDocumenti();
+}
+
+void frmPezziCarichi::cmdCerca_Click()
+{
+    frame::Intercetta([&] { CercaDocumenti(); });
 }
 
 void frmPezziCarichi::ImpostaGrigliaDocumenti()
@@ -205,9 +198,7 @@ void frmPezziCarichi::ImpostaGrigliaDocumenti()
 
 long long frmPezziCarichi::apriEditor(long long id)
 {
-    frmPezziCarichiEdit e(strConn_, cartella_, util_, this);
-    e.IDRecord = id;
-    e.NuovoRecordSalvato = 0;
+    frmPezziCarichiEdit e(strConn_, cartella_, util_, id, this);
     e.exec();
     return e.NuovoRecordSalvato;
 }
@@ -218,11 +209,14 @@ int frmPezziCarichi::aggiornaRiga(long long id, int riga)
     const std::optional<QString> testo = rigaDocumento(*cn_, condizioni_, id);
     if (riga > 0)
         FG->removeItem(riga);
-    if (!testo)
+    if (!testo) {
+        contaRecords();
         return 0;
+    }
     const int posizione = riga > 0 ? riga : FG->rows();
     FG->addItem(*testo, posizione);
     ImpostaGrigliaDocumenti();
+    contaRecords();
     return posizione;
 }
 
@@ -271,6 +265,7 @@ void frmPezziCarichi::cmdElimina_Click()
     frame::Intercetta([&] {
         EliminaDocumento(*cn_, FG->textMatrix(riga, 1).toLongLong());
         FG->removeItem(riga);
+        contaRecords();
     });
 }
 
@@ -290,28 +285,14 @@ QString frmPezziCarichi::titoloFiltri() const
 
 void frmPezziCarichi::cmdStampaMovim_Click()
 {
-    frmOpzioniStampa o(strConn_, this);
-    o.TitoloFiltri = titoloFiltri();
-    o.CodiceArticolo = txtCodArt->text();
-    o.condizioni = condizioni_;
+    frmOpzioniStampa o(strConn_, {condizioni_, titoloFiltri(), txtCodArt->text()}, this);
     o.exec();
-}
-
-QString frmPezziCarichi::zoom(const QString& sql, const QString& titolo)
-{
-    lookup::ZoomGenerale z;
-    Dictionary d;
-    d.set(QStringLiteral("StrConn"), strConn_);
-    d.set(QStringLiteral("strSqlSelectGenerica"), sql);
-    d.set(QStringLiteral("strTitoloGenerico"), titolo);
-    z.Avvia(d);
-    return z.GetCodiceSelezionato().toString();
 }
 
 void frmPezziCarichi::cmdCercaFornitore_Click()
 {
     frame::Intercetta([&] {
-        const QString codice = zoom(
+        const QString codice = lookup::scegliCodice(strConn_,
             QStringLiteral("Select ID as Codice, RagioneSociale as [Ragione Sociale] From TFornitori Order by RagioneSociale"),
             QStringLiteral("TFornitori"));
         bool numero = false;
@@ -326,7 +307,7 @@ void frmPezziCarichi::cmdCercaFornitore_Click()
 void frmPezziCarichi::cmdCercaCodArticolo_Click()
 {
     frame::Intercetta([&] {
-        const QString codice = zoom(
+        const QString codice = lookup::scegliCodice(strConn_,
             QStringLiteral("Select Codice, Descrizione From TPezziSchedario Order by Descrizione"), QStringLiteral("Ricambi"));
         if (codice.isEmpty())
             return;
@@ -345,12 +326,6 @@ void frmPezziCarichi::txtCodArt_LostFocus()
         const Value d = cn_->scalar(QStringLiteral("Select Descrizione From TPezziSchedario Where Codice = ?"), {Value(codice)});
         txtDescrizioneArticolo->setText(d.toString());
     });
-}
-
-void frmPezziCarichi::resizeEvent(QResizeEvent* e)
-{
-    ui::ListDialog::resizeEvent(e);
-    ImpostaGrigliaDocumenti();
 }
 
 } // namespace fx::documenti

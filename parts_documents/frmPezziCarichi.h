@@ -3,7 +3,7 @@
 // commands on the current row. New and changed documents go through the modal editor;
 // afterwards only the document concerned is read again.
 #include "parts_documents/Documenti.h"
-#include "platform/ui/ListDialog.h"
+#include "platform/ui/DateRangeListDialog.h"
 
 class QComboBox;
 class QGroupBox;
@@ -20,20 +20,17 @@ class clsEnhTextBox;
 
 namespace fx::documenti {
 
-class frmPezziCarichi : public ui::ListDialog {
+class frmPezziCarichi : public ui::DateRangeListDialog {
     Q_OBJECT
 public:
     frmPezziCarichi(QString strConn, QString cartellaPropria, UtilFunctions& util, QWidget* parent = nullptr);
     ~frmPezziCarichi() override;
 
     FiltriDocumenti filtri() const;
-    const Condizioni& condizioni() const { return condizioni_; }
+    const db::Statement& condizioni() const { return condizioni_; }
     // The description of the filters printed under the reports' titles.
     QString titoloFiltri() const;
 
-    QGroupBox* FrameFiltri;
-    QLineEdit* txtDataDal;
-    QLineEdit* txtDataAl;
     QLineEdit* txtNumDoc;
     QLineEdit* txtAnnotazioni;
     QComboBox* cboTipoMov;
@@ -43,7 +40,6 @@ public:
     QLineEdit* txtCodArt;
     QLineEdit* txtDescrizioneArticolo;
     QPushButton* cmdCercaCodArticolo;
-    QPushButton* cmdCerca;
     QPushButton* cmdReset;
     QLabel* lblTotRecords;
     QPushButton* cmdStampaMovim;
@@ -53,7 +49,8 @@ protected:
     void cmdInserisci_Click() override;
     void cmdModifica_Click() override;
     void cmdElimina_Click() override;
-    void resizeEvent(QResizeEvent* e) override;
+    void cmdCerca_Click() override;
+    void layoutColumns() override { ImpostaGrigliaDocumenti(); }
 
 private:
     void CercaDocumenti();
@@ -63,17 +60,18 @@ private:
     void cmdCercaCodArticolo_Click();
     void txtCodArt_LostFocus();
     void ImpostaGrigliaDocumenti();
+    // "Records:" with the number of rows the grid shows.
+    void contaRecords();
     // Shows the editor on the document (0: a new one); the ID it saved, 0 when none.
     long long apriEditor(long long id);
     // The document's row read again at `riga` (0: appended), or left out when it no longer
     // matches the last search.
     int aggiornaRiga(long long id, int riga);
-    QString zoom(const QString& sql, const QString& titolo);
 
     QString strConn_;
     QString cartella_;
     UtilFunctions& util_;
-    Condizioni condizioni_;
+    db::Statement condizioni_;
     frame::clsEnhTextBox* txtDataDalW_ = nullptr;
     frame::clsEnhTextBox* txtDataAlW_ = nullptr;
 };

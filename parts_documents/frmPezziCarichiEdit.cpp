@@ -2,13 +2,14 @@
 
 #include "components/lookup/ZoomGenerale.h"
 #include "main/frame/Errori.h"
-#include "main/frame/Finestre.h"
+#include "main/frame/Satelliti.h"
 #include "main/frame/clsEnhTextBox.h"
 #include "parts_documents/rptDocumento.h"
 #include "parts_registry/Articoli.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
@@ -53,8 +54,10 @@ QLineEdit* bloccata(QWidget* parent, const QString& nome)
 
 } // namespace
 
-frmPezziCarichiEdit::frmPezziCarichiEdit(QString strConn, QString cartellaPropria, UtilFunctions& util, QWidget* parent)
+frmPezziCarichiEdit::frmPezziCarichiEdit(
+    QString strConn, QString cartellaPropria, UtilFunctions& util, long long idRecord, QWidget* parent)
     : QDialog(parent),
+      IDRecord(idRecord),
       strConn_(std::move(strConn)),
       cartella_(std::move(cartellaPropria)),
       util_(util),
@@ -181,18 +184,15 @@ frmPezziCarichiEdit::frmPezziCarichiEdit(QString strConn, QString cartellaPropri
         if (!caricamento_)
             modificato_ = true;
     });
-    txtID_Fornitore->installEventFilter(this);
+    ui::emptiedByDelete(txtID_Fornitore, [this] {
+        txtID_Fornitore->setText(QStringLiteral("0"));
+        txtDesFornitore->clear();
+    });
     cboTipoMov->installEventFilter(this);
     ui::resizeTwips(this, 11500, 8000);
 }
 
-frmPezziCarichiEdit::~frmPezziCarichiEdit()
-{
-    // The wrappers go before their boxes, which would otherwise still call them while they
-    // are being destroyed.
-    delete txtNumDocW_;
-    delete txtDataMovimW_;
-}
+frmPezziCarichiEdit::~frmPezziCarichiEdit() = default;
 
 void frmPezziCarichiEdit::showEvent(QShowEvent* e)
 {
@@ -259,6 +259,7 @@ void frmPezziCarichiEdit::CaricaDocumento()
     if (t->idFornitore != 0 && !t->fornitore.isEmpty())
         txtDesFornitore->setText(t->fornitore);
     cboTipoMov->setCurrentIndex(t->tipoMov == Scarico ? 1 : 0);
+    tipoSalvato_ = t->tipoMov;
     ui::setTag(txtSchedaRiferimento, QString::number(t->idScheda));
     if (!t->riferimentoScheda.isEmpty()) {
         for (QWidget* w : std::initializer_list<QWidget*>{
@@ -285,6 +286,12 @@ void frmPezziCarichiEdit::BloccaDocumento(bool blocca)
 
 void frmPezziCarichiEdit::cboTipoMov_Click()
 {
+    if (tipoSalvato_ && tipoMov() != *tipoSalvato_) {
+        // A choice that got through (the list opened some other way) is taken back.
+        const QSignalBlocker blocco(cboTipoMov);
+        cboTipoMov->setCurrentIndex(*tipoSalvato_ == Scarico ? 1 : 0);
+        return;
+    }
     if (cboTipoMov->count() > 1)
         colora(cboTipoMov, cboTipoMov->currentIndex() == 0 ? ColoreCarico : ColoreScarico);
     if (caricamento_ || IDRecord != 0 || !cn_)
@@ -358,7 +365,7 @@ bool frmPezziCarichiEdit::SalvaDocumento()
         return false;
     Documento d;
     d.id = IDRecord;
-    d.tipoMov = tipoMov();
+    d.tipoMov = tipoSalvato_.value_or(tipoMov());
     d.dataMovim = txtDataMovim->text();
     d.numDoc = txtNumDoc->text();
     d.numeroProposto = numeroProposto_;
@@ -366,10 +373,14 @@ bool frmPezziCarichiEdit::SalvaDocumento()
     d.idFornitore = txtID_Fornitore->text().toLongLong();
     d.totaleDoc = righe_->totali().totale;
     d.righe = righe_->daSalvare();
-    if (d.tipoMov == Scarico && d.idFornitore != 0
-        && ui::MsgBox(MsgScaricoFornitore, ui::YesNo, QStringLiteral("Attenzione")) != ui::MsgBoxResult::Yes)
-        return false;
     try {
+        if (!VerificaNumeroDoc(*cn_, d)) {
+            ui::MsgBox(MsgNumeroDuplicato, ui::OkOnly, QStringLiteral("Attenzione"));
+            return false;
+        }
+        if (d.tipoMov == Scarico && d.idFornitore != 0
+            && ui::MsgBox(MsgScaricoFornitore, ui::YesNo, QStringLiteral("Attenzione")) != ui::MsgBoxResult::Yes)
+            return false;
         const EsitoSalvataggio e = documenti::SalvaDocumento(*cn_, d);
         switch (e.stato) {
         case EsitoSalvataggio::Stato::NumeroVuoto:
@@ -386,6 +397,7 @@ bool frmPezziCarichiEdit::SalvaDocumento()
         NuovoRecordSalvato = e.id;
         // Saved once, the document is this row: a second save updates it.
         IDRecord = e.id;
+        tipoSalvato_ = d.tipoMov;
         txtNumDoc->setText(e.numDoc);
         numeroProposto_ = e.numDoc;
         modificato_ = false;
@@ -442,6 +454,8 @@ void frmPezziCarichiEdit::cmdCercaArticoli_Click()
             return;
         modificato_ = true;
         mostraRighe();
+        // The quantity is typed next, into the grid.
+        FG->setFocus();
         FG->select(righe_->rigaCorrente(), righe_->colCorrente());
     });
 }
@@ -461,8 +475,8 @@ void frmPezziCarichiEdit::cmdEliminaRiga_Click()
 
 void frmPezziCarichiEdit::avviaSchedario(const QString& codice)
 {
-    QString errore;
-    if (!frame::Finestre::avvia(QDir(cartella_).filePath(QStringLiteral("PezziSchedario")), {strConn_, codice}, &errore))
+    const QString errore = frame::avviaProgramma(QDir(cartella_).filePath(QStringLiteral("PezziSchedario")), {strConn_, codice});
+    if (!errore.isEmpty())
         throw fx::Error(53, QStringLiteral("PezziCarichi"), errore);
 }
 
@@ -485,18 +499,24 @@ void frmPezziCarichiEdit::cmdArchivioArticoli_Click()
 
 bool frmPezziCarichiEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtID_Fornitore && event->type() == QEvent::KeyPress) {
-        const int tasto = static_cast<QKeyEvent*>(event)->key();
-        if (tasto == Qt::Key_Delete || tasto == Qt::Key_Cancel) {
-            txtID_Fornitore->setText(QStringLiteral("0"));
-            txtDesFornitore->clear();
+    // The type of a stored document cannot change: the focus goes on to the notes, and the
+    // wheel, the mouse and the keys never reach the list.
+    if (watched == cboTipoMov && tipoSalvato_) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            txtAnnotazione->setFocus();
             return true;
+        case QEvent::Wheel:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            event->accept();
+            return true;
+        default:
+            break;
         }
-    }
-    // The type of a stored document cannot change: the focus goes on to the notes.
-    if (watched == cboTipoMov && event->type() == QEvent::FocusIn && IDRecord != 0) {
-        txtAnnotazione->setFocus();
-        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

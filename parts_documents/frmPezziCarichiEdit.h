@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -33,7 +34,9 @@ namespace fx::documenti {
 class frmPezziCarichiEdit : public QDialog {
     Q_OBJECT
 public:
-    frmPezziCarichiEdit(QString strConn, QString cartellaPropria, UtilFunctions& util, QWidget* parent = nullptr);
+    // `idRecord`: the document shown, 0 for a new one.
+    frmPezziCarichiEdit(
+        QString strConn, QString cartellaPropria, UtilFunctions& util, long long idRecord = 0, QWidget* parent = nullptr);
     ~frmPezziCarichiEdit() override;
 
     long long IDRecord = 0;
@@ -104,6 +107,8 @@ private:
     frame::clsEnhTextBox* txtNumDocW_ = nullptr;
     frame::clsEnhTextBox* txtDataMovimW_ = nullptr;
     QString numeroProposto_;
+    // The type of the stored document: once stored, no input changes it.
+    std::optional<int> tipoSalvato_;
     bool caricamento_ = false;
     bool caricato_ = false;
     bool modificato_ = false;

@@ -12,6 +12,7 @@
 #include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace fx;
 using namespace fx::documenti;
@@ -138,6 +140,71 @@ TEST_P(EditorMovimenti, AJobCardsDocumentOpensLockedUntilItIsUnlocked)
     EXPECT_TRUE(g.cmdSalva->isEnabled());
 }
 
+// Wheel, mouse, keys and the list: none changes the type of a stored load.
+TEST_P(EditorMovimenti, AStoredDocumentsTypeIsLockedForEveryInput)
+{
+    const long long id = documento("A1", Carico, "01/12/2026", {{QStringLiteral("DSP01"), 1, euro("15"), 22}});
+    frmPezziCarichiEdit& f = apri(id);
+    QApplication::setActiveWindow(&f);
+    QComboBox* tipo = f.cboTipoMov;
+    ASSERT_EQ(tipo->currentIndex(), 0);
+    const QPoint centro = tipo->rect().center();
+
+    QWheelEvent rotella(QPointF(centro), QPointF(tipo->mapToGlobal(centro)), QPoint(), QPoint(0, -120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tipo, &rotella);
+    EXPECT_EQ(tipo->currentIndex(), 0) << "wheel";
+
+    QTest::mouseClick(tipo, Qt::LeftButton, {}, centro);
+    EXPECT_FALSE(tipo->view()->isVisible()) << "a click opens no list";
+    EXPECT_EQ(tipo->currentIndex(), 0) << "click";
+
+    QTest::keyClick(tipo, Qt::Key_Down);
+    QTest::keyClick(tipo, Qt::Key_U);
+    EXPECT_EQ(tipo->currentIndex(), 0) << "keys";
+
+    // The list opened anyway and a choice made in it.
+    tipo->showPopup();
+    QAbstractItemView* lista = tipo->view();
+    lista->setCurrentIndex(lista->model()->index(1, 0));
+    QTest::keyClick(lista, Qt::Key_Return);
+    tipo->hidePopup();
+    EXPECT_EQ(tipo->currentIndex(), 0) << "list";
+    EXPECT_EQ(f.txtNumDoc->text(), "A1");
+
+    f.txtAnnotazione->setText(QStringLiteral("rivisto"));
+    f.cmdSalva->click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(conta(QStringLiteral("Select TipoMov From TPezziCarichi Where ID = ?"), {Value(id)}), Carico);
+    EXPECT_EQ(conta(QStringLiteral("Select Min(EU) From TRicambiMovim Where ID_PezziCarichi = ?"), {Value(id)}), Carico);
+}
+
+// After each edit the cursor is where the cell's rule leaves it, never where an older edit did.
+TEST_P(EditorMovimenti, TheCursorStaysOnACellWhoseRuleDoesNotMoveIt)
+{
+    frmPezziCarichiEdit& f = apri();
+    const struct {
+        int riga;
+        int col;
+        const char* testo;
+        int rigaDopo;
+        int colDopo;
+    } passi[] = {
+        {1, ColCodice, "DSP01", 1, ColQta}, {1, ColQta, "2", 1, ColPrezzo}, {1, ColPrezzo, "10", 2, ColCodice},
+        {1, ColIva, "10", 1, ColIva}, // the rate: the cursor stays
+        {2, ColCodice, "BAT02", 2, ColQta}, {1, ColQta, "due", 1, ColQta}, // not a number
+        {2, ColPrezzo, "caro", 2, ColPrezzo}, // not a number
+        {1, ColCodice, "DSP01", 1, ColQta}, {3, ColCodice, "nessuno", 3, ColCodice}, // unknown code
+        {1, ColPrezzo, "5", 2, ColCodice}, {4, ColCodice, "A B", 4, ColCodice}, // refused code
+    };
+    for (const auto& p : passi) {
+        f.FG->select(p.riga, p.col);
+        digita(f, p.riga, p.col, p.testo);
+        EXPECT_EQ(f.FG->row(), p.rigaDopo) << p.testo;
+        EXPECT_EQ(f.FG->col(), p.colDopo) << p.testo;
+    }
+}
+
 TEST_P(EditorMovimenti, TheLinesTypedInTheGridAreWhatTheSaveStores)
 {
     frmPezziCarichiEdit& f = apri();
@@ -254,6 +321,32 @@ TEST_P(EditorMovimenti, TheSavesChecksKeepTheWindowOpenWithNothingWritten)
     EXPECT_EQ(f.txtDesFornitore->text(), "");
 }
 
+// The duplicate number is told first: the question about the supplier comes only after it.
+TEST_P(EditorMovimenti, AnUnloadWithASupplierIsAskedAboutOnlyAfterTheNumberCheck)
+{
+    documento("F1", Carico, "01/12/2026", {}, 0, fornitore_);
+    frmPezziCarichiEdit& f = apri();
+    f.cboTipoMov->setCurrentIndex(1);
+    f.txtNumDoc->setText(QStringLiteral("F1"));
+    f.txtID_Fornitore->setText(QString::number(fornitore_));
+    ui::DialogScript risposte;
+    risposte.answer(ui::MsgBoxResult::Yes);
+    f.cmdSalva->click();
+    ASSERT_EQ(risposte.messages().size(), 1u);
+    EXPECT_EQ(risposte.messages()[0], MsgNumeroDuplicato);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(documenti(), 1);
+
+    // A free number: now the question, and Yes saves.
+    f.txtNumDoc->setText(QStringLiteral("F2"));
+    risposte.answer(ui::MsgBoxResult::Yes);
+    f.cmdSalva->click();
+    ASSERT_EQ(risposte.messages().size(), 2u);
+    EXPECT_EQ(risposte.messages()[1], MsgScaricoFornitore);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(documenti(), 2);
+}
+
 TEST_P(EditorMovimenti, AnUnloadNumberTakenMeanwhileIsReplacedAndTold)
 {
     frmPezziCarichiEdit& f = apri();
@@ -358,6 +451,44 @@ TEST_P(EditorMovimenti, TheLookupsFillTheSupplierAndTheNextFreeRow)
     EXPECT_EQ(f.FG->row(), 4);
     EXPECT_EQ(f.FG->col(), ColQta);
     EXPECT_TRUE(f.modificato());
+}
+
+// What is typed after "Cerca Articoli" lands on the line the search filled, and is saved.
+TEST_P(EditorMovimenti, TheQuantityAndPriceTypedAfterTheSearchStayOnTheLine)
+{
+    frmPezziCarichiEdit& f = apri();
+    f.txtNumDoc->setText(QStringLiteral("L1"));
+    QApplication::setActiveWindow(&f);
+    f.cmdCercaArticoli->setFocus();
+    test::QuandoSiApre<QDialog>([](QDialog* w) {
+        auto* fg = w->findChild<ui::Grid*>(QStringLiteral("FG"));
+        ASSERT_NE(fg, nullptr);
+        fg->setFocus();
+        fg->select(2, 1); // Display
+        QTest::keyClick(fg, Qt::Key_Return);
+    });
+    f.cmdCercaArticoli->click();
+    // The window comes back active once the lookup is gone, as the window manager does.
+    QApplication::setActiveWindow(&f);
+    ASSERT_EQ(f.FG->textMatrix(1, ColCodice), "DSP01");
+    const auto digitaQui = [&](const char* testo) {
+        QWidget* qui = QApplication::focusWidget();
+        ASSERT_TRUE(qui == f.FG || f.FG->isAncestorOf(qui)) << (qui ? qui->objectName().toStdString() : "nessuno");
+        QTest::keyClicks(qui, QString::fromLatin1(testo));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    digitaQui("3");
+    EXPECT_EQ(f.FG->textMatrix(1, ColQta), "3");
+    digitaQui("7");
+    EXPECT_EQ(f.FG->textMatrix(1, ColPrezzo), "7,00");
+    EXPECT_EQ(f.txtTotImp->text(), "21,00");
+    f.cmdSalva->click();
+    const auto righe = database().rows(QStringLiteral("Select CodiceArticolo, Qta, Prezzo From TRicambiMovim"));
+    ASSERT_EQ(righe.size(), 1u);
+    EXPECT_EQ(righe[0][0].toString(), "DSP01");
+    EXPECT_EQ(righe[0][1].toInt(), 3);
+    EXPECT_EQ(righe[0][2].toCurrency(), euro("7"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, EditorMovimenti, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());

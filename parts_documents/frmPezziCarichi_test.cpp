@@ -176,6 +176,27 @@ TEST_P(ElencoMovimenti, TheEditorsSaveComesBackAsOneRow)
     EXPECT_EQ(f.FG->row(), 1);
 }
 
+TEST_P(ElencoMovimenti, TheCountIsTheRowsShownAfterAnInsertAndADelete)
+{
+    frmPezziCarichi& f = apri();
+    EXPECT_EQ(f.lblTotRecords->text(), "Records: 2");
+    for (const char* numero : {"N1", "N2"}) {
+        test::QuandoSiApre<frmPezziCarichiEdit>([numero](frmPezziCarichiEdit* e) {
+            e->txtNumDoc->setText(QString::fromLatin1(numero));
+            e->cmdSalva->click();
+        });
+        f.cmdInserisci->click();
+    }
+    EXPECT_EQ(f.FG->rows(), 5);
+    EXPECT_EQ(f.lblTotRecords->text(), "Records: 4");
+    ui::DialogScript risposte;
+    risposte.answer(ui::MsgBoxResult::Yes);
+    f.FG->select(1, 1);
+    f.cmdElimina->click();
+    EXPECT_EQ(f.FG->rows(), 4);
+    EXPECT_EQ(f.lblTotRecords->text(), "Records: 3");
+}
+
 TEST_P(ElencoMovimenti, ThePrintOptionsPrintTheDocumentsOfTheLastSearch)
 {
     frmPezziCarichi& f = apri();

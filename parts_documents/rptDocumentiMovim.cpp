@@ -46,9 +46,9 @@ rptDocumentiMovim::rptDocumentiMovim()
         control<Field>(QStringLiteral("fldTotaleGenerale")).text = italian::format(totaleGenerale_, QStringLiteral("#,##0.00"));
     };
 
-    piedeDiPagina(*this);
+    report::addPageFooter(*this, PiedeDocumenti);
     onReportStart = [this] {
-        dataOraStampa(*this);
+        report::stampPrintTime(*this);
         totaleGenerale_ = Currency();
         alternata_ = false;
     };

@@ -97,14 +97,14 @@ rptDocumento::rptDocumento(db::Connection& cn) : cn_(cn)
     totale("lblTotaleDocumento", "Totale Ivato", 690);
     g.footer.onFormat = [this] { GroupFooter_Format(); };
 
-    piedeDiPagina(*this);
+    report::addPageFooter(*this, PiedeDocumenti);
     onReportStart = [this] { ReportStart(); };
     onReportEnd = [this] { control<SubReport>(QStringLiteral("SubReportRighe")).report.reset(); };
 }
 
 void rptDocumento::ReportStart()
 {
-    dataOraStampa(*this, QStringLiteral("Stampato il "));
+    report::stampPrintTime(*this, QStringLiteral("Stampato il "));
     const auto rs = cn_.openRecordset(QStringLiteral("Select t1.DataMovim, t1.NumDoc, t1.Annotazione, t1.TipoMov, "
                                                      "t2.RagioneSociale as Fornitore From TPezziCarichi t1 Left Join "
                                                      "TFornitori t2 ON t1.ID_Fornitore = t2.ID Where t1.ID = ?"),

@@ -51,9 +51,9 @@ rptMovimentazioni::rptMovimentazioni()
         l.text = QStringLiteral("Totale Q.t\u00e0: ") + italian::format(double(totaleQta_), QStringLiteral("#,##0"));
     };
 
-    piedeDiPagina(*this);
+    report::addPageFooter(*this, PiedeDocumenti);
     onReportStart = [this] {
-        dataOraStampa(*this);
+        report::stampPrintTime(*this);
         totaleQta_ = 0;
         alternata_ = false;
     };

@@ -2,7 +2,7 @@
 // code, the stock, the save with its checks, the code change, the copy, the delete and the
 // list's filters.
 #include "components/utilfunctions/UtilFunctions.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "parts_registry/Articoli.h"
 #include "parts_registry/Elenco.h"
 #include "parts_registry/Giacenza.h"
@@ -447,16 +447,16 @@ TEST_P(Schedario, TheListFiltersOnTheSixBoxes)
         {filtro("' or 1=1 or '", "", "", ""), {}},
     };
     for (const Caso& c : casi) {
-        const Condizioni cond = condizioniElenco(c.f);
+        const db::Statement cond = condizioniElenco(c.f);
         QStringList codici;
-        for (const auto& r : database().rows(sqlElenco(cond), cond.parametri)) codici << r[1].toString();
+        for (const auto& r : database().rows(sqlElenco(cond), cond.params)) codici << r[1].toString();
         EXPECT_EQ(codici, c.codici) << cond.sql.toStdString();
     }
-    const Condizioni tutte = condizioniElenco(filtro("a", "b", "c", "d", 4, 5));
+    const db::Statement tutte = condizioniElenco(filtro("a", "b", "c", "d", 4, 5));
     EXPECT_EQ(tutte.sql,
         " and t1.Descrizione Like ? and t1.Codice Like ? and t1.Annotazioni Like ? and t1.CodBarre = ?"
         " and t1.ID_Marca = 4 and t1.ID_TipoApparecchio = 5");
-    EXPECT_EQ(tutte.parametri, (Params{"a%", "b%", "d%", "c"}));
+    EXPECT_EQ(tutte.params, (Params{"a%", "b%", "d%", "c"}));
 }
 
 TEST_P(Schedario, ARowIsReadAgainWhateverTheFilters)

@@ -7,26 +7,23 @@
 
 namespace fx::registry {
 
-Condizioni condizioniElenco(const FiltriElenco& f)
+db::Statement condizioniElenco(const FiltriElenco& f)
 {
-    Condizioni c;
+    db::Statement c;
     const auto inizia = [&](const char* colonna, const QString& testo) {
         if (testo.isEmpty())
             return;
-        c.sql += QStringLiteral(" and t1.") + QLatin1String(colonna) + QStringLiteral(" Like ?");
-        c.parametri.emplace_back(testo + u'%');
+        c.andWhere(QStringLiteral("t1.") + QLatin1String(colonna) + QStringLiteral(" Like ?"), {testo + u'%'});
     };
     inizia("Descrizione", f.descrizione);
     inizia("Codice", f.codice);
     inizia("Annotazioni", f.annotazioni);
-    if (!f.codBarre.isEmpty()) {
-        c.sql += QStringLiteral(" and t1.CodBarre = ?");
-        c.parametri.emplace_back(f.codBarre);
-    }
+    if (!f.codBarre.isEmpty())
+        c.andWhere(QStringLiteral("t1.CodBarre = ?"), {f.codBarre});
     if (f.idMarca != 0)
-        c.sql += QStringLiteral(" and t1.ID_Marca = ") + QString::number(f.idMarca);
+        c.andWhere(QStringLiteral("t1.ID_Marca = ") + QString::number(f.idMarca));
     if (f.idTipoApparecchio != 0)
-        c.sql += QStringLiteral(" and t1.ID_TipoApparecchio = ") + QString::number(f.idTipoApparecchio);
+        c.andWhere(QStringLiteral("t1.ID_TipoApparecchio = ") + QString::number(f.idTipoApparecchio));
     return c;
 }
 
@@ -40,7 +37,7 @@ const QString& sqlBaseElenco()
     return s;
 }
 
-QString sqlElenco(const Condizioni& c)
+QString sqlElenco(const db::Statement& c)
 {
     return sqlBaseElenco() + QStringLiteral(" Where True ") + c.sql + QStringLiteral(" Order By t1.Codice");
 }
@@ -79,7 +76,7 @@ QString descrizioneFiltri(const QString& tipo, const QString& marca)
     return d;
 }
 
-QString sqlInventario(const Condizioni& c, bool ordinaMarca)
+QString sqlInventario(const db::Statement& c, bool ordinaMarca)
 {
     return QStringLiteral("Select t1.Codice, t1.Descrizione, t1.PrzList1, t1.PrezzoAcq, t1.PrezzoUltAcq, t1.ScortaMin, "
                           "t4.Marca, t1.AliqIvaAcquisto, t1.AliqIvaVendita, "

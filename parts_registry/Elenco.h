@@ -2,7 +2,7 @@
 // The article list and the inventory without windows: the six filters as the conditions of
 // the list's statement (typed texts always as statement parameters), the one-row re-read,
 // the inventory's statement over the same conditions and the rules of its rows.
-#include "platform/types/Value.h"
+#include "platform/db/Statement.h"
 
 #include <QString>
 #include <optional>
@@ -23,22 +23,16 @@ struct FiltriElenco {
     long long idTipoApparecchio = 0;
 };
 
-// Clauses each beginning with " and ", on alias t1 (the article table), and their
-// parameters in order.
-struct Condizioni {
-    QString sql;
-    Params parametri;
-};
-
+// Clauses each beginning with " and ", on alias t1 (the article table), with their values.
 // The description, code and notes match from the start of the column (a "%" typed inside
 // matches any run of characters), the barcode as a whole, brand and type by ID. Texts are
 // taken as typed.
-Condizioni condizioniElenco(const FiltriElenco& f);
+db::Statement condizioniElenco(const FiltriElenco& f);
 
 // The list's select list and joins, without conditions or order.
 const QString& sqlBaseElenco();
 // The list: every article matching the conditions, by code.
-QString sqlElenco(const Condizioni& c);
+QString sqlElenco(const db::Statement& c);
 // One row as the grid takes it: an empty fixed cell, then the columns of the list
 // separated by tabs, whatever the filters; nullopt when the article is gone.
 std::optional<QString> rigaElenco(db::Connection& cn, long long id);
@@ -55,7 +49,7 @@ QString descrizioneFiltri(const QString& tipo, const QString& marca);
 // The inventory of the articles matching the conditions, ordered by code or by brand and
 // description: code, description, the three prices, minimum stock, brand, the two VAT
 // rates, the loads (TotEntrate), the unloads (TotUscite) and the stock (Giacenza).
-QString sqlInventario(const Condizioni& c, bool ordinaMarca);
+QString sqlInventario(const db::Statement& c, bool ordinaMarca);
 
 struct OpzioniInventario {
     bool escludiGiac0 = false; // leave out the articles with no stock

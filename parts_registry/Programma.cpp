@@ -26,8 +26,7 @@ bool avviaSchedario(const frame::RigaAvvio& riga, UtilFunctions& util)
     }
     if (id == 0)
         return false;
-    frmEdit f(riga.strConn, util);
-    f.ID_Record = id;
+    frmEdit f(riga.strConn, util, id);
     f.exec();
     return false;
 }

@@ -12,6 +12,7 @@
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
@@ -89,8 +90,8 @@ QLineEdit* frmEdit::prezzo(QWidget* parent, const QString& nome, const QString& 
     return b;
 }
 
-frmEdit::frmEdit(QString strConn, UtilFunctions& util, QWidget* parent)
-    : QDialog(parent), strConn_(std::move(strConn)), util_(util)
+frmEdit::frmEdit(QString strConn, UtilFunctions& util, long long idRecord, QWidget* parent)
+    : QDialog(parent), ID_Record(idRecord), strConn_(std::move(strConn)), util_(util)
 {
     setObjectName(QStringLiteral("frmEdit"));
     setWindowTitle(QStringLiteral("Modifica Articolo"));
@@ -170,7 +171,10 @@ frmEdit::frmEdit(QString strConn, UtilFunctions& util, QWidget* parent)
     f.buttons({cmdSalva, cmdChiudi});
 
     txtCodice->installEventFilter(this);
-    txtID_Fornitore->installEventFilter(this);
+    ui::emptiedByDelete(txtID_Fornitore, [this] {
+        txtID_Fornitore->setText(QStringLiteral("0"));
+        txtDesFornitore->clear();
+    });
     connect(cmdSalva, &QPushButton::clicked, this, [this] { cmdSalva_Click(); });
     connect(cmdChiudi, &QPushButton::clicked, this, [this] { cmdChiudi_Click(); });
     connect(chkInserisciPrezziIvati, &QCheckBox::clicked, this, [this] { frame::Intercetta([&] { CambiaModoPrezzi(); }); });
@@ -178,13 +182,7 @@ frmEdit::frmEdit(QString strConn, UtilFunctions& util, QWidget* parent)
     ui::resizeTwips(this, 9800, 7200);
 }
 
-frmEdit::~frmEdit()
-{
-    // The wrappers go before their boxes, which would otherwise still call them while
-    // they are being destroyed.
-    delete txtCodiceW_;
-    for (frame::clsEnhTextBox* w : numeriW_) delete w;
-}
+frmEdit::~frmEdit() = default;
 
 void frmEdit::showEvent(QShowEvent* e)
 {
@@ -421,11 +419,6 @@ bool frmEdit::eventFilter(QObject* watched, QEvent* event)
         const int tasto = static_cast<QKeyEvent*>(event)->key();
         if (watched == txtCodice && tasto == Qt::Key_F5) {
             txtCodice_F5();
-            return true;
-        }
-        if (watched == txtID_Fornitore && (tasto == Qt::Key_Delete || tasto == Qt::Key_Cancel)) {
-            txtID_Fornitore->setText(QStringLiteral("0"));
-            txtDesFornitore->clear();
             return true;
         }
     }

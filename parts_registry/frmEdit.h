@@ -31,7 +31,8 @@ namespace fx::registry {
 class frmEdit : public QDialog {
     Q_OBJECT
 public:
-    frmEdit(QString strConn, UtilFunctions& util, QWidget* parent = nullptr);
+    // `idRecord`: the article shown, 0 for a new one.
+    frmEdit(QString strConn, UtilFunctions& util, long long idRecord = 0, QWidget* parent = nullptr);
     ~frmEdit() override;
 
     // The article shown, 0 for a new one; after a save the stored article's ID.

@@ -141,8 +141,8 @@ void frmMain::Cerca()
 {
     if (!cn_)
         return;
-    const Condizioni c = condizioniElenco(filtri());
-    auto rs = cn_->openRecordset(sqlElenco(c), db::CursorType::ForwardOnly, c.parametri);
+    const db::Statement c = condizioniElenco(filtri());
+    auto rs = cn_->openRecordset(sqlElenco(c), db::CursorType::ForwardOnly, c.params);
     FG->fillFromRecordset(*rs);
     condizioni_ = c;
     for (int col = 7; col <= 9 && col < FG->cols(); ++col) FG->setColFormat(col, QStringLiteral("#,##0.00"));
@@ -173,8 +173,7 @@ void frmMain::cmdResetFiltri_Click()
 
 long long frmMain::apriRecord(long long id, const QString& titolo)
 {
-    frmEdit f(strConn_, util_, this);
-    f.ID_Record = id;
+    frmEdit f(strConn_, util_, id, this);
     if (!titolo.isEmpty())
         f.setWindowTitle(titolo);
     f.exec();

@@ -33,7 +33,7 @@ public:
     // The filters as the boxes hold them now.
     FiltriElenco filtri() const;
     // The conditions of the last search (the inventory prints them).
-    const Condizioni& condizioni() const { return condizioni_; }
+    const db::Statement& condizioni() const { return condizioni_; }
     // The print options, while open.
     frmOpzioniStampa* opzioniStampa() const;
 
@@ -69,7 +69,7 @@ private:
 
     QString strConn_;
     UtilFunctions& util_;
-    Condizioni condizioni_;
+    db::Statement condizioni_;
     QPointer<frmOpzioniStampa> opzioni_;
 };
 

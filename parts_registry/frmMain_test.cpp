@@ -409,7 +409,7 @@ TEST_P(ElencoArticoli, TheOptionsStayOpenAndAreRefilledByTheList)
     f.cmdStampa->click();
     EXPECT_EQ(f.opzioniStampa(), o);
     EXPECT_EQ(o->strFiltriQuery.sql, " and t1.Codice Like ?");
-    EXPECT_EQ(o->strFiltriQuery.parametri, Params{"DSP%"});
+    EXPECT_EQ(o->strFiltriQuery.params, Params{"DSP%"});
     EXPECT_EQ(o->strFiltriDescrizione, "Tipo: Cellulare - Marca: Apple");
     // Closing the list leaves the options open.
     f.cmdChiudi->click();

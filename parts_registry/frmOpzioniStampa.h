@@ -16,7 +16,7 @@ public:
     explicit frmOpzioniStampa(QString strConn, QWidget* parent = nullptr);
 
     // The list's last search and the names of its brand and type filters.
-    Condizioni strFiltriQuery;
+    db::Statement strFiltriQuery;
     QString strFiltriDescrizione;
 
     QCheckBox* chkOrdinaMarca;

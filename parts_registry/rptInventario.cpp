@@ -1,6 +1,7 @@
 #include "parts_registry/rptInventario.h"
 
 #include "platform/db/Connection.h"
+#include "platform/report/PageFooter.h"
 #include "platform/report/RowSource.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/ItalianRules.h"
@@ -113,26 +114,8 @@ rptInventario::rptInventario()
     d.addLine(QStringLiteral("LineRiga"), 0, 285, printWidth, 285).lineWidth = 5;
     d.onFormat = [this] { Detail_Format(); };
 
-    Section& piede = pageFooter();
-    piede.height = 500;
-    piede.addLine(QStringLiteral("Line1"), 0, 45, printWidth, 45);
-    const FontSpec font = Tahoma(8.5);
-    piede.addLabel(QStringLiteral("lblPag"), 0, 150, 420, 255, QStringLiteral("Pag.")).font = font;
-    Field& pagina = piede.addField(QStringLiteral("fldPagina"), 420, 150, 450, 255);
-    pagina.special = Field::Special::PageNumber;
-    pagina.font = font;
-    pagina.alignment = Alignment::Right;
-    piede.addLabel(QStringLiteral("lblBarra"), 900, 150, 120, 255, QStringLiteral("/")).font = font;
-    Field& pagine = piede.addField(QStringLiteral("fldPagine"), 1020, 150, 450, 255);
-    pagine.special = Field::Special::PageCount;
-    pagine.font = font;
-    Label& ora = piede.addLabel(QStringLiteral("lblDataOraStampa"), printWidth - 4000, 150, 4000, 255, QString());
-    ora.font = font;
-    ora.alignment = Alignment::Right;
-
-    onReportStart = [this] {
-        control<Label>(QStringLiteral("lblDataOraStampa")).text = italian::text(Value(QDateTime::currentDateTime()));
-    };
+    addPageFooter(*this, {.timeFont = Tahoma(8.5)});
+    onReportStart = [this] { stampPrintTime(*this); };
 }
 
 void rptInventario::Detail_Format()
@@ -167,14 +150,14 @@ void rptInventario::Detail_Format()
 }
 
 report::Document componiInventario(
-    db::Connection& cn, const Condizioni& c, const QString& descrizioneFiltri, const OpzioniStampaInventario& o)
+    db::Connection& cn, const db::Statement& c, const QString& descrizioneFiltri, const OpzioniStampaInventario& o)
 {
     rptInventario r;
     r.blnEscludiGiac0 = o.righe.escludiGiac0;
     r.blnSottoScorta = o.righe.sottoScorta;
     r.blnPrezziConIva = o.prezziConIva;
     r.control<Label>(QStringLiteral("LabelDescrizioneFiltri")).text = descrizioneFiltri;
-    r.setRows(std::make_unique<RigheInventario>(cn, sqlInventario(c, o.ordinaMarca), c.parametri));
+    r.setRows(std::make_unique<RigheInventario>(cn, sqlInventario(c, o.ordinaMarca), c.params));
     return r.run();
 }
 

@@ -31,6 +31,6 @@ struct OpzioniStampaInventario {
 // The pages of the inventory of the articles matching the conditions, with the filters'
 // description under the title. Throws the database's and the engine's errors.
 report::Document componiInventario(
-    db::Connection& cn, const Condizioni& c, const QString& descrizioneFiltri, const OpzioniStampaInventario& o);
+    db::Connection& cn, const db::Statement& c, const QString& descrizioneFiltri, const OpzioniStampaInventario& o);
 
 } // namespace fx::registry

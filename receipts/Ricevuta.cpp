@@ -245,7 +245,9 @@ report::Preview* Main(const QStringList& arguments, const CreaRicevuta& crea)
 
 int eseguiModulo(int argc, char** argv, const QString& titolo, const CreaRicevuta& crea)
 {
-    return frame::eseguiProgrammaSP(argc, argv, titolo, 3, [&](const frame::RigaAvvio&) {
+    frame::RegoleAvvio regole(3);
+    regole.campiValidi = [](const frame::RigaAvvio&) { return leggiRigaComando(QCoreApplication::arguments()).has_value(); };
+    return frame::eseguiProgrammaSP(argc, argv, titolo, regole, [&](const frame::RigaAvvio&) {
         return Main(QCoreApplication::arguments(), crea) != nullptr;
     });
 }

@@ -18,6 +18,11 @@ void EliminaCampiNull(db::Recordset& record)
             case db::ColumnKind::Integer:
             case db::ColumnKind::Single:
             case db::ColumnKind::Money: nuovo = Value(0); break;
+            case db::ColumnKind::Bit:
+                if (!campo.tinyInteger)
+                    continue;
+                nuovo = Value(0);
+                break;
             case db::ColumnKind::Text:
             case db::ColumnKind::Memo: nuovo = Value(QString()); break;
             default: continue;

@@ -12,8 +12,13 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        db().execute(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Numero INTEGER, "
-                                    "Peso SINGLE, Importo MONEY, Nome TEXT(20), Note MEMO, Data DATETIME, Flag BIT)"));
+        // MariaDB takes its own dialect; its yes/no is a tiny integer, which the record's rules
+        // count as a number.
+        db().execute(GetParam() == db::Engine::MariaDB
+                ? QStringLiteral("CREATE TABLE TProva (ID INT AUTO_INCREMENT PRIMARY KEY, Numero INT, Peso FLOAT, "
+                                 "Importo DECIMAL(19,4), Nome VARCHAR(20), Note TEXT, Data DATETIME, Flag TINYINT(1))")
+                : QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Numero INTEGER, "
+                                 "Peso SINGLE, Importo MONEY, Nome TEXT(20), Note MEMO, Data DATETIME, Flag BIT)"));
         db().execute(QStringLiteral("Insert Into TProva (Flag) Values (Null)"));
         db().execute(QStringLiteral("Insert Into TProva (Numero, Peso, Importo, Nome, Note) Values (5, 1.5, 2, 'x', 'y')"));
     }
@@ -33,7 +38,12 @@ TEST_P(NullFieldsTest, NumbersBecomeZeroTextsEmptyAndTheRecordIsSaved)
     EXPECT_EQ(letto->value(QStringLiteral("Nome")), Value(QString()));
     EXPECT_EQ(letto->value(QStringLiteral("Note")), Value(QString()));
     EXPECT_TRUE(letto->value(QStringLiteral("Data")).isNull());
-    EXPECT_TRUE(letto->value(QStringLiteral("Flag")).isNull());
+    if (GetParam() == db::Engine::MariaDB) {
+        ASSERT_FALSE(letto->value(QStringLiteral("Flag")).isNull()) << "a TINYINT(1) is a tiny integer";
+        EXPECT_EQ(letto->value(QStringLiteral("Flag")).toInt(), 0);
+    } else {
+        EXPECT_TRUE(letto->value(QStringLiteral("Flag")).isNull());
+    }
 }
 
 TEST_P(NullFieldsTest, ARecordWhoseOnlyNullIsADateIsLeftAlone)
@@ -53,5 +63,5 @@ TEST_P(NullFieldsTest, ARecordsetThatCannotBeWrittenRaisesNothing)
     EXPECT_TRUE(db().scalar(QStringLiteral("Select Numero From TProva Where ID = 1")).isNull());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, NullFieldsTest, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
-                         fx::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, NullFieldsTest, ::testing::ValuesIn(fx::test::TestDatabase::allEngines()), fx::test::EngineParamName());

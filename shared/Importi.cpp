@@ -5,6 +5,7 @@
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/ItalianRules.h"
+#include "platform/types/TypedText.h"
 
 #include <cmath>
 
@@ -26,7 +27,7 @@ qint32 FixPersonale(const Value& numero)
     if (const auto parte = rules::integerPart(numero))
         return *parte;
     if (rules::integerTest(numero) == rules::IntegerTest::NotNumeric)
-        throw ComError(ComError::TypeMismatch, Modulo, QStringLiteral("Tipo non corrispondente"));
+        throwTypeMismatch(Modulo);
     throw ComError(ComError::Overflow, Modulo, QStringLiteral("Overflow"));
 }
 
@@ -76,7 +77,7 @@ bool IsInteger(const Value& numero, Avvisi& avvisi)
     case rules::IntegerTest::NotInteger: return false;
     case rules::IntegerTest::NotNumeric:
         avvisi.avvisa(QStringLiteral("Valore non numerico"), Tono::Semplice);
-        throw ComError(ComError::TypeMismatch, Modulo, QStringLiteral("Tipo non corrispondente"));
+        throwTypeMismatch(Modulo);
     case rules::IntegerTest::Overflow: break;
     }
     throw ComError(ComError::Overflow, Modulo, QStringLiteral("Overflow"));

@@ -3,6 +3,7 @@
 #include "platform/os/Settings.h"
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -67,7 +68,7 @@ std::int32_t scrivi(const QString& chiave, const QString& nome, std::int32_t tip
         const auto n = valore.type() == Value::Type::Text ? italian::parseNumber(valore.toString())
                                                           : std::optional<double>(valore.toDouble());
         if (!n)
-            throw ComError(ComError::TypeMismatch, QStringLiteral("Registro"), QStringLiteral("Tipo non corrispondente"));
+            throwTypeMismatch(QStringLiteral("Registro"));
         memorizzato = Numero + QString::number(std::int32_t(std::int64_t(std::nearbyint(*n))));
     } else {
         return Riuscito;

@@ -1,9 +1,10 @@
 #include "shared/SqlLiterals.h"
 
-#include "platform/types/ComError.h"
 #include "platform/db/Connection.h"
+#include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/SqlText.h"
+#include "platform/types/TypedText.h"
 
 namespace fx::shared {
 
@@ -21,7 +22,7 @@ QString DataInglese(const QString& data)
 {
     if (auto testo = sqltext::englishDate(data))
         return *testo;
-    throw ComError(ComError::TypeMismatch, QStringLiteral("modUtilFunc"), QStringLiteral("Tipo non corrispondente"));
+    throwTypeMismatch(QStringLiteral("modUtilFunc"));
 }
 
 void AggiornaCacheJet(db::Connection& connessione)

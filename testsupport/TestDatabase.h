@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "testsupport/TempInstall.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -15,6 +16,9 @@ namespace fx::test {
 class TestDatabase {
 public:
     explicit TestDatabase(db::Engine engine = db::Engine::SQLite);
+    // A fresh database that starts as a copy of a template made by modello(): of its file on
+    // SQLite, of its database on PostgreSQL (CREATE DATABASE ... TEMPLATE).
+    TestDatabase(db::Engine engine, const QString& modello);
     // A PostgreSQL database goes with its fixture (sessions still open on it included).
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
@@ -35,11 +39,24 @@ public:
     // asked for it. The list does not depend on FIXORA_TEST_PG, so a run without the server
     // shows its PostgreSQL tests failing instead of leaving them out.
     static std::vector<db::Engine> engines();
+    // Those and MariaDB, for the tests of the layer itself whose statements each engine
+    // reads (MariaDB takes its own dialect, untranslated; it has no templates).
+    static std::vector<db::Engine> allEngines();
     static bool sqliteOnly();
     // The test server's connection string (FIXORA_TEST_PG); throws, saying how to start the
     // server, when it is not set.
     static QString pgServer();
+    // The MariaDB test server's connection string (FIXORA_TEST_MARIADB), as pgServer().
+    static QString mariaServer();
     static QString engineName(db::Engine engine);
+
+    // The template called chiave on this engine, for the constructor above. The first process
+    // of a run that asks for it has costruisci fill an empty database (given its connection
+    // string), under a lock; the others, and later calls, take the finished one. chiave must
+    // change whenever what costruisci makes does ([A-Za-z0-9._-]). SQLite templates are files
+    // in the build's folder of templates (FIXORA_TEST_TEMPLATES overrides it), PostgreSQL
+    // ones databases of the test server.
+    static QString modello(db::Engine engine, const QString& chiave, const std::function<void(const QString&)>& costruisci);
 
 private:
     TempInstall install_;
@@ -55,6 +72,8 @@ private:
 class EngineTest : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override;
+    // The database of the test; a fixture that starts from a template gives its own.
+    virtual std::unique_ptr<TestDatabase> nuovoDatabase(db::Engine engine) { return std::make_unique<TestDatabase>(engine); }
     TestDatabase& database() { return *database_; }
     db::Connection& db() { return database_->db(); }
 

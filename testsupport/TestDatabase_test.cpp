@@ -3,8 +3,12 @@
 // PostgreSQL test fails and says how to run it.
 #include "testsupport/TestDatabase.h"
 
+#include "platform/db/PgConnection.h"
 #include "platform/types/Error.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -61,7 +65,7 @@ Esito eseguiSonda(std::optional<QString> server, std::optional<QString> sqliteOn
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(FIXORA_ENGINE_PROBE), {});
+    p.start(QStringLiteral(FIXORA_ENGINE_PROBE), {QStringLiteral("--gtest_filter=Engines/Probe.*")});
     Esito e;
     if (!p.waitForFinished(120000)) {
         p.kill();
@@ -127,7 +131,7 @@ TEST(PostgreSQLTestDatabase, ThatTheServerCannotMakeThrows)
     QTemporaryDir noServer;
     ASSERT_TRUE(noServer.isValid());
     Variabile server("FIXORA_TEST_PG",
-                     QStringLiteral("Provider=PostgreSQL;Host=%1;Port=5432;Database=postgres;User ID=postgres").arg(noServer.path()).toUtf8());
+        QStringLiteral("Provider=PostgreSQL;Host=%1;Port=5432;Database=postgres;User ID=postgres").arg(noServer.path()).toUtf8());
     try {
         TestDatabase database(Engine::PostgreSQL);
         ADD_FAILURE() << "a PostgreSQL database made on a server that does not exist";
@@ -178,3 +182,133 @@ TEST(EngineProbe, WithTheServerPassesOnBothEngines)
     EXPECT_TRUE(e.output.contains(kSqliteOk)) << e.output.toStdString();
     EXPECT_TRUE(e.output.contains(kPgOk)) << e.output.toStdString();
 }
+
+namespace {
+
+// A key no earlier run used: the template is made here.
+QString chiaveNuova()
+{
+    static int n = 0;
+    return QStringLiteral("prova-%1-%2-%3")
+        .arg(QCoreApplication::applicationPid())
+        .arg(QDateTime::currentMSecsSinceEpoch())
+        .arg(++n);
+}
+
+// Removes a template the test made.
+void scarta(Engine engine, const QString& modello)
+{
+    if (engine == Engine::SQLite) {
+        QFile::remove(modello);
+        return;
+    }
+    auto server = fx::db::ConnectionString::parse(TestDatabase::pgServer());
+    server.database = QStringLiteral("postgres");
+    fx::db::PgConnection admin(server);
+    const QString name = fx::db::PgConnection::ident(modello);
+    admin.runScript(QStringLiteral("ALTER DATABASE %1 WITH IS_TEMPLATE false").arg(name));
+    admin.runScript(QStringLiteral("DROP DATABASE %1").arg(name));
+}
+
+void tabellaProva(const QString& cs)
+{
+    auto c = fx::db::Connection::open(cs);
+    c->execute(QStringLiteral("Create Table Prova (ID Long, Nome Text(20))"));
+    c->execute(QStringLiteral("Insert Into Prova (ID, Nome) Values (1, 'modello')"));
+}
+
+QStringList nomi(const TestDatabase& d)
+{
+    QStringList out;
+    for (const auto& row : d.rows(QStringLiteral("Select ID, Nome From Prova Order By ID")))
+        out << row[0].toString() + u'=' + row[1].toString();
+    return out;
+}
+
+class Modello : public ::testing::TestWithParam<Engine> { };
+
+TEST_P(Modello, IsMadeOnceAndEveryCopyIsItsOwn)
+{
+    const QString chiave = chiaveNuova();
+    int fatti = 0;
+    const auto costruisci = [&](const QString& cs) {
+        ++fatti;
+        tabellaProva(cs);
+    };
+    const QString m = TestDatabase::modello(GetParam(), chiave, costruisci);
+    EXPECT_EQ(TestDatabase::modello(GetParam(), chiave, costruisci), m);
+    EXPECT_EQ(fatti, 1);
+    {
+        TestDatabase a(GetParam(), m);
+        TestDatabase b(GetParam(), m);
+        EXPECT_NE(a.connectionString(), b.connectionString());
+        a.exec(QStringLiteral("Update Prova Set Nome = 'cambiato'"));
+        a.exec(QStringLiteral("Insert Into Prova (ID, Nome) Values (2, 'solo a')"));
+        EXPECT_EQ(nomi(a), QStringList({QStringLiteral("1=cambiato"), QStringLiteral("2=solo a")}));
+        EXPECT_EQ(nomi(b), QStringList({QStringLiteral("1=modello")}));
+        TestDatabase c(GetParam(), m);
+        EXPECT_EQ(nomi(c), QStringList({QStringLiteral("1=modello")}));
+    }
+    scarta(GetParam(), m);
+}
+
+TEST_P(Modello, LeftHalfMadeIsMadeAgain)
+{
+    const QString chiave = chiaveNuova();
+    EXPECT_THROW(TestDatabase::modello(GetParam(), chiave,
+                     [](const QString& cs) {
+                         tabellaProva(cs);
+                         throw std::runtime_error("stopped half-way");
+                     }),
+        std::runtime_error);
+    int fatti = 0;
+    const QString m = TestDatabase::modello(GetParam(), chiave, [&](const QString& cs) {
+        ++fatti;
+        tabellaProva(cs);
+    });
+    EXPECT_EQ(fatti, 1);
+    {
+        TestDatabase d(GetParam(), m);
+        EXPECT_EQ(nomi(d), QStringList({QStringLiteral("1=modello")}));
+    }
+    scarta(GetParam(), m);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Modello, testing::ValuesIn(TestDatabase::engines()), fx::test::EngineParamName());
+
+// Test processes started together, as ctest starts them: one of them makes the template, the
+// others wait for it and copy it.
+TEST(Modello, IsMadeByOneOfTheProcessesOfARun)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString registro = dir.filePath(QStringLiteral("fatti.txt"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString chiave = chiaveNuova();
+    env.insert(QStringLiteral("FIXORA_PROBE_TEMPLATE"), chiave);
+    env.insert(QStringLiteral("FIXORA_PROBE_LOG"), registro);
+    std::vector<std::unique_ptr<QProcess>> sonde;
+    for (int i = 0; i < 4; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QStringLiteral(FIXORA_ENGINE_PROBE), {QStringLiteral("--gtest_filter=Engines/ProbeTemplate.*")});
+        sonde.push_back(std::move(p));
+    }
+    for (auto& p : sonde) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+    }
+    QFile f(registro);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList fatti = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    fatti.sort();
+    QStringList attesi;
+    for (Engine e : TestDatabase::engines()) attesi << TestDatabase::engineName(e);
+    attesi.sort();
+    EXPECT_EQ(fatti, attesi);
+    for (Engine e : TestDatabase::engines())
+        scarta(e, TestDatabase::modello(e, chiave, [](const QString&) { throw std::runtime_error("the probes made it"); }));
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 // Test entry point: Qt on the offscreen platform, Italian locale and Qt texts, the guard of
 // the program-wide state, then GoogleTest.
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/UiSetup.h"
 
 #include <QApplication>
@@ -17,5 +18,6 @@ int main(int argc, char** argv)
     fx::test::InstallaRipristinoStato();
     QApplication app(argc, argv);
     fx::ui::setUpItalianUi(app);
+    fx::ui::centreNewWindows(app);
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,7 @@
 // The transport documents' logic on both engines: the list, the delete, the numbering, the
 // lines filled from job cards, the save with what it writes on the cards, and two
 // workstations saving outgoing documents at once.
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "platform/db/Connection.h"
 #include "platform/types/ComError.h"
 #include "transport_documents/Elenco.h"
@@ -118,14 +118,15 @@ TEST(Elenco, TheConditionsQuoteTheTypedTextsAsTyped)
     FiltroElenco f;
     f.dal = QStringLiteral("1/2/2024");
     f.al = QStringLiteral("31/12/2024");
-    EXPECT_EQ(condizioniElenco(f), "DataDoc >= #2024-02-01# and DataDoc <= #2024-12-31#");
+    EXPECT_EQ(condizioniElenco(f).sql, "DataDoc >= ? and DataDoc <= ?");
+    EXPECT_EQ(condizioniElenco(f).params, (Params{QDate(2024, 2, 1), QDate(2024, 12, 31)}));
     f.sigla = QStringLiteral(" ");
     f.num = QStringLiteral("O'1");
     f.idCentroAss = QStringLiteral("3");
-    EXPECT_EQ(condizioniElenco(f),
-        "DataDoc >= #2024-02-01# and DataDoc <= #2024-12-31# and Sigla = ' ' and Num = 'O''1' and TDocTrasporto.ID_CentroAss = "
-        "3");
-    EXPECT_TRUE(sqlElenco(f).endsWith(QStringLiteral(" Order By DataDoc DESC, TDocTrasporto.ID DESC")));
+    EXPECT_EQ(
+        condizioniElenco(f).sql, "DataDoc >= ? and DataDoc <= ? and Sigla = ? and Num = ? and TDocTrasporto.ID_CentroAss = 3");
+    EXPECT_EQ(condizioniElenco(f).params, (Params{QDate(2024, 2, 1), QDate(2024, 12, 31), " ", "O'1"}));
+    EXPECT_TRUE(sqlElenco(f).sql.endsWith(QStringLiteral(" Order By DataDoc DESC, TDocTrasporto.ID DESC")));
     f.al = QStringLiteral("31/02/2024");
     EXPECT_THROW(condizioniElenco(f), ComError);
 }
@@ -436,13 +437,14 @@ TEST_P(Bolle, TheListFindsANumberWithAnApostrophe)
     f.dal = QStringLiteral("01/01/2024");
     f.al = QStringLiteral("31/12/2024");
     f.num = QStringLiteral("O'1");
-    const auto righe = database().rows(sqlElenco(f));
+    const db::Statement s = sqlElenco(f);
+    const auto righe = database().rows(s.sql, s.params);
     ASSERT_EQ(righe.size(), 1u);
     EXPECT_EQ(righe[0][0].toInt(), e.id);
     EXPECT_EQ(righe[0][4].toString(), "Ricezione da Centro Esterno");
     EXPECT_EQ(righe[0][5].toString(), "Centro Nord");
     f.sigla = QStringLiteral(" ");
-    EXPECT_TRUE(database().rows(sqlElenco(f)).empty());
+    EXPECT_TRUE(database().rows(sqlElenco(f).sql, sqlElenco(f).params).empty());
     EXPECT_EQ(database().rows(sqlRiga(e.id)).size(), 1u);
 }
 

@@ -3,7 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
-#include "platform/types/SqlText.h"
+#include "platform/types/TypedText.h"
 
 #include <QDir>
 
@@ -13,18 +13,7 @@ namespace {
 
 const QString Crlf = QStringLiteral("\r\n");
 
-[[noreturn]] void tipoNonCorrispondente()
-{
-    throw ComError(ComError::TypeMismatch, QStringLiteral("BolleViaggio"), QStringLiteral("Tipo non corrispondente"));
-}
-
-QString letteraleData(const QString& testo)
-{
-    const std::optional<QDate> d = italian::parseDate(testo);
-    if (!d)
-        tipoNonCorrispondente();
-    return sqltext::dateLiteral(*d);
-}
+const QString Sorgente = QStringLiteral("BolleViaggio");
 
 QString testo(const db::Recordset& rs, const char* colonna)
 {
@@ -39,13 +28,6 @@ QString indirizzo(const db::Recordset& rs, const char* nome)
 
 } // namespace
 
-long long chiave(const QString& testo)
-{
-    bool ok = false;
-    const long long n = testo.trimmed().toLongLong(&ok);
-    return ok ? n : 0;
-}
-
 const QString& queryBase()
 {
     static const QString q
@@ -57,22 +39,22 @@ const QString& queryBase()
     return q;
 }
 
-QString condizioniElenco(const FiltroElenco& f)
+db::Statement condizioniElenco(const FiltroElenco& f)
 {
-    QString c = QStringLiteral("DataDoc >= ") + letteraleData(f.dal) + QStringLiteral(" and DataDoc <= ") + letteraleData(f.al);
+    db::Statement c{QStringLiteral("DataDoc >= ? and DataDoc <= ?"), {typedDate(f.dal, Sorgente), typedDate(f.al, Sorgente)}};
     if (!f.sigla.isEmpty())
-        c += QStringLiteral(" and Sigla = ") + sqltext::textLiteral(f.sigla);
+        c.andWhere(QStringLiteral("Sigla = ?"), {f.sigla});
     if (!f.num.isEmpty())
-        c += QStringLiteral(" and Num = ") + sqltext::textLiteral(f.num);
-    if (const long long id = chiave(f.idCentroAss))
-        c += QStringLiteral(" and TDocTrasporto.ID_CentroAss = ") + QString::number(id);
+        c.andWhere(QStringLiteral("Num = ?"), {f.num});
+    if (const long long id = keyOfTag(f.idCentroAss))
+        c.andWhere(QStringLiteral("TDocTrasporto.ID_CentroAss = ") + QString::number(id));
     return c;
 }
 
-QString sqlElenco(const FiltroElenco& f)
+db::Statement sqlElenco(const FiltroElenco& f)
 {
-    return queryBase() + QStringLiteral(" Where ") + condizioniElenco(f)
-        + QStringLiteral(" Order By DataDoc DESC, TDocTrasporto.ID DESC");
+    db::Statement s{queryBase() + QStringLiteral(" Where ")};
+    return s.add(condizioniElenco(f)).add(QStringLiteral(" Order By DataDoc DESC, TDocTrasporto.ID DESC"));
 }
 
 QString sqlRiga(long long id)
@@ -126,20 +108,6 @@ const DefinizioneRicerca& definizioneRicerca(Scelta s)
     return definizioni[int(s)];
 }
 
-Dictionary parametriRicerca(const QString& strConn, const QString& sql, const QString& titolo)
-{
-    Dictionary d;
-    d.set(QStringLiteral("StrConn"), strConn);
-    d.set(QStringLiteral("strSqlSelectGenerica"), sql);
-    d.set(QStringLiteral("strTitoloGenerico"), titolo);
-    return d;
-}
-
-Dictionary parametriRicerca(const QString& strConn, Scelta s)
-{
-    return parametriRicerca(strConn, definizioneRicerca(s).elenco, definizioneRicerca(s).titolo);
-}
-
 QString sqlRicercaDestinazioni(long long idCentroAss, long long idCommittente)
 {
     const QString colonne
@@ -153,10 +121,7 @@ QString sqlRicercaDestinazioni(long long idCentroAss, long long idCommittente)
 
 std::optional<RigaScelta> leggiScelta(db::Connection& cn, Scelta s, const QString& codice)
 {
-    bool ok = false;
-    const long long id = codice.trimmed().toLongLong(&ok);
-    if (!ok)
-        tipoNonCorrispondente();
+    const long long id = wholeNumber(codice, Sorgente);
     const auto rs
         = cn.openRecordset(QStringLiteral("Select * From ") + definizioneRicerca(s).tabella + QStringLiteral(" Where ID = ?"),
             db::CursorType::ForwardOnly, {Value(id)});

@@ -1,6 +1,7 @@
 #pragma once
 // The transport documents without widgets: the list's statement for a filter, the one-row
 // read after the editor closes, the delete, the number proposal and the lookups.
+#include "platform/db/Statement.h"
 #include "platform/types/Dictionary.h"
 
 #include <QString>
@@ -24,10 +25,11 @@ struct FiltroElenco {
 
 // The list's select and joins, without its conditions; the one-row read reuses it.
 const QString& queryBase();
-// The conditions of the list. Throws fx::ComError TypeMismatch for a box without a date.
-QString condizioniElenco(const FiltroElenco& f);
+// The conditions of the list, the dates and texts as values. Throws fx::ComError
+// TypeMismatch for a box without a date.
+db::Statement condizioniElenco(const FiltroElenco& f);
 // The whole list, newest first.
-QString sqlElenco(const FiltroElenco& f);
+db::Statement sqlElenco(const FiltroElenco& f);
 // One document as the list shows it.
 QString sqlRiga(long long id);
 
@@ -54,9 +56,6 @@ struct DefinizioneRicerca {
     QString tabella; // the chosen row's table
 };
 const DefinizioneRicerca& definizioneRicerca(Scelta s);
-// The lookup's dictionary: "StrConn", "strSqlSelectGenerica", "strTitoloGenerico".
-Dictionary parametriRicerca(const QString& strConn, const QString& sql, const QString& titolo);
-Dictionary parametriRicerca(const QString& strConn, Scelta s);
 
 // The destination lookup of the recipient (the principal wins when both are set); empty
 // when there is no recipient.
@@ -76,9 +75,6 @@ std::optional<RigaScelta> leggiScelta(db::Connection& cn, Scelta s, const QStrin
 std::optional<QString> leggiDestinazione(db::Connection& cn, long long id);
 // The default destination of a service centre or of a principal (0 = none).
 long long destinazionePredefinita(db::Connection& cn, long long idCentroAss, long long idCommittente);
-
-// A Tag or a typed code as a whole number; 0 for anything else.
-long long chiave(const QString& testo);
 
 } // namespace fx::bolle
 

@@ -1,7 +1,7 @@
 // The windows for real on the offscreen platform: the list (range, insert with the cards of
 // the command line, delete), the editor (number proposal, reason chosen again, save and its
 // refusals, the job-card opener) and the program's start.
-#include "main/frame/schema/SchemaDiProva.h"
+#include "main/frame/AvvioSP.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
 #include "platform/ui/DialogScript.h"
@@ -10,11 +10,13 @@
 #include "testsupport/AttesaFile.h"
 #include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
+#include "testsupport/SchemaTest.h"
 #include "transport_documents/TabDettaglio.h"
 #include "transport_documents/TabTrasporto.h"
 #include "transport_documents/frmEdit.h"
 #include "transport_documents/frmMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
 #include <QDir>
@@ -24,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -146,6 +149,92 @@ TEST_P(Finestre, TheListAndTheEditorFitTheScreen)
     EXPECT_LT(e->txtDataDoc->width() * 2, e->txtID_Committente->width());
     EXPECT_GT(e->SSTab1->height(), e->height() / 2) << "the lines take what the header leaves";
     EXPECT_TRUE(QFile::exists(QStringLiteral("impaginazione/BolleViaggio_frmEdit_1.png")));
+}
+
+// Each column takes its share of the grid as the window shows it, with documents or none.
+TEST_P(Finestre, TheColumnsTakeTheirSharesOfTheGridShown)
+{
+    const auto quote = [](ui::Grid* fg, std::initializer_list<std::pair<int, double>> colonne) {
+        const int larghezza = fg->gridWidthTwips();
+        ASSERT_GT(fg->width(), 300);
+        int usata = 0;
+        for (const auto& [c, quota] : colonne) {
+            EXPECT_NEAR(fg->colWidth(c), larghezza * quota, 2.0) << "column " << c;
+            usata += fg->colWidth(c);
+        }
+        EXPECT_GT(usata, larghezza * 0.9);
+    };
+    const std::initializer_list<std::pair<int, double>> elencoQuote
+        = {{2, 0.11}, {3, 0.05}, {4, 0.09}, {5, 0.20}, {6, 0.28}, {7, 0.22}};
+    for (bool conDocumenti : {false, true}) {
+        if (conDocumenti)
+            documento(QDate::currentDate(), "1");
+        const auto f = elenco();
+        QApplication::processEvents();
+        ASSERT_EQ(f->FG->rows(), conDocumenti ? 2 : 1);
+        quote(f->FG, elencoQuote);
+        EXPECT_EQ(f->FG->colWidth(1), 50);
+        f->resize(f->width() + 200, f->height());
+        QApplication::processEvents();
+        quote(f->FG, elencoQuote);
+    }
+
+    const auto e = editor(0, QStringLiteral("12"));
+    QApplication::processEvents();
+    ui::Grid* fg = e->dettaglio->FG;
+    quote(fg, {{1, 0.10}, {2, 0.17}, {3, 0.61}, {4, 0.07}});
+    e->resize(e->width() + 300, e->height());
+    QApplication::processEvents();
+    quote(fg, {{1, 0.10}, {2, 0.17}, {3, 0.61}, {4, 0.07}});
+}
+
+// A stored reason longer than its box: the box shows how it starts.
+TEST_P(Finestre, AReadOnlyBoxShowsTheStartOfItsText)
+{
+    const long long id = documento(QDate::currentDate(), "7");
+    const auto e = editor(id);
+    EXPECT_EQ(e->txtCausale->text(), "Invio a Centro Esterno");
+    EXPECT_EQ(e->txtID_CentroAss->text(), "Centro Nord");
+    for (QLineEdit* b : {e->txtCausale, e->txtID_CentroAss, e->txtID_Committente}) EXPECT_EQ(b->cursorPosition(), 0);
+    nellaRicerca(2);
+    e->cmdSelezCausale->click();
+    EXPECT_EQ(e->txtCausale->text(), "Ricezione da Centro Esterno");
+    EXPECT_EQ(e->txtCausale->cursorPosition(), 0);
+    // Narrower than its text, the box still draws its first letters at its left edge.
+    e->txtCausale->setFixedWidth(e->txtCausale->fontMetrics().horizontalAdvance(QStringLiteral("Ricezione")));
+    QApplication::processEvents();
+    EXPECT_EQ(e->txtCausale->cursorPosition(), 0);
+    EXPECT_LT(e->txtCausale->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), e->txtCausale->width() / 4);
+}
+
+// The editor's own connection does not open: the error is told and the editor closes.
+TEST_P(Finestre, AnEditorWhoseConnectionFailsReportsItAndCloses)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString nessuno = QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("manca/nessuno.db"));
+    ui::DialogScript risposte;
+    frmEdit e(nessuno, sp_);
+    // Two rounds of the modal loop after the show: an editor still open then is a failure.
+    QMetaObject::invokeMethod(
+        &e,
+        [&e] {
+            QMetaObject::invokeMethod(
+                &e,
+                [&e] {
+                    if (e.isVisible()) {
+                        ADD_FAILURE() << "the editor stayed open";
+                        e.reject();
+                    }
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    const int esito = e.exec();
+    EXPECT_EQ(esito, QDialog::Rejected);
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_EQ(risposte.messages().size(), 1u);
+    EXPECT_EQ(e.ID_Record, 0);
 }
 
 TEST_P(Finestre, TheListOpensOnAYearAroundTodayNewestFirst)
@@ -446,12 +535,20 @@ TEST_P(Finestre, TheCardsWaitingForTheCentreComeInOnRequest)
     EXPECT_EQ(e->txtNumColli->text(), "0");
 }
 
-TEST_P(Finestre, AStartLineWithoutTheSeparatorEndsTheProgramWithoutAWindow)
+// Without "ç" the program still starts, with no connection string: the list window reports
+// the database it cannot open and stays closed.
+TEST_P(Finestre, AStartLineWithoutTheSeparatorReportsTheMissingConnection)
 {
-    QProcess p;
-    p.start(QStringLiteral(FIXORA_SP_DIR "/BolleViaggio"), {database().connectionString()});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitCode(), 0);
+    frame::RegoleAvvio regole;
+    regole.separatoreFacoltativo = true;
+    const auto riga = frame::leggiRigaAvvio({QStringLiteral(FIXORA_SP_DIR "/BolleViaggio"), database().connectionString()}, regole);
+    ASSERT_TRUE(riga);
+    EXPECT_EQ(riga->strConn, QString());
+    ui::DialogScript risposte;
+    frmMain f(riga->strConn, riga->cartellaPropria, riga->campo(2));
+    EXPECT_FALSE(f.apri());
+    EXPECT_EQ(risposte.messages().size(), 1u);
+    EXPECT_FALSE(f.isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Finestre, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());

@@ -5,7 +5,11 @@
 
 int main(int argc, char** argv)
 {
-    return fx::frame::eseguiProgrammaSP(argc, argv, QStringLiteral("BolleViaggio"), 2, [](const fx::frame::RigaAvvio& riga) {
+    // Without "ç" the connection string stays empty: the list window reports that it cannot
+    // open the database, and the program ends.
+    fx::frame::RegoleAvvio regole;
+    regole.separatoreFacoltativo = true;
+    return fx::frame::eseguiProgrammaSP(argc, argv, QStringLiteral("BolleViaggio"), regole, [](const fx::frame::RigaAvvio& riga) {
         auto* f = new fx::bolle::frmMain(riga.strConn, riga.cartellaPropria, riga.campo(2));
         f->setAttribute(Qt::WA_DeleteOnClose);
         // A database that does not open leaves no window: the program ends.

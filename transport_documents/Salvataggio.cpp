@@ -4,6 +4,7 @@
 #include "platform/types/ComError.h"
 #include "platform/types/Error.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 #include "transport_documents/Elenco.h"
 #include "transport_documents/Righe.h"
 
@@ -13,16 +14,13 @@ namespace fx::bolle {
 
 namespace {
 
-[[noreturn]] void tipoNonCorrispondente()
-{
-    throw ComError(ComError::TypeMismatch, QStringLiteral("BolleViaggio"), QStringLiteral("Tipo non corrispondente"));
-}
+const QString Sorgente = QStringLiteral("BolleViaggio");
 
 QDate data(const QString& testo)
 {
     const std::optional<QDate> d = italian::parseDate(testo);
     if (!d)
-        tipoNonCorrispondente();
+        throwTypeMismatch(Sorgente);
     return *d;
 }
 
@@ -47,7 +45,7 @@ long long numeroColli(const QString& testo)
         return 0;
     const std::optional<long long> n = intero(testo);
     if (!n)
-        tipoNonCorrispondente();
+        throwTypeMismatch(Sorgente);
     return *n;
 }
 
@@ -71,9 +69,9 @@ QString EsitoSalvataggio::messaggio() const
 
 EsitoSalvataggio salvaDocumento(db::Connection& cn, const TestataDDT& t, const std::vector<RigaDDT>& righe, long long idRecord)
 {
-    const long long idCausale = chiave(t.idCausale);
-    const long long idCentro = chiave(t.idCentroAss);
-    const long long idCommittente = chiave(t.idCommittente);
+    const long long idCausale = keyOfTag(t.idCausale);
+    const long long idCentro = keyOfTag(t.idCentroAss);
+    const long long idCommittente = keyOfTag(t.idCommittente);
     if (idCausale == 0 || (idCentro == 0 && idCommittente == 0))
         return {Esito::CampiMancanti, 0};
 

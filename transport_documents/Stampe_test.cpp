@@ -1,6 +1,6 @@
 // The two prints read back from their PDF: the transport document (header picture,
 // recipient block, lines, "Pagina n di N") and the summary grouped by principal.
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
 #include "platform/report/ReportTestSupport.h"

@@ -1,12 +1,15 @@
 #include "transport_documents/frmEdit.h"
 
 #include "components/lookup/ZoomGenerale.h"
+#include "main/frame/AvvioSP.h"
 #include "main/frame/Errori.h"
 #include "main/frame/clsEnhTextBox.h"
 #include "platform/db/Connection.h"
-#include "platform/os/Launch.h"
 #include "platform/report/Output.h"
+#include "platform/types/ComError.h"
+#include "platform/types/TypedText.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
@@ -54,6 +57,7 @@ QLineEdit* scelta(QWidget* parent, const char* nome)
 {
     QLineEdit* b = ui::box(parent, QString::fromLatin1(nome));
     b->setReadOnly(true);
+    mostraInizio(b);
     b->setToolTip(Luogo);
     ui::setTag(b, QStringLiteral("0"));
     return b;
@@ -66,8 +70,18 @@ QString adesso()
 
 } // namespace
 
-frmEdit::frmEdit(QString strConn, QString cartellaPropria, QWidget* parent)
-    : QDialog(parent), strConn_(std::move(strConn)), cartellaPropria_(std::move(cartellaPropria))
+void mostraInizio(QLineEdit* box)
+{
+    // setText leaves the cursor at the end, which scrolls a long text to its end.
+    QObject::connect(box, &QLineEdit::textChanged, box, [box] { box->setCursorPosition(0); });
+}
+
+frmEdit::frmEdit(QString strConn, QString cartellaPropria, long long idRecord, QString elencoSchede, QWidget* parent)
+    : QDialog(parent),
+      ID_Record(idRecord),
+      strElencoSchedeIns(std::move(elencoSchede)),
+      strConn_(std::move(strConn)),
+      cartellaPropria_(std::move(cartellaPropria))
 {
     setObjectName(QStringLiteral("frmEdit"));
     setWindowTitle(QStringLiteral("Edit - Documento di trasporto"));
@@ -140,9 +154,11 @@ frmEdit::frmEdit(QString strConn, QString cartellaPropria, QWidget* parent)
 
     dataDocW_ = new frame::clsEnhTextBox(this);
     dataRegW_ = new frame::clsEnhTextBox(this);
-    for (QLineEdit* box : {txtCausale, txtID_CentroAss, txtID_Committente}) box->installEventFilter(this);
+    for (QLineEdit* box : {txtCausale, txtID_CentroAss, txtID_Committente}) ui::emptiedByDelete(box);
 
     ui::Grid* fg = dettaglio->FG;
+    // The widths follow the grid itself: the window's size reaches it through the tabs later.
+    fg->installEventFilter(this);
     connect(fg, &ui::Grid::beforeEdit, this, [this](int r, int c, bool*) { FG_BeforeEdit(r, c); });
     connect(fg, &ui::Grid::afterEdit, this, [this](int r, int c) { FG_AfterEdit(r, c); });
     connect(cmdSelezCausale, &QPushButton::clicked, this, [this] { cmdSelezCausale_Click(); });
@@ -172,11 +188,7 @@ frmEdit::frmEdit(QString strConn, QString cartellaPropria, QWidget* parent)
     ui::resizeTwips(this, 11500, 7800);
 }
 
-frmEdit::~frmEdit()
-{
-    delete dataDocW_;
-    delete dataRegW_;
-}
+frmEdit::~frmEdit() = default;
 
 void frmEdit::showEvent(QShowEvent* e)
 {
@@ -184,10 +196,14 @@ void frmEdit::showEvent(QShowEvent* e)
     if (caricato_)
         return;
     caricato_ = true;
-    frame::Intercetta([&] {
+    const bool caricato = frame::Intercetta([&] {
         ImpostaFinestra();
         CaricaDocumento();
     });
+    // Reported already; without its connection the editor could save nothing. Closed once
+    // shown, so that a modal run ends too.
+    if (!caricato)
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
 void frmEdit::ImpostaFinestra()
@@ -211,6 +227,7 @@ void frmEdit::ImpostaFinestra()
         fg->setColAlignment(c, (c == 1 || c == 4 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
     fg->setEditable(true);
+    impostaColonne();
 }
 
 void frmEdit::CaricaDocumento()
@@ -277,18 +294,11 @@ void frmEdit::coloraDirezione()
     txtTipoMovim->setPalette(p);
 }
 
-QString frmEdit::cerca(const QString& sql, const QString& titolo)
-{
-    lookup::ZoomGenerale zoom;
-    zoom.Avvia(parametriRicerca(strConn_, sql, titolo));
-    return zoom.GetCodiceSelezionato().toString();
-}
-
 void frmEdit::cmdSelezCausale_Click()
 {
     frame::Intercetta([&] {
         const DefinizioneRicerca& d = definizioneRicerca(Scelta::Causale);
-        const QString codice = cerca(d.elenco, d.titolo);
+        const QString codice = lookup::scegliCodice(strConn_, d.elenco, d.titolo);
         const QString prima = txtTipoMovim->text();
         const std::optional<RigaScelta> r = codice.isEmpty() ? std::nullopt : leggiScelta(*cn_, Scelta::Causale, codice);
         ui::setTag(txtCausale, r ? r->id : QStringLiteral("0"));
@@ -304,7 +314,7 @@ void frmEdit::cmdCercaCentroAssistenza_Click()
 {
     frame::Intercetta([&] {
         const DefinizioneRicerca& d = definizioneRicerca(Scelta::CentroAss);
-        const QString codice = cerca(d.elenco, d.titolo);
+        const QString codice = lookup::scegliCodice(strConn_, d.elenco, d.titolo);
         const std::optional<RigaScelta> r = codice.isEmpty() ? std::nullopt : leggiScelta(*cn_, Scelta::CentroAss, codice);
         ui::setTag(txtID_CentroAss, r ? r->id : QStringLiteral("0"));
         txtID_CentroAss->setText(r ? r->nome : QString());
@@ -313,7 +323,7 @@ void frmEdit::cmdCercaCentroAssistenza_Click()
             txtID_Committente->clear();
         }
         trasporto->txtDestinazione->setPlainText(QStringLiteral("IDEM"));
-        const long long centro = chiave(ui::tag(txtID_CentroAss));
+        const long long centro = keyOfTag(ui::tag(txtID_CentroAss));
         if (centro == 0)
             return;
         if (const long long dest = destinazionePredefinita(*cn_, centro, 0))
@@ -330,7 +340,7 @@ void frmEdit::cmdCercaCommittente_Click()
 {
     frame::Intercetta([&] {
         const DefinizioneRicerca& d = definizioneRicerca(Scelta::Committente);
-        const QString codice = cerca(d.elenco, d.titolo);
+        const QString codice = lookup::scegliCodice(strConn_, d.elenco, d.titolo);
         const std::optional<RigaScelta> r = codice.isEmpty() ? std::nullopt : leggiScelta(*cn_, Scelta::Committente, codice);
         ui::setTag(txtID_Committente, r ? r->id : QStringLiteral("0"));
         txtID_Committente->setText(r ? r->nome : QString());
@@ -341,7 +351,7 @@ void frmEdit::cmdCercaCommittente_Click()
             txtID_CentroAss->clear();
         }
         trasporto->txtDestinazione->setPlainText(QStringLiteral("IDEM"));
-        if (const long long committente = chiave(ui::tag(txtID_Committente)))
+        if (const long long committente = keyOfTag(ui::tag(txtID_Committente)))
             if (const long long dest = destinazionePredefinita(*cn_, 0, committente))
                 CaricaDestinazione(dest);
     });
@@ -350,13 +360,13 @@ void frmEdit::cmdCercaCommittente_Click()
 void frmEdit::cmdCercaDestinazione_Click()
 {
     frame::Intercetta([&] {
-        const QString sql = sqlRicercaDestinazioni(chiave(ui::tag(txtID_CentroAss)), chiave(ui::tag(txtID_Committente)));
+        const QString sql = sqlRicercaDestinazioni(keyOfTag(ui::tag(txtID_CentroAss)), keyOfTag(ui::tag(txtID_Committente)));
         // Without a recipient there are no destinations to choose from.
         if (sql.isEmpty())
             return;
-        const QString codice = cerca(sql, QStringLiteral("Elenco Destinazioni"));
+        const QString codice = lookup::scegliCodice(strConn_, sql, QStringLiteral("Elenco Destinazioni"));
         if (!codice.isEmpty())
-            CaricaDestinazione(chiave(codice));
+            CaricaDestinazione(keyOfTag(codice));
     });
 }
 
@@ -370,7 +380,7 @@ void frmEdit::cmdCercaVettore_Click()
 {
     frame::Intercetta([&] {
         const DefinizioneRicerca& d = definizioneRicerca(Scelta::Vettore);
-        const QString codice = cerca(d.elenco, d.titolo);
+        const QString codice = lookup::scegliCodice(strConn_, d.elenco, d.titolo);
         const std::optional<RigaScelta> r = codice.isEmpty() ? std::nullopt : leggiScelta(*cn_, Scelta::Vettore, codice);
         trasporto->txtTrasportoEseguitoDa->setPlainText(r ? r->blocco : QString());
     });
@@ -390,10 +400,7 @@ void frmEdit::cmdApriScheda_Click()
         const std::optional<long long> id = idSchedaPerNumero(*cn_, fg->textMatrix(fg->row(), 1));
         if (!id)
             return;
-        QString errore;
-        if (!os::startProgram(
-                programmaVistaPratica(cartellaPropria_), campiVistaPratica(strConn_, *id), &errore, cartellaPropria_))
-            ui::MsgBox(errore, ui::Critical, QStringLiteral("Errore"));
+        frame::avviaProgrammaOAvvisa(programmaVistaPratica(cartellaPropria_), campiVistaPratica(strConn_, *id), cartellaPropria_);
     });
 }
 
@@ -459,7 +466,7 @@ void frmEdit::FG_AfterEdit(int riga, int colonna)
 void frmEdit::InserisciSchedeInAttesa()
 {
     versoModello();
-    righe_.inserisciSchedeInAttesa(*cn_, chiave(ui::tag(txtID_CentroAss)), QDate::currentDate(), contesto());
+    righe_.inserisciSchedeInAttesa(*cn_, keyOfTag(ui::tag(txtID_CentroAss)), QDate::currentDate(), contesto());
     dalModello();
 }
 
@@ -557,29 +564,19 @@ void frmEdit::cmdStampaApparatiCommittenti_Click()
     });
 }
 
-bool frmEdit::eventFilter(QObject* watched, QEvent* event)
+bool frmEdit::eventFilter(QObject* watched, QEvent* e)
 {
-    if (event->type() == QEvent::KeyPress
-        && (watched == txtCausale || watched == txtID_CentroAss || watched == txtID_Committente)) {
-        const int tasto = static_cast<QKeyEvent*>(event)->key();
-        // Delete clears the choice; clearing the reason leaves direction and number.
-        if (tasto == Qt::Key_Delete || tasto == Qt::Key_Cancel) {
-            auto* casella = static_cast<QLineEdit*>(watched);
-            casella->clear();
-            ui::setTag(casella, QStringLiteral("0"));
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    if (watched == dettaglio->FG && e->type() == QEvent::Resize)
+        impostaColonne();
+    return QDialog::eventFilter(watched, e);
 }
 
-void frmEdit::resizeEvent(QResizeEvent* e)
+void frmEdit::impostaColonne()
 {
-    QDialog::resizeEvent(e);
     ui::Grid* fg = dettaglio->FG;
     if (fg->cols() < 5)
         return;
-    const int larghezza = ui::pixelsToTwipsX(fg->width());
+    const int larghezza = fg->gridWidthTwips();
     fg->setColWidth(0, 100);
     for (int c = 1; c <= 4; ++c) fg->setColWidth(c, int(std::lround(larghezza * LarghezzeColonne[c - 1])));
 }

@@ -26,10 +26,15 @@ namespace fx::bolle {
 class TabDettaglio;
 class TabTrasporto;
 
+// A read-only box shows the start of its text, however long the text and narrow the box.
+void mostraInizio(QLineEdit* box);
+
 class frmEdit : public QDialog {
     Q_OBJECT
 public:
-    frmEdit(QString strConn, QString cartellaPropria, QWidget* parent = nullptr);
+    // `idRecord` and `elencoSchede` start ID_Record and strElencoSchedeIns.
+    frmEdit(QString strConn, QString cartellaPropria, long long idRecord = 0, QString elencoSchede = QString(),
+        QWidget* parent = nullptr);
     ~frmEdit() override;
 
     // 0 = a new document; after a save, the saved document's ID.
@@ -68,8 +73,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void ImpostaFinestra();
@@ -93,12 +97,13 @@ private:
     void FG_AfterEdit(int riga, int colonna);
 
     // The first column of the row chosen in a lookup, or empty text.
-    QString cerca(const QString& sql, const QString& titolo);
     ContestoRighe contesto() const;
     // The grid's rows to the line model and back, with their marks.
     void versoModello();
     void dalModello();
     void coloraDirezione();
+    // The lines' column widths, as shares of the grid's width.
+    void impostaColonne();
 
     QString strConn_;
     QString cartellaPropria_;

@@ -5,6 +5,7 @@
 #include "main/frame/clsEnhTextBox.h"
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace fx::bolle {
 
@@ -45,27 +47,21 @@ ui::ListDialogSetup impostazione()
 } // namespace
 
 frmMain::frmMain(QString strConn, QString cartellaPropria, QString strElencoSchedeAvvio, QWidget* parent)
-    : ui::ListDialog(parent, QStringLiteral("frmMain"), QStringLiteral("Elenco Documenti di Trasporto"), impostazione()),
+    : ui::DateRangeListDialog(
+        parent, QStringLiteral("frmMain"), QStringLiteral("Elenco Documenti di Trasporto"), ui::DateRangeSetup(), impostazione()),
       strConn_(std::move(strConn)),
       cartellaPropria_(std::move(cartellaPropria)),
       strElencoSchedeAvvio_(std::move(strElencoSchedeAvvio))
 {
-    // The program's main window, not a dialog over another.
-    setWindowFlags(Qt::Window);
-    setModal(false);
-
-    FrameFiltri = new QGroupBox(QStringLiteral("Filtri"), this);
-    FrameFiltri->setObjectName(QStringLiteral("FrameFiltri"));
-    txtDataDal = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtDataDal"), 10), 10, ui::Content::Date);
-    txtDataAl = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtDataAl"), 10), 10, ui::Content::Date);
     txtSigla = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtSigla")), 2, ui::Content::Code);
     txtNumDoc = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtNumDoc")), 20);
     txtCentroAssistenza = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtCentroAssistenza")), 50);
     txtCentroAssistenza->setReadOnly(true);
+    mostraInizio(txtCentroAssistenza);
     txtCentroAssistenza->setToolTip(QStringLiteral("Luogo dove si trova l'apparecchio"));
     ui::setTag(txtCentroAssistenza, QStringLiteral("0"));
     cmdSelezCentroAssistenza = ui::button(FrameFiltri, QStringLiteral("cmdSelezCentroAssistenza"), QStringLiteral("..."));
-    cmdCerca = ui::button(FrameFiltri, QStringLiteral("cmdCerca"), QStringLiteral("C&erca"));
+    setTabOrder(cmdSelezCentroAssistenza, cmdCerca);
     // The period and the document's number beside the service centre and the search.
     ui::Form g(FrameFiltri, 2);
     const auto etichetta = [&](const QString& testo, QWidget* di) { return ui::caption(FrameFiltri, testo, di); };
@@ -84,21 +80,16 @@ frmMain::frmMain(QString strConn, QString cartellaPropria, QString strElencoSche
     const QDate oggi = QDate::currentDate();
     txtDataDal->setText(oggi.addMonths(-6).toString(QStringLiteral("dd/MM/yyyy")));
     txtDataAl->setText(oggi.addMonths(6).toString(QStringLiteral("dd/MM/yyyy")));
-    txtCentroAssistenza->installEventFilter(this);
+    ui::emptiedByDelete(txtCentroAssistenza);
+    // The widths follow the grid itself: its frame gets the window's size only once shown.
+    FG->installEventFilter(this);
 
-    connect(cmdCerca, &QPushButton::clicked, this, [this] { frame::Intercetta([&] { CercaDocumenti(); }); });
     connect(cmdSelezCentroAssistenza, &QPushButton::clicked, this, [this] { cmdSelezCentroAssistenza_Click(); });
 
     ui::resizeTwips(this, 10875, 6495);
 }
 
-frmMain::~frmMain()
-{
-    // The wrappers go before their boxes, which would otherwise still call them while
-    // they are being destroyed.
-    delete dal_;
-    delete al_;
-}
+frmMain::~frmMain() = default;
 
 bool frmMain::apri()
 {
@@ -131,11 +122,12 @@ void frmMain::CercaDocumenti()
 {
     if (!cn_)
         return;
-    const auto rs = cn_->openRecordset(sqlElenco(filtro()));
-    FG->fillFromRecordset(*rs);
-    disponi();
-    if (FG->rows() > 1)
-        FG->select(1, 1);
+    search(sqlElenco(filtro()));
+}
+
+void frmMain::cmdCerca_Click()
+{
+    frame::Intercetta([&] { CercaDocumenti(); });
 }
 
 void frmMain::AggiornaRiga(long long id)
@@ -176,11 +168,8 @@ long long frmMain::idCorrente() const
 void frmMain::cmdInserisci_Click()
 {
     frame::Intercetta([&] {
-        frmEdit editor(strConn_, cartellaPropria_, this);
-        editor.ID_Record = 0;
-        editor.strElencoSchedeIns = strElencoSchedeAvvio_;
         // The list of cards serves the first new document only, saved or not.
-        strElencoSchedeAvvio_.clear();
+        frmEdit editor(strConn_, cartellaPropria_, 0, std::exchange(strElencoSchedeAvvio_, QString()), this);
         editor.exec();
         if (editor.ID_Record > 0)
             AggiornaRiga(editor.ID_Record);
@@ -194,8 +183,7 @@ void frmMain::cmdModifica_Click()
             return;
         const long long id = idCorrente();
         {
-            frmEdit editor(strConn_, cartellaPropria_, this);
-            editor.ID_Record = id;
+            frmEdit editor(strConn_, cartellaPropria_, id, QString(), this);
             editor.exec();
         }
         AggiornaRiga(id);
@@ -219,12 +207,8 @@ void frmMain::cmdElimina_Click()
 void frmMain::cmdSelezCentroAssistenza_Click()
 {
     frame::Intercetta([&] {
-        QString codice;
-        {
-            lookup::ZoomGenerale zoom;
-            zoom.Avvia(parametriRicerca(strConn_, Scelta::CentroElenco));
-            codice = zoom.GetCodiceSelezionato().toString();
-        }
+        const DefinizioneRicerca& def = definizioneRicerca(Scelta::CentroElenco);
+        const QString codice = lookup::scegliCodice(strConn_, def.elenco, def.titolo);
         std::optional<RigaScelta> riga;
         if (!codice.isEmpty() && cn_)
             riga = leggiScelta(*cn_, Scelta::CentroElenco, codice);
@@ -233,30 +217,18 @@ void frmMain::cmdSelezCentroAssistenza_Click()
     });
 }
 
-bool frmMain::eventFilter(QObject* watched, QEvent* event)
+bool frmMain::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == txtCentroAssistenza && event->type() == QEvent::KeyPress) {
-        const int tasto = static_cast<QKeyEvent*>(event)->key();
-        if (tasto == Qt::Key_Delete || tasto == Qt::Key_Cancel) {
-            txtCentroAssistenza->clear();
-            ui::setTag(txtCentroAssistenza, QStringLiteral("0"));
-            return true;
-        }
-    }
-    return ui::ListDialog::eventFilter(watched, event);
+    if (watched == FG && e->type() == QEvent::Resize)
+        layoutColumns();
+    return DateRangeListDialog::eventFilter(watched, e);
 }
 
-void frmMain::resizeEvent(QResizeEvent* e)
-{
-    ui::ListDialog::resizeEvent(e);
-    disponi();
-}
-
-void frmMain::disponi()
+void frmMain::layoutColumns()
 {
     if (ui::widthTwips(this) <= 200 || FG->cols() < 2)
         return;
-    const int larghezza = ui::pixelsToTwipsX(FG->width());
+    const int larghezza = FG->gridWidthTwips();
     FG->setColWidth(1, 50);
     int c = 2;
     for (double quota : Larghezze) {

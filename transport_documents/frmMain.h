@@ -2,7 +2,7 @@
 // The list of the transport documents of a date range, newest first: opens the editor for
 // a new or a stored document and re-reads only its row afterwards; deletes a document with
 // its lines and the cards' references to it.
-#include "platform/ui/ListDialog.h"
+#include "platform/ui/DateRangeListDialog.h"
 #include "transport_documents/Elenco.h"
 
 class QGroupBox;
@@ -15,7 +15,7 @@ class clsEnhTextBox;
 
 namespace fx::bolle {
 
-class frmMain : public ui::ListDialog {
+class frmMain : public ui::DateRangeListDialog {
     Q_OBJECT
 public:
     frmMain(QString strConn, QString cartellaPropria, QString strElencoSchedeAvvio, QWidget* parent = nullptr);
@@ -30,26 +30,22 @@ public:
     FiltroElenco filtro() const;
     const QString& strElencoSchedeAvvio() const { return strElencoSchedeAvvio_; }
 
-    QGroupBox* FrameFiltri;
-    QLineEdit* txtDataDal;
-    QLineEdit* txtDataAl;
     QLineEdit* txtSigla;
     QLineEdit* txtNumDoc;
     QLineEdit* txtCentroAssistenza;
     QPushButton* cmdSelezCentroAssistenza;
-    QPushButton* cmdCerca;
 
 protected:
     void Form_Load() override;
     void cmdInserisci_Click() override;
     void cmdModifica_Click() override;
     void cmdElimina_Click() override;
+    void cmdCerca_Click() override;
     void cmdSelezCentroAssistenza_Click();
-    void resizeEvent(QResizeEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void layoutColumns() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void disponi();
     long long idCorrente() const;
 
     QString strConn_;

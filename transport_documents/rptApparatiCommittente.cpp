@@ -1,5 +1,6 @@
 #include "transport_documents/rptApparatiCommittente.h"
 
+#include "platform/report/PageFooter.h"
 #include "platform/types/ItalianFormat.h"
 #include "transport_documents/Riepilogo.h"
 
@@ -57,20 +58,8 @@ rptApparatiCommittente::rptApparatiCommittente()
         ombreggiata_ = !ombreggiata_;
     };
 
-    Section& piede = pageFooter();
-    piede.height = 400;
-    piede.addLabel(QStringLiteral("lblDataOra"), 0, 100, 4000, 250, QString()).font = carattere(7);
-    piede.addLabel(QStringLiteral("lblPag"), 8500, 100, 450, 250, QStringLiteral("Pag.")).font = carattere(8);
-    Field& n = piede.addField(QStringLiteral("fldPagN"), 8950, 100, 400, 250);
-    n.special = Field::Special::PageNumber;
-    n.font = carattere(8);
-    piede.addLabel(QStringLiteral("lblDi"), 9400, 100, 300, 250, QStringLiteral("di")).font = carattere(8);
-    Field& tot = piede.addField(QStringLiteral("Field1"), 9700, 100, 400, 250);
-    tot.special = Field::Special::PageCount;
-    tot.font = carattere(8);
-
-    onReportStart
-        = [this] { control<Label>(QStringLiteral("lblDataOra")).text = italian::text(Value(QDateTime::currentDateTime())); };
+    addPageFooter(*this, {.pages = PageFooter::Pages::Right, .height = 400, .font = carattere(8)});
+    onReportStart = [this] { stampPrintTime(*this); };
 }
 
 Document componiApparatiCommittente(db::Connection& cn, const QString& riferimento)

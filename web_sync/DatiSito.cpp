@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QSet>
 #include <memory>
-#include <sqlite3.h>
 
 namespace fx::websync {
 
@@ -38,83 +37,80 @@ bool segreta(const QString& tabella, const QString& colonna)
     return tabella == QLatin1String("TApparecchi") && SegretiSchede.contains(colonna.toLower());
 }
 
-// The snapshot file through the SQLite library: plain SQLite types and collations, so
-// that the site reads it with any SQLite.
+// The snapshot file, a plain SQLite file: plain SQLite types and collations, so that the
+// site reads it with any SQLite. Its failures name the file.
 class FileSqlite {
 public:
     explicit FileSqlite(const QString& percorso, bool crea = false)
     {
-        const int modo = SQLITE_OPEN_READWRITE | (crea ? SQLITE_OPEN_CREATE : 0);
-        if (sqlite3_open_v2(QFile::encodeName(percorso).constData(), &db_, modo, nullptr) != SQLITE_OK) {
-            const QString t = QString::fromUtf8(sqlite3_errmsg(db_));
-            sqlite3_close(db_);
-            db_ = nullptr;
-            throw Error(Error::Generic, Sorgente, QStringLiteral("Impossibile aprire ") + percorso + QStringLiteral(": ") + t);
-        }
-        sqlite3_busy_timeout(db_, 1000);
-    }
-    ~FileSqlite() { sqlite3_close(db_); }
-    FileSqlite(const FileSqlite&) = delete;
-    FileSqlite& operator=(const FileSqlite&) = delete;
-
-    void esegui(const QString& sql)
-    {
-        char* errore = nullptr;
-        if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &errore) != SQLITE_OK) {
-            const QString t = QString::fromUtf8(errore ? errore : "");
-            sqlite3_free(errore);
-            fallisci(t);
+        try {
+            const QString stringa = db::ConnectionString::plainSqlite(percorso);
+            conn_ = crea ? db::Connection::create(stringa) : db::Connection::open(stringa);
+        } catch (const db::DbError& e) {
+            throw Error(
+                e.number(), Sorgente, QStringLiteral("Impossibile aprire ") + percorso + QStringLiteral(": ") + e.description());
         }
     }
 
-    void inserisci(const QString& sql, const std::vector<Value>& valori)
+    void esegui(const QString& sql, const Params& valori = {})
     {
-        sqlite3_stmt* st = nullptr;
-        const QByteArray testo = sql.toUtf8();
-        if (sqlite3_prepare_v2(db_, testo.constData(), int(testo.size()), &st, nullptr) != SQLITE_OK)
-            fallisci(QString::fromUtf8(sqlite3_errmsg(db_)));
-        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> libera(st, &sqlite3_finalize);
-        for (std::size_t i = 0; i < valori.size(); ++i) {
-            const Value& v = valori[i];
-            const int n = int(i + 1);
-            switch (v.type()) {
-            case Value::Type::Int:
-                sqlite3_bind_int64(st, n, v.toInt());
-                break;
-            case Value::Type::Double:
-                sqlite3_bind_double(st, n, v.toDouble());
-                break;
-            default: {
-                const QByteArray t = v.toString().toUtf8();
-                sqlite3_bind_text(st, n, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            }
-            }
+        try {
+            conn_->execute(sql, valori);
+        } catch (const db::DbError& e) {
+            fallisci(e);
         }
-        if (sqlite3_step(st) != SQLITE_DONE)
-            fallisci(QString::fromUtf8(sqlite3_errmsg(db_)));
     }
 
     // The column names of a table, in lower case; empty when the table is missing.
     QSet<QString> colonne(const QString& tabella)
     {
         QSet<QString> nomi;
-        sqlite3_stmt* st = nullptr;
-        const QByteArray sql = (QStringLiteral("PRAGMA table_info(\"") + tabella + QStringLiteral("\")")).toUtf8();
-        if (sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-            fallisci(QString::fromUtf8(sqlite3_errmsg(db_)));
-        while (sqlite3_step(st) == SQLITE_ROW)
-            nomi.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).toLower());
-        sqlite3_finalize(st);
+        try {
+            const auto rs = conn_->openRecordset(QStringLiteral("PRAGMA table_info(\"") + tabella + QStringLiteral("\")"));
+            for (; !rs->eof(); rs->moveNext()) nomi.insert(rs->value(1).toString().toLower());
+        } catch (const db::DbError& e) {
+            fallisci(e);
+        }
         return nomi;
     }
 
-private:
-    [[noreturn]] void fallisci(const QString& testo) const
+    // The work in one transaction, rolled back on any failure.
+    template <typename F> void inTransazione(F&& lavoro)
     {
-        throw Error(sqlite3_errcode(db_), Sorgente, QStringLiteral("Errore nel file per il sito: ") + testo);
+        try {
+            conn_->beginTrans();
+        } catch (const db::DbError& e) {
+            fallisci(e);
+        }
+        try {
+            lavoro();
+            conn_->commitTrans();
+        } catch (const db::DbError& e) {
+            annulla();
+            fallisci(e);
+        } catch (...) {
+            annulla();
+            throw;
+        }
     }
 
-    sqlite3* db_ = nullptr;
+private:
+    void annulla() noexcept
+    {
+        try {
+            if (conn_->inTransaction())
+                conn_->rollbackTrans();
+        } catch (const std::exception&) {
+            // The failure that brought here is the one told.
+        }
+    }
+
+    [[noreturn]] static void fallisci(const db::DbError& e)
+    {
+        throw Error(e.number(), Sorgente, QStringLiteral("Errore nel file per il sito: ") + e.description());
+    }
+
+    std::unique_ptr<db::Connection> conn_;
 };
 
 enum class Genere { SiNo, Data, Testo, Numero };
@@ -155,9 +151,18 @@ QString nome(const QString& colonna)
     return QLatin1Char('"') + colonna + QLatin1Char('"');
 }
 
+// A text as the site has always received it: a backquote for each apostrophe, each
+// backslash doubled.
+QString testoPerSito(const QString& testo)
+{
+    QString t = sqltext::quoteFilter(testo);
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return t;
+}
+
 // The value as the site has always received it: yes/no as 1 and 0, texts with "<br>" for
-// line breaks and a backquote for each apostrophe, dates as the Italian settings write
-// them, numbers with a decimal point and 0 for a missing one.
+// line breaks, dates as the Italian settings write them, numbers with a decimal point and
+// 0 for a missing one.
 Value valorePerSito(const Value& v, db::ColumnKind kind)
 {
     switch (genere(kind)) {
@@ -168,7 +173,7 @@ Value valorePerSito(const Value& v, db::ColumnKind kind)
     case Genere::Data:
         return v.isMissing() ? QString() : italian::text(Value(v.toDateTime()));
     case Genere::Testo:
-        return sqltext::quoteFilter(v.toString().replace(QStringLiteral("\r\n"), QStringLiteral("<br>")));
+        return testoPerSito(v.toString().replace(QStringLiteral("\r\n"), QStringLiteral("<br>")));
     case Genere::Numero:
         if (v.isMissing())
             return 0LL;
@@ -223,8 +228,7 @@ void EsportaTabella(db::Connection& conn, FileSqlite& f, const QString& tabella,
     const auto rs = conn.openRecordset(sorgente(tabella, limite), db::CursorType::ForwardOnly);
     assicuraColonne(f, tabella, *rs);
     f.esegui(QStringLiteral("Delete From ") + nome(tabella));
-    f.esegui(QStringLiteral("BEGIN"));
-    try {
+    f.inTransazione([&] {
         QStringList colonne;
         QStringList segnaposto;
         std::vector<bool> daTacere;
@@ -242,17 +246,13 @@ void EsportaTabella(db::Connection& conn, FileSqlite& f, const QString& tabella,
             for (int i = 0; i < rs->fieldCount(); ++i)
                 valori.push_back(
                     daTacere[std::size_t(i)] ? Value(QString()) : valorePerSito(rs->value(i), rs->fieldInfo(i).kind));
-            f.inserisci(sql, valori);
+            f.esegui(sql, valori);
             ++conteggio;
             o.statoOperazione(QStringLiteral("Record: ") + QString::number(conteggio) + QStringLiteral(" di ") + tabella);
             if (conteggio % 20 == 0)
                 o.lasciaScorrere();
         }
-        f.esegui(QStringLiteral("COMMIT"));
-    } catch (...) {
-        f.esegui(QStringLiteral("ROLLBACK"));
-        throw;
-    }
+    });
     o.lasciaScorrere();
 }
 
@@ -275,27 +275,22 @@ void EsportaListinoRicambi(db::Connection& conn, FileSqlite& f, bool listino)
         = QStringLiteral("Insert Into TRicambi (ID, Codice, CodBarre, Descrizione, PrzList1, PrzList2, PrzList3, "
                          "PrzList4, PrzList5, ID_Marca, ID_TipoApparecchio) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     // One transaction keeps thousands of articles fast; a failure leaves nothing uploaded.
-    f.esegui(QStringLiteral("BEGIN"));
-    try {
+    f.inTransazione([&] {
         for (; !rs->eof(); rs->moveNext()) {
             const Value aliquota = rs->value(QStringLiteral("AliqIvaVendita"));
             std::vector<Value> v = {
                 (long long)rs->value(QStringLiteral("ID")).toInt(),
-                sqltext::quoteFilter(rs->value(QStringLiteral("Codice")).toString()),
-                sqltext::quoteFilter(rs->value(QStringLiteral("CodBarre")).toString()),
-                sqltext::quoteFilter(rs->value(QStringLiteral("Descrizione")).toString()),
+                testoPerSito(rs->value(QStringLiteral("Codice")).toString()),
+                testoPerSito(rs->value(QStringLiteral("CodBarre")).toString()),
+                testoPerSito(rs->value(QStringLiteral("Descrizione")).toString()),
             };
             for (int i = 1; i <= 5; ++i)
                 v.push_back(prezzoPerSito(rs->value(QStringLiteral("PrzList") + QString::number(i)), aliquota));
             v.push_back((long long)rs->value(QStringLiteral("ID_Marca")).toInt());
             v.push_back((long long)rs->value(QStringLiteral("ID_TipoApparecchio")).toInt());
-            f.inserisci(sql, v);
+            f.esegui(sql, v);
         }
-        f.esegui(QStringLiteral("COMMIT"));
-    } catch (...) {
-        f.esegui(QStringLiteral("ROLLBACK"));
-        throw;
-    }
+    });
 }
 
 } // namespace
@@ -313,16 +308,16 @@ void creaModelloOnLine(const QString& percorso)
     if (QFile::exists(percorso))
         throw Error(Error::Generic, Sorgente, QStringLiteral("Il file esiste già: ") + percorso);
     FileSqlite f(percorso, true);
-    f.esegui(QStringLiteral("BEGIN"));
-    for (const QString& tabella : tabelleInstantanea()) {
-        QStringList def;
-        for (const db::ColumnDef& c : schema::tabella(tabella).colonneAttuali())
-            def << nome(c.name) + QLatin1Char(' ') + tipoSqlite(c.kind);
-        f.esegui(QStringLiteral("CREATE TABLE ") + nome(tabella) + QStringLiteral(" (") + def.join(QStringLiteral(", "))
-            + QLatin1Char(')'));
-    }
-    f.esegui(CreaRicambi);
-    f.esegui(QStringLiteral("COMMIT"));
+    f.inTransazione([&] {
+        for (const QString& tabella : tabelleInstantanea()) {
+            QStringList def;
+            for (const db::ColumnDef& c : schema::tabella(tabella).colonneAttuali())
+                def << nome(c.name) + QLatin1Char(' ') + tipoSqlite(c.kind);
+            f.esegui(QStringLiteral("CREATE TABLE ") + nome(tabella) + QStringLiteral(" (") + def.join(QStringLiteral(", "))
+                + QLatin1Char(')'));
+        }
+        f.esegui(CreaRicambi);
+    });
 }
 
 float prezzoIvato(float prezzo, float aliquota)
@@ -358,22 +353,22 @@ void DatiSito::preparaFile(const QString& file, const QString& cartellaBase)
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-void DatiSito::AggiornaDatiSito(db::Connection& conn, const OpzioniDati& opzioni)
+bool DatiSito::AggiornaDatiSito(db::Connection& conn, const OpzioniDati& opzioni)
 {
     const QString file = fileInstantanea();
     try {
         preparaFile(file, opzioni.cartellaBase);
         if (!ScaricaSchedeInserite(conn, sito_, opzioni.indirizzoBase, osservatore_))
-            return;
+            return false;
         esportaDati(conn, file, opzioni, osservatore_);
     } catch (const std::exception& e) {
         // A snapshot that could not be made whole is not uploaded.
         osservatore_.log(QStringLiteral("Errore durante la preparazione dei dati per il sito: ") + errorDescription(e));
         osservatore_.statoOperazione(QStringLiteral("Errore durante la preparazione dei dati per il sito."));
-        return;
+        return false;
     }
     osservatore_.log(QStringLiteral("Dati pronti per upload"));
-    CaricaFileSulSito(file, opzioni.indirizzoBase);
+    return CaricaFileSulSito(file, opzioni.indirizzoBase);
 }
 
 bool DatiSito::CaricaFileSulSito(const QString& file, const QString& indirizzoBase)

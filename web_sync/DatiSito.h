@@ -46,8 +46,9 @@ public:
     DatiSito(SitoWeb& sito, Osservatore& osservatore) : sito_(sito), osservatore_(osservatore) { }
 
     // AggiornaDatiSito: the web cards first; only when the site's answer was read, the
-    // export and the upload. Failures are told in the log and the labels.
-    void AggiornaDatiSito(db::Connection& conn, const OpzioniDati& opzioni);
+    // export and the upload. Failures are told in the log and the labels; true when the
+    // snapshot reached the site.
+    bool AggiornaDatiSito(db::Connection& conn, const OpzioniDati& opzioni);
     // CaricaFileSulSito: true when the site took the file.
     bool CaricaFileSulSito(const QString& file, const QString& indirizzoBase);
 

@@ -1,8 +1,8 @@
 // The snapshot for the web site: its template from the schema description, the rows and
 // values it carries, and the upload judged by the site's answer.
 #include "main/frame/schema/Schema.h"
-#include "main/frame/schema/SchemaDiProva.h"
-#include "testsupport/SitoWebFinto.h"
+#include "testsupport/SchemaTest.h"
+#include "testsupport/ServerHttpFinto.h"
 #include "web_sync/DatiSito.h"
 #include "web_sync/OsservatoreDiProva.h"
 
@@ -180,7 +180,7 @@ TEST_P(Instantanea, ValuesAreWrittenAsTheSiteReadsThemByTheirColumnsKind)
     EXPECT_EQ(c[0].testi[0], QStringLiteral("Vero"));
     EXPECT_EQ(c[0].tipi[0], SQLITE_TEXT);
     EXPECT_EQ(c[0].testi[1], QStringLiteral("L`Aquila"));
-    EXPECT_EQ(c[0].testi[2], QStringLiteral("riga uno<br>riga due \\ fine"));
+    EXPECT_EQ(c[0].testi[2], QStringLiteral("riga uno<br>riga due \\\\ fine"));
     EXPECT_EQ(c[0].testi[3], QStringLiteral("03/05/2019"));
     EXPECT_EQ(c[1].testi[3], QStringLiteral("03/05/2019 10:22:33"));
 
@@ -248,7 +248,7 @@ protected:
             {200,
                 R"([true, {"Seriale": "WEB1", "Modello": "Dal sito", "DataInserimento": ")"
                     + oggi.toString(QStringLiteral("yyyy-MM-dd")).toUtf8() + "\"}]"});
-        sito.gestisci("/uploader.php", [this](const fx::test::RichiestaSito& r) {
+        sito.gestisci("/uploader.php", [this](const fx::test::RichiestaRicevuta& r) {
             caricato = r.campoModulo("uploadedfile");
             return risposta;
         });
@@ -269,9 +269,9 @@ protected:
         return f;
     }
 
-    fx::test::SitoWebFinto sito;
+    fx::test::ServerHttpFinto sito;
     SitoWeb web;
-    fx::test::RispostaSito risposta{200, "The file FixoraOnLine.db has been uploaded"};
+    fx::test::RispostaFinta risposta{200, "The file FixoraOnLine.db has been uploaded"};
     QByteArray caricato;
 };
 
@@ -317,7 +317,7 @@ TEST_P(Caricamento, ARefusedUploadIsAFailure)
 {
     const QString errore = QStringLiteral("Errore durante il caricamento su ");
     struct Caso {
-        fx::test::RispostaSito risposta;
+        fx::test::RispostaFinta risposta;
         bool riuscito;
     };
     const Caso casi[] = {

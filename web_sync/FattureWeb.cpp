@@ -71,12 +71,17 @@ QString indirizzoFatturazione(const QString& script, const QString& password, co
         + urlEncode(valore);
 }
 
-FattureWeb::FattureWeb(sms::OpzioniHttp http, os::SecretStore segreti) : http_(std::move(http)), segreti_(std::move(segreti)) { }
+FattureWeb::FattureWeb(net::OpzioniHttp http, os::SecretStore segreti, Osservatore* osservatore)
+    : http_(std::move(http)), segreti_(std::move(segreti)), osservatore_(osservatore)
+{
+}
 
 QString FattureWeb::InviaOrdiniDaFatturare(db::Connection& conn)
 {
     fileRisposte_.clear();
+    riuscito_ = false;
     int fatturati = 0;
+    bool avvisato = false;
     try {
         std::vector<DaFatturare> schede;
         {
@@ -92,9 +97,14 @@ QString FattureWeb::InviaOrdiniDaFatturare(db::Connection& conn)
             }
         }
         for (const DaFatturare& s : schede) {
-            const QString url = indirizzoFatturazione(shared::LeggiSetting(QStringLiteral("ScriptInvioRiparazioniFattura"), conn),
-                segreti_.open(shared::LeggiSetting(QStringLiteral("PasswordScripts"), conn)),
-                valoreRiparazione(s.numOrdine, s.dataOrdine, s.descrizione, s.costo));
+            const QString script = shared::LeggiSetting(QStringLiteral("ScriptInvioRiparazioniFattura"), conn);
+            const QString password = segreti_.open(shared::LeggiSetting(QStringLiteral("PasswordScripts"), conn));
+            if (const QString avviso = avvisoInChiaro(script, password); !avviso.isEmpty() && osservatore_ && !avvisato) {
+                osservatore_->log(avviso);
+                avvisato = true;
+            }
+            const QString url
+                = indirizzoFatturazione(script, password, valoreRiparazione(s.numOrdine, s.dataOrdine, s.descrizione, s.costo));
             const QString risposta = chiamaScript(QByteArrayLiteral("GET"), url, {}, http_);
             if (risposta.toLower() == QLatin1String("ok")) {
                 conn.execute(
@@ -110,6 +120,7 @@ QString FattureWeb::InviaOrdiniDaFatturare(db::Connection& conn)
     } catch (const std::exception& e) {
         return QStringLiteral("Errore ") + errorDescription(e) + QStringLiteral(" ordini inviati: ") + QString::number(fatturati);
     }
+    riuscito_ = true;
     return QStringLiteral("Ordini inviati in fatturazione: ") + QString::number(fatturati);
 }
 

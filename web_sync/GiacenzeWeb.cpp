@@ -16,12 +16,15 @@
 
 namespace fx::websync {
 
-GiacenzeWeb::GiacenzeWeb(sms::OpzioniHttp http, os::SecretStore segreti)
-    : http_(std::move(http)), segreti_(std::move(segreti)) { }
+GiacenzeWeb::GiacenzeWeb(net::OpzioniHttp http, os::SecretStore segreti, Osservatore* osservatore)
+    : http_(std::move(http)), segreti_(std::move(segreti)), osservatore_(osservatore)
+{
+}
 
 QString GiacenzeWeb::AggiornaGiacenzaPrestashop(db::Connection& conn)
 {
     fileErrore_.clear();
+    riuscito_ = false;
     if (!azzerato_) {
         conn.execute(QStringLiteral("Update TPezziSchedario Set GiacenzaSync = -9999"));
         azzerato_ = true;
@@ -45,16 +48,21 @@ QString GiacenzeWeb::AggiornaGiacenzaPrestashop(db::Connection& conn)
             dati += codice + u',' + QString::number(std::max(0LL, giacenza)) + u';';
         }
     }
-    if (dati.size() <= 2)
+    if (dati.size() <= 2) {
+        riuscito_ = true;
         return QStringLiteral("Articoli da Aggiornare: 0");
+    }
 
     const QString chiave = segreti_.open(shared::LeggiSetting(QStringLiteral("PSWSKey"), conn));
     const QByteArray corpo
         = (QStringLiteral("data=") + urlEncode(dati) + QStringLiteral("&key=") + urlEncode(chiave) + QStringLiteral("&app=")
             + urlEncode(QStringLiteral("Fixora")) + QStringLiteral("&fun=") + urlEncode(QStringLiteral("UpdateStockQty")))
               .toLatin1();
-    const QString risposta = chiamaScript(QByteArrayLiteral("POST"), shared::LeggiSetting(QStringLiteral("PSWSAddress"), conn),
-        corpo, http_, QByteArrayLiteral("application/x-www-form-urlencoded; charset=UTF-8"));
+    const QString indirizzo = shared::LeggiSetting(QStringLiteral("PSWSAddress"), conn);
+    if (const QString avviso = avvisoInChiaro(indirizzo, chiave); !avviso.isEmpty() && osservatore_)
+        osservatore_->log(avviso);
+    const QString risposta = chiamaScript(QByteArrayLiteral("POST"), indirizzo, corpo, http_, LimiteEsiti,
+        QByteArrayLiteral("application/x-www-form-urlencoded; charset=UTF-8"));
     if (!risposta.startsWith(QLatin1String("OK"))) {
         fileErrore_ = shared::GetFileTemporaneo(QStringLiteral("Fixora_PSWS_UpdateStockQty"), QStringLiteral("txt"));
         QFile f(fileErrore_);
@@ -62,6 +70,7 @@ QString GiacenzeWeb::AggiornaGiacenzaPrestashop(db::Connection& conn)
             f.write(os::toWindows1252(risposta));
         return QStringLiteral("Error ") + risposta.left(20) + QStringLiteral(" ...");
     }
+    riuscito_ = true;
     conn.writeTransaction([&] {
         for (const auto& [codice, giacenza] : cambiate)
             conn.execute(QStringLiteral("Update TPezziSchedario Set GiacenzaSync = ? Where Codice = ?"), {giacenza, codice});

@@ -6,6 +6,7 @@
 #include "shared/modFixora.h"
 #include "web_sync/SchedeWeb.h"
 #include "web_sync/ScriptNegozio.h"
+#include "web_sync/ValoriJson.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -22,16 +23,13 @@ using nlohmann::json;
 using Colonne = std::vector<std::pair<QString, Value>>;
 
 const QString Zeri6 = QStringLiteral("000000");
-const QString Zeri15 = QStringLiteral("000000000000000");
 
 QString campo(const json& o, const char* chiave, int n = -1)
 {
-    if (!o.is_object())
+    const json* v = valoreScalare(o, chiave);
+    if (!v)
         return {};
-    const auto it = o.find(chiave);
-    if (it == o.end() || it->is_null())
-        return {};
-    QString t = it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
+    QString t = testoScalare(*v);
     if (t.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
         return {};
     return n >= 0 ? t.left(n) : t;
@@ -78,6 +76,15 @@ long long inserisci(db::Connection& conn, const QString& tabella, const Colonne&
         valori);
 }
 
+// A new row's code as the editors give it: the highest plus one (1 for an empty table),
+// under the table's counter lock, so that no two rows share a code.
+long long prossimoCodice(db::Connection& conn, const QString& tabella)
+{
+    conn.lockCounter(tabella);
+    const Value massimo = conn.scalar(QStringLiteral("Select Max(Codice) From ") + tabella);
+    return massimo.isMissing() ? 1 : massimo.toInt() + 1;
+}
+
 struct Elenchi {
     QSet<QString> committenti, clienti, marche, tipi;
 };
@@ -110,9 +117,10 @@ long long committente(db::Connection& conn, const OrdineWeb& o, Elenchi& e)
         aggiorna(conn, QStringLiteral("TCommittenti"), colonne, id);
         return codice;
     }
-    const long long nuovoId = inserisci(conn, QStringLiteral("TCommittenti"), colonne);
-    conn.execute(QStringLiteral("Update TCommittenti Set Codice = ? Where ID = ?"), {nuovoId, nuovoId});
-    return nuovoId;
+    const long long nuovoCodice = prossimoCodice(conn, QStringLiteral("TCommittenti"));
+    colonne.emplace_back(QStringLiteral("Codice"), Value(nuovoCodice));
+    inserisci(conn, QStringLiteral("TCommittenti"), colonne);
+    return nuovoCodice;
 }
 
 long long cliente(db::Connection& conn, const OrdineWeb& o, Elenchi& e)
@@ -153,9 +161,10 @@ long long codiceTabella(
     const bool nuovo = trovato.isNull() || trovato.isEmpty();
     if (GiaElaborato(valore, elenco) || !nuovo)
         return nuovo ? 0 : trovato.toInt();
-    const long long id = inserisci(conn, tabella, {{nome, Value(per(tabella.toLatin1().constData(), colonna, valore))}});
-    conn.execute(QStringLiteral("Update ") + tabella + QStringLiteral(" Set Codice = ? Where ID = ?"), {id, id});
-    return id;
+    const long long codice = prossimoCodice(conn, tabella);
+    inserisci(conn, tabella,
+        {{QStringLiteral("Codice"), Value(codice)}, {nome, Value(per(tabella.toLatin1().constData(), colonna, valore))}});
+    return codice;
 }
 
 QString serialeGenerato(long long numeroScheda)
@@ -271,10 +280,6 @@ OrdineWeb LeggiRecordOrdine(const json& j)
     for (QString* chiave : {&o.tipologia, &o.marca, &o.comUtente})
         if (chiave->isEmpty())
             *chiave = Zeri6;
-    if (o.cliCodFis.isEmpty() && o.cliPiva.isEmpty()) {
-        o.cliCodFis = Zeri15;
-        o.cliPiva = Zeri15;
-    }
     return o;
 }
 
@@ -299,7 +304,7 @@ QString indirizzoConferma(const QString& script, const QString& ordini, const QS
         + urlEncode(password);
 }
 
-OrdiniWeb::OrdiniWeb(sms::OpzioniHttp http, os::SecretStore segreti, Osservatore& osservatore)
+OrdiniWeb::OrdiniWeb(net::OpzioniHttp http, os::SecretStore segreti, Osservatore& osservatore)
     : http_(std::move(http)), segreti_(std::move(segreti)), osservatore_(osservatore)
 {
 }
@@ -312,11 +317,15 @@ QString OrdiniWeb::password(db::Connection& conn) const
 QString OrdiniWeb::ImportaOrdiniWeb(db::Connection& conn)
 {
     const QString erroreDownload = QStringLiteral("Errore durante il download dei dati dal sito internet");
+    riuscito_ = false;
     const QString pwd = password(conn);
+    const QString download = shared::LeggiSetting(QStringLiteral("ScriptDownloadOrdini"), conn);
+    if (const QString avviso = avvisoInChiaro(download, pwd); !avviso.isEmpty())
+        osservatore_.log(avviso);
     json risposta;
     try {
-        const QString testo = chiamaScript(QByteArrayLiteral("GET"),
-            shared::LeggiSetting(QStringLiteral("ScriptDownloadOrdini"), conn), "password=" + urlEncode(pwd).toLatin1(), http_);
+        const QString testo
+            = chiamaScript(QByteArrayLiteral("GET"), download, "password=" + urlEncode(pwd).toLatin1(), http_, LimiteElenchi);
         const QByteArray utf8 = testo.toUtf8();
         risposta = json::parse(utf8.constData(), utf8.constData() + utf8.size());
     } catch (const std::exception& e) {
@@ -336,9 +345,20 @@ QString OrdiniWeb::ImportaOrdiniWeb(db::Connection& conn)
     QString confermati = QStringLiteral("0");
     int elaborati = 0;
     for (const json& r : risposta["records"]) {
-        const OrdineWeb o = LeggiRecordOrdine(r);
+        OrdineWeb o;
+        try {
+            o = LeggiRecordOrdine(r);
+        } catch (const CampoNonValido& e) {
+            // The order waits, unconfirmed, until the shop sends it readable.
+            o.numOrd = r.is_object() && r.contains("ORD_NumOrd") && r["ORD_NumOrd"].is_string()
+                ? QString::fromStdString(r["ORD_NumOrd"].get<std::string>()).left(20)
+                : QString();
+            osservatore_.log(QStringLiteral("Ordine ") + o.numOrd + QStringLiteral(" scartato: ") + e.description());
+            continue;
+        }
         if (o.cliCodFis.isEmpty() && o.cliPiva.size() <= 2) {
-            // Without a key any customer could be overwritten: the order waits, unconfirmed.
+            // Without a key the order would land on a customer row of another person:
+            // it waits, unconfirmed.
             osservatore_.log(
                 QStringLiteral("L'ordine ") + o.numOrd + QStringLiteral(" non ha un codice fiscale ne' una partita iva"));
             continue;
@@ -351,6 +371,7 @@ QString OrdiniWeb::ImportaOrdiniWeb(db::Connection& conn)
     chiamaScript(QByteArrayLiteral("GET"),
         indirizzoConferma(shared::LeggiSetting(QStringLiteral("ScriptConfermaDownloadOrdini"), conn), confermati, pwd), {},
         http_);
+    riuscito_ = true;
     return QStringLiteral("Ordini elaborati: ") + QString::number(elaborati);
 }
 

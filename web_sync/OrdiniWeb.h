@@ -2,7 +2,7 @@
 // The web shop's orders: the download, one job card per order (a new one, or the card
 // made before for the same order number and date), the principal, the customer, the
 // brand and the device type each order names, and the confirmation of the orders taken.
-#include "main/notices/sms/HttpClient.h"
+#include "platform/net/Http.h"
 #include "platform/os/SecretStore.h"
 #include "web_sync/Osservatore.h"
 
@@ -27,7 +27,9 @@ struct OrdineWeb {
 };
 
 // One order of "records": Null and "null" (any case) read as empty, each field cut to its
-// width, the empty keys replaced by their placeholders ("000000", fifteen zeros).
+// width, the empty principal, brand and device type replaced by "000000". A customer
+// without tax code and VAT number keeps both empty: the import skips such an order rather
+// than give it a shared row. Throws CampoNonValido for a field that is no scalar.
 OrdineWeb LeggiRecordOrdine(const nlohmann::json& ordine);
 
 // True when the key came already in this run; otherwise registers it.
@@ -41,18 +43,21 @@ QString indirizzoConferma(const QString& script, const QString& ordini, const QS
 
 class OrdiniWeb {
 public:
-    OrdiniWeb(sms::OpzioniHttp http, os::SecretStore segreti, Osservatore& osservatore);
+    OrdiniWeb(net::OpzioniHttp http, os::SecretStore segreti, Osservatore& osservatore);
 
     // The text for the log. A failure of the database or of the confirmation's request is
     // thrown: the orders already written stay, and the shop sends them again.
     QString ImportaOrdiniWeb(db::Connection& conn);
+    // False when the last run could not download or confirm the orders.
+    bool riuscito() const { return riuscito_; }
 
 private:
     QString password(db::Connection& conn) const;
 
-    sms::OpzioniHttp http_;
+    net::OpzioniHttp http_;
     os::SecretStore segreti_;
     Osservatore& osservatore_;
+    bool riuscito_ = true;
 };
 
 } // namespace fx::websync

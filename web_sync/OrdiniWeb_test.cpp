@@ -1,10 +1,11 @@
 // The web shop's orders: the records as read, the download and confirmation requests,
 // the principals, customers, brands and cards an answer leaves, an order sent again, an
 // order without a usable customer key, and the answers that write nothing.
-#include "main/frame/schema/SchemaDiProva.h"
-#include "testsupport/SitoWebFinto.h"
+#include "testsupport/SchemaTest.h"
+#include "testsupport/ServerHttpFinto.h"
 #include "web_sync/OrdiniWeb.h"
 #include "web_sync/OsservatoreDiProva.h"
+#include "web_sync/ScriptNegozio.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -31,8 +32,9 @@ TEST(RecordOrdine, NullsAreEmptyFieldsAreCutAndEmptyKeysGetTheirPlaceholders)
     EXPECT_EQ(o.dataOrdine, QStringLiteral("20260301"));
     EXPECT_EQ(o.cliCitta, QString());
     EXPECT_EQ(o.comListino, QStringLiteral("2"));
-    EXPECT_EQ(o.cliCodFis, QStringLiteral("000000000000000"));
-    EXPECT_EQ(o.cliPiva, QStringLiteral("000000000000000"));
+    // No placeholder for the customer: such an order is skipped, never given a shared row.
+    EXPECT_EQ(o.cliCodFis, QString());
+    EXPECT_EQ(o.cliPiva, QString());
     // One key present: the other stays empty.
     const OrdineWeb p = LeggiRecordOrdine(json::parse(R"({"CLI_PIVA": "01234567890"})"));
     EXPECT_EQ(p.cliCodFis, QString());
@@ -99,7 +101,7 @@ protected:
 
     QTemporaryDir chiavi;
     os::SecretStore segreti{chiavi.filePath(QStringLiteral("fixora.key"))};
-    fx::test::SitoWebFinto sito;
+    fx::test::ServerHttpFinto sito;
     websync::test::OsservatoreDiProva o;
 };
 
@@ -141,7 +143,7 @@ TEST_P(Ordini, TheDownloadSendsTheOpenedPasswordAndAnOrderBecomesACard)
 
     const auto c = righe("Select ID, Codice, Committente, Utente, Pwd, Prov, ListinoVendita From TCommittenti");
     ASSERT_EQ(c.size(), 1u);
-    EXPECT_EQ(c[0][1].toInt(), c[0][0].toInt()); // created here: its code is its ID
+    EXPECT_EQ(c[0][1].toInt(), 1); // created here: the first code of the table
     EXPECT_EQ(c[0][2].toString(), QStringLiteral("Negozio dell'Angolo")); // stored as typed
     EXPECT_EQ(c[0][3].toString(), QStringLiteral("angolo"));
     EXPECT_EQ(c[0][6].toInt(), 3);
@@ -151,7 +153,7 @@ TEST_P(Ordini, TheDownloadSendsTheOpenedPasswordAndAnOrderBecomesACard)
     EXPECT_EQ(cl[0][3].toString(), QStringLiteral("Una citta dal nome lungo piu d")); // cut to 30
     const auto m = righe("Select ID, Codice From TMarche Where Marca = 'Nokix'");
     ASSERT_EQ(m.size(), 1u);
-    EXPECT_EQ(m[0][1].toInt(), m[0][0].toInt());
+    EXPECT_EQ(m[0][1].toInt(), 1);
     const auto t = righe("Select Codice From TTipiApparecchi Where TipoApparecchio = 'Smartphone'");
     ASSERT_EQ(t.size(), 1u);
 
@@ -195,14 +197,13 @@ struct CasoOrdini {
 
 TEST_P(Ordini, CannedAnswersLeaveTheirRowsAndTheirConfirmation)
 {
-    const QString zeri = QStringLiteral("000000000000000");
     const CasoOrdini casi[] = {
         {"empty records", {}, "/conferma.php", "ordini=0&password=s3gr%26ta%20x", "Ordini elaborati: 0", {}, {}, {}, 0},
-        {"null strings",
-            {ordine({{"ORD_NumOrd", "N1"}, {"ORD_Marca", "null"}, {"COM_Username", "NULL"}, {"CLI_CodFis", "null"},
-                {"CLI_PIVA", nullptr}})},
-            "/conferma.php", "ordini=0%2CN1&password=s3gr%26ta%20x", "Ordini elaborati: 1", {"000000"}, {zeri + u'/' + zeri},
+        {"null strings", {ordine({{"ORD_NumOrd", "N1"}, {"ORD_Marca", "null"}, {"COM_Username", "NULL"}, {"CLI_PIVA", nullptr}})},
+            "/conferma.php", "ordini=0%2CN1&password=s3gr%26ta%20x", "Ordini elaborati: 1", {"000000"}, {"RSSMRA80A01F205X/"},
             {"000000"}, 1},
+        {"neither tax code nor VAT number", {ordine({{"ORD_NumOrd", "N2"}, {"CLI_CodFis", "null"}, {"CLI_PIVA", nullptr}})},
+            "/conferma.php", "ordini=0&password=s3gr%26ta%20x", "Ordini elaborati: 0", {}, {}, {}, 0},
         {"script ending in a question mark", {ordine()}, "/conferma.php?", "ordini=0%2CA1&password=s3gr%26ta%20x",
             "Ordini elaborati: 1", {"angolo"}, {"RSSMRA80A01F205X/"}, {"Nokix"}, 1},
         {"script with a query", {ordine()}, "/conferma.php?neg=4", "neg=4&ordini=0%2CA1&password=s3gr%26ta%20x",
@@ -369,6 +370,111 @@ TEST_P(Ordini, AnOlderPlainPasswordIsSentAsItIs)
     imposta("PasswordScripts", QStringLiteral("chiara"));
     importa(records({}));
     EXPECT_EQ(sito.richieste("/ordini.php").back().corpo, "password=chiara");
+}
+
+TEST_P(Ordini, OrdersWithoutTaxCodesNeverOverwriteAnotherPersonsCustomerRow)
+{
+    // A row left by an earlier release's placeholder, holding a real person's data.
+    const QString zeri = QStringLiteral("000000000000000");
+    database().exec(QStringLiteral("Insert Into TClienti (NomeCognome, NumeroTelefono, CodFis, PIVA) Values ('Verdi Anna', "
+                                   "'3479999999', ?, ?)"),
+        {zeri, zeri});
+    const QString esito = importa(records({ordine({{"ORD_NumOrd", "S1"}, {"CLI_CodFis", ""}, {"CLI_PIVA", ""},
+                                               {"CLI_CognomeNome", "Neri Luca"}, {"CLI_NumeroTelefono", "3201111111"}}),
+        ordine({{"ORD_NumOrd", "S2"}, {"CLI_CodFis", nullptr}, {"CLI_PIVA", "null"}, {"CLI_CognomeNome", "Gialli Eva"}}),
+        ordine({{"ORD_NumOrd", "S3"}})}));
+    EXPECT_EQ(esito, QStringLiteral("Ordini elaborati: 1"));
+    for (const char* numero : {"S1", "S2"})
+        EXPECT_TRUE(o.righe.contains(QStringLiteral("L'ordine ") + QString::fromLatin1(numero)
+            + QStringLiteral(" non ha un codice fiscale ne' una partita iva")))
+            << o.righe.join(u'|').toStdString();
+    EXPECT_EQ(confermati(), QStringLiteral("0,S3"));
+    const auto cl = righe("Select NomeCognome, NumeroTelefono From TClienti Order By ID");
+    ASSERT_EQ(cl.size(), 2u);
+    EXPECT_EQ(cl[0][0].toString(), QStringLiteral("Verdi Anna"));
+    EXPECT_EQ(cl[0][1].toString(), QStringLiteral("3479999999"));
+    EXPECT_EQ(cl[1][0].toString(), QStringLiteral("Rossi Mario"));
+    EXPECT_EQ(righe("Select NumOrdine From TApparecchi").size(), 1u);
+}
+
+TEST_P(Ordini, AFieldThatIsNoScalarSkipsItsOrderUnconfirmed)
+{
+    json profondo = 1;
+    for (int i = 0; i < 100; ++i) profondo = json{{"a", profondo}};
+    const QByteArray annidato = QByteArray("{\"a\":").repeated(200000) + "1" + QByteArray("}").repeated(200000);
+    QByteArray risposta = records({ordine({{"ORD_NumOrd", "B1"}}), ordine({{"ORD_NumOrd", "B2"}, {"ORD_Modello", profondo}}),
+        ordine({{"ORD_NumOrd", "B3"}, {"CLI_CognomeNome", "SEGNAPOSTO"}})});
+    risposta.replace("\"SEGNAPOSTO\"", annidato);
+    EXPECT_EQ(importa(risposta), QStringLiteral("Ordini elaborati: 1"));
+    EXPECT_EQ(confermati(), QStringLiteral("0,B1"));
+    EXPECT_TRUE(o.righe.contains(QStringLiteral("Ordine B2 scartato: il campo ORD_Modello non è un valore semplice")))
+        << o.righe.join(u'|').toStdString();
+    EXPECT_TRUE(o.righe.contains(QStringLiteral("Ordine B3 scartato: il campo CLI_CognomeNome non è un valore semplice")));
+    EXPECT_EQ(righe("Select NumOrdine From TApparecchi").size(), 1u);
+}
+
+TEST_P(Ordini, NewBrandsTypesAndPrincipalsTakeTheNextFreeCode)
+{
+    // Codes edited away from the IDs, as the editors allow.
+    database().exec(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (7, 'Alfa')"));
+    database().exec(QStringLiteral("Insert Into TTipiApparecchi (Codice, TipoApparecchio) Values (5, 'Tablet')"));
+    database().exec(QStringLiteral("Insert Into TCommittenti (Codice, Committente, Utente) Values (40, 'Vecchio', 'vecchio')"));
+    importa(records({ordine({{"ORD_NumOrd", "C1"}}),
+        ordine({{"ORD_NumOrd", "C2"}, {"ORD_Marca", "Beta"}, {"ORD_Tipologia", "Orologio"}, {"COM_Username", "nuovo"},
+            {"CLI_CodFis", "BNCLGU70A01F205Y"}})}));
+    EXPECT_EQ(righe("Select Codice From TMarche Where Marca = 'Nokix'")[0][0].toInt(), 8);
+    EXPECT_EQ(righe("Select Codice From TMarche Where Marca = 'Beta'")[0][0].toInt(), 9);
+    EXPECT_EQ(righe("Select Codice From TTipiApparecchi Where TipoApparecchio = 'Smartphone'")[0][0].toInt(), 6);
+    EXPECT_EQ(righe("Select Codice From TTipiApparecchi Where TipoApparecchio = 'Orologio'")[0][0].toInt(), 7);
+    EXPECT_EQ(righe("Select Codice From TCommittenti Where Utente = 'angolo'")[0][0].toInt(), 41);
+    EXPECT_EQ(righe("Select Codice From TCommittenti Where Utente = 'nuovo'")[0][0].toInt(), 42);
+    const auto s = righe("Select Cod_Marca, Cod_TipoApparecchio, Cod_Committente From TApparecchi Order By NumOrdine");
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0][0].toInt(), 8);
+    EXPECT_EQ(s[0][1].toInt(), 6);
+    EXPECT_EQ(s[0][2].toInt(), 41);
+    EXPECT_EQ(s[1][0].toInt(), 9);
+    EXPECT_EQ(s[1][1].toInt(), 7);
+    EXPECT_EQ(s[1][2].toInt(), 42);
+    // An empty table starts from 1.
+    database().exec(QStringLiteral("Delete From TMarche"));
+    importa(records({ordine({{"ORD_NumOrd", "C3"}, {"ORD_Marca", "Gamma"}})}));
+    EXPECT_EQ(righe("Select Codice From TMarche Where Marca = 'Gamma'")[0][0].toInt(), 1);
+}
+
+TEST_P(Ordini, AnEndlessAnswerFailsTheDownloadWithItsLimit)
+{
+    EXPECT_EQ(importa("{\"records\": [" + QByteArray("1,").repeated(9 << 20) + "1]}"),
+        QStringLiteral("Errore durante il download dei dati dal sito internet"));
+    EXPECT_TRUE(o.righe.join(u'|').contains(QStringLiteral("La risposta del server supera il limite di 16 MB")))
+        << o.righe.join(u'|').left(300).toStdString();
+    EXPECT_EQ(confermati(), QStringLiteral("<nessuna>"));
+    EXPECT_EQ(conta("TApparecchi"), 0);
+}
+
+TEST(Indirizzi, APlainHttpAddressThatCarriesASecretIsAWarning)
+{
+    struct Caso {
+        const char* url;
+        const char* segreto;
+        bool avviso;
+    };
+    const Caso casi[] = {
+        {"http://negozio.example/ordini.php?x=1", "Segreto77", true},
+        {"HTTP://negozio.example/api", "Chiave77", true},
+        {"https://negozio.example/ordini.php", "pw", false},
+        {"http://negozio.example/ordini.php", "", false},
+        {"http://127.0.0.1:8080/ordini.php", "pw", false},
+    };
+    for (const Caso& c : casi) {
+        const QString a = avvisoInChiaro(QString::fromLatin1(c.url), QString::fromLatin1(c.segreto));
+        EXPECT_EQ(!a.isEmpty(), c.avviso) << c.url;
+        if (c.avviso) {
+            EXPECT_TRUE(a.startsWith(QStringLiteral("Attenzione: l'indirizzo "))) << a.toStdString();
+            EXPECT_FALSE(a.contains(QStringLiteral("x=1")));
+            EXPECT_FALSE(a.contains(QString::fromLatin1(c.segreto) + u' ')); // the secret is never shown
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Ordini, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());

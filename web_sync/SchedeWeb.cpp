@@ -5,6 +5,7 @@
 #include "platform/types/ItalianFormat.h"
 #include "shared/SqlLiterals.h"
 #include "shared/modFixora.h"
+#include "web_sync/ValoriJson.h"
 
 #include <QUrl>
 #include <cmath>
@@ -20,20 +21,13 @@ using nlohmann::json;
 
 const json* voce(const json& o, const char* chiave)
 {
-    if (!o.is_object())
-        return nullptr;
-    const auto it = o.find(chiave);
-    return it == o.end() || it->is_null() ? nullptr : &*it;
+    return valoreScalare(o, chiave);
 }
 
 QString testo(const json& o, const char* chiave)
 {
     const json* v = voce(o, chiave);
-    if (!v)
-        return {};
-    if (v->is_string())
-        return QString::fromStdString(v->get<std::string>());
-    return QString::fromStdString(v->dump());
+    return v ? testoScalare(*v) : QString();
 }
 
 long long intero(const json& o, const char* chiave)
@@ -298,9 +292,17 @@ bool ScaricaSchedeInserite(db::Connection& conn, SitoWeb& sito, const QString& i
     }
     const long long stato = conn.scalar(QStringLiteral("Select ID_StatoRipPredefinito From TImpostazioni")).toInt();
     long long inserite = 0;
-    for (std::size_t i = 1; i < elenco.size(); ++i)
-        if (inserisciSchedaWeb(conn, leggiSchedaWeb(elenco[i]), stato))
+    for (std::size_t i = 1; i < elenco.size(); ++i) {
+        SchedaWeb s;
+        try {
+            s = leggiSchedaWeb(elenco[i]);
+        } catch (const CampoNonValido& e) {
+            o.log(QStringLiteral("Scheda ") + QString::number(i) + QStringLiteral(" del sito scartata: ") + e.description());
+            continue;
+        }
+        if (inserisciSchedaWeb(conn, s, stato))
             ++inserite;
+    }
     const QString esito = QStringLiteral("Schede scaricate: ") + QString::number(elenco.size() - 1)
         + QStringLiteral(" - Inserite: ") + QString::number(inserite);
     o.log(esito);

@@ -31,7 +31,8 @@ struct SchedaWeb {
 };
 
 // One element of the answer; a missing key or a null reads as 0, empty text or false, a
-// value of another kind as its nearest meaning. Never fails.
+// scalar of another kind as its nearest meaning. Throws CampoNonValido (ValoriJson.h) for
+// an element that is no object or a field that is an object or a list.
 SchedaWeb leggiSchedaWeb(const nlohmann::json& elemento);
 
 // The address of the request, without the counter.

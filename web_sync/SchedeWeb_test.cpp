@@ -1,9 +1,10 @@
 // The job cards entered on the web site: the answer's forms, each card and customer
 // written once, and the answers that change nothing.
-#include "main/frame/schema/SchemaDiProva.h"
-#include "testsupport/SitoWebFinto.h"
+#include "testsupport/SchemaTest.h"
+#include "testsupport/ServerHttpFinto.h"
 #include "web_sync/OsservatoreDiProva.h"
 #include "web_sync/SchedeWeb.h"
+#include "web_sync/ValoriJson.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ protected:
     long long schede() { return database().rows(QStringLiteral("Select Count(*) From TApparecchi"))[0][0].toInt(); }
     long long clienti() { return database().rows(QStringLiteral("Select Count(*) From TClienti"))[0][0].toInt(); }
 
-    fx::test::SitoWebFinto sito;
+    fx::test::ServerHttpFinto sito;
     SitoWeb web;
     websync::test::OsservatoreDiProva o;
 };
@@ -182,7 +183,8 @@ TEST_P(SchedeInserite, AnswersThatCannotBeReadOrHoldNoCardsChangeNothing)
     const Caso casi[] = {
         {"<html>Errore interno</html>", 200, false, {inizio, errore}, etichettaErrore},
         {"", 200, false, {inizio, errore}, etichettaErrore},
-        {DueSchede, 500, false, {inizio, QStringLiteral("Il sito ha risposto con lo stato HTTP 500"), errore}, etichettaErrore},
+        {DueSchede, 500, false, {inizio, QStringLiteral("Errore di comunicazione con il sito: Errore del server 500"), errore},
+            etichettaErrore},
         {"[false]", 200, true, {inizio, QStringLiteral("Schede scaricate: 0")},
             QStringLiteral("Non ci sono schede da scaricare.")},
         {"  [ ]", 200, false, {inizio, QStringLiteral("La risposta del sito non contiene dati.")}, QString()},
@@ -199,6 +201,37 @@ TEST_P(SchedeInserite, AnswersThatCannotBeReadOrHoldNoCardsChangeNothing)
     EXPECT_TRUE(o.righe[2].contains(QStringLiteral("parse error"))) << o.righe[2].toStdString();
     EXPECT_EQ(schede(), 0);
     EXPECT_EQ(clienti(), 0);
+}
+
+// A value nested far deeper than any card needs, as a hostile or broken site could send it.
+QByteArray annidato(const char* apri, const char* chiudi, int livelli = 200000)
+{
+    return QByteArray(apri).repeated(livelli) + QByteArray(chiudi).repeated(livelli);
+}
+
+TEST_P(SchedeInserite, AFieldThatIsNoScalarSkipsItsCardAndIsReported)
+{
+    const QByteArray risposta = R"([true, {"Seriale": "BUONA", "DataInserimento": "2024-05-03"}, {"Seriale": )"
+        + annidato("[", "]") + R"(, "DataInserimento": "2024-05-03"}, {"Modello": {"a": 1}}, 7])";
+    ASSERT_TRUE(scarica(risposta));
+    EXPECT_EQ(schede(), 1);
+    EXPECT_EQ(database().rows(QStringLiteral("Select SerialNumber From TApparecchi"))[0][0].toString(), QStringLiteral("BUONA"));
+    EXPECT_TRUE(o.righe.contains(QStringLiteral("Scheda 2 del sito scartata: il campo Seriale non è un valore semplice")))
+        << o.righe.join(u'|').toStdString();
+    EXPECT_TRUE(o.righe.contains(QStringLiteral("Scheda 3 del sito scartata: il campo Modello non è un valore semplice")));
+    EXPECT_TRUE(o.righe.contains(QStringLiteral("Scheda 4 del sito scartata: il record non è un oggetto")));
+    EXPECT_EQ(o.download, QStringLiteral("Schede scaricate: 4 - Inserite: 1"));
+    // The reader of one card refuses the same at its own level.
+    EXPECT_THROW(leggiSchedaWeb(json::parse(R"({"Difetto": ["a"]})")), CampoNonValido);
+}
+
+TEST_P(SchedeInserite, AnAnswerOverItsLimitIsNotRead)
+{
+    EXPECT_FALSE(scarica("[true" + QByteArray(", 1").repeated(9 << 20) + "]"));
+    EXPECT_TRUE(o.righe.value(1).startsWith(
+        QStringLiteral("Errore di comunicazione con il sito: La risposta del server supera il limite di 16 MB")))
+        << o.righe.join(u'|').toStdString();
+    EXPECT_EQ(schede(), 0);
 }
 
 TEST_P(SchedeInserite, TextsLongerThanTheirColumnAreCut)

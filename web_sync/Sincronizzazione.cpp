@@ -50,26 +50,35 @@ std::optional<int> interoDaCasella(const QString& testo)
     return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-Sincronizzazione::Sincronizzazione(QString strConn, QString cartellaBase, Osservatore& osservatore, sms::OpzioniHttp http)
+Sincronizzazione::Sincronizzazione(QString strConn, QString cartellaBase, Osservatore& osservatore, net::OpzioniHttp http)
     : strConn_(std::move(strConn)),
       cartellaBase_(std::move(cartellaBase)),
       osservatore_(osservatore),
       sito_(http),
       dati_(sito_, osservatore_),
       ordini_(http, os::SecretStore::forInstallation(), osservatore_),
-      fatture_(http, os::SecretStore::forInstallation()),
-      giacenze_(http, os::SecretStore::forInstallation())
+      fatture_(http, os::SecretStore::forInstallation(), &osservatore_),
+      giacenze_(http, os::SecretStore::forInstallation(), &osservatore_)
 {
 }
 
 void Sincronizzazione::aggiungiPassiNegozio()
 {
-    aggiungiPasso({QStringLiteral("SincroOrdiniWeb"), false, QStringLiteral("Inizio download ordini"),
-        [this](db::Connection& cn) { return ordini_.ImportaOrdiniWeb(cn); }});
+    aggiungiPasso(
+        {QStringLiteral("SincroOrdiniWeb"), false, QStringLiteral("Inizio download ordini"), [this](db::Connection& cn) {
+             QString testo = ordini_.ImportaOrdiniWeb(cn);
+             return EsitoPasso(std::move(testo), ordini_.riuscito());
+         }});
     aggiungiPasso({QStringLiteral("SincroInvioFatture"), false, QStringLiteral("Inizio invio ordini da fatturare"),
-        [this](db::Connection& cn) { return fatture_.InviaOrdiniDaFatturare(cn); }});
+        [this](db::Connection& cn) {
+            QString testo = fatture_.InviaOrdiniDaFatturare(cn);
+            return EsitoPasso(std::move(testo), fatture_.riuscito());
+        }});
     aggiungiPasso({QStringLiteral("PSWSAggiornaGiacenza"), true, QStringLiteral("Esecuzione Web Service Prestashop ..."),
-        [this](db::Connection& cn) { return giacenze_.AggiornaGiacenzaPrestashop(cn); }});
+        [this](db::Connection& cn) {
+            QString testo = giacenze_.AggiornaGiacenzaPrestashop(cn);
+            return EsitoPasso(std::move(testo), giacenze_.riuscito());
+        }});
 }
 
 Sincronizzazione::~Sincronizzazione() = default;
@@ -110,6 +119,7 @@ template <class Corpo> void Sincronizzazione::passo(const Corpo& corpo)
     try {
         corpo();
     } catch (const std::exception& e) {
+        fallito_ = true;
         osservatore_.log(QStringLiteral("Errore: ") + errorDescription(e));
         // A connection left in a failed state is opened again by the next step.
         chiudiConnessione();
@@ -122,6 +132,7 @@ void Sincronizzazione::aggiorna(int mesi)
         return;
     inCorso_ = true;
     ferma_ = false;
+    fallito_ = false;
     if (!impostazioni_.indirizzoBase.isEmpty())
         passo([&] {
             OpzioniDati o;
@@ -129,7 +140,8 @@ void Sincronizzazione::aggiorna(int mesi)
             o.cartellaBase = cartellaBase_;
             o.mesi = mesi;
             o.listino = impostazioni_.listino;
-            dati_.AggiornaDatiSito(connessione(), o);
+            if (!dati_.AggiornaDatiSito(connessione(), o))
+                fallito_ = true;
             chiudiConnessione();
         });
     for (std::size_t i = 0; i < passi_.size(); ++i) {
@@ -141,12 +153,17 @@ void Sincronizzazione::aggiorna(int mesi)
                 return;
             osservatore_.log(p.primaRiga);
             osservatore_.lasciaScorrere();
-            osservatore_.log(p.esegui(connessione()));
+            const EsitoPasso esito = p.esegui(connessione());
+            if (!esito.riuscito)
+                fallito_ = true;
+            osservatore_.log(esito.testo);
             osservatore_.log(QStringLiteral(" -- Fine -- "));
         });
     }
     chiudiConnessione();
-    ++aggiornamenti_;
+    ultimoRiuscito_ = !fallito_;
+    if (ultimoRiuscito_)
+        ++aggiornamenti_;
     inCorso_ = false;
 }
 

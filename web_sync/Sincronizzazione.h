@@ -46,18 +46,25 @@ QString tagliaLog(const QString& testo);
 // A whole number typed in a box (blanks around it allowed); nullopt otherwise.
 std::optional<int> interoDaCasella(const QString& testo);
 
-// A step after the snapshot: it runs when its switch is on and returns the text the log
-// gets between its first line and " -- Fine -- ".
+// What a step gives back: the text the log gets between its first line and " -- Fine -- ",
+// and whether it did its work (a step whose request failed did not).
+struct EsitoPasso {
+    EsitoPasso(QString t, bool r = true) : testo(std::move(t)), riuscito(r) { }
+    QString testo;
+    bool riuscito;
+};
+
+// A step after the snapshot: it runs when its switch is on.
 struct PassoFacoltativo {
     QString impostazione; // the named setting of TConfig that switches it
     bool lettaAllApertura; // the switch as read when the window opened, not at every update
     QString primaRiga; // the log's line before the step
-    std::function<QString(db::Connection&)> esegui;
+    std::function<EsitoPasso(db::Connection&)> esegui;
 };
 
 class Sincronizzazione {
 public:
-    Sincronizzazione(QString strConn, QString cartellaBase, Osservatore& osservatore, sms::OpzioniHttp http = {});
+    Sincronizzazione(QString strConn, QString cartellaBase, Osservatore& osservatore, net::OpzioniHttp http = {});
     ~Sincronizzazione();
 
     // The window's load: reads the settings on a connection then closed.
@@ -70,10 +77,13 @@ public:
     void aggiungiPassiNegozio();
 
     // One update with the months the window's box holds. A failure of a step is logged and
-    // the update goes on with the next one; nothing escapes.
+    // the update goes on with the next one; nothing escapes. Only an update whose steps all
+    // did their work counts as done.
     void aggiorna(int mesi);
     bool inCorso() const { return inCorso_; }
     int aggiornamentiEseguiti() const { return aggiornamenti_; }
+    // False when a step of the last update failed.
+    bool ultimoRiuscito() const { return ultimoRiuscito_; }
     // Asked while an update runs: the current step ends, the others are left out.
     void fermaDopoIlPasso() { ferma_ = true; }
 
@@ -100,6 +110,8 @@ private:
     bool inCorso_ = false;
     bool ferma_ = false;
     int aggiornamenti_ = 0;
+    bool ultimoRiuscito_ = true;
+    bool fallito_ = false;
 };
 
 } // namespace fx::websync

@@ -1,7 +1,7 @@
 // One update: the minute arithmetic, the log's cut, the switches of the steps and their
 // lines, a failing step, an update without a web address.
-#include "main/frame/schema/SchemaDiProva.h"
-#include "testsupport/SitoWebFinto.h"
+#include "testsupport/SchemaTest.h"
+#include "testsupport/ServerHttpFinto.h"
 #include "web_sync/OsservatoreDiProva.h"
 #include "web_sync/Sincronizzazione.h"
 
@@ -166,7 +166,7 @@ TEST_P(Aggiornamento, AStopAskedDuringAStepLeavesTheLaterStepsOut)
 
 TEST_P(Aggiornamento, WithAWebAddressTheSnapshotStepAsksTheSiteFirst)
 {
-    fx::test::SitoWebFinto sito;
+    fx::test::ServerHttpFinto sito;
     sito.rispondi("/getSchedeInserite.php", {200, "[false]"});
     sito.rispondi("/uploader.php", {200, "ok"});
     database().exec(QStringLiteral("Update TImpostazioni Set OnLineWebBaseAddress = ?"), {sito.indirizzo()});
@@ -189,6 +189,54 @@ TEST_P(Aggiornamento, WithAWebAddressTheSnapshotStepAsksTheSiteFirst)
     EXPECT_EQ(sito.richieste().size(), 2u);
     EXPECT_TRUE(o.righe.isEmpty());
     EXPECT_EQ(senza.aggiornamentiEseguiti(), 1);
+}
+
+TEST_P(Aggiornamento, AFailedUpdateIsNotCountedAndTellsItsCauseInItalian)
+{
+    QString assente;
+    {
+        fx::test::ServerHttpFinto andato;
+        assente = andato.indirizzo();
+    }
+    fx::test::ServerHttpFinto guasto;
+    guasto.rispondi("/getSchedeInserite.php", {500, "guasto"});
+    fx::test::ServerHttpFinto buono;
+    buono.rispondi("/getSchedeInserite.php", {200, "[false]"});
+    buono.rispondi("/uploader.php", {200, "ok"});
+    struct Caso {
+        QString indirizzo;
+        const char* inizio;
+        int contati;
+    };
+    const Caso casi[] = {
+        {assente, "Errore di comunicazione con il sito: Il server non accetta il collegamento: ", 0},
+        {guasto.indirizzo(), "Errore di comunicazione con il sito: Errore del server 500", 0},
+        {buono.indirizzo(), nullptr, 1},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.indirizzo.toStdString());
+        database().exec(QStringLiteral("Update TImpostazioni Set OnLineWebBaseAddress = ?"), {c.indirizzo});
+        o = {};
+        Sincronizzazione s(database().connectionString(), database().install().root(), o);
+        s.carica();
+        s.aggiorna(3);
+        EXPECT_EQ(s.aggiornamentiEseguiti(), c.contati);
+        EXPECT_EQ(s.ultimoRiuscito(), c.contati == 1);
+        if (c.inizio) {
+            ASSERT_GE(o.righe.size(), 2);
+            EXPECT_TRUE(o.righe[1].startsWith(QString::fromUtf8(c.inizio))) << o.righe[1].toStdString();
+        }
+    }
+    // A step that reports a failure leaves the update uncounted too.
+    database().exec(QStringLiteral("Update TImpostazioni Set OnLineWebBaseAddress = ''"));
+    imposta("SincroOrdiniWeb", "1");
+    Sincronizzazione s(database().connectionString(), database().install().root(), o);
+    s.aggiungiPasso({QStringLiteral("SincroOrdiniWeb"), false, QStringLiteral("Inizio download ordini"), [](db::Connection&) {
+                         return EsitoPasso(QStringLiteral("Errore durante il download dei dati dal sito internet"), false);
+                     }});
+    s.carica();
+    s.aggiorna(3);
+    EXPECT_EQ(s.aggiornamentiEseguiti(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

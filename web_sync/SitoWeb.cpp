@@ -1,29 +1,26 @@
 #include "web_sync/SitoWeb.h"
 
-#include "platform/types/Error.h"
+#include "web_sync/ScriptNegozio.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 #include <algorithm>
-#include <curl/curl.h>
 
 namespace fx::websync {
 
-RispostaSito SitoWeb::esegui(const sms::RichiestaHttp& richiesta, const sms::OpzioniHttp& opzioni)
+RispostaSito SitoWeb::esegui(const net::RichiestaHttp& richiesta, const net::OpzioniHttp& opzioni)
 {
     RispostaSito r;
     try {
-        const sms::RispostaHttp h = sms::eseguiHttp(richiesta, opzioni);
+        const net::RispostaHttp h = net::eseguiHttp(richiesta, opzioni);
         r.stato = h.stato;
         r.corpo = h.corpo;
         r.ricevuta = h.stato >= 200 && h.stato < 300;
         if (!r.ricevuta)
-            r.errore = QStringLiteral("Il sito ha risposto con lo stato HTTP ") + QString::number(h.stato);
-    } catch (const Error& e) {
-        // The client's own text names the SMS gateway: the web site gets libcurl's words.
-        r.errore = QStringLiteral("Errore di comunicazione con il sito: ")
-            + QString::fromUtf8(curl_easy_strerror(CURLcode(e.number())));
+            r.errore = QStringLiteral("Errore di comunicazione con il sito: ") + net::causaStato(h.stato);
+    } catch (const net::ErroreHttp& e) {
+        r.errore = QStringLiteral("Errore di comunicazione con il sito: ") + e.paroleEDettaglio();
     }
     return r;
 }
@@ -33,7 +30,9 @@ RispostaSito SitoWeb::GetHTMLSource(const QString& url)
     ++contatore_;
     if (contatore_ > 59999)
         contatore_ = 0;
-    return esegui({QByteArrayLiteral("GET"), url + QStringLiteral("&i=") + QString::number(contatore_), {}, {}}, opzioni_);
+    net::OpzioniHttp opzioni = opzioni_;
+    opzioni.limiteRisposta = LimiteElenchi;
+    return esegui({QByteArrayLiteral("GET"), url + QStringLiteral("&i=") + QString::number(contatore_), {}, {}}, opzioni);
 }
 
 RispostaSito SitoWeb::caricaFile(const QString& indirizzo, const QString& file)
@@ -50,8 +49,9 @@ RispostaSito SitoWeb::caricaFile(const QString& indirizzo, const QString& file)
     corpo += f.readAll();
     corpo += "\r\n--" + confine + "--\r\n";
     // A snapshot of some megabytes needs longer than a page.
-    sms::OpzioniHttp opzioni = opzioni_;
+    net::OpzioniHttp opzioni = opzioni_;
     opzioni.timeoutTotaleMs = std::max(opzioni.timeoutTotaleMs, 300000L);
+    opzioni.limiteRisposta = LimiteEsiti;
     return esegui({QByteArrayLiteral("POST"), indirizzo,
                       {{QByteArrayLiteral("Content-Type"), "multipart/form-data; boundary=" + confine}}, corpo},
         opzioni);

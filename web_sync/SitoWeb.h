@@ -3,7 +3,7 @@
 // the suite's HTTP client (certificates verified, time-outs), each GET made unique by a
 // counter so that no cache answers in the site's place, and the upload of the snapshot
 // as the multipart form field "uploadedfile".
-#include "main/notices/sms/HttpClient.h"
+#include "platform/net/Http.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,7 +20,7 @@ struct RispostaSito {
 
 class SitoWeb {
 public:
-    explicit SitoWeb(sms::OpzioniHttp opzioni = {}) : opzioni_(std::move(opzioni)) { }
+    explicit SitoWeb(net::OpzioniHttp opzioni = {}) : opzioni_(std::move(opzioni)) { }
 
     // The counter goes 1, 2, ... 59999, 0, 1, ... and "&i=" with it follows the URL.
     RispostaSito GetHTMLSource(const QString& url);
@@ -31,9 +31,9 @@ public:
     RispostaSito caricaFile(const QString& indirizzo, const QString& file);
 
 private:
-    RispostaSito esegui(const sms::RichiestaHttp& richiesta, const sms::OpzioniHttp& opzioni);
+    RispostaSito esegui(const net::RichiestaHttp& richiesta, const net::OpzioniHttp& opzioni);
 
-    sms::OpzioniHttp opzioni_;
+    net::OpzioniHttp opzioni_;
     int contatore_ = 0;
 };
 

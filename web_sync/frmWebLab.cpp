@@ -1,32 +1,29 @@
 #include "web_sync/frmWebLab.h"
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <thread>
 
 namespace fx::websync {
 
 namespace {
 
 const QString Trattini = QStringLiteral("--------------------------------------------------");
-
-QLabel* etichetta(QWidget* parent, const QString& nome, const QString& testo)
-{
-    auto* l = new QLabel(testo, parent);
-    l->setObjectName(nome);
-    return l;
-}
 
 QLineEdit* casella(QWidget* parent, const QString& nome, const QString& testo)
 {
@@ -37,11 +34,18 @@ QLineEdit* casella(QWidget* parent, const QString& nome, const QString& testo)
     return ui::sized(b, 6, ui::Content::Number);
 }
 
+net::OpzioniHttp conAttesa(net::OpzioniHttp http, net::AttesaHttp attesa)
+{
+    http.attesa = std::move(attesa);
+    return http;
+}
+
 } // namespace
 
 frmWebLab::frmWebLab(const ParametriWeb& p, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      sync_(p.strConn, p.cartellaBase, *this, p.http),
+      sync_(p.strConn, p.cartellaBase, *this,
+          conAttesa(p.http, [this](const std::function<void()>& t, const net::AvanzamentoHttp& a) { attendi(t, a); })),
       orologio_([] { return QDateTime::currentDateTime(); })
 {
     setObjectName(QStringLiteral("frmWebLab"));
@@ -61,12 +65,17 @@ frmWebLab::frmWebLab(const ParametriWeb& p, QWidget* parent)
     ui::Form stato = colonne.block();
 
     cmdAggiorna = ui::button(pagina, QStringLiteral("cmdAggiorna"), QStringLiteral("Aggiorna"));
-    lblTotaleAggiornamentiEseguiti = etichetta(pagina, QStringLiteral("lblTotaleAggiornamentiEseguiti"), Trattini);
+    lblTotaleAggiornamentiEseguiti = ui::label(pagina, QStringLiteral("lblTotaleAggiornamentiEseguiti"), Trattini);
     lblTotaleAggiornamentiEseguiti->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     // The command and its count at the left edge, not under the boxes' captions.
     stato.block().rowOf(QString(), {cmdAggiorna, lblTotaleAggiornamentiEseguiti});
-    lblStatoOperazione = stato.wide(etichetta(pagina, QStringLiteral("lblStatoOperazione"), Trattini));
-    lblStatoDownloadSchede = stato.wide(etichetta(pagina, QStringLiteral("lblStatoDownloadSchede"), Trattini));
+    lblStatoOperazione = stato.wide(ui::label(pagina, QStringLiteral("lblStatoOperazione"), Trattini));
+    lblStatoDownloadSchede = stato.wide(ui::label(pagina, QStringLiteral("lblStatoDownloadSchede"), Trattini));
+    prgRichiesta = stato.wide(new QProgressBar(pagina));
+    prgRichiesta->setObjectName(QStringLiteral("prgRichiesta"));
+    prgRichiesta->setRange(0, 100);
+    prgRichiesta->setValue(0);
+    prgRichiesta->setTextVisible(false);
     txtIntervalloMinuti = casella(pagina, QStringLiteral("txtIntervalloMinuti"), QStringLiteral("5"));
     txtOnLineUltimiMesi = casella(pagina, QStringLiteral("txtOnLineUltimiMesi"), QStringLiteral("3"));
     txtMinutiMancanti = casella(pagina, QStringLiteral("txtMinutiMancanti"), QStringLiteral("3"));
@@ -84,15 +93,14 @@ frmWebLab::frmWebLab(const ParametriWeb& p, QWidget* parent)
     }
     LabelNota
         = stato.note(QStringLiteral("Per eseguire questo programma indipendentemente da Fixora si deve passare il parametro "
-                                    "StandAlone. Esempio: ")
-            + QCoreApplication::applicationDirPath() + QStringLiteral("/FixoraWeb StandAlone"));
+                                    "StandAlone. Esempio: c:\\Quillon_Fixora\\SP\\FixoraWeb.exe StandAlone"));
     LabelNota->setObjectName(QStringLiteral("LabelNota"));
 
     colonne.nextColumn();
     auto* destra = colonne.fill(new QWidget(pagina));
     ui::Form registro(destra);
     registro.layout()->setContentsMargins(0, 0, 0, 0);
-    registro.wide(etichetta(pagina, QStringLiteral("LabelStatus"), QStringLiteral("Status:")));
+    registro.wide(ui::label(pagina, QStringLiteral("LabelStatus"), QStringLiteral("Status:")));
     txtLogStatus = registro.fill(ui::textArea(pagina, QStringLiteral("txtLogStatus")));
     txtLogStatus->setReadOnly(true);
     txtLogStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -184,8 +192,7 @@ void frmWebLab::aggiorna()
         txtLogStatus->setPlainText(righe.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
     sync_.aggiorna(mesi());
-    lblTotaleAggiornamentiEseguiti->setText(
-        QStringLiteral("Aggiornamenti Eseguiti: ") + QString::number(sync_.aggiornamentiEseguiti()));
+    mostraTotale();
     ultimo_ = adesso();
     if (chiusuraRichiesta_) {
         // The close asked for during the update, now that its step has ended.
@@ -234,6 +241,54 @@ void frmWebLab::statoDownloadSchede(const QString& testo)
 void frmWebLab::lasciaScorrere()
 {
     QCoreApplication::processEvents();
+}
+
+void frmWebLab::mostraTotale()
+{
+    // A failed update is not counted; the label says so until the next one does its work.
+    lblTotaleAggiornamentiEseguiti->setText(QStringLiteral("Aggiornamenti Eseguiti: ")
+        + QString::number(sync_.aggiornamentiEseguiti())
+        + (sync_.ultimoRiuscito() ? QString() : QStringLiteral(" - ultimo non riuscito")));
+}
+
+void frmWebLab::attendi(const std::function<void()>& trasferimento, const net::AvanzamentoHttp& avanzamento)
+{
+    QEventLoop ciclo;
+    QTimer controllo;
+    controllo.setInterval(100);
+    connect(&controllo, &QTimer::timeout, this, [this, &avanzamento] { mostraAvanzamento(avanzamento); });
+    prgRichiesta->setRange(0, 0); // busy until a total is known
+    prgRichiesta->setTextVisible(false);
+    controllo.start();
+    std::thread lavoro([&] {
+        trasferimento();
+        QMetaObject::invokeMethod(&ciclo, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    ciclo.exec();
+    lavoro.join();
+    controllo.stop();
+    prgRichiesta->setRange(0, 100);
+    prgRichiesta->setValue(0);
+    prgRichiesta->setTextVisible(false);
+}
+
+void frmWebLab::mostraAvanzamento(const net::AvanzamentoHttp& a)
+{
+    // The upload's part while it goes, the answer's part afterwards.
+    const qint64 daInviare = a.daInviare;
+    const qint64 inviati = a.inviati;
+    const qint64 daRicevere = a.daRicevere;
+    const qint64 ricevuti = a.ricevuti;
+    const bool invio = daInviare > 0 && inviati < daInviare;
+    const qint64 totale = invio ? daInviare : daRicevere;
+    if (totale <= 0) {
+        prgRichiesta->setRange(0, 0);
+        return;
+    }
+    prgRichiesta->setRange(0, 100);
+    prgRichiesta->setValue(int(100 * (invio ? inviati : ricevuti) / totale));
+    prgRichiesta->setFormat(invio ? QStringLiteral("Invio %p%") : QStringLiteral("Ricezione %p%"));
+    prgRichiesta->setTextVisible(true);
 }
 
 bool avviaFinestra(const frame::RigaAvvio& riga)

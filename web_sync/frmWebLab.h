@@ -12,6 +12,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -21,7 +22,7 @@ namespace fx::websync {
 struct ParametriWeb {
     QString strConn;
     QString cartellaBase; // the main program's folder
-    sms::OpzioniHttp http;
+    net::OpzioniHttp http;
 };
 
 class frmWebLab : public QWidget, private Osservatore {
@@ -47,6 +48,7 @@ public:
     QLabel* lblTotaleAggiornamentiEseguiti;
     QLabel* lblStatoOperazione;
     QLabel* lblStatoDownloadSchede;
+    QProgressBar* prgRichiesta; // the request under way
     QLineEdit* txtIntervalloMinuti;
     QLineEdit* txtOnLineUltimiMesi;
     QLineEdit* txtMinutiMancanti;
@@ -60,6 +62,11 @@ protected:
 
 private:
     void Form_Load();
+    // The requests run on a thread of their own; the window keeps answering and shows how
+    // far the request has come until it ends.
+    void attendi(const std::function<void()>& trasferimento, const net::AvanzamentoHttp& avanzamento);
+    void mostraAvanzamento(const net::AvanzamentoHttp& avanzamento);
+    void mostraTotale();
     void aggiorna();
     qint32 adesso() const;
     int intervallo() const;

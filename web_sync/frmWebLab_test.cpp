@@ -1,9 +1,9 @@
 // The window: its settings at load, the timed and the manual update, the log's cut, a
 // close asked during an update, no overlapping updates, and the program's command line.
-#include "main/frame/schema/SchemaDiProva.h"
 #include "platform/os/Launch.h"
 #include "testsupport/Impaginazione.h"
-#include "testsupport/SitoWebFinto.h"
+#include "testsupport/SchemaTest.h"
+#include "testsupport/ServerHttpFinto.h"
 #include "testsupport/TempInstall.h"
 #include "web_sync/AvvioWeb.h"
 #include "web_sync/frmWebLab.h"
@@ -14,12 +14,16 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 
 using namespace fx;
 using namespace fx::websync;
@@ -221,7 +225,7 @@ TEST_P(Finestra, NoUpdateStartsWhileOneRuns)
 
 TEST_P(Finestra, AnUpdateTakesInTheSitesCardsOnceAndUploadsTheSnapshot)
 {
-    fx::test::SitoWebFinto sito;
+    fx::test::ServerHttpFinto sito;
     sito.rispondi("/getSchedeInserite.php",
         {200,
             R"([true, {"Seriale": "W1", "DataInserimento": "2026-03-01"}, {"Seriale": "W2", "DataInserimento": "2026-03-01"}])"});
@@ -246,7 +250,7 @@ TEST_P(Finestra, AnUpdateTakesInTheSitesCardsOnceAndUploadsTheSnapshot)
 
 TEST_P(Finestra, AnUpdateRunsTheShopsStepsInOrderWithTheirSwitches)
 {
-    fx::test::SitoWebFinto sito;
+    fx::test::ServerHttpFinto sito;
     sito.rispondi("/ordini.php", {200, R"({"records": []})"});
     sito.rispondi("/conferma.php", {200, "ok"});
     sito.rispondi("/ws.php", {200, "OK 1"});
@@ -279,6 +283,79 @@ TEST_P(Finestra, AnUpdateRunsTheShopsStepsInOrderWithTheirSwitches)
     EXPECT_TRUE(f->testoLog().endsWith(
         QStringLiteral("Esecuzione Web Service Prestashop ...\r\nArticoli da Aggiornare: 0\r\n -- Fine -- \r\n")))
         << f->testoLog().toStdString();
+}
+
+TEST_P(Finestra, ARequestRunsOffTheWindowsThreadWhileTheWindowAnswersAndShowsProgress)
+{
+    // The site holds its answer until the window has been seen answering, at most 20 s.
+    std::mutex m;
+    std::condition_variable cv;
+    bool trattieni = false;
+    bool rilascia = false;
+    bool risposto = false;
+    fx::test::ServerHttpFinto sito;
+    sito.gestisci("/getSchedeInserite.php", [&](const fx::test::RichiestaRicevuta&) {
+        std::unique_lock l(m);
+        if (trattieni) {
+            cv.wait_for(l, std::chrono::seconds(20), [&] { return rilascia; });
+            risposto = true;
+        }
+        return fx::test::RispostaFinta{200, "[false]"};
+    });
+    sito.rispondi("/uploader.php", {200, "ok"});
+    database().exec(QStringLiteral("Update TImpostazioni Set OnLineWebBaseAddress = ?"), {sito.indirizzo()});
+    imposta("SincroOrdiniWeb", "0");
+    auto f = apri();
+    f->show();
+    {
+        std::lock_guard l(m);
+        trattieni = true;
+    }
+    bool vistaDuranteLaRichiesta = false;
+    bool occupata = false;
+    bool bottoneSpento = false;
+    QTimer sonda;
+    sonda.setInterval(10);
+    QObject::connect(&sonda, &QTimer::timeout, [&] {
+        if (sito.richieste("/getSchedeInserite.php").size() < 2)
+            return;
+        std::lock_guard l(m);
+        if (!risposto && !rilascia) {
+            vistaDuranteLaRichiesta = true;
+            occupata = f->prgRichiesta->minimum() == 0 && f->prgRichiesta->maximum() == 0;
+            bottoneSpento = !f->cmdAggiorna->isEnabled();
+        }
+        rilascia = true;
+        cv.notify_all();
+    });
+    sonda.start();
+    f->cmdAggiorna->click();
+    sonda.stop();
+    EXPECT_TRUE(vistaDuranteLaRichiesta);
+    EXPECT_TRUE(occupata);
+    EXPECT_TRUE(bottoneSpento);
+    EXPECT_EQ(f->lblStatoOperazione->text(), QStringLiteral("Database Aggiornato Correttamente su ") + sito.indirizzo());
+    EXPECT_EQ(f->prgRichiesta->maximum(), 100); // idle again
+    EXPECT_TRUE(f->cmdAggiorna->isEnabled());
+}
+
+TEST_P(Finestra, AFailedUpdateIsNotCountedAndTheNoteIsThePartsText)
+{
+    QString assente;
+    {
+        fx::test::ServerHttpFinto andato;
+        assente = andato.indirizzo();
+    }
+    database().exec(QStringLiteral("Update TImpostazioni Set OnLineWebBaseAddress = ?"), {assente});
+    auto f = apri();
+    f->cmdAggiorna->click();
+    EXPECT_EQ(f->lblTotaleAggiornamentiEseguiti->text(), QStringLiteral("Aggiornamenti Eseguiti: 0 - ultimo non riuscito"));
+    EXPECT_TRUE(
+        f->testoLog().contains(QStringLiteral("Errore di comunicazione con il sito: Il server non accetta il collegamento")))
+        << f->testoLog().toStdString();
+    EXPECT_EQ(f->LabelNota->text(),
+        QStringLiteral("Per eseguire questo programma indipendentemente da Fixora si deve passare il parametro StandAlone. "
+                       "Esempio: c:\\Quillon_Fixora\\SP\\FixoraWeb.exe StandAlone"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Finestra, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());

@@ -146,6 +146,33 @@ TEST_F(Lookup, EnterOnARowAnswersItsCode)
     EXPECT_EQ(answer, id);
 }
 
+TEST_F(Lookup, ScegliCodiceOpensTheStatementUnderItsTitleAndAnswersTheCode)
+{
+    QString title;
+    QString id;
+    int rows = 0;
+    QTimer::singleShot(0, [&]() {
+        auto* w = qobject_cast<frmZoomGenerale*>(QApplication::activeModalWidget());
+        if (!w) {
+            ADD_FAILURE() << "no lookup window";
+            return;
+        }
+        title = w->windowTitle();
+        Grid* g = grid(w);
+        rows = g->rows();
+        g->select(2, 2);
+        id = g->textMatrix(2, 1);
+        key(g, Qt::Key_Return);
+    });
+    const QString answer = fx::lookup::scegliCodice(conn,
+        QStringLiteral("Select ID, Codice From TPezziSchedario Where Codice Like 'D%' Order by Codice"),
+        QStringLiteral("Display"));
+    EXPECT_EQ(title, "Display");
+    EXPECT_EQ(rows, 3);
+    EXPECT_FALSE(id.isEmpty());
+    EXPECT_EQ(answer, id);
+}
+
 TEST_F(Lookup, DoubleClickAnswersTheRowsCodeAndTheHeadingDoesNothing)
 {
     QString id;

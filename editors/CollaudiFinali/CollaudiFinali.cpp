@@ -53,13 +53,15 @@ const Descrizione& descrizioneCollaudiFinali()
 frmMainCollaudi::frmMainCollaudi(const frame::RigaAvvio& riga, QWidget* parent)
     : frmMain(
         descrizioneCollaudiFinali(), riga.strConn,
-        [strConn = riga.strConn](
-            frmMain& elenco) -> std::unique_ptr<FinestraRecord> { return std::make_unique<frmEditCollaudi>(strConn, &elenco); },
+        [strConn = riga.strConn](frmMain& elenco, long long chiave) -> std::unique_ptr<FinestraRecord> {
+            return std::make_unique<frmEditCollaudi>(strConn, chiave, &elenco);
+        },
         parent)
 {
 }
 
-frmEditCollaudi::frmEditCollaudi(QString strConn, QWidget* parent) : FinestraRecord(parent), strConn_(std::move(strConn))
+frmEditCollaudi::frmEditCollaudi(QString strConn, long long chiave, QWidget* parent)
+    : FinestraRecord(chiave, parent), strConn_(std::move(strConn))
 {
     const Descrizione& d = descrizioneCollaudiFinali();
     setObjectName(QStringLiteral("frmEdit"));

@@ -36,7 +36,7 @@ protected:
 class frmEditCollaudi : public FinestraRecord {
     Q_OBJECT
 public:
-    explicit frmEditCollaudi(QString strConn, QWidget* parent = nullptr);
+    explicit frmEditCollaudi(QString strConn, long long chiave = 0, QWidget* parent = nullptr);
     ~frmEditCollaudi() override;
 
     QComboBox* cboTipoApparecchio;

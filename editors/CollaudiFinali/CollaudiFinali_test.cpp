@@ -1,7 +1,7 @@
 #include "editors/CollaudiFinali/CollaudiFinali.h"
 #include "editors/CollaudiFinali/TestCQ.h"
 
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "testsupport/Modale.h"

@@ -73,8 +73,8 @@ std::optional<Proprietario> leggiProprietario(const QString& campo)
 frmMainDestinazioni::frmMainDestinazioni(Proprietario p, const frame::RigaAvvio& riga, QWidget* parent)
     : frmMain(
         descrizioneDestinazioni(), riga.strConn,
-        [strConn = riga.strConn](frmMain& elenco) -> std::unique_ptr<FinestraRecord> {
-            return std::make_unique<frmEditDestinazione>(strConn, &elenco);
+        [strConn = riga.strConn, p](frmMain& elenco, long long chiave) -> std::unique_ptr<FinestraRecord> {
+            return std::make_unique<frmEditDestinazione>(strConn, chiave, p, &elenco);
         },
         parent),
       p_(p)
@@ -111,15 +111,11 @@ QString frmMainDestinazioni::condizioneElenco() const
     return QStringLiteral(" and ") + p_.colonna() + u'=' + QString::number(p_.id());
 }
 
-void frmMainDestinazioni::preparaNuovo(FinestraRecord& f)
-{
-    auto& e = static_cast<frmEditDestinazione&>(f);
-    e.ID_Committente = p_.idCommittente;
-    e.ID_CentroAssistenza = p_.idCentroAssistenza;
-}
-
-frmEditDestinazione::frmEditDestinazione(QString strConn, QWidget* parent)
-    : frmEdit(descrizioneDestinazioni(), std::move(strConn), QString(), parent)
+// A new record takes the owner; a stored one reads its own (caricati).
+frmEditDestinazione::frmEditDestinazione(QString strConn, long long chiave, Proprietario p, QWidget* parent)
+    : frmEdit(descrizioneDestinazioni(), std::move(strConn), QString(), chiave, parent),
+      ID_Committente(p.idCommittente),
+      ID_CentroAssistenza(p.idCentroAssistenza)
 {
 }
 

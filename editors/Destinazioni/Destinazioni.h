@@ -32,7 +32,6 @@ public:
 
 protected:
     QString condizioneElenco() const override;
-    void preparaNuovo(FinestraRecord& f) override;
     void dopoApertura() override;
 
 private:
@@ -42,14 +41,16 @@ private:
 class frmEditDestinazione : public frmEdit {
     Q_OBJECT
 public:
-    frmEditDestinazione(QString strConn, QWidget* parent = nullptr);
-    long long ID_Committente = 0;
-    long long ID_CentroAssistenza = 0;
+    frmEditDestinazione(QString strConn, long long chiave, Proprietario p, QWidget* parent = nullptr);
 
 protected:
     Valori valori() const override;
     void inPiu(db::Connection& cn, long long id) override;
     void caricati(const Valori& v) override;
+
+private:
+    long long ID_Committente = 0;
+    long long ID_CentroAssistenza = 0;
 };
 
 // The start: the owner from field 2, or no window at all.

@@ -3,5 +3,8 @@
 
 int main(int argc, char** argv)
 {
-    return fx::frame::eseguiProgrammaSP(argc, argv, QStringLiteral("Destinazioni"), 2, fx::editors::avviaDestinazioni);
+    fx::frame::RegoleAvvio regole;
+    regole.campiValidi
+        = [](const fx::frame::RigaAvvio& riga) { return fx::editors::leggiProprietario(riga.campo(2)).has_value(); };
+    return fx::frame::eseguiProgrammaSP(argc, argv, QStringLiteral("Destinazioni"), regole, fx::editors::avviaDestinazioni);
 }

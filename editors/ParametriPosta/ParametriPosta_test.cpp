@@ -3,7 +3,6 @@
 #include "editors/ParametriPosta/frmMain.h"
 #include "editors/ParametriPosta/frmModelli.h"
 
-#include "main/frame/schema/SchemaDiProva.h"
 #include "main/jobcard/NotificheScheda.h"
 #include "main/notices/email/InvioEmail.h"
 #include "platform/os/SecretStore.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/DialogScript.h"
 #include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 #include <gtest/gtest.h>
 
@@ -272,6 +273,17 @@ protected:
         for (int i = 0; i < f->ListNomeModello->count(); ++i) n << f->ListNomeModello->item(i)->text();
         return n;
     }
+    // A real double click on the placeholder list, found by its name.
+    static void doppioClic(frmModelli* f, int riga)
+    {
+        auto* campi = f->findChild<QListWidget*>(QStringLiteral("ListCampi"));
+        ASSERT_NE(campi, nullptr);
+        campi->scrollToItem(campi->item(riga));
+        const QRect r = campi->visualItemRect(campi->item(riga));
+        ASSERT_TRUE(r.isValid());
+        QTest::mouseClick(campi->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(campi->viewport(), Qt::LeftButton, {}, r.center());
+    }
     static void scegli(frmModelli* f, const QString& nome)
     {
         const auto voci = f->ListNomeModello->findItems(nome, Qt::MatchExactly);
@@ -465,16 +477,17 @@ TEST_P(PostaFinestre, AddingRenamingSavingAndDeletingATemplate)
     f->txtMittente->setText(QStringLiteral("officina@example.com"));
     f->txtOggetto->setText(QStringLiteral("La scheda"));
     f->txtCorpo->setPlainText(QStringLiteral("Gentile cliente,\nsaluti"));
-    // The placeholder goes where the caret stands.
+    // The placeholder goes at the end of the body, not where the caret stands.
     QTextCursor c = f->txtCorpo->textCursor();
     c.setPosition(QStringLiteral("Gentile cliente").size());
     f->txtCorpo->setTextCursor(c);
-    f->ListCampi->setCurrentRow(20);
-    f->ListCampi_DblClick();
-    EXPECT_EQ(f->txtCorpo->toPlainText(), QStringLiteral("Gentile cliente [NomeCliente],\nsaluti"));
-    f->ListCampi->setCurrentRow(0);
-    f->ListCampi_DblClick();
-    EXPECT_EQ(f->txtCorpo->toPlainText(), QStringLiteral("Gentile cliente [NomeCliente] [NumeroScheda],\nsaluti"));
+    doppioClic(f, 20);
+    EXPECT_EQ(f->txtCorpo->toPlainText(), QStringLiteral("Gentile cliente,\nsaluti [NomeCliente]"));
+    c = f->txtCorpo->textCursor();
+    c.setPosition(0);
+    f->txtCorpo->setTextCursor(c);
+    doppioClic(f, 0);
+    EXPECT_EQ(f->txtCorpo->toPlainText(), QStringLiteral("Gentile cliente,\nsaluti [NomeCliente] [NumeroScheda]"));
     EXPECT_FALSE(grassetto(f->cmdSalva));
     f->cmdSalva->click();
     EXPECT_TRUE(grassetto(f->cmdSalva));
@@ -482,14 +495,13 @@ TEST_P(PostaFinestre, AddingRenamingSavingAndDeletingATemplate)
     ASSERT_TRUE(m.has_value());
     EXPECT_EQ(m->mittente, QStringLiteral("officina@example.com"));
     EXPECT_EQ(m->oggetto, QStringLiteral("La scheda"));
-    EXPECT_EQ(m->corpo, QStringLiteral("Gentile cliente [NomeCliente] [NumeroScheda],\nsaluti"));
+    EXPECT_EQ(m->corpo, QStringLiteral("Gentile cliente,\nsaluti [NomeCliente] [NumeroScheda]"));
 
     // Choosing it again shows it as stored; a placeholder then goes at the end.
     scegli(f, nome);
     EXPECT_FALSE(grassetto(f->cmdSalva));
-    f->ListCampi->setCurrentRow(1);
-    f->ListCampi_DblClick();
-    EXPECT_TRUE(f->txtCorpo->toPlainText().endsWith(QStringLiteral("saluti [TipoApparecchio]")));
+    doppioClic(f, 1);
+    EXPECT_TRUE(f->txtCorpo->toPlainText().endsWith(QStringLiteral("[NumeroScheda] [TipoApparecchio]")));
 
     risposte.clear();
     risposte.answerText(QStringLiteral("Estero"));

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/types/ComError.h"
 #include "platform/types/SqlText.h"
+#include "platform/types/TypedText.h"
 
 namespace fx::editors::posta {
 
@@ -26,7 +27,7 @@ qint32 intero(const QString& testo)
     bool ok = false;
     const qint32 n = testo.trimmed().toInt(&ok);
     if (!ok)
-        throw ComError(ComError::TypeMismatch, Modulo, QStringLiteral("Tipo non corrispondente"));
+        throwTypeMismatch(Modulo);
     return n;
 }
 

@@ -197,8 +197,6 @@ void frmModelli::CaricaModello(const QString& nome)
         txtDestinatarioBCC->setText(m.bcc);
         txtOggetto->setText(m.oggetto);
         txtCorpo->setPlainText(m.corpo);
-        // Until the caret is put elsewhere, a placeholder goes at the end of the body.
-        txtCorpo->moveCursor(QTextCursor::End);
         MostraDettaglio();
     });
 }
@@ -208,7 +206,9 @@ void frmModelli::ListCampi_DblClick()
     const QListWidgetItem* voce = ListCampi->currentItem();
     if (!voce || !voce->isSelected())
         return;
+    // Always at the end of the body, wherever the caret stands.
     QTextCursor c = txtCorpo->textCursor();
+    c.movePosition(QTextCursor::End);
     c.insertText(QStringLiteral(" ") + voce->data(Qt::UserRole).toString());
     txtCorpo->setTextCursor(c);
 }

@@ -3,33 +3,13 @@
 #include "platform/db/Connection.h"
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
-#include "platform/types/SqlText.h"
+#include "platform/types/TypedText.h"
 
 namespace fx::editors::transiti {
 
 namespace {
 
-[[noreturn]] void tipoNonCorrispondente()
-{
-    throw ComError(ComError::TypeMismatch, QStringLiteral("TransitiCellulari"), QStringLiteral("Tipo non corrispondente"));
-}
-
-// A date box's text as the literal #YYYY-MM-DD#.
-QString letteraleData(const QString& testo)
-{
-    const std::optional<QDate> d = italian::parseDate(testo);
-    if (!d)
-        tipoNonCorrispondente();
-    return sqltext::dateLiteral(*d);
-}
-
-// A chosen row's Tag as a number; 0 (no choice) for anything else.
-long long chiave(const QString& tag)
-{
-    bool ok = false;
-    const long long n = tag.trimmed().toLongLong(&ok);
-    return ok ? n : 0;
-}
+const QString Sorgente = QStringLiteral("TransitiCellulari");
 
 } // namespace
 
@@ -45,30 +25,30 @@ const QString& colonneMovimenti()
     return c;
 }
 
-QString condizioniMovimenti(const FiltroMovimenti& f)
+db::Statement condizioniMovimenti(const FiltroMovimenti& f)
 {
-    QString c = QStringLiteral(" DataDoc >= ") + letteraleData(f.dal) + QStringLiteral(" and DataDoc <= ") + letteraleData(f.al);
+    db::Statement c{QStringLiteral(" DataDoc >= ? and DataDoc <= ?"), {typedDate(f.dal, Sorgente), typedDate(f.al, Sorgente)}};
     if (!f.sigla.isEmpty())
-        c += QStringLiteral(" and Sigla = ") + sqltext::textLiteral(f.sigla);
+        c.andWhere(QStringLiteral("Sigla = ?"), {f.sigla});
     if (!f.num.isEmpty())
-        c += QStringLiteral(" and Num = ") + sqltext::textLiteral(f.num);
+        c.andWhere(QStringLiteral("Num = ?"), {f.num});
     if (!f.seriale.isEmpty())
-        c += QStringLiteral(" and TDocTrasportoRighe.Matricola = ") + sqltext::textLiteral(f.seriale);
-    if (const long long id = chiave(f.idCausale))
-        c += QStringLiteral(" and ID_Causale = ") + QString::number(id);
-    if (const long long id = chiave(f.idCentroAss))
-        c += QStringLiteral(" and ID_CentroAss = ") + QString::number(id);
-    if (const long long id = chiave(f.idCommittente))
-        c += QStringLiteral(" and ID_Committente = ") + QString::number(id);
+        c.andWhere(QStringLiteral("TDocTrasportoRighe.Matricola = ?"), {f.seriale});
+    if (const long long id = keyOfTag(f.idCausale))
+        c.andWhere(QStringLiteral("ID_Causale = ") + QString::number(id));
+    if (const long long id = keyOfTag(f.idCentroAss))
+        c.andWhere(QStringLiteral("ID_CentroAss = ") + QString::number(id));
+    if (const long long id = keyOfTag(f.idCommittente))
+        c.andWhere(QStringLiteral("ID_Committente = ") + QString::number(id));
     return c;
 }
 
-QString sqlMovimenti(const FiltroMovimenti& f)
+db::Statement sqlMovimenti(const FiltroMovimenti& f)
 {
     // The documents' and lines' keys settle the order within a day, so the print lists
     // the lines exactly as the grid does.
-    return colonneMovimenti() + QStringLiteral(" Where ") + condizioniMovimenti(f)
-        + QStringLiteral(" Order By DataDoc, TDocTrasporto.ID, TDocTrasportoRighe.ID");
+    db::Statement s{colonneMovimenti() + QStringLiteral(" Where ")};
+    return s.add(condizioniMovimenti(f)).add(QStringLiteral(" Order By DataDoc, TDocTrasporto.ID, TDocTrasportoRighe.ID"));
 }
 
 QString descrizioneFiltri(const FiltroMovimenti& f)
@@ -115,22 +95,9 @@ const DefinizioneRicerca& definizioneRicerca(Scelta s)
     return committente;
 }
 
-Dictionary parametriRicerca(Scelta s, const QString& strConn)
-{
-    const DefinizioneRicerca& def = definizioneRicerca(s);
-    Dictionary d;
-    d.set(QStringLiteral("StrConn"), strConn);
-    d.set(QStringLiteral("strSqlSelectGenerica"), def.elenco);
-    d.set(QStringLiteral("strTitoloGenerico"), def.titolo);
-    return d;
-}
-
 std::optional<RigaScelta> leggiScelta(db::Connection& cn, Scelta s, const QString& codice)
 {
-    bool ok = false;
-    const long long id = codice.trimmed().toLongLong(&ok);
-    if (!ok)
-        tipoNonCorrispondente();
+    const long long id = wholeNumber(codice, Sorgente);
     const DefinizioneRicerca& def = definizioneRicerca(s);
     const auto rs = cn.openRecordset(def.riga + QString::number(id));
     if (rs->eof())

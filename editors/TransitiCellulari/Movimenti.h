@@ -1,6 +1,7 @@
 #pragma once
 // The device movements register without widgets: the list's statement for a filter, the
 // filter's printed description, the three lookups and the row read after a choice.
+#include "platform/db/Statement.h"
 #include "platform/types/Dictionary.h"
 
 #include <QString>
@@ -31,13 +32,13 @@ struct FiltroMovimenti {
 // The select list and From of the list, without its conditions.
 const QString& colonneMovimenti();
 
-// " DataDoc >= #...# and DataDoc <= #...#" and the equalities of the filled boxes.
-// Throws fx::ComError TypeMismatch when a date box holds no date.
-QString condizioniMovimenti(const FiltroMovimenti& f);
+// " DataDoc >= ? and DataDoc <= ?" and the equalities of the filled boxes, the dates and
+// texts as values. Throws fx::ComError TypeMismatch when a date box holds no date.
+db::Statement condizioniMovimenti(const FiltroMovimenti& f);
 
 // The statement of the list and of its print: both show the movements in the same order,
 // oldest first (a document's lines in the order they were written).
-QString sqlMovimenti(const FiltroMovimenti& f);
+db::Statement sqlMovimenti(const FiltroMovimenti& f);
 
 // "Dal ... al ..." followed by the filled filters, for the print's header.
 QString descrizioneFiltri(const FiltroMovimenti& f);
@@ -51,9 +52,6 @@ struct DefinizioneRicerca {
     QString colonnaNome; // the column shown in the box
 };
 const DefinizioneRicerca& definizioneRicerca(Scelta s);
-
-// The lookup's dictionary: "StrConn", "strSqlSelectGenerica", "strTitoloGenerico".
-Dictionary parametriRicerca(Scelta s, const QString& strConn);
 
 struct RigaScelta {
     QString id;

@@ -3,7 +3,7 @@
 #include "editors/TransitiCellulari/Movimenti.h"
 #include "editors/TransitiCellulari/frmMain.h"
 #include "editors/TransitiCellulari/rptMovimenti.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
 #include "platform/report/ReportTestSupport.h"
@@ -54,22 +54,25 @@ TEST(Movimenti, TheConditionsAreEqualitiesInTheirOrder)
     FiltroMovimenti f;
     f.dal = QStringLiteral("1/2/2003");
     f.al = QStringLiteral("31/12/2004");
-    EXPECT_EQ(condizioniMovimenti(f), " DataDoc >= #2003-02-01# and DataDoc <= #2004-12-31#");
+    EXPECT_EQ(condizioniMovimenti(f).sql, " DataDoc >= ? and DataDoc <= ?");
+    EXPECT_EQ(condizioniMovimenti(f).params, (Params{QDate(2003, 2, 1), QDate(2004, 12, 31)}));
     f.sigla = QStringLiteral("A");
     f.num = QStringLiteral("O'1");
     f.seriale = QStringLiteral("IMEI'7");
     f.idCausale = QStringLiteral("4");
     f.idCentroAss = QStringLiteral("12");
     f.idCommittente = QStringLiteral("3");
-    EXPECT_EQ(condizioniMovimenti(f),
-        " DataDoc >= #2003-02-01# and DataDoc <= #2004-12-31# and Sigla = 'A' and Num = 'O''1'"
-        " and TDocTrasportoRighe.Matricola = 'IMEI''7' and ID_Causale = 4 and ID_CentroAss = 12"
+    EXPECT_EQ(condizioniMovimenti(f).sql,
+        " DataDoc >= ? and DataDoc <= ? and Sigla = ? and Num = ?"
+        " and TDocTrasportoRighe.Matricola = ? and ID_Causale = 4 and ID_CentroAss = 12"
         " and ID_Committente = 3");
+    EXPECT_EQ(condizioniMovimenti(f).params, (Params{QDate(2003, 2, 1), QDate(2004, 12, 31), "A", "O'1", "IMEI'7"}));
     // "0" is no choice.
     f.idCentroAss = QStringLiteral("0");
-    EXPECT_FALSE(condizioniMovimenti(f).contains(QStringLiteral("ID_CentroAss")));
-    EXPECT_TRUE(sqlMovimenti(f).startsWith(colonneMovimenti() + QStringLiteral(" Where ") + condizioniMovimenti(f)));
-    EXPECT_TRUE(sqlMovimenti(f).contains(QStringLiteral(" Order By DataDoc")));
+    EXPECT_FALSE(condizioniMovimenti(f).sql.contains(QStringLiteral("ID_CentroAss")));
+    EXPECT_TRUE(sqlMovimenti(f).sql.startsWith(colonneMovimenti() + QStringLiteral(" Where ") + condizioniMovimenti(f).sql));
+    EXPECT_TRUE(sqlMovimenti(f).sql.contains(QStringLiteral(" Order By DataDoc")));
+    EXPECT_EQ(sqlMovimenti(f).params, condizioniMovimenti(f).params);
 }
 
 TEST(Movimenti, ADateBoxWithoutADateIsATypeMismatch)
@@ -103,10 +106,8 @@ TEST(Movimenti, TheDescriptionListsTheFilledFiltersInOrder)
 
 TEST(Movimenti, TheLookupsNameTheirStatementsAndTitles)
 {
-    const Dictionary d = parametriRicerca(Scelta::Causale, QStringLiteral("Provider=SQLite;Data Source=x.db"));
-    EXPECT_EQ(d.item("StrConn").toString(), "Provider=SQLite;Data Source=x.db");
-    EXPECT_EQ(d.item("strSqlSelectGenerica").toString(), "Select ID, NomeCausale as Causale From TCausaliDDT Order by ID");
-    EXPECT_EQ(d.item("strTitoloGenerico").toString(), "Elenco Causali di Movimentazione");
+    EXPECT_EQ(definizioneRicerca(Scelta::Causale).elenco, "Select ID, NomeCausale as Causale From TCausaliDDT Order by ID");
+    EXPECT_EQ(definizioneRicerca(Scelta::Causale).titolo, "Elenco Causali di Movimentazione");
     EXPECT_EQ(definizioneRicerca(Scelta::CentroAss).elenco,
         "Select ID, RagioneSociale as Centro From TCentriAss Order by RagioneSociale");
     EXPECT_EQ(definizioneRicerca(Scelta::CentroAss).titolo, "Elenco PuntiRiparazione");
@@ -162,7 +163,8 @@ protected:
     QStringList elenco(const FiltroMovimenti& f)
     {
         QStringList out;
-        const auto rs = db().openRecordset(sqlMovimenti(f));
+        const db::Statement s = sqlMovimenti(f);
+        const auto rs = db().openRecordset(s.sql, db::CursorType::ForwardOnly, s.params);
         for (; !rs->eof(); rs->moveNext())
             out << rs->value(QStringLiteral("Num")).toString() + u'/' + rs->value(QStringLiteral("Matricola")).toString();
         return out;

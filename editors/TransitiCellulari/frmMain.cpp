@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
@@ -57,18 +58,11 @@ QLineEdit* scelta(QWidget* parent, const char* nome)
 } // namespace
 
 frmMain::frmMain(QString strConn, QWidget* parent)
-    : ui::ListDialog(parent, QStringLiteral("frmMain"), QStringLiteral("Movimentazione apparecchiature")),
+    : ui::DateRangeListDialog(
+        parent, QStringLiteral("frmMain"), QStringLiteral("Movimentazione apparecchiature"), ui::DateRangeSetup()),
       strConn_(std::move(strConn))
 {
-    // The program's main window, not a dialog over another.
-    setWindowFlags(Qt::Window);
-    setModal(false);
-
-    FrameFiltri = new QGroupBox(QStringLiteral("Filtri"), this);
-    FrameFiltri->setObjectName(QStringLiteral("FrameFiltri"));
-    txtDataDal = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtDataDal")), 10, ui::Content::Date);
     txtDataDal->setText(QStringLiteral("01/01/2000"));
-    txtDataAl = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtDataAl")), 10, ui::Content::Date);
     // Up to today, so that the latest movements are listed at once.
     txtDataAl->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     txtSigla = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtSigla"), 1), 2, ui::Content::Code);
@@ -88,7 +82,7 @@ frmMain::frmMain(QString strConn, QWidget* parent)
     cmdCercaCentroAssistenza = ui::button(FrameFiltri, QStringLiteral("cmdCercaCentroAssistenza"), QStringLiteral("..."));
     txtID_Committente = ui::sized(scelta(FrameFiltri, "txtID_Committente"), 50);
     cmdCercaCommittente = ui::button(FrameFiltri, QStringLiteral("cmdCercaCommittente"), QStringLiteral("..."));
-    cmdCerca = ui::button(FrameFiltri, QStringLiteral("cmdCerca"), QStringLiteral("C&erca"));
+    setTabOrder(cmdCercaCommittente, cmdCerca);
 
     // The document's date, prefix and number beside the device's serial, its reason and places.
     ui::Form g(FrameFiltri, 3);
@@ -127,10 +121,9 @@ frmMain::frmMain(QString strConn, QWidget* parent)
     dal_->SetProp(txtDataDal, QStringLiteral("Data"), true, true);
     al_ = new frame::clsEnhTextBox(this);
     al_->SetProp(txtDataAl, QStringLiteral("Data"), true, true);
-    txtID_CentroAss->installEventFilter(this);
-    txtID_Committente->installEventFilter(this);
+    ui::emptiedByDelete(txtID_CentroAss);
+    ui::emptiedByDelete(txtID_Committente);
 
-    connect(cmdCerca, &QPushButton::clicked, this, [this] { cmdCerca_Click(); });
     connect(cmdSelezCausale, &QPushButton::clicked, this, [this] { cmdSelezCausale_Click(); });
     connect(cmdCercaCentroAssistenza, &QPushButton::clicked, this, [this] { cmdCercaCentroAssistenza_Click(); });
     connect(cmdCercaCommittente, &QPushButton::clicked, this, [this] { cmdCercaCommittente_Click(); });
@@ -139,13 +132,7 @@ frmMain::frmMain(QString strConn, QWidget* parent)
     ui::resizeTwips(this, 10875, 6495);
 }
 
-frmMain::~frmMain()
-{
-    // The wrappers go before their boxes, which would otherwise still call them while
-    // they are being destroyed.
-    delete dal_;
-    delete al_;
-}
+frmMain::~frmMain() = default;
 
 FiltroMovimenti frmMain::filtro() const
 {
@@ -177,12 +164,7 @@ void frmMain::CaricaElenco()
 {
     if (!cn_)
         return;
-    sqlElenco_ = sqlMovimenti(filtro());
-    auto elenco = cn_->openRecordset(sqlElenco_);
-    FG->fillFromRecordset(*elenco);
-    disponi();
-    if (FG->rows() > 1)
-        FG->select(1, 1);
+    search(sqlMovimenti(filtro()));
 }
 
 void frmMain::cmdCerca_Click()
@@ -193,12 +175,8 @@ void frmMain::cmdCerca_Click()
 void frmMain::ricerca(Scelta s, QLineEdit* casella)
 {
     frame::Intercetta([&] {
-        QString codice;
-        {
-            lookup::ZoomGenerale zoom;
-            zoom.Avvia(parametriRicerca(s, strConn_));
-            codice = zoom.GetCodiceSelezionato().toString();
-        }
+        const DefinizioneRicerca& def = definizioneRicerca(s);
+        const QString codice = lookup::scegliCodice(strConn_, def.elenco, def.titolo);
         std::optional<RigaScelta> riga;
         if (!codice.isEmpty() && cn_)
             riga = leggiScelta(*cn_, s, codice);
@@ -233,34 +211,13 @@ void frmMain::cmdCercaCommittente_Click()
 void frmMain::cmdStampa_Click()
 {
     frame::Intercetta([&] {
-        if (!cn_ || sqlElenco_.isEmpty())
+        if (!cn_ || lastSearch().empty())
             return;
-        report::showPreview(componiMovimenti(*cn_, sqlElenco_, descrizioneFiltri(filtro())), this);
+        report::showPreview(componiMovimenti(*cn_, lastSearch(), descrizioneFiltri(filtro())), this);
     });
 }
 
-bool frmMain::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && (watched == txtID_CentroAss || watched == txtID_Committente)) {
-        const int tasto = static_cast<QKeyEvent*>(event)->key();
-        // Delete (or Cancel) clears the choice; Backspace does not.
-        if (tasto == Qt::Key_Delete || tasto == Qt::Key_Cancel) {
-            auto* casella = static_cast<QLineEdit*>(watched);
-            casella->clear();
-            ui::setTag(casella, QStringLiteral("0"));
-            return true;
-        }
-    }
-    return ui::ListDialog::eventFilter(watched, event);
-}
-
-void frmMain::resizeEvent(QResizeEvent* e)
-{
-    ui::ListDialog::resizeEvent(e);
-    disponi();
-}
-
-void frmMain::disponi()
+void frmMain::layoutColumns()
 {
     if (ui::widthTwips(this) <= 200)
         return;

@@ -2,7 +2,7 @@
 // The movements register's window: the filters, the read-only grid of the moved devices
 // and its print. No record window: nothing here is inserted, changed or deleted.
 #include "editors/TransitiCellulari/Movimenti.h"
-#include "platform/ui/ListDialog.h"
+#include "platform/ui/DateRangeListDialog.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -14,7 +14,7 @@ class clsEnhTextBox;
 
 namespace fx::editors::transiti {
 
-class frmMain : public ui::ListDialog {
+class frmMain : public ui::DateRangeListDialog {
     Q_OBJECT
 public:
     explicit frmMain(QString strConn, QWidget* parent = nullptr);
@@ -22,14 +22,8 @@ public:
 
     // The filter as the boxes hold it now.
     FiltroMovimenti filtro() const;
-    // The statement of the last search: the grid shows its rows, the print runs it.
-    const QString& sqlElenco() const { return sqlElenco_; }
-
     void CaricaElenco();
 
-    QGroupBox* FrameFiltri;
-    QLineEdit* txtDataDal;
-    QLineEdit* txtDataAl;
     QLineEdit* txtSigla;
     QLineEdit* txtNum;
     QLineEdit* txtSeriale;
@@ -40,7 +34,6 @@ public:
     QPushButton* cmdCercaCentroAssistenza;
     QLineEdit* txtID_Committente;
     QPushButton* cmdCercaCommittente;
-    QPushButton* cmdCerca;
     QGroupBox* FrameElencoRecords;
     QPushButton* cmdStampa;
 
@@ -50,22 +43,19 @@ protected:
     void cmdInserisci_Click() override { }
     void cmdModifica_Click() override { }
     void cmdElimina_Click() override { }
-    void cmdCerca_Click();
+    void cmdCerca_Click() override;
     void cmdSelezCausale_Click();
     void cmdCercaCentroAssistenza_Click();
     void cmdCercaCommittente_Click();
     void cmdStampa_Click();
-    void resizeEvent(QResizeEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void layoutColumns() override;
 
 private:
     void ricerca(Scelta s, QLineEdit* casella);
-    void disponi();
 
     QString strConn_;
     frame::clsEnhTextBox* dal_;
     frame::clsEnhTextBox* al_;
-    QString sqlElenco_;
 };
 
 } // namespace fx::editors::transiti

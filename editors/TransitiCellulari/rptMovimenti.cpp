@@ -1,5 +1,6 @@
 #include "editors/TransitiCellulari/rptMovimenti.h"
 
+#include "platform/report/PageFooter.h"
 #include "platform/types/ItalianFormat.h"
 
 #include <QDateTime>
@@ -79,23 +80,8 @@ rptMovimenti::rptMovimenti()
         ombreggiata_ = !ombreggiata_;
     };
 
+    addPageFooter(*this);
     Section& piede = pageFooter();
-    piede.height = 500;
-    piede.addLine(QStringLiteral("Line1"), 0, 45, printWidth, 45);
-    const FontSpec font = Tahoma(8.5);
-    piede.addLabel(QStringLiteral("lblPag"), 0, 150, 420, 255, QStringLiteral("Pag.")).font = font;
-    Field& pagina = piede.addField(QStringLiteral("fldPagina"), 420, 150, 450, 255);
-    pagina.special = Field::Special::PageNumber;
-    pagina.font = font;
-    pagina.alignment = Alignment::Right;
-    piede.addLabel(QStringLiteral("lblBarra"), 900, 150, 120, 255, QStringLiteral("/")).font = font;
-    Field& pagine = piede.addField(QStringLiteral("fldPagine"), 1020, 150, 450, 255);
-    pagine.special = Field::Special::PageCount;
-    pagine.font = font;
-    Label& ora = piede.addLabel(
-        QStringLiteral("lblDataOraStampa"), printWidth - 4000, 150, 4000, 255, QStringLiteral("data e ora della stampa"));
-    ora.font = Tahoma(7);
-    ora.alignment = Alignment::Right;
     // Every page starts with a plain line. The footer is formatted when a line that was
     // already formatted does not fit: that line opens the next page, so it is the one
     // made plain here, and the line after it takes the grey.
@@ -104,13 +90,10 @@ rptMovimenti::rptMovimenti()
         ombreggiata_ = true;
     };
 
-    onReportStart = [this] {
-        control<Label>(QStringLiteral("lblDataOraStampa")).text
-            = QStringLiteral("Stampato il ") + italian::text(Value(QDateTime::currentDateTime()));
-    };
+    onReportStart = [this] { stampPrintTime(*this, QStringLiteral("Stampato il ")); };
 }
 
-Document componiMovimenti(db::Connection& cn, const QString& sql, const QString& filtri)
+Document componiMovimenti(db::Connection& cn, const db::Statement& sql, const QString& filtri)
 {
     rptMovimenti report;
     report.control<Label>(QStringLiteral("lblFiltri")).text = filtri;

@@ -19,6 +19,6 @@ private:
 
 // The pages of the register for the statement on the connection, with the filters'
 // description in lblFiltri. Throws the database's and the engine's errors.
-fx::report::Document componiMovimenti(fx::db::Connection& cn, const QString& sql, const QString& filtri);
+fx::report::Document componiMovimenti(fx::db::Connection& cn, const fx::db::Statement& sql, const QString& filtri);
 
 } // namespace fx::editors::transiti

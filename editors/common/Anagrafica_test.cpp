@@ -3,7 +3,7 @@
 #include "editors/Committenti/Committenti.h"
 #include "editors/FamiglieDispositivi/FamiglieDispositivi.h"
 #include "editors/Fornitori/Fornitori.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "platform/db/Recordset.h"
 
 #include <gtest/gtest.h>

@@ -137,7 +137,7 @@ struct Descrizione {
     QString filtroEtichettaNome = QStringLiteral("lblFiltroRagioneSociale");
     QString filtroEtichetta;
     int filtroLunghezza = 0;
-    QString testoCerca = QStringLiteral("C&erca");
+    QString testoCerca = QStringLiteral("Ce&rca"); // Alt+E is the list's "&Elimina"
     bool resetFiltri = false; // a "Reset Filtri" button that empties the filter box
     QString cornice = QStringLiteral("FrameElencoRecords");
     QString titoloCornice;

@@ -7,10 +7,11 @@
 #include "editors/Vettori/Vettori.h"
 #include "editors/common/Programma.h"
 #include "editors/common/frmEdit.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "testsupport/AttesaFile.h"
+#include "testsupport/DatabaseSorvegliato.h"
 #include "testsupport/Modale.h"
 
 #include <QApplication>
@@ -426,13 +427,14 @@ TEST_P(EditoriTest, DestinationsBelongToTheirOwnerAndOneIsTheDefault)
 
 INSTANTIATE_TEST_SUITE_P(Motori, EditoriTest, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
-// Started with a malformed command line, every program ends at once without a window.
+// Started with a malformed command line, every program ends at once without a window and
+// without opening the database it names, a real file.
 TEST(ProgrammiEditori, AMalformedLineEndsTheProgram)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString db = dir.filePath(QStringLiteral("nessuno.db"));
-    const QString strConn = QStringLiteral("Provider=SQLite;Data Source=") + db;
+    const test::DatabaseSorvegliato db(dir.filePath(QStringLiteral("FixoraDB.db")));
+    const QString strConn = db.connessione();
     struct Caso {
         const char* programma;
         QStringList argomenti;
@@ -445,6 +447,8 @@ TEST(ProgrammiEditori, AMalformedLineEndsTheProgram)
         {"FamiglieDispositivi", {strConn}},
         {"Destinazioni", {strConn + C}},
         {"Destinazioni", {strConn + C + QStringLiteral("ID_Committente=5x")}},
+        {"Destinazioni", {strConn + QString(QChar(0x00C7)) + QStringLiteral("ID_CentroAssistenza=")}},
+        {"Destinazioni", {strConn + C + QStringLiteral("id_committente=5")}},
     };
     for (const Caso& c : casi) {
         QProcess p;
@@ -452,9 +456,8 @@ TEST(ProgrammiEditori, AMalformedLineEndsTheProgram)
         ASSERT_TRUE(p.waitForFinished(60000)) << c.programma;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.programma;
         EXPECT_EQ(p.exitCode(), 0) << c.programma;
+        EXPECT_TRUE(db.intatto()) << c.programma << " " << c.argomenti.join(' ').toStdString();
     }
-    // The database was never opened, so never made.
-    EXPECT_FALSE(QFile::exists(db));
 }
 
 } // namespace

@@ -6,8 +6,9 @@ namespace fx::editors {
 
 frmMain::CreaRecord recordDelModello(const frame::RigaAvvio& riga)
 {
-    return [strConn = riga.strConn, cartella = riga.cartellaPropria](frmMain& elenco) -> std::unique_ptr<FinestraRecord> {
-        return std::make_unique<frmEdit>(elenco.descrizione(), strConn, cartella, &elenco);
+    return [strConn = riga.strConn, cartella = riga.cartellaPropria](
+               frmMain& elenco, long long chiave) -> std::unique_ptr<FinestraRecord> {
+        return std::make_unique<frmEdit>(elenco.descrizione(), strConn, cartella, chiave, &elenco);
     };
 }
 

@@ -1,8 +1,8 @@
 #include "editors/common/frmEdit.h"
 
+#include "main/frame/AvvioSP.h"
 #include "main/frame/Errori.h"
 #include "platform/db/Connection.h"
-#include "platform/os/Launch.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
@@ -53,23 +53,6 @@ void limita(QPlainTextEdit* area, int lunghezza)
     });
 }
 
-QString testo(QWidget* w)
-{
-    if (auto* b = qobject_cast<QLineEdit*>(w))
-        return b->text();
-    if (auto* a = qobject_cast<QPlainTextEdit*>(w))
-        return a->toPlainText();
-    return QString();
-}
-
-void imposta(QWidget* w, const QString& t)
-{
-    if (auto* b = qobject_cast<QLineEdit*>(w))
-        b->setText(t);
-    else if (auto* a = qobject_cast<QPlainTextEdit*>(w))
-        a->setPlainText(t);
-}
-
 // A box as wide as the text it takes: short codes, numbers and postcodes narrow, in the
 // alignment the program gives them; longer texts grow with their column.
 void misura(QLineEdit* b, const Campo& c)
@@ -103,8 +86,8 @@ void colloca(ui::Form& campi, const Campo& c, QWidget* w)
 
 } // namespace
 
-frmEdit::frmEdit(const Descrizione& d, QString strConn, QString cartellaPropria, QWidget* parent)
-    : FinestraRecord(parent), d_(d), strConn_(std::move(strConn)), cartella_(std::move(cartellaPropria))
+frmEdit::frmEdit(const Descrizione& d, QString strConn, QString cartellaPropria, long long chiave, QWidget* parent)
+    : FinestraRecord(chiave, parent), d_(d), strConn_(std::move(strConn)), cartella_(std::move(cartellaPropria))
 {
     setObjectName(QStringLiteral("frmEdit"));
     setWindowTitle(d_.titoloRecord);
@@ -148,7 +131,7 @@ frmEdit::frmEdit(const Descrizione& d, QString strConn, QString cartellaPropria,
         colloca(campi, c, w);
         if (QLabel* etichetta = ui::captionOf(w))
             etichetta->setObjectName(QStringLiteral("lbl") + c.controllo.mid(3));
-        controlli_[c.controllo] = w;
+        controlli_.bind(c.controllo, w);
     }
     cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
     cmdSalva = ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
@@ -169,8 +152,7 @@ frmEdit::~frmEdit() = default;
 
 QWidget* frmEdit::controllo(const QString& nome) const
 {
-    const auto it = controlli_.find(nome);
-    return it == controlli_.end() ? nullptr : it->second;
+    return controlli_.control(nome);
 }
 
 void frmEdit::showEvent(QShowEvent* e)
@@ -212,11 +194,10 @@ void frmEdit::CaricaRecord()
         const auto it = v.find(c.colonna);
         if (it == v.end())
             continue;
-        QWidget* w = controllo(c.controllo);
-        if (auto* chk = qobject_cast<QCheckBox*>(w))
-            chk->setChecked(it->second.toBool());
+        if (controlli_.isCheck(c.controllo))
+            controlli_.setChecked(c.controllo, it->second.toBool());
         else
-            imposta(w, italian::text(it->second));
+            controlli_.setText(c.controllo, italian::text(it->second));
     }
     caricati(v);
 }
@@ -225,17 +206,18 @@ Valori frmEdit::valori() const
 {
     Valori v;
     for (const Campo& c : d_.campi) {
-        QWidget* w = controllo(c.controllo);
         switch (c.genere) {
         case Genere::Spunta:
-            v[c.colonna] = Value(qobject_cast<QCheckBox*>(w)->isChecked());
+            v[c.colonna] = Value(controlli_.checked(c.controllo));
             break;
         case Genere::Intero:
-            v[c.colonna] = Value(testo(w).trimmed().toLongLong());
+            v[c.colonna] = Value(controlli_.text(c.controllo).trimmed().toLongLong());
             break;
-        case Genere::Testo:
-            v[c.colonna] = Value(c.senzaSpazi ? testo(w).trimmed() : testo(w));
+        case Genere::Testo: {
+            const QString t = controlli_.text(c.controllo);
+            v[c.colonna] = Value(c.senzaSpazi ? t.trimmed() : t);
             break;
+        }
         }
     }
     return v;
@@ -273,11 +255,8 @@ void frmEdit::cmdGestioneDestinazioni_Click()
         if (!SalvaRecord())
             return;
         riapriConnessione();
-        const QString programma = QDir(cartella_).filePath(QStringLiteral("Destinazioni"));
-        QString errore;
-        if (!os::startProgram(programma, {strConn_, d_.chiaveDestinazioni + QString::number(ID_Record)}, &errore))
-            ui::MsgBox(QStringLiteral("Impossibile avviare ") + programma + QStringLiteral(": ") + errore, ui::Critical,
-                QStringLiteral("Errore"));
+        frame::avviaProgrammaOAvvisa(QDir(cartella_).filePath(QStringLiteral("Destinazioni")),
+            {strConn_, d_.chiaveDestinazioni + QString::number(ID_Record)});
     });
 }
 

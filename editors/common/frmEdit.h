@@ -5,8 +5,8 @@
 // own controls and checks by deriving from it.
 #include "editors/common/Anagrafica.h"
 #include "editors/common/frmMain.h"
+#include "platform/ui/Binding.h"
 
-#include <map>
 #include <memory>
 
 class QPushButton;
@@ -17,10 +17,10 @@ class frmEdit : public FinestraRecord {
     Q_OBJECT
 public:
     // `cartellaPropria`: the running program's folder, where Destinazioni lies.
-    frmEdit(const Descrizione& d, QString strConn, QString cartellaPropria, QWidget* parent = nullptr);
+    frmEdit(const Descrizione& d, QString strConn, QString cartellaPropria, long long chiave = 0, QWidget* parent = nullptr);
     ~frmEdit() override;
 
-    // The control of a field, by its objectName; null when the description has none.
+    // The control of a field, by its objectName; raises fx::Error when the description has none.
     QWidget* controllo(const QString& nome) const;
 
     QPushButton* cmdSalva;
@@ -56,7 +56,7 @@ protected:
     std::unique_ptr<Anagrafica> anagrafica_;
 
 private:
-    std::map<QString, QWidget*> controlli_;
+    ui::Binding controlli_; // every field's control, by its objectName
     bool caricato_ = false;
 };
 

@@ -109,12 +109,9 @@ void frmMain::cmdResetFiltri_Click()
 
 void frmMain::apriRecord(long long chiave)
 {
-    std::unique_ptr<FinestraRecord> f = creaRecord_(*this);
-    f->ID_Record = chiave;
-    if (chiave == 0)
-        preparaNuovo(*f);
+    std::unique_ptr<FinestraRecord> f = creaRecord_(*this, chiave);
     f->exec();
-    const long long dopo = f->ID_Record;
+    const long long dopo = f->chiave();
     f.reset();
     frame::Intercetta([&] {
         if (chiave == 0) {

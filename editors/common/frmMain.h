@@ -18,18 +18,21 @@ class QPushButton;
 namespace fx::editors {
 
 // What the list window asks of a record window: the key it edits (0 for a new record),
-// set before the modal show and read after it has closed.
+// given at its construction and read after it has closed (a new record's once saved).
 class FinestraRecord : public QDialog {
     Q_OBJECT
 public:
-    using QDialog::QDialog;
+    explicit FinestraRecord(long long chiave, QWidget* parent = nullptr) : QDialog(parent), ID_Record(chiave) { }
+    long long chiave() const { return ID_Record; }
+
+protected:
     long long ID_Record = 0;
 };
 
 class frmMain : public ui::ListDialog {
     Q_OBJECT
 public:
-    using CreaRecord = std::function<std::unique_ptr<FinestraRecord>(frmMain& elenco)>;
+    using CreaRecord = std::function<std::unique_ptr<FinestraRecord>(frmMain& elenco, long long chiave)>;
     frmMain(const Descrizione& d, QString strConn, CreaRecord creaRecord, QWidget* parent = nullptr);
     ~frmMain() override;
 
@@ -62,7 +65,6 @@ protected:
     virtual QString condizioneElenco() const { return QString(); }
     // Before the record window of a new record is shown (the destinations hand over
     // their owner).
-    virtual void preparaNuovo(FinestraRecord&) { }
     // After a new record was saved: its row refreshed (the tests editor reloads the list).
     virtual void dopoInserimento(long long chiave) { AggiornaRiga(chiave); }
     // Called once the connection is open, before the list is loaded.

@@ -4,7 +4,7 @@
 #include "platform/report/Output.h"
 #include "platform/report/Render.h"
 #include "platform/report/ReportTestSupport.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

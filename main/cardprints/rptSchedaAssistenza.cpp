@@ -12,10 +12,14 @@ using namespace fx::report;
 
 namespace {
 
-const QColor Grigio(192, 192, 192);
+// The title bars: light grey with a grey outline.
+const QColor FondoStriscia(208, 208, 208);
+const QColor BordoStriscia(128, 128, 128);
 const QColor GrigioChiaro(224, 224, 224);
 const QColor Argento(192, 192, 192);
 const QColor GrigioScuro(64, 64, 64);
+// The corners of the estimate's rounded frame.
+constexpr Twips AngoloRiquadro = 120;
 
 constexpr double Piccolo = 7;
 constexpr double Medio = 8.5;
@@ -29,20 +33,29 @@ Label& etichetta(Section& s, const char* nome, Twips l, Twips t, Twips w, Twips 
 }
 
 Field& campo(Section& s, const char* nome, Twips l, Twips t, Twips w, Twips h, double punti = Piccolo,
-             const char* colonna = nullptr, const char* formato = nullptr)
+    const char* colonna = nullptr, const char* formato = nullptr)
 {
     Field& x = s.addField(QString::fromLatin1(nome), l, t, w, h, colonna ? QString::fromLatin1(colonna) : QString(),
-                          formato ? QString::fromLatin1(formato) : QString());
+        formato ? QString::fromLatin1(formato) : QString());
     x.font.size = punti;
     return x;
+}
+
+// The amounts' boxes are narrower than a large amount: it runs on to the right, clear of
+// the next caption, rather than losing its last digits.
+void importoLibero(Field& x)
+{
+    x.text = QStringLiteral("0,00");
+    x.wordWrap = false;
+    x.clip = false;
 }
 
 void intestazione(Section& s, const char* striscia, Twips l, Twips t, Twips w, Twips h)
 {
     Shape& x = s.addShape(QString::fromLatin1(striscia), l, t, w, h);
     x.backStyle = BackStyle::Opaque;
-    x.backColor = GrigioChiaro;
-    x.lineColor = Grigio;
+    x.backColor = FondoStriscia;
+    x.lineColor = BordoStriscia;
 }
 
 Label& titoloSezione(Section& s, const char* nome, Twips l, Twips t, Twips w, Twips h, const char* testo)
@@ -106,106 +119,94 @@ rptSchedaAssistenza::rptSchedaAssistenza(db::Connection& conn, QString cartellaP
     page.topMargin = 100;
     page.bottomMargin = 100;
     printWidth = 10680;
-    for (Section* s : {&reportHeader(), &pageHeader(), &pageFooter(), &reportFooter()})
-        s->height = 0;
+    for (Section* s : {&reportHeader(), &pageHeader(), &pageFooter(), &reportFooter()}) s->height = 0;
 
     Section& d = detail();
     d.height = 8200;
     d.canGrow = false;
 
-    // Header.
-    d.addPicture(QStringLiteral("Image1"), 0, 0, 9638, 1323);
+    // The controls in the layout's drawing order, later ones over earlier ones.
     etichetta(d, "lblIndirizzoTel", 0, 1350, 6009, 675, "lblIndirizzoTel");
-    d.addBarcode(QStringLiteral("Barcode1"), 7228, 1346, 3118, 355, Barcode::Symbology::Code128).showText = false;
-    etichetta(d, "lblSchedaManutenzione", 6732, 1701, 3685, 283, "Scheda di manutenzione N. ", Titolo).font.bold = true;
-
-    // Left column: customer.
     intestazione(d, "Shape1", 0, 2060, 5102, 267);
-    titoloSezione(d, "Label1", 30, 2079, 1890, 213, "Cliente/Committente");
-    campo(d, "fldClienteCommittente", 1984, 2079, 3024, 213, Medio);
-    etichetta(d, "Label2", 0, 2400, 780, 213, "Nome:");
-    campo(d, "fldNomeCognome", 780, 2390, 4322, 213, Medio);
-    etichetta(d, "Label3", 0, 2600, 780, 213, "Indirizzo:");
-    campo(d, "fldIndirizzo", 780, 2590, 4322, 213, Medio);
-    etichetta(d, "Label4", 0, 2790, 780, 213, "Città:");
-    campo(d, "fldCitta", 780, 2780, 4322, 213, Medio);
-    etichetta(d, "Label31", 0, 2975, 780, 170, "E-Mail:");
-    campo(d, "fldEmail", 780, 2950, 2400, 190, Medio);
-    etichetta(d, "Label5", 3220, 2975, 425, 170, "Tel.:");
-    campo(d, "fldTelefono", 3645, 2950, 1457, 190, Medio);
-
-    // Left column: device.
-    intestazione(d, "Shape3", 0, 3140, 5102, 267);
-    titoloSezione(d, "Label11", 30, 3160, 3000, 213, "Apparecchio consegnato");
-    etichetta(d, "Label12", 0, 3430, 1600, 180, "Data Ingresso:");
-    campo(d, "fldDataIngresso", 1644, 3430, 3458, 180);
-    etichetta(d, "Label13", 0, 3610, 1600, 180, "Tipo Apparecchio:");
-    campo(d, "fldTipoApparecchio", 1644, 3610, 3458, 180);
-    etichetta(d, "Label14", 0, 3790, 1600, 180, "Marca e Modello:");
-    campo(d, "fldMarcaModello", 1644, 3790, 3458, 180);
-    etichetta(d, "Label15", 0, 3970, 1600, 180, "Numero di Serie:");
-    campo(d, "fldNumeroSeriale", 1644, 3970, 3458, 180);
-    etichetta(d, "Label16", 0, 4150, 1600, 180, "Access. Consegnati:");
-    campo(d, "fldAccessoriConsegnati", 1630, 4150, 3472, 425);
-    etichetta(d, "Label17", 0, 4590, 1600, 180, "Stato Generale:");
-    campo(d, "fldStatoGenerale", 1630, 4590, 3472, 355);
-    etichetta(d, "Label18", 0, 4961, 1600, 180, "Difetto Segnalato:");
-    campo(d, "fldDifettoSegnalato", 1630, 4961, 3472, 980);
-
-    // Left column: expected delivery and warranty.
-    etichetta(d, "Label30", 0, 5953, 1700, 190, "Consegna prevista:");
-    campo(d, "fldDataPrevRip", 1701, 5953, 3330, 190, Piccolo, "DataPrevRip");
-    etichetta(d, "Label19", 0, 6165, 1700, 180, "Garanzia:");
-    campo(d, "fldisInGaranzia", 1701, 6165, 3330, 180);
-    etichetta(d, "Label20", 0, 6350, 1700, 180, "Doc. d'acquisto:");
-    campo(d, "fldDocAcquisto", 1701, 6350, 3330, 180);
-
-    // Left column: estimate.
-    etichetta(d, "Label25", 71, preventivo, 1600, 200, "Preventivo di costo");
-    campo(d, "fldCostoPreventivo", 1701, preventivo, 850, 200, Piccolo, "CostoPreventivo").text = QStringLiteral("0,00");
-    etichetta(d, "labeldeldatapreventivo", 2551, preventivo, 340, 200, "del");
-    campo(d, "fldDataPreventivo", 2906, preventivo, 1200, 200, Piccolo, "DataPreventivo", "dd/mm/yyyy").text
-        = QStringLiteral("22/22/2222");
-    etichetta(d, "Label26", 71, 6874, 2500, 213, "Firma per accettazione", Medio);
-    const Twips firma = vista ? 7228 : 7299;
-    d.addLine(QStringLiteral("Line3"), 71, firma, 4606, firma);
-
-    // Right column: repair.
     intestazione(d, "Shape4", 5197, 2060, 5197, 267);
-    titoloSezione(d, "Label21", 5227, 2079, 2000, 213, "Riparazione");
-    campo(d, "fldTecnicoRiparatore", 7299, 2079, 3000, 213, Medio).visible = false;
-    etichetta(d, "Label32", 5197, 2362, 1500, 180, "Data Riparazione:");
-    campo(d, "fldDataRiparazione", 6750, 2362, 2000, 180);
+    intestazione(d, "Shape3", 0, 3140, 5102, 267);
+    d.addPicture(QStringLiteral("Image1"), 0, 0, 9638, 1323);
+    etichetta(d, "lblSchedaManutenzione", 6732, 1701, 3685, 283, "Scheda di manutenzione N. ", Titolo).font.bold = true;
+    titoloSezione(d, "Label1", 0, 2079, 1890, 189, "Cliente/Committente");
+    etichetta(d, "Label2", 0, 2350, 800, 226, "Nome:");
+    etichetta(d, "Label3", 0, 2550, 800, 226, "Indirizzo:");
+    etichetta(d, "Label4", 0, 2750, 800, 226, "Città:");
+    etichetta(d, "Label5", 3260, 2975, 425, 212, "Tel.:");
+    campo(d, "fldNomeCognome", 750, 2320, 4000, 240, Medio);
+    campo(d, "fldIndirizzo", 750, 2550, 4000, 212, Medio);
+    campo(d, "fldCitta", 750, 2750, 4000, 212, Medio);
+    campo(d, "fldTelefono", 3685, 2950, 1488, 212, Medio);
+    titoloSezione(d, "Label11", 0, 3140, 4025, 227, "Apparecchio consegnato");
+    etichetta(d, "Label12", 0, 3402, 1701, 226, "Data Ingresso:");
+    etichetta(d, "Label13", 0, 3572, 1701, 226, "Tipo Apparecchio:");
+    etichetta(d, "Label14", 0, 3742, 1701, 226, "Marca e Modello:");
+    etichetta(d, "Label15", 0, 3930, 1701, 226, "Numero di Serie:");
+    campo(d, "fldDataIngresso", 1644, 3402, 3288, 226);
+    campo(d, "fldTipoApparecchio", 1644, 3572, 3288, 170);
+    campo(d, "fldMarcaModello", 1644, 3742, 3288, 227);
+    campo(d, "fldNumeroSeriale", 1644, 3930, 3288, 226);
+    etichetta(d, "Label16", 0, 4170, 1701, 226, "Access. Consegnati:");
+    campo(d, "fldAccessoriConsegnati", 1630, 4181, 3331, 425);
+    etichetta(d, "Label17", 0, 4606, 1701, 213, "Stato Generale:");
+    campo(d, "fldStatoGenerale", 1630, 4606, 3331, 355);
+    etichetta(d, "Label18", 0, 4961, 1701, 212, "Difetto Segnalato:");
+    campo(d, "fldDifettoSegnalato", 1630, 4961, 3331, 980);
+    etichetta(d, "Label19", 0, 6165, 1701, 195, "Garanzia:");
+    campo(d, "fldisInGaranzia", 1701, 6165, 2976, 195);
+    etichetta(d, "Label20", 0, 6350, 1701, 213, "Doc. d'acquisto:");
+    campo(d, "fldDocAcquisto", 1701, 6350, 2976, 213);
+    titoloSezione(d, "Label21", 5197, 2060, 4063, 226, "Riparazione");
     campo(d, "fldDescrizioneRiparazione", 5197, 2551, 5197, 567);
-    campo(d, "fldNoteStampa", 5197, 3118, 5197, 567);
-    campo(d, "fldNonConformita", 5197, 3685, 5197, 472);
-    etichetta(d, "Label22", 5197, 4150, 1500, 180, "Data Riconsegna:");
-    campo(d, "fldDataRiconsegna", 6750, 4150, 1150, 180);
-    etichetta(d, "lblFirmaPerRiconsegna", 7937, 4181, 2450, 180, "Firma per riconsegna apparato");
-    d.addLine(QStringLiteral("lineFirmaPerRiconsegna"), 8150, 4677, 10488, 4677);
-    etichetta(d, "Label23", 5197, 4380, 600, 180, "Costo:");
-    campo(d, "fldCostoAddebitato", 5800, 4380, 1000, 180).text = QStringLiteral("0,00");
-    etichetta(d, "lblAcconto", 6900, 4380, 750, 180, "Acconto:");
-    campo(d, "fldAccontoRiparazione", 7650, 4380, 1000, 180).text = QStringLiteral("0,00");
-    campo(d, "fldEsameTecnico", 5197, 4580, 2500, 170).text = QStringLiteral("Esame tecnico:");
+    etichetta(d, "Label22", 5197, 4150, 1417, 189, "Data Riconsegna:");
+    campo(d, "fldDataRiconsegna", 6614, 4150, 1229, 189);
+    etichetta(d, "Label23", 5197, 4380, 600, 189, "Costo:");
+    importoLibero(campo(d, "fldCostoAddebitato", 5750, 4380, 460, 189));
+    // The main program's conditions box is taller.
     Field& condizioni = campo(d, "fldDisclaimer", 5197, 4750, 5197, vista ? 2562 : 2700);
     condizioni.backStyle = BackStyle::Opaque;
     condizioni.backColor = GrigioChiaro;
-
-    // Right edge: the printed-by imprint.
-    d.addPicture(QStringLiteral("Image2"), 10420, 5102, 210, 2552).image = improntaStampa(14, 170);
-
-    // Bottom strip.
-    etichetta(d, "lblSchedaManutenzione2", 0, 7650, 4500, 250, "Scheda di manutenzione N. ", Titolo).font.bold = true;
-    etichetta(d, "Label24", 5100, 7650, 2000, 213, "Firma del cliente", Medio);
-    etichetta(d, "lblControllaStatoRiparazioneSito", 1984, 7900, 8221, 213, "", Medio);
     d.addLine(QStringLiteral("Line1"), 0, 8150, 10630, 8150);
-
-    // The covers come last: made opaque, they blank what lies beneath.
-    Shape& copertura = d.addShape(QStringLiteral("CoperturaConsegnaPrevista"), 0, 5953, 5031, 638);
-    copertura.lineVisible = false;
+    etichetta(d, "Label24", 5100, 7650, 1512, 250, "Firma del cliente", Medio);
+    campo(d, "fldNoteStampa", 5197, 3118, 5197, 567);
+    // The main program's estimate lies lower.
+    etichetta(d, "Label25", 0, preventivo, 1630, 283, "Preventivo di costo");
+    campo(d, "fldCostoPreventivo", 1701, preventivo, 779, 283, Piccolo, "CostoPreventivo").text = QStringLiteral("0,00");
+    etichetta(d, "Label26", 0, 6874, 1984, 283, "Firma per accettazione", Medio);
+    const Twips firma = vista ? 7228 : 7299;
+    d.addLine(QStringLiteral("Line3"), 71, firma, 4606, firma);
+    campo(d, "fldNonConformita", 5197, 3685, 5197, 472);
+    campo(d, "fldDataPreventivo", 2906, preventivo, 1063, 283, Piccolo, "DataPreventivo", "dd/mm/yyyy").text
+        = QStringLiteral("22/22/2222");
+    etichetta(d, "labeldeldatapreventivo", 2551, preventivo, 284, 283, "del");
+    etichetta(d, "lblFirmaPerRiconsegna", 7937, 4181, 2551, 213, "Firma per riconsegna apparato");
+    d.addLine(QStringLiteral("lineFirmaPerRiconsegna"), 8150, 4677, 10488, 4677);
+    etichetta(d, "Label30", 0, 5953, 1701, 212, "Consegna prevista:");
+    campo(d, "fldDataPrevRip", 1701, 5953, 2976, 212, Piccolo, "DataPrevRip");
+    etichetta(d, "Label31", 0, 2975, 709, 212, "E-Mail:");
+    campo(d, "fldEmail", 750, 2950, 2500, 212, Medio);
+    etichetta(d, "Label32", 5197, 2362, 1606, 189, "Data Riparazione:");
+    campo(d, "fldDataRiparazione", 6803, 2362, 3307, 189);
+    etichetta(d, "lblAcconto", 6520, 4380, 750, 189, "Acconto:");
+    importoLibero(campo(d, "fldAccontoRiparazione", 7300, 4380, 460, 189));
+    etichetta(d, "lblSchedaManutenzione2", 0, 7650, 3496, 250, "Scheda di manutenzione N. ", Titolo).font.bold = true;
+    // The printed-by imprint at the right edge.
+    d.addPicture(QStringLiteral("Image2"), 10420, 5102, 210, 2552).image = improntaStampa(14, 170);
+    campo(d, "fldEsameTecnico", 5197, 4580, 2457, 189).text = QStringLiteral("Esame tecnico:");
+    campo(d, "fldClienteCommittente", 1984, 2079, 3024, 189, Medio);
     Shape& riquadro = d.addShape(QStringLiteral("ShapeRiquadroPreventivo"), 0, 6591, 5031, 850);
     riquadro.lineColor = GrigioScuro;
+    riquadro.radius = AngoloRiquadro;
+    etichetta(d, "lblControllaStatoRiparazioneSito", 1984, 7900, 8221, 213, "", Medio);
+    campo(d, "fldTecnicoRiparatore", 7299, 2079, 3047, 213, Medio).visible = false;
+    d.addBarcode(QStringLiteral("Barcode1"), 7228, 1346, 3118, 355, Barcode::Symbology::Code128).showText = false;
+    Shape& copertura = d.addShape(QStringLiteral("CoperturaConsegnaPrevista"), 0, 5953, 5031, 638);
+    copertura.backColor = Qt::white;
+    copertura.lineColor = Qt::black;
 
     d.onFormat = [this] { Detail_Format(); };
 }
@@ -229,7 +230,9 @@ void rptSchedaAssistenza::Detail_Format()
     lbl("lblFirmaPerRiconsegna").visible = !imp.nascondiFirmaRitiro;
     control<Line>(QStringLiteral("lineFirmaPerRiconsegna")).visible = !imp.nascondiFirmaRitiro;
 
-    copri(detail(), control<Shape>(QStringLiteral("CoperturaConsegnaPrevista")), imp.nascondiConsegnaPrevista);
+    auto& copertura = control<Shape>(QStringLiteral("CoperturaConsegnaPrevista"));
+    copertura.lineVisible = false;
+    copri(detail(), copertura, imp.nascondiConsegnaPrevista);
 
     lbl("lblAcconto").visible = !imp.nascondiAcconto;
     fld("fldAccontoRiparazione").visible = !imp.nascondiAcconto;

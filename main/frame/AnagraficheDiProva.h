@@ -3,7 +3,7 @@
 // schema on each engine, a context whose connection strings point at it (the windows' own),
 // and the program's context pointing there too, for the windows its openers make.
 #include "main/frame/Contesto.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 
 #include "testsupport/Modale.h"
 

@@ -9,14 +9,15 @@
 #include "main/frame/Segreti.h"
 #include "main/frame/frmLogin.h"
 
+#include "main/frame/ReporterFinestraAggiornamento.h"
 #include "main/frame/schema/Aggiornamento.h"
 #include "main/frame/schema/Creazione.h"
-#include "main/frame/ReporterFinestraAggiornamento.h"
 
 #include "components/utilfunctions/UtilFunctions.h"
 #include "components/utilfunctions/UtilFunctionsMsgBox.h"
 #include "platform/db/Connection.h"
 #include "platform/os/SecretStore.h"
+#include "platform/os/Settings.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QCoreApplication>
@@ -41,11 +42,17 @@ std::unique_ptr<fx::UtilFunctions>& utilita()
 std::unique_ptr<fx::db::Connection> PreparaDatabase(const Contesto& contesto, const QString& cartella, const Orologio& orologio)
 {
     ReporterFinestraAggiornamento reporter;
-    if (!contesto.PercorsoDatabase.isEmpty() && DaCreareAlPrimoAvvio(cartella, contesto.PercorsoDatabase)) {
+    const bool file = !contesto.PercorsoDatabase.isEmpty();
+    fx::os::SettingsStore impostazioni;
+    if (file && DaCreareAlPrimoAvvio(cartella, contesto.PercorsoDatabase, impostazioni)) {
         QDir().mkpath(QFileInfo(contesto.PercorsoDatabase).absolutePath());
         fx::schema::creaDatabase(contesto.StrConnessioneDB, fx::schema::VersioneCorrente, reporter);
     }
     auto cn = fx::db::Connection::open(contesto.StrConnessioneDB);
+    if (file) {
+        RegistraDatabaseInUso(impostazioni, contesto.PercorsoDatabase);
+        ControllaDatabaseScrivibile(*cn, contesto.PercorsoDatabase);
+    }
     fx::schema::Aggiornamento aggiornamento(
         contesto.StrConnessioneDB, reporter, [&](fx::db::Connection& c) { CopiaDatabaseInBackup(c, cartella, orologio()); });
     aggiornamento.AggiornaDatabase(*cn);
@@ -149,8 +156,8 @@ EsitoAvvio Main(const OpzioniAvvio& opzioni, MainForm** finestra)
         {
             const auto cn = PreparaDatabase(contesto, cartella, opzioni.orologio);
             contesto.StrConnessioneCorrente = contesto.StrConnessioneDB;
-            auto rs = cn->openRecordset(QStringLiteral(
-                "Select MostraElencoSchede, VersioneSW, GestioneOperatori, AuthUserPerAction From TImpostazioni"));
+            auto rs = cn->openRecordset(
+                QStringLiteral("Select MostraElencoSchede, VersioneSW, GestioneOperatori, AuthUserPerAction From TImpostazioni"));
             if (!rs->eof()) {
                 contesto.blnGestioneOperatori = rs->value(QStringLiteral("GestioneOperatori")).toBool();
                 contesto.blnAuthUserPerAction = rs->value(QStringLiteral("AuthUserPerAction")).toBool();
@@ -186,8 +193,8 @@ EsitoAvvio Main(const OpzioniAvvio& opzioni, MainForm** finestra)
             avviaLavori(principale);
         return EsitoAvvio::Avviato;
     } catch (const std::exception& e) {
-        fx::ui::MsgBox(QString::number(NumeroErrore(e)) + u' ' + DescrizioneErrore(e) + QStringLiteral(" Line = 0"),
-                       fx::ui::Critical);
+        fx::ui::MsgBox(
+            QString::number(NumeroErrore(e)) + u' ' + DescrizioneErrore(e) + QStringLiteral(" Line = 0"), fx::ui::Critical);
         return EsitoAvvio::Errore;
     }
 }

@@ -15,15 +15,33 @@
 
 namespace fx::frame {
 
-std::optional<RigaAvvio> leggiRigaAvvio(const QStringList& arguments, int campiMinimi)
+bool avviaProgrammaOAvvisa(const QString& programma, const QStringList& campi, const QString& cartellaLavoro)
+{
+    if (!QFileInfo(programma).isExecutable()) {
+        ui::MsgBox(
+            QStringLiteral("Programma non trovato: ") + QFileInfo(programma).fileName(), ui::Critical, QStringLiteral("Errore"));
+        return false;
+    }
+    const QString errore = avviaProgramma(programma, campi, cartellaLavoro);
+    if (errore.isEmpty())
+        return true;
+    ui::MsgBox(QStringLiteral("Impossibile avviare ") + programma + QStringLiteral(": ") + errore, ui::Critical,
+        QStringLiteral("Errore"));
+    return false;
+}
+
+std::optional<RigaAvvio> leggiRigaAvvio(const QStringList& arguments, const RegoleAvvio& regole)
 {
     const os::StartFields f = os::parseStartFields(arguments);
-    if (!f.hasSeparator() || f.fields.size() < campiMinimi)
-        return std::nullopt;
     RigaAvvio r;
-    r.campi = f.fields;
-    r.strConn = db::ConnectionString::withoutPassword(f.field(1));
-    r.campi[0] = r.strConn;
+    if (f.hasSeparator()) {
+        if (f.fields.size() < regole.campiMinimi)
+            return std::nullopt;
+        r.campi = f.fields;
+        r.strConn = db::ConnectionString::withoutPassword(f.field(1));
+        r.campi[0] = r.strConn;
+    } else if (!regole.separatoreFacoltativo)
+        return std::nullopt;
     const QString programma = arguments.isEmpty() ? QString() : arguments.first();
     r.cartellaPropria = programma.isEmpty() ? QCoreApplication::applicationDirPath() : QFileInfo(programma).absolutePath();
     r.cartellaPrincipale = QFileInfo(r.cartellaPropria).path();
@@ -46,15 +64,15 @@ QString rifiutoDelDatabase(const QString& strConn)
 
 } // namespace
 
-int eseguiProgrammaSP(int argc, char** argv, const QString& nome, int campiMinimi, const AvvioProgramma& avvio)
+int eseguiProgrammaSP(int argc, char** argv, const QString& nome, const RegoleAvvio& regole, const AvvioProgramma& avvio)
 {
     QApplication app(argc, argv);
     ui::setUpProgram(app, nome);
     QStringList argomenti = QCoreApplication::arguments();
     if (!argomenti.isEmpty())
         argomenti[0] = QCoreApplication::applicationFilePath();
-    const auto riga = leggiRigaAvvio(argomenti, campiMinimi);
-    if (!riga)
+    const auto riga = leggiRigaAvvio(argomenti, regole);
+    if (!riga || (regole.campiValidi && !regole.campiValidi(*riga)))
         return 0;
     shared::impostaCartellaProgramma(riga->cartellaPrincipale);
     InstallaAttesaDatabase();

@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/LockWait.h"
 #include "testsupport/AttesaFile.h"
+#include "testsupport/DatabaseSorvegliato.h"
 #include "testsupport/TempInstall.h"
 
 #include <QApplication>
@@ -52,6 +53,35 @@ TEST(AvvioSP, LinesWithoutEnoughFieldsAreRefused)
     };
     for (const Caso& c : casi)
         EXPECT_EQ(bool(leggiRigaAvvio(c.argomenti, c.minimi)), c.accettata) << c.argomenti.join(u'|').toStdString();
+}
+
+// The separator is found whatever its case.
+TEST(AvvioSP, AnUpperCaseCedillaSeparatesTheFieldsToo)
+{
+    const QString grande = QString(QChar(0x00C7));
+    const auto r
+        = leggiRigaAvvio({QStringLiteral("p"), QStringLiteral("a b") + grande + QStringLiteral("2") + C + QStringLiteral("3")});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->campi, (QStringList{"a b", "2", "3"}));
+    EXPECT_FALSE(leggiRigaAvvio({QStringLiteral("p"), QStringLiteral("a") + grande}, 3));
+}
+
+// A program that starts without a separator gets every field empty; any other is refused.
+TEST(AvvioSP, AnOptionalSeparatorLeavesTheFieldsEmpty)
+{
+    RegoleAvvio regole;
+    regole.separatoreFacoltativo = true;
+    const auto r = leggiRigaAvvio(
+        {QStringLiteral("/opt/Fixora/SP/BolleViaggio"), QStringLiteral("Provider=SQLite;Data Source=x.db")}, regole);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->strConn, QString());
+    EXPECT_EQ(r->campo(1), QString());
+    EXPECT_EQ(r->campo(2), QString());
+    EXPECT_EQ(r->cartellaPrincipale, QStringLiteral("/opt/Fixora"));
+    // With a separator the fields still count.
+    regole.campiMinimi = 3;
+    EXPECT_FALSE(leggiRigaAvvio({QStringLiteral("p"), QStringLiteral("a") + C}, regole));
+    EXPECT_FALSE(leggiRigaAvvio({QStringLiteral("p"), QStringLiteral("a")}, RegoleAvvio()));
 }
 
 struct Esecuzione {
@@ -107,6 +137,27 @@ TEST(AvvioSP, AMalformedLineEndsAtOnceWithoutRunningTheProgram)
     ASSERT_TRUE(e.finita);
     EXPECT_EQ(e.codice, 0);
     EXPECT_FALSE(QFile::exists(uscita));
+}
+
+// A field the program refuses ends it before anything opens the database (a real file);
+// an accepted line does open it, which the watched file shows.
+TEST(AvvioSP, ARefusedFieldEndsTheProgramBeforeTheDatabaseOpens)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const fx::test::DatabaseSorvegliato db(dir.filePath(QStringLiteral("FixoraDB.db")));
+    const QString uscita = dir.filePath(QStringLiteral("uscita.txt"));
+    const Esecuzione rifiutata = esegui({db.connessione() + C + uscita + C + QStringLiteral("rifiuta")}, QStringLiteral("C"));
+    ASSERT_TRUE(rifiutata.finita);
+    EXPECT_EQ(rifiutata.codice, 0);
+    EXPECT_FALSE(QFile::exists(uscita));
+    EXPECT_TRUE(db.intatto());
+
+    const Esecuzione accettata = esegui({db.connessione() + C + uscita + C + QStringLiteral("va bene")}, QStringLiteral("C"));
+    ASSERT_TRUE(accettata.finita);
+    EXPECT_EQ(accettata.codice, 0);
+    EXPECT_TRUE(fx::test::AttendiFile(uscita));
+    EXPECT_FALSE(db.intatto());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // A program of SP for the start-up's tests: it writes what its start received to the file
 // named by its second field (renamed into place when complete) and ends without a window.
+// A third field "rifiuta" is a field of its own that it refuses.
 #include "main/frame/AvvioSP.h"
 
 #include <QFile>
@@ -8,7 +9,9 @@
 
 int main(int argc, char** argv)
 {
-    return fx::frame::eseguiProgrammaSP(argc, argv, QStringLiteral("ProvaAvvio"), 2, [](const fx::frame::RigaAvvio& r) {
+    fx::frame::RegoleAvvio regole;
+    regole.campiValidi = [](const fx::frame::RigaAvvio& r) { return r.campo(3) != QLatin1String("rifiuta"); };
+    return fx::frame::eseguiProgrammaSP(argc, argv, QStringLiteral("ProvaAvvio"), regole, [](const fx::frame::RigaAvvio& r) {
         QSaveFile f(r.campo(2));
         if (!f.open(QIODevice::WriteOnly))
             return false;

@@ -192,6 +192,32 @@ TEST_F(AvvioTest, EmptyDatabaseFileIsRefused)
     EXPECT_EQ(QFileInfo(install.databasePath()).size(), 0);
 }
 
+// An installation used once, whose Archivi folder is gone before any command was logged (a share
+// that did not mount), is refused with the restore message: no empty database in its place.
+TEST_F(AvvioTest, ArchiviGoneAfterTheFirstStartIsRefused)
+{
+    ASSERT_EQ(Main(opzioni()), EsitoAvvio::Avviato);
+    AttendiLavoriDiAvvio();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<MainForm*>(w))
+            delete m;
+    QFile::remove(install.path(QStringLiteral("logcmd.txt")));
+    for (const bool cartellaVuota : {false, true}) {
+        SCOPED_TRACE(cartellaVuota ? "Archivi vuota" : "Archivi assente");
+        ASSERT_TRUE(QDir(install.archivi()).removeRecursively());
+        if (cartellaVuota) {
+            ASSERT_TRUE(QDir().mkpath(install.archivi()));
+        }
+        dialoghi.clear();
+        EXPECT_EQ(Main(opzioni()), EsitoAvvio::Errore);
+        ASSERT_EQ(dialoghi.messages().size(), 1u);
+        EXPECT_TRUE(dialoghi.messages()[0].contains(QStringLiteral("è già stata usata"))) << dialoghi.messages()[0].toStdString();
+        EXPECT_TRUE(dialoghi.messages()[0].contains(QStringLiteral("Archivi/Backup"))) << dialoghi.messages()[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(install.databasePath()));
+        EXPECT_FALSE(FinestraPrincipaleAperta());
+    }
+}
+
 // The copy of a big database must not hold the windows back: they are on screen while the copy
 // waits, here on a clock that answers only when the test lets it.
 TEST_F(AvvioTest, WindowsAreShownBeforeThePeriodicCopyIsTaken)

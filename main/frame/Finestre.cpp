@@ -1,6 +1,6 @@
 #include "main/frame/Finestre.h"
 
-#include "platform/os/Launch.h"
+#include "main/frame/Satelliti.h"
 
 #include <map>
 
@@ -34,12 +34,6 @@ std::function<void(const QString&)>& invioSms()
 {
     static std::function<void(const QString&)> s;
     return s;
-}
-
-Finestre::Avviatore& avviatore()
-{
-    static Finestre::Avviatore a;
-    return a;
 }
 
 } // namespace
@@ -112,16 +106,10 @@ bool Finestre::mostraInvioSms(const QString& strIDSchede)
     return true;
 }
 
-void Finestre::impostaAvviatore(Avviatore a)
+bool Finestre::avviaSatellite(Comando c, const QString& strConn, const QString& cartellaProgramma)
 {
-    avviatore() = std::move(a);
-}
-
-bool Finestre::avvia(const QString& programma, const QStringList& campi, QString* errore)
-{
-    if (avviatore())
-        return avviatore()(programma, campi, errore);
-    return fx::os::startProgram(programma, campi, errore);
+    const Satellite s = *SatelliteDelComando(c);
+    return avviaProgrammaOAvvisa(PercorsoSatellite(cartellaProgramma, s.programma), CampiAvvio(s, strConn, cartellaProgramma));
 }
 
 } // namespace fx::frame

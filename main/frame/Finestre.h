@@ -3,6 +3,7 @@
 // closes. Each subsystem registers its window here from the program's main.cpp; a command
 // whose window is not registered says so in a message box. Also the hook that starts the
 // satellite programs, which the tests replace.
+#include "main/frame/AvvioSP.h"
 #include "main/frame/Diritti.h"
 
 #include <QString>
@@ -60,10 +61,11 @@ public:
     static bool mostraScheda(const ParametriScheda& p, QWidget* padre);
     static bool mostraInvioSms(const QString& strIDSchede);
 
-    // Starts a program detached with the fields; false with the error text when it cannot.
-    using Avviatore = std::function<bool(const QString& programma, const QStringList& campi, QString* errore)>;
-    static void impostaAvviatore(Avviatore a);   // empty: the real start (fx::os::startProgram)
-    static bool avvia(const QString& programma, const QStringList& campi, QString* errore);
+    // Starts the command's program in SP/ with its fields (frame::avviaProgrammaOAvvisa).
+    static bool avviaSatellite(Comando c, const QString& strConn, const QString& cartellaProgramma);
+    // The stand-in for the start of the satellites in a test (frame::avviaProgramma).
+    using Avviatore = frame::Avviatore;
+    static void impostaAvviatore(Avviatore a) { frame::impostaAvviatore(std::move(a)); }
 };
 
 } // namespace fx::frame

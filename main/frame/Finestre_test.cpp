@@ -232,7 +232,7 @@ TEST_F(FinestreTest, MainWindowMenusAndButtons)
     QStringList menu;
     for (QAction* a : f.menuBar()->actions())
         menu << a->text();
-    EXPECT_EQ(menu, QStringList({"&File", "&Gestione", "Magazzino Ricambi", "&SMS", "&Fixora OnLine", "&DDT",
+    EXPECT_EQ(menu, QStringList({"&File", "&Gestione", "Magazzino Ricambi", "&SMS", "F&ixora OnLine", "&DDT",
                                  QStringLiteral("Novità 2016 - Versione 3.3")}));
     for (const char* b : {"cmdElencoSchede", "cmdClienti", "cmdDDT", "cmdArchivioSms", "cmdWebDatabase", "cmdCopiaDati",
                           "cmdImpostazioni", "cmdUtenti", "cmdStatistiche", "cmdRicambi", "cmdMovimentiRicambi", "cmdUscita"})
@@ -484,6 +484,21 @@ TEST_F(FinestreTest, HelpAndNews)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(fx::ui::SingleInstance<frmNovita>::exists());
     }
+}
+
+// The small windows the main window opens (news, operators) open centred on it, wherever it is.
+TEST_F(FinestreTest, TheMainWindowsSmallWindowsOpenCentredOnIt)
+{
+    MainForm f;
+    f.setGeometry(60, 40, 700, 500); // its centre away from the screen's
+    f.show();
+    f.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &f);
+    f.azione(Comando::NovitaVersione)->trigger();
+    QWidget* novita = fx::ui::SingleInstance<frmNovita>::get();
+    EXPECT_LE((novita->frameGeometry().center() - f.frameGeometry().center()).manhattanLength(), 2);
+    fx::ui::SingleInstance<frmNovita>::release();
 }
 
 TEST_F(FinestreTest, DocumentOpener)

@@ -1,6 +1,6 @@
 #pragma once
 // Test fixture of the frame: an installation folder with a database at the current schema.
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 
 #include "platform/db/Connection.h"
 #include "testsupport/TempInstall.h"

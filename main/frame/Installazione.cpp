@@ -1,7 +1,11 @@
 #include "main/frame/Installazione.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/os/Settings.h"
+
+#include <QCryptographicHash>
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +25,53 @@ QString PercorsoDatabaseIn(const QString& cartellaProgramma)
     return base + QStringLiteral("Archivi/FixoraDB.db");
 }
 
-bool DaCreareAlPrimoAvvio(const QString& cartellaProgramma, const QString& percorsoDatabase)
+namespace {
+
+// One key per database file, whatever characters its path holds.
+QString ChiaveDatabaseInUso(const QString& percorsoDatabase)
+{
+    const QByteArray percorso = QFileInfo(percorsoDatabase).absoluteFilePath().toUtf8();
+    return QStringLiteral("DatabaseInUso/")
+        + QString::fromLatin1(QCryptographicHash::hash(percorso, QCryptographicHash::Sha1).toHex());
+}
+
+} // namespace
+
+void RegistraDatabaseInUso(os::SettingsStore& impostazioni, const QString& percorsoDatabase)
+{
+    const QString chiave = ChiaveDatabaseInUso(percorsoDatabase);
+    if (!impostazioni.contains(chiave))
+        impostazioni.setValue(chiave, QFileInfo(percorsoDatabase).absoluteFilePath());
+}
+
+void ControllaDatabaseScrivibile(db::Connection& cn, const QString& percorsoDatabase)
+{
+    try {
+        // A write that changes nothing, undone: the engine tells a read-only file only on a write.
+        cn.beginWriteTrans();
+        try {
+            cn.execute(QStringLiteral("Update TImpostazioni Set VersioneSW = VersioneSW"));
+        } catch (...) {
+            cn.rollbackTrans();
+            throw;
+        }
+        cn.rollbackTrans();
+    } catch (const DbError& e) {
+        // Another workstation writing now proves the file writable.
+        if (e.number() == DbError::Busy)
+            return;
+        if (e.number() != DbError::ReadOnly)
+            throw;
+        throw DbError(DbError::ReadOnly,
+            QStringLiteral("Il database %1 è in sola lettura: il programma può leggerlo ma non salvare nulla (schede, "
+                           "impostazioni, data della copia di sicurezza). Dare all'utente il permesso di scrittura sul file "
+                           "e sulla sua cartella, o ricollegare la condivisione in lettura e scrittura, e riavviare.")
+                .arg(percorsoDatabase));
+    }
+}
+
+bool DaCreareAlPrimoAvvio(
+    const QString& cartellaProgramma, const QString& percorsoDatabase, const os::SettingsStore& impostazioni)
 {
     const QFileInfo file(percorsoDatabase);
     const QString ripristino = QStringLiteral("Chiudere il programma, copiare al suo posto l'ultima copia di sicurezza "
@@ -42,6 +92,8 @@ bool DaCreareAlPrimoAvvio(const QString& cartellaProgramma, const QString& perco
     const QString log = QDir(cartellaProgramma).filePath(QStringLiteral("logcmd.txt"));
     if (QFileInfo::exists(log))
         tracce << QStringLiteral("c'è il registro ") + log;
+    if (impostazioni.contains(ChiaveDatabaseInUso(percorsoDatabase)))
+        tracce << QStringLiteral("il database è già stato creato o usato da questo utente");
     if (tracce.isEmpty())
         return true;
     const QString cosa = file.absoluteDir().exists() ? QStringLiteral("Il file del database %1 non c'è").arg(percorsoDatabase)
@@ -84,8 +136,9 @@ Connessione ConnessioneDaInstallazione(const QString& cartellaProgramma)
         else if (chiave == QLatin1String("data source"))
             dataSource = valore;
         else if (chiave == QLatin1String("password") || chiave == QLatin1String("pwd"))
-            throw DbError(DbError::Generic, QStringLiteral("database.conf non deve contenere la password: "
-                                                           "usare il file delle password di PostgreSQL (~/.pgpass)."));
+            throw DbError(DbError::Generic,
+                QStringLiteral("database.conf non deve contenere la password: "
+                               "usare il file delle password di PostgreSQL (~/.pgpass)."));
     }
     if (provider.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0) {
         QString s = QStringLiteral("Provider=PostgreSQL;Host=") + host;
@@ -98,8 +151,8 @@ Connessione ConnessioneDaInstallazione(const QString& cartellaProgramma)
         return {QString(), s};
     }
     if (provider.isEmpty() || provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0) {
-        const QString percorso = dataSource.isEmpty() ? PercorsoDatabaseIn(cartellaProgramma)
-                                                      : QDir(cartellaProgramma).absoluteFilePath(dataSource);
+        const QString percorso
+            = dataSource.isEmpty() ? PercorsoDatabaseIn(cartellaProgramma) : QDir(cartellaProgramma).absoluteFilePath(dataSource);
         return {percorso, fx::db::ConnectionString::sqlite(percorso)};
     }
     throw DbError(DbError::Generic, QStringLiteral("Provider sconosciuto in database.conf: ") + provider);

@@ -1,8 +1,13 @@
 #include "main/frame/Installazione.h"
 
+#include "main/frame/schema/Creazione.h"
+#include "main/frame/schema/Schema.h"
+#include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/os/Settings.h"
 
+#include "testsupport/ReporterDiProva.h"
 #include "testsupport/TempInstall.h"
 #include <gtest/gtest.h>
 
@@ -31,7 +36,7 @@ TEST(Installazione, SettingFileNamesAServer)
 {
     fx::test::TempInstall inst;
     inst.writeFile(QStringLiteral("database.conf"),
-                   "# server del negozio\nProvider = PostgreSQL\nHost=192.168.1.10\nPort=5433\nDatabase=fixora\nUser=negozio\n");
+        "# server del negozio\nProvider = PostgreSQL\nHost=192.168.1.10\nPort=5433\nDatabase=fixora\nUser=negozio\n");
     const Connessione c = ConnessioneDaInstallazione(inst.root());
     EXPECT_TRUE(c.percorsoDatabase.isEmpty());
     const auto cs = fx::db::ConnectionString::parse(c.stringa);
@@ -80,17 +85,72 @@ TEST(Installazione, EmptyDatabaseOnlyOnATrueFirstStart)
     for (const auto& k : casi) {
         SCOPED_TRACE(k.caso);
         fx::test::TempInstall install;
+        const fx::os::SettingsStore impostazioni(install.path(QStringLiteral("registro.ini")));
         k.prepara(install);
         if (QString::fromUtf8(k.messaggio).isEmpty()) {
-            EXPECT_EQ(DaCreareAlPrimoAvvio(install.root(), install.databasePath()), k.crea);
+            EXPECT_EQ(DaCreareAlPrimoAvvio(install.root(), install.databasePath(), impostazioni), k.crea);
             continue;
         }
         try {
-            DaCreareAlPrimoAvvio(install.root(), install.databasePath());
+            DaCreareAlPrimoAvvio(install.root(), install.databasePath(), impostazioni);
             ADD_FAILURE() << "accepted";
         } catch (const fx::db::DbError& e) {
             EXPECT_TRUE(e.description().contains(QString::fromUtf8(k.messaggio))) << e.description().toStdString();
             EXPECT_TRUE(e.description().contains(QStringLiteral("Backup"))) << e.description().toStdString();
         }
+    }
+}
+
+// The settings store remembers a database that was made or found: with no copies and no command
+// log, a missing file or Archivi folder is refused all the same; another installation's record
+// does not count.
+TEST(Installazione, DatabaseOnceInUseIsNeverMadeAgain)
+{
+    fx::test::TempInstall install;
+    fx::test::TempInstall altra;
+    fx::os::SettingsStore impostazioni(install.path(QStringLiteral("registro.ini")));
+    ASSERT_TRUE(DaCreareAlPrimoAvvio(install.root(), install.databasePath(), impostazioni));
+    RegistraDatabaseInUso(impostazioni, install.databasePath());
+    EXPECT_TRUE(DaCreareAlPrimoAvvio(altra.root(), altra.databasePath(), impostazioni));
+    install.writeFile(QStringLiteral("Archivi/FixoraDB.db"), "SQLite format 3");
+    EXPECT_FALSE(DaCreareAlPrimoAvvio(install.root(), install.databasePath(), impostazioni));
+
+    for (const bool cartella : {false, true}) {
+        SCOPED_TRACE(cartella ? "cartella assente" : "cartella vuota");
+        QDir(install.archivi()).removeRecursively();
+        if (!cartella)
+            QDir().mkpath(install.archivi());
+        // Read again from the file, as the next start does.
+        const fx::os::SettingsStore riletto(impostazioni.file());
+        try {
+            DaCreareAlPrimoAvvio(install.root(), install.databasePath(), riletto);
+            ADD_FAILURE() << "accepted";
+        } catch (const fx::db::DbError& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("già stata usata"))) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("Archivi/Backup"))) << e.description().toStdString();
+        }
+    }
+}
+
+// A database that can be read but not written is said to be read-only; a writable one passes.
+TEST(Installazione, ReadOnlyDatabaseIsSaidSo)
+{
+    fx::test::TempInstall install;
+    fx::test::ReporterDiProva reporter;
+    fx::schema::creaDatabase(fx::db::ConnectionString::sqlite(install.databasePath()), fx::schema::VersioneCorrente, reporter);
+    {
+        const auto scrivibile = fx::db::Connection::open(fx::db::ConnectionString::sqlite(install.databasePath()));
+        EXPECT_NO_THROW(ControllaDatabaseScrivibile(*scrivibile, install.databasePath()));
+    }
+    const auto solaLettura
+        = fx::db::Connection::open(QStringLiteral("Provider=SQLite;Data Source=%1;Mode=Read").arg(install.databasePath()));
+    try {
+        ControllaDatabaseScrivibile(*solaLettura, install.databasePath());
+        ADD_FAILURE() << "accepted";
+    } catch (const fx::db::DbError& e) {
+        EXPECT_EQ(e.number(), fx::db::DbError::ReadOnly);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("è in sola lettura"))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(install.databasePath())) << e.description().toStdString();
+        EXPECT_FALSE(e.description().contains(QStringLiteral("copia non"))) << e.description().toStdString();
     }
 }

@@ -1,8 +1,8 @@
 #include "main/frame/MainForm.h"
 
 #include "main/frame/BackupPeriodico.h"
-#include "main/frame/Errori.h"
 #include "main/frame/Contesto.h"
+#include "main/frame/Errori.h"
 #include "main/frame/Finestre.h"
 #include "main/frame/Inizio.h"
 #include "main/frame/Satelliti.h"
@@ -11,11 +11,11 @@
 #include "main/frame/frmOperatori.h"
 #include "main/frame/frmRicostruzioneDatabase.h"
 
-#include "shared/Compattazione.h"
-#include "shared/SuSchermo.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/SingleInstance.h"
+#include "shared/Compattazione.h"
+#include "shared/SuSchermo.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -30,7 +30,7 @@ namespace fx::frame {
 namespace {
 
 struct VoceMenu {
-    const char* nome;     // objectName of the item
+    const char* nome; // objectName of the item
     const char* testo;
     Comando comando;
 };
@@ -38,45 +38,45 @@ struct VoceMenu {
 struct Menu {
     const char* nome;
     const char* testo;
-    std::vector<std::optional<VoceMenu>> voci;   // nullopt: separator
+    std::vector<std::optional<VoceMenu>> voci; // nullopt: separator
 };
 
 const std::vector<Menu>& Menus()
 {
     static const std::vector<Menu> m = {
         {"mnuFile", "&File",
-         {VoceMenu{"mnuImpostazioni", "Opzioni", Comando::Impostazioni},
-          VoceMenu{"mnuConfigCell", "Configurazione Cellulare", Comando::ConfigCell},
-          VoceMenu{"mnuParametriPosta", "ParametriPosta", Comando::ParametriPosta}, std::nullopt,
-          VoceMenu{"mnuBackup", "Copia Dati", Comando::Backup},
-          VoceMenu{"mnuCompattaDatabase", "Compatta Database", Comando::CompattaDatabase},
-          VoceMenu{"mnuRicostruzioneDatabase", "Ricostruzione Database e Indici", Comando::RicostruzioneDatabase},
-          std::nullopt, VoceMenu{"mnuTestStampante", "Test Stampante", Comando::TestStampante},
-          VoceMenu{"mnuEsci", "&Esci", Comando::Esci}}},
+            {VoceMenu{"mnuImpostazioni", "Opzioni", Comando::Impostazioni},
+                VoceMenu{"mnuConfigCell", "Configurazione Cellulare", Comando::ConfigCell},
+                VoceMenu{"mnuParametriPosta", "ParametriPosta", Comando::ParametriPosta}, std::nullopt,
+                VoceMenu{"mnuBackup", "Copia Dati", Comando::Backup},
+                VoceMenu{"mnuCompattaDatabase", "Compatta Database", Comando::CompattaDatabase},
+                VoceMenu{"mnuRicostruzioneDatabase", "Ricostruzione Database e Indici", Comando::RicostruzioneDatabase},
+                std::nullopt, VoceMenu{"mnuTestStampante", "Test Stampante", Comando::TestStampante},
+                VoceMenu{"mnuEsci", "&Esci", Comando::Esci}}},
         {"mnuGestione", "&Gestione",
-         {VoceMenu{"mnuElencoSchede", "Elenco Schede", Comando::ElencoSchede},
-          VoceMenu{"mnuClientiElenco", "Elenco Clienti", Comando::ClientiElenco},
-          VoceMenu{"mnuStatCostiRicavi", "Statistiche Costi e Ricavi", Comando::StatCostiRicavi},
-          VoceMenu{"mnuTipiApparecchi", "Categorie Apparecchiature", Comando::TipiApparecchi},
-          VoceMenu{"mnuMarchi", "Marchi dei Prodotti", Comando::Marchi},
-          VoceMenu{"mnuArchivioUbicazioni", "Archivio Ubicazioni", Comando::ArchivioUbicazioni},
-          VoceMenu{"mnuLavorazioni", "Archivio Lavorazioni", Comando::Lavorazioni},
-          VoceMenu{"mnuGestioneOperatori", "Operatori/Utenti", Comando::GestioneOperatori},
-          VoceMenu{"mnuStatiRiparazione", "Stati di Riparazione", Comando::StatiRiparazione},
-          VoceMenu{"mnuCollaudiFinali", "Test di Controllo Qualità", Comando::CollaudiFinali}, std::nullopt,
-          VoceMenu{"mnuImportaSchedeDaCSV", "Import/Export Schede da CSV", Comando::ImportaSchedeDaCSV}}},
+            {VoceMenu{"mnuElencoSchede", "Elenco Schede", Comando::ElencoSchede},
+                VoceMenu{"mnuClientiElenco", "Elenco Clienti", Comando::ClientiElenco},
+                VoceMenu{"mnuStatCostiRicavi", "Statistiche Costi e Ricavi", Comando::StatCostiRicavi},
+                VoceMenu{"mnuTipiApparecchi", "Categorie Apparecchiature", Comando::TipiApparecchi},
+                VoceMenu{"mnuMarchi", "Marchi dei Prodotti", Comando::Marchi},
+                VoceMenu{"mnuArchivioUbicazioni", "Archivio Ubicazioni", Comando::ArchivioUbicazioni},
+                VoceMenu{"mnuLavorazioni", "Archivio Lavorazioni", Comando::Lavorazioni},
+                VoceMenu{"mnuGestioneOperatori", "Operatori/Utenti", Comando::GestioneOperatori},
+                VoceMenu{"mnuStatiRiparazione", "Stati di Riparazione", Comando::StatiRiparazione},
+                VoceMenu{"mnuCollaudiFinali", "Test di Controllo Qualità", Comando::CollaudiFinali}, std::nullopt,
+                VoceMenu{"mnuImportaSchedeDaCSV", "Import/Export Schede da CSV", Comando::ImportaSchedeDaCSV}}},
         {"mnuMagazzinoRicambi", "Magazzino Ricambi",
-         {VoceMenu{"mnuSchedeMaterialiRicambi", "Schede Materiali Ricambi", Comando::SchedeMaterialiRicambi},
-          VoceMenu{"mnuFornitori", "Fornitori", Comando::Fornitori},
-          VoceMenu{"mnuRicambiMovim", "Carico e Scarico Ricambi", Comando::RicambiMovim}}},
+            {VoceMenu{"mnuSchedeMaterialiRicambi", "Schede Materiali Ricambi", Comando::SchedeMaterialiRicambi},
+                VoceMenu{"mnuFornitori", "Fornitori", Comando::Fornitori},
+                VoceMenu{"mnuRicambiMovim", "Carico e Scarico Ricambi", Comando::RicambiMovim}}},
         {"mnuSms", "&SMS", {VoceMenu{"mnuArchivioSms", "Archivio Coda Invio SMS", Comando::ArchivioSms}}},
-        {"mnuFixoraOnLine", "&Fixora OnLine", {VoceMenu{"mnuUpdateDatabase", "Aggiorna Database", Comando::UpdateDatabase}}},
+        {"mnuFixoraOnLine", "F&ixora OnLine", {VoceMenu{"mnuUpdateDatabase", "Aggiorna Database", Comando::UpdateDatabase}}},
         {"mnuDDT", "&DDT",
-         {VoceMenu{"mnuDocumentiTrasporto", "Documenti di Trasporto", Comando::DocumentiTrasporto},
-          VoceMenu{"mnuPuntiRiparazione", "Centri di Assistenza", Comando::PuntiRiparazione},
-          VoceMenu{"mnuCommittenti", "Committenti", Comando::Committenti},
-          VoceMenu{"mnuVettori", "Vettori", Comando::Vettori},
-          VoceMenu{"mnuTransitiCellulari", "Registro Movimentazione Apparecchiature", Comando::TransitiCellulari}}},
+            {VoceMenu{"mnuDocumentiTrasporto", "Documenti di Trasporto", Comando::DocumentiTrasporto},
+                VoceMenu{"mnuPuntiRiparazione", "Centri di Assistenza", Comando::PuntiRiparazione},
+                VoceMenu{"mnuCommittenti", "Committenti", Comando::Committenti},
+                VoceMenu{"mnuVettori", "Vettori", Comando::Vettori},
+                VoceMenu{"mnuTransitiCellulari", "Registro Movimentazione Apparecchiature", Comando::TransitiCellulari}}},
     };
     return m;
 }
@@ -88,30 +88,15 @@ struct Pulsante {
 };
 
 const Pulsante kPulsanti[4][3] = {
-    {{"cmdElencoSchede", "Elenco Schede", Comando::ElencoSchede},
-     {"cmdClienti", "Clienti", Comando::ClientiElenco},
-     {"cmdDDT", "DDT", Comando::DocumentiTrasporto}},
-    {{"cmdArchivioSms", "Coda Invio SMS", Comando::ArchivioSms},
-     {"cmdWebDatabase", "Upload -> Sito", Comando::UpdateDatabase},
-     {"cmdCopiaDati", "Copia Dati", Comando::Backup}},
-    {{"cmdImpostazioni", "Impostazioni", Comando::Impostazioni},
-     {"cmdUtenti", "Utenti/Password", Comando::GestioneOperatori},
-     {"cmdStatistiche", "Statistiche Ricavi", Comando::StatCostiRicavi}},
-    {{"cmdRicambi", "Ricambi", Comando::SchedeMaterialiRicambi},
-     {"cmdMovimentiRicambi", "Movim. Ricambi", Comando::RicambiMovim},
-     {"cmdUscita", "Uscita", Comando::Esci}},
+    {{"cmdElencoSchede", "Elenco Schede", Comando::ElencoSchede}, {"cmdClienti", "Clienti", Comando::ClientiElenco},
+        {"cmdDDT", "DDT", Comando::DocumentiTrasporto}},
+    {{"cmdArchivioSms", "Coda Invio SMS", Comando::ArchivioSms}, {"cmdWebDatabase", "Upload -> Sito", Comando::UpdateDatabase},
+        {"cmdCopiaDati", "Copia Dati", Comando::Backup}},
+    {{"cmdImpostazioni", "Impostazioni", Comando::Impostazioni}, {"cmdUtenti", "Utenti/Password", Comando::GestioneOperatori},
+        {"cmdStatistiche", "Statistiche Ricavi", Comando::StatCostiRicavi}},
+    {{"cmdRicambi", "Ricambi", Comando::SchedeMaterialiRicambi}, {"cmdMovimentiRicambi", "Movim. Ricambi", Comando::RicambiMovim},
+        {"cmdUscita", "Uscita", Comando::Esci}},
 };
-
-// The program's one window of the kind, made at its first use; it unloads on close
-// (Qt::WA_DeleteOnClose), and the next use makes it afresh.
-template <class W>
-W* UnicaAperta(Contesto& contesto)
-{
-    static QPointer<W> aperta;
-    if (!aperta)
-        aperta = new W(contesto);
-    return aperta;
-}
 
 VerificheAccesso VerificheReali()
 {
@@ -136,7 +121,7 @@ MainForm::MainForm(Contesto& contesto, QWidget* parent) : QMainWindow(parent), c
     Finestre::registra(Finestra::ArchivioRicambi, [this] { mnuSchedeMaterialiRicambi_Click(); });
 }
 
-MainForm::MainForm(QWidget* parent) : MainForm(ContestoProgramma(), parent) {}
+MainForm::MainForm(QWidget* parent) : MainForm(ContestoProgramma(), parent) { }
 
 MainForm::~MainForm()
 {
@@ -223,31 +208,47 @@ void MainForm::Esegui(Comando c)
             return;
         }
         switch (c) {
-        case Comando::Impostazioni: MostraOppureAvvisa(Finestre::mostra(Finestra::Opzioni)); break;
-        case Comando::ConfigCell: MostraOppureAvvisa(Finestre::mostra(Finestra::ConfigCell)); break;
-        case Comando::TestStampante: MostraOppureAvvisa(Finestre::mostra(Finestra::TestStampante)); break;
-        case Comando::ElencoSchede: MostraOppureAvvisa(Finestre::mostra(Finestra::ElencoSchede)); break;
-        case Comando::ClientiElenco: MostraOppureAvvisa(Finestre::mostra(Finestra::ClientiElenco)); break;
-        case Comando::StatCostiRicavi: MostraOppureAvvisa(Finestre::mostra(Finestra::StatCostiRicavi)); break;
-        case Comando::StatiRiparazione: MostraOppureAvvisa(Finestre::mostra(Finestra::StatiRiparazione)); break;
-        case Comando::ArchivioSms: MostraOppureAvvisa(Finestre::mostra(Finestra::ArchivioSms)); break;
+        case Comando::Impostazioni:
+            MostraOppureAvvisa(Finestre::mostra(Finestra::Opzioni));
+            break;
+        case Comando::ConfigCell:
+            MostraOppureAvvisa(Finestre::mostra(Finestra::ConfigCell));
+            break;
+        case Comando::TestStampante:
+            MostraOppureAvvisa(Finestre::mostra(Finestra::TestStampante));
+            break;
+        case Comando::ElencoSchede:
+            MostraOppureAvvisa(Finestre::mostra(Finestra::ElencoSchede));
+            break;
+        case Comando::ClientiElenco:
+            MostraOppureAvvisa(Finestre::mostra(Finestra::ClientiElenco));
+            break;
+        case Comando::StatCostiRicavi:
+            MostraOppureAvvisa(Finestre::mostra(Finestra::StatCostiRicavi));
+            break;
+        case Comando::StatiRiparazione:
+            MostraOppureAvvisa(Finestre::mostra(Finestra::StatiRiparazione));
+            break;
+        case Comando::ArchivioSms:
+            MostraOppureAvvisa(Finestre::mostra(Finestra::ArchivioSms));
+            break;
         case Comando::Marchi:
             MostraOppureAvvisa(Finestre::mostraDescrizioni(
                 {QStringLiteral("Gestione Marchi degli apparecchi"), QStringLiteral("Elenco dei marchi inseriti"),
-                 QStringLiteral("Codice"), QStringLiteral("Marca"), QStringLiteral("TMarche")}));
+                    QStringLiteral("Codice"), QStringLiteral("Marca"), QStringLiteral("TMarche")}));
             break;
         case Comando::ArchivioUbicazioni:
             MostraOppureAvvisa(Finestre::mostraDescrizioni(
                 {QStringLiteral("Gestione Ubicazioni"), QStringLiteral("Elenco Ubicazioni delle Apparecchiature"),
-                 QStringLiteral("Codice"), QStringLiteral("Ubicazione"), QStringLiteral("TUbicazioni")}));
+                    QStringLiteral("Codice"), QStringLiteral("Ubicazione"), QStringLiteral("TUbicazioni")}));
             break;
         case Comando::Lavorazioni:
             MostraOppureAvvisa(Finestre::mostraDescrizioni(
                 {QStringLiteral("Gestione Lavorazioni"), QStringLiteral("Elenco Lavorazioni di riparazione"),
-                 QStringLiteral("Codice"), QStringLiteral("Lavorazione"), QStringLiteral("TLavorazioni")}));
+                    QStringLiteral("Codice"), QStringLiteral("Lavorazione"), QStringLiteral("TLavorazioni")}));
             break;
         case Comando::GestioneOperatori: {
-            frmOperatori* f = UnicaAperta<frmOperatori>(contesto_);
+            frmOperatori* f = fx::ui::SingleInstance<frmOperatori>::get(contesto_);
             f->show();
             f->raise();
             break;
@@ -258,11 +259,20 @@ void MainForm::Esegui(Comando c)
             f->raise();
             break;
         }
-        case Comando::Backup: CopiaDati(); break;
-        case Comando::CompattaDatabase: CompattaDatabase(); break;
-        case Comando::RicostruzioneDatabase: RicostruzioneDatabase(); break;
-        case Comando::Esci: close(); break;
-        default: break;
+        case Comando::Backup:
+            CopiaDati();
+            break;
+        case Comando::CompattaDatabase:
+            CompattaDatabase();
+            break;
+        case Comando::RicostruzioneDatabase:
+            RicostruzioneDatabase();
+            break;
+        case Comando::Esci:
+            close();
+            break;
+        default:
+            break;
         }
     });
 }
@@ -274,27 +284,18 @@ void MainForm::mnuSchedeMaterialiRicambi_Click()
 
 void MainForm::AvviaSatellite(Comando c)
 {
-    const Satellite s = *SatelliteDelComando(c);
-    const QString programma = PercorsoSatellite(contesto_.CartellaProgramma, s.programma);
-    if (!QFileInfo(programma).isExecutable()) {
-        fx::ui::MsgBox(QStringLiteral("Programma non trovato: ") + s.programma, fx::ui::Critical, QStringLiteral("Errore"));
-        return;
-    }
-    QString errore;
-    if (!Finestre::avvia(programma, CampiAvvio(s, contesto_.StrConnessioneDB, contesto_.CartellaProgramma), &errore))
-        fx::ui::MsgBox(QStringLiteral("Impossibile avviare ") + programma + QStringLiteral(": ") + errore, fx::ui::Critical,
-                       QStringLiteral("Errore"));
+    Finestre::avviaSatellite(c, contesto_.StrConnessioneDB, contesto_.CartellaProgramma);
 }
 
 void MainForm::CopiaDati()
 {
     fx::ui::MsgBox(QStringLiteral("Prima di eseguire la copia dei dati, accertarsi che tutte le eventuali postazioni di "
                                   "rete abbiano chiuso Fixora"),
-                   fx::ui::Information, QStringLiteral("Attenzione"));
+        fx::ui::Information, QStringLiteral("Attenzione"));
     Finestre::chiudi(Finestra::ArchivioSms);
     Finestre::chiudi(Finestra::Scheda);
     Finestre::chiudi(Finestra::ElencoSchede);
-    frmBackup* f = UnicaAperta<frmBackup>(contesto_);
+    frmBackup* f = fx::ui::SingleInstance<frmBackup>::get(contesto_);
     f->show();
     f->raise();
 }

@@ -109,7 +109,12 @@ bool clsEnhTextBox::isNumber(const QString& Data) const { return fx::italian::is
 
 bool clsEnhTextBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_ctl) {
+    // A box being destroyed is no longer a QLineEdit (its own destructor has run) but still
+    // sends the focus out: the wrapper leaves it alone, whichever of the two goes first, so
+    // no window orders their teardown.
+    // (The cast goes first: the box's pointer is not even read for a box being destroyed.)
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && box == m_ctl) {
         switch (event->type()) {
         case QEvent::FocusIn:
             if (!windowSwitch(event)) gotFocus();

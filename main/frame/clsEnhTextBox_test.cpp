@@ -239,3 +239,22 @@ TEST(clsEnhTextBox, SettingTextRunsNoCheck)
     EXPECT_TRUE(f.wrapper.isNumber("1.234,5"));
     EXPECT_FALSE(f.wrapper.isNumber("1.234.567"));
 }
+
+TEST(clsEnhTextBox, ABoxDestroyedWithTheFocusIsNotCheckedOnItsWayOut)
+{
+    // Left as it stands, the refused text would ask for a message box and a changed one
+    // would raise Changed: a box being destroyed does neither.
+    for (const char* typed : {"abc", "12.5"}) {
+        Form f("Numero", false);
+        f.wrapper.setFormatta(true);
+        QSignalSpy changed(&f.wrapper, &clsEnhTextBox::Changed);
+        f.enter();
+        QTest::keyClicks(f.field("txtImporto"), typed);
+        ASSERT_EQ(QApplication::focusWidget(), f.box);
+        delete f.box;
+        f.settle();
+        EXPECT_EQ(f.wrapper.ctl(), nullptr) << typed;
+        EXPECT_EQ(changed.count(), 0) << typed;
+        EXPECT_TRUE(f.dialogs.requests().empty()) << typed;
+    }
+}

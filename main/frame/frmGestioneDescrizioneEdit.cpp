@@ -48,10 +48,8 @@ frmGestioneDescrizioneEdit::frmGestioneDescrizioneEdit(
 
 frmGestioneDescrizioneEdit::~frmGestioneDescrizioneEdit()
 {
-    // The boxes go before the filters watching them: no leaving check on a box being destroyed.
+    // No leaving check on a box being destroyed.
     txtCodice->removeEventFilter(this);
-    txtCodiceW->setCtl(nullptr);
-    txtDescrizioneW->setCtl(nullptr);
 }
 
 QString frmGestioneDescrizioneEdit::Tag() const

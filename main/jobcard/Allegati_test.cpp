@@ -2,7 +2,7 @@
 
 #include "platform/types/ComError.h"
 #include "main/frame/schema/Schema.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QDir>
 #include <QFile>

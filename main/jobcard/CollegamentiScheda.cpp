@@ -8,38 +8,31 @@ namespace fx::jobcard {
 const DefinizioneRicerca& definizioneRicerca(Ricerca r)
 {
     static const DefinizioneRicerca cliente{
-        QStringLiteral("Select ID, NomeCognome as Cliente, NumeroTelefono as Telefono, Indirizzo From TClienti order by NomeCognome"),
+        QStringLiteral(
+            "Select ID, NomeCognome as Cliente, NumeroTelefono as Telefono, Indirizzo From TClienti order by NomeCognome"),
         QStringLiteral("Elenco Clienti"), QStringLiteral("Select * From TClienti Where ID = "), false};
     static const DefinizioneRicerca committente{QStringLiteral("Select ID, Committente From TCommittenti order by Committente"),
-                                                QStringLiteral("Elenco Committenti"),
-                                                QStringLiteral("Select * From TCommittenti Where ID = "), true};
+        QStringLiteral("Elenco Committenti"), QStringLiteral("Select * From TCommittenti Where ID = "), true};
     static const DefinizioneRicerca centro{
         QStringLiteral("Select ID, RagioneSociale as Centro From TCentriAss Order by RagioneSociale"),
         QStringLiteral("Elenco PuntiRiparazione"), QStringLiteral("Select * From TCentriAss Where ID = "), true};
     static const DefinizioneRicerca ubicazione{QStringLiteral("Select ID, Ubicazione From TUbicazioni order by Ubicazione"),
-                                               QStringLiteral("Elenco Ubicazioni"),
-                                               QStringLiteral("Select * From TUbicazioni Where ID = "), false};
+        QStringLiteral("Elenco Ubicazioni"), QStringLiteral("Select * From TUbicazioni Where ID = "), false};
     static const DefinizioneRicerca lavorazione{QStringLiteral("Select ID, Lavorazione From TLavorazioni order by Lavorazione"),
-                                                QStringLiteral("Elenco Lavorazioni"),
-                                                QStringLiteral("Select * From TLavorazioni Where ID = "), true};
+        QStringLiteral("Elenco Lavorazioni"), QStringLiteral("Select * From TLavorazioni Where ID = "), true};
     switch (r) {
-    case Ricerca::Cliente: return cliente;
-    case Ricerca::Committente: return committente;
-    case Ricerca::CentroAssistenza: return centro;
-    case Ricerca::Ubicazione: return ubicazione;
-    case Ricerca::Lavorazione: break;
+    case Ricerca::Cliente:
+        return cliente;
+    case Ricerca::Committente:
+        return committente;
+    case Ricerca::CentroAssistenza:
+        return centro;
+    case Ricerca::Ubicazione:
+        return ubicazione;
+    case Ricerca::Lavorazione:
+        break;
     }
     return lavorazione;
-}
-
-Dictionary parametriRicerca(Ricerca r, const QString& strConn)
-{
-    const DefinizioneRicerca& def = definizioneRicerca(r);
-    Dictionary d;
-    d.set(QStringLiteral("StrConn"), strConn);
-    d.set(QStringLiteral("strSqlSelectGenerica"), def.elenco);
-    d.set(QStringLiteral("strTitoloGenerico"), def.titolo);
-    return d;
 }
 
 void applicaScelta(db::Connection& conn, DatiScheda& d, Ricerca r, const QString& scelta)
@@ -83,8 +76,8 @@ void applicaScelta(db::Connection& conn, DatiScheda& d, Ricerca r, const QString
 void togliCliente(DatiScheda& d)
 {
     d.tag[QString(nomi::txtCliente_NomeCognome)] = QStringLiteral("0");
-    for (QLatin1StringView box : {nomi::txtCliente_NomeCognome, nomi::txtCliente_Indirizzo, nomi::txtCliente_Citta, nomi::txtCliente_NumeroTelefono,
-                            nomi::txtCliente_TelFisso, nomi::txtCliente_Email})
+    for (QLatin1StringView box : {nomi::txtCliente_NomeCognome, nomi::txtCliente_Indirizzo, nomi::txtCliente_Citta,
+             nomi::txtCliente_NumeroTelefono, nomi::txtCliente_TelFisso, nomi::txtCliente_Email})
         d.testi[QString(box)] = QString();
 }
 

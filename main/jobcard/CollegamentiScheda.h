@@ -4,22 +4,17 @@
 // chosen by ID and linked by Codice).
 #include "main/jobcard/SchedaCore.h"
 
-#include "platform/types/Dictionary.h"
-
 namespace fx::jobcard {
 
 enum class Ricerca { Cliente, Committente, CentroAssistenza, Ubicazione, Lavorazione };
 
 struct DefinizioneRicerca {
-    QString elenco;        // the lookup's SELECT; its first column is the answer
+    QString elenco; // the lookup's SELECT; its first column is the answer
     QString titolo;
-    QString rilettura;     // followed by the chosen ID
-    bool segnaSempre;      // the card is marked modified even when nothing is chosen
+    QString rilettura; // followed by the chosen ID
+    bool segnaSempre; // the card is marked modified even when nothing is chosen
 };
 const DefinizioneRicerca& definizioneRicerca(Ricerca r);
-
-// "StrConn", "strSqlSelectGenerica" and "strTitoloGenerico" of the lookup.
-Dictionary parametriRicerca(Ricerca r, const QString& strConn);
 
 // The row chosen in the lookup (its ID as the dialog answers it) into the card: the tag and
 // the box, or the operation appended to the repair description. Throws DbError when the

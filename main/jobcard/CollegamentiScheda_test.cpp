@@ -9,7 +9,7 @@ using namespace fx::jobcard;
 
 namespace {
 
-class JobCardLinks : public prova::DatabaseScheda {};
+class JobCardLinks : public prova::DatabaseScheda { };
 
 TEST_P(JobCardLinks, EachLookupReadsItsListAndWritesItsKey)
 {
@@ -48,7 +48,8 @@ TEST_P(JobCardLinks, EachLookupReadsItsListAndWritesItsKey)
     EXPECT_EQ(d.testo("txtCliente_Email"), "");
 
     // Every list opens as the lookup runs it.
-    for (Ricerca r : {Ricerca::Cliente, Ricerca::Committente, Ricerca::CentroAssistenza, Ricerca::Ubicazione, Ricerca::Lavorazione})
+    for (Ricerca r :
+        {Ricerca::Cliente, Ricerca::Committente, Ricerca::CentroAssistenza, Ricerca::Ubicazione, Ricerca::Lavorazione})
         EXPECT_NO_THROW(db().openRecordset(definizioneRicerca(r).elenco)) << definizioneRicerca(r).titolo.toStdString();
 }
 
@@ -61,16 +62,15 @@ TEST_P(JobCardLinks, AnAnswerThatIsNoRowChangesNothing)
     EXPECT_EQ(d.tagDi("txtCommittente"), "5");
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, JobCardLinks, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
-                         fx::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, JobCardLinks, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 
 TEST(JobCardLinks, LookupParameters)
 {
-    const Dictionary p = parametriRicerca(Ricerca::CentroAssistenza, "Provider=SQLite;Data Source=x.db");
-    EXPECT_EQ(p.item("StrConn").toString(), "Provider=SQLite;Data Source=x.db");
-    EXPECT_EQ(p.item("strSqlSelectGenerica").toString(),
-              "Select ID, RagioneSociale as Centro From TCentriAss Order by RagioneSociale");
-    EXPECT_EQ(p.item("strTitoloGenerico").toString(), "Elenco PuntiRiparazione");
+    const DefinizioneRicerca& centro = definizioneRicerca(Ricerca::CentroAssistenza);
+    EXPECT_EQ(centro.elenco, "Select ID, RagioneSociale as Centro From TCentriAss Order by RagioneSociale");
+    EXPECT_EQ(centro.titolo, "Elenco PuntiRiparazione");
+    EXPECT_EQ(centro.rilettura, "Select * From TCentriAss Where ID = ");
     EXPECT_TRUE(definizioneRicerca(Ricerca::Committente).segnaSempre);
     EXPECT_TRUE(definizioneRicerca(Ricerca::Lavorazione).segnaSempre);
     EXPECT_FALSE(definizioneRicerca(Ricerca::Cliente).segnaSempre);

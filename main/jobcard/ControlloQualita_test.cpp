@@ -1,7 +1,7 @@
 #include "main/jobcard/ControlloQualita.h"
 
 #include "main/frame/schema/Schema.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 
 #include <gtest/gtest.h>
 

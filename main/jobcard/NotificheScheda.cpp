@@ -1,8 +1,9 @@
 #include "main/jobcard/NotificheScheda.h"
 #include "main/jobcard/NomiControlli.h"
 
-#include "platform/db/Connection.h"
 #include "main/frame/Operatori.h"
+#include "platform/db/Connection.h"
+#include "platform/types/TypedText.h"
 
 namespace fx::jobcard {
 
@@ -10,9 +11,7 @@ namespace {
 
 QString email(db::Connection& cn, const QString& sql, const QString& tag)
 {
-    bool ok = false;
-    const long long chiave = tag.trimmed().toLongLong(&ok);
-    auto rs = cn.openRecordset(sql, db::CursorType::ForwardOnly, {ok ? chiave : 0LL});
+    auto rs = cn.openRecordset(sql, db::CursorType::ForwardOnly, {keyOfTag(tag)});
     if (rs->eof())
         return QString();
     const Value v = rs->value(QStringLiteral("Email"));
@@ -82,7 +81,8 @@ EmailRapida ComponiEmail(
     EmailRapida e;
     QString colonna;
     if (tipo == QLatin1String("cliente")) {
-        e.destinatario = email(cn, QStringLiteral("Select * From TClienti Where ID = ?"), tag(QString(nomi::txtCliente_NomeCognome)));
+        e.destinatario
+            = email(cn, QStringLiteral("Select * From TClienti Where ID = ?"), tag(QString(nomi::txtCliente_NomeCognome)));
         colonna = QStringLiteral("DefaultEmailCliente");
     } else if (tipo == QLatin1String("committente")) {
         e.destinatario = EmailCommittente(cn, tag(QString(nomi::txtCommittente)));
@@ -99,10 +99,10 @@ EmailRapida ComponiEmail(
                 e.corpo = v.toString();
         }
     }
-    const std::pair<const char*, QLatin1StringView> segni[] = {
-        {"[NumScheda]", nomi::txtNumScheda}, {"[TipoApparecchio]", nomi::cboTipoApparecchio}, {"[Marca]", nomi::cboMarca},
-        {"[Modello]", nomi::txtModello},     {"[Seriale]", nomi::txtSerialNumber},             {"[DifettoSegnalato]", nomi::txtDifettoSegnalato},
-        {"[CostoPreventivo]", nomi::txtCostoPreventivo}};
+    const std::pair<const char*, QLatin1StringView> segni[]
+        = {{"[NumScheda]", nomi::txtNumScheda}, {"[TipoApparecchio]", nomi::cboTipoApparecchio}, {"[Marca]", nomi::cboMarca},
+            {"[Modello]", nomi::txtModello}, {"[Seriale]", nomi::txtSerialNumber},
+            {"[DifettoSegnalato]", nomi::txtDifettoSegnalato}, {"[CostoPreventivo]", nomi::txtCostoPreventivo}};
     for (const auto& [segno, controllo] : segni)
         if (conPreventivo || controllo != nomi::txtCostoPreventivo)
             e.corpo.replace(QString::fromLatin1(segno), testo(QString(controllo)), Qt::CaseSensitive);
@@ -111,8 +111,7 @@ EmailRapida ComponiEmail(
     return e;
 }
 
-QString NoteConAppCortesia(const QString& note, const QString& marcaModello, const QString& seriale,
-                           const QString& statoGenerale)
+QString NoteConAppCortesia(const QString& note, const QString& marcaModello, const QString& seriale, const QString& statoGenerale)
 {
     const qsizetype p = note.indexOf(MarcatoreAppCortesia, 0, Qt::CaseSensitive);
     QString out = p < 0 ? note + QStringLiteral("\r\n") : note.left(p);

@@ -2,7 +2,7 @@
 
 #include "main/frame/Operatori.h"
 #include "main/frame/PasswordOperatore.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 
 #include <gtest/gtest.h>
 #include <map>

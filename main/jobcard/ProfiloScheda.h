@@ -51,6 +51,13 @@ struct ProfiloScheda {
     // Between the operator and the statement in the command log.
     QString separatoreLog = QStringLiteral(" - ");
     NomeAllegatoOccupato nomeAllegato = NomeAllegatoOccupato::IdPrimaDelNome;
+    // The load stops with an error when a settings row is missing.
+    bool impostazioniRichieste = false;
+    // The customer lookup's list; empty for the main card's own.
+    QString elencoClienti;
+    // The device types editor's window and frame titles.
+    QString titoloTipiApparecchi = QStringLiteral("Gestione Tipi di Apparecchiature");
+    QString frameTipiApparecchi = QStringLiteral("Elenco Tipi di Apparecchiature");
 
     static ProfiloScheda principale() { return {}; }
     static ProfiloScheda vistaPratica()
@@ -73,6 +80,11 @@ struct ProfiloScheda {
         p.formatoConsegnaPrevista = QStringLiteral("dd-MM-yyyy");
         p.separatoreLog = QStringLiteral(" ");
         p.nomeAllegato = NomeAllegatoOccupato::IdDopoIlNome;
+        p.impostazioniRichieste = true;
+        p.elencoClienti
+            = QStringLiteral("Select ID, NomeCognome as Cliente, Indirizzo, Citta From TClienti order by NomeCognome");
+        p.titoloTipiApparecchi = QStringLiteral("Gestione tipi di apparecchiature");
+        p.frameTipiApparecchi = QStringLiteral("Elenco tipi di apparecchiature");
         return p;
     }
 };

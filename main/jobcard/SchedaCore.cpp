@@ -6,10 +6,10 @@
 #include "main/jobcard/ControlloQualita.h"
 
 #include "platform/os/SecretStore.h"
-#include "platform/types/ComError.h"
 #include "platform/types/Error.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/SqlText.h"
+#include "platform/types/TypedText.h"
 #include "shared/LogComandi.h"
 #include "shared/SqlLiterals.h"
 
@@ -36,20 +36,6 @@ ColonnaScheda soloCompleta(const char* colonna, QLatin1StringView controllo, Con
 QString num(long long n)
 {
     return QString::number(n);
-}
-
-[[noreturn]] void tipoNonCorrispondente()
-{
-    throw ComError(ComError::TypeMismatch, QStringLiteral("frmScheda"), QStringLiteral("Tipo non corrispondente"));
-}
-
-long long intero(const QString& testo)
-{
-    bool ok = false;
-    const long long n = testo.trimmed().toLongLong(&ok);
-    if (!ok)
-        tipoNonCorrispondente();
-    return n;
 }
 
 // The secrets of the card never reach the command log.
@@ -103,7 +89,8 @@ QString mostra(const Value& v, Conversione c)
 void caricaUbicazione(db::Connection& conn, DatiScheda& d)
 {
     const QString box = QString(nomi::txtUbicazione);
-    auto rs = conn.openRecordset(QStringLiteral("Select * From TUbicazioni Where Codice = ") + num(intero(d.tagDi(box))));
+    auto rs = conn.openRecordset(QStringLiteral("Select * From TUbicazioni Where Codice = ")
+        + num(wholeNumber(d.tagDi(box), QStringLiteral("frmScheda"))));
     if (rs->eof()) {
         d.tag[box] = QStringLiteral("0");
         d.testi[box] = QString();
@@ -117,8 +104,8 @@ void caricaTestCQ(db::Connection& conn, DatiScheda& d)
 {
     d.righeCQ.clear();
     if (d.spuntato(QString(nomi::chkAttivaCQ)))
-        d.righeCQ = CaricaTestCQ(
-            conn, true, intero(d.testo(QString(nomi::txtNumScheda))), intero(d.tagDi(QString(nomi::cboTipoApparecchio))));
+        d.righeCQ = CaricaTestCQ(conn, true, wholeNumber(d.testo(QString(nomi::txtNumScheda)), QStringLiteral("frmScheda")),
+            wholeNumber(d.tagDi(QString(nomi::cboTipoApparecchio)), QStringLiteral("frmScheda")));
 }
 
 } // namespace
@@ -129,8 +116,8 @@ void caricaCliente(db::Connection& conn, DatiScheda& d)
         = {{nomi::txtCliente_NomeCognome, "NomeCognome"}, {nomi::txtCliente_Indirizzo, "Indirizzo"},
             {nomi::txtCliente_Citta, "Citta"}, {nomi::txtCliente_NumeroTelefono, "NumeroTelefono"},
             {nomi::txtCliente_TelFisso, "TelFisso"}, {nomi::txtCliente_Email, "Email"}};
-    auto rs = conn.openRecordset(
-        QStringLiteral("Select * From TClienti Where ID = ") + num(intero(d.tagDi(QString(nomi::txtCliente_NomeCognome)))));
+    auto rs = conn.openRecordset(QStringLiteral("Select * From TClienti Where ID = ")
+        + num(wholeNumber(d.tagDi(QString(nomi::txtCliente_NomeCognome)), QStringLiteral("frmScheda"))));
     for (const auto& c : campi)
         d.testi[QString(c.first)] = rs->eof() ? QString() : italian::text(rs->value(QString::fromLatin1(c.second)));
 }
@@ -219,18 +206,27 @@ QString DatiScheda::tagDi(const QString& controllo) const
     return it == tag.end() ? QStringLiteral("0") : it->second;
 }
 
-ImpostazioniScheda leggiImpostazioni(db::Connection& conn)
+ImpostazioniScheda leggiImpostazioni(db::Connection& conn, bool richieste)
 {
+    const auto manca = [richieste](const char* tabella) {
+        if (richieste)
+            throw db::DbError(db::DbError::NoCurrentRecord,
+                QStringLiteral("Manca la riga delle impostazioni (%1)").arg(QLatin1String(tabella)));
+    };
     ImpostazioniScheda imp;
     auto rs = conn.openRecordset(QStringLiteral("Select * From TImpostazioni"));
-    if (!rs->eof()) {
+    if (rs->eof())
+        manca("TImpostazioni");
+    else {
         imp.tutteMaiuscole = rs->value(QStringLiteral("TutteDescrMaiusc")).toBool();
         imp.noteInterneProtette = rs->value(QStringLiteral("NoteInterneConPassword")).toBool();
         imp.giorniConsegnaPrevista = int(rs->value(QStringLiteral("GiorniConsegnaPrevista")).toInt());
         imp.statoPredefinito = rs->value(QStringLiteral("ID_StatoRipPredefinito")).toInt();
     }
     auto et = conn.openRecordset(QStringLiteral("Select * From TImpostEtichette"));
-    if (!et->eof())
+    if (et->eof())
+        manca("TImpostEtichette");
+    else
         imp.testoEtichetta = italian::text(et->value(QStringLiteral("TestoPredefinito")));
     return imp;
 }
@@ -328,11 +324,11 @@ DatiScheda caricaScheda(db::Connection& conn, long long id, const ImpostazioniSc
     for (QLatin1StringView box :
         {nomi::txtRifDDTEntrata, nomi::txtRifDDTUscita, nomi::txtRifDDTEntrataComm, nomi::txtRifDDTUscitaComm}) {
         const QString b = QString(box);
-        const long long doc = intero(d.tagDi(b));
+        const long long doc = wholeNumber(d.tagDi(b), QStringLiteral("frmScheda"));
         if (doc != 0)
             d.testi[b] = riferimentoDocumento(conn, doc);
     }
-    const long long committente = intero(d.tagDi(QString(nomi::txtCommittente)));
+    const long long committente = wholeNumber(d.tagDi(QString(nomi::txtCommittente)), QStringLiteral("frmScheda"));
     d.testi[QString(nomi::txtCommittente)] = QString();
     if (committente != 0) {
         auto c = conn.openRecordset(QStringLiteral("Select Committente From TCommittenti Where Codice = ") + num(committente));
@@ -513,7 +509,7 @@ QString SalvataggioScheda::istruzione(const DatiScheda& d, bool statoCambiato, Q
         case C::Importo: {
             const auto importo = italian::parseAmount(sorgente);
             if (!importo)
-                tipoNonCorrispondente();
+                throwTypeMismatch(QStringLiteral("frmScheda"));
             valore = sqltext::amount(*importo);
             break;
         }
@@ -521,7 +517,7 @@ QString SalvataggioScheda::istruzione(const DatiScheda& d, bool statoCambiato, Q
             valore = sorgente == QLatin1String("1") ? QStringLiteral("True") : QStringLiteral("False");
             break;
         case C::Intero:
-            valore = num(intero(sorgente));
+            valore = num(wholeNumber(sorgente, QStringLiteral("frmScheda")));
             break;
         }
         if (mascherata && segreta(c.colonna))
@@ -560,8 +556,8 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
                 d.idScheda
                     = conn_.insertGetId(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (") + n + QLatin1Char(')'));
             } else {
-                const long long nuovo = intero(d.testo(numBox));
-                const long long vecchio = intero(d.tagDi(numBox));
+                const long long nuovo = wholeNumber(d.testo(numBox), QStringLiteral("frmScheda"));
+                const long long vecchio = wholeNumber(d.tagDi(numBox), QStringLiteral("frmScheda"));
                 if (nuovo != vecchio) {
                     passo(Passo::Rinumero);
                     if (numeroUsato(conn_, nuovo, d.idScheda))

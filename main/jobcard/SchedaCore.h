@@ -66,7 +66,9 @@ struct ImpostazioniScheda {
     long long statoPredefinito = 0;       // ID_StatoRipPredefinito, 0 when Null
     QString testoEtichetta;               // TImpostEtichette.TestoPredefinito
 };
-ImpostazioniScheda leggiImpostazioni(db::Connection& conn);
+// `richieste`: a missing settings row (TImpostazioni, TImpostEtichette) is an error rather
+// than the defaults.
+ImpostazioniScheda leggiImpostazioni(db::Connection& conn, bool richieste = false);
 
 // The defaults of a new card on the day given: next number, dates, default state; only the
 // profile's columns.

@@ -4,7 +4,7 @@
 #include "platform/types/ItalianRules.h"
 
 #include "main/frame/schema/Schema.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "shared/LogComandi.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 // For the job card's tests: a database with the whole schema on each engine, and the
 // window's controls found by their objectName.
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QObject>
 #include <stdexcept>

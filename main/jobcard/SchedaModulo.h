@@ -17,6 +17,8 @@ class Form;
 
 namespace fx::jobcard {
 
+class SchedaAperta;
+
 inline const QColor GialloChiaro(255, 255, 192);
 inline const QColor VerdeChiaro(192, 255, 192);
 inline const QColor Grigio(224, 224, 224);
@@ -31,9 +33,13 @@ QPlainTextEdit* lunghezzaMassima(QPlainTextEdit* box, int massimo);
 QComboBox* elenco(QComboBox* lista, int caratteri);
 // A locked lookup box: filled by its button, emptied by its keys, skipped by the Tab key.
 void bloccata(QLineEdit* box);
+// Asked when there is no printer: true to show the preview instead.
+bool anteprimaSenzaStampante(const QString& messaggio);
+// The Tag of a lookup box; "0" for a control that never had one.
+QString tagCollegamento(const QWidget* w);
 
 // Attachment slot i: txtAttachment_i with cmdSfogliaAttachment_i, cmdApriAttachment_i and
-// cmdEliminaAttachment_i, made in the widget padre.
+// cmdEliminaAttachment_i, made in the widget padre. The file named is in the attachments folder.
 class SlotAllegato : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +49,15 @@ public:
     QPushButton* cmdSfoglia;
     QPushButton* cmdApri;
     QPushButton* cmdElimina;
+
+    // The handlers of the slot's commands, over the card s.
+    void collega(SchedaAperta& s);
+    void cmdSfogliaAttachment_Click();
+    void cmdApriAttachment_Click();
+    void cmdEliminaAttachment_Click();
+
+private:
+    SchedaAperta* scheda_ = nullptr;
 };
 
 // Slot i made in the form's widget, as a row "File Allegato" with its commands beside the box.

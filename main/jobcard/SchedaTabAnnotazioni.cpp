@@ -3,8 +3,11 @@
 #include "main/jobcard/NomiControlli.h"
 #include "main/jobcard/NotificheScheda.h"
 #include "main/jobcard/ProfiloScheda.h"
+#include "main/jobcard/SchedaAperta.h"
 #include "main/jobcard/SchedaModulo.h"
 
+#include "main/frame/Errori.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
@@ -65,4 +68,26 @@ void SchedaTabAnnotazioni::scopriNoteInterne()
     txtNoteInterne->show();
 }
 
+void SchedaTabAnnotazioni::collega(SchedaAperta& s)
+{
+    scheda_ = &s;
+    connect(cmdAppCortesiaNote, &QPushButton::clicked, this, &SchedaTabAnnotazioni::cmdAppCortesiaNote_Click);
+    connect(cmdScopriNoteInterne, &QPushButton::clicked, this, &SchedaTabAnnotazioni::cmdScopriNoteInterne_Click);
+}
+
+void SchedaTabAnnotazioni::cmdAppCortesiaNote_Click()
+{
+    riportaCortesiaNelleNote();
+}
+
+void SchedaTabAnnotazioni::cmdScopriNoteInterne_Click()
+{
+    frame::Intercetta([&] {
+        const QString risposta
+            = ui::InputBoxOrCancel(QStringLiteral("Inserire la password"), QStringLiteral("Password"), QString(), true)
+                  .value_or(QString());
+        if (PasswordNoteInterne(scheda_->connessione(), risposta))
+            scopriNoteInterne();
+    });
+}
 } // namespace fx::jobcard

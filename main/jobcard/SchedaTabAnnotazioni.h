@@ -11,6 +11,7 @@ class QPushButton;
 namespace fx::jobcard {
 
 struct ProfiloScheda;
+class SchedaAperta;
 class SlotAllegato;
 
 class SchedaTabAnnotazioni : public QWidget {
@@ -36,6 +37,14 @@ public:
     QPlainTextEdit* txtSost_StatoGenerale;
     QPushButton* cmdAppCortesiaNote;
     QLabel* lblRiportatoInNote;
+
+    // The handlers of the tab's controls, over the card s.
+    void collega(SchedaAperta& s);
+    void cmdAppCortesiaNote_Click();
+    void cmdScopriNoteInterne_Click();
+
+private:
+    SchedaAperta* scheda_ = nullptr;
 };
 
 } // namespace fx::jobcard

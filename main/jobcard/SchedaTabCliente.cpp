@@ -1,11 +1,20 @@
 #include "main/jobcard/SchedaTabCliente.h"
 
+#include "main/jobcard/CampiScheda.h"
 #include "main/jobcard/NomiControlli.h"
+#include "main/jobcard/ProfiloScheda.h"
+#include "main/jobcard/SchedaAperta.h"
 #include "main/jobcard/SchedaModulo.h"
 
+#include "main/frame/Errori.h"
+#include "main/frame/frmCliente.h"
+#include "main/frame/frmClientiElenco.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
+#include "shared/SqlLiterals.h"
+
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -52,4 +61,116 @@ SchedaTabCliente::SchedaTabCliente(QWidget* padre) : QWidget(padre)
         "sezione Varie) invece del nome del cliente. Questo non limita il fatto di poterli inserire comunque entrambi."));
 }
 
+namespace {
+
+frame::ProfiloClienti profiloClienti(const ProfiloScheda& p)
+{
+    return p.clientiCompleti ? frame::ProfiloClienti::Principale : frame::ProfiloClienti::Vista;
+}
+
+} // namespace
+
+void SchedaTabCliente::collega(SchedaAperta& s)
+{
+    scheda_ = &s;
+    const std::pair<QPushButton*, void (SchedaTabCliente::*)()> comandi[] = {
+        {cmdSelezCliente, &SchedaTabCliente::cmdSelezCliente_Click},
+        {cmdInserisciCliente, &SchedaTabCliente::cmdInserisciCliente_Click},
+        {cmdModificaCliente, &SchedaTabCliente::cmdModificaCliente_Click},
+        {cmdGestioneClienti, &SchedaTabCliente::cmdGestioneClienti_Click},
+        {cmdTogliCliente, &SchedaTabCliente::cmdTogliCliente_Click},
+        {cmdEmailCliente, &SchedaTabCliente::cmdEmailCliente_Click},
+    };
+    for (const auto& [bottone, comando] : comandi) connect(bottone, &QPushButton::clicked, this, comando);
+    cmdEmailCliente->setToolTip(QStringLiteral("Invio e-mail"));
+}
+
+bool SchedaTabCliente::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    if (oggetto == txtCliente_NumeroTelefono && evento->type() == QEvent::KeyPress) {
+        const int tasto = static_cast<QKeyEvent*>(evento)->key();
+        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter)
+            txtCliente_NumeroTelefono_KeyDown();
+    }
+    return QWidget::eventFilter(oggetto, evento);
+}
+
+void SchedaTabCliente::mostraCliente(const DatiScheda& d)
+{
+    scheda_->mostraCampi(d,
+        {nomi::txtCliente_NomeCognome, nomi::txtCliente_Indirizzo, nomi::txtCliente_Citta, nomi::txtCliente_NumeroTelefono,
+            nomi::txtCliente_TelFisso, nomi::txtCliente_Email});
+}
+
+void SchedaTabCliente::cmdSelezCliente_Click()
+{
+    scheda_->ricerca(Ricerca::Cliente);
+}
+
+void SchedaTabCliente::cliente(int idCliente)
+{
+    frame::Intercetta([&] {
+        const QString prima = ui::tag(txtCliente_NomeCognome);
+        frame::frmCliente dialogo(scheda_->contesto(), idCliente, window(), profiloClienti(scheda_->profilo()));
+        dialogo.exec();
+        if (dialogo.ID_Cliente > 0)
+            ui::setTag(txtCliente_NomeCognome, QString::number(dialogo.ID_Cliente));
+        shared::AggiornaCacheJet(scheda_->connessione());
+        DatiScheda d = scheda_->leggiDati();
+        caricaCliente(scheda_->connessione(), d);
+        mostraCliente(d);
+        // A card that now names another customer holds a change to save.
+        if (ui::tag(txtCliente_NomeCognome) != prima)
+            scheda_->SegnaModificato();
+    });
+}
+
+void SchedaTabCliente::cmdInserisciCliente_Click()
+{
+    cliente(0);
+}
+
+void SchedaTabCliente::cmdModificaCliente_Click()
+{
+    bool ok = false;
+    const int id = ui::tag(txtCliente_NomeCognome).toInt(&ok);
+    if (ok && id >= 1)
+        cliente(id);
+}
+
+void SchedaTabCliente::cmdGestioneClienti_Click()
+{
+    frame::frmClientiElenco elenco(scheda_->contesto(), window(), profiloClienti(scheda_->profilo()));
+    elenco.exec();
+}
+
+void SchedaTabCliente::cmdTogliCliente_Click()
+{
+    DatiScheda d = scheda_->leggiDati();
+    togliCliente(d);
+    mostraCliente(d);
+    scheda_->SegnaModificato();
+}
+
+void SchedaTabCliente::cmdEmailCliente_Click()
+{
+    scheda_->ComponiEmail(QStringLiteral("cliente"));
+}
+
+void SchedaTabCliente::txtCliente_NumeroTelefono_KeyDown()
+{
+    const QString numero = txtCliente_NumeroTelefono->text();
+    if (numero.isEmpty())
+        return;
+    frame::Intercetta([&] {
+        DatiScheda d = scheda_->leggiDati();
+        const QString prima = d.tagDi(nomi::txtCliente_NomeCognome);
+        if (const auto id = clientePerCellulare(scheda_->connessione(), numero))
+            d.tag[nomi::txtCliente_NomeCognome] = QString::number(*id);
+        caricaCliente(scheda_->connessione(), d);
+        mostraCliente(d);
+        if (d.tagDi(nomi::txtCliente_NomeCognome) != prima)
+            scheda_->SegnaModificato();
+    });
+}
 } // namespace fx::jobcard

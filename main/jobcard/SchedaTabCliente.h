@@ -8,6 +8,9 @@ class QPushButton;
 
 namespace fx::jobcard {
 
+struct DatiScheda;
+class SchedaAperta;
+
 class SchedaTabCliente : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +28,28 @@ public:
     QPushButton* cmdTogliCliente;
     QPushButton* cmdGestioneClienti;
     QPushButton* cmdEmailCliente;
+
+    // The handlers of the tab's controls, over the card s.
+    void collega(SchedaAperta& s);
+    // The six customer boxes of d on screen.
+    void mostraCliente(const DatiScheda& d);
+    void cmdSelezCliente_Click();
+    void cmdInserisciCliente_Click();
+    void cmdModificaCliente_Click();
+    void cmdGestioneClienti_Click();
+    void cmdTogliCliente_Click();
+    void cmdEmailCliente_Click();
+    void txtCliente_NumeroTelefono_KeyDown();
+
+protected:
+    // Enter in the mobile-number box (installed before the box's wrapper, which turns it into Tab).
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+private:
+    // The customer window on idCliente (0: a new customer), then its boxes read again.
+    void cliente(int idCliente);
+
+    SchedaAperta* scheda_ = nullptr;
 };
 
 } // namespace fx::jobcard

@@ -4,9 +4,18 @@
 #include "main/jobcard/ProfiloScheda.h"
 #include "main/jobcard/SchedaModulo.h"
 
+#include "main/jobcard/CampiScheda.h"
+#include "main/jobcard/NomiControlli.h"
+#include "main/jobcard/NotificheScheda.h"
+#include "main/jobcard/SchedaAperta.h"
+#include "main/jobcard/SchedaModulo.h"
+
+#include "main/frame/Errori.h"
+#include "platform/ui/Binding.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
+#include <QDateTime>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -33,4 +42,43 @@ SchedaTabComunicazioni::SchedaTabComunicazioni(QWidget* padre, const ProfiloSche
         "Per inviare un'Email mediante uno dei modelli predistposti, seleziona il tipo di anagrafica desiderato."));
 }
 
+void SchedaTabComunicazioni::collega(SchedaAperta& s)
+{
+    scheda_ = &s;
+    connect(cmdInserisciDataOra, &QPushButton::clicked, this, &SchedaTabComunicazioni::cmdInserisciDataOra_Click);
+    const std::pair<QPushButton*, void (SchedaTabComunicazioni::*)()> comandi[] = {
+        {cmdEmailDaModelloCliente, &SchedaTabComunicazioni::cmdEmailDaModelloCliente_Click},
+        {cmdEmailDaModelloCommittente, &SchedaTabComunicazioni::cmdEmailDaModelloCommittente_Click},
+        {cmdEmailDaModelloCentroEsterno, &SchedaTabComunicazioni::cmdEmailDaModelloCentroEsterno_Click},
+    };
+    for (const auto& [bottone, comando] : comandi)
+        if (bottone)
+            connect(bottone, &QPushButton::clicked, this, comando);
+}
+
+void SchedaTabComunicazioni::cmdInserisciDataOra_Click()
+{
+    txtComunicazioni->setPlainText(txtComunicazioni->toPlainText() + timbroComunicazioni(QDateTime::currentDateTime()));
+}
+
+void SchedaTabComunicazioni::cmdEmailDaModelloCliente_Click()
+{
+    frame::Intercetta([&] { scheda_->emailDaModello(QStringLiteral("Cliente"), scheda_->campi().text(nomi::txtCliente_Email)); });
+}
+
+void SchedaTabComunicazioni::cmdEmailDaModelloCommittente_Click()
+{
+    frame::Intercetta([&] {
+        scheda_->emailDaModello(QStringLiteral("Committente"),
+            EmailCommittente(scheda_->connessione(), tagCollegamento(scheda_->campi().control(nomi::txtCommittente))));
+    });
+}
+
+void SchedaTabComunicazioni::cmdEmailDaModelloCentroEsterno_Click()
+{
+    frame::Intercetta([&] {
+        scheda_->emailDaModello(QStringLiteral("CentroEsterno"),
+            EmailCentroAssistenza(scheda_->connessione(), tagCollegamento(scheda_->campi().control(nomi::txtID_CentroAss))));
+    });
+}
 } // namespace fx::jobcard

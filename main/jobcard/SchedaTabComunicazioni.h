@@ -9,6 +9,7 @@ class QPushButton;
 namespace fx::jobcard {
 
 struct ProfiloScheda;
+class SchedaAperta;
 
 class SchedaTabComunicazioni : public QWidget {
     Q_OBJECT
@@ -21,6 +22,16 @@ public:
     QPushButton* cmdEmailDaModelloCliente;
     QPushButton* cmdEmailDaModelloCommittente;
     QPushButton* cmdEmailDaModelloCentroEsterno;
+
+    // The handlers of the tab's controls, over the card s.
+    void collega(SchedaAperta& s);
+    void cmdInserisciDataOra_Click();
+    void cmdEmailDaModelloCliente_Click();
+    void cmdEmailDaModelloCommittente_Click();
+    void cmdEmailDaModelloCentroEsterno_Click();
+
+private:
+    SchedaAperta* scheda_ = nullptr;
 };
 
 } // namespace fx::jobcard

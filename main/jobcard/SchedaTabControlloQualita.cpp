@@ -1,8 +1,10 @@
 #include "main/jobcard/SchedaTabControlloQualita.h"
 
 #include "main/jobcard/NomiControlli.h"
+#include "main/jobcard/SchedaAperta.h"
 #include "main/jobcard/SchedaModulo.h"
 
+#include "main/frame/Errori.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
@@ -81,4 +83,22 @@ void SchedaTabControlloQualita::mostraGriglia(bool visibile)
         impostaLarghezze(); // the description takes its share of the width the grid has now
 }
 
+void SchedaTabControlloQualita::collega(SchedaAperta& s)
+{
+    scheda_ = &s;
+    connect(FGCQ, &ui::Grid::afterEdit, this, [this] { scheda_->SegnaModificato(); });
+}
+
+void SchedaTabControlloQualita::chkAttivaCQ_Click()
+{
+    if (scheda_->inCaricamento())
+        return;
+    if (chkAttivaCQ->isChecked()) {
+        mostraGriglia(true);
+        FGCQ->setRow(0);
+    } else {
+        FGCQ->hide();
+    }
+    frame::Intercetta([&] { scheda_->CaricaTestCQ(); });
+}
 } // namespace fx::jobcard

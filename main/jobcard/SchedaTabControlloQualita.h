@@ -15,6 +15,8 @@ class Grid;
 
 namespace fx::jobcard {
 
+class SchedaAperta;
+
 class SchedaTabControlloQualita : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +30,10 @@ public:
     void leggiEsiti(std::vector<RigaCQ>& righe) const;
     void mostraGriglia(bool visibile);
 
+    // The handlers of the tab's controls, over the card s.
+    void collega(SchedaAperta& s);
+    void chkAttivaCQ_Click();
+
     QCheckBox* chkAttivaCQ;
     ui::Grid* FGCQ;
     QLabel* LabelModificaListaCQ;
@@ -38,6 +44,8 @@ protected:
 private:
     // The selector column narrow, the test's ID hidden, the description 70 % of the grid.
     void impostaLarghezze();
+
+    SchedaAperta* scheda_ = nullptr;
 };
 
 } // namespace fx::jobcard

@@ -1,14 +1,27 @@
 #include "main/jobcard/SchedaTabIngresso.h"
 
+#include "main/jobcard/CampiScheda.h"
+#include "main/jobcard/ControlloQualita.h"
 #include "main/jobcard/NomiControlli.h"
 #include "main/jobcard/ProfiloScheda.h"
+#include "main/jobcard/SchedaAperta.h"
 #include "main/jobcard/SchedaModulo.h"
+#include "main/jobcard/StampaScheda.h"
 
+#include "main/frame/Errori.h"
+#include "platform/db/Connection.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/ui/Binding.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
+#include "shared/SqlLiterals.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -165,4 +178,422 @@ void SchedaTabIngresso::setTipoDocumento(const QString& tipo)
     optTipoDocumento[opzione]->setChecked(true);
 }
 
+// --- Handlers ------------------------------------------------------------------------------
+
+void SchedaTabIngresso::collega(SchedaAperta& s)
+{
+    scheda_ = &s;
+    const std::pair<QPushButton*, void (SchedaTabIngresso::*)()> comandi[] = {
+        {cmdStampaEtichetta, &SchedaTabIngresso::cmdStampaEtichetta_Click},
+        {cmdGenera, &SchedaTabIngresso::cmdGenera_Click},
+        {cmdCodBarreFromImei, &SchedaTabIngresso::cmdCodBarreFromImei_Click},
+        {cmdCercaLocazione, &SchedaTabIngresso::cmdCercaLocazione_Click},
+        {cmdGestioneUbicazioni, &SchedaTabIngresso::cmdGestioneUbicazioni_Click},
+        {cmdGestioneApparecchi, &SchedaTabIngresso::cmdGestioneApparecchi_Click},
+        {cmdGestioneMarchi, &SchedaTabIngresso::cmdGestioneMarchi_Click},
+        {cmdSendSms, &SchedaTabIngresso::cmdSendSms_Click},
+    };
+    for (const auto& [bottone, comando] : comandi) connect(bottone, &QPushButton::clicked, this, comando);
+    // Focus and double clicks are seen after the wrappers have checked the box (theirs are
+    // installed later and run first).
+    for (QLineEdit* box : {txtNumScheda, txtDataDocAcquisto, txtNumeroDocumento, txtSerialNumber, txtDataRiparazione})
+        box->installEventFilter(this);
+    // Delete or Backspace empties the location.
+    ui::emptiedByDelete(
+        txtUbicazione, [this] { scheda_->svuotaCollegamento(txtUbicazione); }, {Qt::Key_Delete, Qt::Key_Backspace});
+    // The unload document is dated with the repair date, so a change rewrites it at the next save.
+    connect(txtDataRiparazione, &QLineEdit::textChanged, this, [this] {
+        if (!scheda_->inCaricamento())
+            scheda_->righeRicambi().blnRicambiModificati = true;
+    });
+}
+
+bool SchedaTabIngresso::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    switch (evento->type()) {
+    case QEvent::FocusOut: {
+        // A message box or another window taking the focus is not the operator leaving the box.
+        const auto motivo = static_cast<QFocusEvent*>(evento)->reason();
+        if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason || scheda_->inCaricamento())
+            break;
+        if (oggetto == txtNumScheda)
+            txtNumScheda_LostFocus();
+        else if (oggetto == txtDataDocAcquisto || oggetto == txtNumeroDocumento)
+            ControllaScontrino();
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (oggetto == txtSerialNumber)
+            txtSerialNumber_DblClick();
+        else if (oggetto == txtDataRiparazione)
+            txtDataRiparazione_DblClick();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(oggetto, evento);
+}
+
+void SchedaTabIngresso::CaricaComboMarche(db::Connection& conn)
+{
+    auto rs = conn.openRecordset(QStringLiteral("Select Codice, Marca From TMarche Order by Marca"));
+    ui::fillCodeList(cboMarca, *rs, QStringLiteral("Non specificato - 0"), 0);
+    cboMarca->setCurrentIndex(0);
+}
+
+void SchedaTabIngresso::CaricaComboTipi(db::Connection& conn)
+{
+    QComboBox* c = cboTipoApparecchio;
+    auto rs = conn.openRecordset(QStringLiteral("Select Codice, TipoApparecchio From TTipiApparecchi Order by TipoApparecchio"));
+    ui::fillCodeList(c, *rs);
+    const int cellulare = c->findText(QStringLiteral("Cellulare"), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    c->setCurrentIndex(cellulare >= 0 ? cellulare : (c->count() > 0 ? 0 : -1));
+}
+
+// Not a code table: each entry shows ID, short and long description, and the ID is the
+// entry's first part.
+void SchedaTabIngresso::CaricaComboStati(db::Connection& conn, long long idPredefinito)
+{
+    QComboBox* c = cboStatoRip;
+    c->clear();
+    intStatoPredefinito_ = 0;
+    auto rs = conn.openRecordset(QStringLiteral("Select ID, DescrBreve, StatoRiparazione From TStatoRip Order by ID"));
+    for (; !rs->eof(); rs->moveNext()) {
+        c->addItem(italian::text(rs->value(0)) + QStringLiteral(" - ") + italian::text(rs->value(1)) + QStringLiteral(" - ")
+            + italian::text(rs->value(2)));
+        if (rs->value(0).toInt() == idPredefinito)
+            intStatoPredefinito_ = c->count() - 1;
+    }
+    statoPredefinito();
+}
+
+void SchedaTabIngresso::statoPredefinito()
+{
+    cboStatoRip->setCurrentIndex(cboStatoRip->count() > 0 ? intStatoPredefinito_ : -1);
+}
+
+void SchedaTabIngresso::SelezionaOperatore(const QString& nome, bool esatto)
+{
+    QComboBox* c = cboNomeOperatore;
+    c->setCurrentIndex(-1);
+    const Qt::CaseSensitivity confronto = esatto ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (int i = 0; i < c->count(); ++i)
+        if (c->itemText(i).compare(nome, confronto) == 0) {
+            c->setCurrentIndex(i);
+            return;
+        }
+}
+
+void SchedaTabIngresso::scegliTipoEMarca(const DatiScheda& d)
+{
+    for (const auto& [lista, nome] :
+        {std::pair{cboTipoApparecchio, nomi::cboTipoApparecchio}, std::pair{cboMarca, nomi::cboMarca}}) {
+        const int i = lista->findData(d.tagDi(nome).toLongLong());
+        if (i >= 0)
+            lista->setCurrentIndex(i);
+    }
+}
+
+void SchedaTabIngresso::caricato(const DatiScheda& d)
+{
+    codBarreIniziale_ = d.testo(nomi::txtCodBarre);
+    intTipoPrecedente_ = cboTipoApparecchio->currentIndex();
+}
+
+void SchedaTabIngresso::cboStatoRip_Click()
+{
+    if (scheda_->inCaricamento() || cboStatoRip->currentIndex() < 0)
+        return;
+    DatiScheda d = scheda_->leggiDati();
+    statoScelto(d, cboStatoRip->currentText(), QDate::currentDate());
+    scheda_->mostraCampi(d, {nomi::txtDataRiparazione});
+    scheda_->SegnaModificato();
+}
+
+void SchedaTabIngresso::cboTipoApparecchio_Click()
+{
+    if (scheda_->inCaricamento())
+        return;
+    frame::Intercetta([&] {
+        if (scheda_->idScheda() != 0 && scheda_->profilo().controlloQualita) {
+            db::Connection& conn = scheda_->connessione();
+            const long long numero = ui::tag(txtNumScheda).toLongLong();
+            if (haRisultatiCQ(conn, numero)) {
+                if (ui::MsgBox(QStringLiteral("Cambiando il tipo di apparecchiatura, cancellerai i test di controllo qualità "
+                                              "effettuati per questo apparecchio. Proseguire?"),
+                        ui::YesNo, QStringLiteral("Conferma"))
+                    == ui::MsgBoxResult::No) {
+                    scheda_->setCaricamento(true);
+                    cboTipoApparecchio->setCurrentIndex(intTipoPrecedente_);
+                    scheda_->setCaricamento(false);
+                    return;
+                }
+                cancellaRisultatiCQ(conn, numero);
+            }
+        }
+        intTipoPrecedente_ = cboTipoApparecchio->currentIndex();
+        scheda_->CaricaTestCQ();
+        scheda_->SegnaModificato();
+    });
+}
+
+void SchedaTabIngresso::chkRiconsegnato_Click()
+{
+    scheda_->SegnaModificato();
+    if (scheda_->inCaricamento())
+        return;
+    DatiScheda d = scheda_->leggiDati();
+    riconsegnaCambiata(d, QDate::currentDate());
+    scheda_->mostraCampi(d, {nomi::txtDataRiconsegna});
+}
+
+void SchedaTabIngresso::chkisFarePreventivo_Click()
+{
+    if (scheda_->inCaricamento())
+        return;
+    ui::Binding& campi = scheda_->campi();
+    const QString note = campi.text(nomi::txtNoteStampa);
+    if (!chkisFarePreventivo->isChecked())
+        campi.setText(nomi::txtNoteStampa, noteSenzaPreventivo(note));
+    else if (ui::MsgBox(QStringLiteral("Inserire nelle note?"), ui::YesNo, QStringLiteral("Annotazione Preventivo"))
+        == ui::MsgBoxResult::Yes)
+        campi.setText(nomi::txtNoteStampa, noteConPreventivo(note));
+}
+
+void SchedaTabIngresso::txtSerialNumber_DblClick()
+{
+    if (!scheda_->profilo().serialeDaDataOra)
+        return;
+    switch (doppioClicSeriale(txtSerialNumber->text())) {
+    case DoppioClicSeriale::Niente:
+        return;
+    case DoppioClicSeriale::Chiedi:
+        if (ui::MsgBox(
+                QStringLiteral("Sostituire l'attuale codice seriale con uno nuovo?"), ui::YesNo, QStringLiteral("Conferma"))
+            == ui::MsgBoxResult::No)
+            return;
+        break;
+    case DoppioClicSeriale::Sostituisci:
+        break;
+    }
+    txtSerialNumber->setText(serialeDaDataOra(QDateTime::currentDateTime()));
+}
+
+void SchedaTabIngresso::txtDataRiparazione_DblClick()
+{
+    txtDataRiparazione->setText(italian::formatDate(QDate::currentDate()));
+    scheda_->SegnaModificato();
+}
+
+void SchedaTabIngresso::txtSerialNumberW_Changed()
+{
+    scheda_->SegnaModificato();
+    const QString seriale = txtSerialNumber->text();
+    if (seriale.isEmpty())
+        return;
+    try {
+        db::Connection& conn = scheda_->connessione();
+        const std::vector<SchedaTrovata> trovate = schedeStessoSeriale(conn, seriale, scheda_->idScheda());
+        if (trovate.empty())
+            return;
+        const long long ultima = trovate.back().id;
+        if (conn.scalar(QStringLiteral("Select CaricaTuttiDatiSchedaPrec From TImpostazioni")).toBool()) {
+            ui::MsgBox(elencoSchede(trovate), ui::OkOnly, QStringLiteral("Attenzione"));
+            if (ui::MsgBox(QStringLiteral("Vuoi richiamare tutti i dati dell'ultima scheda inserita?"), ui::YesNo,
+                    QStringLiteral("Carica Dati Ultima Scheda"))
+                == ui::MsgBoxResult::Yes)
+                scheda_->richiamaTutto(ultima);
+        } else if (ui::MsgBox(QStringLiteral("Vuoi richiamare i dati cliente dalla scheda precedente?"), ui::YesNo,
+                       QStringLiteral("Conferma"))
+            == ui::MsgBoxResult::Yes) {
+            DatiScheda d = scheda_->leggiDati();
+            richiamaCliente(conn, d, ultima);
+            scheda_->setCaricamento(true);
+            scegliTipoEMarca(d);
+            scheda_->setCaricamento(false);
+            scheda_->mostraCampi(d,
+                {nomi::txtModello, nomi::txtCliente_NomeCognome, nomi::txtCliente_Indirizzo, nomi::txtCliente_Citta,
+                    nomi::txtCliente_NumeroTelefono, nomi::txtCliente_TelFisso, nomi::txtCliente_Email});
+        }
+    } catch (const std::exception& e) {
+        scheda_->setCaricamento(false);
+        frame::MostraErrore(e);
+    }
+}
+
+void SchedaTabIngresso::txtSerialNumber2W_Changed()
+{
+    scheda_->SegnaModificato();
+    const QString seriale2 = txtSerialNumber2->text();
+    if (seriale2.isEmpty())
+        return;
+    const bool letto = frame::Intercetta([&] {
+        const std::vector<SchedaTrovata> trovate
+            = schedeStessoSeriale(scheda_->connessione(), seriale2, scheda_->idScheda(), Seriale::Secondo);
+        if (!trovate.empty())
+            ui::MsgBox(elencoSchede(trovate), ui::OkOnly, QStringLiteral("Attenzione"));
+    });
+    if (!letto || seriale2 == txtSerialNumber->text() || seriale2 == strUltimoSeriale2)
+        return;
+    if (ui::MsgBox(QStringLiteral("Inserire il secondo numero di serie nelle note per la stampa?"), ui::YesNo,
+            QStringLiteral("Conferma"))
+        == ui::MsgBoxResult::Yes) {
+        ui::Binding& campi = scheda_->campi();
+        campi.setText(nomi::txtNoteStampa, noteConSecondoSeriale(campi.text(nomi::txtNoteStampa), seriale2));
+    }
+    strUltimoSeriale2 = seriale2;
+}
+
+void SchedaTabIngresso::txtNumScheda_LostFocus()
+{
+    QLineEdit* box = txtNumScheda;
+    const QString confermato = ui::tag(box);
+    const CambioNumero cambio = cambioNumero(box->text(), confermato);
+    if (cambio.esito == CambioNumero::Invariato)
+        return;
+    if (cambio.esito == CambioNumero::Ripristina
+        || ui::MsgBox(QStringLiteral("Sicuro di voler cambiare il numero di scheda?"), ui::YesNo, QStringLiteral("Conferma"))
+            == ui::MsgBoxResult::No) {
+        box->setText(confermato);
+        return;
+    }
+    bool libero = false;
+    if (!frame::Intercetta([&] { libero = !numeroUsato(scheda_->connessione(), cambio.numero, scheda_->idScheda()); }))
+        return;
+    if (!libero) {
+        ui::MsgBox(QStringLiteral("Esiste già una scheda con il numero inserito"), ui::Information, QStringLiteral("Errore"));
+        box->setText(confermato);
+        return;
+    }
+    // The save moves the card (and its quality-control results) to the new number and
+    // confirms it in the tag; a new card takes the next free number instead.
+    scheda_->salva();
+}
+
+void SchedaTabIngresso::ControllaScontrino()
+{
+    frame::Intercetta([&] {
+        const QString avviso = controllaScontrino(
+            scheda_->connessione(), txtNumeroDocumento->text(), txtDataDocAcquisto->text(), scheda_->idScheda());
+        if (!avviso.isEmpty())
+            ui::MsgBox(avviso, ui::Exclamation, QStringLiteral("Attenzione"));
+    });
+}
+
+// --- Barcode ------------------------------------------------------------------------------
+
+void SchedaTabIngresso::cmdGenera_Click()
+{
+    const EsitoCodice e = generaCodiceBarre(scheda_->connessione(), scheda_->idScheda());
+    if (e.codice) {
+        txtCodBarre->setText(e.codice->codice);
+        ui::setTag(txtCodBarre, QString::number(e.codice->contatore));
+        codBarreIniziale_ = e.codice->codice;
+    } else if (!e.avviso.isEmpty()) {
+        ui::MsgBox(e.avviso, ui::OkOnly, QStringLiteral("Attenzione"));
+    }
+    scheda_->SegnaModificato();
+}
+
+void SchedaTabIngresso::cmdCodBarreFromImei_Click()
+{
+    txtCodBarre->setText(txtSerialNumber->text());
+    // A copied code goes through the same checks as a typed one.
+    txtCodBarreW_Changed();
+}
+
+void SchedaTabIngresso::txtCodBarreW_Changed()
+{
+    QLineEdit* box = txtCodBarre;
+    if (!box->text().isEmpty()) {
+        if (codiceBarreUsato(scheda_->connessione(), box->text(), scheda_->idScheda())) {
+            ui::MsgBox(QStringLiteral("Il codice a barre indicato è già stato inserito. Impossibile inserire lo stesso codice."),
+                ui::Critical, QStringLiteral("Errore"));
+            box->setText(codBarreIniziale_);
+        } else {
+            ui::setTag(box, QStringLiteral("0"));
+        }
+        // Longer than the column: refused like a duplicate rather than cut when saved.
+        if (box->text().size() > 20) {
+            ui::MsgBox(QStringLiteral("Il codice a barre non è esatto"), ui::Exclamation, QStringLiteral("Errore"));
+            box->setText(codBarreIniziale_);
+        } else if (codiceBarreErrato(box->text())) {
+            ui::MsgBox(QStringLiteral("Il codice a barre non è esatto"), ui::Exclamation, QStringLiteral("Errore"));
+        }
+    }
+    codBarreIniziale_ = box->text();
+    scheda_->SegnaModificato();
+}
+
+// The label prints what the boxes show.
+void SchedaTabIngresso::cmdStampaEtichetta_Click()
+{
+    const TestiEtichetta testi{txtCodBarre->text(), txtDataIngresso->text(), txtNumScheda->text(),
+        scheda_->campi().text(nomi::txtCliente_NomeCognome), txtModello->text(), txtSerialNumber->text(),
+        txtTestoLiberoSuEtich->text()};
+    frame::Intercetta(
+        [&] { stampaEtichetta(scheda_->connessione(), testi, chkNoAnteprimaEtichetta->isChecked(), anteprimaSenzaStampante); });
+}
+
+// "Avviso SMS al Cliente": the SMS compose window for the saved card.
+void SchedaTabIngresso::cmdSendSms_Click()
+{
+    if (scheda_->idScheda() == 0)
+        return;
+    frame::Intercetta([&] {
+        if (!frame::Finestre::mostraInvioSms(QString::number(scheda_->idScheda())))
+            ui::MsgBox(frame::kFunzioneNonDisponibile, ui::Information, QStringLiteral("Attenzione"));
+    });
+}
+
+void SchedaTabIngresso::cmdCercaLocazione_Click()
+{
+    scheda_->ricerca(Ricerca::Ubicazione);
+}
+
+void SchedaTabIngresso::ricaricaLista(bool tipi)
+{
+    try {
+        db::Connection& conn = scheda_->connessione();
+        shared::AggiornaCacheJet(conn);
+        QComboBox* lista = tipi ? cboTipoApparecchio : cboMarca;
+        const QVariant scelto = lista->currentData();
+        scheda_->setCaricamento(true);
+        if (tipi)
+            CaricaComboTipi(conn);
+        else
+            CaricaComboMarche(conn);
+        const int i = scelto.isValid() ? lista->findData(scelto) : -1;
+        if (i >= 0)
+            lista->setCurrentIndex(i);
+        if (tipi)
+            intTipoPrecedente_ = lista->currentIndex();
+        scheda_->setCaricamento(false);
+        if (lista->currentData() != scelto)
+            scheda_->SegnaModificato();
+    } catch (const std::exception& e) {
+        scheda_->setCaricamento(false);
+        frame::MostraErrore(e);
+    }
+}
+
+void SchedaTabIngresso::cmdGestioneUbicazioni_Click()
+{
+    scheda_->descrizioni({QStringLiteral("Gestione Ubicazioni"), QStringLiteral("Elenco Ubicazioni delle apparecchiature"),
+        QStringLiteral("Codice"), QStringLiteral("Ubicazione"), QStringLiteral("TUbicazioni")});
+}
+
+void SchedaTabIngresso::cmdGestioneApparecchi_Click()
+{
+    if (scheda_->descrizioni(
+            {scheda_->profilo().titoloTipiApparecchi, scheda_->profilo().frameTipiApparecchi, QStringLiteral("Codice"), QStringLiteral("TipoApparecchio"), QStringLiteral("TTipiApparecchi")}))
+        ricaricaLista(true);
+}
+
+void SchedaTabIngresso::cmdGestioneMarchi_Click()
+{
+    if (scheda_->descrizioni({QStringLiteral("Gestione Marchi degli apparecchi"), QStringLiteral("Elenco dei marchi inseriti"),
+            QStringLiteral("Codice"), QStringLiteral("Marca"), QStringLiteral("TMarche")}))
+        ricaricaLista(false);
+}
 } // namespace fx::jobcard

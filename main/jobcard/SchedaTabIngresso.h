@@ -1,6 +1,8 @@
 #pragma once
 // The card's first tab, "Apparecchio in Entrata": the card's dates and state, the purchase
 // document, the device and the barcode label.
+#include "main/jobcard/SchedaCore.h"
+
 #include <QWidget>
 #include <array>
 
@@ -14,6 +16,7 @@ class QRadioButton;
 namespace fx::jobcard {
 
 struct ProfiloScheda;
+class SchedaAperta;
 class SlotAllegato;
 
 class SchedaTabIngresso : public QWidget {
@@ -73,6 +76,52 @@ public:
 
     // Slots 0 to 2 (device) and 3 (purchase document).
     std::array<SlotAllegato*, 4> allegati;
+
+    // The handlers of the tab's controls, over the card s.
+    void collega(SchedaAperta& s);
+    // The lists of the database conn; the state list marks the default state.
+    void CaricaComboMarche(db::Connection& conn);
+    void CaricaComboTipi(db::Connection& conn);
+    void CaricaComboStati(db::Connection& conn, long long idPredefinito);
+    void SelezionaOperatore(const QString& nome, bool esatto);
+    // The device type's and brand's lists on the codes of d.
+    void scegliTipoEMarca(const DatiScheda& d);
+    // The card's barcode and device type as shown, as the reactions compare them.
+    void caricato(const DatiScheda& d);
+    // The device types' or the brands' list read again; the choice stays while its row is there.
+    void ricaricaLista(bool tipi);
+    // The state list on the default state.
+    void statoPredefinito();
+
+    void cboTipoApparecchio_Click();
+    void cboStatoRip_Click();
+    void chkRiconsegnato_Click();
+    void chkisFarePreventivo_Click();
+    void txtSerialNumber_DblClick();
+    void txtDataRiparazione_DblClick();
+    void txtNumScheda_LostFocus();
+    void ControllaScontrino();
+    void txtSerialNumberW_Changed();
+    void txtSerialNumber2W_Changed();
+    void txtCodBarreW_Changed();
+    void cmdGenera_Click();
+    void cmdCodBarreFromImei_Click();
+    void cmdStampaEtichetta_Click();
+    void cmdSendSms_Click();
+    void cmdCercaLocazione_Click();
+    void cmdGestioneUbicazioni_Click();
+    void cmdGestioneApparecchi_Click();
+    void cmdGestioneMarchi_Click();
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+private:
+    SchedaAperta* scheda_ = nullptr;
+    int intStatoPredefinito_ = 0;
+    int intTipoPrecedente_ = -1; // the device type selected before the operator's choice
+    QString codBarreIniziale_; // the last accepted barcode, put back when a code is refused
+    QString strUltimoSeriale2; // the second serial last asked about for the print notes
 };
 
 } // namespace fx::jobcard

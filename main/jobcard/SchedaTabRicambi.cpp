@@ -1,8 +1,12 @@
 #include "main/jobcard/SchedaTabRicambi.h"
 
+#include "main/jobcard/SchedaAperta.h"
 #include "main/jobcard/SchedaModulo.h"
 #include "main/jobcard/modGestioneRicambi.h"
 
+#include "components/lookup/ZoomGenerale.h"
+#include "main/frame/Errori.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
@@ -79,6 +83,101 @@ void SchedaTabRicambi::mostra(const modGestioneRicambi& ricambi)
                 FG->setTextMatrix(r, c, ricambi.testo(r, c));
     txtTotDoc->setText(ricambi.totale());
     FG->select(ricambi.rigaCorrente(), ricambi.colCorrente());
+}
+
+// --- Handlers ------------------------------------------------------------------------------
+// The grid FG shows the lines that the card's modGestioneRicambi holds.
+
+void SchedaTabRicambi::collega(SchedaAperta& s)
+{
+    scheda_ = &s;
+    connect(FG, &ui::Grid::beforeEdit, this, &SchedaTabRicambi::FG_BeforeEdit);
+    connect(FG, &ui::Grid::afterEdit, this, &SchedaTabRicambi::FG_AfterEdit);
+    connect(cmdCercaArticoli, &QPushButton::clicked, this, &SchedaTabRicambi::cmdCercaArticoli_Click);
+    connect(cmdEliminaRiga, &QPushButton::clicked, this, &SchedaTabRicambi::cmdEliminaRiga_Click);
+    connect(cmdArchivioRicambi, &QPushButton::clicked, this, &SchedaTabRicambi::cmdArchivioRicambi_Click);
+    connect(txtListinoPredefinito, &QLineEdit::editingFinished, this, &SchedaTabRicambi::txtListinoPredefinito_LostFocus);
+}
+
+namespace {
+
+modGestioneRicambi::Domande domandeRicambi()
+{
+    return {[] {
+                return ui::MsgBox(QStringLiteral("Il codice specificato è inesistente. Vuoi fare un inserimento veloce?"),
+                           ui::YesNo + ui::Question, QStringLiteral("Conferma"))
+                    == ui::MsgBoxResult::Yes;
+            },
+        [](const QString& predefinito) {
+            return ui::InputBox(QStringLiteral("Inserire il codice"), QStringLiteral("Codice Ricambio"), predefinito);
+        },
+        [] { ui::MsgBox(QStringLiteral("Data errata"), ui::Critical, QStringLiteral("Attenzione")); }};
+}
+
+} // namespace
+
+void SchedaTabRicambi::InizializzaRicambi()
+{
+    scheda_->righeRicambi().InizializzaRicambi(txtListinoPredefinito->text());
+    impostaGriglia(scheda_->righeRicambi());
+}
+
+void SchedaTabRicambi::mostraRicambi()
+{
+    mostra(scheda_->righeRicambi());
+}
+
+void SchedaTabRicambi::FG_BeforeEdit(int row, int col, bool* cancel)
+{
+    int lunghezza = 0;
+    modGestioneRicambi::ControllaEditCella(row, col, *cancel, lunghezza);
+    FG->setEditMaxLength(lunghezza);
+}
+
+void SchedaTabRicambi::FG_AfterEdit(int row, int col)
+{
+    modGestioneRicambi& ricambi = scheda_->righeRicambi();
+    ricambi.setTesto(row, col, FG->textMatrix(row, col));
+    scheda_->SegnaModificato();
+    frame::Intercetta([&] { ricambi.ValidaCellaRicambi(scheda_->connessione(), row, col, domandeRicambi()); });
+    mostraRicambi();
+}
+
+void SchedaTabRicambi::cmdCercaArticoli_Click()
+{
+    scheda_->SegnaModificato();
+    txtCodArt->clear();
+    frame::Intercetta([&] {
+        const QString scelto = lookup::scegliCodice(scheda_->contesto().StrConnessioneCorrente,
+            QStringLiteral("Select ID, Codice, Descrizione, Annotazioni, PrzList1 as [Listino 1] From TPezziSchedario "
+                           "Order by Descrizione"),
+            QStringLiteral("Ricambi"));
+        bool ok = false;
+        const long long id = scelto.toLongLong(&ok);
+        if (!ok)
+            return;
+        txtCodArt->setText(scelto);
+        txtDesArt->setText(scheda_->righeRicambi().CercaArticolo(scheda_->connessione(), id, domandeRicambi()));
+    });
+    mostraRicambi();
+}
+
+void SchedaTabRicambi::cmdEliminaRiga_Click()
+{
+    scheda_->SegnaModificato();
+    scheda_->righeRicambi().EliminaRigaRicambi(FG->row());
+    mostraRicambi();
+}
+
+void SchedaTabRicambi::cmdArchivioRicambi_Click()
+{
+    if (!frame::Finestre::mostra(frame::Finestra::ArchivioRicambi))
+        ui::MsgBox(frame::kFunzioneNonDisponibile, ui::Information, QStringLiteral("Attenzione"));
+}
+
+void SchedaTabRicambi::txtListinoPredefinito_LostFocus()
+{
+    scheda_->righeRicambi().ImpostaListino(txtListinoPredefinito->text());
 }
 
 } // namespace fx::jobcard

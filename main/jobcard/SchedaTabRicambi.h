@@ -1,7 +1,7 @@
 #pragma once
 // The "Ricambi Utilizzati" tab: the grid FG of the card's spare-part lines, the price
 // list applied while typing codes and the document's total. The lines themselves live in
-// modGestioneRicambi; this tab shows them.
+// modGestioneRicambi (kept by the window, whose save writes them); this tab shows and edits them.
 #include <QWidget>
 
 class QLineEdit;
@@ -14,6 +14,7 @@ class Grid;
 namespace fx::jobcard {
 
 class modGestioneRicambi;
+class SchedaAperta;
 
 class SchedaTabRicambi : public QWidget {
     Q_OBJECT
@@ -25,6 +26,18 @@ public:
     void impostaGriglia(const modGestioneRicambi& ricambi);
     // The lines, the total and the current cell as the lines hold them.
     void mostra(const modGestioneRicambi& ricambi);
+    // The handlers of the tab's controls, over the card s.
+    void collega(SchedaAperta& s);
+    // The lines empty, on the price list the tab shows.
+    void InizializzaRicambi();
+    void mostraRicambi();
+
+    void FG_BeforeEdit(int row, int col, bool* cancel);
+    void FG_AfterEdit(int row, int col);
+    void cmdCercaArticoli_Click();
+    void cmdEliminaRiga_Click();
+    void cmdArchivioRicambi_Click();
+    void txtListinoPredefinito_LostFocus();
 
     ui::Grid* FG;
     QLineEdit* txtListinoPredefinito;
@@ -41,6 +54,8 @@ protected:
 private:
     // Each column its share of the grid's width (layoutRicambi).
     void adattaColonne();
+
+    SchedaAperta* scheda_ = nullptr;
 };
 
 } // namespace fx::jobcard

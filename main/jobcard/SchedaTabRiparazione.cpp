@@ -2,13 +2,18 @@
 
 #include "main/jobcard/NomiControlli.h"
 #include "main/jobcard/ProfiloScheda.h"
+#include "main/jobcard/SchedaAperta.h"
 #include "main/jobcard/SchedaModulo.h"
+#include "main/jobcard/modGestioneRicambi.h"
 
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,7 +22,8 @@ namespace fx::jobcard {
 
 // The work done and its check on the left; the notes for the repair and the spare-part codes
 // on the right.
-SchedaTabRiparazione::SchedaTabRiparazione(QWidget* padre, const ProfiloScheda& profilo) : QWidget(padre)
+SchedaTabRiparazione::SchedaTabRiparazione(QWidget* padre, const ProfiloScheda& profilo)
+    : QWidget(padre), codiciSalvati_(profilo.codiciRicambi)
 {
     ui::Form pagina(this, 2);
     ui::Form t = pagina.block();
@@ -83,6 +89,60 @@ std::optional<QString> SchedaTabRiparazione::codiceScelto() const
     if (lstCodiciRicambi->currentIndex() < 0)
         return std::nullopt;
     return lstCodiciRicambi->currentText();
+}
+
+void SchedaTabRiparazione::collega(SchedaAperta& s)
+{
+    scheda_ = &s;
+    connect(cmdCercaLavorazione, &QPushButton::clicked, this, &SchedaTabRiparazione::cmdCercaLavorazione_Click);
+    connect(cmdGestioneLavorazioni, &QPushButton::clicked, this, &SchedaTabRiparazione::cmdGestioneLavorazioni_Click);
+    connect(cmdAggiungiCodiceRicambio, &QPushButton::clicked, this, &SchedaTabRiparazione::cmdAggiungiCodiceRicambio_Click);
+    connect(cmdEliminaCodiceRicambio, &QPushButton::clicked, this, &SchedaTabRiparazione::cmdEliminaCodiceRicambio_Click);
+    connect(cmdCopyMemoryRicambio, &QPushButton::clicked, this, &SchedaTabRiparazione::cmdCopyMemoryRicambio_Click);
+    // The unload document is annotated with the repair description, so a change rewrites it
+    // at the next save.
+    connect(txtDescrizioneRiparazione, &QPlainTextEdit::textChanged, this, [this] {
+        if (!scheda_->inCaricamento())
+            scheda_->righeRicambi().blnRicambiModificati = true;
+    });
+}
+
+void SchedaTabRiparazione::cmdCercaLavorazione_Click()
+{
+    scheda_->ricerca(Ricerca::Lavorazione);
+}
+
+void SchedaTabRiparazione::cmdGestioneLavorazioni_Click()
+{
+    scheda_->descrizioni({QStringLiteral("Gestione Lavorazioni"), QStringLiteral("Elenco Lavorazioni di riparazione"),
+        QStringLiteral("Codice"), QStringLiteral("Lavorazione"), QStringLiteral("TLavorazioni")});
+}
+
+void SchedaTabRiparazione::cmdAggiungiCodiceRicambio_Click()
+{
+    const QString codice = ui::InputBox(QStringLiteral("Inserisci il Codice del Ricambio"), QStringLiteral("Codice Ricambio"));
+    if (codice.isEmpty())
+        return;
+    aggiungiCodice(codice);
+    if (codiciSalvati_)
+        scheda_->SegnaModificato();
+}
+
+void SchedaTabRiparazione::cmdEliminaCodiceRicambio_Click()
+{
+    eliminaCodice();
+    if (codiciSalvati_)
+        scheda_->SegnaModificato();
+}
+
+void SchedaTabRiparazione::cmdCopyMemoryRicambio_Click()
+{
+    const std::optional<QString> codice = codiceScelto();
+    if (!codice)
+        return;
+    QClipboard* appunti = QGuiApplication::clipboard();
+    appunti->clear();
+    appunti->setText(*codice);
 }
 
 } // namespace fx::jobcard

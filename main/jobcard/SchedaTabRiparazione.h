@@ -14,6 +14,7 @@ class QPushButton;
 namespace fx::jobcard {
 
 struct ProfiloScheda;
+class SchedaAperta;
 class SlotAllegato;
 
 class SchedaTabRiparazione : public QWidget {
@@ -29,6 +30,15 @@ public:
     // The chosen code; nothing when none is chosen.
     std::optional<QString> codiceScelto() const;
 
+    // The handlers of the tab's controls, over the card s.
+    void collega(SchedaAperta& s);
+    void cmdCercaLavorazione_Click();
+    void cmdGestioneLavorazioni_Click();
+    // The codes list: the opener's save stores it in TRicambiScheda, the main card's keeps it as loaded.
+    void cmdAggiungiCodiceRicambio_Click();
+    void cmdEliminaCodiceRicambio_Click();
+    void cmdCopyMemoryRicambio_Click();
+
     QPlainTextEdit* txtDescrizioneRiparazione;
     QPushButton* cmdCercaLavorazione;
     QPushButton* cmdGestioneLavorazioni;
@@ -42,6 +52,10 @@ public:
     QPushButton* cmdAggiungiCodiceRicambio;
     QPushButton* cmdEliminaCodiceRicambio;
     QPushButton* cmdCopyMemoryRicambio;
+
+private:
+    SchedaAperta* scheda_ = nullptr;
+    bool codiciSalvati_; // the profile's save writes the codes list
 };
 
 } // namespace fx::jobcard

@@ -2,8 +2,11 @@
 
 #include "main/jobcard/NomiControlli.h"
 #include "main/jobcard/ProfiloScheda.h"
+#include "main/jobcard/SchedaAperta.h"
 #include "main/jobcard/SchedaModulo.h"
 
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
@@ -81,4 +84,76 @@ SchedaTabVarie::SchedaTabVarie(QWidget* padre, const ProfiloScheda& profilo) : Q
     for (QLineEdit* rif : {txtRifDDTUscitaComm, txtRifDDTEntrataComm, txtRifDDTUscita, txtRifDDTEntrata}) sfondo(rif, Grigio);
 }
 
+void SchedaTabVarie::collega(SchedaAperta& s)
+{
+    scheda_ = &s;
+    const std::pair<QPushButton*, void (SchedaTabVarie::*)()> comandi[] = {
+        {cmdReinviareInFatturazione, &SchedaTabVarie::cmdReinviareInFatturazione_Click},
+        {cmdSelezCommittente, &SchedaTabVarie::cmdSelezCommittente_Click},
+        {cmdGestioneCommittenti, &SchedaTabVarie::cmdGestioneCommittenti_Click},
+        {cmdCercaCentroAssistenza, &SchedaTabVarie::cmdCercaCentroAssistenza_Click},
+        {cmdGestioneCentriAss, &SchedaTabVarie::cmdGestioneCentriAss_Click},
+        {cmdEmailCommittente, &SchedaTabVarie::cmdEmailCommittente_Click},
+        {cmdEmailCentroAssistenza, &SchedaTabVarie::cmdEmailCentroAssistenza_Click},
+    };
+    for (const auto& [bottone, comando] : comandi)
+        if (bottone)
+            connect(bottone, &QPushButton::clicked, this, comando);
+    for (QPushButton* b : {cmdEmailCommittente, cmdEmailCentroAssistenza}) b->setToolTip(QStringLiteral("Invio e-mail"));
+    // Delete and Backspace empty the principal, Delete and the Cancel key the service centre.
+    ui::emptiedByDelete(
+        txtCommittente, [this] { scheda_->svuotaCollegamento(txtCommittente); }, {Qt::Key_Delete, Qt::Key_Backspace});
+    ui::emptiedByDelete(txtID_CentroAss, [this] { scheda_->svuotaCollegamento(txtID_CentroAss); });
+}
+
+void SchedaTabVarie::chkDaFatturare_Click()
+{
+    if (scheda_->inCaricamento() || !chkDaFatturare)
+        return;
+    if (chkDaFatturare->isChecked() && chkFatturaEseguita->isChecked())
+        cmdReinviareInFatturazione->show();
+}
+
+void SchedaTabVarie::cmdReinviareInFatturazione_Click()
+{
+    if (!chkFatturaEseguita)
+        return;
+    if (ui::MsgBox(QStringLiteral("La riparazione è già stata fatturata, la vuoi inviare in fatturazione di nuovo?"), ui::YesNo,
+            QStringLiteral("Conferma Rifatturazione"))
+        != ui::MsgBoxResult::Yes)
+        return;
+    chkFatturaEseguita->setEnabled(true);
+    chkFatturaEseguita->setChecked(false);
+    scheda_->SegnaModificato();
+}
+
+void SchedaTabVarie::cmdSelezCommittente_Click()
+{
+    scheda_->ricerca(Ricerca::Committente);
+}
+
+void SchedaTabVarie::cmdGestioneCommittenti_Click()
+{
+    scheda_->avviaEditor(frame::Comando::Committenti, scheda_->contesto().StrConnessioneDB);
+}
+
+void SchedaTabVarie::cmdEmailCommittente_Click()
+{
+    scheda_->ComponiEmail(QStringLiteral("committente"));
+}
+
+void SchedaTabVarie::cmdCercaCentroAssistenza_Click()
+{
+    scheda_->ricerca(Ricerca::CentroAssistenza);
+}
+
+void SchedaTabVarie::cmdGestioneCentriAss_Click()
+{
+    scheda_->avviaEditor(frame::Comando::PuntiRiparazione, scheda_->contesto().StrConnessioneCorrente);
+}
+
+void SchedaTabVarie::cmdEmailCentroAssistenza_Click()
+{
+    scheda_->ComponiEmail(QStringLiteral("centroass"));
+}
 } // namespace fx::jobcard

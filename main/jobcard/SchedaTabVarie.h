@@ -10,6 +10,7 @@ class QPushButton;
 namespace fx::jobcard {
 
 struct ProfiloScheda;
+class SchedaAperta;
 
 class SchedaTabVarie : public QWidget {
     Q_OBJECT
@@ -40,6 +41,20 @@ public:
     QPushButton* cmdEmailCentroAssistenza;
     QLineEdit* txtRifDDTUscita;
     QLineEdit* txtRifDDTEntrata;
+
+    // The handlers of the tab's controls, over the card s.
+    void collega(SchedaAperta& s);
+    void chkDaFatturare_Click();
+    void cmdReinviareInFatturazione_Click();
+    void cmdSelezCommittente_Click();
+    void cmdGestioneCommittenti_Click();
+    void cmdEmailCommittente_Click();
+    void cmdCercaCentroAssistenza_Click();
+    void cmdGestioneCentriAss_Click();
+    void cmdEmailCentroAssistenza_Click();
+
+private:
+    SchedaAperta* scheda_ = nullptr;
 };
 
 } // namespace fx::jobcard

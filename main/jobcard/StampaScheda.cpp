@@ -1,14 +1,14 @@
 #include "main/jobcard/StampaScheda.h"
 
-#include "platform/types/ComError.h"
-#include "platform/os/Launch.h"
-#include "platform/report/Output.h"
 #include "main/cardprints/SchedaStampata.h"
-#include "main/frame/Satelliti.h"
-#include "platform/db/ConnectionString.h"
-#include "shared/modFixora.h"
 #include "main/cardprints/rptRicevutaMini.h"
 #include "main/cardprints/rptSchedaAssistenza.h"
+#include "main/frame/Satelliti.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/report/Output.h"
+#include "platform/types/ComError.h"
+#include "platform/types/TypedText.h"
+#include "shared/modFixora.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,7 +48,7 @@ int twips16(double mm, float fattore, float secondo = 0)
     double t = mm * double(fattore);
     if (secondo != 0)
         t += mm * double(secondo);
-    const double r = std::nearbyint(t);   // the default rounding: to nearest, halves to even
+    const double r = std::nearbyint(t); // the default rounding: to nearest, halves to even
     if (r > 32767 || r < -32768)
         throw ComError(ComError::Overflow, Sorgente, QStringLiteral("Overflow"));
     return int(r);
@@ -66,7 +66,7 @@ bool interruttoreAttivo(const QString& valore)
     bool ok = false;
     const double n = v.toDouble(&ok);
     if (!ok)
-        throw ComError(ComError::TypeMismatch, Sorgente, QStringLiteral("Tipo non corrispondente"));
+        throwTypeMismatch(Sorgente);
     return n != 0;
 }
 
@@ -79,7 +79,7 @@ QString percorsoModuloRicevuta(const QString& cartellaProgramma, const QString& 
     const QFileInfo file(percorso);
     if (!nudo || !file.isFile() || !file.isExecutable())
         throw ComError(ComError::FileNotFound, Sorgente,
-                       QStringLiteral("Modulo di stampa non trovato: \"%1\" in %2").arg(nomeModulo, cartella));
+            QStringLiteral("Modulo di stampa non trovato: \"%1\" in %2").arg(nomeModulo, cartella));
     return percorso;
 }
 
@@ -89,7 +89,8 @@ EsitoStampa StampaScheda::stampa(long long idScheda, bool riconsegnato)
     bool unaCopia = false;
     int tipoRicevuta = 0;
     {
-        auto rs = conn_.openRecordset(QStringLiteral("Select MostraAnteprimaStampa, NoDoppiaCopia, TipoRicevuta From TImpostazioni"));
+        auto rs
+            = conn_.openRecordset(QStringLiteral("Select MostraAnteprimaStampa, NoDoppiaCopia, TipoRicevuta From TImpostazioni"));
         if (!rs->eof()) {
             anteprima = rs->value(0).toBool();
             unaCopia = rs->value(1).toBool();
@@ -107,9 +108,10 @@ EsitoStampa StampaScheda::stampa(long long idScheda, bool riconsegnato)
         const QString nome = shared::LeggiSetting(
             riconsegnato ? QStringLiteral("ModuloRicevutaRiconsegna") : QStringLiteral("ModuloRicevutaAccettazione"), conn_);
         const QString programma = percorsoModuloRicevuta(cartella_, nome);
-        const QStringList campi = {db::ConnectionString::withoutPassword(strConn_), QDir::cleanPath(cartella_), QString::number(idScheda)};
-        QString errore;
-        if (!os::startProgram(programma, campi, &errore, QFileInfo(programma).absolutePath()))
+        const QStringList campi
+            = {db::ConnectionString::withoutPassword(strConn_), QDir::cleanPath(cartella_), QString::number(idScheda)};
+        const QString errore = frame::avviaProgramma(programma, campi, QFileInfo(programma).absolutePath());
+        if (!errore.isEmpty())
             throw ComError(ComError::FileNotFound, Sorgente, errore);
         return riconsegnato ? EsitoStampa::ModuloRiconsegna : EsitoStampa::ModuloAccettazione;
     }
@@ -187,8 +189,7 @@ std::unique_ptr<joblist::rptEtichetta> preparaEtichetta(const ImpostazioniEtiche
     return r;
 }
 
-void stampaEtichetta(db::Connection& conn, const TestiEtichetta& testi, bool senzaAnteprima,
-                     const SenzaStampante& senzaStampante)
+void stampaEtichetta(db::Connection& conn, const TestiEtichetta& testi, bool senzaAnteprima, const SenzaStampante& senzaStampante)
 {
     auto r = preparaEtichetta(leggiImpostazioniEtichetta(conn), testi);
     mostraOStampa(*r, !senzaAnteprima, senzaStampante);

@@ -48,22 +48,26 @@ frmScheda::frmScheda(frame::Contesto& contesto, const frame::ParametriScheda& p,
     setObjectName(QStringLiteral("frmScheda"));
     setWindowTitle(QStringLiteral("Scheda Apparecchio"));
     costruisci();
-    collegaComandi();
-    collegaNotifiche();
-    collegaRicambiEAllegati();
+    connect(cmdSalva_, &QPushButton::clicked, this, &frmScheda::cmdSalva_Click);
+    connect(cmdStampa_, &QPushButton::clicked, this, &frmScheda::cmdStampa_Click);
+    connect(cmdChiudi_, &QPushButton::clicked, this, &frmScheda::cmdChiudi_Click);
+    SchedaAperta& scheda = *this;
+    ingresso_->collega(scheda);
+    riparazione_->collega(scheda);
+    if (ricambiTab_)
+        ricambiTab_->collega(scheda);
+    varie_->collega(scheda);
+    annotazioni_->collega(scheda);
+    cliente_->collega(scheda);
+    comunicazioni_->collega(scheda);
+    if (cq_)
+        cq_->collega(scheda);
+    for (SlotAllegato* a : allegati_) a->collega(scheda);
 }
 
 frmScheda::~frmScheda()
 {
-    // The wrappers filter their boxes' events: they go before the boxes do.
-    qDeleteAll(findChildren<frame::clsEnhTextBox*>(Qt::FindDirectChildrenOnly));
     Form_Unload();
-}
-
-QWidget* frmScheda::ctl(const QString& nome) const
-{
-    const auto it = controlli_.find(nome);
-    return it == controlli_.end() ? nullptr : it->second;
 }
 
 namespace {
@@ -78,13 +82,6 @@ QScrollArea* scorrevole(QWidget* pagina)
     s->setFrameShape(QFrame::NoFrame);
     s->setWidget(pagina);
     return s;
-}
-
-bool anteprimaSenzaStampante(const QString& messaggio)
-{
-    return ui::MsgBox(messaggio + QStringLiteral("\n\nVisualizzare l'anteprima di stampa?"), ui::YesNo + ui::Exclamation,
-               QStringLiteral("Stampa"))
-        == ui::MsgBoxResult::Yes;
 }
 
 } // namespace
@@ -132,10 +129,13 @@ void frmScheda::costruisci()
     allegati_[4] = riparazione_->allegato;
     allegati_[5] = annotazioni_->allegato;
 
-    // The card's data names its fields by these controls' names (NomiControlli.h).
-    for (QWidget* w : tab->findChildren<QWidget*>())
-        if (!w->objectName().isEmpty())
-            controlli_.emplace(w->objectName(), w);
+    // Every column of the profile has its control: a renamed one stops the card here.
+    campi_.bindChildren(tab);
+    QStringList nomiColonne;
+    for (const ColonnaScheda& c : colonne())
+        if (c.in(profilo_.colonne) && c.controllo != nomi::optTipoDocumento)
+            nomiColonne << c.controllo;
+    campi_.require(nomiColonne);
 
     for (QLineEdit* b : {cliente_->txtCliente_NomeCognome, ingresso_->txtUbicazione, varie_->txtCommittente,
              varie_->txtID_CentroAss, varie_->txtRifDDTEntrata, varie_->txtRifDDTUscita, varie_->txtRifDDTEntrataComm,
@@ -172,49 +172,9 @@ void frmScheda::testiVista()
     didascalia("txtRifDocRic", "Rif. Doc. Ulteriore");
     didascalia("txtSerialNumber3", "Nuovo codice seriale");
     for (QLabel* l : ingresso_->findChildren<QLabel*>())
-        if (l->text().startsWith(QLatin1String("NON è")))
+        if (l->text().startsWith(QStringLiteral("NON è")))
             l->setText(QStringLiteral(
                 "Non è assolutamente necessario compilare tutti i campi. Utilizzare solo quelli che vi servono al momento."));
-}
-
-void frmScheda::collegaComandi()
-{
-    connect(cmdSalva_, &QPushButton::clicked, this, &frmScheda::cmdSalva_Click);
-    connect(cmdStampa_, &QPushButton::clicked, this, &frmScheda::cmdStampa_Click);
-    connect(cmdChiudi_, &QPushButton::clicked, this, &frmScheda::cmdChiudi_Click);
-    const std::pair<QPushButton*, void (frmScheda::*)()> comandi[] = {
-        {ingresso_->cmdStampaEtichetta, &frmScheda::cmdStampaEtichetta_Click},
-        {ingresso_->cmdGenera, &frmScheda::cmdGenera_Click},
-        {ingresso_->cmdCodBarreFromImei, &frmScheda::cmdCodBarreFromImei_Click},
-        {varie_->cmdReinviareInFatturazione, &frmScheda::cmdReinviareInFatturazione_Click},
-        {ricambiTab_ ? ricambiTab_->cmdArchivioRicambi : nullptr, &frmScheda::cmdArchivioRicambi_Click},
-        {comunicazioni_->cmdInserisciDataOra, &frmScheda::cmdInserisciDataOra_Click},
-        {cliente_->cmdSelezCliente, &frmScheda::cmdSelezCliente_Click},
-        {cliente_->cmdInserisciCliente, &frmScheda::cmdInserisciCliente_Click},
-        {cliente_->cmdModificaCliente, &frmScheda::cmdModificaCliente_Click},
-        {cliente_->cmdGestioneClienti, &frmScheda::cmdGestioneClienti_Click},
-        {cliente_->cmdTogliCliente, &frmScheda::cmdTogliCliente_Click},
-        {varie_->cmdSelezCommittente, &frmScheda::cmdSelezCommittente_Click},
-        {varie_->cmdGestioneCommittenti, &frmScheda::cmdGestioneCommittenti_Click},
-        {varie_->cmdCercaCentroAssistenza, &frmScheda::cmdCercaCentroAssistenza_Click},
-        {varie_->cmdGestioneCentriAss, &frmScheda::cmdGestioneCentriAss_Click},
-        {ingresso_->cmdCercaLocazione, &frmScheda::cmdCercaLocazione_Click},
-        {ingresso_->cmdGestioneUbicazioni, &frmScheda::cmdGestioneUbicazioni_Click},
-        {riparazione_->cmdCercaLavorazione, &frmScheda::cmdCercaLavorazione_Click},
-        {riparazione_->cmdGestioneLavorazioni, &frmScheda::cmdGestioneLavorazioni_Click},
-        {ingresso_->cmdGestioneApparecchi, &frmScheda::cmdGestioneApparecchi_Click},
-        {ingresso_->cmdGestioneMarchi, &frmScheda::cmdGestioneMarchi_Click},
-    };
-    for (const auto& [bottone, comando] : comandi)
-        if (bottone)
-            connect(bottone, &QPushButton::clicked, this, comando);
-    // Focus and double clicks are seen after the wrappers have checked the box (theirs are
-    // installed later and run first); the keys of the mobile-number box are taken in
-    // ImpostaScheda, before its wrapper turns Enter into Tab.
-    for (QLineEdit* box :
-        {ingresso_->txtNumScheda, ingresso_->txtDataDocAcquisto, ingresso_->txtNumeroDocumento, ingresso_->txtSerialNumber,
-            ingresso_->txtDataRiparazione, varie_->txtCommittente, ingresso_->txtUbicazione, varie_->txtID_CentroAss})
-        box->installEventFilter(this);
 }
 
 frame::clsEnhTextBox* frmScheda::wrapper(QLineEdit* box, const QString& tipo, bool obbligo, bool selAll)
@@ -242,13 +202,13 @@ void frmScheda::ImpostaScheda()
              cliente_->txtCliente_Email, varie_->txtRifDocRic})
         if (box)
             wrapper(box, QString(), false, true);
-    connect(wrapper(ingresso_->txtSerialNumber, QString(), false, true), &frame::clsEnhTextBox::Changed, this,
-        &frmScheda::txtSerialNumberW_Changed);
-    connect(wrapper(ingresso_->txtSerialNumber2, QString(), false, true), &frame::clsEnhTextBox::Changed, this,
-        &frmScheda::txtSerialNumber2W_Changed);
+    connect(wrapper(ingresso_->txtSerialNumber, QString(), false, true), &frame::clsEnhTextBox::Changed, ingresso_,
+        &SchedaTabIngresso::txtSerialNumberW_Changed);
+    connect(wrapper(ingresso_->txtSerialNumber2, QString(), false, true), &frame::clsEnhTextBox::Changed, ingresso_,
+        &SchedaTabIngresso::txtSerialNumber2W_Changed);
     connect(wrapper(riparazione_->txtSerialNumber3, QString(), false, true), &frame::clsEnhTextBox::Changed, this,
         &frmScheda::SegnaModificato);
-    cliente_->txtCliente_NumeroTelefono->installEventFilter(this);
+    cliente_->txtCliente_NumeroTelefono->installEventFilter(cliente_);
     for (const auto& [box, obbligo] : {std::pair{varie_->txtCostoSubito, false}, std::pair{varie_->txtCostoAddebitato, false},
              std::pair{varie_->txtAccontoRiparazione, false}, std::pair{varie_->txtCostoPreventivo, true}}) {
         frame::clsEnhTextBox* w = wrapper(box, numero, obbligo, true);
@@ -269,11 +229,11 @@ void frmScheda::ImpostaScheda()
             ui::setTag(b, QStringLiteral("0"));
             SegnaModificato();
         });
-    connect(wrapper(ingresso_->txtCodBarre, QString(), false, false), &frame::clsEnhTextBox::Changed, this,
-        &frmScheda::txtCodBarreW_Changed);
+    connect(wrapper(ingresso_->txtCodBarre, QString(), false, false), &frame::clsEnhTextBox::Changed, ingresso_,
+        &SchedaTabIngresso::txtCodBarreW_Changed);
 
     // Upper case and the hidden internal notes hold for every operator.
-    imp_ = leggiImpostazioni(*conn_);
+    imp_ = leggiImpostazioni(*conn_, profilo_.impostazioniRichieste);
     if (imp_.noteInterneProtette)
         annotazioni_->nascondiNoteInterne();
     QComboBox* operatori = ingresso_->cboNomeOperatore;
@@ -287,60 +247,14 @@ void frmScheda::ImpostaScheda()
     operatori->setEnabled(contesto_.UtenteAmministratore());
 }
 
-void frmScheda::CaricaComboMarche()
-{
-    auto rs = conn_->openRecordset(QStringLiteral("Select Codice, Marca From TMarche Order by Marca"));
-    ui::fillCodeList(ingresso_->cboMarca, *rs, QStringLiteral("Non specificato - 0"), 0);
-    ingresso_->cboMarca->setCurrentIndex(0);
-}
-
-void frmScheda::CaricaComboTipi()
-{
-    QComboBox* c = ingresso_->cboTipoApparecchio;
-    auto rs
-        = conn_->openRecordset(QStringLiteral("Select Codice, TipoApparecchio From TTipiApparecchi Order by TipoApparecchio"));
-    ui::fillCodeList(c, *rs);
-    const int cellulare = c->findText(QStringLiteral("Cellulare"), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    c->setCurrentIndex(cellulare >= 0 ? cellulare : (c->count() > 0 ? 0 : -1));
-}
-
-// Not a code table: each entry shows ID, short and long description, and the ID is the
-// entry's first part.
-void frmScheda::CaricaComboStati()
-{
-    QComboBox* c = ingresso_->cboStatoRip;
-    c->clear();
-    intStatoPredefinito = 0;
-    auto rs = conn_->openRecordset(QStringLiteral("Select ID, DescrBreve, StatoRiparazione From TStatoRip Order by ID"));
-    for (; !rs->eof(); rs->moveNext()) {
-        c->addItem(italian::text(rs->value(0)) + QStringLiteral(" - ") + italian::text(rs->value(1)) + QStringLiteral(" - ")
-            + italian::text(rs->value(2)));
-        if (rs->value(0).toInt() == imp_.statoPredefinito)
-            intStatoPredefinito = c->count() - 1;
-    }
-    c->setCurrentIndex(c->count() > 0 ? intStatoPredefinito : -1);
-}
-
-void frmScheda::SelezionaOperatore(const QString& nome)
-{
-    QComboBox* c = ingresso_->cboNomeOperatore;
-    c->setCurrentIndex(-1);
-    const Qt::CaseSensitivity confronto = profilo_.operatoreEsatto ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    for (int i = 0; i < c->count(); ++i)
-        if (c->itemText(i).compare(nome, confronto) == 0) {
-            c->setCurrentIndex(i);
-            return;
-        }
-}
-
 void frmScheda::Form_Load()
 {
     conn_ = db::Connection::open(contesto_.StrConnessioneCorrente);
     blnCaricamento = true;
     ImpostaScheda();
-    CaricaComboMarche();
-    CaricaComboTipi();
-    CaricaComboStati();
+    ingresso_->CaricaComboMarche(*conn_);
+    ingresso_->CaricaComboTipi(*conn_);
+    ingresso_->CaricaComboStati(*conn_, imp_.statoPredefinito);
     const QDate oggi = QDate::currentDate();
     dati_ = IDScheda == 0 ? nuovaScheda(*conn_, imp_, operatore(), oggi, profilo_)
                           : caricaScheda(*conn_, IDScheda, imp_, operatore(), oggi, profilo_);
@@ -348,25 +262,22 @@ void frmScheda::Form_Load()
     QComboBox* stati = ingresso_->cboStatoRip;
     intStatoCaricato = IDScheda != 0 && stati->currentIndex() >= 0 ? stati->currentIndex() : 0;
     QComboBox* tipi = ingresso_->cboTipoApparecchio;
-    intTipoPrecedente_ = tipi->currentIndex();
     blnCaricamento = false;
     if (ricambiTab_) {
-        InizializzaRicambi();
+        ricambiTab_->InizializzaRicambi();
         ricambi_.CaricaRicambi(*conn_, IDScheda);
-        mostraRicambi();
+        ricambiTab_->mostraRicambi();
     }
 
-    connect(stati, &QComboBox::currentIndexChanged, this, &frmScheda::cboStatoRip_Click);
-    connect(tipi, &QComboBox::activated, this, &frmScheda::cboTipoApparecchio_Click);
-    const std::pair<QCheckBox*, void (frmScheda::*)()> spunte[] = {
-        {cq_ ? cq_->chkAttivaCQ : nullptr, &frmScheda::chkAttivaCQ_Click},
-        {ingresso_->chkRiconsegnato, &frmScheda::chkRiconsegnato_Click},
-        {ingresso_->chkisFarePreventivo, &frmScheda::chkisFarePreventivo_Click},
-        {varie_->chkDaFatturare, &frmScheda::chkDaFatturare_Click},
-    };
-    for (const auto& [spunta, reazione] : spunte)
-        if (spunta)
-            connect(spunta, &QCheckBox::clicked, this, reazione);
+    // The reactions start once the card is on screen.
+    connect(stati, &QComboBox::currentIndexChanged, ingresso_, &SchedaTabIngresso::cboStatoRip_Click);
+    connect(tipi, &QComboBox::activated, ingresso_, &SchedaTabIngresso::cboTipoApparecchio_Click);
+    if (cq_)
+        connect(cq_->chkAttivaCQ, &QCheckBox::clicked, cq_, &SchedaTabControlloQualita::chkAttivaCQ_Click);
+    connect(ingresso_->chkRiconsegnato, &QCheckBox::clicked, ingresso_, &SchedaTabIngresso::chkRiconsegnato_Click);
+    connect(ingresso_->chkisFarePreventivo, &QCheckBox::clicked, ingresso_, &SchedaTabIngresso::chkisFarePreventivo_Click);
+    if (varie_->chkDaFatturare)
+        connect(varie_->chkDaFatturare, &QCheckBox::clicked, varie_, &SchedaTabVarie::chkDaFatturare_Click);
     // Every edit by the operator marks the card modified, so nothing is lost silently at close.
     for (QLineEdit* e : findChildren<QLineEdit*>()) connect(e, &QLineEdit::textEdited, this, &frmScheda::SegnaModificato);
     for (QPlainTextEdit* e : findChildren<QPlainTextEdit*>())
@@ -379,8 +290,6 @@ void frmScheda::Form_Load()
         if (c != tipi)
             connect(c, &QComboBox::activated, this, &frmScheda::SegnaModificato);
     for (QRadioButton* o : findChildren<QRadioButton*>()) connect(o, &QRadioButton::clicked, this, &frmScheda::SegnaModificato);
-    if (cq_)
-        connect(cq_->FGCQ, &ui::Grid::afterEdit, this, &frmScheda::SegnaModificato);
     dimensiona();
 }
 
@@ -420,32 +329,19 @@ void frmScheda::dimensiona()
     move(p);
 }
 
-void frmScheda::scegliTipoEMarca(const DatiScheda& d)
-{
-    for (const auto& [lista, nome] :
-        {std::pair{ingresso_->cboTipoApparecchio, nomi::cboTipoApparecchio}, std::pair{ingresso_->cboMarca, nomi::cboMarca}}) {
-        const int i = lista->findData(d.tagDi(nome).toLongLong());
-        if (i >= 0)
-            lista->setCurrentIndex(i);
-    }
-}
-
 void frmScheda::mostraDati(const DatiScheda& d)
 {
     for (const auto& [nome, testo] : d.testi) {
-        QWidget* w = ctl(nome);
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            e->setText(testo);
-        else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
-            p->setPlainText(testo);
-        else if (auto* c = qobject_cast<QCheckBox*>(w))
-            c->setChecked(testo == QLatin1String("1"));
+        if (nome == nomi::optTipoDocumento)
+            continue;
+        if (campi_.isCheck(nome))
+            campi_.setChecked(nome, testo == QLatin1String("1"));
+        else
+            campi_.setText(nome, testo);
     }
-    for (const auto& [nome, tag] : d.tag)
-        if (QWidget* w = ctl(nome))
-            ui::setTag(w, tag);
+    for (const auto& [nome, tag] : d.tag) campi_.setTag(nome, tag);
     ingresso_->setTipoDocumento(d.testo(nomi::optTipoDocumento));
-    scegliTipoEMarca(d);
+    ingresso_->scegliTipoEMarca(d);
     QComboBox* stati = ingresso_->cboStatoRip;
     for (int i = 0; i < stati->count() && d.idScheda != 0; ++i)
         if (stati->itemText(i).section(QStringLiteral(" - "), 0, 0) == d.tagDi(nomi::cboStatoRip)) {
@@ -455,35 +351,26 @@ void frmScheda::mostraDati(const DatiScheda& d)
     for (std::size_t i = 0; i < d.allegati.size() && i < allegati_.size(); ++i)
         allegati_[i]->txtAttachment->setText(d.allegati[i]);
     riparazione_->mostraCodici(QStringList(d.codiciRicambi.begin(), d.codiciRicambi.end()));
-    SelezionaOperatore(d.testo(nomi::cboNomeOperatore));
-    codBarreIniziale_ = d.testo(nomi::txtCodBarre);
+    ingresso_->SelezionaOperatore(d.testo(nomi::cboNomeOperatore), profilo_.operatoreEsatto);
     if (cq_) {
-        riempiCQ(d.righeCQ);
+        cq_->riempi(d.righeCQ);
         cq_->mostraGriglia(d.spuntato(nomi::chkAttivaCQ));
     }
-}
-
-void frmScheda::riempiCQ(const std::vector<RigaCQ>& righe)
-{
-    if (cq_)
-        cq_->riempi(righe);
+    ingresso_->caricato(d);
 }
 
 DatiScheda frmScheda::leggiDati() const
 {
     DatiScheda d = dati_;
     for (auto& [nome, testo] : d.testi) {
-        const QWidget* w = ctl(nome);
-        if (const auto* e = qobject_cast<const QLineEdit*>(w))
-            testo = e->text();
-        else if (const auto* p = qobject_cast<const QPlainTextEdit*>(w))
-            testo = p->toPlainText();
-        else if (const auto* c = qobject_cast<const QCheckBox*>(w))
-            testo = c->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        if (nome == nomi::optTipoDocumento)
+            continue;
+        testo = campi_.isCheck(nome) ? QString::number(campi_.checked(nome) ? 1 : 0) : campi_.text(nome);
     }
+    // The lists' tags are their chosen entries, read below.
     for (auto& [nome, tag] : d.tag)
-        if (const QWidget* w = ctl(nome); w && !qobject_cast<const QComboBox*>(w))
-            tag = ui::tag(w);
+        if (!qobject_cast<const QComboBox*>(campi_.control(nome)))
+            tag = campi_.tag(nome);
     d.testi[nomi::optTipoDocumento] = ingresso_->tipoDocumento();
     for (const auto& [lista, nome] :
         {std::pair{ingresso_->cboTipoApparecchio, nomi::cboTipoApparecchio}, std::pair{ingresso_->cboMarca, nomi::cboMarca}})
@@ -517,7 +404,7 @@ bool frmScheda::cmdSalva_Click()
     try {
         // The courtesy device goes into the printed notes before the card is read for the save.
         if (conn_->scalar(QStringLiteral("Select AppCortesiaAutomaticoNote From TImpostazioni")).toBool())
-            cmdAppCortesiaNote_Click();
+            annotazioni_->cmdAppCortesiaNote_Click();
     } catch (const std::exception& e) {
         cmdChiudi_->show();
         cmdStampa_->show();
@@ -566,15 +453,6 @@ void frmScheda::cmdStampa_Click()
         stampa.setSenzaStampante(anteprimaSenzaStampante);
         stampa.stampa(IDScheda, ingresso_->chkRiconsegnato->isChecked());
     });
-}
-
-void frmScheda::cmdStampaEtichetta_Click()
-{
-    const TestiEtichetta testi{ingresso_->txtCodBarre->text(), ingresso_->txtDataIngresso->text(),
-        ingresso_->txtNumScheda->text(), cliente_->txtCliente_NomeCognome->text(), ingresso_->txtModello->text(),
-        ingresso_->txtSerialNumber->text(), ingresso_->txtTestoLiberoSuEtich->text()};
-    frame::Intercetta(
-        [&] { stampaEtichetta(*conn_, testi, ingresso_->chkNoAnteprimaEtichetta->isChecked(), anteprimaSenzaStampante); });
 }
 
 void frmScheda::cmdChiudi_Click()

@@ -11,7 +11,7 @@
 #include "main/frame/Operatori.h"
 #include "testsupport/Modale.h"
 #include "testsupport/ServerSmtpFinto.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "main/notices/email/frmSendEmail.h"
 
 #include <QApplication>
@@ -186,7 +186,7 @@ TEST_P(NotificheFinestra, QuickEmailOpensTheMailProgram)
     scrivi(*f, "txtModello", QStringLiteral("Galaxy"));
     ui::setTag(c<QLineEdit>(*f, "txtCliente_NomeCognome"), QString::number(cliente));
     EXPECT_EQ(c<QPushButton>(*f, "cmdEmailCliente")->toolTip(), QStringLiteral("Invio e-mail"));
-    f->cmdEmailCliente_Click();
+    c<QPushButton>(*f, "cmdEmailCliente")->click();
     ASSERT_EQ(aperti.size(), 1u);
     EXPECT_EQ(aperti[0].scheme(), QStringLiteral("mailto"));
     EXPECT_EQ(aperti[0].path(), QStringLiteral("mario@example.com"));

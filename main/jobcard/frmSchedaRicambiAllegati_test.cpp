@@ -1,20 +1,22 @@
 // The job card window's spare-part grid, attachment slots and spare-part codes list, on the
 // offscreen platform.
-#include "main/jobcard/frmScheda.h"
 #include "main/jobcard/SchedaDiProva.h"
+#include "main/jobcard/frmScheda.h"
 
+#include "main/frame/schema/Schema.h"
 #include "main/jobcard/Allegati.h"
 #include "platform/os/Desktop.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Twips.h"
 #include "shared/LogComandi.h"
-#include "main/frame/schema/Schema.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/Modale.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -43,8 +45,10 @@ protected:
             return;
         programma_ = database().install().root();
         shared::impostaCartellaProgramma(programma_);
-        db().execute("Insert Into TPezziSchedario (Codice, Descrizione, PrzList1, AliqIvaVendita) Values ('DSP01', 'Display', 10, 22)");
-        db().execute("Insert Into TPezziSchedario (Codice, Descrizione, PrzList1, AliqIvaVendita) Values ('BAT02', 'Batteria', 8.21, 22)");
+        db().execute(
+            "Insert Into TPezziSchedario (Codice, Descrizione, PrzList1, AliqIvaVendita) Values ('DSP01', 'Display', 10, 22)");
+        db().execute(
+            "Insert Into TPezziSchedario (Codice, Descrizione, PrzList1, AliqIvaVendita) Values ('BAT02', 'Batteria', 8.21, 22)");
         os::setDesktopOpener([this](const QUrl& url) {
             aperti_.push_back(url.toLocalFile());
             return true;
@@ -184,6 +188,55 @@ TEST_P(JobCardLinesWindow, RepairDateAndDescriptionAloneRewriteTheUnloadDocument
     EXPECT_EQ(conta("Select Count(*) From TRicambiMovim Where CodiceArticolo = 'DSP01'"), 1);
 }
 
+// The window's own writes reach the unload document at the save as typing does: the repair
+// date that choosing a repaired state fills, the description that the lookup extends.
+TEST_P(JobCardLinesWindow, TheStateChoiceAndTheLookupRewriteTheUnloadDocument)
+{
+    db().execute("Insert Into TLavorazioni (Codice, Lavorazione) Values (1, 'Sostituzione vetro')");
+    auto f = apri(0);
+    digita(*f, 1, ColCodice, "dsp01");
+    box(*f, "txtDataRiparazione")->setText("04/03/2024");
+    prova::controllo<QPlainTextEdit>(*f, "txtDescrizioneRiparazione")->setPlainText("Da vedere");
+    bottone(*f, "cmdSalva")->click();
+    ASSERT_TRUE(dialoghi_.requests().empty()) << dialoghi_.messages().front().toStdString();
+    const QString documento = "Select %1 From TPezziCarichi Where TipoMov = -1 and ID_Scheda = " + QString::number(f->IDScheda);
+    ASSERT_EQ(db().scalar(documento.arg("DataMovim")).toDateTime().date(), QDate(2024, 3, 4));
+
+    auto g = apri(f->IDScheda);
+    ASSERT_FALSE(g->ricambi().blnRicambiModificati);
+    auto* stati = prova::controllo<QComboBox>(*g, "cboStatoRip");
+    int riparato = -1;
+    for (int i = 0; i < stati->count() && riparato < 0; ++i)
+        if (stati->itemText(i).section(" - ", 1, 1) == "RIPARATO")
+            riparato = i;
+    ASSERT_GE(riparato, 0);
+    stati->setCurrentIndex(riparato);
+    EXPECT_EQ(box(*g, "txtDataRiparazione")->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_TRUE(g->ricambi().blnRicambiModificati);
+    bottone(*g, "cmdSalva")->click();
+    ASSERT_TRUE(dialoghi_.requests().empty()) << dialoghi_.messages().front().toStdString();
+    EXPECT_EQ(db().scalar(documento.arg("DataMovim")).toDateTime().date(), QDate::currentDate());
+
+    auto h = apri(f->IDScheda);
+    ASSERT_FALSE(h->ricambi().blnRicambiModificati);
+    test::QuandoSiApre<QDialog>([](QDialog* w) {
+        EXPECT_EQ(w->objectName(), "frmZoomGenerale");
+        QWidget* griglia = w->findChild<QWidget*>("FG");
+        ASSERT_NE(griglia, nullptr);
+        griglia->setFocus();
+        QTest::keyClick(griglia, Qt::Key_Return);
+    });
+    bottone(*h, "cmdCercaLavorazione")->click();
+    EXPECT_TRUE(h->ricambi().blnRicambiModificati);
+    bottone(*h, "cmdSalva")->click();
+    ASSERT_TRUE(dialoghi_.requests().empty()) << dialoghi_.messages().front().toStdString();
+    const QString annotazione = db().scalar(documento.arg("Annotazione")).toString();
+    EXPECT_TRUE(annotazione.startsWith("Da vedere")) << annotazione.toStdString();
+    EXPECT_TRUE(annotazione.contains("Sostituzione vetro")) << annotazione.toStdString();
+    EXPECT_EQ(db().scalar(documento.arg("DataMovim")).toDateTime().date(), QDate::currentDate());
+    EXPECT_EQ(conta("Select Count(*) From TRicambiMovim Where CodiceArticolo = 'DSP01'"), 1);
+}
+
 TEST_P(JobCardLinesWindow, UnknownCodeAsksForTheQuickInsert)
 {
     auto f = apri(0);
@@ -232,8 +285,8 @@ TEST_P(JobCardLinesWindow, DescriptionAndTotalCannotBeEdited)
 TEST_P(JobCardLinesWindow, ACardWithSixtyLinesShowsThemAllAndDeletesARow)
 {
     const long long id = db().insertGetId("Insert Into TApparecchi (NumeroScheda) Values (1)");
-    const long long doc =
-        db().insertGetId("Insert Into TPezziCarichi (NumDoc, TipoMov, ID_Scheda) Values ('1', -1, " + QString::number(id) + ")");
+    const long long doc = db().insertGetId(
+        "Insert Into TPezziCarichi (NumDoc, TipoMov, ID_Scheda) Values ('1', -1, " + QString::number(id) + ")");
     for (int i = 1; i <= 60; ++i)
         db().execute(QStringLiteral("Insert Into TRicambiMovim (ID_PezziCarichi, CodiceArticolo, Qta, Prezzo, AliqIva, EU) "
                                     "Values (%1, 'L%2', 1, 10, 22, -1)")
@@ -368,7 +421,7 @@ TEST_P(JobCardLinesWindow, SparePartCodesListIsTheWindowsOwn)
     EXPECT_EQ(conta("Select Count(*) From TRicambiScheda"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, JobCardLinesWindow, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
-                         fx::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, JobCardLinesWindow, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 
 } // namespace

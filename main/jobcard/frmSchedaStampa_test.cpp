@@ -122,7 +122,7 @@ TEST_P(CardPrinting, LabelPrintsWhatTheBoxesShowWithoutSaving)
 
     // Straight to the label printer.
     prova::controllo<QCheckBox>(*f, QStringLiteral("chkNoAnteprimaEtichetta"))->setChecked(true);
-    f->cmdStampaEtichetta_Click();
+    prova::controllo<QPushButton>(*f, QStringLiteral("cmdStampaEtichetta"))->click();
     EXPECT_EQ(anteprime_.size(), 1);
     EXPECT_EQ(report::test::pdfPageSize(stampato()), "156 x 88 pts");
 }

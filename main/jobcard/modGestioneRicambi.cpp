@@ -1,11 +1,11 @@
 #include "main/jobcard/modGestioneRicambi.h"
 
-#include "platform/types/ComError.h"
+#include "components/utilfunctions/UtilFunctions.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/ItalianRules.h"
-#include "shared/SqlLiterals.h"
 #include "platform/types/SqlText.h"
-#include "components/utilfunctions/UtilFunctions.h"
+#include "platform/types/TypedText.h"
+#include "shared/SqlLiterals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +15,15 @@ namespace fx::jobcard {
 
 namespace {
 
-QString num(long long n) { return QString::number(n); }
+QString num(long long n)
+{
+    return QString::number(n);
+}
 
-QString testoSql(const QString& t) { return QLatin1Char('\'') + sqltext::quoteFilter(t) + QLatin1Char('\''); }
+QString testoSql(const QString& t)
+{
+    return QLatin1Char('\'') + sqltext::quoteFilter(t) + QLatin1Char('\'');
+}
 
 // A whole number from a cell, halves to the even neighbour; none when the cell is no
 // number or beyond 32 bits.
@@ -46,7 +52,10 @@ Currency importo(const QString& cella)
     return italian::parseAmount(cella).value_or(Currency());
 }
 
-QString dataSql(const QDate& d) { return d.toString(QStringLiteral("#yyyy-MM-dd#")); }
+QString dataSql(const QDate& d)
+{
+    return d.toString(QStringLiteral("#yyyy-MM-dd#"));
+}
 
 } // namespace
 
@@ -88,8 +97,10 @@ void SalvaRicambi(db::Connection& conn, long long idScheda, const RicambiScheda&
         return;
     const QString scheda = num(idScheda);
     if (ricambi.righe.empty()) {
-        conn.execute(QStringLiteral("Delete From TRicambiMovim Where ID_PezziCarichi IN (Select ID From TPezziCarichi t1 Where t1.ID_Scheda = ")
-                     + scheda + QLatin1Char(')'));
+        conn.execute(
+            QStringLiteral(
+                "Delete From TRicambiMovim Where ID_PezziCarichi IN (Select ID From TPezziCarichi t1 Where t1.ID_Scheda = ")
+            + scheda + QLatin1Char(')'));
         conn.execute(QStringLiteral("Delete From TPezziCarichi Where ID_Scheda = ") + scheda);
         return;
     }
@@ -97,7 +108,7 @@ void SalvaRicambi(db::Connection& conn, long long idScheda, const RicambiScheda&
     if (!data)
         data = italian::parseDate(testata.dataIngresso);
     if (!data)
-        throw ComError(ComError::TypeMismatch, QStringLiteral("frmScheda"), QStringLiteral("Tipo non corrispondente"));
+        throwTypeMismatch(QStringLiteral("frmScheda"));
 
     // The card's document is found by its key. The grid shows the lines of every document
     // of the card, so they all go into the first one and any other goes.
@@ -105,30 +116,32 @@ void SalvaRicambi(db::Connection& conn, long long idScheda, const RicambiScheda&
     long long documento = 0;
     if (primo.isMissing()) {
         documento = conn.insertGetId(QStringLiteral("Insert Into TPezziCarichi (NumDoc, TipoMov, ID_Scheda) Values ('")
-                                     + num(numeraScarico(conn)) + QStringLiteral("', -1, ") + scheda + QLatin1Char(')'));
+            + num(numeraScarico(conn)) + QStringLiteral("', -1, ") + scheda + QLatin1Char(')'));
     } else {
         documento = primo.toInt();
-        conn.execute(QStringLiteral("Delete From TRicambiMovim Where ID_PezziCarichi IN (Select ID From TPezziCarichi t1 Where t1.ID_Scheda = ")
-                     + scheda + QLatin1Char(')'));
+        conn.execute(
+            QStringLiteral(
+                "Delete From TRicambiMovim Where ID_PezziCarichi IN (Select ID From TPezziCarichi t1 Where t1.ID_Scheda = ")
+            + scheda + QLatin1Char(')'));
         conn.execute(QStringLiteral("Delete From TPezziCarichi Where ID_Scheda = ") + scheda + QStringLiteral(" and ID <> ")
-                     + num(documento));
+            + num(documento));
     }
     QString annotazione = testata.descrizione;
     annotazione.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     annotazione.replace(QLatin1Char('\n'), QLatin1Char(' '));
     annotazione.replace(QLatin1Char('\r'), QLatin1Char(' '));
     conn.execute(QStringLiteral("Update TPezziCarichi Set DataMovim = ") + dataSql(*data) + QStringLiteral(", Annotazione = ")
-                 + testoSql(annotazione.left(240)) + QStringLiteral(", TipoMov = -1, TotaleDoc = ")
-                 + shared::ValutaPerSQL(ricambi.totale) + QStringLiteral(", ID_Scheda = ") + scheda + QStringLiteral(" Where ID = ")
-                 + num(documento));
+        + testoSql(annotazione.left(240)) + QStringLiteral(", TipoMov = -1, TotaleDoc = ") + shared::ValutaPerSQL(ricambi.totale)
+        + QStringLiteral(", ID_Scheda = ") + scheda + QStringLiteral(" Where ID = ") + num(documento));
     for (const RigaRicambio& r : ricambi.righe) {
         const auto rifData = italian::parseDate(r.rifData);
-        conn.execute(QStringLiteral("Insert Into TRicambiMovim (ID_PezziCarichi, CodiceArticolo, Qta, Prezzo, AliqIva, EU, RifDocNum, "
-                                    "RifDocData) Values (")
-                     + num(documento) + QStringLiteral(", ") + testoSql(r.codice) + QStringLiteral(", ") + num(r.qta)
-                     + QStringLiteral(", ") + shared::ValutaPerSQL(prezzoNetto(r.prezzoIvato, r.aliquota)) + QStringLiteral(", ")
-                     + QString::number(r.aliquota, 'g', 9) + QStringLiteral(", -1, ") + testoSql(r.rifDoc.left(20))
-                     + QStringLiteral(", ") + dataSql(rifData ? *rifData : QDate(2000, 1, 1)) + QLatin1Char(')'));
+        conn.execute(
+            QStringLiteral("Insert Into TRicambiMovim (ID_PezziCarichi, CodiceArticolo, Qta, Prezzo, AliqIva, EU, RifDocNum, "
+                           "RifDocData) Values (")
+            + num(documento) + QStringLiteral(", ") + testoSql(r.codice) + QStringLiteral(", ") + num(r.qta)
+            + QStringLiteral(", ") + shared::ValutaPerSQL(prezzoNetto(r.prezzoIvato, r.aliquota)) + QStringLiteral(", ")
+            + QString::number(r.aliquota, 'g', 9) + QStringLiteral(", -1, ") + testoSql(r.rifDoc.left(20)) + QStringLiteral(", ")
+            + dataSql(rifData ? *rifData : QDate(2000, 1, 1)) + QLatin1Char(')'));
     }
 }
 
@@ -186,10 +199,11 @@ void modGestioneRicambi::CaricaRicambi(db::Connection& conn, long long idScheda)
     col_ = ColCodice;
     if (idScheda == 0)
         return;
-    auto rs = conn.openRecordset(QStringLiteral("Select t2.*, t3.Descrizione From (TPezziCarichi t1 Left Join TRicambiMovim t2 ON t1.ID = "
-                                                "t2.ID_PezziCarichi) Left Join TPezziSchedario t3 ON t3.Codice = t2.CodiceArticolo "
-                                                "Where t1.ID_Scheda = ")
-                                 + num(idScheda) + QStringLiteral(" Order By t2.ID"));
+    auto rs = conn.openRecordset(
+        QStringLiteral("Select t2.*, t3.Descrizione From (TPezziCarichi t1 Left Join TRicambiMovim t2 ON t1.ID = "
+                       "t2.ID_PezziCarichi) Left Join TPezziSchedario t3 ON t3.Codice = t2.CodiceArticolo "
+                       "Where t1.ID_Scheda = ")
+        + num(idScheda) + QStringLiteral(" Order By t2.ID"));
     const int id = rs->fieldIndex(QStringLiteral("ID"));
     std::vector<Riga> righe;
     for (; !rs->eof(); rs->moveNext()) {
@@ -200,7 +214,8 @@ void modGestioneRicambi::CaricaRicambi(db::Connection& conn, long long idScheda)
         r[ColCodice] = italian::text(rs->value(QStringLiteral("CodiceArticolo")));
         r[ColDescrizione] = italian::text(rs->value(QStringLiteral("Descrizione")));
         r[ColQta] = italian::text(rs->value(QStringLiteral("Qta")));
-        r[ColPrezzo] = italian::format(prezzoIvato(rs->value(QStringLiteral("Prezzo")).toCurrency(), aliquota), QStringLiteral("#0.00"));
+        r[ColPrezzo]
+            = italian::format(prezzoIvato(rs->value(QStringLiteral("Prezzo")).toCurrency(), aliquota), QStringLiteral("#0.00"));
         r[ColIva] = italian::format(aliquota, QStringLiteral("#0.00"));
         r[ColRifDoc] = italian::text(rs->value(QStringLiteral("RifDocNum")));
         const Value data = rs->value(QStringLiteral("RifDocData"));
@@ -211,8 +226,7 @@ void modGestioneRicambi::CaricaRicambi(db::Connection& conn, long long idScheda)
     rs.reset();
     // A card with more lines than the designed grid keeps them all, with free rows after.
     griglia_.resize(std::max<std::size_t>(RigheRicambi, righe.size() + 4));
-    for (std::size_t i = 0; i < righe.size(); ++i)
-        griglia_[i + 1] = righe[i];
+    for (std::size_t i = 0; i < righe.size(); ++i) griglia_[i + 1] = righe[i];
     CalcolaTotaleRicambi();
 }
 
@@ -290,7 +304,7 @@ bool modGestioneRicambi::validaCodice(db::Connection& conn, int riga, const Doma
         if (risposta.isEmpty() || !util_->CodiceArticoloValido(risposta))
             break;
         conn.execute(QStringLiteral("Insert Into TPezziSchedario (Codice, Descrizione) Values (") + testoSql(risposta)
-                     + QStringLiteral(", ") + testoSql(risposta) + QLatin1Char(')'));
+            + QStringLiteral(", ") + testoSql(risposta) + QLatin1Char(')'));
     }
     r[ColDescrizione] = QStringLiteral("INESISTENTE");
     r[ColCodice].clear();
@@ -304,7 +318,7 @@ bool modGestioneRicambi::compilaDaArticolo(db::Connection& conn, int riga)
     Riga& r = griglia_[std::size_t(riga)];
     const QString codice = testoSql(r[ColCodice]);
     auto rs = conn.openRecordset(QStringLiteral("Select * From TPezziSchedario Where Codice = ") + codice
-                                 + QStringLiteral(" or CodBarre = ") + codice + QStringLiteral(" Order By ID"));
+        + QStringLiteral(" or CodBarre = ") + codice + QStringLiteral(" Order By ID"));
     if (rs->eof())
         return false;
     const double aliquota = rs->value(QStringLiteral("AliqIvaVendita")).toDouble();
@@ -388,7 +402,7 @@ RicambiScheda modGestioneRicambi::daSalvare() const
         if (riga[ColCodice].isEmpty())
             continue;
         s.righe.push_back({riga[ColCodice], intero(riga[ColQta]).value_or(0), importo(riga[ColPrezzo]), numero(riga[ColIva]),
-                           riga[ColRifDoc], riga[ColRifData]});
+            riga[ColRifDoc], riga[ColRifData]});
     }
     return s;
 }

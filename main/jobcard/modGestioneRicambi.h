@@ -51,15 +51,19 @@ const std::array<LayoutColonna, ColonneRicambi>& layoutRicambi();
 inline constexpr const char* ContatoreScarichi = "TPezziCarichi.NumDoc.Scarico";
 // The highest numeric NumDoc (Val) of the unload documents plus one, 1 when there is none: the
 // one rule of both programs. Read from the index over that value (PostgreSQL: through the
-// database's immutable copy of Val, when the start has made it), never by a scan. Header-only:
-// the spare-parts documents' core uses it without the job card's libraries.
+// database's immutable copy of Val, when the start has made it; SQLite: Val in the engine's
+// own functions), never by a scan. Header-only: the spare-parts documents' core uses it without
+// the job card's libraries.
 inline long long prossimoNumeroScarico(db::Connection& conn)
 {
     const bool valIndicizzato = conn.engine() == db::Engine::PostgreSQL
         && conn.scalar(QStringLiteral("Select to_regprocedure('%1(text)') Is Not Null").arg(schema::FunzioneValIndicizzabile))
                .toBool();
-    const Value massimo = conn.scalar(QStringLiteral("Select Max(%1(NumDoc)) as MaxNumDoc From TPezziCarichi Where TipoMov = -1")
-                                          .arg(valIndicizzato ? schema::FunzioneValIndicizzabile : QStringLiteral("Val")));
+    const QString val = conn.engine() == db::Engine::SQLite ? schema::ValIndicizzabileSqlite(QStringLiteral("NumDoc"))
+        : valIndicizzato ? QString(schema::FunzioneValIndicizzabile + QStringLiteral("(NumDoc)"))
+                         : QStringLiteral("Val(NumDoc)");
+    const Value massimo
+        = conn.scalar(QStringLiteral("Select Max(%1) as MaxNumDoc From TPezziCarichi Where TipoMov = -1").arg(val));
     return massimo.isMissing() ? 1 : static_cast<long long>(massimo.toDouble()) + 1;
 }
 
@@ -86,9 +90,9 @@ struct RicambiScheda {
 
 // The card's header values the document takes.
 struct TestataScarico {
-    QString dataRiparazione;     // DD/MM/YYYY or anything else
+    QString dataRiparazione; // DD/MM/YYYY or anything else
     QString dataIngresso;
-    QString descrizione;         // the repair description
+    QString descrizione; // the repair description
 };
 
 // Writes the card's unload document in the caller's write transaction: the card's first

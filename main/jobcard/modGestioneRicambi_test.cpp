@@ -5,7 +5,7 @@
 #include "platform/types/ComError.h"
 #include "shared/LogComandi.h"
 #include "main/frame/schema/Schema.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QTemporaryDir>
 #include <atomic>
@@ -574,19 +574,22 @@ TEST_P(SpareParts, TheNextUnloadNumberIsReadFromItsIndex)
         EXPECT_TRUE(piano.contains("tpezzicarichi_numeroscarico")) << piano.toStdString();
         EXPECT_FALSE(piano.contains("Seq Scan")) << piano.toStdString();
     } else {
-        for (const auto& r : database().rows("EXPLAIN QUERY PLAN Select Max(Val(NumDoc)) From TPezziCarichi Where TipoMov = -1"))
+        for (const auto& r : database().rows(
+                 QStringLiteral("EXPLAIN QUERY PLAN Select Max(%1) From TPezziCarichi Where TipoMov = -1")
+                     .arg(schema::ValIndicizzabileSqlite(QStringLiteral("NumDoc")))))
             piano += r.back().toString() + u'\n';
         EXPECT_TRUE(piano.contains("TPezziCarichi_NumeroScarico")) << piano.toStdString();
         EXPECT_FALSE(piano.contains("SCAN TPezziCarichi")) << piano.toStdString();
     }
     EXPECT_EQ(prossimoNumeroScarico(db()), 3000);
     // The index's copy of Val gives the session's Val for every shape of number.
-    if (pg) {
-        for (const char* n : {"12", " 4 1", "-9", "2.5", "1e3", "1E2x", ".5", "abc", "", "0009", "+5", "3-"})
-            EXPECT_EQ(db().scalar("Select fx_valdoc(?)", {QString::fromLatin1(n)}).toDouble(),
-                db().scalar("Select Val(?)", {QString::fromLatin1(n)}).toDouble())
-                << n;
-    }
+    const QString copia = pg ? QStringLiteral("fx_valdoc(?)") : schema::ValIndicizzabileSqlite(QStringLiteral("?"));
+    for (const char* n : {"12", " 4 1", "-9", "2.5", "1e3", "1E2x", ".5", "abc", "", "0009", "+5", "3-", "1d2", "2 D-1", "1e",
+             "1e+", "7dd", "- 5", "\t8\r\n9", "\f5", "5\v3", "--5", "0x1A", "&H10", "1.5.3", "1e5e3", "12345678901234567890",
+             "d5", ".e5", "1.", "-", "3,5", "Doc 12"})
+        EXPECT_EQ(db().scalar(QStringLiteral("Select ") + copia, {QString::fromLatin1(n)}).toDouble(),
+            db().scalar("Select Val(?)", {QString::fromLatin1(n)}).toDouble())
+            << n;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SpareParts, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());

@@ -1,6 +1,6 @@
 #include "main/joblist/DatiElenco.h"
 
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "platform/db/Connection.h"
 #include "platform/types/ComError.h"
 

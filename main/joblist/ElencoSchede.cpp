@@ -6,9 +6,11 @@
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/SqlText.h"
+#include "platform/types/TypedText.h"
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 namespace fx::joblist {
 
@@ -16,30 +18,36 @@ namespace {
 
 const QString Modulo = QStringLiteral("frmSchede");
 
-[[noreturn]] void tipoNonCorrispondente()
-{
-    throw ComError(ComError::TypeMismatch, Modulo, QStringLiteral("Tipo non corrispondente"));
-}
-
 // A typed text as stored texts hold it (an apostrophe as a backquote).
-QString filtrato(const QString& testo) { return sqltext::quoteFilter(testo); }
+QString filtrato(const QString& testo)
+{
+    return sqltext::quoteFilter(testo);
+}
 
 QDate data(const QString& testo)
 {
     const std::optional<QDate> d = italian::parseDate(testo);
     if (!d)
-        tipoNonCorrispondente();
+        throwTypeMismatch(Modulo);
     return *d;
 }
 
-QString letteraleDataOra(const QDateTime& d) { return u'#' + d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'#'; }
-
-PezzoSql intervallo(const QString& colonna, const QString& dal, const QString& al)
+QString letteraleDataOra(const QDateTime& d)
 {
-    return {QStringLiteral(" and %1 >= %2  and %1 <= %3 ").arg(colonna, sqltext::dateLiteral(data(dal)), sqltext::dateLiteral(data(al))), {}};
+    return u'#' + d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'#';
 }
 
-long long tagIntero(const QString& tag) { return numeroIntero(tag).value_or(0); }
+db::Statement intervallo(const QString& colonna, const QString& dal, const QString& al)
+{
+    return {QStringLiteral(" and %1 >= %2  and %1 <= %3 ")
+                .arg(colonna, sqltext::dateLiteral(data(dal)), sqltext::dateLiteral(data(al))),
+        {}};
+}
+
+long long tagIntero(const QString& tag)
+{
+    return numeroIntero(tag).value_or(0);
+}
 
 bool carattereJolly(uint c)
 {
@@ -90,11 +98,11 @@ std::optional<QString> oltreIlPrefisso(const QString& prefisso)
 // test; the bounds only pick the index range (SQLite: the NOCASE order over the text before
 // any wildcard; PostgreSQL: the lower-case prefix indexes, whose range the server derives).
 // The card's key, not its number, joins the branches: the list's own order stays a sort.
-PezzoSql pezzoSeriale(const QString& s, std::optional<db::Engine> motore)
+db::Statement pezzoSeriale(const QString& s, std::optional<db::Engine> motore)
 {
     const QString inizio = s + u'%';
-    const PezzoSql semplice{QStringLiteral(" and (TApparecchi.SerialNumber LIKE ? or TApparecchi.SerialNumber2 LIKE ? "
-                                       "or TApparecchi.SerialNumber3 = ?) "),
+    const db::Statement semplice{QStringLiteral(" and (TApparecchi.SerialNumber LIKE ? or TApparecchi.SerialNumber2 LIKE ? "
+                                                "or TApparecchi.SerialNumber3 = ?) "),
         {inizio, inizio, s}};
     if (!motore || *motore == db::Engine::MariaDB)
         return semplice;
@@ -131,10 +139,10 @@ PezzoSql pezzoSeriale(const QString& s, std::optional<db::Engine> motore)
 // The cards of the customers whose name holds the text, as the plain condition finds them; the
 // trigram index picks the names (SQLite: the full-text table, every text it could miss left to
 // the scan; PostgreSQL: pg_trgm over the lower-case name, the engine's own ILIKE fold).
-PezzoSql pezzoNomeParziale(const QString& t, std::optional<db::Engine> motore, bool trigrammi)
+db::Statement pezzoNomeParziale(const QString& t, std::optional<db::Engine> motore, bool trigrammi)
 {
     const QString dentro = u'%' + t + u'%';
-    const PezzoSql semplice{QStringLiteral(" and TClienti.NomeCognome Like ?"), {dentro}};
+    const db::Statement semplice{QStringLiteral(" and TClienti.NomeCognome Like ?"), {dentro}};
     if (motore == db::Engine::PostgreSQL && t.toUcs4().size() >= 3)
         return {QStringLiteral(
                     " and TApparecchi.ID_Cliente In (Select C.ID From TClienti C Where LCase(C.NomeCognome) Like LCase(?)) "
@@ -156,41 +164,11 @@ long long interoObbligatorio(const QString& testo)
 {
     const std::optional<long long> n = numeroIntero(testo);
     if (!n)
-        tipoNonCorrispondente();
+        throwTypeMismatch(Modulo);
     return *n;
 }
 
 } // namespace
-
-ComposizioneSql& ComposizioneSql::aggiungi(const QString& testo, Params valori)
-{
-    if (!testo.isEmpty())
-        pezzi_.push_back({testo, std::move(valori)});
-    return *this;
-}
-
-ComposizioneSql& ComposizioneSql::aggiungi(const ComposizioneSql& altra)
-{
-    for (const PezzoSql& p : altra.pezzi_)
-        pezzi_.push_back(p);
-    return *this;
-}
-
-QString ComposizioneSql::testo() const
-{
-    QString t;
-    for (const PezzoSql& p : pezzi_)
-        t += p.testo;
-    return t;
-}
-
-Params ComposizioneSql::valori() const
-{
-    Params v;
-    for (const PezzoSql& p : pezzi_)
-        v.insert(v.end(), p.valori.begin(), p.valori.end());
-    return v;
-}
 
 bool ricercaPerTrigrammi(const QString& testo)
 {
@@ -202,7 +180,7 @@ bool ricercaPerTrigrammi(const QString& testo)
     });
 }
 
-PezzoSql filtroSoloProprie(bool soloProprie, const QString& operatore)
+db::Statement filtroSoloProprie(bool soloProprie, const QString& operatore)
 {
     if (!soloProprie)
         return {QStringLiteral(" and True"), {}};
@@ -240,13 +218,10 @@ std::optional<long long> numeroIntero(const QString& testo)
 
 QString QueryElenco::sql() const
 {
-    return strSelectElenco + where.testo() + QStringLiteral(" Order By TApparecchi.NumeroScheda DESC");
+    return strSelectElenco + where.sql + QStringLiteral(" Order By TApparecchi.NumeroScheda DESC");
 }
 
-QueryElencoSchede::QueryElencoSchede(const FiltriElenco& filtri, const ContestoElenco& contesto)
-    : f_(filtri), c_(contesto)
-{
-}
+QueryElencoSchede::QueryElencoSchede(const FiltriElenco& filtri, const ContestoElenco& contesto) : f_(filtri), c_(contesto) { }
 
 QString QueryElencoSchede::selectElenco(const QString& strCampiElenco)
 {
@@ -262,7 +237,7 @@ QString QueryElencoSchede::selectElenco(const QString& strCampiElenco)
                          "Left Join TCentriAss ON TApparecchi.ID_CentroAss = TCentriAss.ID ");
 }
 
-PezzoSql QueryElencoSchede::pezzo(int numero) const
+db::Statement QueryElencoSchede::pezzo(int numero) const
 {
     switch (numero) {
     case 1:
@@ -353,7 +328,7 @@ PezzoSql QueryElencoSchede::pezzo(int numero) const
             return {QStringLiteral(" and (TApparecchi.DataUltCambiaStato < %1 and TApparecchi.isRiconsegnato = False "
                                    "and TApparecchi.ID_StatoRip <> ?)")
                         .arg(letteraleDataOra(limite)),
-                    {c_.idStatoRiparato}};
+                {c_.idStatoRiparato}};
         }
         break;
     case 20:
@@ -378,34 +353,33 @@ PezzoSql QueryElencoSchede::pezzo(int numero) const
     return {};
 }
 
-PezzoSql QueryElencoSchede::pezzoRientri() const
+db::Statement QueryElencoSchede::pezzoRientri() const
 {
     if (!f_.rientri)
         return {};
     const QDateTime limite = c_.adesso.addMonths(-int(interoObbligatorio(f_.numeroMesiRientri)));
     // The inner statement names its own TApparecchi: the pieces it repeats are written
     // with that table's name, which inside the subquery is the inner one.
-    ComposizioneSql interna;
-    interna.aggiungi(QStringLiteral(" and TApparecchi.SerialNumber IN (Select R.SerialNumber From TApparecchi R Where  "
-                                    "R.DataIngresso >= %1 ")
-                         .arg(letteraleDataOra(limite)));
+    db::Statement interna;
+    interna.add(QStringLiteral(" and TApparecchi.SerialNumber IN (Select R.SerialNumber From TApparecchi R Where  "
+                               "R.DataIngresso >= %1 ")
+                    .arg(letteraleDataOra(limite)));
     for (int n : {5, 8, 9, 10, 11, 12, 13, 14, 17, 18, 20, 21}) {
-        PezzoSql p = pezzo(n);
-        p.testo.replace(QStringLiteral("TApparecchi."), QStringLiteral("R."));
-        interna.aggiungi(p);
+        db::Statement p = pezzo(n);
+        p.sql.replace(QStringLiteral("TApparecchi."), QStringLiteral("R."));
+        interna.add(p);
     }
-    interna.aggiungi(QStringLiteral(" and R.SerialNumber <> '' Group By R.SerialNumber Having Count(*) > 1)"));
-    return {interna.testo(), interna.valori()};
+    interna.add(QStringLiteral(" and R.SerialNumber <> '' Group By R.SerialNumber Having Count(*) > 1)"));
+    return interna;
 }
 
 QueryElenco QueryElencoSchede::componi(const QString& strCampiElenco) const
 {
     QueryElenco q;
     q.strSelectElenco = selectElenco(strCampiElenco);
-    q.where.aggiungi(QStringLiteral("Where True "));
-    for (int n = 1; n <= 22; ++n)
-        q.where.aggiungi(pezzo(n));
-    q.where.aggiungi(pezzoRientri());
+    q.where.add(QStringLiteral("Where True "));
+    for (int n = 1; n <= 22; ++n) q.where.add(pezzo(n));
+    q.where.add(pezzoRientri());
     return q;
 }
 
@@ -483,14 +457,18 @@ ImpostazioniElenco leggiImpostazioni(db::Connection& conn)
 long long idStatoRiparato(db::Connection& conn)
 {
     // Letter case counts here, as in the colouring.
-    const auto rs = conn.openRecordset(QStringLiteral("Select ID, DescrBreve From TStatoRip Where DescrBreve = 'RIPARATO' Order By ID"));
+    const auto rs
+        = conn.openRecordset(QStringLiteral("Select ID, DescrBreve From TStatoRip Where DescrBreve = 'RIPARATO' Order By ID"));
     for (; !rs->eof(); rs->moveNext())
         if (rs->value(1).toString() == QLatin1String("RIPARATO"))
             return rs->value(0).toInt();
     return -1;
 }
 
-bool colorazioneAttiva(const ImpostazioniElenco& imp) { return imp.evidEntrataGG2 <= 998; }
+bool colorazioneAttiva(const ImpostazioniElenco& imp)
+{
+    return imp.evidEntrataGG2 <= 998;
+}
 
 std::optional<std::uint32_t> coloreEta(const QDate& ingresso, const QDate& oggi, const ImpostazioniElenco& imp)
 {
@@ -506,16 +484,21 @@ std::optional<std::uint32_t> coloreEta(const QDate& ingresso, const QDate& oggi,
 
 namespace {
 
-QString codifica(QString v) { return v.replace(u'%', QStringLiteral("%25")).replace(u'$', QStringLiteral("%24")); }
-QString decodifica(QString v) { return v.replace(QStringLiteral("%24"), QStringLiteral("$")).replace(QStringLiteral("%25"), QStringLiteral("%")); }
+QString codifica(QString v)
+{
+    return v.replace(u'%', QStringLiteral("%25")).replace(u'$', QStringLiteral("%24"));
+}
+QString decodifica(QString v)
+{
+    return v.replace(QStringLiteral("%24"), QStringLiteral("$")).replace(QStringLiteral("%25"), QStringLiteral("%"));
+}
 
 } // namespace
 
 QString componiFiltroDefault(const FiltroDefault& f)
 {
-    return QStringList{codifica(f.dataIngressoDal), codifica(f.dataIngressoAl), codifica(f.numeroSeriale),
-                       codifica(f.numScheda),       codifica(f.committenteTag), QString::number(f.indiceStato),
-                       codifica(f.centroAssTag),    QString::number(f.indiceTipo)}
+    return QStringList{codifica(f.dataIngressoDal), codifica(f.dataIngressoAl), codifica(f.numeroSeriale), codifica(f.numScheda),
+        codifica(f.committenteTag), QString::number(f.indiceStato), codifica(f.centroAssTag), QString::number(f.indiceTipo)}
         .join(u'$');
 }
 
@@ -561,16 +544,32 @@ IntervalloDate intervalloCiclo(int passo, const QDate& oggi)
     }
 }
 
-int passoSuccessivo(int passo) { return passo >= 4 ? 1 : passo + 1; }
+int passoSuccessivo(int passo)
+{
+    return passo >= 4 ? 1 : passo + 1;
+}
 
-QString titoloStampa(const QString& dal, const QString& al, const QString& committente, const QString& statoRip,
-                     bool primoStato, const QString& centroAss)
+QPoint posizioneFinestra(const QRect& schermo, const QRect& disponibile, const QSize& finestra, double twipsPerPixelY)
+{
+    const double altezza = std::round(schermo.height() * twipsPerPixelY);
+    const double alto = altezza < 15000 ? 200 : std::round(altezza / 10);
+    const int x = schermo.left() + (schermo.width() - finestra.width()) / 2;
+    const int y = schermo.top() + int(std::lround(alto / twipsPerPixelY));
+    const auto dentro
+        = [](int p, int inizio, int spazio, int lato) { return std::max(inizio, std::min(p, inizio + spazio - lato)); };
+    return {dentro(x, disponibile.left(), disponibile.width(), finestra.width()),
+        dentro(y, disponibile.top(), disponibile.height(), finestra.height())};
+}
+
+QString titoloStampa(const QString& dal, const QString& al, const QString& committente, const QString& statoRip, bool primoStato,
+    const QString& centroAss)
 {
     QString t = QStringLiteral("Dal ") + dal + QStringLiteral(" al ") + al;
     t += committente.isEmpty() ? QStringLiteral(" - Committenti: Tutti") : QStringLiteral(" - Committente: ") + committente;
     t += primoStato ? QStringLiteral(" - Stato riparazione: Tutti")
                     : QStringLiteral(" - Stato riparazione: ") + statoRip.section(u' ', 2, 2);
-    t += centroAss.isEmpty() ? QStringLiteral(" - Centri assistenza: Tutti") : QStringLiteral(" - Centro assistenza: ") + centroAss;
+    t += centroAss.isEmpty() ? QStringLiteral(" - Centri assistenza: Tutti")
+                             : QStringLiteral(" - Centro assistenza: ") + centroAss;
     return t;
 }
 

@@ -5,38 +5,22 @@
 // (the deletion of a card, which writes the command log, is EliminaScheda). The window
 // frmSchede fills these from its controls.
 #include "platform/db/ConnectionString.h"
+#include "platform/db/Statement.h"
 #include "platform/types/Value.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-namespace fx::db { class Connection; }
+namespace fx::db {
+class Connection;
+}
 
 namespace fx::joblist {
-
-// One piece of a statement: its text with "?" where its values go, in order.
-struct PezzoSql {
-    QString testo;
-    Params valori;
-};
-
-// A statement as an ordered list of pieces; text and values always agree.
-class ComposizioneSql {
-public:
-    ComposizioneSql& aggiungi(const QString& testo, Params valori = {});
-    ComposizioneSql& aggiungi(const PezzoSql& pezzo) { return aggiungi(pezzo.testo, pezzo.valori); }
-    ComposizioneSql& aggiungi(const ComposizioneSql& altra);
-    const std::vector<PezzoSql>& pezzi() const { return pezzi_; }
-    QString testo() const;
-    Params valori() const;
-
-private:
-    std::vector<PezzoSql> pezzi_;
-};
 
 // The filter controls as the window reads them: texts as typed, tags as kept.
 struct FiltriElenco {
@@ -44,7 +28,7 @@ struct FiltriElenco {
     QString numeroSeriale;
     QString numScheda;
     QString numOrdine;
-    QString statoRip = QStringLiteral("0 - TUTTI - TUTTI");   // text of the selected item
+    QString statoRip = QStringLiteral("0 - TUTTI - TUTTI"); // text of the selected item
     QString committenteTag = QStringLiteral("0");
     QString nomeCliente;
     QString clienteTag = QStringLiteral("0");
@@ -57,7 +41,7 @@ struct FiltriElenco {
     QString gruppo;
     bool nonLavorate = false;
     QString numGiorniNonLavorate = QStringLiteral("15");
-    int fatturata = 0;                     // 0 "Tutto", 1 "Fatturata", 2 "Non Fatturata"
+    int fatturata = 0; // 0 "Tutto", 1 "Fatturata", 2 "Non Fatturata"
     bool rientri = false;
     QString numeroMesiRientri = QStringLiteral("6");
     bool attivaFiltroDataRip = false;
@@ -65,18 +49,18 @@ struct FiltriElenco {
     QString modello;
     bool modelloFullText = false;
     QString telefonoCliente;
-    long long marca = 0;                   // item data of the brand combo
+    long long marca = 0; // item data of the brand combo
     QString nomeOperatore;
-    long long tipoApparecchio = 0;         // item data of the device-type combo
+    long long tipoApparecchio = 0; // item data of the device-type combo
 };
 
 // Who searches and what the window keeps between searches.
 struct ContestoElenco {
     bool amministratore = true;
-    QString operatore;                      // NomeOperatoreCorrente
-    PezzoSql soloProprie;                   // strFiltroSoloProprie
+    QString operatore; // NomeOperatoreCorrente
+    db::Statement soloProprie; // strFiltroSoloProprie
     long long idStatoRiparato = -1;
-    std::vector<long long> tipiPermessi;    // device types an operator who is not the administrator may see
+    std::vector<long long> tipiPermessi; // device types an operator who is not the administrator may see
     QDateTime adesso;
     // The engine the statement is for: the serial and name searches then go through its indexes
     // (the same rows in the same order); none: the conditions that need no index of their own.
@@ -90,7 +74,7 @@ struct ContestoElenco {
 bool ricercaPerTrigrammi(const QString& testo);
 
 // strFiltroSoloProprie for an operator who is not the administrator.
-PezzoSql filtroSoloProprie(bool soloProprie, const QString& operatore);
+db::Statement filtroSoloProprie(bool soloProprie, const QString& operatore);
 
 // Device types open to the operator: UtentiAut empty, or one of its ";"-separated names
 // is the operator's name (whole name, same case).
@@ -101,10 +85,10 @@ std::vector<long long> tipiPermessi(db::Connection& conn, const QString& operato
 std::optional<long long> numeroIntero(const QString& testo);
 
 struct QueryElenco {
-    QString strSelectElenco;   // select list and joins, without Where and Order By
-    ComposizioneSql where;     // "Where True " and the pieces
-    QString sql() const;       // the whole statement, ordered by card number, highest first
-    Params valori() const { return where.valori(); }
+    QString strSelectElenco; // select list and joins, without Where and Order By
+    db::Statement where; // "Where True " and the pieces
+    QString sql() const; // the whole statement, ordered by card number, highest first
+    Params valori() const { return where.params; }
 };
 
 // The list query. Throws ComError TypeMismatch when a date box, the days or the months
@@ -121,8 +105,8 @@ public:
 
     // The condition pieces by their numbers (1 to 22); an empty piece when the filter
     // does not apply.
-    PezzoSql pezzo(int numero) const;
-    PezzoSql pezzoRientri() const;
+    db::Statement pezzo(int numero) const;
+    db::Statement pezzoRientri() const;
 
 private:
     const FiltriElenco& f_;
@@ -199,9 +183,15 @@ IntervalloDate intervalloCiclo(int passo, const QDate& oggi);
 // The step after the given one: 1, 2, 3, 4, 1, ...
 int passoSuccessivo(int passo);
 
+// Where the window opens, in pixels: centred across its screen and a tenth of the screen's
+// height below its top (200 twips on a screen lower than 15000 twips), then moved into the
+// screen's available area so that the title bar and the edges show; a window larger than
+// the area keeps its top left corner in it. `finestra` is the size with the frame.
+QPoint posizioneFinestra(const QRect& schermo, const QRect& disponibile, const QSize& finestra, double twipsPerPixelY);
+
 // The print parameters line of "Stampa Lista".
-QString titoloStampa(const QString& dal, const QString& al, const QString& committente, const QString& statoRip,
-                     bool primoStato, const QString& centroAss);
+QString titoloStampa(const QString& dal, const QString& al, const QString& committente, const QString& statoRip, bool primoStato,
+    const QString& centroAss);
 
 // The customer lookup's statement, narrowed by the typed name once it has passed through
 // SqlSafe (no apostrophe left in it).

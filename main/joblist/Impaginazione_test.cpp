@@ -6,7 +6,7 @@
 
 #include "main/frame/Contesto.h"
 #include "main/frame/Finestre.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "testsupport/Impaginazione.h"
 
 #include <QApplication>

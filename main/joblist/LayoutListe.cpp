@@ -45,28 +45,4 @@ void Intestazioni(Section& band, Twips top, Twips width, const std::vector<std::
     }
 }
 
-void PiePagina(Section& footer, Twips width)
-{
-    footer.addLine(QStringLiteral("Line2"), 0, 45, width, 45);
-    const FontSpec font = Tahoma(8.5);
-    footer.addLabel(QStringLiteral("lblPag"), 0, 150, 420, 255, QStringLiteral("Pag.")).font = font;
-    Field& n = footer.addField(QStringLiteral("fldPagina"), 420, 150, 450, 255);
-    n.special = Field::Special::PageNumber;
-    n.font = font;
-    n.alignment = Alignment::Right;
-    footer.addLabel(QStringLiteral("lblBarra"), 900, 150, 120, 255, QStringLiteral("/")).font = font;
-    Field& tot = footer.addField(QStringLiteral("fldPagine"), 1020, 150, 450, 255);
-    tot.special = Field::Special::PageCount;
-    tot.font = font;
-    Label& ora = footer.addLabel(QStringLiteral("lblDataOraStampa"), width - 4000, 150, 4000, 255,
-                                 QStringLiteral("data e ora della stampa"));
-    ora.font = Tahoma(7);
-    ora.alignment = Alignment::Right;
-}
-
-QString DataOraCorrente()
-{
-    return fx::italian::text(Value(QDateTime::currentDateTime()));
-}
-
 } // namespace fx::joblist::liste

@@ -1,7 +1,6 @@
 #pragma once
 // What the job list's printed lists share: the title and parameters lines of the page
-// header, the page footer with "Pag. N/M" and the print time, the grey of the caption
-// boxes and of the shaded rows, and the types.
+// header, the grey of the caption boxes and of the shaded rows, and the types.
 #include "platform/report/Report.h"
 
 #include <utility>
@@ -21,10 +20,5 @@ void Testata(fx::report::Section& header, fx::report::Twips width, const QString
 // edge and text.
 void Intestazioni(fx::report::Section& band, fx::report::Twips top, fx::report::Twips width,
                   const std::vector<std::pair<fx::report::Twips, QString>>& captions);
-// A rule, "Pag." with the page number, "/" and the page count, lblDataOraStampa at the right.
-void PiePagina(fx::report::Section& footer, fx::report::Twips width);
-
-// The current date and time in the general date format of the regional settings.
-QString DataOraCorrente();
 
 } // namespace fx::joblist::liste

@@ -2,7 +2,7 @@
 // of the conditions the list used before them, on both engines.
 #include "main/frame/schema/Aggiornamento.h"
 #include "main/frame/schema/OggettiDerivati.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "main/joblist/DatiElenco.h"
 #include "main/joblist/ElencoSchede.h"
 #include "platform/db/Connection.h"

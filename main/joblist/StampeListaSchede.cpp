@@ -7,6 +7,7 @@
 #include "main/joblist/rptListaAppCommittente.h"
 
 #include "platform/types/ComError.h"
+#include "platform/types/TypedText.h"
 
 #include <stdexcept>
 
@@ -29,7 +30,7 @@ qint32 IdScheda(const QString& cella)
     bool ok = false;
     const qint32 id = cella.trimmed().toInt(&ok);
     if (!ok)
-        throw fx::ComError(fx::ComError::TypeMismatch, QStringLiteral("Fixora"), QStringLiteral("Tipo non corrispondente"));
+        fx::throwTypeMismatch(QStringLiteral("Fixora"));
     return id;
 }
 

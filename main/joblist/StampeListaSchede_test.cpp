@@ -6,7 +6,7 @@
 #include "platform/report/ReportTestSupport.h"
 
 #include "platform/types/ComError.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -5,6 +5,8 @@
 
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/SqlText.h"
+#include "platform/types/TypedText.h"
 #include "shared/SqlLiterals.h"
 
 namespace fx::joblist {
@@ -13,18 +15,7 @@ using fx::db::Connection;
 
 namespace {
 
-[[noreturn]] void TipoNonCorrispondente()
-{
-    throw fx::ComError(fx::ComError::TypeMismatch, QStringLiteral("Fixora"), QStringLiteral("Tipo non corrispondente"));
-}
-
-QString DataSql(const QString& testo)
-{
-    const auto data = fx::italian::parseDate(testo);
-    if (!data)
-        TipoNonCorrispondente();
-    return data->toString(QStringLiteral("yyyy-MM-dd"));
-}
+const QString Sorgente = QStringLiteral("Fixora");
 
 } // namespace
 
@@ -52,15 +43,15 @@ QString StatCostiRicavi::SqlCalcola(const QString& dal, const QString& al, const
         bool ok = false;
         const qint32 id = primo.trimmed().toInt(&ok);
         if (!ok)
-            TipoNonCorrispondente();
+            fx::throwTypeMismatch(Sorgente);
         filtroStato = QStringLiteral(" and ID_StatoRip = ") + QString::number(id) + u' ';
     }
-    return QStringLiteral("Select TipoApparecchio, Sum(CostoAddebitato) as Ricavi, Sum(CostoSubito) as Costi ") +
-           QStringLiteral("From TApparecchi Left Join TTipiApparecchi ON TApparecchi.Cod_TipoApparecchio = "
-                          "TTipiApparecchi.Codice ") +
-           QStringLiteral("Where DataRiparazione >= #") + DataSql(dal) + QStringLiteral("# and DataRiparazione <= #") +
-           DataSql(al) + QStringLiteral("# ") + filtroStato + QStringLiteral("Group By TipoApparecchio ") +
-           QStringLiteral("Order By TipoApparecchio");
+    return QStringLiteral("Select TipoApparecchio, Sum(CostoAddebitato) as Ricavi, Sum(CostoSubito) as Costi ")
+        + QStringLiteral("From TApparecchi Left Join TTipiApparecchi ON TApparecchi.Cod_TipoApparecchio = "
+                         "TTipiApparecchi.Codice ")
+        + QStringLiteral("Where DataRiparazione >= ") + sqltext::dateLiteral(dal, Sorgente)
+        + QStringLiteral(" and DataRiparazione <= ") + sqltext::dateLiteral(al, Sorgente) + u' ' + filtroStato
+        + QStringLiteral("Group By TipoApparecchio ") + QStringLiteral("Order By TipoApparecchio");
 }
 
 void StatCostiRicavi::Calcola(Connection& connessione, const QString& dal, const QString& al, const QString& voceStato)

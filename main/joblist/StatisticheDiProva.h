@@ -1,7 +1,7 @@
 #pragma once
 // Test fixture of the cost and revenue statistics: a database at the current schema with
 // device types and cards repaired inside and outside 2024-2025, on each engine.
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

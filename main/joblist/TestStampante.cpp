@@ -1,6 +1,7 @@
 #include "main/joblist/TestStampante.h"
 
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 
 #include <cmath>
 #include <limits>
@@ -13,7 +14,7 @@ long millimetri(const QString& text)
 {
     const auto n = fx::italian::parseNumber(text);
     if (!n || !std::isfinite(*n) || std::fabs(*n) > double(std::numeric_limits<int>::max()))
-        throw fx::ComError(fx::ComError::TypeMismatch, QStringLiteral("Fixora"), QStringLiteral("Tipo non corrispondente"));
+        fx::throwTypeMismatch(QStringLiteral("Fixora"));
     return std::lrint(*n);   // the default rounding mode: to nearest, halves to even
 }
 

@@ -19,6 +19,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Kit.h"
+#include "platform/ui/SingleInstance.h"
 #include "platform/ui/Twips.h"
 
 #include <QApplication>
@@ -33,6 +34,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 
 namespace fx::joblist {
@@ -61,11 +64,8 @@ frmSchede::frmSchede(frame::Contesto& contesto, QWidget* parent) : QWidget(paren
 
 frmSchede::~frmSchede()
 {
-    // The wrappers and focus watchers go before the boxes they watch, which send focus
-    // events while they are destroyed (the second tab deletes its own).
-    delete txtFilterCodBarreW;
-    delete txtDataIngressoDalW;
-    delete txtDataIngressoAlW;
+    // The focus watchers go before the boxes they watch, which send focus events while
+    // they are destroyed (the second tab deletes its own).
     qDeleteAll(osservatori_);
     Form_Unload();
 }
@@ -98,7 +98,7 @@ void frmSchede::costruisci()
     auto* cmdChiudi = ui::button(FrameBottoni, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
     auto* cmdInserisci = ui::button(FrameBottoni, QStringLiteral("cmdInserisci"), QStringLiteral("&Inserisci"));
     auto* cmdModifica = ui::button(FrameBottoni, QStringLiteral("cmdModifica"), QStringLiteral("&Modifica"));
-    auto* cmdElimina = ui::button(FrameBottoni, QStringLiteral("cmdElimina"), QStringLiteral("&Elimina"));
+    auto* cmdElimina = ui::button(FrameBottoni, QStringLiteral("cmdElimina"), QStringLiteral("E&limina"));
     auto* cmdStampaSelezione = ui::button(FrameBottoni, QStringLiteral("cmdStampaSelezione"), QStringLiteral("Stampa Lista"));
     ui::Form bottoni(FrameBottoni);
     bottoni.layout()->setContentsMargins(0, 0, 0, 0);
@@ -253,10 +253,24 @@ void frmSchede::ImpostaGriglia()
     for (int i = 0; i < 3; ++i) titolo += (i ? QStringLiteral(".") : QString()) + QString::number(versione.value(i).toInt());
     colonne_ = leggiColonneElenco(*conn_);
     setWindowTitle(titolo + QStringLiteral(": ") + contesto_.NomeOperatoreCorrente);
-    const QSize schermo = ui::screenSizeTwips();
-    const int left = (schermo.width() - ui::widthTwips(this)) / 2;
-    const int top = schermo.height() < 15000 ? 200 : schermo.height() / 10;
-    ui::moveTwips(this, left, top);
+    posiziona();
+}
+
+void frmSchede::posiziona()
+{
+    // Placed at the size it opens with (its layout's), on the screen it opens on.
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();
+    const QScreen* schermo = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!schermo)
+        return;
+    // Before its first show the window has no frame yet: a title bar's height stands for it.
+    QSize cornice = frameGeometry().size() - size();
+    if (cornice.isNull())
+        cornice = QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QRect disponibile = schermo->availableGeometry();
+    resize(size().boundedTo(disponibile.size() - cornice));
+    move(posizioneFinestra(schermo->geometry(), disponibile, size() + cornice, ui::twipsPerPixelY()));
 }
 
 FiltriElenco frmSchede::filtri() const
@@ -484,7 +498,8 @@ void frmSchede::cmdModifica_Click()
             FG->showCell(corrente, 1);
         }
     } catch (const std::exception& e) {
-        frame::MostraErrore(e);
+        // This command's own trap: a plain box that names the line, always 0 here.
+        ui::MsgBox(QString::number(frame::NumeroErrore(e)) + u' ' + frame::DescrizioneErrore(e) + QStringLiteral(" Line: 0"));
     }
     // Back in order after an error too: connection open, grid and buttons usable.
     try {
@@ -578,21 +593,11 @@ void frmSchede::resizeEvent(QResizeEvent* event)
     imposta(colonne_.ColCommittente, qRound(larghezza * 0.14));
 }
 
-QString frmSchede::lookup(const QString& sql, const QString& titolo)
-{
-    fx::lookup::ZoomGenerale zoom;
-    Dictionary d;
-    d.set(QStringLiteral("StrConn"), contesto_.StrConnessioneDB);
-    d.set(QStringLiteral("strSqlSelectGenerica"), sql);
-    d.set(QStringLiteral("strTitoloGenerico"), titolo);
-    zoom.Avvia(d);
-    return zoom.GetCodiceSelezionato().toString();
-}
-
 void frmSchede::cmdSelezCommittente_Click()
 {
     frame::Intercetta([&] {
-        const QString codice = lookup(lookupCommittenti(), QStringLiteral("Elenco Committenti"));
+        const QString codice
+            = fx::lookup::scegliCodice(contesto_.StrConnessioneDB, lookupCommittenti(), QStringLiteral("Elenco Committenti"));
         ricerca_->txtCommittente->clear();
         ui::setTag(ricerca_->txtCommittente, QStringLiteral("0"));
         if (const auto id = numeroIntero(codice))
@@ -608,7 +613,8 @@ void frmSchede::cmdSelezCliente_Click()
     frame::Intercetta([&] {
         if (!ricerca_->txtNomeCliente->text().isEmpty())
             ricerca_->txtNomeCliente->setText(sqltext::quoteFilter(ricerca_->txtNomeCliente->text()));
-        const QString codice = lookup(lookupClienti(ricerca_->txtNomeCliente->text()), QStringLiteral("Elenco Clienti"));
+        const QString codice = fx::lookup::scegliCodice(
+            contesto_.StrConnessioneDB, lookupClienti(ricerca_->txtNomeCliente->text()), QStringLiteral("Elenco Clienti"));
         ricerca_->txtNomeCliente->clear();
         ui::setTag(ricerca_->txtNomeCliente, QStringLiteral("0"));
         if (const auto id = numeroIntero(codice)) {
@@ -621,7 +627,8 @@ void frmSchede::cmdSelezCliente_Click()
 void frmSchede::cmdCercaOperatore_Click()
 {
     frame::Intercetta([&] {
-        const QString codice = lookup(lookupOperatori(), QStringLiteral("Elenco Operatori"));
+        const QString codice
+            = fx::lookup::scegliCodice(contesto_.StrConnessioneDB, lookupOperatori(), QStringLiteral("Elenco Operatori"));
         aggiuntivi_->txtNomeOperatore->clear();
         if (const auto id = numeroIntero(codice))
             aggiuntivi_->txtNomeOperatore->setText(nomeOperatore(*conn_, *id));
@@ -631,7 +638,8 @@ void frmSchede::cmdCercaOperatore_Click()
 void frmSchede::cmdCercaCentroAssistenza_Click()
 {
     frame::Intercetta([&] {
-        const QString codice = lookup(lookupCentriAssistenza(), QStringLiteral("Elenco PuntiRiparazione"));
+        const QString codice = fx::lookup::scegliCodice(
+            contesto_.StrConnessioneDB, lookupCentriAssistenza(), QStringLiteral("Elenco PuntiRiparazione"));
         const auto id = numeroIntero(codice);
         if (!id)
             return;
@@ -730,29 +738,29 @@ void frmSchede::mnuStampaAnnotazioniSullaRiparazione_Click()
 
 void RegistraElencoSchede()
 {
-    // The single instance: it deletes itself on close, which clears the pointer.
-    static QPointer<frmSchede> istanza;
+    // The single instance deletes itself on close.
+    using Istanza = ui::SingleInstance<frmSchede>;
     frame::Finestre::registra(
         frame::Finestra::ElencoSchede,
         [] {
-            if (!istanza) {
-                auto* f = new frmSchede(frame::ContestoProgramma());
+            if (!Istanza::exists()) {
+                auto* f = Istanza::get(frame::ContestoProgramma());
                 f->setAttribute(Qt::WA_DeleteOnClose);
                 try {
                     f->Form_Load();
                 } catch (const std::exception& e) {
-                    delete f;
+                    Istanza::release();
                     frame::MostraErrore(e);
                     return;
                 }
-                istanza = f;
             }
+            frmSchede* istanza = Istanza::find();
             istanza->show();
             istanza->raise();
             istanza->activateWindow();
         },
         [] {
-            if (istanza)
+            if (frmSchede* istanza = Istanza::find())
                 istanza->close();
         });
 }

@@ -87,6 +87,7 @@ private:
     void InizializzaFiltri();
     void CaricaFiltriDefault();
     void ImpostaGriglia();
+    void posiziona();
     void EseguiRicerca();
     void NascondiColonne();
     void MostraSiNo();
@@ -101,7 +102,6 @@ private:
     void cercaPerNumero(QLineEdit* box);
     void validaNumero(QLineEdit* box);
     void txtFilterCodBarre_Enter();
-    QString lookup(const QString& sql, const QString& titolo);
     void riapriConnessione();
     FiltriElenco filtri() const;
     FiltroDefault filtroDefault() const;

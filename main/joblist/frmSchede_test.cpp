@@ -2,7 +2,6 @@
 
 #include "main/frame/Contesto.h"
 #include "main/frame/Finestre.h"
-#include "main/frame/schema/SchemaDiProva.h"
 #include "main/jobcard/frmScheda.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
@@ -11,18 +10,28 @@
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
+#include "platform/ui/Twips.h"
 #include "shared/LogComandi.h"
 #include "testsupport/Modale.h"
+#include "testsupport/SchemaTest.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFrame>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -30,6 +39,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 #include <sqlite3.h>
 
@@ -480,6 +490,139 @@ TEST_P(JobListWindow, DeleteIsTheAdministratorsConfirmedAndLogged)
     click("cmdElimina");
     EXPECT_TRUE(dialoghi.requests().empty());
     EXPECT_EQ(numeri().size(), 4u);
+}
+
+// The modify command's own trap: a plain box with the error's number, its description and
+// the line, 0 for this command; the list is usable again afterwards.
+TEST_P(JobListWindow, ModifyShowsItsErrorInAPlainBoxWithTheLine)
+{
+    apri();
+    frame::Finestre::registraScheda([](const frame::ParametriScheda&, QWidget*) {
+        throw fx::Error(3021, QStringLiteral("frmScheda"), QStringLiteral("Nessun record corrente"));
+    });
+    grid()->select(rigaDi(203), 3);
+    ui::DialogScript dialoghi;
+    click("cmdModifica");
+    ASSERT_EQ(dialoghi.requests().size(), 1u);
+    EXPECT_EQ(dialoghi.last().prompt, QStringLiteral("3021 Nessun record corrente Line: 0"));
+    EXPECT_EQ(dialoghi.last().style, ui::OkOnly);
+    EXPECT_EQ(dialoghi.last().title, ui::programTitle());
+    EXPECT_TRUE(grid()->isEnabled());
+    EXPECT_TRUE(c<QFrame>("FrameBottoni")->isVisible());
+    click("cmdCerca");
+    EXPECT_EQ(dialoghi.requests().size(), 1u);
+    EXPECT_EQ(numeri().size(), 5u);
+}
+
+// One letter per command on each tab; Alt+E searches, pressed twice it still searches and
+// never reaches the delete button.
+TEST_P(JobListWindow, EveryMnemonicIsUniqueAndAltESearches)
+{
+    ui::DialogScript dialoghi;
+    apri();
+    auto* tab = c<QTabWidget>("SSTabFiltri");
+    for (int t = 0; t < tab->count(); ++t) {
+        tab->setCurrentIndex(t);
+        std::map<QChar, QStringList> lettere;
+        for (const QAbstractButton* b : finestra_->findChildren<QAbstractButton*>()) {
+            const QKeySequence m = QKeySequence::mnemonic(b->text());
+            if (!m.isEmpty() && b->isVisibleTo(finestra_.get()))
+                lettere[QChar(char16_t(m[0].key()))] << b->objectName();
+        }
+        for (const auto& [lettera, bottoni] : lettere)
+            EXPECT_EQ(bottoni.size(), 1) << QString(lettera).toStdString() << ": " << bottoni.join(", ").toStdString();
+        EXPECT_EQ(lettere[QChar('E')], QStringList{t == 0 ? "cmdCerca" : "cmdCerca2"});
+        // The Part's letters where nothing collides.
+        for (const auto& [lettera, bottone] :
+            std::initializer_list<std::pair<char, const char*>>{{'C', "cmdChiudi"}, {'I', "cmdInserisci"}, {'M', "cmdModifica"}})
+            EXPECT_EQ(lettere[QChar(lettera)], QStringList{bottone});
+    }
+    tab->setCurrentIndex(0);
+    EXPECT_EQ(QKeySequence::mnemonic(c<QPushButton>("cmdResetFiltri")->text()), QKeySequence(Qt::ALT | Qt::Key_R));
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(finestra_.get()));
+    const struct {
+        const char* numero;
+        std::vector<int> attesi;
+    } volte[] = {{"203", {203}}, {"", {205, 204, 203, 202, 201}}};
+    for (const auto& v : volte) {
+        box("txtNumScheda")->setText(QString::fromLatin1(v.numero));
+        box("txtGruppo")->setFocus();
+        QTest::keyClick(box("txtGruppo"), Qt::Key_E, Qt::AltModifier);
+        // A mnemonic clicks its button as a short animation: wait for the search.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return numeri() == v.attesi; })) << "Alt+E did not search for " << v.numero;
+        EXPECT_NE(QApplication::focusWidget(), c<QPushButton>("cmdElimina"));
+    }
+    EXPECT_TRUE(dialoghi.requests().empty()) << dialoghi.messages().front().toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TApparecchi")).toInt(), 6);
+}
+
+// The list opens at the place its screen gives it: centred across the screen, 200 twips from
+// the top of a screen lower than 15000 twips and a tenth of the height of a taller one, when
+// it fits there; always inside the available area with its title bar, its commands and the
+// IMEI box in sight.
+TEST_P(JobListWindow, OpensInsideItsScreen)
+{
+    apri();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(finestra_.get()));
+    const QScreen* s = finestra_->screen();
+    ASSERT_NE(s, nullptr);
+    const QRect schermo = s->geometry(), disponibile = s->availableGeometry();
+    std::cout << "schermo " << schermo.width() << "x" << schermo.height() << std::endl;
+    const QRect cornice = finestra_->frameGeometry();
+    // A screen smaller than the window's least size (the platform's default) keeps its top left corner.
+    if (!disponibile.size().expandedTo(finestra_->minimumSize() + (cornice.size() - finestra_->size()))
+             .boundedTo(disponibile.size())
+             .isValid()
+        || finestra_->minimumSizeHint().width() > disponibile.width()
+        || finestra_->minimumSizeHint().height() > disponibile.height()) {
+        EXPECT_GE(cornice.top(), disponibile.top());
+        EXPECT_GE(cornice.left(), disponibile.left());
+        return;
+    }
+    EXPECT_TRUE(disponibile.contains(cornice))
+        << cornice.x() << "," << cornice.y() << " " << cornice.width() << "x" << cornice.height();
+    const double twips = ui::twipsPerPixelY();
+    const int alto = schermo.height() * twips < 15000 ? qRound(200 / twips) : qRound(schermo.height() / 10.0);
+    const QPoint parte(schermo.left() + (schermo.width() - cornice.width()) / 2, schermo.top() + alto);
+    // The frame is known only once shown: a few pixels of it may differ from the estimate.
+    if (disponibile.contains(QRect(parte, cornice.size()).adjusted(0, 0, 0, 40))) {
+        EXPECT_LE((cornice.topLeft() - parte).manhattanLength(), 4)
+            << cornice.x() << "," << cornice.y() << " instead of " << parte.x() << "," << parte.y();
+    }
+    for (const char* nome : {"cmdCerca", "cmdChiudi", "txtNumeroSeriale"}) {
+        const QWidget* w = c<QWidget>(nome);
+        EXPECT_TRUE(disponibile.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << nome;
+    }
+}
+
+// The same on a 1366 x 768 screen and on a large one: the test program runs that test again
+// on the offscreen platform given each screen.
+TEST(JobListScreens, TheListOpensInsideASmallAndALargeScreen)
+{
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    for (const QSize& dimensioni : {QSize(1366, 768), QSize(2560, 1440)}) {
+        const QString nome = QStringLiteral("%1x%2").arg(dimensioni.width()).arg(dimensioni.height());
+        const QJsonObject schermo{{"name", nome}, {"x", 0}, {"y", 0}, {"width", dimensioni.width()},
+            {"height", dimensioni.height()}, {"logicalDpi", 96}, {"logicalBaseDpi", 96}, {"dpr", 1}};
+        QFile file(cartella.filePath(nome + QStringLiteral(".json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonObject{{"screens", QJsonArray{schermo}}}).toJson());
+        file.close();
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + file.fileName());
+        QProcess programma;
+        programma.setProcessEnvironment(ambiente);
+        programma.setProcessChannelMode(QProcess::MergedChannels);
+        programma.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=Engines/JobListWindow.OpensInsideItsScreen/SQLite")});
+        ASSERT_TRUE(programma.waitForFinished(180000)) << nome.toStdString();
+        const QString uscita = QString::fromLocal8Bit(programma.readAll());
+        EXPECT_TRUE(uscita.contains(QStringLiteral("schermo ") + nome)) << uscita.toStdString();
+        EXPECT_TRUE(uscita.contains(QStringLiteral("[  PASSED  ] 1 test"))) << uscita.toStdString();
+        EXPECT_EQ(programma.exitCode(), 0) << uscita.toStdString();
+    }
 }
 
 TEST_P(JobListWindow, TheSmsCommandHandsTheSelectedCards)

@@ -9,6 +9,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
+#include "platform/ui/SingleInstance.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -61,11 +62,7 @@ frmStatCostiRicavi::frmStatCostiRicavi(frame::Contesto& contesto, QWidget* paren
     Form_Load(QDate::currentDate());
 }
 
-frmStatCostiRicavi::~frmStatCostiRicavi()
-{
-    // The wrappers go before their boxes, which would otherwise still call them while dying.
-    qDeleteAll(findChildren<fx::frame::clsEnhTextBox*>(Qt::FindDirectChildrenOnly));
-}
+frmStatCostiRicavi::~frmStatCostiRicavi() = default;
 
 void frmStatCostiRicavi::Form_Load(const QDate& oggi)
 {
@@ -134,27 +131,14 @@ void frmStatCostiRicavi::cmdChiudi_Click()
     close();
 }
 
-namespace {
-
-// The single instance: it deletes itself on close, which clears the pointer.
-QPointer<frmStatCostiRicavi>& istanza()
-{
-    static QPointer<frmStatCostiRicavi> finestra;
-    return finestra;
-}
-
-} // namespace
-
 frmStatCostiRicavi* frmStatCostiRicavi::Aperta()
 {
-    return istanza().data();
+    return ui::SingleInstance<frmStatCostiRicavi>::find();
 }
 
 void frmStatCostiRicavi::Mostra()
 {
-    if (!istanza())
-        istanza() = new frmStatCostiRicavi(frame::ContestoProgramma());
-    frmStatCostiRicavi* finestra = istanza().data();
+    frmStatCostiRicavi* finestra = ui::SingleInstance<frmStatCostiRicavi>::get(frame::ContestoProgramma());
     finestra->show();
     finestra->raise();
     finestra->activateWindow();

@@ -1,6 +1,7 @@
 #include "main/joblist/rptAnnotazioniSullaRiparazione.h"
 
 #include "main/joblist/LayoutListe.h"
+#include "platform/report/PageFooter.h"
 
 namespace fx::joblist {
 
@@ -70,11 +71,10 @@ rptAnnotazioniSullaRiparazione::rptAnnotazioniSullaRiparazione()
         contaGruppo_ = 0;
     };
 
-    pageFooter().height = 585;
-    PiePagina(pageFooter(), printWidth);
+    fx::report::addPageFooter(*this, {.height = 585, .rule = QStringLiteral("Line2")});
     reportFooter().height = 30;
 
-    onReportStart = [this] { control<Label>(QStringLiteral("lblDataOraStampa")).text = DataOraCorrente(); };
+    onReportStart = [this] { fx::report::stampPrintTime(*this); };
     onDataInitialize = [this] { righe_ = rowCount(); };
 }
 

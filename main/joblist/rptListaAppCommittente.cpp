@@ -1,7 +1,8 @@
 #include "main/joblist/rptListaAppCommittente.h"
 
-#include "platform/types/ItalianFormat.h"
 #include "main/joblist/LayoutListe.h"
+#include "platform/report/PageFooter.h"
+#include "platform/types/ItalianFormat.h"
 
 namespace fx::joblist {
 
@@ -85,11 +86,10 @@ rptListaAppCommittente::rptListaAppCommittente()
         sommaGruppo_ = Currency();
     };
 
-    pageFooter().height = 585;
-    PiePagina(pageFooter(), printWidth);
+    fx::report::addPageFooter(*this, {.height = 585, .rule = QStringLiteral("Line2")});
     reportFooter().height = 30;
 
-    onReportStart = [this] { control<Label>(QStringLiteral("lblDataOraStampa")).text = DataOraCorrente(); };
+    onReportStart = [this] { fx::report::stampPrintTime(*this); };
     onDataInitialize = [this] { righe_ = rowCount(); };
 }
 

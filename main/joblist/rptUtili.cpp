@@ -1,7 +1,8 @@
 #include "main/joblist/rptUtili.h"
 
-#include "platform/types/ItalianFormat.h"
 #include "main/joblist/LayoutListe.h"
+#include "platform/report/PageFooter.h"
+#include "platform/types/ItalianFormat.h"
 
 namespace fx::joblist {
 
@@ -94,9 +95,7 @@ rptUtili::rptUtili()
     Label& ora = pf.addLabel(QStringLiteral("lblDataOraStampa"), 0, 180, printWidth, 255, QString());
     ora.font = Tahoma(7);
 
-    onReportStart = [this] {
-        control<Label>(QStringLiteral("lblDataOraStampa")).text = QStringLiteral("Stampato: ") + DataOraCorrente();
-    };
+    onReportStart = [this] { fx::report::stampPrintTime(*this, QStringLiteral("Stampato: ")); };
 }
 
 } // namespace fx::joblist

@@ -5,7 +5,7 @@
 #include "main/notices/sms/frmArchivioSms.h"
 #include "main/notices/sms/frmSmsSend.h"
 #include "main/notices/sms/testing/DatabaseSms.h"
-#include "main/notices/sms/testing/FakeGateway.h"
+#include "testsupport/ServerHttpFinto.h"
 
 #include "main/frame/Contesto.h"
 #include "main/frame/Finestre.h"
@@ -63,7 +63,7 @@ protected:
     }
 
     frame::Contesto contesto;
-    sms::test::FakeGateway gw;
+    fx::test::ServerHttpFinto gw;
     ui::DialogScript dialoghi;
 };
 

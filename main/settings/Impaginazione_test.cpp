@@ -6,9 +6,9 @@
 
 #include "main/frame/Contesto.h"
 #include "main/frame/Finestre.h"
-#include "main/notices/sms/testing/FakeGateway.h"
 #include "platform/ui/DialogScript.h"
 #include "testsupport/Impaginazione.h"
+#include "testsupport/ServerHttpFinto.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,7 +50,7 @@ protected:
     }
 
     frame::Contesto contesto;
-    sms::test::FakeGateway gateway;
+    fx::test::ServerHttpFinto gateway;
     ui::DialogScript dialoghi;
 };
 

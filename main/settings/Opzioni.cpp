@@ -9,6 +9,7 @@
 #include "platform/os/SecretStore.h"
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +57,13 @@ std::optional<long long> intero(const QString& testo, long long minimo, long lon
     return static_cast<long long>(r);
 }
 
+// A rate's column holds whole numbers: rounding 22,5 would store another rate than typed.
+bool senzaDecimali(const QString& testo)
+{
+    const std::optional<double> n = italian::parseNumber(testo);
+    return n && std::isfinite(*n) && std::nearbyint(*n) == *n;
+}
+
 // The numeric value of a box of the kind; nullopt when it holds none.
 std::optional<Value> numero(Genere g, const QString& testo)
 {
@@ -68,6 +76,10 @@ std::optional<Value> numero(Genere g, const QString& testo)
         if (auto n = intero(testo, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()))
             return Value(*n);
         return std::nullopt;
+    case Genere::Aliquota:
+        if (!senzaDecimali(testo))
+            return std::nullopt;
+        return numero(Genere::Intero32, testo);
     case Genere::Decimale: {
         const std::optional<double> n = italian::parseNumber(testo);
         if (!n || !std::isfinite(*n) || std::fabs(*n) > double(std::numeric_limits<float>::max()))
@@ -81,7 +93,7 @@ std::optional<Value> numero(Genere g, const QString& testo)
 
 bool numerico(Genere g)
 {
-    return g == Genere::Intero32 || g == Genere::Intero16 || g == Genere::Decimale;
+    return g == Genere::Intero32 || g == Genere::Intero16 || g == Genere::Aliquota || g == Genere::Decimale;
 }
 
 QString mostraNumero(const Value& v)
@@ -138,8 +150,8 @@ const std::vector<Campo>& Campi()
         spunta("EscludiRiconsegnati", "Escludi Apparecchi Riconsegnati"),
         impostazione("GiorniConsegnaPrevista", G::Intero32, "Giorni di consegna prevista"),
         impostazione("InfoSchedaManut", G::Testo, "Condizioni del Servizio"),
-        impostazione("AliqIvaAcquistoPredef", G::Intero32, "Aliquota Iva Predefinita Acquisti"),
-        impostazione("AliqIvaVenditaPredef", G::Intero32, "Aliquota Iva Predefinita Vendite"),
+        impostazione("AliqIvaAcquistoPredef", G::Aliquota, "Aliquota Iva Predefinita Acquisti"),
+        impostazione("AliqIvaVenditaPredef", G::Aliquota, "Aliquota Iva Predefinita Vendite"),
         // Logo e Intestazione
         impostazione("IndirizzoTelScheda", G::Testo, "Indirizzo, telefono"),
         campo("chkAttivaRicevutaAccettazione", A::Config, "AttivaRicevutaAccettazione", G::Interruttore,
@@ -384,6 +396,9 @@ QString Opzioni::valida(const ValoriOpzioni& v) const
             continue;
         const auto t = v.testi.find(c.controllo);
         const QString testo = t == v.testi.end() ? QString() : t->second;
+        if (c.genere == Genere::Aliquota && italian::parseNumber(testo) && !senzaDecimali(testo))
+            return QStringLiteral("\"%1\" deve essere un numero intero: \"%2\" non è un'aliquota valida.")
+                .arg(c.etichetta, testo);
         if (!numero(c.genere, testo))
             return QStringLiteral("Il valore di \"%1\" non è un numero valido: \"%2\".").arg(c.etichetta, testo);
     }
@@ -603,7 +618,7 @@ QString CreditiClickatell(const sms::InternetSms& gateway, const QString& apiId,
     const QString credito = gateway.ClickatellCredito(apiId, utente, password).replace(u'.', u',');
     const std::optional<double> n = italian::parseNumber(credito);
     if (!n)
-        throw ComError(ComError::TypeMismatch, Sorgente, QStringLiteral("Tipo non corrispondente"));
+        throwTypeMismatch(Sorgente);
     const float valore = float(*n);
     return QStringLiteral("Crediti: ") + credito + QStringLiteral(" (")
         + QString::number(static_cast<long long>(std::nearbyint(valore / 1.5f))) + QStringLiteral(" sms circa)");

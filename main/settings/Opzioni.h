@@ -40,6 +40,7 @@ enum class Genere {
     Segreto, // text as typed, stored sealed
     Intero32, // whole number (32-bit), box text
     Intero16, // whole number (16-bit), box text
+    Aliquota, // whole number (32-bit), box text; a text with decimals is refused, not rounded
     Decimale, // single-precision number, box text
 };
 

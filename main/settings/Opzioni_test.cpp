@@ -6,9 +6,9 @@
 #include "main/jobcard/SchedaCore.h"
 #include "main/joblist/ElencoSchede.h"
 #include "main/notices/sms/InternetSms.h"
-#include "main/notices/sms/testing/FakeGateway.h"
 #include "shared/AvvisiDiProva.h"
 #include "shared/LogComandi.h"
+#include "testsupport/ServerHttpFinto.h"
 
 #include "platform/db/Connection.h"
 #include "platform/types/Error.h"
@@ -141,6 +141,39 @@ TEST_P(SettingsCore, AWrongNumberNamesItsValueAndNothingIsStored)
     ASSERT_TRUE(opzioni->salva(v).riuscito);
     EXPECT_EQ(db().scalar(QStringLiteral("Select EvidEntrataGG1 From TImpostazioni")).toInt(), 12);
     EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("Select DimFontElencoSchede From TImpostazioni")).toDouble(), 10.5);
+}
+
+// The rate columns hold whole numbers: a rate with decimals is refused, never rounded.
+TEST_P(SettingsCore, ADefaultVatRateWithDecimalsIsRefusedNamingItsBox)
+{
+    const struct {
+        const char* controllo;
+        const char* testo;
+        const char* etichetta;
+    } casi[] = {
+        {"txtAliqIvaVenditaPredef", "22,5", "Aliquota Iva Predefinita Vendite"},
+        {"txtAliqIvaAcquistoPredef", "10,6", "Aliquota Iva Predefinita Acquisti"},
+        {"txtAliqIvaAcquistoPredef", "4,01", "Aliquota Iva Predefinita Acquisti"},
+    };
+    const ValoriOpzioni caricati = opzioni->carica();
+    const auto prima = archivi();
+    for (const auto& c : casi) {
+        ValoriOpzioni v = caricati;
+        v.testi[QString::fromLatin1(c.controllo)] = QString::fromLatin1(c.testo);
+        v.testi[QStringLiteral("txtSiglaDDT")] = QStringLiteral("Z");
+        const auto esito = opzioni->salva(v);
+        EXPECT_FALSE(esito.riuscito) << c.testo;
+        EXPECT_TRUE(esito.messaggio.contains(QString::fromUtf8(c.etichetta))) << esito.messaggio.toStdString();
+        EXPECT_TRUE(esito.messaggio.contains(QString::fromLatin1(c.testo))) << esito.messaggio.toStdString();
+        EXPECT_EQ(archivi(), prima) << c.testo;
+    }
+    // A whole rate, also written with a zero decimal, is stored as the whole number.
+    ValoriOpzioni v = caricati;
+    v.testi[QStringLiteral("txtAliqIvaVenditaPredef")] = QStringLiteral("22");
+    v.testi[QStringLiteral("txtAliqIvaAcquistoPredef")] = QStringLiteral("5,0");
+    ASSERT_TRUE(opzioni->salva(v).riuscito);
+    EXPECT_EQ(db().scalar(QStringLiteral("Select AliqIvaVenditaPredef From TImpostazioni")).toInt(), 22);
+    EXPECT_EQ(db().scalar(QStringLiteral("Select AliqIvaAcquistoPredef From TImpostazioni")).toInt(), 5);
 }
 
 TEST_P(SettingsCore, AFailureWhileWritingStoresNothing)
@@ -438,7 +471,7 @@ protected:
         c.http.timeoutTotaleMs = 10000;
         return c;
     }
-    sms::test::FakeGateway g;
+    fx::test::ServerHttpFinto g;
     test::AvvisiDiProva avvisi;
 };
 
@@ -481,7 +514,7 @@ TEST_F(SettingsCredits, ACreditThatIsNoNumberOrAGatewayOutOfReachThrows)
 
     sms::ConfigurazioneGateway spento = verso();
     {
-        sms::test::FakeGateway chiuso;
+        fx::test::ServerHttpFinto chiuso;
         spento.indirizzoClickatell = chiuso.indirizzo();
         spento.indirizzoInfoBip = chiuso.indirizzo();
     }

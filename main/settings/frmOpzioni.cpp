@@ -12,7 +12,7 @@
 #include "platform/os/Desktop.h"
 #include "platform/os/SecretStore.h"
 #include "platform/os/Settings.h"
-#include "platform/types/Dictionary.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
@@ -24,12 +24,10 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -72,29 +70,6 @@ void coloraPulsante(QPushButton* pulsante, std::uint32_t colore)
     p.setColor(QPalette::Button, ui::fromOleColor(colore));
     pulsante->setPalette(p);
     pulsante->setAutoFillBackground(true);
-}
-
-QString testoDi(const QWidget* w)
-{
-    if (auto* e = qobject_cast<const QLineEdit*>(w))
-        return e->text();
-    if (auto* a = qobject_cast<const QPlainTextEdit*>(w))
-        return a->toPlainText();
-    return {};
-}
-
-void impostaTesto(QWidget* w, const QString& testo)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        e->setText(testo);
-    else if (auto* a = qobject_cast<QPlainTextEdit*>(w))
-        a->setPlainText(testo);
-}
-
-QPointer<frmOpzioni>& istanza()
-{
-    static QPointer<frmOpzioni> finestra;
-    return finestra;
 }
 
 } // namespace
@@ -173,7 +148,9 @@ frmOpzioni::frmOpzioni(frame::Contesto& contesto, ServiziOpzioni servizi, QWidge
     connect(colonne->cmdSelColEvidEntrataGG2, &QPushButton::clicked, this, &frmOpzioni::cmdSelColEvidEntrataGG2_Click);
     connect(colonne->FGC, &ui::Grid::beforeEdit, this, &frmOpzioni::FGC_BeforeEdit);
     connect(colonne->FGC, &ui::Grid::afterEdit, this, &frmOpzioni::FGC_AfterEdit);
-    generale->txtID_StatoPerRiconsegna->installEventFilter(this);
+    ui::emptiedByDelete(generale->txtID_StatoPerRiconsegna, {}, {Qt::Key_Backspace, Qt::Key_Delete});
+    // Every stored value has its control: a renamed one stops the window here.
+    for (const Campo& c : Campi()) campi_.bindChild(SSTab1, c.controllo);
 
     caricata_ = CaricaImpostazioni();
     cmdSalva->setEnabled(caricata_);
@@ -181,11 +158,7 @@ frmOpzioni::frmOpzioni(frame::Contesto& contesto, ServiziOpzioni servizi, QWidge
     resize(sizeHint());
 }
 
-frmOpzioni::~frmOpzioni()
-{
-    // The wrappers go before their boxes, which would otherwise still call them while dying.
-    qDeleteAll(findChildren<frame::clsEnhTextBox*>(Qt::FindDirectChildrenOnly));
-}
+frmOpzioni::~frmOpzioni() = default;
 
 bool frmOpzioni::CaricaImpostazioni()
 {
@@ -208,12 +181,10 @@ bool frmOpzioni::CaricaImpostazioni()
 void frmOpzioni::mostraValori(const ValoriOpzioni& v)
 {
     for (const Campo& c : Campi()) {
-        if (c.genere == Genere::Spunta || c.genere == Genere::Interruttore) {
-            if (auto* box = findChild<QCheckBox*>(c.controllo))
-                box->setChecked(v.spunte.count(c.controllo) && v.spunte.at(c.controllo));
-        } else if (auto* w = findChild<QWidget*>(c.controllo)) {
-            impostaTesto(w, v.testi.count(c.controllo) ? v.testi.at(c.controllo) : QString());
-        }
+        if (c.genere == Genere::Spunta || c.genere == Genere::Interruttore)
+            campi_.setChecked(c.controllo, v.spunte.count(c.controllo) && v.spunte.at(c.controllo));
+        else
+            campi_.setText(c.controllo, v.testi.count(c.controllo) ? v.testi.at(c.controllo) : QString());
     }
     // The two gateways exclude each other; with both stored, InfoBip is the one in use.
     if (sms->chkSMSUsaInfoBip->isChecked())
@@ -306,12 +277,10 @@ ValoriOpzioni frmOpzioni::valori() const
 {
     ValoriOpzioni v = caricati_;
     for (const Campo& c : Campi()) {
-        if (c.genere == Genere::Spunta || c.genere == Genere::Interruttore) {
-            if (auto* box = findChild<QCheckBox*>(c.controllo))
-                v.spunte[c.controllo] = box->isChecked();
-        } else if (auto* w = findChild<QWidget*>(c.controllo)) {
-            v.testi[c.controllo] = testoDi(w);
-        }
+        if (c.genere == Genere::Spunta || c.genere == Genere::Interruttore)
+            v.spunte[c.controllo] = campi_.checked(c.controllo);
+        else
+            v.testi[c.controllo] = campi_.text(c.controllo);
     }
     v.tipoRicevuta = logo->OptionTipoRicevuta[0]->isChecked() ? 0 : logo->OptionTipoRicevuta[1]->isChecked() ? 1 : -1;
     v.statoRipPredefinito = generale->cboStatoRipPredefinito->currentText();
@@ -398,18 +367,10 @@ void frmOpzioni::cmdNoIntestazione_Click()
 void frmOpzioni::cmdCercaStatoRiconsegna_Click()
 {
     frame::Intercetta([&] {
-        QString codice;
-        {
-            lookup::ZoomGenerale zoom;
-            Dictionary parametri;
-            parametri.set(QStringLiteral("StrConn"), contesto_.StrConnessioneCorrente);
-            parametri.set(QStringLiteral("strSqlSelectGenerica"),
-                QStringLiteral("Select ID, DescrBreve as Descr_Breve, StatoRiparazione as Stato_Riparazione "
-                               "From TStatoRip Order by ID"));
-            parametri.set(QStringLiteral("strTitoloGenerico"), QStringLiteral("Elenco Stati di riparazione"));
-            zoom.Avvia(parametri);
-            codice = zoom.GetCodiceSelezionato().toString();
-        }
+        const QString codice = lookup::scegliCodice(contesto_.StrConnessioneCorrente,
+            QStringLiteral("Select ID, DescrBreve as Descr_Breve, StatoRiparazione as Stato_Riparazione "
+                           "From TStatoRip Order by ID"),
+            QStringLiteral("Elenco Stati di riparazione"));
         bool numero = false;
         const long long id = codice.toLongLong(&numero);
         if (!numero || !cn_)
@@ -421,19 +382,6 @@ void frmOpzioni::cmdCercaStatoRiconsegna_Click()
         ui::setTag(generale->txtID_StatoPerRiconsegna, QString::number(rs->value(0).toInt()));
         generale->txtID_StatoPerRiconsegna->setText(rs->value(1).toString());
     });
-}
-
-bool frmOpzioni::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == generale->txtID_StatoPerRiconsegna && event->type() == QEvent::KeyPress) {
-        const int tasto = static_cast<QKeyEvent*>(event)->key();
-        if (tasto == Qt::Key_Backspace || tasto == Qt::Key_Delete) {
-            ui::setTag(generale->txtID_StatoPerRiconsegna, QStringLiteral("0"));
-            generale->txtID_StatoPerRiconsegna->clear();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void frmOpzioni::chkClickatell_Click()
@@ -578,21 +526,18 @@ void frmOpzioni::cmdSelColEvidEntrataGG2_Click()
 
 frmOpzioni* frmOpzioni::Aperta()
 {
-    return istanza().data();
+    return ui::SingleInstance<frmOpzioni>::find();
 }
 
 frmOpzioni* frmOpzioni::mostra(frame::Contesto& contesto, ServiziOpzioni servizi)
 {
-    if (!istanza()) {
-        auto* nuova = new frmOpzioni(contesto, std::move(servizi));
-        if (!nuova->caricata()) {
-            // Reported already; a window that could not read its settings never opens.
-            delete nuova;
-            return nullptr;
-        }
-        istanza() = nuova;
+    if (!ui::SingleInstance<frmOpzioni>::exists()
+        && !ui::SingleInstance<frmOpzioni>::get(contesto, std::move(servizi))->caricata()) {
+        // Reported already; a window that could not read its settings never opens.
+        ui::SingleInstance<frmOpzioni>::release();
+        return nullptr;
     }
-    frmOpzioni* finestra = istanza().data();
+    frmOpzioni* finestra = ui::SingleInstance<frmOpzioni>::find();
     finestra->show();
     finestra->raise();
     finestra->activateWindow();

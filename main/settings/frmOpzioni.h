@@ -6,6 +6,7 @@
 // reported and the window does not open, so it never saves values it did not read.
 #include "main/notices/sms/InternetSms.h"
 #include "main/settings/Opzioni.h"
+#include "platform/ui/Binding.h"
 
 #include <QString>
 #include <QStringList>
@@ -111,7 +112,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool CaricaImpostazioni();
@@ -131,6 +131,7 @@ private:
     std::unique_ptr<os::SecretStore> segreti_;
     std::unique_ptr<Opzioni> opzioni_;
     ValoriOpzioni caricati_; // what the grid rows and the lists were filled from
+    ui::Binding campi_; // the control of every stored value (Campi())
     bool blnCaricamento = false;
     bool caricata_ = false;
     std::uint32_t colore1_ = 0;

@@ -8,7 +8,7 @@
 #include "main/frame/Operatori.h"
 #include "main/frame/winHelp.h"
 #include "main/joblist/frmStatCostiRicavi.h"
-#include "main/notices/sms/testing/FakeGateway.h"
+#include "testsupport/ServerHttpFinto.h"
 
 #include "platform/os/Desktop.h"
 #include "platform/ui/DialogScript.h"
@@ -86,7 +86,7 @@ protected:
     }
 
     frame::Contesto contesto;
-    sms::test::FakeGateway gateway;
+    fx::test::ServerHttpFinto gateway;
 };
 
 TEST_P(SettingsWindow, EveryControlShowsItsStoredValueAndSalvaWritesItBack)
@@ -180,6 +180,23 @@ TEST_P(SettingsWindow, ARefusedValueKeepsTheWindowOpenAndStoresNothing)
     EXPECT_EQ(script.last().title, QStringLiteral("Errore"));
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(db().scalar(QStringLiteral("Select SiglaDDT From TImpostazioni")).toString(), QStringLiteral("B"));
+}
+
+TEST_P(SettingsWindow, AVatRateWithDecimalsIsRefusedBeforeAnythingIsWritten)
+{
+    auto f = apri();
+    f->show();
+    f->generale->txtAliqIvaVenditaPredef->setText(QStringLiteral("22,5"));
+    f->ddt->txtSiglaDDT->setText(QStringLiteral("Z"));
+    ui::DialogScript script;
+    f->cmdSalva->click();
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_TRUE(script.messages()[0].contains(QStringLiteral("Aliquota Iva Predefinita Vendite")))
+        << script.messages()[0].toStdString();
+    EXPECT_EQ(script.last().title, QStringLiteral("Errore"));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(db().scalar(QStringLiteral("Select SiglaDDT From TImpostazioni")).toString(), QStringLiteral("B"));
+    EXPECT_EQ(db().scalar(QStringLiteral("Select AliqIvaVenditaPredef From TImpostazioni")).toInt(), 4);
 }
 
 TEST_P(SettingsWindow, SwitchesThatReactAtOnce)

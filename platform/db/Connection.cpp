@@ -80,7 +80,7 @@ Value Connection::scalar(const QString& sql, const Params& params)
     return rs->value(0);
 }
 
-void Connection::writeTransaction(const std::function<void()>& body)
+TransactionEnd Connection::runWriteTransaction(const std::function<TransactionEnd()>& body)
 {
     // Inside an open transaction the body joins it: a retry could not repeat the outer work.
     const bool nested = inTransaction();
@@ -95,9 +95,12 @@ void Connection::writeTransaction(const std::function<void()>& body)
             throw;
         }
         try {
-            body();
+            if (body() == TransactionEnd::Cancel) {
+                rollbackTrans();
+                return TransactionEnd::Cancel;
+            }
             commitTrans();
-            return;
+            return TransactionEnd::Commit;
         } catch (const DbError& e) {
             if (inTransaction())
                 rollbackTrans();
@@ -112,6 +115,114 @@ void Connection::writeTransaction(const std::function<void()>& body)
             throw;
         }
     }
+}
+
+namespace {
+
+QString levelName(int depth)
+{
+    return QStringLiteral("fx_level_%1").arg(depth);
+}
+
+} // namespace
+
+void EngineConnection::begin(bool write)
+{
+    if (depth_ > 0) {
+        runTransactionStatement(dialect().savepoint(levelName(depth_)));
+        ++depth_;
+        return;
+    }
+    runTransactionStatement(dialect().beginTransaction(write));
+    depth_ = 1;
+    try {
+        transactionStarted();
+    } catch (...) {
+        rollbackTrans();
+        throw;
+    }
+}
+
+void EngineConnection::beginTrans()
+{
+    begin(false);
+}
+
+void EngineConnection::beginWriteTrans()
+{
+    begin(true);
+}
+
+// A statement that fails leaves the level open unless the engine ended the transaction:
+// the caller's rollback then finds the level it opened.
+void EngineConnection::commitTrans()
+{
+    if (depth_ == 0)
+        throw DbError(DbError::Generic, QStringLiteral("Nessuna transazione aperta."));
+    if (engineEndedTransaction()) {
+        depth_ = 0;
+        transactionEnded();
+        throw DbError(DbError::Generic, QStringLiteral("La transazione è stata annullata dal motore del database."));
+    }
+    try {
+        if (depth_ > 1) {
+            runTransactionStatement(dialect().releaseSavepoint(levelName(depth_ - 1)));
+            --depth_;
+            return;
+        }
+        runTransactionStatement(QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (engineEndedTransaction()) {
+            depth_ = 0;
+            transactionEnded();
+        }
+        throw;
+    }
+    depth_ = 0;
+    transactionEnded();
+}
+
+void EngineConnection::rollbackTrans()
+{
+    if (depth_ == 0)
+        throw DbError(DbError::Generic, QStringLiteral("Nessuna transazione aperta."));
+    if (engineEndedTransaction()) {
+        depth_ = 0;
+        transactionEnded();
+        return;
+    }
+    try {
+        if (depth_ > 1) {
+            runTransactionStatement(dialect().rollbackToSavepoint(levelName(depth_ - 1)));
+            runTransactionStatement(dialect().releaseSavepoint(levelName(depth_ - 1)));
+            --depth_;
+            return;
+        }
+        runTransactionStatement(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+        if (engineEndedTransaction()) {
+            depth_ = 0;
+            transactionEnded();
+        }
+        throw;
+    }
+    depth_ = 0;
+    transactionEnded();
+}
+
+void EngineConnection::savepoint(const QString& name)
+{
+    runTransactionStatement(dialect().savepoint(name));
+}
+
+void EngineConnection::releaseSavepoint(const QString& name)
+{
+    runTransactionStatement(dialect().releaseSavepoint(name));
+}
+
+void EngineConnection::rollbackToSavepoint(const QString& name)
+{
+    runTransactionStatement(dialect().rollbackToSavepoint(name));
 }
 
 const Value& Recordset::value(const QString& name) const

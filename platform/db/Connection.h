@@ -9,8 +9,20 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace fx::db {
+
+// A warning or note the server left on a statement that succeeded (a value the column
+// truncated, say).
+struct ServerWarning {
+    long long number = 0;
+    QString description;
+    bool operator==(const ServerWarning&) const = default;
+};
+
+// What the body of a write transaction answers when it may give up (an operator's cancel).
+enum class TransactionEnd { Commit, Cancel };
 
 class Connection {
 public:
@@ -37,6 +49,9 @@ public:
     Value scalar(const QString& sql, const Params& params = {});
     // Runs an Insert and returns the key the engine generated for it, on this connection.
     virtual long long insertGetId(const QString& insertSql, const Params& params = {}) = 0;
+    // The warnings the server left on this connection's statements since the last call (the
+    // first ones, up to a bound), forgotten once given. Only MariaDB / MySQL keeps any.
+    virtual std::vector<ServerWarning> takeWarnings() { return {}; }
 
     virtual void beginTrans() = 0;
     // A transaction that serialises writers from the start (SQLite BEGIN IMMEDIATE),
@@ -53,8 +68,19 @@ public:
     virtual void lockCounter(const QString& counter) = 0;
 
     // Runs body in a write transaction, commits, rolls back on any exception and
-    // rethrows; retries a bounded number of times when the database is busy.
-    void writeTransaction(const std::function<void()>& body);
+    // rethrows; retries a bounded number of times when the database is busy, so the body
+    // starts its work afresh each time. A body that returns TransactionEnd may answer Cancel:
+    // the transaction rolls back without an error and Cancel is returned.
+    template <class Body> auto writeTransaction(Body&& body)
+    {
+        if constexpr (std::is_same_v<std::invoke_result_t<Body&>, TransactionEnd>)
+            return runWriteTransaction([&body] { return body(); });
+        else
+            runWriteTransaction([&body] {
+                body();
+                return TransactionEnd::Commit;
+            });
+    }
 
     virtual Catalog& catalog() = 0;
 
@@ -73,6 +99,9 @@ public:
 
     // The statement as this engine runs it (for the tests and the error boxes).
     virtual QString translate(const QString& jetSql) const = 0;
+
+private:
+    TransactionEnd runWriteTransaction(const std::function<TransactionEnd()>& body);
 };
 
 } // namespace fx::db

@@ -104,6 +104,8 @@ ConnectionString ConnectionString::parse(const QString& text)
             connectTimeoutSeconds(value);
         } else if (is(key, "Mode")) {
             cs.readOnly = value.compare(QLatin1String("Read"), Qt::CaseInsensitive) == 0;
+        } else if (is(key, "Plain")) {
+            cs.plain = value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
         }
     }
     if (!provider && cs.dataSource.isEmpty())
@@ -115,6 +117,12 @@ QString ConnectionString::sqlite(const QString& path)
 {
     const QString source = path.contains(u';') ? u'"' + path + u'"' : path;
     return QStringLiteral("Provider=SQLite;Data Source=%1;Mode=ReadWrite|Share Deny None;Persist Security Info=True").arg(source);
+}
+
+QString ConnectionString::plainSqlite(const QString& path)
+{
+    const QString source = path.contains(u';') ? u'"' + path + u'"' : path;
+    return QStringLiteral("Provider=SQLite;Data Source=%1;Plain=True").arg(source);
 }
 
 QString ConnectionString::withoutPassword(const QString& text)

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <arpa/inet.h>
 #include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <stdexcept>
@@ -19,8 +20,9 @@ namespace {
 
 TEST(ConnectionStringTest, ProviderIgnoresCaseValuesAreTrimmed)
 {
-    const auto cs = ConnectionString::parse(" provider = sqlite ; Data Source = /tmp/a b/FixoraDB.db ;Mode=ReadWrite|Share Deny None;"
-                                            "Persist Security Info=True;Jet OLEDB:Engine Type=5");
+    const auto cs
+        = ConnectionString::parse(" provider = sqlite ; Data Source = /tmp/a b/FixoraDB.db ;Mode=ReadWrite|Share Deny None;"
+                                  "Persist Security Info=True;Jet OLEDB:Engine Type=5");
     EXPECT_EQ(cs.engine, Engine::SQLite);
     EXPECT_EQ(cs.dataSource, "/tmp/a b/FixoraDB.db");
     EXPECT_FALSE(cs.readOnly);
@@ -112,6 +114,14 @@ public:
     }
     ~ServerMuto() { ::close(fd_); }
     int port() const { return port_; }
+    // The connections the clients made so far, taken off the backlog.
+    int connessioni()
+    {
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+        int n = 0;
+        for (int c; (c = ::accept(fd_, nullptr, nullptr)) >= 0; ++n) ::close(c);
+        return n;
+    }
 
 private:
     int fd_ = -1;
@@ -132,8 +142,10 @@ TEST(PgConnectionTest, ServerThatNeverAnswersGivesUpWithAClearMessage)
         EXPECT_TRUE(e.description().contains(QStringLiteral("non risponde entro 2 secondi"))) << e.description().toStdString();
         EXPECT_TRUE(e.description().contains(QStringLiteral("127.0.0.1:%1").arg(muto.port())));
     }
-    // It gave up rather than waiting for ever.
+    // It gave up rather than waiting for ever, after one attempt: no second one in plain text
+    // after the SSL one, each with a time-out of its own.
     EXPECT_LT(std::chrono::steady_clock::now() - inizio, std::chrono::seconds(60));
+    EXPECT_EQ(muto.connessioni(), 1);
 }
 
 TEST(ConnectionStringTest, ConnectTimeoutDefaultsToTenSeconds)

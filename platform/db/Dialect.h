@@ -36,6 +36,15 @@ public:
     // Appended to a Like pattern: Jet's Like has no escape character, so a backslash
     // in a pattern is an ordinary character.
     virtual QString likeNoEscape() const { return QString(); }
+    // The start of a transaction; a write transaction takes the write lock at once where the
+    // engine can.
+    virtual QString beginTransaction(bool /*write*/) const { return QStringLiteral("BEGIN"); }
+    QString savepoint(const QString& name) const { return QStringLiteral("SAVEPOINT ") + quoteIdentifier(name); }
+    QString releaseSavepoint(const QString& name) const { return QStringLiteral("RELEASE SAVEPOINT ") + quoteIdentifier(name); }
+    QString rollbackToSavepoint(const QString& name) const
+    {
+        return QStringLiteral("ROLLBACK TO SAVEPOINT ") + quoteIdentifier(name);
+    }
 };
 
 class SqliteDialect final : public Dialect {
@@ -49,6 +58,10 @@ public:
     QString limitClause(long long rows) const override;
     QString functionName(const QString& jetUpperName) const override;
     QString parameter(int oneBasedIndex) const override;
+    QString beginTransaction(bool write) const override
+    {
+        return write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    }
 };
 
 // The stored text form of DATETIME values on SQLite: 'YYYY-MM-DD HH:MM:SS'.

@@ -42,6 +42,9 @@ public:
     virtual Value writeRow(const QString& engineSql, const Params& params, const QString& nativeTable, bool insert);
     // Jet translation, cached per connection.
     virtual QString translated(const QString& jetSql) = 0;
+    // A table or alias name as the statements this connection is given spell it: Jet's
+    // brackets where they are translated, the engine's own quotes where they pass as written.
+    virtual QString sourceName(const QString& name) const { return u'[' + name + u']'; }
 
     // Runs one DDL command through the catalog.
     void runDdl(const DdlCommand& ddl);
@@ -50,11 +53,34 @@ public:
     // Goes false when the connection closes; recordsets that write check it.
     std::weak_ptr<bool> aliveToken() const { return alive_; }
 
+    // Transactions nest as savepoints named by their level, spelled by the dialect.
+    void beginTrans() override;
+    void beginWriteTrans() override;
+    void commitTrans() final;
+    void rollbackTrans() final;
+    bool inTransaction() const final { return depth_ > 0; }
+    void savepoint(const QString& name) final;
+    void releaseSavepoint(const QString& name) final;
+    void rollbackToSavepoint(const QString& name) final;
+
 protected:
-    void markClosed() { *alive_ = false; }
+    void markClosed()
+    {
+        *alive_ = false;
+        depth_ = 0;
+    }
+    // A transaction statement (no rows, no parameters) in the engine's SQL.
+    virtual void runTransactionStatement(const QString& engineSql) = 0;
+    // Run once the outermost transaction has begun, and once it has ended either way.
+    virtual void transactionStarted() { }
+    virtual void transactionEnded() { }
+    // True when the engine has ended the transaction on its own (an error that rolls it back).
+    virtual bool engineEndedTransaction() const { return false; }
 
 private:
+    void begin(bool write);
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    int depth_ = 0;
 };
 
 // Value as a column of the given kind stores it: dates from text, -1/0 for BIT,

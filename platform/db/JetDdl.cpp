@@ -197,14 +197,18 @@ private:
         p_ = close + 1;
     }
 
-    Value literal(ColumnKind kind)
+    // The value ends with the column's definition: a statement cut after DEFAULT or after the
+    // value's sign has nothing more to read.
+    Value literal(ColumnKind kind, int end)
     {
-        if (atEnd())
+        if (p_ >= end)
             fail(QStringLiteral("valore predefinito mancante"));
         bool negative = false;
         if (t_[p_].kind == TokKind::Op && (t_[p_].text == u"-" || t_[p_].text == u"+")) {
             negative = t_[p_].text == u"-";
             ++p_;
+            if (p_ >= end)
+                fail(QStringLiteral("valore predefinito mancante"));
         }
         const Token& k = t_[p_++];
         switch (k.kind) {
@@ -261,7 +265,7 @@ private:
                 col.notNull = true;
             } else if (accept(u"NULL")) {
             } else if (accept(u"DEFAULT")) {
-                col.defaultValue = literal(col.kind);
+                col.defaultValue = literal(col.kind, end);
             } else if (accept(u"CONSTRAINT")) {
                 name();
             } else if (accept(u"PRIMARY")) {

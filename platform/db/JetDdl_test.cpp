@@ -1,6 +1,6 @@
 // The Jet dialect's run-time DDL.
-#include "platform/db/JetDdl.h"
 #include "platform/db/DbError.h"
+#include "platform/db/JetDdl.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,9 @@ namespace {
 
 TEST(JetDdl, ColumnsConstraintsAndDefaults)
 {
-    const auto c = parseJetDdl("Create Table tmp_X (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY,Desc TEXT(30) WITH COMPRESSION DEFAULT \"\", "
-                               "Ricavi MONEY DEFAULT 0, Quando DATETIME DEFAULT #2000-01-01#, Si YESNO DEFAULT True, N LONG NOT NULL, M MEMO)");
+    const auto c = parseJetDdl(
+        "Create Table tmp_X (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY,Desc TEXT(30) WITH COMPRESSION DEFAULT \"\", "
+        "Ricavi MONEY DEFAULT 0, Quando DATETIME DEFAULT #2000-01-01#, Si YESNO DEFAULT True, N LONG NOT NULL, M MEMO)");
     ASSERT_TRUE(c);
     EXPECT_EQ(c->op, DdlCommand::Op::CreateTable);
     EXPECT_EQ(c->table, "tmp_X");
@@ -27,7 +28,8 @@ TEST(JetDdl, ColumnsConstraintsAndDefaults)
     EXPECT_TRUE(c->columns[5].notNull);
     EXPECT_EQ(c->columns[6].kind, ColumnKind::Memo);
 
-    const auto native = parseJetDdl("CREATE TABLE IF NOT EXISTS TRicambi (`ID` INTEGER PRIMARY KEY AUTOINCREMENT, `Codice` TEXT, `P` REAL, `M` INT)");
+    const auto native = parseJetDdl(
+        "CREATE TABLE IF NOT EXISTS TRicambi (`ID` INTEGER PRIMARY KEY AUTOINCREMENT, `Codice` TEXT, `P` REAL, `M` INT)");
     ASSERT_TRUE(native);
     EXPECT_TRUE(native->ifNotExists);
     EXPECT_EQ(native->columns[0].kind, ColumnKind::AutoIncrement);
@@ -45,6 +47,26 @@ TEST(JetDdl, ColumnsConstraintsAndDefaults)
     EXPECT_FALSE(parseJetDdl("Select 1"));
     EXPECT_THROW(parseJetDdl("Create Table T (X WHATEVER)"), DbError);
     EXPECT_THROW(parseJetDdl("Alter Table T Rename To U"), DbError);
+}
+
+// A statement cut inside a column's default value is a syntax error, read no further than its end.
+TEST(JetDdl, StatementCutInsideADefaultValue)
+{
+    for (const char* sql : {"ALTER TABLE T ADD COLUMN N LONG DEFAULT -", "ALTER TABLE T ADD COLUMN N LONG DEFAULT +",
+             "ALTER TABLE T ADD COLUMN N LONG DEFAULT", "Alter Table T Alter Column N Double Default -;",
+             "CREATE TABLE T (N LONG DEFAULT -)", "CREATE TABLE T (N LONG DEFAULT +, M TEXT)",
+             "CREATE TABLE T (N LONG DEFAULT)"}) {
+        try {
+            parseJetDdl(QString::fromLatin1(sql));
+            ADD_FAILURE() << "accepted: " << sql;
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), DbError::SyntaxError) << sql;
+            EXPECT_TRUE(e.description().contains(QStringLiteral("valore predefinito mancante"))) << e.description().toStdString();
+        }
+    }
+    const auto negativo = parseJetDdl("ALTER TABLE T ADD COLUMN N LONG DEFAULT -5");
+    ASSERT_TRUE(negativo);
+    EXPECT_EQ(negativo->columns[0].defaultValue, Value(-5LL));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <cstring>
+#include <utility>
 #include <mysql.h>
 #include <mysqld_error.h>
 
@@ -78,6 +79,7 @@ FieldInfo fieldInfoOf(const MYSQL_FIELD& f)
         info.kind = (f.flags & AUTO_INCREMENT_FLAG)        ? ColumnKind::AutoIncrement
             : (f.type == MYSQL_TYPE_TINY && f.length == 1) ? ColumnKind::Bit
                                                            : ColumnKind::Integer;
+        info.tinyInteger = info.kind == ColumnKind::Bit;
         break;
     case MYSQL_TYPE_DECIMAL:
     case MYSQL_TYPE_NEWDECIMAL:
@@ -521,7 +523,6 @@ void MariaConnection::close()
         markClosed();
     }
     conn_ = nullptr;
-    transDepth_ = 0;
     counterLocks_.clear();
 }
 
@@ -575,6 +576,7 @@ std::unique_ptr<RowCursor> MariaConnection::openCursor(const QString& engineSql,
                 rows.push_back(std::move(values));
             }
             while (mysql_next_result(conn_) == 0) Result(mysql_store_result(conn_));
+            noteWarnings(mysql_warning_count(conn_));
             return;
         }
         Stmt stmt(mysql_stmt_init(conn_));
@@ -589,8 +591,10 @@ std::unique_ptr<RowCursor> MariaConnection::openCursor(const QString& engineSql,
         if (mysql_stmt_bind_param(stmt.get(), bound.binds.data()) || mysql_stmt_execute(stmt.get()))
             stmtFail();
         Result meta(mysql_stmt_result_metadata(stmt.get()));
-        if (!meta)
+        if (!meta) {
+            noteWarnings(unsigned(mysql_stmt_warning_count(stmt.get())));
             return;
+        }
         const unsigned int n = mysql_num_fields(meta.get());
         MYSQL_FIELD* f = mysql_fetch_fields(meta.get());
         for (unsigned int i = 0; i < n; ++i) fields.push_back(fieldInfoOf(f[i]));
@@ -639,6 +643,7 @@ std::unique_ptr<RowCursor> MariaConnection::openCursor(const QString& engineSql,
             }
             rows.push_back(std::move(values));
         }
+        noteWarnings(unsigned(mysql_stmt_warning_count(stmt.get())));
     };
     return std::make_unique<MariaCursor>(run);
 }
@@ -650,7 +655,9 @@ long long MariaConnection::executeEngine(const QString& engineSql, const Params&
         runText(engineSql);
         if (newId)
             *newId = static_cast<long long>(mysql_insert_id(conn_));
-        return static_cast<long long>(mysql_affected_rows(conn_));
+        const auto affected = static_cast<long long>(mysql_affected_rows(conn_));
+        noteWarnings(mysql_warning_count(conn_));
+        return affected;
     }
     const QByteArray q = engineSql.toUtf8();
     Stmt stmt(mysql_stmt_init(conn_));
@@ -665,7 +672,32 @@ long long MariaConnection::executeEngine(const QString& engineSql, const Params&
     }
     if (newId)
         *newId = static_cast<long long>(mysql_stmt_insert_id(stmt.get()));
-    return static_cast<long long>(mysql_stmt_affected_rows(stmt.get()));
+    const auto affected = static_cast<long long>(mysql_stmt_affected_rows(stmt.get()));
+    noteWarnings(unsigned(mysql_stmt_warning_count(stmt.get())));
+    return affected;
+}
+
+// The server keeps the warnings of the last statement alone: they are read at once.
+void MariaConnection::noteWarnings(unsigned int count)
+{
+    if (count == 0 || warnings_.size() >= kWarningsKept)
+        return;
+    static const QByteArray show("SHOW WARNINGS");
+    if (mysql_real_query(conn_, show.constData(), static_cast<unsigned long>(show.size())) != 0)
+        return;
+    Result res(mysql_store_result(conn_));
+    if (!res || mysql_num_fields(res.get()) < 3)
+        return;
+    while (MYSQL_ROW row = mysql_fetch_row(res.get())) {
+        if (warnings_.size() >= kWarningsKept)
+            break;
+        warnings_.push_back({QByteArray(row[1] ? row[1] : "0").toLongLong(), QString::fromUtf8(row[2] ? row[2] : "")});
+    }
+}
+
+std::vector<ServerWarning> MariaConnection::takeWarnings()
+{
+    return std::exchange(warnings_, {});
 }
 
 long long MariaConnection::execute(const QString& sql, const Params& params)
@@ -685,54 +717,9 @@ long long MariaConnection::insertGetId(const QString& insertSql, const Params& p
     return id;
 }
 
-void MariaConnection::beginTrans()
+void MariaConnection::runTransactionStatement(const QString& engineSql)
 {
-    if (transDepth_ == 0)
-        runText(QStringLiteral("START TRANSACTION"));
-    else
-        runText(QStringLiteral("SAVEPOINT fx_level_%1").arg(transDepth_));
-    ++transDepth_;
-}
-
-void MariaConnection::commitTrans()
-{
-    if (transDepth_ == 0)
-        throw DbError(DbError::Generic, QStringLiteral("Nessuna transazione aperta."));
-    --transDepth_;
-    if (transDepth_ == 0) {
-        runText(QStringLiteral("COMMIT"));
-        releaseCounterLocks();
-    } else {
-        runText(QStringLiteral("RELEASE SAVEPOINT fx_level_%1").arg(transDepth_));
-    }
-}
-
-void MariaConnection::rollbackTrans()
-{
-    if (transDepth_ == 0)
-        throw DbError(DbError::Generic, QStringLiteral("Nessuna transazione aperta."));
-    --transDepth_;
-    if (transDepth_ == 0) {
-        runText(QStringLiteral("ROLLBACK"));
-        releaseCounterLocks();
-    } else {
-        runText(QStringLiteral("ROLLBACK TO SAVEPOINT fx_level_%1").arg(transDepth_));
-    }
-}
-
-void MariaConnection::savepoint(const QString& name)
-{
-    runText(QStringLiteral("SAVEPOINT ") + dialect_.quoteIdentifier(name));
-}
-
-void MariaConnection::releaseSavepoint(const QString& name)
-{
-    runText(QStringLiteral("RELEASE SAVEPOINT ") + dialect_.quoteIdentifier(name));
-}
-
-void MariaConnection::rollbackToSavepoint(const QString& name)
-{
-    runText(QStringLiteral("ROLLBACK TO SAVEPOINT ") + dialect_.quoteIdentifier(name));
+    runText(engineSql);
 }
 
 // A named server lock held to the end of the transaction: the server's locks outlive a

@@ -47,6 +47,7 @@ public:
     QString limitClause(long long rows) const override;
     QString functionName(const QString& jetUpperName) const override;
     QString parameter(int oneBasedIndex) const override;
+    QString beginTransaction(bool) const override { return QStringLiteral("START TRANSACTION"); }
 };
 
 class MariaCatalog;
@@ -69,15 +70,8 @@ public:
     std::unique_ptr<Recordset> openRecordset(
         const QString& sql, CursorType cursor = CursorType::ForwardOnly, const Params& params = {}) override;
     long long insertGetId(const QString& insertSql, const Params& params = {}) override;
+    std::vector<ServerWarning> takeWarnings() override;
 
-    void beginTrans() override;
-    void beginWriteTrans() override { beginTrans(); }
-    void commitTrans() override;
-    void rollbackTrans() override;
-    bool inTransaction() const override { return transDepth_ > 0; }
-    void savepoint(const QString& name) override;
-    void releaseSavepoint(const QString& name) override;
-    void rollbackToSavepoint(const QString& name) override;
     void lockCounter(const QString& counter) override;
 
     Catalog& catalog() override;
@@ -95,17 +89,26 @@ public:
     long long executeEngine(const QString& engineSql, const Params& params, long long* newId) override;
     QString rowKeyColumn(const QString&) override { return QStringLiteral("ID"); }
     QString translated(const QString& sql) override { return sql; }
+    QString sourceName(const QString& name) const override { return dialect_.quoteIdentifier(name); }
+
+protected:
+    void runTransactionStatement(const QString& engineSql) override;
+    // The server's locks outlive a commit: the connection gives them back itself.
+    void transactionEnded() override { releaseCounterLocks(); }
 
 private:
     [[noreturn]] void fail(const QString& sql) const;
     void requireOpen(const QString& sql) const;
     void runText(const QString& sql);
     void releaseCounterLocks();
+    // Keeps the warnings the statement just run left.
+    void noteWarnings(unsigned int count);
+    static constexpr size_t kWarningsKept = 64;
 
     MariaConnectionString cs_;
     st_mysql* conn_ = nullptr;
-    int transDepth_ = 0;
     QStringList counterLocks_;
+    std::vector<ServerWarning> warnings_;
     MariaDialect dialect_;
     std::unique_ptr<MariaCatalog> catalog_;
 };

@@ -1,9 +1,9 @@
 #include "platform/db/PgConnection.h"
 
 #include "platform/db/PgCatalog.h"
-#include "platform/db/PgCursors.h"
 #include "platform/db/PgValues.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <libpq-fe.h>
+#include <poll.h>
+#include <cerrno>
 
 namespace fx::db {
 
@@ -129,16 +131,19 @@ void PgConnection::connect(const QString& database)
     const QByteArray timeout = QByteArray::number(connectTimeoutOf(cs_));
     // A server that accepts and never answers must not hang the program: the connection
     // gives up after the time-out, and keep-alives find a server that went away while idle.
+    // The time-out is one for the whole connection: libpq's own is per attempt, and a silent
+    // host would cost one for the SSL attempt and one again for the plain one.
     const char* keys[] = {"host", "port", "dbname", "user", "application_name", "client_encoding", "connect_timeout",
         "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count", nullptr};
     const char* values[] = {host.isEmpty() ? nullptr : host.constData(), port.constData(), db.constData(),
         user.isEmpty() ? nullptr : user.constData(), "Fixora", "UTF8", timeout.constData(), "1", "30", "10", "3", nullptr};
-    conn_ = PQconnectdbParams(keys, values, 0);
-    if (PQstatus(conn_) != CONNECTION_OK) {
-        const QString message = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    conn_ = PQconnectStartParams(keys, values, 0);
+    const bool inTime = conn_ && connectWithin(connectTimeoutOf(cs_));
+    if (!inTime || PQstatus(conn_) != CONNECTION_OK) {
+        const QString message = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QStringLiteral("out of memory");
         PQfinish(conn_);
         conn_ = nullptr;
-        if (message.contains(QLatin1String("timeout expired")))
+        if (!inTime || message.contains(QLatin1String("timeout expired")))
             throw DbError(DbError::Generic,
                 QStringLiteral("Il server PostgreSQL %1 non risponde entro %2 secondi: controllare che "
                                "il server sia acceso e raggiungibile dalla rete, poi riavviare il "
@@ -156,6 +161,28 @@ void PgConnection::connect(const QString& database)
         close();
         throw;
     }
+}
+
+// Drives the connection started on conn_ until it is made or fails; false when the seconds
+// run out first.
+bool PgConnection::connectWithin(int seconds)
+{
+    const QDeadlineTimer deadline(std::chrono::seconds{seconds});
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
+        pollfd wait{PQsocket(conn_), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (wait.fd < 0)
+            return true; // failed: PQstatus tells
+        const qint64 left = deadline.remainingTime();
+        if (left == 0)
+            return false;
+        const int ready = ::poll(&wait, 1, int(left));
+        if (ready < 0 && errno != EINTR)
+            return true;
+        if (ready > 0)
+            state = PQconnectPoll(conn_);
+    }
+    return true;
 }
 
 // Dates in ISO form, a bounded wait for locks (a busy database is reported, as on SQLite),
@@ -236,7 +263,6 @@ void PgConnection::close()
         markClosed();
     }
     conn_ = nullptr;
-    transDepth_ = 0;
     schemaChanged();
 }
 
@@ -435,22 +461,6 @@ QString PgConnection::translated(const QString& jetSql)
     return t.sql;
 }
 
-std::unique_ptr<RowCursor> PgConnection::openCursor(const QString& engineSql, const Params& params)
-{
-    return wholePgCursor(*this, engineSql, params, aliasesBySql_.value(engineSql));
-}
-
-std::unique_ptr<RowCursor> PgConnection::openForwardCursor(const QString& engineSql, const Params& params)
-{
-    return std::make_unique<PgStream>(*this, engineSql, params, aliasesBySql_.value(engineSql));
-}
-
-void PgConnection::settle()
-{
-    if (PgStream* s = std::exchange(stream_, nullptr))
-        s->buffer();
-}
-
 bool PgConnection::tableHasId(const QString& nativeTable)
 {
     if (auto it = hasId_.constFind(nativeTable); it != hasId_.constEnd())
@@ -552,13 +562,23 @@ void PgConnection::catchUpIdentity(const QString& nativeSql)
         {Value(sequence)});
 }
 
-void PgConnection::beginTrans()
+void PgConnection::runTransactionStatement(const QString& engineSql)
 {
-    if (transDepth_ == 0)
-        runScript(QStringLiteral("BEGIN; SET LOCAL lock_timeout = '%1s'").arg(kBusyWaitSeconds));
-    else
-        run(QStringLiteral("SAVEPOINT fx_level_%1").arg(transDepth_));
-    ++transDepth_;
+    runScript(engineSql);
+}
+
+void PgConnection::transactionStarted()
+{
+    runScript(QStringLiteral("SET LOCAL lock_timeout = '%1s'").arg(kBusyWaitSeconds));
+}
+
+// A lost connection ends the transaction as surely as the server's own end.
+bool PgConnection::engineEndedTransaction() const
+{
+    if (!conn_)
+        return true;
+    const PGTransactionStatusType status = PQtransactionStatus(conn_);
+    return status == PQTRANS_IDLE || status == PQTRANS_UNKNOWN;
 }
 
 // Every write transaction takes the database-wide writer lock at once, as SQLite's
@@ -566,7 +586,7 @@ void PgConnection::beginTrans()
 // open transaction it nests as a savepoint and takes the lock there.
 void PgConnection::beginWriteTrans()
 {
-    beginTrans();
+    EngineConnection::beginWriteTrans();
     try {
         lockAnnouncingTheWait(kWriterLockClass, 0);
     } catch (...) {
@@ -575,51 +595,9 @@ void PgConnection::beginWriteTrans()
     }
 }
 
-void PgConnection::commitTrans()
-{
-    if (transDepth_ == 0)
-        throw DbError(DbError::Generic, QStringLiteral("Nessuna transazione aperta"));
-    if (transDepth_ == 1) {
-        transDepth_ = 0;
-        run(QStringLiteral("COMMIT"));
-    } else {
-        --transDepth_;
-        run(QStringLiteral("RELEASE SAVEPOINT fx_level_%1").arg(transDepth_));
-    }
-}
-
-void PgConnection::rollbackTrans()
-{
-    if (transDepth_ == 0)
-        throw DbError(DbError::Generic, QStringLiteral("Nessuna transazione aperta"));
-    if (transDepth_ == 1) {
-        transDepth_ = 0;
-        run(QStringLiteral("ROLLBACK"));
-    } else {
-        --transDepth_;
-        run(QStringLiteral("ROLLBACK TO SAVEPOINT fx_level_%1").arg(transDepth_));
-        run(QStringLiteral("RELEASE SAVEPOINT fx_level_%1").arg(transDepth_));
-    }
-}
-
-void PgConnection::savepoint(const QString& name)
-{
-    run(QStringLiteral("SAVEPOINT ") + ident(name));
-}
-
-void PgConnection::releaseSavepoint(const QString& name)
-{
-    run(QStringLiteral("RELEASE SAVEPOINT ") + ident(name));
-}
-
-void PgConnection::rollbackToSavepoint(const QString& name)
-{
-    run(QStringLiteral("ROLLBACK TO SAVEPOINT ") + ident(name));
-}
-
 void PgConnection::lockCounter(const QString& counter)
 {
-    if (transDepth_ == 0)
+    if (!inTransaction())
         throw DbError(DbError::Generic, QStringLiteral("Il contatore si blocca solo dentro una transazione"));
     lockAnnouncingTheWait(kCounterLockClass, stableHash(counter));
 }
@@ -686,7 +664,7 @@ void PgConnection::copyTo(const QString& destinationPath)
 
 void PgConnection::compact()
 {
-    if (transDepth_ > 0)
+    if (inTransaction())
         throw DbError(DbError::Busy, QStringLiteral("La compattazione non può avvenire dentro una transazione"));
     runScript(QStringLiteral("VACUUM ANALYZE"));
 }
@@ -695,7 +673,7 @@ void PgConnection::compact()
 // needs the ownership of those).
 void PgConnection::rebuildIndexes()
 {
-    if (transDepth_ > 0)
+    if (inTransaction())
         throw DbError(DbError::Busy, QStringLiteral("La ricostruzione degli indici non può avvenire dentro una transazione"));
     pg::Result tables = run(QStringLiteral(
         "SELECT c.oid::regclass::text FROM pg_class c WHERE c.relkind = 'r' "
@@ -711,7 +689,7 @@ void PgConnection::rebuildIndexes()
 // to restore).
 bool PgConnection::integrityCheck()
 {
-    if (transDepth_ > 0)
+    if (inTransaction())
         return false;
     try {
         pg::Result tables = run(QStringLiteral(

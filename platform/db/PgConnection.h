@@ -64,14 +64,7 @@ public:
                                              const Params& params = {}) override;
     long long insertGetId(const QString& insertSql, const Params& params = {}) override;
 
-    void beginTrans() override;
     void beginWriteTrans() override;
-    void commitTrans() override;
-    void rollbackTrans() override;
-    bool inTransaction() const override { return transDepth_ > 0; }
-    void savepoint(const QString& name) override;
-    void releaseSavepoint(const QString& name) override;
-    void rollbackToSavepoint(const QString& name) override;
     void lockCounter(const QString& counter) override;
 
     Catalog& catalog() override;
@@ -114,6 +107,11 @@ public:
     static QString ident(const QString& name) { return PgDialect::identifier(name); }
     static QString literal(const QString& text);
 
+protected:
+    void runTransactionStatement(const QString& engineSql) override;
+    void transactionStarted() override;
+    bool engineEndedTransaction() const override;
+
 private:
     friend class PgStream;
     struct Translated {
@@ -123,6 +121,7 @@ private:
     Translated translation(const QString& jetSql) const;
     [[noreturn]] void fail(pg_result* r, const QString& sql) const;
     void connect(const QString& database);
+    bool connectWithin(int seconds);
     void lockAnnouncingTheWait(int lockClass, int key);
     void startLockWaitNotices();
     template <class Send> pg_result* answerAnnouncingLockWaits(const Send& send);
@@ -135,7 +134,6 @@ private:
 
     ConnectionString cs_;
     pg_conn* conn_ = nullptr;
-    int transDepth_ = 0;
     bool lockWaitNotices_ = false;
     unsigned int citextOid_ = 0;
     PgDialect dialect_;

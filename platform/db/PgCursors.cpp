@@ -279,4 +279,22 @@ void PgStream::restart()
     start();
 }
 
+// The connection's own cursors are defined here, beside the classes they make: the
+// connection itself knows the cursors by name only.
+std::unique_ptr<RowCursor> PgConnection::openCursor(const QString& engineSql, const Params& params)
+{
+    return wholePgCursor(*this, engineSql, params, aliasesBySql_.value(engineSql));
+}
+
+std::unique_ptr<RowCursor> PgConnection::openForwardCursor(const QString& engineSql, const Params& params)
+{
+    return std::make_unique<PgStream>(*this, engineSql, params, aliasesBySql_.value(engineSql));
+}
+
+void PgConnection::settle()
+{
+    if (PgStream* s = std::exchange(stream_, nullptr))
+        s->buffer();
+}
+
 } // namespace fx::db

@@ -21,6 +21,9 @@ struct FieldInfo {
     int definedSize = 0;   // TEXT(n) size when the field is a table column
     QString baseTable;     // the table and column the field reads; empty for an expression
     QString baseColumn;
+    // A Bit the engine keeps in a tiny integer column (MySQL's TINYINT(1)): a number to the
+    // record's rules, a yes/no to its readers.
+    bool tinyInteger = false;
 };
 
 class Recordset {

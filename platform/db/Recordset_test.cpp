@@ -380,6 +380,30 @@ TEST_P(Recordsets, TransactionsCommitRollBackAndNest)
     EXPECT_THROW(db().commitTrans(), DbError);
 }
 
+TEST_P(Recordsets, ThreeLevelsEachUndoTheirOwnWorkAndTheInnerLevelsWork)
+{
+    db().beginTrans();
+    db().execute("Delete From TClienti Where ID = 1");
+    db().beginWriteTrans();
+    db().execute("Delete From TClienti Where ID = 2");
+    db().beginTrans();
+    db().execute("Delete From TClienti Where ID = 3");
+    db().commitTrans();
+    EXPECT_EQ(db().scalar("Select Count(*) From TClienti").toInt(), 0);
+    db().rollbackTrans();
+    EXPECT_EQ(db().scalar("Select Count(*) From TClienti").toInt(), 2);
+    db().beginTrans();
+    db().execute("Delete From TClienti Where ID = 3");
+    db().commitTrans();
+    db().commitTrans();
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(db().scalar("Select Count(*) From TClienti").toInt(), 1);
+    EXPECT_THROW(db().rollbackTrans(), DbError);
+    // The levels start again from the first after a whole transaction.
+    db().writeTransaction([&] { db().writeTransaction([&] { db().execute("Delete From TClienti"); }); });
+    EXPECT_EQ(db().scalar("Select Count(*) From TClienti").toInt(), 0);
+}
+
 TEST_P(Recordsets, WriteTransactionRollsBackOnAnyFailure)
 {
     EXPECT_THROW(db().writeTransaction([&] {
@@ -394,6 +418,29 @@ TEST_P(Recordsets, WriteTransactionRollsBackOnAnyFailure)
         db().execute("Update TClienti Set Visite = ? Where ID = 2", {Value(next)});
     });
     EXPECT_EQ(db().scalar("Select Visite From TClienti Where ID = 2").toInt(), 4);
+}
+
+TEST_P(Recordsets, AWriteTransactionCancelledByItsBodyRollsBackWithoutAnError)
+{
+    for (const TransactionEnd fine : {TransactionEnd::Cancel, TransactionEnd::Commit}) {
+        const TransactionEnd esito = db().writeTransaction([&] {
+            db().execute("Delete From TClienti Where ID = 3");
+            return fine;
+        });
+        EXPECT_EQ(esito, fine);
+        EXPECT_FALSE(db().inTransaction());
+        EXPECT_EQ(db().scalar("Select Count(*) From TClienti").toInt(), fine == TransactionEnd::Cancel ? 3 : 2);
+    }
+    // Inside an open transaction a cancel undoes only the body's own work.
+    db().beginTrans();
+    db().execute("Delete From TClienti Where ID = 2");
+    db().writeTransaction([&] {
+        db().execute("Delete From TClienti");
+        return TransactionEnd::Cancel;
+    });
+    EXPECT_TRUE(db().inTransaction());
+    db().commitTrans();
+    EXPECT_EQ(db().scalar("Select Count(*) From TClienti").toInt(), 1);
 }
 
 TEST_P(Recordsets, ErrorsCarryNumberDescriptionAndStatement)
@@ -419,5 +466,65 @@ TEST_P(Recordsets, ErrorsCarryNumberDescriptionAndStatement)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Recordsets, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
+
+// Updatable recordsets in statements every engine reads as they stand, MariaDB included
+// (its statements are not translated, so the layer's own must be in its dialect too).
+class UpdatableEveryEngine : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        db().execute(GetParam() == Engine::MariaDB
+                ? "CREATE TABLE TArticoli (ID INT AUTO_INCREMENT PRIMARY KEY, Descrizione VARCHAR(40) DEFAULT '', Prezzo "
+                  "DECIMAL(19,4), Scorta INT DEFAULT 0)"
+                : "Create Table TArticoli (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Descrizione TEXT(40) DEFAULT '', "
+                  "Prezzo MONEY, Scorta INTEGER DEFAULT 0)");
+        db().execute("Insert Into TArticoli (Descrizione, Prezzo, Scorta) Values (?, ?, ?)", {Value("Vetro"), Value(12), Value(3)});
+        db().execute("Insert Into TArticoli (Descrizione, Prezzo, Scorta) Values (?, ?, ?)", {Value("Cover"), Value(5), Value(1)});
+    }
+};
+
+TEST_P(UpdatableEveryEngine, AssignsAddsAndDeletes)
+{
+    auto rs = db().openRecordset("Select * From TArticoli Where Scorta > ? Order By ID", CursorType::Updatable, {Value(0)});
+    ASSERT_EQ(rs->recordCount(), 2);
+    rs->setValue("Descrizione", Value("Vetro temperato"));
+    rs->update();
+    EXPECT_EQ(rs->value("Descrizione").toString(), "Vetro temperato");
+    EXPECT_EQ(db().scalar("Select Descrizione From TArticoli Where ID = 1").toString(), "Vetro temperato");
+    EXPECT_EQ(db().scalar("Select Descrizione From TArticoli Where ID = 2").toString(), "Cover");
+
+    rs->addNew();
+    rs->setValue("Prezzo", Value(7));
+    rs->update();
+    EXPECT_EQ(rs->lastInsertId(), 3);
+    EXPECT_EQ(rs->value("ID").toInt(), 3);
+    EXPECT_EQ(rs->value("Scorta").toInt(), 0) << "the column's default is read back";
+    EXPECT_EQ(rs->value("Prezzo").toCurrency(), Currency::fromDouble(7));
+
+    rs->moveFirst();
+    rs->deleteCurrent();
+    EXPECT_EQ(db().scalar("Select Count(*) From TArticoli").toInt(), 2);
+    EXPECT_EQ(db().scalar("Select Count(*) From TArticoli Where ID = 1").toInt(), 0);
+}
+
+TEST_P(UpdatableEveryEngine, ATableOpenedByNameAndAnAliasedSelect)
+{
+    auto rs = db().openTable("TArticoli");
+    ASSERT_EQ(rs->recordCount(), 2);
+    rs->moveLast();
+    rs->setValue("scorta", Value(9));
+    rs->update();
+    EXPECT_EQ(db().scalar("Select Scorta From TArticoli Where ID = 2").toInt(), 9);
+    auto aliased = db().openRecordset("Select Scorta As Pezzi From TArticoli a Where a.ID = 1", CursorType::Updatable);
+    ASSERT_EQ(aliased->recordCount(), 1);
+    aliased->setValue("Pezzi", Value(4));
+    aliased->update();
+    EXPECT_EQ(aliased->value("Pezzi").toInt(), 4);
+    EXPECT_EQ(db().scalar("Select Scorta From TArticoli Where ID = 1").toInt(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, UpdatableEveryEngine, testing::ValuesIn(fx::test::TestDatabase::allEngines()), fx::test::EngineParamName());
 
 } // namespace

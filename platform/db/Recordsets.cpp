@@ -291,17 +291,12 @@ void StaticRecordset::sort(const QString& field, bool ascending)
 
 namespace {
 
-QString jetName(const QString& name)
-{
-    return u'[' + name + u']';
-}
-
 std::unique_ptr<RowCursor> openSelect(EngineConnection& c, const OneTableSelect& s, const QString& tail, const Params& params)
 {
-    const QString qualifier = jetName(s.alias.isEmpty() ? s.table : s.alias);
+    const QString qualifier = c.sourceName(s.alias.isEmpty() ? s.table : s.alias);
     const QString jet = QStringLiteral("Select %1, %2.%3 As fx_rowkey From %4 %5 %6")
-                            .arg(s.selectList, qualifier, c.rowKeyColumn(c.dialect().quoteIdentifier(s.table)), jetName(s.table),
-                                 s.alias.isEmpty() ? QString() : jetName(s.alias), tail);
+                            .arg(s.selectList, qualifier, c.rowKeyColumn(c.dialect().quoteIdentifier(s.table)),
+                                 c.sourceName(s.table), s.alias.isEmpty() ? QString() : c.sourceName(s.alias), tail);
     return c.openCursor(c.translated(jet), params);
 }
 
@@ -370,7 +365,7 @@ void UpdatableRecordset::leaveEdit()
 void UpdatableRecordset::reread(const Value& key, long long row)
 {
     EngineConnection& c = connection();
-    const QString qualifier = jetName(select_.alias.isEmpty() ? select_.table : select_.alias);
+    const QString qualifier = c.sourceName(select_.alias.isEmpty() ? select_.table : select_.alias);
     auto cursor = openSelect(c, select_, QStringLiteral("Where %1.%2 = ?").arg(qualifier, c.rowKeyColumn(nativeTable())), {key});
     if (row < 0) {
         row = appendFrom(*cursor);

@@ -686,11 +686,17 @@ SqliteConnection::SqliteConnection(const ConnectionString& cs, bool create) : cs
     session_ = std::make_shared<SqliteSession>(db);
     if (rc != SQLITE_OK)
         session_->fail(rc, QString());
+    session_->setBusyTimeout(kBusyTimeoutMs);
+    // A plain file is another program's: the file as SQLite makes it, nothing of the suite's
+    // own registered or written into it.
+    if (cs.plain) {
+        session_->rows(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        return;
+    }
     // The shop's data is for the account that runs the program; SQLite gives its -wal and
     // -shm files the database file's permissions.
     if (create)
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    session_->setBusyTimeout(kBusyTimeoutMs);
     registerSqliteFunctions(db);
     session_->rows(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
     if (!cs.readOnly) {
@@ -711,7 +717,6 @@ void SqliteConnection::close()
     markClosed();
     session_->schemaChanged();
     session_.reset();
-    depth_ = 0;
     forgetTranslations();
 }
 
@@ -730,6 +735,8 @@ void SqliteConnection::schemaChanged()
 
 QString SqliteConnection::translate(const QString& jetSql) const
 {
+    if (cs_.plain)
+        return jetSql;
     return translateJet(jetSql, dialect_, session_.get()).sql;
 }
 
@@ -747,7 +754,7 @@ SqliteConnection::Prepared& SqliteConnection::prepared(const QString& jetSql)
         last_ = &*it;
         return *it;
     }
-    Translation t = translateJet(jetSql, dialect_, &session());
+    Translation t = cs_.plain ? Translation{jetSql} : translateJet(jetSql, dialect_, &session());
     if (!t.cacheable) {
         uncached_ = Prepared{t.sql, nullptr};
         return uncached_;
@@ -801,7 +808,7 @@ bool startsWithDdlWord(const QString& sql)
 long long SqliteConnection::execute(const QString& sql, const Params& params)
 {
     if (startsWithDdlWord(sql)) {
-        if (auto ddl = parseJetDdl(sql)) {
+        if (auto ddl = cs_.plain ? std::nullopt : parseJetDdl(sql)) {
             runDdl(*ddl);
             return 0;
         }
@@ -836,70 +843,15 @@ long long SqliteConnection::executeEngine(const QString& engineSql, const Params
     return session().exec(engineSql, params, newId);
 }
 
-void SqliteConnection::begin(const char* sql)
+void SqliteConnection::runTransactionStatement(const QString& engineSql)
 {
-    if (depth_ == 0)
-        session().exec(QString::fromLatin1(sql));
-    else
-        session().exec(QStringLiteral("SAVEPOINT fx_nested_%1").arg(depth_));
-    ++depth_;
+    session().exec(engineSql);
 }
 
-void SqliteConnection::beginTrans() { begin("BEGIN"); }
-// BEGIN IMMEDIATE takes the write lock, so it announces a wait for it as every write
-// outside a transaction does.
-void SqliteConnection::beginWriteTrans()
+// Some errors (a full disk, an interrupt) roll the whole transaction back in the engine.
+bool SqliteConnection::engineEndedTransaction() const
 {
-    begin("BEGIN IMMEDIATE");
-}
-
-void SqliteConnection::commitTrans()
-{
-    if (depth_ == 0)
-        throw DbError(DbError::Generic, QStringLiteral("Nessuna transazione aperta."));
-    SqliteSession& s = session();
-    if (sqlite3_get_autocommit(s.db())) {
-        depth_ = 0;
-        throw DbError(DbError::Generic, QStringLiteral("La transazione è stata annullata dal motore del database."));
-    }
-    if (depth_ == 1)
-        s.exec(QStringLiteral("COMMIT"));
-    else
-        s.exec(QStringLiteral("RELEASE fx_nested_%1").arg(depth_ - 1));
-    --depth_;
-}
-
-void SqliteConnection::rollbackTrans()
-{
-    if (depth_ == 0)
-        throw DbError(DbError::Generic, QStringLiteral("Nessuna transazione aperta."));
-    SqliteSession& s = session();
-    if (sqlite3_get_autocommit(s.db())) {
-        depth_ = 0;
-        return;
-    }
-    if (depth_ == 1) {
-        s.exec(QStringLiteral("ROLLBACK"));
-    } else {
-        s.exec(QStringLiteral("ROLLBACK TO fx_nested_%1").arg(depth_ - 1));
-        s.exec(QStringLiteral("RELEASE fx_nested_%1").arg(depth_ - 1));
-    }
-    --depth_;
-}
-
-void SqliteConnection::savepoint(const QString& name)
-{
-    session().exec(QStringLiteral("SAVEPOINT ") + dialect_.quoteIdentifier(name));
-}
-
-void SqliteConnection::releaseSavepoint(const QString& name)
-{
-    session().exec(QStringLiteral("RELEASE ") + dialect_.quoteIdentifier(name));
-}
-
-void SqliteConnection::rollbackToSavepoint(const QString& name)
-{
-    session().exec(QStringLiteral("ROLLBACK TO ") + dialect_.quoteIdentifier(name));
+    return !session_ || sqlite3_get_autocommit(session_->db());
 }
 
 void SqliteConnection::copyTo(const QString& destinationPath)
@@ -911,7 +863,7 @@ void SqliteConnection::copyTo(const QString& destinationPath)
 
 void SqliteConnection::compact()
 {
-    if (depth_ > 0)
+    if (inTransaction())
         throw DbError(DbError::Generic, QStringLiteral("Impossibile compattare il database durante una transazione."));
     SqliteSession& s = session();
     // Fail at once instead of waiting: a writer elsewhere means the file is in use.
@@ -930,7 +882,7 @@ void SqliteConnection::compact()
 
 void SqliteConnection::rebuildIndexes()
 {
-    if (depth_ > 0)
+    if (inTransaction())
         throw DbError(DbError::Generic, QStringLiteral("Impossibile ricostruire gli indici durante una transazione."));
     session().exec(QStringLiteral("REINDEX"));
     compact();

@@ -126,14 +126,6 @@ public:
     std::unique_ptr<Recordset> openRecordset(const QString& sql, CursorType cursor, const Params& params) override;
     long long insertGetId(const QString& insertSql, const Params& params) override;
 
-    void beginTrans() override;
-    void beginWriteTrans() override;
-    void commitTrans() override;
-    void rollbackTrans() override;
-    bool inTransaction() const override { return depth_ > 0; }
-    void savepoint(const QString& name) override;
-    void releaseSavepoint(const QString& name) override;
-    void rollbackToSavepoint(const QString& name) override;
     void lockCounter(const QString&) override {}
 
     Catalog& catalog() override { return catalog_; }
@@ -152,8 +144,11 @@ public:
     SqliteSession& session() const;
     void schemaChanged();
 
+protected:
+    void runTransactionStatement(const QString& engineSql) override;
+    bool engineEndedTransaction() const override;
+
 private:
-    void begin(const char* sql);
     ConnectionString cs_;
     std::shared_ptr<SqliteSession> session_;
     SqliteDialect dialect_;
@@ -172,7 +167,6 @@ private:
     Prepared* last_ = nullptr;
     Prepared uncached_;
     int translationsGeneration_ = 0;
-    int depth_ = 0;
 };
 
 } // namespace fx::db

@@ -23,6 +23,7 @@ FX_PIGRA(maria, MYSQL*, mysql_real_connect,
     (MYSQL * mysql, const char* host, const char* user, const char* passwd, const char* db, unsigned int port,
         const char* unix_socket, unsigned long clientflag),
     (mysql, host, user, passwd, db, port, unix_socket, clientflag))
+FX_PIGRA(maria, unsigned int, mysql_warning_count, (MYSQL * mysql), (mysql))
 FX_PIGRA(maria, int, mysql_real_query, (MYSQL * mysql, const char* q, unsigned long length), (mysql, q, length))
 FX_PIGRA(maria, MYSQL_RES*, mysql_store_result, (MYSQL * mysql), (mysql))
 FX_PIGRA(maria, MYSQL_STMT*, mysql_stmt_init, (MYSQL * mysql), (mysql))
@@ -37,6 +38,7 @@ FX_PIGRA(maria, my_bool, mysql_stmt_bind_param, (MYSQL_STMT * stmt, MYSQL_BIND* 
 FX_PIGRA(maria, my_bool, mysql_stmt_bind_result, (MYSQL_STMT * stmt, MYSQL_BIND* bnd), (stmt, bnd))
 FX_PIGRA(maria, my_bool, mysql_stmt_close, (MYSQL_STMT * stmt), (stmt))
 FX_PIGRA(maria, MYSQL_RES*, mysql_stmt_result_metadata, (MYSQL_STMT * stmt), (stmt))
+FX_PIGRA(maria, int, mysql_stmt_warning_count, (MYSQL_STMT * stmt), (stmt))
 FX_PIGRA(maria, unsigned int, mysql_stmt_errno, (MYSQL_STMT * stmt), (stmt))
 FX_PIGRA(maria, const char*, mysql_stmt_error, (MYSQL_STMT * stmt), (stmt))
 FX_PIGRA(maria, unsigned long long, mysql_stmt_affected_rows, (MYSQL_STMT * stmt), (stmt))

@@ -9,8 +9,10 @@ constexpr fx::lazy::Libreria pq(FIXORA_SONAME, "il collegamento al server Postgr
 
 FX_PIGRA(pq, void, PQclear, (PGresult * res), (res))
 FX_PIGRA(pq, char*, PQcmdTuples, (PGresult * res), (res))
-FX_PIGRA(pq, PGconn*, PQconnectdbParams, (const char* const* keywords, const char* const* values, int expand_dbname),
+FX_PIGRA(pq, PGconn*, PQconnectStartParams, (const char* const* keywords, const char* const* values, int expand_dbname),
     (keywords, values, expand_dbname))
+FX_PIGRA(pq, PostgresPollingStatusType, PQconnectPoll, (PGconn * conn), (conn))
+FX_PIGRA(pq, int, PQsocket, (const PGconn* conn), (conn))
 FX_PIGRA(pq, char*, PQerrorMessage, (const PGconn* conn), (conn))
 FX_PIGRA(pq, PGresult*, PQexec, (PGconn * conn, const char* query), (conn, query))
 FX_PIGRA(pq, PGresult*, PQexecParams,

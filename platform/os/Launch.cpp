@@ -36,7 +36,7 @@ StartFields parseStartFields(const QStringList& arguments)
     // Started by another program the fields are one argument; typed at a prompt they may
     // arrive split on blanks, and the blanks are put back.
     s.commandLine = arguments.mid(1).join(u' ');
-    s.fields = s.commandLine.split(FieldSeparator);
+    s.fields = s.commandLine.split(FieldSeparator, Qt::KeepEmptyParts, Qt::CaseInsensitive);
     return s;
 }
 

@@ -22,8 +22,8 @@ bool startProgram(const QString& program, const QStringList& fields, QString* er
 // What a started program reads of its own command line.
 struct StartFields {
     QString commandLine;   // everything after the program file
-    QStringList fields;    // commandLine split on "ç"; one field when it holds none
-    bool hasSeparator() const { return commandLine.contains(FieldSeparator); }
+    QStringList fields;    // commandLine split on "ç" or "Ç"; one field when it holds none
+    bool hasSeparator() const { return commandLine.contains(FieldSeparator, Qt::CaseInsensitive); }
     // Field n counted from 1; empty when there are fewer fields.
     QString field(int n) const { return n >= 1 && n <= fields.size() ? fields[n - 1] : QString(); }
 };

@@ -152,6 +152,12 @@ void Report::setDataSource(fx::db::Connection& connection, const QString& sql)
     rows_ = std::make_unique<SqlRows>(connection, sql);
 }
 
+void Report::setDataSource(fx::db::Connection& connection, const fx::db::Statement& statement)
+{
+    connection_ = &connection;
+    rows_ = std::make_unique<SqlRows>(connection, statement);
+}
+
 void Report::setRows(std::unique_ptr<RowSource> rows)
 {
     rows_ = std::move(rows);

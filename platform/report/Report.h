@@ -124,6 +124,7 @@ public:
     // Data: a statement on an open connection (the report's connection for lookups and
     // temporary print tables), or rows of any source. Without data the detail prints once.
     void setDataSource(fx::db::Connection& connection, const QString& sql);
+    void setDataSource(fx::db::Connection& connection, const fx::db::Statement& statement);
     void setRows(std::unique_ptr<RowSource> rows);
     fx::db::Connection* connection() const { return connection_; }
     RowSource* rows() const { return rows_.get(); }

@@ -22,14 +22,19 @@ Value MemoryRows::value(int column) const
     return size_t(column) < row.size() ? row[size_t(column)] : Value::null();
 }
 
-SqlRows::SqlRows(fx::db::Connection& connection, QString sql) : connection_(connection), sql_(std::move(sql)) {}
+SqlRows::SqlRows(fx::db::Connection& connection, QString sql) : SqlRows(connection, fx::db::Statement{std::move(sql), {}}) { }
+
+SqlRows::SqlRows(fx::db::Connection& connection, fx::db::Statement statement)
+    : connection_(connection), statement_(std::move(statement))
+{
+}
 
 SqlRows::~SqlRows() = default;
 
 void SqlRows::open()
 {
     // A static cursor gives the row count the reports read when their data opens.
-    rs_ = connection_.openRecordset(sql_, fx::db::CursorType::Static);
+    rs_ = connection_.openRecordset(statement_.sql, fx::db::CursorType::Static, statement_.params);
 }
 
 void SqlRows::close()

@@ -1,5 +1,6 @@
 #pragma once
 // The rows a report prints: one detail band per row.
+#include "platform/db/Statement.h"
 #include "platform/types/Value.h"
 
 #include <QString>
@@ -51,6 +52,7 @@ private:
 class SqlRows : public RowSource {
 public:
     SqlRows(fx::db::Connection& connection, QString sql);
+    SqlRows(fx::db::Connection& connection, fx::db::Statement statement);
     ~SqlRows() override;
     void open() override;
     void close() override;
@@ -60,11 +62,11 @@ public:
     QStringList columns() const override;
     Value value(int column) const override;
     fx::db::Connection& connection() const { return connection_; }
-    const QString& sql() const { return sql_; }
+    const QString& sql() const { return statement_.sql; }
 
 private:
     fx::db::Connection& connection_;
-    QString sql_;
+    fx::db::Statement statement_;
     std::unique_ptr<fx::db::Recordset> rs_;
 };
 

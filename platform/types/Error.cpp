@@ -1,5 +1,10 @@
 #include "platform/types/Error.h"
 
+#include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
+
+#include <new>
+
 namespace fx {
 
 int errorNumber(const std::exception& e)
@@ -9,17 +14,144 @@ int errorNumber(const std::exception& e)
     return Error::Generic;
 }
 
+namespace {
+
+const char* const Bloccato = "Un'altra postazione sta salvando gli stessi dati e li tiene bloccati: l'operazione non è stata "
+                             "eseguita. Riprovare tra poco.";
+const char* const Contesa = "Due postazioni hanno modificato gli stessi dati nello stesso momento: l'operazione non è stata "
+                            "eseguita. Riprovare.";
+const char* const Lento = "Il server del database non ha risposto in tempo: l'operazione non è stata eseguita. Riprovare; se "
+                          "si ripete, controllare che il server e la rete funzionino.";
+const char* const Memoria = "Memoria insufficiente: l'operazione non è stata completata. Chiudere le finestre e i programmi "
+                            "che non servono e riprovare.";
+const char* const Interrotta = "La connessione al server del database si è interrotta: l'operazione non è stata eseguita. "
+                               "Controllare che il server sia acceso e la rete funzioni, poi riavviare il programma.";
+const char* const Irraggiungibile = "Il server del database non è raggiungibile: controllare che sia acceso e collegato alla "
+                                    "rete, poi riavviare il programma.";
+const char* const Pieno = "Il disco del server del database è pieno: l'operazione non è stata eseguita. Liberare spazio sul "
+                          "server e riprovare.";
+const char* const Duplicato = "Il valore esiste già dove deve essere unico: l'operazione non è stata eseguita. Controllare i "
+                              "dati inseriti.";
+const char* const Mancante = "Manca un valore obbligatorio: l'operazione non è stata eseguita. Completare i dati e riprovare.";
+const char* const Lungo = "Un testo è più lungo di quanto il campo possa contenere: accorciarlo e riprovare.";
+const char* const Permesso = "L'utente del database non ha il permesso per questa operazione: chiedere all'amministratore del "
+                             "server di concederlo.";
+const char* const Affollato = "Il server del database ha raggiunto il numero massimo di postazioni collegate: chiudere il "
+                              "programma su una postazione che non serve e riprovare.";
+const char* const Formato = "Un valore non è nella forma o nei limiti che il campo accetta: l'operazione non è stata eseguita. "
+                            "Controllare i dati inseriti.";
+const char* const Struttura = "Il database non ha una tabella o un campo che il programma usa: l'operazione non è stata "
+                              "eseguita. Controllare che il database sia quello del negozio, aggiornato da questa versione.";
+const char* const Accesso = "Il server del database ha rifiutato l'utente o la password: controllare il file delle password "
+                            "(~/.pgpass) e riavviare il programma.";
+
+// How the engines' own messages start (PostgreSQL's primary texts, MariaDB's, the SQLite
+// library's), compared ignoring letter case.
+const struct {
+    const char* inizio;
+    const char* spiegazione;
+} Spiegazioni[] = {
+    {"canceling statement due to lock timeout", Bloccato},
+    {"lock wait timeout exceeded", Bloccato},
+    {"could not obtain lock", Bloccato},
+    {"database is locked", Bloccato},
+    {"canceling statement due to statement timeout", Lento},
+    {"query execution was interrupted", Lento},
+    {"deadlock", Contesa},
+    {"could not serialize access", Contesa},
+    {"out of memory", Memoria},
+    {"server closed the connection", Interrotta},
+    {"could not receive data from server", Interrotta},
+    {"ssl syscall error", Interrotta},
+    {"the database system is", Irraggiungibile},
+    {"sorry, too many clients", Affollato},
+    {"too many connections", Affollato},
+    {"remaining connection slots", Affollato},
+    {"terminating connection", Interrotta},
+    {"no connection to the server", Interrotta},
+    {"lost connection to", Interrotta},
+    {"server has gone away", Interrotta},
+    {"connection to server", Irraggiungibile},
+    {"could not connect", Irraggiungibile},
+    {"can't connect", Irraggiungibile},
+    {"could not extend file", Pieno},
+    {"could not write", Pieno},
+    {"no space left on device", Pieno},
+    {"database or disk is full", Pieno},
+    {"duplicate key", Duplicato},
+    {"duplicate entry", Duplicato},
+    {"null value in column", Mancante},
+    {"value too long", Lungo},
+    {"invalid input syntax", Formato},
+    {"value out of range", Formato},
+    {"numeric field overflow", Formato},
+    {"out of range value", Formato},
+    {"incorrect", Formato}, // MariaDB: "Incorrect integer value …"
+    {"division by zero", Formato},
+    {"relation", Struttura},
+    {"column", Struttura},
+    {"table", Struttura}, // MariaDB: "Table 'x' doesn't exist"
+    {"unknown column", Struttura},
+    {"current transaction is aborted", Contesa},
+    {"data too long", Lungo},
+    {"permission denied", Permesso},
+    {"access denied", Accesso},
+    {"password authentication failed", Accesso},
+};
+
+// The suite's own descriptions are Italian and never start like these.
+QString explained(const Error& f)
+{
+    const QString& description = f.description();
+    if (f.source() != QLatin1String("Database"))
+        return description;
+    for (const auto& s : Spiegazioni) {
+        const QLatin1String inizio(s.inizio);
+        if (description.startsWith(inizio, Qt::CaseInsensitive))
+            return QString::fromUtf8(s.spiegazione) + QStringLiteral(" (") + description + u')';
+    }
+    return description;
+}
+
+} // namespace
+
 QString errorDescription(const std::exception& e)
 {
     if (const auto* f = dynamic_cast<const Error*>(&e))
-        return f->description();
+        return explained(*f);
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return QString::fromUtf8(Memoria) + QStringLiteral(" (") + QString::fromUtf8(e.what()) + u')';
     return QString::fromUtf8(e.what());
 }
 
 QString errorTextAtLine(const std::exception& e, int line)
 {
-    return QStringLiteral("Errore ") + QString::number(errorNumber(e)) + u' ' + errorDescription(e)
-        + QStringLiteral(" a riga ") + QString::number(line);
+    return QStringLiteral("Errore ") + QString::number(errorNumber(e)) + u' ' + errorDescription(e) + QStringLiteral(" a riga ")
+        + QString::number(line);
+}
+
+long long wholeNumber(const QString& text, const QString& source)
+{
+    bool ok = false;
+    const long long n = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        throwTypeMismatch(source);
+    return n;
+}
+
+QDate typedDate(const QString& text, const QString& source)
+{
+    const std::optional<QDate> date = italian::parseDate(text);
+    if (!date)
+        throwTypeMismatch(source);
+    return *date;
+}
+
+long long keyOfTag(const QString& tag)
+{
+    bool ok = false;
+    const long long n = tag.trimmed().toLongLong(&ok);
+    return ok ? n : 0;
 }
 
 } // namespace fx

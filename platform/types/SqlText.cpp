@@ -1,6 +1,7 @@
 #include "platform/types/SqlText.h"
 
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 #include "platform/types/Value.h"
 
 namespace fx::sqltext {
@@ -36,6 +37,11 @@ std::optional<QString> englishDate(const QString& dateText)
 QString dateLiteral(const QDate& date)
 {
     return u'#' + date.toString(QStringLiteral("yyyy-MM-dd")) + u'#';
+}
+
+QString dateLiteral(const QString& dateText, const QString& source)
+{
+    return dateLiteral(typedDate(dateText, source));
 }
 
 QString textLiteral(const QString& text)

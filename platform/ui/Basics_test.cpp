@@ -1,5 +1,7 @@
 #include "platform/ui/Colors.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Kit.h"
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiSetup.h"
@@ -77,6 +79,41 @@ TEST(Keys, KeyDownHandlerSeesAndSwallowsKeys)
     EXPECT_EQ(box.text(), "c");
 }
 
+TEST(Kit, DeleteEmptiesALookupBoxAndOtherKeysReachIt)
+{
+    // Sent as events: QTest types no Cancel key.
+    const auto premi = [](QWidget* w, Qt::Key tasto, const QString& testo = QString()) {
+        QKeyEvent e(QEvent::KeyPress, tasto, Qt::NoModifier, testo);
+        QApplication::sendEvent(w, &e);
+    };
+    QWidget w;
+    QLineEdit* scelta = box(&w, QStringLiteral("txtScelta"));
+    emptiedByDelete(scelta);
+    int svuotate = 0;
+    QLineEdit* fornitore = box(&w, QStringLiteral("txtID_Fornitore"));
+    emptiedByDelete(fornitore, [&] { ++svuotate; }, {Qt::Key_Delete, Qt::Key_Backspace});
+    struct Caso {
+        Qt::Key tasto;
+        const char* testo;
+        bool svuota;
+    };
+    for (const Caso& c : {Caso{Qt::Key_Delete, "", true}, Caso{Qt::Key_Cancel, "", true}, Caso{Qt::Key_Backspace, "", false},
+             Caso{Qt::Key_A, "a", false}}) {
+        scelta->setText(QStringLiteral("Centro Sud"));
+        scelta->setCursorPosition(3);
+        setTag(scelta, QStringLiteral("7"));
+        premi(scelta, c.tasto, QString::fromLatin1(c.testo));
+        EXPECT_EQ(scelta->text().isEmpty(), c.svuota) << c.tasto;
+        EXPECT_EQ(tag(scelta), c.svuota ? "0" : "7") << c.tasto;
+    }
+    fornitore->setText(QStringLiteral("12"));
+    premi(fornitore, Qt::Key_Backspace);
+    premi(fornitore, Qt::Key_Delete);
+    premi(fornitore, Qt::Key_Cancel);
+    EXPECT_EQ(svuotate, 2);
+    EXPECT_EQ(fornitore->text(), "12"); // the window's own emptying decides what is left
+}
+
 TEST(Keys, TheWindowPreviewsTheKeysOfItsControls)
 {
     QWidget form;
@@ -130,4 +167,32 @@ TEST(SingleInstance, SameWindowUntilItIsDestroyed)
     SingleInstance<frmProva>::release();
     EXPECT_FALSE(SingleInstance<frmProva>::exists());
     (void)b;
+}
+
+namespace {
+class frmConArgomenti : public QWidget {
+public:
+    frmConArgomenti(int& costruite, const QString& titolo)
+    {
+        if (titolo.isEmpty())
+            throw std::runtime_error("senza titolo");
+        ++costruite;
+        setWindowTitle(titolo);
+    }
+};
+} // namespace
+
+TEST(SingleInstance, TheFirstUseHandsItsArgumentsAndAFailedOneLeavesNone)
+{
+    int costruite = 0;
+    EXPECT_EQ(SingleInstance<frmConArgomenti>::find(), nullptr);
+    EXPECT_THROW(SingleInstance<frmConArgomenti>::get(costruite, QString()), std::runtime_error);
+    EXPECT_FALSE(SingleInstance<frmConArgomenti>::exists());
+    frmConArgomenti* a = SingleInstance<frmConArgomenti>::get(costruite, QStringLiteral("Primo"));
+    EXPECT_EQ(SingleInstance<frmConArgomenti>::get(costruite, QStringLiteral("Secondo")), a);
+    EXPECT_EQ(SingleInstance<frmConArgomenti>::find(), a);
+    EXPECT_EQ(a->windowTitle(), "Primo");
+    EXPECT_EQ(costruite, 1);
+    SingleInstance<frmConArgomenti>::release();
+    EXPECT_EQ(SingleInstance<frmConArgomenti>::find(), nullptr);
 }

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 namespace fx::ui {
 
@@ -25,40 +27,56 @@ QString& titleStore()
     return t;
 }
 
-QString titleOr(const QString& title) { return title.isEmpty() ? programTitle() : title; }
+QString titleOr(const QString& title)
+{
+    return title.isEmpty() ? programTitle() : title;
+}
 
-struct ButtonSpec { QMessageBox::StandardButton button; MsgBoxResult result; const char* italian; };
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    MsgBoxResult result;
+    const char* italian;
+};
 
 std::vector<ButtonSpec> buttonsOf(int style)
 {
     using B = QMessageBox;
     switch (style & 7) {
-    case OkCancel: return {{B::Ok, MsgBoxResult::Ok, "OK"}, {B::Cancel, MsgBoxResult::Cancel, "Annulla"}};
+    case OkCancel:
+        return {{B::Ok, MsgBoxResult::Ok, "OK"}, {B::Cancel, MsgBoxResult::Cancel, "Annulla"}};
     case AbortRetryIgnore:
         return {{B::Abort, MsgBoxResult::Abort, "Interrompi"}, {B::Retry, MsgBoxResult::Retry, "Riprova"},
-                {B::Ignore, MsgBoxResult::Ignore, "Ignora"}};
+            {B::Ignore, MsgBoxResult::Ignore, "Ignora"}};
     case YesNoCancel:
         return {{B::Yes, MsgBoxResult::Yes, "S\u00ec"}, {B::No, MsgBoxResult::No, "No"},
-                {B::Cancel, MsgBoxResult::Cancel, "Annulla"}};
-    case YesNo: return {{B::Yes, MsgBoxResult::Yes, "S\u00ec"}, {B::No, MsgBoxResult::No, "No"}};
-    case RetryCancel: return {{B::Retry, MsgBoxResult::Retry, "Riprova"}, {B::Cancel, MsgBoxResult::Cancel, "Annulla"}};
-    default: return {{B::Ok, MsgBoxResult::Ok, "OK"}};
+            {B::Cancel, MsgBoxResult::Cancel, "Annulla"}};
+    case YesNo:
+        return {{B::Yes, MsgBoxResult::Yes, "S\u00ec"}, {B::No, MsgBoxResult::No, "No"}};
+    case RetryCancel:
+        return {{B::Retry, MsgBoxResult::Retry, "Riprova"}, {B::Cancel, MsgBoxResult::Cancel, "Annulla"}};
+    default:
+        return {{B::Ok, MsgBoxResult::Ok, "OK"}};
     }
 }
 
 QMessageBox::Icon iconOf(int style)
 {
     switch (style & 0x70) {
-    case Critical: return QMessageBox::Critical;
-    case Question: return QMessageBox::Question;
-    case Exclamation: return QMessageBox::Warning;
-    case Information: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case Critical:
+        return QMessageBox::Critical;
+    case Question:
+        return QMessageBox::Question;
+    case Exclamation:
+        return QMessageBox::Warning;
+    case Information:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
-std::optional<QString> fileRequest(DialogRequest::Kind kind, QWidget* parent, const QString& title,
-                                   const QString& directory, const QString& fileName, const QString& filter)
+std::optional<QString> fileRequest(DialogRequest::Kind kind, QWidget* parent, const QString& title, const QString& directory,
+    const QString& fileName, const QString& filter)
 {
     DialogRequest r;
     r.kind = kind;
@@ -66,25 +84,98 @@ std::optional<QString> fileRequest(DialogRequest::Kind kind, QWidget* parent, co
     r.directory = directory;
     r.fileName = fileName;
     r.filter = filter;
-    if (hook()) return hook()(r).text;
+    if (hook())
+        return hook()(r).text;
     const QString start = fileName.isEmpty() ? directory : QDir(directory).filePath(fileName);
     QString chosen;
     switch (kind) {
-    case DialogRequest::Kind::OpenFile: chosen = QFileDialog::getOpenFileName(parent, title, start, filter); break;
-    case DialogRequest::Kind::SaveFile: chosen = QFileDialog::getSaveFileName(parent, title, start, filter); break;
-    default: chosen = QFileDialog::getExistingDirectory(parent, title, directory); break;
+    case DialogRequest::Kind::OpenFile:
+        chosen = QFileDialog::getOpenFileName(parent, title, start, filter);
+        break;
+    case DialogRequest::Kind::SaveFile:
+        chosen = QFileDialog::getSaveFileName(parent, title, start, filter);
+        break;
+    default:
+        chosen = QFileDialog::getExistingDirectory(parent, title, directory);
+        break;
     }
-    if (chosen.isEmpty()) return std::nullopt;
+    if (chosen.isEmpty())
+        return std::nullopt;
     return QDir::toNativeSeparators(chosen);
 }
 
+bool placedOnShow(const QWidget* w)
+{
+    switch (w->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Tool:
+        break;
+    default:
+        return false; // menus, tips, splash screens
+    }
+    return !w->testAttribute(Qt::WA_Moved)
+        && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+}
+
+// Runs before the window's own show handling, so that a dialog's centring on the screen
+// (Qt's, for one without a parent) gives way to its opener's.
+class WindowPlacer : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && placedOnShow(w)) {
+                QWidget* opener = w->parentWidget() ? w->parentWidget()->window() : QApplication::activeWindow();
+                if (opener == w || (opener && !opener->isVisible()))
+                    opener = nullptr;
+                w->move(centredPosition(w, opener));
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
-void setProgramTitle(const QString& title) { titleStore() = title; }
+void centreNewWindows(QApplication& app)
+{
+    static WindowPlacer* placer = nullptr;
+    if (!placer) {
+        placer = new WindowPlacer(&app);
+        app.installEventFilter(placer);
+    }
+}
 
-QString programTitle() { return titleStore().isEmpty() ? QCoreApplication::applicationName() : titleStore(); }
+QPoint centredPosition(const QWidget* window, const QWidget* opener)
+{
+    const QScreen* screen = opener ? opener->screen() : window->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), window->frameGeometry().size());
+    const QRect around = opener ? opener->frameGeometry() : room;
+    const QSize size = window->frameGeometry().size();
+    const QPoint centred = around.center() - QPoint(size.width() / 2, size.height() / 2);
+    return {std::clamp(centred.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())),
+        std::clamp(centred.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()))};
+}
 
-void setDialogHook(DialogHook h) { hook() = std::move(h); }
+void setProgramTitle(const QString& title)
+{
+    titleStore() = title;
+}
+
+QString programTitle()
+{
+    return titleStore().isEmpty() ? QCoreApplication::applicationName() : titleStore();
+}
+
+void setDialogHook(DialogHook h)
+{
+    hook() = std::move(h);
+}
 
 MsgBoxResult MsgBox(const QString& prompt, int style, const QString& title)
 {
@@ -93,14 +184,16 @@ MsgBoxResult MsgBox(const QString& prompt, int style, const QString& title)
     r.prompt = prompt;
     r.title = titleOr(title);
     r.style = style;
-    if (hook()) return hook()(r).button;
+    if (hook())
+        return hook()(r).button;
 
     QMessageBox box(iconOf(style), r.title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
     const std::vector<ButtonSpec> specs = buttonsOf(style);
     std::vector<QAbstractButton*> buttons;
     for (const ButtonSpec& s : specs) {
         QPushButton* b = box.addButton(s.button);
-        if (!italianTranslationsLoaded()) b->setText(QString::fromUtf8(s.italian));
+        if (!italianTranslationsLoaded())
+            b->setText(QString::fromUtf8(s.italian));
         buttons.push_back(b);
     }
     const std::size_t def = (style & DefaultButton3) ? 2 : (style & DefaultButton2) ? 1 : 0;
@@ -108,11 +201,13 @@ MsgBoxResult MsgBox(const QString& prompt, int style, const QString& title)
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (std::size_t i = 0; i < specs.size(); ++i) {
-        if (buttons[i] == clicked) return specs[i].result;
+        if (buttons[i] == clicked)
+            return specs[i].result;
     }
     // Closed with Esc or the close box: Cancel where there is one, else the only/last button.
     for (const ButtonSpec& s : specs) {
-        if (s.result == MsgBoxResult::Cancel) return s.result;
+        if (s.result == MsgBoxResult::Cancel)
+            return s.result;
     }
     return specs.back().result;
 }
@@ -122,8 +217,7 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     return InputBoxOrCancel(prompt, title, defaultText, masked).value_or(QString());
 }
 
-std::optional<QString> InputBoxOrCancel(const QString& prompt, const QString& title, const QString& defaultText,
-                                        bool masked)
+std::optional<QString> InputBoxOrCancel(const QString& prompt, const QString& title, const QString& defaultText, bool masked)
 {
     DialogRequest r;
     r.kind = DialogRequest::Kind::Input;
@@ -131,30 +225,31 @@ std::optional<QString> InputBoxOrCancel(const QString& prompt, const QString& ti
     r.title = titleOr(title);
     r.defaultText = defaultText;
     r.masked = masked;
-    if (hook()) return hook()(r).text;
+    if (hook())
+        return hook()(r).text;
     bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), r.title, prompt,
-                                               masked ? QLineEdit::Password : QLineEdit::Normal, defaultText, &ok);
-    if (!ok) return std::nullopt;
+    const QString text = QInputDialog::getText(
+        QApplication::activeWindow(), r.title, prompt, masked ? QLineEdit::Password : QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
     return text;
 }
 
-QString GetOpenFileName(QWidget* parent, const QString& title, const QString& directory, const QString& fileName,
-                        const QString& filter)
+QString GetOpenFileName(
+    QWidget* parent, const QString& title, const QString& directory, const QString& fileName, const QString& filter)
 {
     return fileRequest(DialogRequest::Kind::OpenFile, parent, title, directory, fileName, filter).value_or(QString());
 }
 
-QString GetSaveFileName(QWidget* parent, const QString& title, const QString& directory, const QString& fileName,
-                        const QString& filter)
+QString GetSaveFileName(
+    QWidget* parent, const QString& title, const QString& directory, const QString& fileName, const QString& filter)
 {
     return fileRequest(DialogRequest::Kind::SaveFile, parent, title, directory, fileName, filter).value_or(QString());
 }
 
 QString BrowseForFolder(QWidget* parent, const QString& title, const QString& startDirectory)
 {
-    return fileRequest(DialogRequest::Kind::Folder, parent, title, startDirectory, QString(), QString())
-        .value_or(QString());
+    return fileRequest(DialogRequest::Kind::Folder, parent, title, startDirectory, QString(), QString()).value_or(QString());
 }
 
 } // namespace fx::ui

@@ -3,6 +3,8 @@
 #include "platform/ui/UiSetup.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QScreen>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -146,4 +148,63 @@ TEST(Dialogs, CancelledInputBoxToldFromEmptyAnswer)
     EXPECT_EQ(InputBoxOrCancel("Abreviazione:"), std::nullopt);
     EXPECT_EQ(InputBoxOrCancel("Abreviazione:"), QString());
     EXPECT_EQ(InputBoxOrCancel("Abreviazione:"), "IN LAV.");
+}
+
+namespace {
+
+QPoint centreOf(const QWidget& w)
+{
+    return w.frameGeometry().center();
+}
+
+} // namespace
+
+// A window opens centred on the window that opens it: the active one for a window without
+// a parent (the main window's own), its parent's for a dialog; one its code placed stays.
+TEST(WindowPlacement, ANewWindowOpensCentredOnTheWindowThatOpensIt)
+{
+    QWidget opener;
+    opener.setGeometry(420, 260, 300, 200);
+    opener.show();
+    opener.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &opener);
+
+    QWidget news;
+    news.resize(120, 80);
+    news.show();
+    EXPECT_LE((centreOf(news) - centreOf(opener)).manhattanLength(), 2);
+
+    QDialog parentless;
+    parentless.resize(100, 60);
+    parentless.show();
+    EXPECT_LE((centreOf(parentless) - centreOf(opener)).manhattanLength(), 2);
+
+    QWidget other;
+    other.setGeometry(20, 20, 200, 150);
+    other.show();
+    QDialog child(&other);
+    child.resize(80, 40);
+    child.show();
+    EXPECT_LE((centreOf(child) - centreOf(other)).manhattanLength(), 2);
+
+    QWidget placed;
+    placed.setGeometry(5, 7, 90, 50);
+    placed.show();
+    EXPECT_EQ(placed.geometry().topLeft(), QPoint(5, 7));
+}
+
+// A window bigger than the room beside its opener stays on the screen.
+TEST(WindowPlacement, AWindowStaysOnItsScreen)
+{
+    QWidget opener;
+    const QRect screen = opener.screen()->availableGeometry();
+    opener.setGeometry(screen.right() - 100, screen.bottom() - 100, 100, 100);
+    opener.show();
+    opener.activateWindow();
+    QApplication::processEvents();
+    QWidget big;
+    big.resize(screen.width() / 2, screen.height() / 2);
+    big.show();
+    EXPECT_TRUE(screen.contains(big.frameGeometry())) << big.frameGeometry().x() << "," << big.frameGeometry().y();
 }

@@ -103,7 +103,11 @@ QComboBox* sized(QComboBox* list, int chars)
     QStyleOptionComboBox option;
     option.initFrom(list);
     const QSize text(widthFor(list, chars) - widthFor(list, 0), list->fontMetrics().height());
-    list->setFixedWidth(list->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, list).width());
+    // Wider when an item needs it (capitals take more than the average character): no item
+    // shows cut.
+    list->setMinimumWidth(list->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, list).width());
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    list->setSizePolicy(QSizePolicy::Fixed, list->sizePolicy().verticalPolicy());
     list->setProperty(kCharsProperty, chars);
     return list;
 }

@@ -27,7 +27,7 @@ int widthFor(const QWidget* control, int chars, Content what = Content::Text);
 // to their size. Numbers, amounts and dates are right-aligned. The characters are recorded
 // on the box (kCharsProperty) for the layout checks.
 QLineEdit* sized(QLineEdit* box, int chars, Content what = Content::Text);
-// A list sized to show `chars` characters of its items.
+// A list sized to show `chars` characters of its items, wider when an item needs more.
 QComboBox* sized(QComboBox* list, int chars);
 // A text area as tall as `lines` lines of its font; its width follows its column, never
 // below kTextAreaChars characters. Its caption in a form stands beside its first line.

@@ -16,6 +16,7 @@
 #include <array>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace fx::ui {
 
@@ -25,6 +26,10 @@ constexpr int kAutoSizeSample = 1000;
 constexpr int kCellPadding = 8;
 // Distinct texts of a column shaped by autoSize, those of the widest estimates.
 constexpr int kShapedPerColumn = 8;
+// Rows the fit measures per column: those in view first, then their neighbours.
+constexpr int kFitSample = 250;
+// A column given less is meant to stay out of sight (an ID column of a few twips).
+constexpr int kUnseenWidth = 8;
 } // namespace
 
 class GridDelegate : public QStyledItemDelegate {
@@ -101,6 +106,18 @@ Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
     connect(model_, &QAbstractItemModel::rowsRemoved, this, dropSelectedCache);
     connect(model_, &QAbstractItemModel::columnsRemoved, this, dropSelectedCache);
     connect(model_, &QAbstractItemModel::modelReset, this, dropSelectedCache);
+    horizontalHeader()->setResizeContentsPrecision(kFitSample);
+    const auto fit = [this]() { scheduleFit(); };
+    connect(model_, &QAbstractItemModel::modelReset, this, [this]() {
+        fitted_.clear();
+        scheduleFit();
+    });
+    connect(model_, &QAbstractItemModel::dataChanged, this, fit);
+    connect(model_, &QAbstractItemModel::headerDataChanged, this, fit);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, fit);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, fit);
+    connect(model_, &QAbstractItemModel::columnsInserted, this, fit);
+    connect(model_, &QAbstractItemModel::columnsRemoved, this, fit);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& cur) {
         if (cur.isValid())
             storedCol_ = cur.column() + 1;
@@ -269,6 +286,8 @@ bool Grid::fillFromRecordset(fx::db::Recordset& rs, int maxRows)
     model_->reset(std::move(headers), std::move(rowsRead));
     model_->column(0).widthTwips = widthCol0;
     for (int c = 1; c < cols(); ++c) {
+        if (rs.fieldInfo(c - 1).kind == fx::db::ColumnKind::Bit)
+            model_->column(c).type = int(ColumnType::Boolean);
         setColumnHidden(c - 1, false);
         horizontalHeader()->resizeSection(c - 1, horizontalHeader()->defaultSectionSize());
     }
@@ -473,6 +492,91 @@ void Grid::applyColumnWidth(int c)
     setColumnHidden(c - 1, invisible);
     if (!invisible && col.widthTwips > 0)
         horizontalHeader()->resizeSection(c - 1, twipsToPixelsX(col.widthTwips));
+    if (std::size_t(c - 1) < fitted_.size())
+        fitted_[std::size_t(c - 1)] = {-1, -1};
+    scheduleFit();
+}
+
+void Grid::scheduleFit()
+{
+    if (fitPending_)
+        return;
+    fitPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            fitPending_ = false;
+            fitCutColumns();
+        },
+        Qt::QueuedConnection);
+}
+
+void Grid::fitCutColumns()
+{
+    if (!isVisible())
+        return; // its showing fits it
+    QHeaderView* h = horizontalHeader();
+    const int sections = h->count();
+    fitted_.resize(std::size_t(sections), {-1, -1});
+    // The width each column was given: the one shown, unless the fit widened it.
+    std::vector<int> given(std::size_t(sections), 0);
+    int total = 0;
+    for (int s = 0; s < sections; ++s) {
+        if (h->isSectionHidden(s))
+            continue;
+        const auto [wasGiven, wasShown] = fitted_[std::size_t(s)];
+        const int now = h->sectionSize(s);
+        given[std::size_t(s)] = (wasShown == now && wasGiven >= 0) ? wasGiven : now;
+        total += given[std::size_t(s)];
+    }
+    const int room = viewport()->width() - total;
+    std::vector<int> cut(std::size_t(sections), 0);
+    int cutTotal = 0;
+    if (room > 0) {
+        for (int s = 0; s < sections; ++s) {
+            if (h->isSectionHidden(s) || given[std::size_t(s)] < kUnseenWidth)
+                continue;
+            const int needed = std::max(h->isHidden() ? 0 : h->sectionSizeHint(s), sizeHintForColumn(s));
+            cut[std::size_t(s)] = std::max(0, needed - given[std::size_t(s)]);
+            cutTotal += cut[std::size_t(s)];
+        }
+    }
+    // Each cut column takes what it lacks, or its share of the room when the room is short.
+    int left = std::min(room, cutTotal);
+    std::vector<int> extra(std::size_t(sections), 0);
+    if (cutTotal > 0) {
+        for (int s = 0; s < sections; ++s) {
+            extra[std::size_t(s)] = int(qint64(cut[std::size_t(s)]) * std::min(room, cutTotal) / cutTotal);
+            left -= extra[std::size_t(s)];
+        }
+        for (int s = 0; s < sections && left > 0; ++s) {
+            if (extra[std::size_t(s)] < cut[std::size_t(s)]) {
+                ++extra[std::size_t(s)];
+                --left;
+            }
+        }
+    }
+    for (int s = 0; s < sections; ++s) {
+        if (h->isSectionHidden(s))
+            continue;
+        const int shown = given[std::size_t(s)] + extra[std::size_t(s)];
+        if (h->sectionSize(s) != shown)
+            h->resizeSection(s, shown);
+        fitted_[std::size_t(s)] = {given[std::size_t(s)], shown};
+    }
+}
+
+void Grid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    scheduleFit();
+}
+
+bool Grid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Resize)
+        scheduleFit();
+    return QTableView::viewportEvent(event);
 }
 
 QString Grid::colKey(int c) const
@@ -672,6 +776,7 @@ void Grid::setFontSize(double points)
     verticalHeader()->setFont(f);
     model_->setBaseFont(f);
     updateRowHeight();
+    scheduleFit();
 }
 
 void Grid::setRowHeightMin(int twips)

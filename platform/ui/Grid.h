@@ -9,6 +9,9 @@
 // written as text when shown or read), after which rows can be inserted and removed
 // without touching the database. Sorting and filtering are the owner's business (in SQL);
 // the grid reports a click on a heading.
+//
+// A column keeps the width its owner gives; while the columns leave room in the grid, a
+// column whose heading or texts would be cut widens into that room.
 #include "platform/ui/Colors.h"
 
 #include <QDate>
@@ -58,6 +61,7 @@ public:
 
     // Replaces every row with the recordset's rows from its current position to its end:
     // columns 1.. are its fields (headings and keys the field names), rows 1.. its records.
+    // A yes/no field becomes a Boolean column (a check; its text stays "-1"/"0").
     void fillFromRecordset(fx::db::Recordset& rs);
     // The same for long lists shown while they arrive: the fill copies at most maxRows
     // rows, each append adds at most maxRows more; both return true while rows remain.
@@ -145,6 +149,8 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void commitData(QWidget* editor) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     friend class GridDelegate;
@@ -154,6 +160,10 @@ private:
     void applyColumnWidth(int col);
     void toggleCheck(const QModelIndex& index);
     void updateRowHeight();
+    // Columns whose heading or texts are cut take the room the columns leave in the grid,
+    // once per turn of the event loop after a change.
+    void scheduleFit();
+    void fitCutColumns();
 
     GridModel* model_;
     SelectionMode selectionMode_ = SelectionMode::Free;
@@ -168,6 +178,9 @@ private:
     bool committed_ = false;
     int sortCol_ = -1;
     bool sortAscending_ = true;
+    bool fitPending_ = false;
+    // Per section, the width the owner gave and the width the fit showed (-1: none).
+    std::vector<std::pair<int, int>> fitted_;
 };
 
 } // namespace fx::ui

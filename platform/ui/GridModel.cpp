@@ -187,6 +187,12 @@ bool PackedCells::isDate(int col) const
     return t == Tag::Date || t == Tag::DateTime;
 }
 
+bool PackedCells::isFlag(int col) const
+{
+    const Tag t = tagOf(cell(col));
+    return t == Tag::True || t == Tag::False;
+}
+
 bool PackedCells::checked(int col) const
 {
     const std::byte* p = cell(col);

@@ -40,6 +40,8 @@ public:
     // A date cell's date; a text cell read as a regional date; nullopt otherwise.
     std::optional<QDate> date(int col) const;
     bool isDate(int col) const;
+    // A cell that holds a yes/no value (a recordset's flag), whatever its text.
+    bool isFlag(int col) const;
     // A check cell's state: a true flag, a number other than 0, or a text that reads so.
     bool checked(int col) const;
     // A copy with one cell replaced by a text (empty cells added up to it when needed).
@@ -110,6 +112,7 @@ public:
     int gridCols() const { return int(columns_.size()); }
     QString text(int row, int col) const;
     std::optional<QDate> date(int row, int col) const;
+    bool isFlag(int row, int col) const { return row >= 1 && rows_[std::size_t(row - 1)].cells.isFlag(col); }
     void setText(int row, int col, const QString& text);
     void setGridRows(int rows);
     void setGridCols(int cols);

@@ -726,3 +726,69 @@ TEST(Grid, AutoSizeShowsTheWidestSampledTextAndTheWholeHeader)
     const int header = QFontMetrics(g.horizontalHeader()->font()).horizontalAdvance(QString::fromUtf8(columns[1].header));
     EXPECT_LE(fx::ui::twipsToPixelsX(g.colWidth(2)), header + 40);
 }
+
+// A column given too narrow a width for its heading or texts widens into the room the
+// columns leave; the width it was given stays its own, and without room nothing moves.
+TEST(Grid, ACutColumnTakesTheRoomLeftAndKeepsItsGivenWidth)
+{
+    ShownGrid s;
+    Grid& g = *s.grid;
+    g.setCols(4);
+    g.setRows(1);
+    g.setTextMatrix(0, 1, "Prz Ult Acq");
+    g.setTextMatrix(0, 2, "Cod. Barre");
+    g.setTextMatrix(0, 3, "Q");
+    g.addItem(QStringLiteral("\t1,00\t800123456789012\t1"));
+    g.setColWidth(1, 300);
+    g.setColWidth(2, 300);
+    g.setColWidth(3, 600);
+    QApplication::processEvents();
+    QHeaderView* h = g.horizontalHeader();
+    const QFontMetrics fm(g.font());
+    EXPECT_GE(h->sectionSize(0), QFontMetrics(h->font()).horizontalAdvance(QStringLiteral("Prz Ult Acq")));
+    EXPECT_GE(h->sectionSize(1), fm.horizontalAdvance(QStringLiteral("800123456789012")));
+    EXPECT_EQ(h->sectionSize(2), fx::ui::twipsToPixelsX(600)) << "a column that shows its texts keeps its width";
+    EXPECT_EQ(g.colWidth(1), 300);
+
+    // Columns wider than the grid: each keeps what it was given.
+    g.setColWidth(3, fx::ui::pixelsToTwipsX(2000));
+    QApplication::processEvents();
+    EXPECT_EQ(h->sectionSize(0), fx::ui::twipsToPixelsX(300));
+    EXPECT_EQ(h->sectionSize(1), fx::ui::twipsToPixelsX(300));
+
+    // Little room: the cut columns share it and the columns fill the grid.
+    g.setColWidth(3, fx::ui::pixelsToTwipsX(g.viewport()->width() - 2 * fx::ui::twipsToPixelsX(300) - 10));
+    QApplication::processEvents();
+    EXPECT_EQ(h->sectionSize(0) + h->sectionSize(1) + h->sectionSize(2), g.viewport()->width());
+    EXPECT_GT(h->sectionSize(0), fx::ui::twipsToPixelsX(300));
+    EXPECT_GT(h->sectionSize(1), fx::ui::twipsToPixelsX(300));
+}
+
+// A yes/no field of a recordset shows a check, as the job list shows it; its text stays.
+TEST(Grid, AYesNoFieldShowsACheck)
+{
+    auto rs = sampleRecordset();
+    Grid g;
+    g.fillFromRecordset(rs);
+    EXPECT_EQ(g.colDataType(3), Grid::ColumnType::Boolean);
+    EXPECT_EQ(g.colDataType(2), Grid::ColumnType::Text);
+    EXPECT_EQ(g.textMatrix(1, 3), QStringLiteral("-1"));
+    EXPECT_FALSE(g.model()->data(g.model()->index(0, 2), Qt::DisplayRole).isValid());
+    EXPECT_EQ(g.model()->data(g.model()->index(1, 2), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+}
+
+// A column given a few twips is kept out of sight on purpose: it does not widen.
+TEST(Grid, AColumnOfAFewTwipsStaysOutOfSight)
+{
+    ShownGrid s;
+    Grid& g = *s.grid;
+    g.setCols(3);
+    g.setRows(1);
+    g.setTextMatrix(0, 1, "ID");
+    g.setTextMatrix(0, 2, "Nome");
+    g.addItem(QStringLiteral("\t12345\tRossi"));
+    g.setColWidth(1, 10);
+    g.setColWidth(2, 1500);
+    QApplication::processEvents();
+    EXPECT_EQ(g.horizontalHeader()->sectionSize(0), fx::ui::twipsToPixelsX(10));
+}

@@ -2,9 +2,13 @@
 
 #include "platform/db/Recordset.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/ui/Controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -49,6 +53,13 @@ QComboBox* list(QWidget* parent, const QString& name)
     return c;
 }
 
+QLabel* label(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
 QString tag(const QObject* control)
 {
     return control->property(kTagProperty).toString();
@@ -57,6 +68,42 @@ QString tag(const QObject* control)
 void setTag(QObject* control, const QString& value)
 {
     control->setProperty(kTagProperty, value);
+}
+
+namespace {
+
+class EmptiedByDelete : public QObject {
+public:
+    EmptiedByDelete(QLineEdit* box, std::function<void()> empty, QList<int> keys)
+        : QObject(box), empty_(std::move(empty)), keys_(std::move(keys))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && keys_.contains(static_cast<QKeyEvent*>(event)->key())) {
+            empty_();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> empty_;
+    QList<int> keys_;
+};
+
+} // namespace
+
+void emptiedByDelete(QLineEdit* box, std::function<void()> empty, QList<int> keys)
+{
+    if (!empty)
+        empty = [box] {
+            box->clear();
+            setTag(box, QStringLiteral("0"));
+        };
+    box->installEventFilter(new EmptiedByDelete(box, std::move(empty), std::move(keys)));
 }
 
 void fillCodeList(QComboBox* list, fx::db::Recordset& rows, const QString& firstItem, qlonglong firstCode)

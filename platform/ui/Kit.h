@@ -25,7 +25,6 @@ QPlainTextEdit* textArea(QWidget* parent, const QString& name);
 QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& text);
 QComboBox* list(QWidget* parent, const QString& name);
 
-
 // The Tag of a control: empty when never set.
 inline constexpr char kTagProperty[] = "Tag";
 QString tag(const QObject* control);

@@ -24,5 +24,7 @@ void moveTwips(QWidget* w, int left, int top);
 QSize screenSizeTwips();
 // Centres a top-level window on its screen.
 void centreOnScreen(QWidget* w);
+// Set on a window its code placed (centreOnScreen), which therefore opens where it says.
+inline constexpr char kPlacedProperty[] = "fxPlaced";
 
 } // namespace fx::ui

@@ -37,6 +37,7 @@ void setUpProgram(QApplication& app, const QString& title)
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     setUpItalianUi(app);
     setProgramTitle(title);
+    centreNewWindows(app);
 }
 
 } // namespace fx::ui

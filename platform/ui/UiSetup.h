@@ -9,7 +9,7 @@ namespace fx::ui {
 
 void setUpItalianUi(QApplication& app);
 // The whole set-up of a program of the suite: its name, the Italian locale whatever the
-// machine's, Qt's Italian texts and the title of its message boxes.
+// machine's, Qt's Italian texts, the title of its message boxes and where new windows open.
 void setUpProgram(QApplication& app, const QString& title);
 // Whether Qt's Italian translations were found and installed.
 bool italianTranslationsLoaded();

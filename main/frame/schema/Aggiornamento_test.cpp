@@ -1,13 +1,15 @@
 #include "main/frame/schema/Aggiornamento.h"
-#include "platform/db/Connection.h"
 #include "main/frame/schema/Creazione.h"
+#include "main/frame/schema/OggettiDerivati.h"
 #include "main/frame/schema/ReporterAggiornamento.h"
 #include "main/frame/schema/Schema.h"
+#include "platform/db/Connection.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <thread>
@@ -26,7 +28,11 @@ struct Registro : ReporterAggiornamento {
     QStringList lavori;
     std::vector<std::pair<QString, QString>> errori;
 
-    void mostra(const QString& t) override { ++mostrato; titolo = t; }
+    void mostra(const QString& t) override
+    {
+        ++mostrato;
+        titolo = t;
+    }
     void passoInCorso(const QString& o) override { operazioni << o; }
     void passoCompletato(const QString& l) override { lavori << l; }
     void errore(const QString& t, const QString& testo) override { errori.emplace_back(t, testo); }
@@ -46,9 +52,9 @@ struct Registro : ReporterAggiornamento {
 
 QStringList versioniDellaCatena()
 {
-    return {"1.9.0", "1.9.1", "1.9.2", "1.9.3", "1.9.4", "1.9.6", "1.9.7", "1.9.8", "2.0.1", "2.0.2", "2.0.3",
-            "2.0.4", "2.0.5", "2.1.3", "2.2.0", "2.3.0", "2.3.5", "2.3.9", "2.4.1", "2.4.5", "2.4.6", "2.4.7",
-            "2.4.9", "2.5.1", "2.5.4", "2.5.5", "2.5.8", "3.0.0", "3.1.0", "3.2.0", "3.3.0", "3.3.1", "3.3.3"};
+    return {"1.9.0", "1.9.1", "1.9.2", "1.9.3", "1.9.4", "1.9.6", "1.9.7", "1.9.8", "2.0.1", "2.0.2", "2.0.3", "2.0.4", "2.0.5",
+        "2.1.3", "2.2.0", "2.3.0", "2.3.5", "2.3.9", "2.4.1", "2.4.5", "2.4.6", "2.4.7", "2.4.9", "2.5.1", "2.5.4", "2.5.5",
+        "2.5.8", "3.0.0", "3.1.0", "3.2.0", "3.3.0", "3.3.1", "3.3.3"};
 }
 
 QStringList passiDa(const QString& primo)
@@ -60,14 +66,22 @@ QStringList passiDa(const QString& primo)
 const char* nomeTipo(db::ColumnKind k)
 {
     switch (k) {
-    case db::ColumnKind::AutoIncrement: return "AUTOINCREMENT";
-    case db::ColumnKind::Integer: return "INTEGER";
-    case db::ColumnKind::Single: return "SINGLE";
-    case db::ColumnKind::Money: return "MONEY";
-    case db::ColumnKind::DateTime: return "DATETIME";
-    case db::ColumnKind::Bit: return "BIT";
-    case db::ColumnKind::Text: return "TEXT";
-    case db::ColumnKind::Memo: return "MEMO";
+    case db::ColumnKind::AutoIncrement:
+        return "AUTOINCREMENT";
+    case db::ColumnKind::Integer:
+        return "INTEGER";
+    case db::ColumnKind::Single:
+        return "SINGLE";
+    case db::ColumnKind::Money:
+        return "MONEY";
+    case db::ColumnKind::DateTime:
+        return "DATETIME";
+    case db::ColumnKind::Bit:
+        return "BIT";
+    case db::ColumnKind::Text:
+        return "TEXT";
+    case db::ColumnKind::Memo:
+        return "MEMO";
     }
     return "?";
 }
@@ -79,12 +93,18 @@ QString predefinito(const db::ColumnDef& c)
     if (v.isMissing() || c.kind == db::ColumnKind::AutoIncrement)
         return QStringLiteral("-");
     switch (c.kind) {
-    case db::ColumnKind::Integer: return QString::number(v.toInt());
-    case db::ColumnKind::Single: return QString::number(v.toDouble());
-    case db::ColumnKind::Money: return v.toCurrency().toPlainText();
-    case db::ColumnKind::DateTime: return v.toDateTime().toString(Qt::ISODate);
-    case db::ColumnKind::Bit: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default: return u'\'' + v.toString() + u'\'';
+    case db::ColumnKind::Integer:
+        return QString::number(v.toInt());
+    case db::ColumnKind::Single:
+        return QString::number(v.toDouble());
+    case db::ColumnKind::Money:
+        return v.toCurrency().toPlainText();
+    case db::ColumnKind::DateTime:
+        return v.toDateTime().toString(Qt::ISODate);
+    case db::ColumnKind::Bit:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return u'\'' + v.toString() + u'\'';
     }
 }
 
@@ -94,7 +114,7 @@ QString descriviColonna(const db::ColumnDef& c)
         .arg(c.name, QLatin1String(nomeTipo(c.kind)))
         .arg(c.kind == db::ColumnKind::Text ? c.size : 0)
         .arg(predefinito(c), c.notNull || c.primaryKey ? QStringLiteral(" not null") : QString(),
-             c.primaryKey ? QStringLiteral(" key") : QString());
+            c.primaryKey ? QStringLiteral(" key") : QString());
 }
 
 QString descriviIndice(const db::IndexDef& i)
@@ -111,11 +131,9 @@ QStringList elencoCatalogo(db::Connection& c)
     tab.sort();
     for (const QString& t : tab) {
         out << t;
-        for (const db::ColumnDef& col : c.catalog().columns(t))
-            out << QStringLiteral("  ") + descriviColonna(col);
+        for (const db::ColumnDef& col : c.catalog().columns(t)) out << QStringLiteral("  ") + descriviColonna(col);
         QStringList idx;
-        for (const db::IndexDef& i : c.catalog().indexes(t))
-            idx << QStringLiteral("  index ") + descriviIndice(i);
+        for (const db::IndexDef& i : c.catalog().indexes(t)) idx << QStringLiteral("  index ") + descriviIndice(i);
         idx.sort();
         out << idx;
     }
@@ -130,12 +148,14 @@ QStringList elencoDati(db::Connection& c)
     tab.sort();
     for (const QString& t : tab) {
         const bool chiave = c.catalog().columnExists(t, QStringLiteral("ID"));
-        const auto rs = c.openRecordset(QStringLiteral("Select * From %1%2").arg(t, chiave ? QStringLiteral(" Order By ID") : QString()),
-                                        db::CursorType::Static);
+        const auto rs
+            = c.openRecordset(QStringLiteral("Select * From %1%2").arg(t, chiave ? QStringLiteral(" Order By ID") : QString()),
+                db::CursorType::Static);
         for (; !rs->eof(); rs->moveNext()) {
             QStringList campi;
             for (int i = 0; i < rs->fieldCount(); ++i)
-                campi << rs->fieldInfo(i).name + u'=' + (rs->value(i).isNull() ? QStringLiteral("<Null>") : rs->value(i).toString());
+                campi << rs->fieldInfo(i).name + u'='
+                        + (rs->value(i).isNull() ? QStringLiteral("<Null>") : rs->value(i).toString());
             out << t + u' ' + campi.join(u'|');
         }
     }
@@ -145,7 +165,7 @@ QStringList elencoDati(db::Connection& c)
 // A database of its own on the engine under test.
 class Database {
 public:
-    explicit Database(db::Engine motore) : t_(motore) {}
+    explicit Database(db::Engine motore) : t_(motore) { }
 
     const QString& cs() const { return t_.connectionString(); }
     db::Engine motore() const { return t_.engine(); }
@@ -162,11 +182,14 @@ public:
     Registro aggiorna(int* copie = nullptr, Aggiornamento::Opzioni opzioni = {})
     {
         Registro r;
-        Aggiornamento a(cs(), r, [this, copie](db::Connection& c) {
-            if (copie)
-                ++*copie;
-            c.copyTo(copia(++copiePrese_));
-        }, opzioni);
+        Aggiornamento a(
+            cs(), r,
+            [this, copie](db::Connection& c) {
+                if (copie)
+                    ++*copie;
+                c.copyTo(copia(++copiePrese_));
+            },
+            opzioni);
         a.AggiornaDatabase();
         return r;
     }
@@ -181,11 +204,11 @@ private:
     int copiePrese_ = 0;
 };
 
-class CreazioneSchema : public test::EngineTest {};
+class CreazioneSchema : public test::EngineTest { };
 INSTANTIATE_TEST_SUITE_P(Motori, CreazioneSchema, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
-class AggiornamentoSchema : public test::EngineTest {};
-INSTANTIATE_TEST_SUITE_P(Motori, AggiornamentoSchema, ::testing::ValuesIn(test::TestDatabase::engines()),
-                         test::EngineParamName());
+class AggiornamentoSchema : public test::EngineTest { };
+INSTANTIATE_TEST_SUITE_P(
+    Motori, AggiornamentoSchema, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 void esegui(const Database& d, const QString& sql, const Params& p = {})
 {
@@ -217,24 +240,20 @@ TEST(Schema, DescriptionIsConsistent)
             EXPECT_FALSE(nomiIndici.contains(i.def.name.toLower())) << i.def.name.toStdString();
             nomiIndici.insert(i.def.name.toLower());
             EXPECT_EQ(i.def.table, t.nome);
-            for (const QString& c : i.def.columns)
-                EXPECT_NE(t.colonna(c), nullptr) << i.def.name.toStdString();
+            for (const QString& c : i.def.columns) EXPECT_NE(t.colonna(c), nullptr) << i.def.name.toStdString();
         }
         for (const RigaIniziale& r : t.righe)
             for (const auto& [nome, v] : r.valori)
                 EXPECT_NE(t.colonna(nome), nullptr) << t.nome.toStdString() << "." << nome.toStdString();
     }
     QStringList nomi;
-    for (const Tabella& t : tabelle())
-        nomi << t.nome;
+    for (const Tabella& t : tabelle()) nomi << t.nome;
     nomi.sort();
-    QStringList attese = {"TApparecchi", "TAllegati", "TRicambiScheda", "TTestCQ", "TTestCQSchede", "TStampaScheda",
-                          "TClienti", "TCommittenti", "TCentriAss", "TCentriEsterni", "TTipiApparecchi", "TMarche",
-                          "TLavorazioni", "TUbicazioni", "TStatoRip", "TOperatori", "TMapColonneImportazione",
-                          "TRecEliminati", "TDocTrasporto", "TDocTrasportoRighe", "TCausaliDDT", "TVettori",
-                          "TDestinazioni", "TPezziSchedario", "TPezziCarichi", "TRicambiMovim", "TFornitori",
-                          "TImpostazioni", "TConfig", "TImpostEtichette", "TColonneElenco", "TSmsOut", "TTelefono",
-                          "TImpostEmail", "TModelliEmail"};
+    QStringList attese = {"TApparecchi", "TAllegati", "TRicambiScheda", "TTestCQ", "TTestCQSchede", "TStampaScheda", "TClienti",
+        "TCommittenti", "TCentriAss", "TCentriEsterni", "TTipiApparecchi", "TMarche", "TLavorazioni", "TUbicazioni", "TStatoRip",
+        "TOperatori", "TMapColonneImportazione", "TRecEliminati", "TDocTrasporto", "TDocTrasportoRighe", "TCausaliDDT",
+        "TVettori", "TDestinazioni", "TPezziSchedario", "TPezziCarichi", "TRicambiMovim", "TFornitori", "TImpostazioni",
+        "TConfig", "TImpostEtichette", "TColonneElenco", "TSmsOut", "TTelefono", "TImpostEmail", "TModelliEmail"};
     attese.sort();
     EXPECT_EQ(nomi, attese);
 }
@@ -270,8 +289,7 @@ TEST_P(CreazioneSchema, FreshDatabaseHoldsTheWholeSchema)
     const auto c = d.apri();
 
     QStringList attese;
-    for (const Tabella& t : tabelle())
-        attese << t.nome;
+    for (const Tabella& t : tabelle()) attese << t.nome;
     QStringList presenti = c->catalog().tables();
     attese.sort();
     presenti.sort();
@@ -279,21 +297,17 @@ TEST_P(CreazioneSchema, FreshDatabaseHoldsTheWholeSchema)
 
     for (const Tabella& t : tabelle()) {
         QStringList attesi;
-        for (const db::ColumnDef& col : t.colonneAttuali())
-            attesi << descriviColonna(col);
+        for (const db::ColumnDef& col : t.colonneAttuali()) attesi << descriviColonna(col);
         QStringList letti;
-        for (const db::ColumnDef& col : c->catalog().columns(t.nome))
-            letti << descriviColonna(col);
+        for (const db::ColumnDef& col : c->catalog().columns(t.nome)) letti << descriviColonna(col);
         attesi.sort();
         letti.sort();
         EXPECT_EQ(letti, attesi) << t.nome.toStdString();
 
         QStringList indiciAttesi;
-        for (const Indice& i : t.indici)
-            indiciAttesi << descriviIndice(i.def);
+        for (const Indice& i : t.indici) indiciAttesi << descriviIndice(i.def);
         QStringList indiciLetti;
-        for (const db::IndexDef& i : c->catalog().indexes(t.nome))
-            indiciLetti << descriviIndice(i);
+        for (const db::IndexDef& i : c->catalog().indexes(t.nome)) indiciLetti << descriviIndice(i);
         indiciAttesi.sort();
         indiciLetti.sort();
         EXPECT_EQ(indiciLetti, indiciAttesi) << t.nome.toStdString();
@@ -319,24 +333,31 @@ TEST_P(CreazioneSchema, FreshDatabaseHoldsItsSeedRows)
     const Value riconsegna = c->scalar(QStringLiteral("Select ID_StatoPerRiconsegna From TImpostazioni"));
     EXPECT_EQ(riconsegna.toInt(), 4);
     EXPECT_EQ(c->scalar(QStringLiteral("Select StatoRiparazione From TStatoRip Where ID = ?"), {riconsegna}).toString(),
-              QStringLiteral("Riconsegnato"));
+        QStringLiteral("Riconsegnato"));
     EXPECT_EQ(c->scalar(QStringLiteral("Select Count(*) From TTipiApparecchi Where TipoApparecchio = 'Cellulare'")).toInt(), 1);
-    EXPECT_EQ(c->scalar(QStringLiteral("Select Count(*) From TTestCQ Where Cod_TipoApparecchio = 1 And Attivo = True")).toInt(), 19);
+    EXPECT_EQ(
+        c->scalar(QStringLiteral("Select Count(*) From TTestCQ Where Cod_TipoApparecchio = 1 And Attivo = True")).toInt(), 19);
     EXPECT_EQ(c->scalar(QStringLiteral("Select NomeCausale From TCausaliDDT Where ID = 2")).toString(),
-              QStringLiteral("Ricezione da Centro Esterno"));
-    EXPECT_EQ(c->scalar(QStringLiteral("Select OrderInGrid From TColonneElenco Where FieldName = 'TApparecchi.NumOrdine'")).toInt(), 17);
-    EXPECT_EQ(c->scalar(QStringLiteral("Select OrientamentoCarta From TImpostEtichette")).toString(), QStringLiteral("Verticale"));
+        QStringLiteral("Ricezione da Centro Esterno"));
+    EXPECT_EQ(
+        c->scalar(QStringLiteral("Select OrderInGrid From TColonneElenco Where FieldName = 'TApparecchi.NumOrdine'")).toInt(),
+        17);
+    EXPECT_EQ(
+        c->scalar(QStringLiteral("Select OrientamentoCarta From TImpostEtichette")).toString(), QStringLiteral("Verticale"));
     // Built-in secrets are not shipped.
     for (const char* nome : {"PasswordScripts", "PSWSKey"})
-        EXPECT_EQ(c->scalar(QStringLiteral("Select ValoreSetting From TConfig Where NomeSetting = ?"), {nome}).toString(), QString())
+        EXPECT_EQ(
+            c->scalar(QStringLiteral("Select ValoreSetting From TConfig Where NomeSetting = ?"), {nome}).toString(), QString())
             << nome;
     EXPECT_EQ(c->scalar(QStringLiteral("Select ServerSMTPPassword From TImpostEmail")).toString(), QString());
     EXPECT_EQ(c->scalar(QStringLiteral("Select ServerSMTPPort From TImpostEmail")).toInt(), 25);
     EXPECT_EQ(c->scalar(QStringLiteral("Select ValoreSetting From TConfig Where NomeSetting = 'ScriptDownloadOrdini'")).toString(),
               QStringLiteral("https://"));
-    EXPECT_TRUE(c->scalar(QStringLiteral("Select ValoreSetting From TConfig Where NomeSetting = 'PSWSAddress'"))
-                    .toString()
-                    .endsWith(QLatin1String("/FixoraWebService.php")));
+    // The stock service's key travels in its body: the delivered address is https.
+    const QString servizio =
+        c->scalar(QStringLiteral("Select ValoreSetting From TConfig Where NomeSetting = 'PSWSAddress'")).toString();
+    EXPECT_TRUE(servizio.startsWith(QLatin1String("https://"))) << servizio.toStdString();
+    EXPECT_TRUE(servizio.endsWith(QLatin1String("/FixoraWebService.php")));
     // A new settings row would not print the on-line notice; the delivered one carries
     // the value the step gave to existing rows.
     EXPECT_TRUE(c->scalar(QStringLiteral("Select StampaCheckOnLine From TImpostazioni")).toBool());
@@ -347,15 +368,27 @@ TEST_P(CreazioneSchema, DefinedSizesReadBackAsGiven)
     Database d(GetParam());
     d.crea(VersioneCorrente);
     const auto c = d.apri();
-    const struct { const char* tabella; const char* colonna; int size; } casi[] = {
-        {"TDocTrasportoRighe", "NumScheda", 15}, {"TDocTrasportoRighe", "Descrizione", 100},
-        {"TApparecchi", "CodiceBarreEtich", 20}, {"TApparecchi", "RiparazioneRichiesta", 254},
-        {"TApparecchi", "Gruppo", 2},           {"TApparecchi", "SerialNumber3", 50},
-        {"TImpostazioni", "VersioneSW", 10},    {"TImpostazioni", "MittenteInfoBip", 11},
-        {"TImpostazioni", "MessaggioPredefSMS", 160}, {"TClienti", "PIVA", 15},
-        {"TClienti", "Prov", 20},               {"TCommittenti", "Prov", 2},
-        {"TImpostEtichette", "MatriceBarCode", 7}, {"TPezziSchedario", "Codice", 30},
-        {"TDestinazioni", "Prov", 10},          {"TConfig", "NomeSetting", 50},
+    const struct {
+        const char* tabella;
+        const char* colonna;
+        int size;
+    } casi[] = {
+        {"TDocTrasportoRighe", "NumScheda", 15},
+        {"TDocTrasportoRighe", "Descrizione", 100},
+        {"TApparecchi", "CodiceBarreEtich", 20},
+        {"TApparecchi", "RiparazioneRichiesta", 254},
+        {"TApparecchi", "Gruppo", 2},
+        {"TApparecchi", "SerialNumber3", 50},
+        {"TImpostazioni", "VersioneSW", 10},
+        {"TImpostazioni", "MittenteInfoBip", 11},
+        {"TImpostazioni", "MessaggioPredefSMS", 160},
+        {"TClienti", "PIVA", 15},
+        {"TClienti", "Prov", 20},
+        {"TCommittenti", "Prov", 2},
+        {"TImpostEtichette", "MatriceBarCode", 7},
+        {"TPezziSchedario", "Codice", 30},
+        {"TDestinazioni", "Prov", 10},
+        {"TConfig", "NomeSetting", 50},
     };
     for (const auto& k : casi) {
         EXPECT_EQ(c->catalog().columnSize(k.tabella, k.colonna), k.size) << k.tabella << "." << k.colonna;
@@ -371,7 +404,10 @@ TEST_P(CreazioneSchema, TextColumnsCompareIgnoringCase)
     const auto c = d.apri();
     c->execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('ROSSI MARIO')"));
     c->execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('NICOLÒ BIANCHI')"));
-    const struct { const char* where; long long righe; } casi[] = {
+    const struct {
+        const char* where;
+        long long righe;
+    } casi[] = {
         {"NomeCognome = 'rossi mario'", 1},
         {"NomeCognome like '%rossi%'", 1},
         {"NomeCognome = 'rossi'", 0},
@@ -427,10 +463,11 @@ protected:
         c->execute(QStringLiteral("Insert Into TCentriEsterni (Codice, NomeCentro) Values (7, 'Centro Uno')"));
         c->execute(QStringLiteral("Insert Into TCentriEsterni (Codice) Values (8)"));
         for (const auto& [num, centro, riparato, riconsegnato] :
-             {std::tuple{1, 7, true, true}, std::tuple{2, 8, false, false}, std::tuple{3, 0, true, false}})
-            c->execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, NomeOperatore, DataIngresso, Cod_CentroEsterno, isRiparato, "
-                                      "isRiconsegnato, Cliente_NomeCognome, Modello) Values (?, 'mario', ?, ?, ?, ?, 'Rossi', 'X1')"),
-                       {num, QDate(2024, 3, num), centro, riparato, riconsegnato});
+            {std::tuple{1, 7, true, true}, std::tuple{2, 8, false, false}, std::tuple{3, 0, true, false}})
+            c->execute(QStringLiteral(
+                           "Insert Into TApparecchi (NumeroScheda, NomeOperatore, DataIngresso, Cod_CentroEsterno, isRiparato, "
+                           "isRiconsegnato, Cliente_NomeCognome, Modello) Values (?, 'mario', ?, ?, ?, ?, 'Rossi', 'X1')"),
+                {num, QDate(2024, 3, num), centro, riparato, riconsegnato});
         c->execute(QStringLiteral("Update TTelefono Set MessaggioPredef = ?"), {QStringLiteral("L'apparecchio è pronto")});
         c->execute(QStringLiteral("Insert Into TCommittenti (Codice, Committente) Values (1, 'Ditta')"));
     }
@@ -476,24 +513,29 @@ TEST_P(DaBase, RowsComeThroughTheConversions)
     ASSERT_FALSE(uno.isNull());
     ASSERT_FALSE(senzaNome.isNull());
     EXPECT_EQ(c->scalar(QStringLiteral("Select ID_CentroAss From TApparecchi Where NumeroScheda = 1")).toInt(), uno.toInt());
-    EXPECT_EQ(c->scalar(QStringLiteral("Select ID_CentroAss From TApparecchi Where NumeroScheda = 2")).toInt(), senzaNome.toInt());
+    EXPECT_EQ(
+        c->scalar(QStringLiteral("Select ID_CentroAss From TApparecchi Where NumeroScheda = 2")).toInt(), senzaNome.toInt());
     EXPECT_EQ(c->scalar(QStringLiteral("Select ID_CentroAss From TApparecchi Where NumeroScheda = 3")).toInt(), 0);
     EXPECT_EQ(c->scalar(QStringLiteral("Select MessaggioPredefSMS From TImpostazioni")).toString(),
-              QStringLiteral("L`apparecchio è pronto"));
-    EXPECT_EQ(c->scalar(QStringLiteral("Select FileIntestazioneDDT From TImpostazioni")).toString(), QStringLiteral("LogoDDT.gif"));
+        QStringLiteral("L`apparecchio è pronto"));
+    EXPECT_EQ(
+        c->scalar(QStringLiteral("Select FileIntestazioneDDT From TImpostazioni")).toString(), QStringLiteral("LogoDDT.gif"));
     EXPECT_EQ(c->scalar(QStringLiteral("Select SiglaDDT From TImpostazioni")).toString(), QStringLiteral("R"));
 
     // E-mail templates: written at 1.9.0, detailed at 2.0.1, card number at 2.4.6, estimate at 3.0.0.
     const QString dettaglio = testi::EmailDettaglio;
     EXPECT_EQ(c->scalar(QStringLiteral("Select DefaultEmailCommittente From TImpostazioni")).toString(),
-              testi::EmailNumScheda + dettaglio + QStringLiteral("\r\n[CostoPreventivo]"));
+        testi::EmailNumScheda + dettaglio + QStringLiteral("\r\n[CostoPreventivo]"));
     EXPECT_EQ(c->scalar(QStringLiteral("Select DefaultEmailCentroAss From TImpostazioni")).toString(),
-              testi::EmailNumScheda + dettaglio + QStringLiteral("\r\n[CostoPreventivo]"));
+        testi::EmailNumScheda + dettaglio + QStringLiteral("\r\n[CostoPreventivo]"));
     EXPECT_EQ(c->scalar(QStringLiteral("Select DefaultEmailCliente From TImpostazioni")).toString(),
-              testi::EmailInizialeCliente + QStringLiteral("\r\n[CostoPreventivo]"));
+        testi::EmailInizialeCliente + QStringLiteral("\r\n[CostoPreventivo]"));
 
     // Values given to existing rows.
-    const struct { const char* sql; Value atteso; } casi[] = {
+    const struct {
+        const char* sql;
+        Value atteso;
+    } casi[] = {
         {"Select ID_StatoPerRiconsegna From TImpostazioni", 4},
         {"Select DimFontElencoSchede From TImpostazioni", 8.25},
         {"Select OnLineIntervalloMinuti From TImpostazioni", 10},
@@ -517,19 +559,20 @@ TEST_P(DaBase, RowsComeThroughTheConversions)
         else
             EXPECT_DOUBLE_EQ(v.toDouble(), k.atteso.toDouble()) << k.sql;
     }
-    for (const char* sql : {"Select DataOrdine From TApparecchi Where NumeroScheda = 2",
-                            "Select DataOraUltimaModifica From TCommittenti"})
+    for (const char* sql :
+        {"Select DataOrdine From TApparecchi Where NumeroScheda = 2", "Select DataOraUltimaModifica From TCommittenti"})
         EXPECT_EQ(c->scalar(QString::fromLatin1(sql)).toDateTime().date(), QDate(2000, 1, 1)) << sql;
 
     // 3.0.0: last state change from the intake on cards not repaired or not returned.
     EXPECT_EQ(c->scalar(QStringLiteral("Select DataUltCambiaStato From TApparecchi Where NumeroScheda = 2")).toDateTime().date(),
-              QDate(2024, 3, 2));
+        QDate(2024, 3, 2));
     EXPECT_EQ(c->scalar(QStringLiteral("Select DataUltCambiaStato From TApparecchi Where NumeroScheda = 3")).toDateTime().date(),
-              QDate(2024, 3, 3));
+        QDate(2024, 3, 3));
     EXPECT_EQ(c->scalar(QStringLiteral("Select DataUltCambiaStato From TApparecchi Where NumeroScheda = 1")).toDateTime().date(),
-              QDate(2000, 1, 1));
+        QDate(2000, 1, 1));
     EXPECT_FALSE(c->catalog().columnExists(QStringLiteral("TApparecchi"), QStringLiteral("Cliente_NomeCognome")));
-    EXPECT_EQ(c->scalar(QStringLiteral("Select Modello From TApparecchi Where NumeroScheda = 1")).toString(), QStringLiteral("X1"));
+    EXPECT_EQ(
+        c->scalar(QStringLiteral("Select Modello From TApparecchi Where NumeroScheda = 1")).toString(), QStringLiteral("X1"));
 }
 
 TEST_P(DaBase, SecondStartRunsOnlyTheLastStep)
@@ -556,8 +599,8 @@ TEST_P(AggiornamentoSchema, InterruptedStepLeavesNothingAndRunsAgain)
 {
     const struct {
         const char* partenza;
-        const char* passo;        // the step that fails
-        const char* ripresa;      // the first step the next start runs
+        const char* passo; // the step that fails
+        const char* ripresa; // the first step the next start runs
         std::function<void(db::Connection&)> guasta;
         std::function<void(db::Connection&)> ripara;
         const char* tabellaAggiunta;
@@ -565,15 +608,18 @@ TEST_P(AggiornamentoSchema, InterruptedStepLeavesNothingAndRunsAgain)
     } casi[] = {
         // Step 1.9.0 reads the old SMS text after adding columns and creating tables.
         {"1.8.2", "1.9.0", "1.9.0", [](db::Connection& c) { c.catalog().dropTable(QStringLiteral("TTelefono")); },
-         [](db::Connection& c) { creaTabella(c, tabella(QStringLiteral("TTelefono"))); }, "TApparecchi", "ID_CentroAss"},
+            [](db::Connection& c) { creaTabella(c, tabella(QStringLiteral("TTelefono"))); }, "TApparecchi", "ID_CentroAss"},
         // Step 3.0.0 empties the saved filter after dropping the customer columns; step
         // 2.5.8, which repeats on its own version, runs again first.
         {"2.5.8", "3.0.0", "2.5.8",
-         [](db::Connection& c) { c.catalog().dropColumn(QStringLiteral("TImpostazioni"), QStringLiteral("FiltriRicercaDefault")); },
-         [](db::Connection& c) {
-             c.catalog().addColumn(QStringLiteral("TImpostazioni"), colonna(QStringLiteral("TImpostazioni"), QStringLiteral("FiltriRicercaDefault")).def);
-         },
-         "TImpostazioni", "UploadListinoRicambi"},
+            [](db::Connection& c) {
+                c.catalog().dropColumn(QStringLiteral("TImpostazioni"), QStringLiteral("FiltriRicercaDefault"));
+            },
+            [](db::Connection& c) {
+                c.catalog().addColumn(QStringLiteral("TImpostazioni"),
+                    colonna(QStringLiteral("TImpostazioni"), QStringLiteral("FiltriRicercaDefault")).def);
+            },
+            "TImpostazioni", "UploadListinoRicambi"},
     };
     for (const auto& k : casi) {
         SCOPED_TRACE(k.passo);
@@ -629,7 +675,9 @@ TEST_P(AggiornamentoSchema, ColumnThatCannotBeAddedIsReportedAndTheStepGoesOn)
 
 TEST_P(AggiornamentoSchema, StepsRunFromTheVersionFound)
 {
-    const struct { const char* versione; QStringList passi;
+    const struct {
+        const char* versione;
+        QStringList passi;
     } casi[] = {
         {"2.4.6", passiDa(QStringLiteral("2.4.6"))},
         {"1.9.5", passiDa(QStringLiteral("1.9.6"))},
@@ -676,10 +724,11 @@ TEST_P(AggiornamentoSchema, UnknownStartBecomesTheBase)
         {"nessuna riga", [](db::Connection& c) { c.execute(QStringLiteral("Delete From TImpostazioni")); }},
         {"versione vuota", [](db::Connection& c) { c.execute(QStringLiteral("Update TImpostazioni Set VersioneSW = Null")); }},
         {"versione 1.0", [](db::Connection& c) { c.execute(QStringLiteral("Update TImpostazioni Set VersioneSW = '1.0'")); }},
-        {"tabella di base mancante", [](db::Connection& c) {
-             c.catalog().dropTable(QStringLiteral("TStatoRip"));
-             c.execute(QStringLiteral("Update TImpostazioni Set VersioneSW = ''"));
-         }},
+        {"tabella di base mancante",
+            [](db::Connection& c) {
+                c.catalog().dropTable(QStringLiteral("TStatoRip"));
+                c.execute(QStringLiteral("Update TImpostazioni Set VersioneSW = ''"));
+            }},
     };
     Database nuovo(GetParam());
     nuovo.crea(VersioneCorrente);
@@ -704,7 +753,8 @@ TEST_P(AggiornamentoSchema, ConversionsOfTheLaterSteps)
     Database d(GetParam());
     d.crea(QStringLiteral("1.9.0"));
     // A line without description, as the first layout allowed.
-    esegui(d, QStringLiteral("Insert Into TDocTrasportoRighe (ID_DocTrasporto, NumScheda, Descrizione) Values (1, '1234567', Null)"));
+    esegui(d,
+        QStringLiteral("Insert Into TDocTrasportoRighe (ID_DocTrasporto, NumScheda, Descrizione) Values (1, '1234567', Null)"));
     Aggiornamento::Opzioni fino;
     fino.finoA = QStringLiteral("2.4.5");
     d.aggiorna(nullptr, fino);
@@ -712,7 +762,11 @@ TEST_P(AggiornamentoSchema, ConversionsOfTheLaterSteps)
     EXPECT_FALSE(d.valore(QStringLiteral("Select Descrizione From TDocTrasportoRighe")).isNull());
     EXPECT_EQ(d.apri()->catalog().columnSize(QStringLiteral("TDocTrasportoRighe"), QStringLiteral("NumScheda")), 15);
 
-    const struct { int id; const char* file; const char* allegato; } allegati[] = {
+    const struct {
+        int id;
+        const char* file;
+        const char* allegato;
+    } allegati[] = {
         {1, "C:\\Documenti\\foto dell'ingresso.jpg", "foto dell`ingresso.jpg"},
         {2, "a.b", nullptr},
         {3, "scontrino.pdf", "scontrino.pdf"},
@@ -720,12 +774,13 @@ TEST_P(AggiornamentoSchema, ConversionsOfTheLaterSteps)
     };
     for (const auto& a : allegati)
         esegui(d, QStringLiteral("Insert Into TApparecchi (NumeroScheda, FileAllegato1, CodiceBarreEtich) Values (?, ?, Null)"),
-               {a.id, QString::fromUtf8(a.file)});
+            {a.id, QString::fromUtf8(a.file)});
     fino.finoA = QStringLiteral("3.2.0");
     d.aggiorna(nullptr, fino);
     for (const auto& a : allegati) {
         const Value id = d.valore(QStringLiteral("Select ID From TApparecchi Where NumeroScheda = ?"), {a.id});
-        const Value file = d.valore(QStringLiteral("Select FileAllegato From TAllegati Where ID_Scheda = ? And NumAllegato = 5"), {id});
+        const Value file
+            = d.valore(QStringLiteral("Select FileAllegato From TAllegati Where ID_Scheda = ? And NumAllegato = 5"), {id});
         if (a.allegato)
             EXPECT_EQ(file.toString(), QString::fromUtf8(a.allegato)) << a.file;
         else
@@ -764,8 +819,7 @@ TEST_P(AggiornamentoSchema, TwoWorkstationsAtOnce)
                 errori[i] = e.what();
             }
         });
-    for (std::thread& t : postazioni)
-        t.join();
+    for (std::thread& t : postazioni) t.join();
     EXPECT_EQ(errori, (std::vector<std::string>{"", ""}));
     EXPECT_EQ(d.versione(), VersioneCorrente);
     EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TCentriAss")).toInt(), 1);
@@ -897,6 +951,91 @@ TEST_P(AggiornamentoSchema, CustomersOnlyOnTheCardsBecomeRowsBeforeTheDrop)
     EXPECT_EQ(cliente(6), 0);
     EXPECT_EQ(campo(7, "NomeCognome"), QStringLiteral("Neri"));
     EXPECT_EQ(c->scalar(QStringLiteral("Select Count(*) From TClienti")).toInt(), 5);
+}
+
+// ---- the file as any SQLite tool reads it ----
+
+struct EsitoSqlite3 {
+    int codice = -1;
+    QString uscita;
+};
+
+// The standard sqlite3 shell on the file, with the statements (or a dot command) as its input.
+EsitoSqlite3 sqlite3(const QString& file, const QByteArray& ingresso)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file});
+    if (!p.waitForStarted())
+        return {-1, QStringLiteral("sqlite3 non avviato: ") + p.errorString()};
+    p.write(ingresso);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000))
+        return {-1, QStringLiteral("sqlite3 non terminato")};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll()).trimmed()};
+}
+
+QString datiSqlite(const QString& cs)
+{
+    return db::ConnectionString::parse(cs).dataSource;
+}
+
+// Check, dump and restore, vacuum and a row written by the tool: none needs the suite's own
+// functions, and the suite reads the tool's row through its index.
+void controllaFileSqliteSemplice(const QString& cs)
+{
+    const QString file = datiSqlite(cs);
+    EXPECT_EQ(sqlite3(file, "SELECT name FROM sqlite_schema WHERE instr(lower(sql), 'fx_') > 0;").uscita, QString());
+    EsitoSqlite3 e = sqlite3(file, "PRAGMA integrity_check;");
+    EXPECT_EQ(e.codice, 0);
+    EXPECT_EQ(e.uscita, QStringLiteral("ok"));
+    e = sqlite3(file, "INSERT INTO TPezziCarichi (NumDoc, TipoMov) VALUES (' 4 1', -1), ('7', -1), ('900', 1);");
+    EXPECT_EQ(e.codice, 0) << e.uscita.toStdString();
+    e = sqlite3(file, "VACUUM;");
+    EXPECT_EQ(e.codice, 0) << e.uscita.toStdString();
+
+    const EsitoSqlite3 dump = sqlite3(file, ".dump");
+    ASSERT_EQ(dump.codice, 0) << dump.uscita.toStdString();
+    const QString ripristinato = file + QStringLiteral(".ripristinato");
+    QFile::remove(ripristinato);
+    e = sqlite3(ripristinato, dump.uscita.toUtf8());
+    EXPECT_EQ(e.codice, 0) << e.uscita.toStdString();
+    e = sqlite3(
+        ripristinato, "PRAGMA integrity_check; SELECT count(*) FROM TPezziCarichi; SELECT count(*) FROM TClienti_Trigrammi;");
+    EXPECT_EQ(e.uscita, QStringLiteral("ok\n3\n0"));
+
+    const QString numero = QStringLiteral("Select Max(%1) From TPezziCarichi Where TipoMov = -1")
+                               .arg(ValIndicizzabileSqlite(QStringLiteral("NumDoc")));
+    for (const QString& f : {file, ripristinato}) {
+        const auto c = db::Connection::open(db::ConnectionString::sqlite(f));
+        EXPECT_EQ(c->scalar(numero).toInt(), 41) << f.toStdString();
+        QString piano;
+        for (auto rs = c->openRecordset(QStringLiteral("EXPLAIN QUERY PLAN ") + numero); !rs->eof(); rs->moveNext())
+            piano += rs->value(3).toString() + u'\n';
+        EXPECT_TRUE(piano.contains(QStringLiteral("TPezziCarichi_NumeroScarico"))) << piano.toStdString();
+    }
+}
+
+TEST(FileSqlite, AFreshDatabaseIsAPlainSqliteFile)
+{
+    Database d(db::Engine::SQLite);
+    d.crea(VersioneCorrente);
+    d.aggiorna();
+    controllaFileSqliteSemplice(d.cs());
+}
+
+// A database whose index an older release made over the suite's Val: the start makes it again.
+TEST(FileSqlite, AnUpgradedDatabaseIsAPlainSqliteFile)
+{
+    Database d(db::Engine::SQLite);
+    d.crea(VersioneBase);
+    d.aggiorna();
+    esegui(d, QStringLiteral("Drop Index TPezziCarichi_NumeroScarico"));
+    esegui(d, QStringLiteral("Create Index TPezziCarichi_NumeroScarico On TPezziCarichi (TipoMov, Val(NumDoc))"));
+    ASSERT_NE(sqlite3(datiSqlite(d.cs()), "PRAGMA integrity_check;").uscita, QStringLiteral("ok"));
+    const Registro r = d.aggiorna();
+    EXPECT_TRUE(r.errori.empty());
+    controllaFileSqliteSemplice(d.cs());
 }
 
 } // namespace

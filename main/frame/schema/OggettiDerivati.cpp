@@ -5,6 +5,8 @@
 
 #include <QSet>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace fx::schema {
 
@@ -32,18 +34,39 @@ const QString TriggerEliminazione = TabellaTrigrammiClienti + QStringLiteral("_D
 const QString TriggerModifica = TabellaTrigrammiClienti + QStringLiteral("_Upd");
 const QString IndiceScarichiSqlite = QStringLiteral("TPezziCarichi_NumeroScarico");
 
+const QStringList& oggettiSqlite()
+{
+    static const QStringList nomi{
+        TabellaTrigrammiClienti, TriggerInserimento, TriggerEliminazione, TriggerModifica, IndiceScarichiSqlite};
+    return nomi;
+}
+
+// The suite's own functions are all named fx_…: an object that calls one counts as missing.
+const QString UsaFunzioniProprie = QStringLiteral("InStr(Lower(sql), 'fx_') > 0");
+
 QSet<QString> presentiSqlite(db::Connection& conn)
 {
     return presenti(conn,
-        QStringLiteral("Select name From sqlite_schema Where name In (%1)")
-            .arg(elenco(
-                {TabellaTrigrammiClienti, TriggerInserimento, TriggerEliminazione, TriggerModifica, IndiceScarichiSqlite})));
+        QStringLiteral("Select name From sqlite_schema Where name In (%1) And Not (%2)")
+            .arg(elenco(oggettiSqlite()), UsaFunzioniProprie));
+}
+
+// What an older release made over the suite's functions goes, to be made again.
+void togliOggettiConFunzioniProprie(db::Connection& conn)
+{
+    std::vector<std::pair<QString, QString>> vecchi;
+    for (auto rs = conn.openRecordset(QStringLiteral("Select type, name From sqlite_schema Where name In (%1) And %2")
+                                          .arg(elenco(oggettiSqlite()), UsaFunzioniProprie));
+         !rs->eof(); rs->moveNext())
+        vecchi.emplace_back(rs->value(0).toString().toUpper(), rs->value(1).toString());
+    for (const auto& [tipo, nome] : vecchi)
+        if (tipo == u"INDEX" || tipo == u"TRIGGER" || tipo == u"VIEW")
+            conn.execute(QStringLiteral("DROP %1 [%2]").arg(tipo, nome));
 }
 
 bool completoSqlite(const QSet<QString>& p)
 {
-    for (const QString& n :
-        {TabellaTrigrammiClienti, TriggerInserimento, TriggerEliminazione, TriggerModifica, IndiceScarichiSqlite})
+    for (const QString& n : oggettiSqlite())
         if (!p.contains(n.toLower()))
             return false;
     return true;
@@ -79,7 +102,8 @@ void creaSqlite(db::Connection& conn, const QSet<QString>& p)
     if (ricostruisci)
         conn.execute(QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(t));
     if (manca(IndiceScarichiSqlite))
-        conn.execute(QStringLiteral("Create Index %1 On TPezziCarichi (TipoMov, Val(NumDoc))").arg(IndiceScarichiSqlite));
+        conn.execute(QStringLiteral("Create Index %1 On TPezziCarichi (TipoMov, %2)")
+                         .arg(IndiceScarichiSqlite, ValIndicizzabileSqlite(QStringLiteral("NumDoc"))));
 }
 
 // ---- PostgreSQL ----
@@ -178,6 +202,7 @@ void assicuraOggettiDerivati(db::Connection& conn)
             return;
         conn.writeTransaction([&conn] {
             conn.lockCounter(Blocco);
+            togliOggettiConFunzioniProprie(conn);
             creaSqlite(conn, presentiSqlite(conn));
         });
         return;

@@ -4,7 +4,9 @@
 // case, the trigram index of the customers' names (SQLite: a full-text table kept by triggers
 // on TClienti) and the index over the unload documents' numeric number. They are no part of
 // the stored format: rebuilt from the rows at any time, made at the first start of a database
-// whatever release made it, made again when a table's rebuild has taken its triggers away.
+// whatever release made it, made again when a table's rebuild has taken its triggers away. On
+// SQLite they use the engine's built-in functions only (the file stays a plain SQLite file);
+// one an older release made over a function of the suite's own is made again.
 #include <QString>
 
 namespace fx::db {
@@ -18,6 +20,18 @@ inline const QString TabellaTrigrammiClienti = QStringLiteral("TClienti_Trigramm
 // PostgreSQL: Val of a text as an immutable function of the database, so that an index can hold
 // it (Val itself is a function of each session).
 inline const QString FunzioneValIndicizzabile = QStringLiteral("fx_valdoc");
+
+// SQLite: Val of a text in SQLite's own functions only, so that the index over the unload
+// documents' number is read by any SQLite tool: the blanks Val skips taken out, its D exponent
+// written E, the form and vertical tabs SQLite would skip made a stop, then the number at the
+// start of the text as SQLite's arithmetic reads it. The query and the index write it alike;
+// it starts with a function's name, so the DDL reader leaves the index to the engine.
+inline QString ValIndicizzabileSqlite(const QString& operando)
+{
+    return QStringLiteral("Replace(Replace(Replace(Replace(Replace(Replace(Replace(Replace(%1, ' ', ''), Char(9), ''), "
+                          "Char(10), ''), Char(13), ''), Char(11), '#'), Char(12), '#'), 'd', 'e'), 'D', 'e') * 1")
+        .arg(operando);
+}
 
 // Makes whatever is missing, in one write transaction; reads the catalog only when all is there.
 void assicuraOggettiDerivati(db::Connection& conn);

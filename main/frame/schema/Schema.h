@@ -75,7 +75,7 @@ const std::vector<ImpostazioneConfig>& impostazioniConfig();
 struct ValoriInstallazione {
     QString indirizzoStatoRiparazione = QStringLiteral("https://www.fixora.example/StatoRiparazione");
     QString passwordScript;
-    QString indirizzoServizioGiacenze = QStringLiteral("http://www.fixora.example/FixoraWebService.php");
+    QString indirizzoServizioGiacenze = QStringLiteral("https://www.fixora.example/FixoraWebService.php");
     QString chiaveServizioGiacenze;
     QString smtpServer = QStringLiteral("smtp.example.com");
     QString smtpUtente = QStringLiteral("utente@example.com");

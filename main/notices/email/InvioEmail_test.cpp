@@ -1,6 +1,6 @@
 #include "main/notices/email/InvioEmail.h"
 
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "platform/os/SecretStore.h"
 #include "testsupport/TestDatabase.h"
 #include "components/utilfunctions/UtilFunctions.h"

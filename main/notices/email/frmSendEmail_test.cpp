@@ -2,7 +2,7 @@
 #include "main/notices/email/frmSendEmail.h"
 
 #include "main/frame/Contesto.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "platform/ui/DialogScript.h"
 #include "components/utilfunctions/PostaCdo.h"
 #include "testsupport/ServerSmtpFinto.h"

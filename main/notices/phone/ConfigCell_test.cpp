@@ -1,6 +1,6 @@
 #include "main/notices/phone/ConfigCell.h"
 
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "main/notices/phone/GnokiiPhone.h"
 #include "main/notices/phone/testing/CasaDiProva.h"
 #include "main/notices/phone/testing/SimulatedModem.h"

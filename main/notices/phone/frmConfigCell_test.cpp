@@ -7,7 +7,7 @@
 #include "main/frame/FrameDiProva.h"
 #include "main/notices/phone/GnokiiPhone.h"
 #include "main/frame/Contesto.h"
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "main/notices/phone/testing/SimulatedModem.h"
 #include "shared/AvvisiDiProva.h"
 

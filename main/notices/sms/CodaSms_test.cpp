@@ -1,13 +1,14 @@
 #include "main/notices/sms/CodaSms.h"
 #include "main/notices/sms/testing/AvvisiInvioDiProva.h"
 #include "main/notices/sms/testing/DatabaseSms.h"
-#include "main/notices/sms/testing/FakeGateway.h"
+#include "testsupport/ServerHttpFinto.h"
 
 #include <gtest/gtest.h>
 
 using namespace fx;
 using namespace fx::sms;
 using namespace fx::sms::test;
+using fx::test::ServerHttpFinto;
 
 namespace {
 
@@ -36,8 +37,8 @@ protected:
                           if (allaCessione)
                               allaCessione();
                       },
-                      [this] { return attivo; }, [this] { attivo = false; },
-                      [this](const RigaCoda& r, const QDateTime&) { segnalate.push_back(r.id); }});
+            [this] { return attivo; }, [this] { attivo = false; },
+            [this](const RigaCoda& r, const QDateTime&) { segnalate.push_back(r.id); }});
         i->setOrologio([this] { return Inizio.addSecs(letture++); });
         return i;
     }
@@ -46,8 +47,8 @@ protected:
         return db().scalar(QStringLiteral("Select Count(*) From TSmsOut Where ") + dove).toInt();
     }
 
-    FakeGateway clickatell;
-    FakeGateway infoBip;
+    ServerHttpFinto clickatell;
+    ServerHttpFinto infoBip;
     ConfigurazioneGateway configurazione;
     std::unique_ptr<InternetSms> gateway;
     TelefonoFinto telefono;
@@ -71,10 +72,8 @@ TEST(CodaSmsTesti, CanaleDagliInterruttori)
     const struct {
         bool clickatell, infoBip;
         CanaleInvio canale;
-    } casi[] = {{false, false, CanaleInvio::Cellulare},
-                {true, false, CanaleInvio::Clickatell},
-                {false, true, CanaleInvio::InfoBip},
-                {true, true, CanaleInvio::InfoBip}};
+    } casi[] = {{false, false, CanaleInvio::Cellulare}, {true, false, CanaleInvio::Clickatell},
+        {false, true, CanaleInvio::InfoBip}, {true, true, CanaleInvio::InfoBip}};
     for (const auto& c : casi) {
         ImpostazioniSms i;
         i.InviaSMSClickatell = c.clickatell;
@@ -152,7 +151,7 @@ TEST_P(CodaSmsTest, CellulareInviaLeNonInviateDallaPiuRecente)
     EXPECT_EQ(dataInvio(giaInviata).date(), QDate(2000, 1, 1));
     EXPECT_EQ(conta(QStringLiteral("Inviato = False")), 0);
     EXPECT_EQ(segnalate, (std::vector<long long>{altraScheda, stessaScheda, vecchia}));
-    EXPECT_EQ(cedute, 3 * 5 + 4);   // four before every row, one after every message
+    EXPECT_EQ(cedute, 3 * 5 + 4); // four before every row, one after every message
     EXPECT_TRUE(avvisi.voci.empty());
     EXPECT_TRUE(attivo);
 
@@ -168,7 +167,7 @@ TEST_P(CodaSmsTest, OgniRigaMarcataPerSeStessa)
     const long long inviata = accoda(QStringLiteral("3330000002"), QStringLiteral("b"), 5);
     long long arrivata = 0;
     allaCessione = [&] {
-        if (arrivata == 0)   // queued for the same card after the run read the queue
+        if (arrivata == 0) // queued for the same card after the run read the queue
             arrivata = accoda(QStringLiteral("3330000003"), QStringLiteral("c"), 5);
     };
     telefono.esitiInvio = {0, 7};
@@ -231,7 +230,7 @@ TEST_P(CodaSmsTest, ToggleSpentoFermaPrimaDellaRigaSeguente)
     const long long seconda = accoda(QStringLiteral("3330000002"), QStringLiteral("b"), 2);
     allaCessione = [this] {
         if (telefono.inviati.size() == 1)
-            attivo = false;   // the operator clears the toggle while the first message goes out
+            attivo = false; // the operator clears the toggle while the first message goes out
     };
     invio()->InviaCodaSms();
     EXPECT_TRUE(inviato(seconda));
@@ -275,7 +274,7 @@ TEST_P(CodaSmsTest, UnGiroNonRientraInSeStesso)
     int inCorso = 0;
     allaCessione = [&] {
         inCorso = std::max(inCorso, i->InvioInCorso());
-        i->InviaCodaSms();   // a tick that comes during the run
+        i->InviaCodaSms(); // a tick that comes during the run
     };
     i->InviaCodaSms();
     EXPECT_EQ(inCorso, 1);
@@ -307,8 +306,7 @@ TEST_P(CodaSmsTest, RigheCambiateDaAltriDuranteIlGiro)
 
 TEST_P(CodaSmsTest, DuePostazioniNonInvianoLaStessaRiga)
 {
-    for (int n = 1; n <= 4; ++n)
-        accoda(QStringLiteral("333000000") + QString::number(n), QStringLiteral("m"), n);
+    for (int n = 1; n <= 4; ++n) accoda(QStringLiteral("333000000") + QString::number(n), QStringLiteral("m"), n);
     auto altra = database().openAnother();
     InternetSms gw(configurazione, avvisi);
     TelefonoFinto telefonoAltro;
@@ -323,10 +321,8 @@ TEST_P(CodaSmsTest, DuePostazioniNonInvianoLaStessaRiga)
     invio()->InviaCodaSms();
     EXPECT_EQ(telefono.inviati.size() + telefonoAltro.inviati.size(), 4u);
     std::vector<QString> numeri;
-    for (const auto& s : telefono.inviati)
-        numeri.push_back(s.numero);
-    for (const auto& s : telefonoAltro.inviati)
-        numeri.push_back(s.numero);
+    for (const auto& s : telefono.inviati) numeri.push_back(s.numero);
+    for (const auto& s : telefonoAltro.inviati) numeri.push_back(s.numero);
     std::sort(numeri.begin(), numeri.end());
     EXPECT_EQ(std::unique(numeri.begin(), numeri.end()), numeri.end());
     EXPECT_EQ(conta(QStringLiteral("Inviato = False")), 0);
@@ -345,8 +341,8 @@ TEST_P(CodaSmsTest, InviatoMaNonMarcatoFermaIlGiroENonSiRipete)
     ASSERT_EQ(avvisi.voci.size(), 1u);
     EXPECT_EQ(avvisi.ultima().titolo, QStringLiteral("Errore"));
     EXPECT_EQ(avvisi.ultima().tono, shared::Tono::Critico);
-    EXPECT_TRUE(avvisi.ultima().testo.startsWith(QStringLiteral("Il messaggio n. ") + QString::number(seconda)
-                                                 + QStringLiteral(" per 3330000002 è stato inviato")))
+    EXPECT_TRUE(avvisi.ultima().testo.startsWith(
+        QStringLiteral("Il messaggio n. ") + QString::number(seconda) + QStringLiteral(" per 3330000002 è stato inviato")))
         << avvisi.ultima().testo.toStdString();
     EXPECT_EQ(telefono.inviati.size(), 1u);
     EXPECT_FALSE(inviato(prima));
@@ -386,8 +382,8 @@ TEST_P(CodaSmsTest, GatewayCheRifiutaChiedeSeFermare)
     const long long id = accoda(QStringLiteral("3331234567"), QStringLiteral("Pronto"), 4);
     avvisi.conferme = {false};
     invio()->InviaCodaSms();
-    EXPECT_EQ(avvisi.testi(), (std::vector<QString>{QStringLiteral("Errore, invio non effettuato."),
-                                                    QStringLiteral("Fermare l'esecuzione?")}));
+    EXPECT_EQ(avvisi.testi(),
+        (std::vector<QString>{QStringLiteral("Errore, invio non effettuato."), QStringLiteral("Fermare l'esecuzione?")}));
     EXPECT_FALSE(inviato(id));
     EXPECT_EQ(dataInvio(id).date(), QDate(2000, 1, 1));
 }
@@ -404,7 +400,7 @@ TEST_P(CodaSmsTest, RichiestaFallitaUscitaDiErrore)
     EXPECT_EQ(avvisi.ultima().testo, QStringLiteral("-1"));
     EXPECT_EQ(avvisi.ultima().tono, shared::Tono::Semplice);
     EXPECT_EQ(avvisi.ultima().titolo, QString());
-    EXPECT_FALSE(inviato(id));   // the claim was released
+    EXPECT_FALSE(inviato(id)); // the claim was released
     EXPECT_FALSE(attivo);
     EXPECT_EQ(i->InvioInCorso(), 0);
 }
@@ -468,7 +464,7 @@ TEST_P(CodaSmsTest, SingoloPerCellulare)
 
 TEST_P(CodaSmsTest, SingoloSenzaTestoChiudeComunqueIlCellulare)
 {
-    avvisi.risposte = {QStringLiteral("3471112222")};   // then an empty text, as a cancelled box gives
+    avvisi.risposte = {QStringLiteral("3471112222")}; // then an empty text, as a cancelled box gives
     invio()->InvioSingolo();
     EXPECT_TRUE(telefono.inviati.empty());
     EXPECT_EQ(telefono.aperture, 1);
@@ -477,7 +473,7 @@ TEST_P(CodaSmsTest, SingoloSenzaTestoChiudeComunqueIlCellulare)
     telefono.esitoApertura = 5;
     avvisi.azzera();
     invio()->InvioSingolo();
-    EXPECT_TRUE(avvisi.voci.empty());   // nothing asked when the phone is not there
+    EXPECT_TRUE(avvisi.voci.empty()); // nothing asked when the phone is not there
     EXPECT_EQ(telefono.aperture, 2);
 }
 

@@ -1,8 +1,8 @@
 #include "main/notices/sms/InternetSms.h"
 
 #include "platform/os/CodePage.h"
-#include "platform/types/ComError.h"
 #include "platform/os/Settings.h"
+#include "platform/types/ComError.h"
 
 #include <cmath>
 #include <limits>
@@ -13,6 +13,17 @@ namespace fx::sms {
 namespace {
 
 const QString Separatore = QStringLiteral(": ");
+
+// A request to a gateway; a failure in the client names the gateway.
+net::RispostaHttp chiamaGateway(const net::RichiestaHttp& richiesta, const net::OpzioniHttp& opzioni)
+{
+    try {
+        return net::eseguiHttp(richiesta, opzioni);
+    } catch (const net::ErroreHttp& e) {
+        throw ComError(e.number(), QStringLiteral("InternetSms"),
+            QStringLiteral("Errore di comunicazione con il gateway SMS: ") + e.paroleEDettaglio());
+    }
+}
 
 QString testoRisposta(const QByteArray& corpo)
 {
@@ -37,8 +48,7 @@ LetturaJson leggiJson(const QByteArray& corpo, nlohmann::json& valore)
 
 QString togliCaratteri(QString numero, const QString& caratteri)
 {
-    for (QChar c : caratteri)
-        numero.remove(c);
+    for (QChar c : caratteri) numero.remove(c);
     return numero;
 }
 
@@ -100,14 +110,30 @@ QString StringaJson(const QString& testo)
     QString r = QStringLiteral("\"");
     for (QChar c : testo) {
         switch (c.unicode()) {
-        case '"': r += QStringLiteral("\\\""); break;
-        case '\\': r += QStringLiteral("\\\\"); break;
-        case '/': r += QStringLiteral("\\/"); break;
-        case '\b': r += QStringLiteral("\\b"); break;
-        case '\f': r += QStringLiteral("\\f"); break;
-        case '\n': r += QStringLiteral("\\n"); break;
-        case '\r': r += QStringLiteral("\\r"); break;
-        case '\t': r += QStringLiteral("\\t"); break;
+        case '"':
+            r += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            r += QStringLiteral("\\\\");
+            break;
+        case '/':
+            r += QStringLiteral("\\/");
+            break;
+        case '\b':
+            r += QStringLiteral("\\b");
+            break;
+        case '\f':
+            r += QStringLiteral("\\f");
+            break;
+        case '\n':
+            r += QStringLiteral("\\n");
+            break;
+        case '\r':
+            r += QStringLiteral("\\r");
+            break;
+        case '\t':
+            r += QStringLiteral("\\t");
+            break;
         default:
             if (c.unicode() >= 32 && c.unicode() <= 126)
                 r += c;
@@ -129,42 +155,43 @@ InternetSms::InternetSms(ConfigurazioneGateway configurazione, shared::Avvisi& a
 }
 
 QString InternetSms::ClickatellInviaSms(const QString& apiId, const QString& utente, const QString& password,
-                                        const QString& numero, const QString& testo, const QString& mittente) const
+    const QString& numero, const QString& testo, const QString& mittente) const
 {
     if (numero.size() <= 8)
         return QStringLiteral("KO");
     const QString destinatario = numero.startsWith(QLatin1String("39")) ? numero : QStringLiteral("39") + numero;
-    const QString corpo = QStringLiteral("api_id=") + CodificaCampoPost(apiId) + QStringLiteral("&user=") + CodificaCampoPost(utente)
-        + QStringLiteral("&password=") + CodificaCampoPost(password) + QStringLiteral("&to=") + CodificaCampoPost(destinatario)
-        + QStringLiteral("&from=") + CodificaCampoPost(mittente) + QStringLiteral("&text=") + CodificaCampoPost(testo);
-    const RispostaHttp r = eseguiHttp({"POST", configurazione_.indirizzoClickatell + QStringLiteral("/http/sendmsg"),
-                                       {intestazione("Content-Type", QStringLiteral("application/x-www-form-urlencoded"))},
-                                       corpo.toUtf8()},
-                                      configurazione_.http);
+    const QString corpo = QStringLiteral("api_id=") + CodificaCampoPost(apiId) + QStringLiteral("&user=")
+        + CodificaCampoPost(utente) + QStringLiteral("&password=") + CodificaCampoPost(password) + QStringLiteral("&to=")
+        + CodificaCampoPost(destinatario) + QStringLiteral("&from=") + CodificaCampoPost(mittente) + QStringLiteral("&text=")
+        + CodificaCampoPost(testo);
+    const net::RispostaHttp r
+        = chiamaGateway({"POST", configurazione_.indirizzoClickatell + QStringLiteral("/http/sendmsg"),
+                            {intestazione("Content-Type", QStringLiteral("application/x-www-form-urlencoded"))}, corpo.toUtf8()},
+            configurazione_.http);
     const QStringList pezzi = testoRisposta(r.corpo).split(Separatore);
     return pezzi.size() > 1 && pezzi.at(0) == QLatin1String("ID") ? QStringLiteral("OK") : QStringLiteral("KO");
 }
 
 QString InternetSms::ClickatellCredito(const QString& apiId, const QString& utente, const QString& password) const
 {
-    const QString corpo = QStringLiteral("api_id=") + CodificaCampoPost(apiId) + QStringLiteral("&user=") + CodificaCampoPost(utente)
-        + QStringLiteral("&password=") + CodificaCampoPost(password);
-    const RispostaHttp r = eseguiHttp({"POST", configurazione_.indirizzoClickatell + QStringLiteral("/http/getbalance"),
-                                       {intestazione("Content-Type", QStringLiteral("application/x-www-form-urlencoded"))},
-                                       corpo.toUtf8()},
-                                      configurazione_.http);
+    const QString corpo = QStringLiteral("api_id=") + CodificaCampoPost(apiId) + QStringLiteral("&user=")
+        + CodificaCampoPost(utente) + QStringLiteral("&password=") + CodificaCampoPost(password);
+    const net::RispostaHttp r
+        = chiamaGateway({"POST", configurazione_.indirizzoClickatell + QStringLiteral("/http/getbalance"),
+                            {intestazione("Content-Type", QStringLiteral("application/x-www-form-urlencoded"))}, corpo.toUtf8()},
+            configurazione_.http);
     const QStringList pezzi = testoRisposta(r.corpo).split(Separatore);
     return pezzi.size() > 1 && pezzi.at(0) == QLatin1String("Credit") ? pezzi.at(1) : QStringLiteral("0");
 }
 
 std::int32_t InternetSms::InfoBipCredito(const QString& utente, const QString& password) const
 {
-    const RispostaHttp r = eseguiHttp({"GET", configurazione_.indirizzoInfoBip + QStringLiteral("/account/1/balance"),
-                                       {intestazione("Authorization", AutorizzazioneInfoBip(utente, password)),
-                                        intestazione("Content-Type", QStringLiteral("application/json")),
-                                        intestazione("Accept", QStringLiteral("application/json"))},
-                                       {}},
-                                      configurazione_.http);
+    const net::RispostaHttp r = chiamaGateway({"GET", configurazione_.indirizzoInfoBip + QStringLiteral("/account/1/balance"),
+                                                  {intestazione("Authorization", AutorizzazioneInfoBip(utente, password)),
+                                                      intestazione("Content-Type", QStringLiteral("application/json")),
+                                                      intestazione("Accept", QStringLiteral("application/json"))},
+                                                  {}},
+        configurazione_.http);
     nlohmann::json risposta;
     switch (leggiJson(r.corpo, risposta)) {
     case LetturaJson::NessunValore:
@@ -184,8 +211,8 @@ std::int32_t InternetSms::InfoBipCredito(const QString& utente, const QString& p
     return std::int32_t(saldo);
 }
 
-QString InternetSms::InfoBipInviaSms(const QString& autorizzazione, const QString& testo, const QString& mittente,
-                                     const QString& numero) const
+QString InternetSms::InfoBipInviaSms(
+    const QString& autorizzazione, const QString& testo, const QString& mittente, const QString& numero) const
 {
     QString destinatario = togliCaratteri(numero, QStringLiteral("+ ./-"));
     if (destinatario.size() < 7 || destinatario.size() > 15)
@@ -197,12 +224,12 @@ QString InternetSms::InfoBipInviaSms(const QString& autorizzazione, const QStrin
         return QStringLiteral("KO");
     const QString corpo = QStringLiteral("{\"from\":") + StringaJson(da) + QStringLiteral(", \"to\":") + StringaJson(destinatario)
         + QStringLiteral(", \"text\":") + StringaJson(testo) + QLatin1Char('}');
-    const RispostaHttp r = eseguiHttp({"POST", configurazione_.indirizzoInfoBip + QStringLiteral("/sms/1/text/single"),
-                                       {intestazione("Authorization", autorizzazione),
-                                        intestazione("Content-Type", QStringLiteral("application/json")),
-                                        intestazione("Accept", QStringLiteral("application/json"))},
-                                       corpo.toUtf8()},
-                                      configurazione_.http);
+    const net::RispostaHttp r = chiamaGateway(
+        {"POST", configurazione_.indirizzoInfoBip + QStringLiteral("/sms/1/text/single"),
+            {intestazione("Authorization", autorizzazione), intestazione("Content-Type", QStringLiteral("application/json")),
+                intestazione("Accept", QStringLiteral("application/json"))},
+            corpo.toUtf8()},
+        configurazione_.http);
     nlohmann::json risposta;
     if (r.stato != 200 || leggiJson(r.corpo, risposta) != LetturaJson::Valida)
         return QStringLiteral("KO");

@@ -5,7 +5,7 @@
 // the file of trusted authorities and the time-outs come from the workstation's settings.
 // A request that fails in the HTTP client reaches the caller as fx::ComError; an answer that
 // cannot be read is reported to the operator through the Avvisi the gateway was given.
-#include "main/notices/sms/HttpClient.h"
+#include "platform/net/Http.h"
 #include "shared/Avvisi.h"
 
 #include <QString>
@@ -20,7 +20,7 @@ namespace fx::sms {
 struct ConfigurazioneGateway {
     QString indirizzoClickatell = QStringLiteral("https://api.clickatell.com");
     QString indirizzoInfoBip = QStringLiteral("https://api.infobip.com");
-    OpzioniHttp http;
+    net::OpzioniHttp http;
 
     // Keys of the settings store; a missing key keeps the value above.
     static inline const QString ChiaveClickatell = QStringLiteral("Sms/IndirizzoClickatell");
@@ -51,16 +51,16 @@ public:
     InternetSms(ConfigurazioneGateway configurazione, shared::Avvisi& avvisi);
 
     // "OK" when the gateway took the message, "KO" otherwise.
-    QString ClickatellInviaSms(const QString& apiId, const QString& utente, const QString& password,
-                               const QString& numero, const QString& testo, const QString& mittente) const;
+    QString ClickatellInviaSms(const QString& apiId, const QString& utente, const QString& password, const QString& numero,
+        const QString& testo, const QString& mittente) const;
     // The credit as the gateway wrote it, or "0".
     QString ClickatellCredito(const QString& apiId, const QString& utente, const QString& password) const;
     // The balance rounded to a whole number (halves to even); 0 when the answer cannot be read
     // ("Invalid json reply" or "Json parsing invalid" is reported when it is no JSON).
     std::int32_t InfoBipCredito(const QString& utente, const QString& password) const;
     // "OK" when the gateway accepted, queued or delivered the message, "KO" otherwise.
-    QString InfoBipInviaSms(const QString& autorizzazione, const QString& testo, const QString& mittente,
-                            const QString& numero) const;
+    QString InfoBipInviaSms(
+        const QString& autorizzazione, const QString& testo, const QString& mittente, const QString& numero) const;
 
     const ConfigurazioneGateway& configurazione() const { return configurazione_; }
 

@@ -1,8 +1,8 @@
 #include "main/notices/sms/InternetSms.h"
-#include "main/notices/sms/testing/FakeGateway.h"
+#include "testsupport/ServerHttpFinto.h"
 
-#include "platform/types/ComError.h"
 #include "platform/os/Settings.h"
+#include "platform/types/ComError.h"
 #include "shared/AvvisiDiProva.h"
 
 #include <QTemporaryDir>
@@ -14,12 +14,12 @@
 
 using namespace fx;
 using namespace fx::sms;
-using fx::sms::test::CertificatiDiProva;
-using fx::sms::test::FakeGateway;
+using fx::test::CertificatiDiProva;
+using fx::test::ServerHttpFinto;
 
 namespace {
 
-ConfigurazioneGateway verso(const FakeGateway& g)
+ConfigurazioneGateway verso(const ServerHttpFinto& g)
 {
     ConfigurazioneGateway c;
     c.indirizzoClickatell = g.indirizzo();
@@ -32,7 +32,7 @@ ConfigurazioneGateway verso(const FakeGateway& g)
 
 class Gateway : public ::testing::Test {
 protected:
-    FakeGateway g;
+    ServerHttpFinto g;
     fx::test::AvvisiDiProva avvisi;
     InternetSms sms{verso(g), avvisi};
 };
@@ -68,8 +68,8 @@ TEST_F(Gateway, ClickatellInvioRichiestaEsatta)
 {
     g.rispondi("/http/sendmsg", {200, "ID: 3f2a"});
     EXPECT_EQ(sms.ClickatellInviaSms(QStringLiteral("123"), QStringLiteral("neg&zio"), QStringLiteral("p=w"),
-                                     QStringLiteral("3331234567"), QStringLiteral("Ciao è pronto"), QStringLiteral("Fixora")),
-              QStringLiteral("OK"));
+                  QStringLiteral("3331234567"), QStringLiteral("Ciao è pronto"), QStringLiteral("Fixora")),
+        QStringLiteral("OK"));
     const auto r = g.richieste();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].metodo, "POST");
@@ -85,7 +85,7 @@ TEST_F(Gateway, ClickatellNumeri)
     g.rispondi("/http/sendmsg", {200, "ID: 1"});
     struct Caso {
         const char* numero;
-        const char* inviato;   // nullptr: no request
+        const char* inviato; // nullptr: no request
     };
     const Caso casi[] = {
         {"33312345", nullptr},
@@ -96,7 +96,7 @@ TEST_F(Gateway, ClickatellNumeri)
     for (const Caso& c : casi) {
         g.azzera();
         const QString esito = sms.ClickatellInviaSms(QStringLiteral("1"), QStringLiteral("u"), QStringLiteral("p"),
-                                                     QString::fromLatin1(c.numero), QStringLiteral("t"), QStringLiteral("f"));
+            QString::fromLatin1(c.numero), QStringLiteral("t"), QStringLiteral("f"));
         const auto r = g.richieste();
         if (!c.inviato) {
             EXPECT_EQ(esito, QStringLiteral("KO")) << c.numero;
@@ -111,14 +111,19 @@ TEST_F(Gateway, ClickatellNumeri)
 TEST_F(Gateway, ClickatellRisposte)
 {
     const std::pair<const char*, const char*> casi[] = {
-        {"ID: abc", "OK"}, {"ID: abc: def", "OK"}, {"ID:abc", "KO"}, {"ID", "KO"}, {"", "KO"},
-        {"ERR: 001, Authentication failed", "KO"}, {" ID: x", "KO"},
+        {"ID: abc", "OK"},
+        {"ID: abc: def", "OK"},
+        {"ID:abc", "KO"},
+        {"ID", "KO"},
+        {"", "KO"},
+        {"ERR: 001, Authentication failed", "KO"},
+        {" ID: x", "KO"},
     };
     for (const auto& [risposta, esito] : casi) {
         g.rispondi("/http/sendmsg", {200, risposta});
-        EXPECT_EQ(sms.ClickatellInviaSms(QStringLiteral("1"), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("3331234567"),
-                                         QStringLiteral("t"), QStringLiteral("f")),
-                  QString::fromLatin1(esito))
+        EXPECT_EQ(sms.ClickatellInviaSms(QStringLiteral("1"), QStringLiteral("u"), QStringLiteral("p"),
+                      QStringLiteral("3331234567"), QStringLiteral("t"), QStringLiteral("f")),
+            QString::fromLatin1(esito))
             << risposta;
     }
 }
@@ -126,13 +131,17 @@ TEST_F(Gateway, ClickatellRisposte)
 TEST_F(Gateway, ClickatellCredito)
 {
     const std::pair<const char*, const char*> casi[] = {
-        {"Credit: 12.5", "12.5"}, {"Credit", "0"}, {"ERR: 001, Authentication failed", "0"}, {"", "0"}, {"Credit: 0", "0"},
+        {"Credit: 12.5", "12.5"},
+        {"Credit", "0"},
+        {"ERR: 001, Authentication failed", "0"},
+        {"", "0"},
+        {"Credit: 0", "0"},
     };
     for (const auto& [risposta, credito] : casi) {
         g.azzera();
         g.rispondi("/http/getbalance", {200, risposta});
         EXPECT_EQ(sms.ClickatellCredito(QStringLiteral("77"), QStringLiteral("mario"), QStringLiteral("se greto")),
-                  QString::fromLatin1(credito))
+            QString::fromLatin1(credito))
             << risposta;
         const auto r = g.richieste();
         ASSERT_EQ(r.size(), 1u);
@@ -146,8 +155,13 @@ TEST_F(Gateway, ClickatellCredito)
 TEST_F(Gateway, InfoBipCreditoRichiestaEArrotondamento)
 {
     const std::pair<const char*, int> casi[] = {
-        {R"({"balance": 47.19, "currency": "EUR"})", 47}, {R"({"balance": 2.5})", 2}, {R"({"balance": 3.5})", 4},
-        {R"({"balance": 0})", 0}, {R"({"currency": "EUR"})", 0}, {R"({"balance": "12"})", 0}, {"[1, 2]", 0},
+        {R"({"balance": 47.19, "currency": "EUR"})", 47},
+        {R"({"balance": 2.5})", 2},
+        {R"({"balance": 3.5})", 4},
+        {R"({"balance": 0})", 0},
+        {R"({"currency": "EUR"})", 0},
+        {R"({"balance": "12"})", 0},
+        {"[1, 2]", 0},
     };
     for (const auto& [risposta, saldo] : casi) {
         g.azzera();
@@ -188,8 +202,8 @@ TEST_F(Gateway, InfoBipInvioRichiestaEsatta)
     g.rispondi("/sms/1/text/single", {200, R"({"messages":[{"to":"393331234567","status":{"groupName":"PENDING"}}]})"});
     const QString aut = AutorizzazioneInfoBip(QStringLiteral("u"), QStringLiteral("p"));
     EXPECT_EQ(sms.InfoBipInviaSms(aut, QStringLiteral("La \"sua\" riparazione\nè pronta"), QStringLiteral("Negozio"),
-                                  QStringLiteral("333 1234567")),
-              QStringLiteral("OK"));
+                  QStringLiteral("333 1234567")),
+        QStringLiteral("OK"));
     const auto r = g.richieste();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].metodo, "POST");
@@ -207,7 +221,7 @@ TEST_F(Gateway, InfoBipNumeriMittenteETesto)
         const char* numero;
         const char* mittente;
         const char* testo;
-        const char* corpo;   // nullptr: "KO" and no request
+        const char* corpo; // nullptr: "KO" and no request
     };
     const Caso casi[] = {
         {"+39 333-123.4567", "M", "t", R"({"from":"M", "to":"393331234567", "text":"t"})"},
@@ -223,8 +237,8 @@ TEST_F(Gateway, InfoBipNumeriMittenteETesto)
     };
     for (const Caso& c : casi) {
         g.azzera();
-        const QString esito = sms.InfoBipInviaSms(QStringLiteral("Basic x"), QString::fromUtf8(c.testo), QString::fromUtf8(c.mittente),
-                                                  QString::fromUtf8(c.numero));
+        const QString esito = sms.InfoBipInviaSms(
+            QStringLiteral("Basic x"), QString::fromUtf8(c.testo), QString::fromUtf8(c.mittente), QString::fromUtf8(c.numero));
         const auto r = g.richieste();
         if (!c.corpo) {
             EXPECT_EQ(esito, QStringLiteral("KO")) << c.numero;
@@ -259,8 +273,9 @@ TEST_F(Gateway, InfoBipRisposte)
     };
     for (const Caso& c : casi) {
         g.rispondi("/sms/1/text/single", {c.stato, c.corpo});
-        EXPECT_EQ(sms.InfoBipInviaSms(QStringLiteral("Basic x"), QStringLiteral("t"), QStringLiteral("M"), QStringLiteral("3331234567")),
-                  QString::fromLatin1(c.esito))
+        EXPECT_EQ(sms.InfoBipInviaSms(
+                      QStringLiteral("Basic x"), QStringLiteral("t"), QStringLiteral("M"), QStringLiteral("3331234567")),
+            QString::fromLatin1(c.esito))
             << c.stato << " " << c.corpo;
     }
     EXPECT_TRUE(avvisi.messaggi.empty());
@@ -269,7 +284,7 @@ TEST_F(Gateway, InfoBipRisposte)
 TEST(GatewayHttps, AutoritaDiProvaAccettata)
 {
     ASSERT_FALSE(CertificatiDiProva::get().autorita.isEmpty());
-    FakeGateway g(FakeGateway::Protocollo::Https);
+    ServerHttpFinto g(ServerHttpFinto::Protocollo::Https);
     g.rispondi("/http/getbalance", {200, "Credit: 3.25"});
     fx::test::AvvisiDiProva avvisi;
     InternetSms sms(verso(g), avvisi);
@@ -280,23 +295,24 @@ TEST(GatewayHttps, AutoritaDiProvaAccettata)
 
 TEST(GatewayHttps, CertificatoNonFidatoEUnErrore)
 {
-    FakeGateway g(FakeGateway::Protocollo::Https);
+    ServerHttpFinto g(ServerHttpFinto::Protocollo::Https);
     g.rispondi("/sms/1/text/single", {200, R"({"messages":[{"status":{"groupName":"PENDING"}}]})"});
     for (const QString& autorita : {CertificatiDiProva::get().altraAutorita, QString()}) {
         ConfigurazioneGateway c = verso(g);
-        c.http.certificatiCa = autorita;   // another authority, then the system's own
+        c.http.certificatiCa = autorita; // another authority, then the system's own
         fx::test::AvvisiDiProva avvisi;
         InternetSms sms(c, avvisi);
         try {
             sms.InfoBipInviaSms(AutorizzazioneInfoBip(QStringLiteral("utente"), QStringLiteral("Segreto99")), QStringLiteral("t"),
-                                QStringLiteral("M"), QStringLiteral("3331234567"));
+                QStringLiteral("M"), QStringLiteral("3331234567"));
             ADD_FAILURE() << "an untrusted certificate was accepted";
         } catch (const ComError& e) {
             EXPECT_TRUE(e.description().contains(QLatin1String("certific"), Qt::CaseInsensitive)
-                        || e.description().contains(QLatin1String("SSL"), Qt::CaseInsensitive))
+                || e.description().contains(QLatin1String("SSL"), Qt::CaseInsensitive))
                 << e.description().toStdString();
             EXPECT_FALSE(e.description().contains(QLatin1String("Segreto99")));
-            EXPECT_FALSE(e.description().contains(AutorizzazioneInfoBip(QStringLiteral("utente"), QStringLiteral("Segreto99")).mid(6)));
+            EXPECT_FALSE(
+                e.description().contains(AutorizzazioneInfoBip(QStringLiteral("utente"), QStringLiteral("Segreto99")).mid(6)));
         }
     }
     EXPECT_TRUE(g.richieste().empty());
@@ -306,7 +322,7 @@ TEST(GatewayErrori, ServerAssenteEUnErroreSenzaSegreti)
 {
     int porta = 0;
     {
-        FakeGateway g;
+        ServerHttpFinto g;
         porta = g.indirizzo().section(QLatin1Char(':'), -1).toInt();
     }
     ConfigurazioneGateway c;
@@ -314,8 +330,8 @@ TEST(GatewayErrori, ServerAssenteEUnErroreSenzaSegreti)
     fx::test::AvvisiDiProva avvisi;
     InternetSms sms(c, avvisi);
     try {
-        sms.ClickatellInviaSms(QStringLiteral("1"), QStringLiteral("u"), QStringLiteral("Segreto99"), QStringLiteral("3331234567"),
-                               QStringLiteral("t"), QStringLiteral("f"));
+        sms.ClickatellInviaSms(QStringLiteral("1"), QStringLiteral("u"), QStringLiteral("Segreto99"),
+            QStringLiteral("3331234567"), QStringLiteral("t"), QStringLiteral("f"));
         ADD_FAILURE() << "no error";
     } catch (const ComError& e) {
         EXPECT_EQ(e.source(), QStringLiteral("InternetSms"));

@@ -6,10 +6,12 @@
 #include "platform/db/Connection.h"
 #include "platform/os/SecretStore.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
+#include "platform/ui/SingleInstance.h"
 #include "platform/ui/Twips.h"
 #include "shared/SuSchermo.h"
 
@@ -28,20 +30,6 @@
 namespace fx::sms {
 
 namespace {
-
-QPointer<frmArchivioSms>& unica()
-{
-    static QPointer<frmArchivioSms> finestra;
-    return finestra;
-}
-
-// The kit has no label: named as the other controls are.
-QLabel* etichetta(QWidget* padre, const QString& nome, const QString& testo = QString())
-{
-    auto* l = new QLabel(testo, padre);
-    l->setObjectName(nome);
-    return l;
-}
 
 void coloraSfondo(QWidget* w, const QColor& colore)
 {
@@ -69,15 +57,15 @@ frmArchivioSms::frmArchivioSms(frame::Contesto& contesto, ServiziSms servizi, QW
     setModal(false);
 
     intestazione_ = new QWidget(this);
-    lblCodaSms = etichetta(intestazione_, QStringLiteral("lblCodaSms"), QStringLiteral("Coda SMS"));
+    lblCodaSms = ui::label(intestazione_, QStringLiteral("lblCodaSms"), QStringLiteral("Coda SMS"));
     QFont titolo = lblCodaSms->font();
     titolo.setBold(true);
     titolo.setPointSizeF(titolo.pointSizeF() * 1.5);
     lblCodaSms->setFont(titolo);
     chkAttivaInvio = ui::checkBox(intestazione_, QStringLiteral("chkAttivaInvio"), QStringLiteral("Attiva Invio SMS"));
     lblInvioContinuo
-        = etichetta(intestazione_, QStringLiteral("lblInvioContinuo"), QStringLiteral("Invio continuo degli sms in attesa"));
-    LabelCreditiRimasti = etichetta(intestazione_, QStringLiteral("LabelCreditiRimasti"));
+        = ui::label(intestazione_, QStringLiteral("lblInvioContinuo"), QStringLiteral("Invio continuo degli sms in attesa"));
+    LabelCreditiRimasti = ui::label(intestazione_, QStringLiteral("LabelCreditiRimasti"));
     LabelCreditiRimasti->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     ui::Form intestazione(intestazione_);
     intestazione.layout()->setContentsMargins(0, 0, 0, 0);
@@ -117,23 +105,24 @@ frmArchivioSms::~frmArchivioSms() = default;
 
 frmArchivioSms* frmArchivioSms::mostra(frame::Contesto& contesto, ServiziSms servizi)
 {
-    if (!unica() && !frame::Intercetta([&] { unica() = new frmArchivioSms(contesto, std::move(servizi)); }))
+    frmArchivioSms* unica = nullptr;
+    if (!frame::Intercetta([&] { unica = ui::SingleInstance<frmArchivioSms>::get(contesto, std::move(servizi)); }))
         return nullptr;
-    unica()->show();
-    unica()->raise();
-    unica()->activateWindow();
-    return unica();
+    unica->show();
+    unica->raise();
+    unica->activateWindow();
+    return unica;
 }
 
 void frmArchivioSms::chiudi()
 {
-    if (unica())
-        unica()->close();
+    if (frmArchivioSms* unica = istanza())
+        unica->close();
 }
 
 frmArchivioSms* frmArchivioSms::istanza()
 {
-    return unica();
+    return ui::SingleInstance<frmArchivioSms>::find();
 }
 
 int frmArchivioSms::InvioInCorso() const

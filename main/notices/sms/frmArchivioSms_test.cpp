@@ -1,6 +1,6 @@
 #include "main/notices/sms/frmArchivioSms.h"
 #include "main/notices/sms/testing/DatabaseSms.h"
-#include "main/notices/sms/testing/FakeGateway.h"
+#include "testsupport/ServerHttpFinto.h"
 
 #include "main/frame/Contesto.h"
 #include "platform/ui/DialogScript.h"
@@ -20,6 +20,7 @@
 using namespace fx;
 using namespace fx::sms;
 using namespace fx::sms::test;
+using fx::test::ServerHttpFinto;
 
 namespace {
 
@@ -63,7 +64,7 @@ protected:
     static QString n(long long id) { return QString::number(id); }
 
     frame::Contesto contesto;
-    FakeGateway gw;
+    ServerHttpFinto gw;
     std::shared_ptr<TelefonoFinto> telefono = std::make_shared<TelefonoFinto>();
     ui::DialogScript dialoghi;
     QPointer<frmArchivioSms> finestra;
@@ -77,7 +78,8 @@ TEST_P(frmArchivioSmsTest, AperturaGrigliaEControlli)
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Archivio Coda Invio SMS"));
     EXPECT_FALSE(f->isModal());
     EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("lblCodaSms"))->text(), QStringLiteral("Coda SMS"));
-    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("lblInvioContinuo"))->text(), QStringLiteral("Invio continuo degli sms in attesa"));
+    EXPECT_EQ(
+        f->findChild<QLabel*>(QStringLiteral("lblInvioContinuo"))->text(), QStringLiteral("Invio continuo degli sms in attesa"));
     auto* chk = f->findChild<QCheckBox*>(QStringLiteral("chkAttivaInvio"));
     ASSERT_NE(chk, nullptr);
     EXPECT_EQ(chk->text(), QStringLiteral("Attiva Invio SMS"));
@@ -87,23 +89,20 @@ TEST_P(frmArchivioSmsTest, AperturaGrigliaEControlli)
     auto* riquadro = f->findChild<QFrame*>(QStringLiteral("FrameBottoni"));
     ASSERT_NE(riquadro, nullptr);
     const std::pair<const char*, const char*> bottoni[] = {{"cmdSelezionaTutto", "Seleziona Tutto"},
-                                                           {"cmdEliminaSelezionato", "Elimina SMS"},
-                                                           {"Command1", "Invio SMS singolo personalizzato"},
-                                                           {"cmdChiudi", "Chiudi"}};
+        {"cmdEliminaSelezionato", "Elimina SMS"}, {"Command1", "Invio SMS singolo personalizzato"}, {"cmdChiudi", "Chiudi"}};
     for (const auto& [nome, testo] : bottoni) {
         auto* pulsante = riquadro->findChild<QPushButton*>(QString::fromLatin1(nome));
         ASSERT_NE(pulsante, nullptr) << nome;
         EXPECT_EQ(pulsante->text(), QString::fromUtf8(testo));
     }
-    EXPECT_EQ(f->LabelCreditiRimasti->text(), QString());   // the phone has no credit
+    EXPECT_EQ(f->LabelCreditiRimasti->text(), QString()); // the phone has no credit
 
     auto* g = f->findChild<ui::Grid*>(QStringLiteral("FG"));
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->cols(), 7);
     const QStringList titoli = {QStringLiteral("ID"), QStringLiteral("Destinatario"), QStringLiteral("Messaggio"),
-                                QStringLiteral("Inviato"), QStringLiteral("Data Invio"), QStringLiteral("ID_Scheda")};
-    for (int c = 1; c <= 6; ++c)
-        EXPECT_EQ(g->textMatrix(0, c), titoli.at(c - 1));
+        QStringLiteral("Inviato"), QStringLiteral("Data Invio"), QStringLiteral("ID_Scheda")};
+    for (int c = 1; c <= 6; ++c) EXPECT_EQ(g->textMatrix(0, c), titoli.at(c - 1));
     EXPECT_EQ(griglia(), (std::vector<std::pair<QString, QString>>{{n(b), QStringLiteral("-1")}, {n(a), QStringLiteral("0")}}));
     EXPECT_EQ(g->textMatrix(2, 6), QStringLiteral("3"));
     EXPECT_TRUE(g->colHidden(6));
@@ -123,8 +122,7 @@ TEST_P(frmArchivioSmsTest, LarghezzeDalleDimensioni)
     EXPECT_NEAR(griglia, larghezza - 300, 30);
     EXPECT_NEAR(ui::heightTwips(f->FG), altezza - 2200, 30);
     const std::pair<int, double> quote[] = {{2, 0.14}, {3, 0.45}, {4, 0.09}, {5, 0.21}};
-    for (const auto& [c, q] : quote)
-        EXPECT_NEAR(f->FG->colWidth(c), std::nearbyint(griglia * q), 30) << c;
+    for (const auto& [c, q] : quote) EXPECT_NEAR(f->FG->colWidth(c), std::nearbyint(griglia * q), 30) << c;
 }
 
 TEST_P(frmArchivioSmsTest, CodaVuotaESelezionaTutto)
@@ -135,7 +133,7 @@ TEST_P(frmArchivioSmsTest, CodaVuotaESelezionaTutto)
     EXPECT_EQ(f->FG->selectedRows(), 0);
     f->chkAttivaInvio->setChecked(true);
     f->Timer1_Timer();
-    EXPECT_EQ(telefono->aperture, 0);   // nothing to send: the phone stays closed
+    EXPECT_EQ(telefono->aperture, 0); // nothing to send: the phone stays closed
 
     accoda(QStringLiteral("1"), QStringLiteral("a"));
     accoda(QStringLiteral("2"), QStringLiteral("b"));
@@ -203,7 +201,7 @@ TEST_P(frmArchivioSmsTest, IlTimerInviaERileggeLaCoda)
     int inCorso = 0;
     telefono->durante = [&](const QString&) {
         inCorso = f->InvioInCorso();
-        f->Timer1_Timer();   // a tick that comes during the run does nothing
+        f->Timer1_Timer(); // a tick that comes during the run does nothing
         EXPECT_FALSE(f->Timer1->isActive());
     };
     f->Timer1_Timer();
@@ -266,7 +264,7 @@ TEST_P(frmArchivioSmsTest, DuranteUnGiroEliminaESingoloAspettano)
             return;
         prima = false;
         f->FG->setRow(2);
-        f->FG->setIsSelected(2, true);   // row of a, not yet sent
+        f->FG->setIsSelected(2, true); // row of a, not yet sent
         f->cmdEliminaSelezionato->click();
         f->Command1->click();
         EXPECT_TRUE(dialoghi.requests().empty());
@@ -295,7 +293,7 @@ TEST_P(frmArchivioSmsTest, ChiusuraDuranteUnGiroAspettaLaFine)
         EXPECT_TRUE(f->isVisible());
     };
     f->Timer1_Timer();
-    EXPECT_EQ(telefono->inviati.size(), 1u);   // the run ended before its next row
+    EXPECT_EQ(telefono->inviati.size(), 1u); // the run ended before its next row
     EXPECT_EQ(telefono->chiusure, 1);
     EXPECT_TRUE(inviato(b));
     EXPECT_FALSE(inviato(a));
@@ -333,7 +331,7 @@ TEST_P(frmArchivioSmsTest, IstanzaUnicaChiusaDallaFinestraPrincipale)
     EXPECT_TRUE(finestra.isNull());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, frmArchivioSmsTest, testing::ValuesIn(fx::test::TestDatabase::engines()),
-                         fx::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, frmArchivioSmsTest, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 
 } // namespace

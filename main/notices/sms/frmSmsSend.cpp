@@ -3,6 +3,7 @@
 #include "main/frame/Contesto.h"
 #include "main/frame/Errori.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
@@ -19,16 +20,12 @@ frmSmsSend::frmSmsSend(frame::Contesto& contesto, ParametriInvioSms parametri, Q
 {
     setObjectName(QStringLiteral("frmSmsSend"));
     setWindowTitle(QStringLiteral("Invio Avviso SMS"));
-    auto etichetta = [this](const char* nome, const QString& testo) {
-        auto* l = new QLabel(testo, this);
-        l->setObjectName(QString::fromLatin1(nome));
-        return l;
-    };
-    lblNumeriCellulare = etichetta("lblNumeriCellulare", QStringLiteral("Numeri di Cellulare (separati da ;)"));
+    lblNumeriCellulare
+        = ui::label(this, QStringLiteral("lblNumeriCellulare"), QStringLiteral("Numeri di Cellulare (separati da ;)"));
     txtNumeriCellulare = ui::box(this, QStringLiteral("txtNumeriCellulare"));
-    Label1 = etichetta("Label1", QStringLiteral("Messaggio"));
+    Label1 = ui::label(this, QStringLiteral("Label1"), QStringLiteral("Messaggio"));
     txtMessaggio = ui::textArea(this, QStringLiteral("txtMessaggio"));
-    Label2 = etichetta("Label2",
+    Label2 = ui::label(this, QStringLiteral("Label2"),
         QStringLiteral("I messaggi verranno messi nella coda di invio da dove potrà essere avviato l'invio effettivo."));
     Label2->setWordWrap(true);
     cmdInvia = ui::button(this, QStringLiteral("cmdInvia"), QStringLiteral("Invia"));

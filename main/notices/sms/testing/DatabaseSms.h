@@ -4,7 +4,7 @@
 // phone that records what it is asked to do.
 #include "main/notices/sms/CodaSms.h"
 
-#include "main/frame/schema/SchemaDiProva.h"
+#include "testsupport/SchemaTest.h"
 #include "platform/os/SecretStore.h"
 
 #include <QTemporaryDir>

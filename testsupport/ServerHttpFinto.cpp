@@ -1,11 +1,9 @@
-#include "main/notices/sms/testing/FakeGateway.h"
+#include "testsupport/ServerHttpFinto.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <cerrno>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <stdexcept>
@@ -13,7 +11,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-namespace fx::sms::test {
+namespace fx::test {
 
 QByteArray RichiestaRicevuta::intestazione(const QByteArray& nome) const
 {
@@ -31,7 +29,47 @@ bool RichiestaRicevuta::ha(const QByteArray& nome) const
     return false;
 }
 
+QByteArray RichiestaRicevuta::parametro(const QByteArray& nome) const
+{
+    for (const QByteArray& voce : query.split('&')) {
+        const qsizetype uguale = voce.indexOf('=');
+        if (uguale > 0 && voce.left(uguale) == nome)
+            return voce.mid(uguale + 1);
+    }
+    return {};
+}
+
 namespace {
+
+// The part of a multipart body whose Content-Disposition names the field: its headers
+// and its content.
+std::pair<QByteArray, QByteArray> parte(const RichiestaRicevuta& r, const QByteArray& nome)
+{
+    const QByteArray tipo = r.intestazione("Content-Type");
+    const qsizetype b = tipo.indexOf("boundary=");
+    if (b < 0)
+        return {};
+    QByteArray confine = tipo.mid(b + 9).trimmed();
+    if (confine.startsWith('"'))
+        confine = confine.mid(1, confine.size() - 2);
+    const QByteArray separatore = "--" + confine;
+    qsizetype da = r.corpo.indexOf(separatore);
+    while (da >= 0) {
+        const qsizetype inizio = da + separatore.size() + 2; // past the CR LF
+        const qsizetype fine = r.corpo.indexOf("\r\n" + separatore, inizio);
+        if (fine < 0)
+            return {};
+        const QByteArray blocco = r.corpo.mid(inizio, fine - inizio);
+        const qsizetype vuota = blocco.indexOf("\r\n\r\n");
+        if (vuota >= 0) {
+            const QByteArray testa = blocco.left(vuota);
+            if (testa.contains("name=\"" + nome + "\""))
+                return {testa, blocco.mid(vuota + 4)};
+        }
+        da = fine + 2;
+    }
+    return {};
+}
 
 bool openssl(const QString& cartella, const QStringList& argomenti)
 {
@@ -98,7 +136,61 @@ struct Canale {
     }
 };
 
+// The request read from the channel; false when the connection ended before its headers.
+bool leggiRichiesta(Canale& canale, RichiestaRicevuta& r)
+{
+    QByteArray dati;
+    char buffer[16384];
+    qsizetype fine = -1;
+    while ((fine = dati.indexOf("\r\n\r\n")) < 0) {
+        const long n = canale.leggi(buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        dati.append(buffer, n);
+    }
+    const QList<QByteArray> righe = dati.left(fine).split('\n');
+    const QList<QByteArray> prima = righe.value(0).trimmed().split(' ');
+    r.metodo = prima.value(0);
+    const QByteArray destinazione = prima.value(1);
+    const qsizetype domanda = destinazione.indexOf('?');
+    r.percorso = domanda < 0 ? destinazione : destinazione.left(domanda);
+    r.query = domanda < 0 ? QByteArray() : destinazione.mid(domanda + 1);
+    qsizetype lunghezza = 0;
+    for (qsizetype i = 1; i < righe.size(); ++i) {
+        const QByteArray riga = righe.at(i).trimmed();
+        const qsizetype due = riga.indexOf(':');
+        if (due <= 0)
+            continue;
+        r.intestazioni.emplace_back(riga.left(due), riga.mid(due + 1).trimmed());
+        if (riga.left(due).compare("content-length", Qt::CaseInsensitive) == 0)
+            lunghezza = riga.mid(due + 1).trimmed().toLongLong();
+    }
+    r.corpo = dati.mid(fine + 4);
+    while (r.corpo.size() < lunghezza) {
+        const long n = canale.leggi(buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        r.corpo.append(buffer, n);
+    }
+    return true;
+}
+
 } // namespace
+
+QByteArray RichiestaRicevuta::campoModulo(const QByteArray& nome) const
+{
+    return parte(*this, nome).second;
+}
+
+QByteArray RichiestaRicevuta::nomeFileModulo(const QByteArray& nome) const
+{
+    const QByteArray testa = parte(*this, nome).first;
+    const qsizetype f = testa.indexOf("filename=\"");
+    if (f < 0)
+        return {};
+    const qsizetype fine = testa.indexOf('"', f + 10);
+    return testa.mid(f + 10, fine - f - 10);
+}
 
 const CertificatiDiProva& CertificatiDiProva::get()
 {
@@ -106,7 +198,7 @@ const CertificatiDiProva& CertificatiDiProva::get()
     return c;
 }
 
-FakeGateway::FakeGateway(Protocollo protocollo) : protocollo_(protocollo)
+ServerHttpFinto::ServerHttpFinto(Protocollo protocollo) : protocollo_(protocollo)
 {
     if (protocollo_ == Protocollo::Https) {
         const CertificatiDiProva& c = CertificatiDiProva::get();
@@ -115,44 +207,58 @@ FakeGateway::FakeGateway(Protocollo protocollo) : protocollo_(protocollo)
             || SSL_CTX_use_certificate_file(ctx, QFile::encodeName(c.certificato).constData(), SSL_FILETYPE_PEM) != 1
             || SSL_CTX_use_PrivateKey_file(ctx, QFile::encodeName(c.chiave).constData(), SSL_FILETYPE_PEM) != 1) {
             SSL_CTX_free(ctx);
-            throw std::runtime_error("fake gateway: certificates not available");
+            throw std::runtime_error("fake HTTP server: certificates not available");
         }
         tls_ = ctx;
     }
-    ascolto_.avvia([this](int socket) { gestisci(socket); });
+    ascolto_.avvia([this](int socket) { servi(socket); });
 }
 
-FakeGateway::~FakeGateway()
+ServerHttpFinto::~ServerHttpFinto()
 {
     ascolto_.ferma();
     SSL_CTX_free(static_cast<SSL_CTX*>(tls_));
 }
 
-QString FakeGateway::indirizzo() const
+QString ServerHttpFinto::indirizzo() const
 {
     return (protocollo_ == Protocollo::Https ? QStringLiteral("https://127.0.0.1:") : QStringLiteral("http://127.0.0.1:"))
         + QString::number(ascolto_.porta());
 }
 
-void FakeGateway::rispondi(const QByteArray& percorso, RispostaFinta risposta)
+void ServerHttpFinto::gestisci(const QByteArray& percorso, Gestore gestore)
 {
     std::lock_guard l(mutex_);
-    risposte_[percorso] = std::move(risposta);
+    gestori_[percorso] = std::move(gestore);
 }
 
-std::vector<RichiestaRicevuta> FakeGateway::richieste() const
+void ServerHttpFinto::rispondi(const QByteArray& percorso, RispostaFinta risposta)
+{
+    gestisci(percorso, [risposta](const RichiestaRicevuta&) { return risposta; });
+}
+
+std::vector<RichiestaRicevuta> ServerHttpFinto::richieste() const
 {
     std::lock_guard l(mutex_);
     return ricevute_;
 }
 
-void FakeGateway::azzera()
+std::vector<RichiestaRicevuta> ServerHttpFinto::richieste(const QByteArray& percorso) const
+{
+    std::vector<RichiestaRicevuta> v;
+    for (RichiestaRicevuta& r : richieste())
+        if (r.percorso == percorso)
+            v.push_back(std::move(r));
+    return v;
+}
+
+void ServerHttpFinto::azzera()
 {
     std::lock_guard l(mutex_);
     ricevute_.clear();
 }
 
-void FakeGateway::gestisci(int socket)
+void ServerHttpFinto::servi(int socket)
 {
     timeval attesa{5, 0};
     ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &attesa, sizeof attesa);
@@ -168,48 +274,19 @@ void FakeGateway::gestisci(int socket)
         }
     }
     Canale canale{socket, ssl};
-    QByteArray dati;
-    char buffer[4096];
-    qsizetype fine = -1;
-    while ((fine = dati.indexOf("\r\n\r\n")) < 0) {
-        const long n = canale.leggi(buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        dati.append(buffer, n);
-    }
-    if (fine >= 0) {
-        RichiestaRicevuta r;
-        const QList<QByteArray> righe = dati.left(fine).split('\n');
-        const QList<QByteArray> prima = righe.value(0).trimmed().split(' ');
-        r.metodo = prima.value(0);
-        r.percorso = prima.value(1);
-        qsizetype lunghezza = 0;
-        for (qsizetype i = 1; i < righe.size(); ++i) {
-            const QByteArray riga = righe.at(i).trimmed();
-            const qsizetype due = riga.indexOf(':');
-            if (due <= 0)
-                continue;
-            r.intestazioni.emplace_back(riga.left(due), riga.mid(due + 1).trimmed());
-            if (riga.left(due).compare("content-length", Qt::CaseInsensitive) == 0)
-                lunghezza = riga.mid(due + 1).trimmed().toLongLong();
-        }
-        r.corpo = dati.mid(fine + 4);
-        while (r.corpo.size() < lunghezza) {
-            const long n = canale.leggi(buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            r.corpo.append(buffer, n);
-        }
-        RispostaFinta risposta{404, {}};
+    RichiestaRicevuta r;
+    if (leggiRichiesta(canale, r)) {
+        Gestore gestore;
         {
             std::lock_guard l(mutex_);
             ricevute_.push_back(r);
-            if (const auto it = risposte_.find(r.percorso); it != risposte_.end())
-                risposta = it->second;
+            if (const auto it = gestori_.find(r.percorso); it != gestori_.end())
+                gestore = it->second;
         }
+        const RispostaFinta risposta = gestore ? gestore(r) : RispostaFinta{404, "Not Found"};
         canale.scrivi("HTTP/1.1 " + QByteArray::number(risposta.stato)
-            + " Risposta\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(risposta.corpo.size())
-            + "\r\nConnection: close\r\n\r\n" + risposta.corpo);
+            + " Risposta\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: "
+            + QByteArray::number(risposta.corpo.size()) + "\r\nConnection: close\r\n\r\n" + risposta.corpo);
     }
     if (ssl) {
         SSL_shutdown(ssl);
@@ -217,4 +294,4 @@ void FakeGateway::gestisci(int socket)
     }
 }
 
-} // namespace fx::sms::test
+} // namespace fx::test

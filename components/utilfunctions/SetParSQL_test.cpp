@@ -1,0 +1,101 @@
+// The placeholder builder: each placeholder a bound value of its type, run on a real
+// database, and its two messages.
+#include "components/utilfunctions/SetParSQL.h"
+#include "components/utilfunctions/UtilFunctionsMsgBox.h"
+#include "platform/ui/Dialogs.h"
+#include "testsupport/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace fx {
+namespace {
+
+class Placeholders : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        SetUtilFunctionsUi(&boxes);
+        ui::setDialogHook([this](const ui::DialogRequest& r) {
+            messages << r.prompt;
+            return ui::DialogAnswer{};
+        });
+        db().execute(QStringLiteral("Create Table TVoci (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Nome TEXT(40), "
+                                    "Prezzo DOUBLE, Quando DATETIME, Attivo BIT)"));
+        db().execute(QStringLiteral("Insert Into TVoci (Nome, Prezzo, Quando, Attivo) Values ('O''Brien', 2.5, "
+                                    "#2024-03-05 09:07:02#, True)"));
+        db().execute(QStringLiteral("Insert Into TVoci (Nome, Prezzo, Quando, Attivo) Values ('Rossi', 1, "
+                                    "#2024-03-06#, False)"));
+    }
+    void TearDown() override
+    {
+        SetUtilFunctionsUi(nullptr);
+        ui::setDialogHook(nullptr);
+    }
+    // The IDs the statement selects once filled.
+    std::vector<long long> ids(QString sql, const std::vector<Value>& values)
+    {
+        Params bound;
+        EXPECT_TRUE(util::ApplicaParametriSQL(sql, values, bound)) << sql.toStdString();
+        EXPECT_EQ(bound.size(), values.size());
+        EXPECT_FALSE(sql.contains(u'%')) << sql.toStdString();
+        std::vector<long long> out;
+        for (const auto& row : database().rows(sql, bound)) out.push_back(row[0].toInt());
+        return out;
+    }
+
+    UtilFunctionsMsgBox boxes;
+    QStringList messages;
+};
+
+TEST_P(Placeholders, EachKindIsBoundWithItsType)
+{
+    const QDateTime quando(QDate(2024, 3, 5), QTime(9, 7, 2));
+    struct Case {
+        const char* sql;
+        std::vector<Value> values;
+        std::vector<long long> expected;
+    } cases[] = {
+        {"Select ID From TVoci Where ID = %n", {Value(2)}, {2}},
+        {"Select ID From TVoci Where ID = %?", {Value(1)}, {1}},
+        {"Select ID From TVoci Where Prezzo = %2", {Value("2,5")}, {1}},
+        {"Select ID From TVoci Where Nome = %s", {Value("O'Brien")}, {1}},
+        {"Select ID From TVoci Where Nome Like %s%% Order By ID", {Value("Ro")}, {2}},
+        {"Select ID From TVoci Where Quando >= %d And Quando < %$",
+            {Value(quando), Value(QDateTime(QDate(2024, 3, 6), QTime(12, 0)))}, {1}},
+        {"Select ID From TVoci Where Quando = %t", {Value(quando)}, {1}},
+        {"Select ID From TVoci Where Attivo = %b", {Value(false)}, {2}},
+        {"Select ID From TVoci Where Nome = %s And ID = %n", {Value("x' Or '1'='1"), Value(1)}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ids(QString::fromUtf8(c.sql), c.values), c.expected) << c.sql;
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+TEST_P(Placeholders, ATimeAloneAndCharacterCodes)
+{
+    QString sql = QStringLiteral("Select ID From TVoci Where Nome = \\082ossi And X = %o");
+    Params bound;
+    ASSERT_TRUE(util::ApplicaParametriSQL(sql, {Value(QDateTime(QDate(2024, 1, 2), QTime(9, 7, 2)))}, bound));
+    EXPECT_EQ(sql, QStringLiteral("Select ID From TVoci Where Nome = Rossi And X = ?"));
+    ASSERT_EQ(bound.size(), 1u);
+    EXPECT_EQ(bound[0].toDateTime().time(), QTime(9, 7, 2));
+    EXPECT_NE(bound[0].toDateTime().date(), QDate(2024, 1, 2));
+}
+
+TEST_P(Placeholders, MoreOrFewerValuesThanPlaceholdersAreRefused)
+{
+    QString more = QStringLiteral("Select ID From TVoci Where ID = %n");
+    Params bound;
+    EXPECT_FALSE(util::ApplicaParametriSQL(more, {Value(1), Value(2)}, bound));
+    QString fewer = QStringLiteral("Select ID From TVoci Where ID = %n Or ID = %n");
+    bound.clear();
+    EXPECT_FALSE(util::ApplicaParametriSQL(fewer, {Value(1)}, bound));
+    EXPECT_EQ(messages,
+        (QStringList{QStringLiteral("Sono stati forniti più parametri di quelli nella stringa"),
+            QStringLiteral("Sono stati forniti meno parametri di quelli nella stringa")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Placeholders, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+
+} // namespace
+} // namespace fx

@@ -1,0 +1,69 @@
+#include "platform/db/BatchInsert.h"
+
+#include <algorithm>
+
+namespace fx::db {
+
+namespace {
+
+// Below SQLite's default of 32,766 bound values (PostgreSQL and MariaDB take 65,535).
+constexpr int MassimoValori = 30000;
+// Past a few hundred rows a larger statement gains nothing and costs memory.
+constexpr int MassimoRighe = 500;
+
+} // namespace
+
+BatchInsert::BatchInsert(Connection& cn, const QString& table, const QStringList& columns, int rowsPerStatement)
+    : cn_(cn), columns_(int(columns.size()))
+{
+    if (columns.isEmpty())
+        throw DbError(DbError::Generic, QStringLiteral("Inserimento a blocchi in ") + table + QStringLiteral(" senza colonne"));
+    const int massimo = std::max(1, std::min(MassimoRighe, MassimoValori / columns_));
+    rowsPerStatement_ = rowsPerStatement > 0 ? std::min(rowsPerStatement, massimo) : massimo;
+    head_ = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+        + QStringLiteral(") VALUES ");
+    QStringList marks;
+    for (int i = 0; i < columns_; ++i) marks << QStringLiteral("?");
+    row_ = u'(' + marks.join(QStringLiteral(", ")) + u')';
+    fullStatement_ = statementFor(rowsPerStatement_);
+    pending_.reserve(size_t(rowsPerStatement_) * size_t(columns_));
+}
+
+QString BatchInsert::statementFor(int rows) const
+{
+    QString sql = head_;
+    sql.reserve(head_.size() + rows * (row_.size() + 2));
+    for (int r = 0; r < rows; ++r) {
+        if (r > 0)
+            sql += QStringLiteral(", ");
+        sql += row_;
+    }
+    return sql;
+}
+
+void BatchInsert::add(Params row)
+{
+    if (int(row.size()) != columns_)
+        throw DbError(
+            DbError::Generic, QStringLiteral("Inserimento a blocchi: %1 valori per %2 colonne").arg(row.size()).arg(columns_));
+    for (Value& v : row) pending_.push_back(std::move(v));
+    if (++pendingRows_ == rowsPerStatement_)
+        flush();
+}
+
+void BatchInsert::flush()
+{
+    if (pendingRows_ == 0)
+        return;
+    // A failed batch is the caller's to roll back: the queue is emptied either way, so a
+    // retry of the transaction starts from its own rows.
+    Params values;
+    values.swap(pending_);
+    const int rows = pendingRows_;
+    pendingRows_ = 0;
+    pending_.reserve(size_t(rowsPerStatement_) * size_t(columns_));
+    cn_.execute(rows == rowsPerStatement_ ? fullStatement_ : statementFor(rows), values);
+    sent_ += rows;
+}
+
+} // namespace fx::db

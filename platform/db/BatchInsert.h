@@ -1,0 +1,41 @@
+#pragma once
+// Many rows into one table with multi-row Insert statements and bound values: one round
+// trip per batch instead of one per row, on every engine. Runs inside the caller's
+// transaction; the caller flushes before it commits.
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace fx::db {
+
+class BatchInsert {
+public:
+    // `rowsPerStatement` 0 takes as many rows as keep a statement within the engines'
+    // limit of bound values.
+    BatchInsert(Connection& cn, const QString& table, const QStringList& columns, int rowsPerStatement = 0);
+
+    // Queues one row, its values in the order of the columns; sends the batch when full.
+    // A row of another size is DbError Generic.
+    void add(Params row);
+    // Sends the rows queued so far.
+    void flush();
+    // Rows sent so far.
+    long long sent() const { return sent_; }
+    int rowsPerStatement() const { return rowsPerStatement_; }
+
+private:
+    QString statementFor(int rows) const;
+
+    Connection& cn_;
+    QString head_;
+    QString row_;
+    int columns_;
+    int rowsPerStatement_;
+    Params pending_;
+    int pendingRows_ = 0;
+    QString fullStatement_;
+    long long sent_ = 0;
+};
+
+} // namespace fx::db

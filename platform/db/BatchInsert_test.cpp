@@ -1,0 +1,82 @@
+// Rows sent in batches arrive whole, in order, with their types, on every engine.
+#include "platform/db/BatchInsert.h"
+#include "testsupport/TestDatabase.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using namespace fx;
+using namespace fx::db;
+
+namespace {
+
+class Blocchi : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        db().execute(QStringLiteral("CREATE TABLE TRighe (ID INTEGER, Nome TEXT(50), Giorno DATETIME)"));
+    }
+
+    long long conta() { return db().scalar(QStringLiteral("Select Count(*) From TRighe")).toInt(); }
+};
+
+TEST_P(Blocchi, EveryRowArrivesWithItsValuesWhateverTheBatchSize)
+{
+    for (const int perIstruzione : {0, 1, 7, 100}) {
+        SCOPED_TRACE(perIstruzione);
+        db().execute(QStringLiteral("Delete From TRighe"));
+        const int righe = 523;
+        db().writeTransaction([&] {
+            BatchInsert b(db(), QStringLiteral("TRighe"),
+                {QStringLiteral("ID"), QStringLiteral("Nome"), QStringLiteral("Giorno")}, perIstruzione);
+            for (int i = 0; i < righe; ++i)
+                b.add({i, i % 5 == 0 ? Value::null() : Value(QStringLiteral("D'Ale %1").arg(i)), QDate(2020, 1, 1).addDays(i)});
+            b.flush();
+            EXPECT_EQ(b.sent(), righe);
+        });
+        ASSERT_EQ(conta(), righe);
+        const auto rs = db().openRecordset(QStringLiteral("Select ID, Nome, Giorno From TRighe Order By ID"));
+        for (int i = 0; i < righe; ++i, rs->moveNext()) {
+            ASSERT_FALSE(rs->eof());
+            EXPECT_EQ(rs->value(0).toInt(), i);
+            if (i % 5 == 0)
+                EXPECT_TRUE(rs->value(1).isNull());
+            else
+                EXPECT_EQ(rs->value(1).toString(), QStringLiteral("D'Ale %1").arg(i));
+            EXPECT_EQ(rs->value(2).toDateTime().date(), QDate(2020, 1, 1).addDays(i));
+        }
+    }
+}
+
+TEST_P(Blocchi, RowsWaitForAFullBatchOrTheFlushAndRollBackWithTheTransaction)
+{
+    db().beginWriteTrans();
+    BatchInsert b(db(), QStringLiteral("TRighe"), {QStringLiteral("ID"), QStringLiteral("Nome")}, 10);
+    for (int i = 0; i < 15; ++i) b.add({i, QStringLiteral("x")});
+    EXPECT_EQ(b.sent(), 10);
+    EXPECT_EQ(conta(), 10);
+    b.flush();
+    EXPECT_EQ(conta(), 15);
+    EXPECT_THROW(b.add({1}), DbError);
+    db().rollbackTrans();
+    EXPECT_EQ(conta(), 0);
+}
+
+TEST_P(Blocchi, AFailingBatchFailsTheCallAndLeavesNoQueue)
+{
+    db().beginWriteTrans();
+    BatchInsert b(db(), QStringLiteral("TRighe"), {QStringLiteral("ID"), QStringLiteral("Manca")}, 3);
+    b.add({1, 2});
+    b.add({2, 3});
+    EXPECT_THROW(b.add({3, 4}), DbError);
+    EXPECT_EQ(b.sent(), 0);
+    EXPECT_NO_THROW(b.flush());
+    db().rollbackTrans();
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, Blocchi, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+
+} // namespace

@@ -1,0 +1,158 @@
+// The layout check finds what a person on a 1366 × 768 screen would find cut or hidden, and
+// finds nothing on a window made with the kit.
+#include "testsupport/Impaginazione.h"
+
+#include "platform/ui/Form.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Kit.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/testing/MemoryRecordset.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using namespace fx;
+
+namespace {
+
+db::FieldInfo campo(const char* nome, db::ColumnKind tipo)
+{
+    db::FieldInfo f;
+    f.name = QString::fromLatin1(nome);
+    f.kind = tipo;
+    return f;
+}
+
+ui::testing::MemoryRecordset destinazioni()
+{
+    return ui::testing::MemoryRecordset({campo("Predef", db::ColumnKind::Bit), campo("Nome", db::ColumnKind::Text)},
+        {{Value(true), Value("Sede A")}, {Value(false), Value("Sede B")}});
+}
+
+// Each kind of fault once: a heading cut beside empty room, a yes/no column as "-1", a letter
+// used twice, a list that cuts its item, a window that opens in the screen's corner.
+class Difettosa : public QWidget {
+public:
+    QTableWidget* tabella;
+    ui::Grid* griglia;
+    Difettosa()
+    {
+        ui::Form f(this);
+        tabella = new QTableWidget(2, 2, this);
+        tabella->setObjectName(QStringLiteral("tblListini"));
+        tabella->setHorizontalHeaderLabels({QStringLiteral("Listino 1"), QStringLiteral("Codice")});
+        tabella->horizontalHeader()->resizeSection(0, 12);
+        tabella->setItem(0, 1, new QTableWidgetItem(QStringLiteral("800123456789012")));
+        tabella->horizontalHeader()->resizeSection(1, 30);
+        f.wide(tabella);
+        griglia = f.wide(new ui::Grid(this));
+        griglia->setObjectName(QStringLiteral("FG"));
+        auto rs = destinazioni();
+        griglia->fillFromRecordset(rs);
+        griglia->setColDataType(1, ui::Grid::ColumnType::Text);
+        auto* stato = f.row(QStringLiteral("Stato"), ui::list(this, QStringLiteral("cboStato")));
+        stato->addItem(QStringLiteral("IN ATTESA DI RICAMBI DAL FORNITORE"));
+        stato->setFixedWidth(80);
+        f.buttons({ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("&Salva")),
+            ui::button(this, QStringLiteral("cmdStampa"), QStringLiteral("&Stampa"))});
+        resize(700, 500);
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QWidget::showEvent(e);
+        const QRect schermo = screen()->availableGeometry();
+        move(schermo.left(), schermo.bottom() + 1 - frameGeometry().height());
+    }
+};
+
+// The same window made as the kit makes it.
+class Corretta : public QWidget {
+public:
+    ui::Grid* listini;
+    ui::Grid* griglia;
+    Corretta()
+    {
+        ui::Form f(this);
+        listini = f.wide(new ui::Grid(this));
+        listini->setObjectName(QStringLiteral("FGListini"));
+        listini->setCols(3);
+        listini->setRows(1);
+        listini->setTextMatrix(0, 1, QStringLiteral("Listino 1"));
+        listini->setTextMatrix(0, 2, QStringLiteral("Codice"));
+        listini->addItem(QStringLiteral("\t1,00\t800123456789012"));
+        listini->setColWidth(1, 180);
+        listini->setColWidth(2, 450);
+        griglia = f.wide(new ui::Grid(this));
+        griglia->setObjectName(QStringLiteral("FG"));
+        auto rs = destinazioni();
+        griglia->fillFromRecordset(rs);
+        auto* stato = f.row(QStringLiteral("Stato"), ui::sized(ui::list(this, QStringLiteral("cboStato")), 12));
+        stato->addItem(QStringLiteral("IN ATTESA DI RICAMBI DAL FORNITORE"));
+        f.buttons({ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("&Salva")),
+            ui::button(this, QStringLiteral("cmdStampa"), QStringLiteral("S&tampa"))});
+        resize(700, 500);
+    }
+};
+
+bool contiene(const QStringList& problemi, const QString& testo)
+{
+    return std::any_of(problemi.begin(), problemi.end(), [&](const QString& p) { return p.contains(testo); });
+}
+
+TEST(LayoutCheck, ReportsEachKindOfCutOrHiddenThing)
+{
+    Difettosa w;
+    const QStringList p = test::problemiImpaginazione(&w, QStringLiteral("controllo_difetti"));
+    const std::string tutti = p.join(u'\n').toStdString();
+    const struct {
+        const char* tipo;
+        QString testo;
+    } attesi[] = {
+        {"heading cut", QStringLiteral("colonna \u00abListino 1\u00bb tagliata")},
+        {"text cut", QStringLiteral("colonna \u00abCodice\u00bb tagliata")},
+        {"raw yes/no", QStringLiteral("colonna \u00abPredef\u00bb mostra s\u00ec/no come \u00ab-1\u00bb")},
+        {"letter twice", QStringLiteral("Alt+S in &Salva, &Stampa")},
+        {"list cut", QStringLiteral("(cboStato): lista larga 80 px")},
+        {"placement", QStringLiteral("non al centro della finestra che la apre")},
+    };
+    for (const auto& a : attesi) EXPECT_TRUE(contiene(p, a.testo)) << a.tipo << "\n" << tutti;
+}
+
+TEST(LayoutCheck, FindsNothingOnTheSameWindowMadeWithTheKit)
+{
+    Corretta w;
+    const QStringList p = test::problemiImpaginazione(&w, QStringLiteral("controllo_corretta"));
+    EXPECT_TRUE(p.isEmpty()) << p.join(u'\n').toStdString();
+    // The grid widened its cut columns into the room and shows the flags as checks.
+    w.show();
+    QApplication::processEvents();
+    EXPECT_GT(w.listini->horizontalHeader()->sectionSize(0), ui::twipsToPixelsX(180));
+    EXPECT_EQ(w.griglia->colDataType(1), ui::Grid::ColumnType::Boolean);
+    EXPECT_EQ(w.griglia->textMatrix(1, 1), QStringLiteral("-1"));
+}
+
+// A letter that two pages of a tab control use is no clash: one page shows at a time.
+TEST(LayoutCheck, LettersCountPerViewAndALiteralAmpersandIsNone)
+{
+    QWidget w;
+    ui::Form f(&w);
+    auto* schede = f.fill(new QTabWidget(&w));
+    for (const char* testo : {"&Salva", "&Sfoglia"}) {
+        auto* pagina = new QWidget;
+        ui::Form(pagina).buttons({ui::button(pagina, QStringLiteral("cmd"), QString::fromUtf8(testo))});
+        schede->addTab(pagina, QStringLiteral("Pagina"));
+    }
+    f.buttons({ui::button(&w, QStringLiteral("cmdRicambi"), QStringLiteral("Fatture && Ricevute"))});
+    w.resize(600, 300);
+    const QStringList p = test::problemiImpaginazione(&w, QStringLiteral("controllo_lettere"));
+    EXPECT_TRUE(p.isEmpty()) << p.join(u'\n').toStdString();
+}
+
+} // namespace
