@@ -48,6 +48,11 @@ protected:
     ~AvvioTest() override
     {
         AttendiLavoriDiAvvio();
+        ChiudiFinestrePrincipali();
+    }
+    // Deleting a main window closes others with it: the list is taken first, and guarded.
+    static void ChiudiFinestrePrincipali()
+    {
         std::vector<QPointer<MainForm>> principali;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* m = qobject_cast<MainForm*>(w))
@@ -198,9 +203,7 @@ TEST_F(AvvioTest, ArchiviGoneAfterTheFirstStartIsRefused)
 {
     ASSERT_EQ(Main(opzioni()), EsitoAvvio::Avviato);
     AttendiLavoriDiAvvio();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<MainForm*>(w))
-            delete m;
+    ChiudiFinestrePrincipali();
     QFile::remove(install.path(QStringLiteral("logcmd.txt")));
     for (const bool cartellaVuota : {false, true}) {
         SCOPED_TRACE(cartellaVuota ? "Archivi vuota" : "Archivi assente");
