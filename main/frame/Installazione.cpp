@@ -47,10 +47,12 @@ void RegistraDatabaseInUso(os::SettingsStore& impostazioni, const QString& perco
 void ControllaDatabaseScrivibile(db::Connection& cn, const QString& percorsoDatabase)
 {
     try {
-        // A write that changes nothing, undone: the engine tells a read-only file only on a write.
+        // A write undone: the engine tells a read-only file only on a write. A table made and
+        // dropped with the rollback needs no schema, so an empty file (made by hand, or by the
+        // installer) is checked before the upgrade fills it.
         cn.beginWriteTrans();
         try {
-            cn.execute(QStringLiteral("Update TImpostazioni Set VersioneSW = VersioneSW"));
+            cn.execute(QStringLiteral("Create Table TProvaScrittura (ID Integer)"));
         } catch (...) {
             cn.rollbackTrans();
             throw;
