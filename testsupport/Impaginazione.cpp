@@ -7,6 +7,7 @@
 #include "platform/ui/Twips.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -53,16 +54,23 @@ QString nomeDi(const QWidget* w)
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
-// The width a list needs to show its widest item whole (up to the first 300 items).
+// The width of the widest item's text (up to the first 300 items).
+int testoVoci(const QComboBox* c)
+{
+    int testo = 0;
+    for (int i = 0; i < std::min(c->count(), 300); ++i)
+        testo = std::max(testo, c->fontMetrics().horizontalAdvance(c->itemText(i)));
+    return testo;
+}
+
+// The width a list needs to show its widest item whole.
 int larghezzaVoci(const QComboBox* c)
 {
     QStyleOptionComboBox opzione;
     opzione.initFrom(c);
     opzione.editable = c->isEditable();
     opzione.frame = c->hasFrame();
-    int testo = 0;
-    for (int i = 0; i < std::min(c->count(), 300); ++i)
-        testo = std::max(testo, c->fontMetrics().horizontalAdvance(c->itemText(i)));
+    const int testo = testoVoci(c);
     if (testo == 0)
         return 0;
     return c->style()->sizeFromContents(QStyle::CT_ComboBox, &opzione, QSize(testo, c->fontMetrics().height()), c).width();
@@ -173,7 +181,19 @@ void controllaVista(QWidget* finestra, const QString& vista, QStringList& proble
             int basta = ui::widthFor(w, caratteriDi(w), contenuto) * 6 / 5 + 24;
             if (auto* c = qobject_cast<QComboBox*>(w)) {
                 const int voci = larghezzaVoci(c);
-                if (voci > c->width() + 2)
+                if (c->sizeAdjustPolicy() == QComboBox::AdjustToMinimumContentsLengthWithIcon && c->count() > 0) {
+                    // A list given a width in characters shows its longer items in its popup,
+                    // which has to show them whole.
+                    c->showPopup();
+                    assesta();
+                    const int popup = c->view()->viewport()->width();
+                    c->hidePopup();
+                    if (popup < testoVoci(c))
+                        problemi << QStringLiteral("%1 (%2): elenco aperto largo %3 px, le sue voci ne chiedono %4")
+                                        .arg(vista, nomeDi(c))
+                                        .arg(popup)
+                                        .arg(testoVoci(c));
+                } else if (voci > c->width() + 2)
                     problemi << QStringLiteral("%1 (%2): lista larga %3 px, le sue voci ne chiedono %4")
                                     .arg(vista, nomeDi(c))
                                     .arg(c->width())
