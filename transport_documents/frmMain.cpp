@@ -38,7 +38,8 @@ ui::ListDialogSetup impostazione()
     ui::ListDialogSetup s;
     s.insertText = QStringLiteral("&Inserisci");
     s.modifyText = QStringLiteral("&Modifica");
-    s.deleteText = QStringLiteral("&Elimina");
+    // Alt+E is the search's ("C&erca").
+    s.deleteText = QStringLiteral("E&limina");
     s.gridFrameName = QStringLiteral("FrameElencoRecords");
     s.gridFrameTitle = QStringLiteral("Elenco documenti di trasporto");
     return s;
