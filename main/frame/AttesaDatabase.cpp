@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/LockWait.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -46,9 +47,24 @@ void AttesaDatabase(bool inAttesa)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+bool ServerSilenzioso(int secondi)
+{
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return true;
+    return ui::MsgBox(QStringLiteral("Attenzione: il server non risponde da %1 secondi (il server del database è fermo, "
+                                     "o la rete verso di esso è interrotta).\n\n"
+                                     "Continuare ad attendere?\n\n"
+                                     "Sì: si attende ancora, l'operazione prosegue appena il server risponde.\n"
+                                     "No: l'operazione viene annullata; nulla resta salvato a metà.")
+                          .arg(secondi),
+               ui::YesNo + ui::Exclamation, QApplication::applicationName())
+        == ui::MsgBoxResult::Yes;
+}
+
 void InstallaAttesaDatabase()
 {
     db::setLockWaitHook(&AttesaDatabase);
+    db::setServerSilenceHook(&ServerSilenzioso);
 }
 
 } // namespace fx::frame

@@ -3,6 +3,7 @@
 #include "main/frame/AttesaDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/LockWait.h"
+#include "platform/ui/DialogScript.h"
 #include "testsupport/AttesaFile.h"
 #include "testsupport/DatabaseSorvegliato.h"
 #include "testsupport/TempInstall.h"
@@ -195,4 +196,25 @@ TEST(AvvioSP, AWaitForTheDatabaseShowsTheNotice)
     ASSERT_TRUE(avviso());
     EXPECT_FALSE(avviso()->isVisible());
     EXPECT_EQ(questa->scalar(QStringLiteral("Select Count(*) From T")).toInt(), 2);
+}
+
+// A server silent for the limit: the question names it, Sì waits on and No gives up.
+TEST(AvvioSP, ASilentServerAsksWhetherToWaitOn)
+{
+    InstallaAttesaDatabase();
+    struct Ripristina {
+        ~Ripristina()
+        {
+            fx::db::setLockWaitHook({});
+            fx::db::setServerSilenceHook({});
+        }
+    } ripristina;
+    for (const auto& [risposta, attende] :
+        {std::pair{fx::ui::MsgBoxResult::Yes, true}, std::pair{fx::ui::MsgBoxResult::No, false}}) {
+        fx::ui::DialogScript dialoghi;
+        dialoghi.answer(risposta);
+        EXPECT_EQ(fx::db::keepWaitingForTheServer(60), attende);
+        ASSERT_EQ(dialoghi.messages().size(), 1u);
+        EXPECT_TRUE(dialoghi.messages()[0].contains(QStringLiteral("il server non risponde da 60 secondi")));
+    }
 }

@@ -3,6 +3,9 @@
 #include "platform/db/EngineConnection.h"
 
 #include <QThread>
+#include <atomic>
+#include <cerrno>
+#include <poll.h>
 
 namespace fx::db {
 
@@ -38,7 +41,58 @@ LockWaitHook& lockWaitHook()
     return hook;
 }
 
+ServerSilenceHook& serverSilenceHook()
+{
+    static ServerSilenceHook hook;
+    return hook;
+}
+
+std::atomic<std::chrono::milliseconds::rep> silenceLimitMs{60000};
+
 } // namespace
+
+void setServerSilenceHook(ServerSilenceHook hook)
+{
+    serverSilenceHook() = std::move(hook);
+}
+
+void setServerSilenceLimit(std::chrono::milliseconds limit)
+{
+    silenceLimitMs = limit.count();
+}
+
+bool keepWaitingForTheServer(int secondsWaited)
+{
+    return !serverSilenceHook() || serverSilenceHook()(secondsWaited);
+}
+
+short awaitServer(int socket, short events, long long& waitedMs)
+{
+    for (;;) {
+        const auto limit = silenceLimitMs.load();
+        pollfd wait{socket, events, 0};
+        const int ready = ::poll(&wait, 1, int(limit));
+        if (ready > 0)
+            return wait.revents;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            return POLLERR;
+        waitedMs += limit;
+        if (!keepWaitingForTheServer(int(waitedMs / 1000)))
+            return 0;
+    }
+}
+
+DbError serverSilentError(long long waitedMs, const QString& sql)
+{
+    return DbError(DbError::ServerSilent,
+        QStringLiteral("Il server del database non risponde da %1 secondi e l'operazione è stata annullata: nulla è stato "
+                       "salvato a metà. Controllare che il server sia acceso e raggiungibile in rete, poi riaprire la "
+                       "finestra e ripetere l'operazione.")
+            .arg(waitedMs / 1000),
+        sql);
+}
 
 void setLockWaitHook(LockWaitHook hook)
 {

@@ -20,6 +20,7 @@ public:
         ReadOnly = 3027,           // the recordset or column cannot be written
         NotSupported = 3251,       // operation the cursor type does not offer
         Closed = 3704,             // connection closed
+        ServerSilent = 3234,       // the server sent nothing for the silence limit, given up
     };
     DbError(int number, const QString& description, const QString& sql = QString())
         : Error(number, QStringLiteral("Database"), description), sql_(sql) {}

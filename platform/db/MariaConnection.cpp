@@ -1,10 +1,14 @@
 #include "platform/db/MariaConnection.h"
 
+#include "platform/db/LockWait.h"
+
 #include <QDateTime>
 #include <QStringList>
 #include <cstring>
 #include <utility>
 #include <mysql.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <mysqld_error.h>
 
 namespace fx::db {
@@ -473,6 +477,9 @@ MariaConnection::MariaConnection(const QString& connectionString) : cs_(MariaCon
     const unsigned int timeout = 10;
     mysql_optionsv(conn_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     mysql_optionsv(conn_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // The statements go through the client's non-blocking calls, so that a silent server is
+    // noticed (awaited).
+    mysql_optionsv(conn_, MYSQL_OPT_NONBLOCK, nullptr);
     const QByteArray optionFile = cs_.optionFile.toLocal8Bit();
     if (!optionFile.isEmpty()) {
         mysql_optionsv(conn_, MYSQL_READ_DEFAULT_FILE, optionFile.constData());
@@ -537,18 +544,94 @@ void MariaConnection::fail(const QString& sql) const
     throw DbError(errorNumber(mysql_errno(conn_)), QString::fromUtf8(mysql_error(conn_)), sql);
 }
 
-void MariaConnection::runText(const QString& sql)
+template <class Ret, class Start, class Cont>
+Ret MariaConnection::awaited(const Start& start, const Cont& cont, const QString& sql)
+{
+    requireOpen(sql);
+    Ret ret{};
+    int status = start(&ret);
+    long long waited = 0;
+    while (status) {
+        short events = 0;
+        if (status & MYSQL_WAIT_READ)
+            events |= POLLIN;
+        if (status & MYSQL_WAIT_WRITE)
+            events |= POLLOUT;
+        if (status & MYSQL_WAIT_EXCEPT)
+            events |= POLLPRI;
+        const short came = awaitServer(int(mysql_get_socket(conn_)), events, waited);
+        if (!came) {
+            // The call is taken to its end on the socket shut, where it fails at once; the
+            // server ends the session, and its transaction, as it meets the closed socket.
+            ::shutdown(int(mysql_get_socket(conn_)), SHUT_RDWR);
+            while (status) status = cont(&ret, MYSQL_WAIT_READ | MYSQL_WAIT_WRITE);
+            close();
+            throw serverSilentError(waited, sql);
+        }
+        int ready = 0;
+        if (came & (POLLIN | POLLHUP | POLLERR))
+            ready |= MYSQL_WAIT_READ;
+        if (came & POLLOUT)
+            ready |= MYSQL_WAIT_WRITE;
+        if (came & POLLPRI)
+            ready |= MYSQL_WAIT_EXCEPT;
+        status = cont(&ret, ready);
+    }
+    return ret;
+}
+
+int MariaConnection::realQuery(const QByteArray& q, const QString& sql)
+{
+    return awaited<int>([&](int* r) { return mysql_real_query_start(r, conn_, q.constData(), static_cast<unsigned long>(q.size())); },
+        [&](int* r, int ready) { return mysql_real_query_cont(r, conn_, ready); }, sql);
+}
+
+MYSQL_RES* MariaConnection::storeResult(const QString& sql)
+{
+    return awaited<MYSQL_RES*>([&](MYSQL_RES** r) { return mysql_store_result_start(r, conn_); },
+        [&](MYSQL_RES** r, int ready) { return mysql_store_result_cont(r, conn_, ready); }, sql);
+}
+
+int MariaConnection::nextResult(const QString& sql)
+{
+    return awaited<int>([&](int* r) { return mysql_next_result_start(r, conn_); },
+        [&](int* r, int ready) { return mysql_next_result_cont(r, conn_, ready); }, sql);
+}
+
+int MariaConnection::stmtPrepare(MYSQL_STMT* stmt, const QByteArray& q, const QString& sql)
+{
+    return awaited<int>(
+        [&](int* r) { return mysql_stmt_prepare_start(r, stmt, q.constData(), static_cast<unsigned long>(q.size())); },
+        [&](int* r, int ready) { return mysql_stmt_prepare_cont(r, stmt, ready); }, sql);
+}
+
+int MariaConnection::stmtExecute(MYSQL_STMT* stmt, const QString& sql)
+{
+    return awaited<int>([&](int* r) { return mysql_stmt_execute_start(r, stmt); },
+        [&](int* r, int ready) { return mysql_stmt_execute_cont(r, stmt, ready); }, sql);
+}
+
+int MariaConnection::stmtStoreResult(MYSQL_STMT* stmt, const QString& sql)
+{
+    return awaited<int>([&](int* r) { return mysql_stmt_store_result_start(r, stmt); },
+        [&](int* r, int ready) { return mysql_stmt_store_result_cont(r, stmt, ready); }, sql);
+}
+
+MariaConnection::TextRun MariaConnection::runText(const QString& sql)
 {
     requireOpen(sql);
     const QByteArray q = sql.toUtf8();
-    if (mysql_real_query(conn_, q.constData(), static_cast<unsigned long>(q.size())) != 0)
+    if (realQuery(q, sql) != 0)
         fail(sql);
+    Result(storeResult(sql));
+    // What the statement did, before the look for further results resets it.
+    const TextRun done{static_cast<long long>(mysql_affected_rows(conn_)), static_cast<long long>(mysql_insert_id(conn_)),
+        mysql_warning_count(conn_)};
     // Every result of the statement is consumed, so that the connection is free again.
-    do {
-        Result(mysql_store_result(conn_));
-    } while (mysql_next_result(conn_) == 0);
+    while (nextResult(sql) == 0) Result(storeResult(sql));
     if (mysql_errno(conn_) != 0)
         fail(sql);
+    return done;
 }
 
 std::unique_ptr<RowCursor> MariaConnection::openCursor(const QString& engineSql, const Params& params)
@@ -558,9 +641,9 @@ std::unique_ptr<RowCursor> MariaConnection::openCursor(const QString& engineSql,
         requireOpen(engineSql);
         const QByteArray q = engineSql.toUtf8();
         if (params.empty()) {
-            if (mysql_real_query(conn_, q.constData(), static_cast<unsigned long>(q.size())) != 0)
+            if (realQuery(q, engineSql) != 0)
                 fail(engineSql);
-            Result res(mysql_store_result(conn_));
+            Result res(storeResult(engineSql));
             if (!res) {
                 if (mysql_errno(conn_) != 0)
                     fail(engineSql);
@@ -575,12 +658,13 @@ std::unique_ptr<RowCursor> MariaConnection::openCursor(const QString& engineSql,
                 for (unsigned int i = 0; i < n; ++i) values[i] = valueOfCell(f[i], row[i], lengths[i]);
                 rows.push_back(std::move(values));
             }
-            while (mysql_next_result(conn_) == 0) Result(mysql_store_result(conn_));
-            noteWarnings(mysql_warning_count(conn_));
+            const unsigned int warnings = mysql_warning_count(conn_);
+            while (nextResult(engineSql) == 0) Result(storeResult(engineSql));
+            noteWarnings(warnings);
             return;
         }
         Stmt stmt(mysql_stmt_init(conn_));
-        if (!stmt || mysql_stmt_prepare(stmt.get(), q.constData(), static_cast<unsigned long>(q.size())) != 0)
+        if (!stmt || stmtPrepare(stmt.get(), q, engineSql) != 0)
             throw DbError(errorNumber(mysql_stmt_errno(stmt.get())), QString::fromUtf8(mysql_stmt_error(stmt.get())), engineSql);
         BoundParams bound(params);
         if (mysql_stmt_param_count(stmt.get()) != params.size())
@@ -588,7 +672,7 @@ std::unique_ptr<RowCursor> MariaConnection::openCursor(const QString& engineSql,
         auto stmtFail = [&] {
             throw DbError(errorNumber(mysql_stmt_errno(stmt.get())), QString::fromUtf8(mysql_stmt_error(stmt.get())), engineSql);
         };
-        if (mysql_stmt_bind_param(stmt.get(), bound.binds.data()) || mysql_stmt_execute(stmt.get()))
+        if (mysql_stmt_bind_param(stmt.get(), bound.binds.data()) || stmtExecute(stmt.get(), engineSql))
             stmtFail();
         Result meta(mysql_stmt_result_metadata(stmt.get()));
         if (!meta) {
@@ -612,7 +696,7 @@ std::unique_ptr<RowCursor> MariaConnection::openCursor(const QString& engineSql,
             out[i].is_null = &nulls[i];
             out[i].error = &errors[i];
         }
-        if (mysql_stmt_bind_result(stmt.get(), out.data()) || mysql_stmt_store_result(stmt.get()))
+        if (mysql_stmt_bind_result(stmt.get(), out.data()) || stmtStoreResult(stmt.get(), engineSql))
             stmtFail();
         for (;;) {
             const int rc = mysql_stmt_fetch(stmt.get());
@@ -652,19 +736,17 @@ long long MariaConnection::executeEngine(const QString& engineSql, const Params&
 {
     requireOpen(engineSql);
     if (params.empty()) {
-        runText(engineSql);
+        const TextRun done = runText(engineSql);
         if (newId)
-            *newId = static_cast<long long>(mysql_insert_id(conn_));
-        const auto affected = static_cast<long long>(mysql_affected_rows(conn_));
-        noteWarnings(mysql_warning_count(conn_));
-        return affected;
+            *newId = done.insertId;
+        noteWarnings(done.warnings);
+        return done.affected;
     }
     const QByteArray q = engineSql.toUtf8();
     Stmt stmt(mysql_stmt_init(conn_));
     BoundParams bound(params);
-    if (!stmt || mysql_stmt_prepare(stmt.get(), q.constData(), static_cast<unsigned long>(q.size())) != 0
-        || mysql_stmt_param_count(stmt.get()) != params.size() || mysql_stmt_bind_param(stmt.get(), bound.binds.data())
-        || mysql_stmt_execute(stmt.get()) != 0) {
+    if (!stmt || stmtPrepare(stmt.get(), q, engineSql) != 0 || mysql_stmt_param_count(stmt.get()) != params.size()
+        || mysql_stmt_bind_param(stmt.get(), bound.binds.data()) || stmtExecute(stmt.get(), engineSql) != 0) {
         if (stmt && mysql_stmt_errno(stmt.get()) == 0)
             throw DbError(DbError::SyntaxError, QStringLiteral("Numero di parametri errato."), engineSql);
         throw DbError(errorNumber(stmt ? mysql_stmt_errno(stmt.get()) : mysql_errno(conn_)),
@@ -683,9 +765,9 @@ void MariaConnection::noteWarnings(unsigned int count)
     if (count == 0 || warnings_.size() >= kWarningsKept)
         return;
     static const QByteArray show("SHOW WARNINGS");
-    if (mysql_real_query(conn_, show.constData(), static_cast<unsigned long>(show.size())) != 0)
+    if (realQuery(show, QString::fromLatin1(show)) != 0)
         return;
-    Result res(mysql_store_result(conn_));
+    Result res(storeResult(QString::fromLatin1(show)));
     if (!res || mysql_num_fields(res.get()) < 3)
         return;
     while (MYSQL_ROW row = mysql_fetch_row(res.get())) {

@@ -15,6 +15,8 @@
 #include <memory>
 
 struct st_mysql;
+struct st_mysql_res;
+struct st_mysql_stmt;
 
 namespace fx::db {
 
@@ -99,7 +101,22 @@ protected:
 private:
     [[noreturn]] void fail(const QString& sql) const;
     void requireOpen(const QString& sql) const;
-    void runText(const QString& sql);
+    struct TextRun {
+        long long affected;
+        long long insertId;
+        unsigned int warnings;
+    };
+    TextRun runText(const QString& sql);
+    // The client's calls that wait for the server, run by its non-blocking interface within
+    // the server-silence limit: given up, the connection is closed and DbError ServerSilent
+    // thrown. Each returns what the blocking call would.
+    template <class Ret, class Start, class Cont> Ret awaited(const Start& start, const Cont& cont, const QString& sql);
+    int realQuery(const QByteArray& q, const QString& sql);
+    st_mysql_res* storeResult(const QString& sql);
+    int nextResult(const QString& sql);
+    int stmtPrepare(st_mysql_stmt* stmt, const QByteArray& q, const QString& sql);
+    int stmtExecute(st_mysql_stmt* stmt, const QString& sql);
+    int stmtStoreResult(st_mysql_stmt* stmt, const QString& sql);
     void releaseCounterLocks();
     // Keeps the warnings the statement just run left.
     void noteWarnings(unsigned int count);

@@ -1,5 +1,6 @@
 #include "platform/db/PgConnection.h"
 
+#include "platform/db/LockWait.h"
 #include "platform/db/PgCatalog.h"
 #include "platform/db/PgValues.h"
 
@@ -199,7 +200,8 @@ void PgConnection::prepareSession()
                          "(SELECT obj_description(oid, 'pg_namespace') FROM pg_namespace WHERE nspname = 'fixora_funzioni')");
     // The result of a script is that of its last statement: here the look-up.
     const auto guarda = [this](const QString& script) {
-        pg::Result r(PQexec(conn_, script.toUtf8().constData()));
+        const QByteArray testo = script.toUtf8();
+        pg::Result r(answer([&] { return PQsendQuery(conn_, testo.constData()); }, script));
         if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
             fail(r.release(), script);
         citextOid_ = PQgetisnull(r.get(), 0, 0) ? 0 : QByteArray(PQgetvalue(r.get(), 0, 0)).toUInt();
@@ -291,7 +293,12 @@ pg::Result PgConnection::run(const QString& sql, const Params& params, const QSt
     const QByteArray query = sql.toUtf8();
     const pg::BoundParams bound(params);
     PGresult* r = answerAnnouncingLockWaits([&] {
-        return PQexecParams(conn_, query.constData(), bound.count(), bound.types(), bound.values(), bound.lengths(), bound.formats(), 0);
+        return answer(
+            [&] {
+                return PQsendQueryParams(conn_, query.constData(), bound.count(), bound.types(), bound.values(),
+                    bound.lengths(), bound.formats(), 0);
+            },
+            shownSql.isEmpty() ? sql : shownSql);
     });
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
@@ -328,6 +335,55 @@ template <class Send> pg_result* PgConnection::answerAnnouncingLockWaits(const S
     return r;
 }
 
+template <class Send> pg_result* PgConnection::answer(const Send& send, const QString& sql)
+{
+    if (!send())
+        fail(nullptr, sql);
+    pg_result* last = nullptr;
+    try {
+        for (;;) {
+            awaitAnswer(sql);
+            pg_result* r = PQgetResult(conn_);
+            if (!r)
+                break;
+            if (last && PQresultStatus(last) == PGRES_FATAL_ERROR) {
+                PQclear(r);
+                continue;
+            }
+            PQclear(last);
+            last = r;
+        }
+    } catch (...) {
+        PQclear(last);
+        throw;
+    }
+    if (!last)
+        fail(nullptr, sql);
+    return last;
+}
+
+void PgConnection::awaitAnswer(const QString& sql)
+{
+    if (!conn_)
+        throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql);
+    long long waited = 0;
+    while (PQisBusy(conn_)) {
+        if (!awaitServer(PQsocket(conn_), POLLIN, waited)) {
+            // The rows of a stream will never come; closing the socket ends the session, and
+            // with it the transaction, on the server as soon as it answers again.
+            stream_ = nullptr;
+            PQfinish(conn_);
+            conn_ = nullptr;
+            markClosed();
+            schemaChanged();
+            throw serverSilentError(waited, sql);
+        }
+        // A failed read leaves PQisBusy false and its error in the next result.
+        if (!PQconsumeInput(conn_))
+            break;
+    }
+}
+
 bool PgConnection::gaveUpOnALock(pg_result* r) const
 {
     if (!lockWaitNotices_ || PQresultStatus(r) != PGRES_FATAL_ERROR || PQtransactionStatus(conn_) != PQTRANS_IDLE)
@@ -338,7 +394,8 @@ bool PgConnection::gaveUpOnALock(pg_result* r) const
 
 void PgConnection::setLockTimeout(int ms)
 {
-    PGresult* r = PQexec(conn_, QByteArray("SET lock_timeout = " + QByteArray::number(ms)).constData());
+    const QByteArray set = "SET lock_timeout = " + QByteArray::number(ms);
+    PGresult* r = answer([&] { return PQsendQuery(conn_, set.constData()); }, QString::fromLatin1(set));
     if (PQresultStatus(r) != PGRES_COMMAND_OK)
         fail(r, QStringLiteral("SET lock_timeout"));
     PQclear(r);
@@ -350,7 +407,7 @@ void PgConnection::runScript(const QString& sql)
         throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql);
     settle();
     const QByteArray script = sql.toUtf8();
-    PGresult* r = answerAnnouncingLockWaits([&] { return PQexec(conn_, script.constData()); });
+    PGresult* r = answerAnnouncingLockWaits([&] { return answer([&] { return PQsendQuery(conn_, script.constData()); }, sql); });
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(r, sql);

@@ -99,6 +99,10 @@ public:
     void schemaChanged();
     // Before another statement: the rows a streamed recordset has still to read go to memory.
     void settle();
+    // Waits, within the server-silence limit, until the next result of the statement sent can
+    // be taken without blocking; given up, the connection is closed and DbError ServerSilent
+    // thrown.
+    void awaitAnswer(const QString& sql);
     unsigned int citextOid() const { return citextOid_; }
     // The kinds of a table's columns for the translator; nullopt for an unknown table.
     std::optional<QHash<QString, ColumnKind>> columnKinds(const QString& table);
@@ -125,6 +129,8 @@ private:
     void lockAnnouncingTheWait(int lockClass, int key);
     void startLockWaitNotices();
     template <class Send> pg_result* answerAnnouncingLockWaits(const Send& send);
+    // Sends a statement and gives what PQexec would: its last result, or its first error.
+    template <class Send> pg_result* answer(const Send& send, const QString& sql);
     bool gaveUpOnALock(pg_result* r) const;
     void setLockTimeout(int ms);
     void prepareSession();

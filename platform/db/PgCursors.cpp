@@ -170,6 +170,7 @@ void PgStream::describe(pg_result* r)
 
 pg::Result PgStream::take()
 {
+    c_.awaitAnswer(sql_);
     pg::Result r(PQgetResult(c_.conn_));
     const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_TUPLES_OK;
     if (status == PGRES_SINGLE_TUPLE)

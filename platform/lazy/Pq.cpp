@@ -13,12 +13,13 @@ FX_PIGRA(pq, PGconn*, PQconnectStartParams, (const char* const* keywords, const 
     (keywords, values, expand_dbname))
 FX_PIGRA(pq, PostgresPollingStatusType, PQconnectPoll, (PGconn * conn), (conn))
 FX_PIGRA(pq, int, PQsocket, (const PGconn* conn), (conn))
+FX_PIGRA(pq, int, PQconsumeInput, (PGconn * conn), (conn))
 FX_PIGRA(pq, char*, PQerrorMessage, (const PGconn* conn), (conn))
-FX_PIGRA(pq, PGresult*, PQexec, (PGconn * conn, const char* query), (conn, query))
 FX_PIGRA(pq, PGresult*, PQexecParams,
     (PGconn * conn, const char* command, int nParams, const Oid* paramTypes, const char* const* paramValues,
         const int* paramLengths, const int* paramFormats, int resultFormat),
     (conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat))
+FX_PIGRA(pq, int, PQisBusy, (PGconn * conn), (conn))
 FX_PIGRA(pq, void, PQfinish, (PGconn * conn), (conn))
 FX_PIGRA(pq, char*, PQfname, (const PGresult* res, int field_num), (res, field_num))
 FX_PIGRA(pq, void, PQfreemem, (void* ptr), (ptr))
@@ -33,6 +34,7 @@ FX_PIGRA(pq, int, PQnfields, (const PGresult* res), (res))
 FX_PIGRA(pq, int, PQntuples, (const PGresult* res), (res))
 FX_PIGRA(pq, char*, PQresultErrorField, (const PGresult* res, int fieldcode), (res, fieldcode))
 FX_PIGRA(pq, ExecStatusType, PQresultStatus, (const PGresult* res), (res))
+FX_PIGRA(pq, int, PQsendQuery, (PGconn * conn, const char* query), (conn, query))
 FX_PIGRA(pq, int, PQsendQueryParams,
     (PGconn * conn, const char* command, int nParams, const Oid* paramTypes, const char* const* paramValues,
         const int* paramLengths, const int* paramFormats, int resultFormat),

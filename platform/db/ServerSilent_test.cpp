@@ -1,0 +1,130 @@
+// A server that stops answering in the middle of a statement (its process stopped, the network
+// gone) while its sockets stay open: the program asks whether to wait on instead of freezing,
+// and giving up leaves nothing half-written. The server is reached through a relay that falls
+// silent on request.
+#include "platform/db/LockWait.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/MariaConnection.h"
+#include "testsupport/RelaySospendibile.h"
+#include "testsupport/TestDatabase.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace fx;
+using namespace fx::db;
+
+namespace {
+
+std::vector<Engine> servers()
+{
+    std::vector<Engine> e;
+    for (const Engine engine : test::TestDatabase::allEngines())
+        if (engine != Engine::SQLite)
+            e.push_back(engine);
+    return e;
+}
+
+class ServerSilentTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        database_ = std::make_unique<test::TestDatabase>(GetParam());
+        QString stringa;
+        if (GetParam() == Engine::PostgreSQL) {
+            const ConnectionString cs = ConnectionString::parse(database_->connectionString());
+            const QString presa = QStringLiteral("/.s.PGSQL.%1").arg(cs.port);
+            relay_ = std::make_unique<test::RelaySospendibile>(cartella_.path() + presa, cs.host + presa);
+            stringa = QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
+                          .arg(cartella_.path())
+                          .arg(cs.port)
+                          .arg(cs.database, cs.user);
+            db().execute(QStringLiteral("Create Table TProva (ID LONG CONSTRAINT ID PRIMARY KEY, Testo TEXT(20))"));
+        } else {
+            const QString presa = MariaConnectionString::parse(database_->connectionString()).socket;
+            relay_ = std::make_unique<test::RelaySospendibile>(cartella_.filePath(QStringLiteral("relay.sock")), presa);
+            stringa = QString(database_->connectionString()).replace(presa, cartella_.filePath(QStringLiteral("relay.sock")));
+            db().execute(QStringLiteral("CREATE TABLE TProva (ID INT PRIMARY KEY, Testo VARCHAR(20)) ENGINE=InnoDB"));
+        }
+        db().execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (1, 'uno')"));
+        silenziosa_ = Connection::open(stringa);
+        setServerSilenceLimit(std::chrono::milliseconds{200});
+    }
+    void TearDown() override
+    {
+        setServerSilenceHook({});
+        setServerSilenceLimit(std::chrono::seconds{60});
+    }
+    Connection& db() { return database_->db(); }
+
+    QTemporaryDir cartella_;
+    std::unique_ptr<test::TestDatabase> database_;
+    std::unique_ptr<test::RelaySospendibile> relay_;
+    std::unique_ptr<Connection> silenziosa_;
+};
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ServerSilentTest);
+INSTANTIATE_TEST_SUITE_P(Engines, ServerSilentTest, testing::ValuesIn(servers()), test::EngineParamName());
+
+// Silent in the middle of a transaction: the operator gives up at the question, the statement
+// fails saying so in Italian, the connection is closed, and the transaction's rows are neither
+// there nor locked for the other workstations.
+TEST_P(ServerSilentTest, GivingUpClosesTheConnectionAndLeavesNothingHalfWritten)
+{
+    int domande = 0;
+    setServerSilenceHook([&](int) {
+        ++domande;
+        return false;
+    });
+    silenziosa_->beginWriteTrans();
+    silenziosa_->execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (2, 'a metà')"));
+    silenziosa_->execute(QStringLiteral("Update TProva Set Testo = 'bloccata' Where ID = 1"));
+    relay_->sospendi();
+    try {
+        silenziosa_->execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (3, 'mai')"));
+        ADD_FAILURE() << "the statement ended without an answer";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), DbError::ServerSilent);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("non risponde"))) << e.description().toStdString();
+    }
+    EXPECT_EQ(domande, 1);
+    EXPECT_FALSE(silenziosa_->isOpen());
+    EXPECT_THROW(silenziosa_->execute(QStringLiteral("Select 1")), DbError);
+    relay_->riprendi();
+    // The row the abandoned transaction held is free as soon as the server sees the session end.
+    EXPECT_EQ(db().execute(QStringLiteral("Update TProva Set Testo = 'libera' Where ID = 1")), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 1);
+}
+
+// Waiting on at the question, the statement ends with its answer once the server speaks
+// again: a count, the rows of a recordset, a statement with parameters.
+TEST_P(ServerSilentTest, WaitingOnGetsTheAnswerOnceTheServerSpeaksAgain)
+{
+    for (int i = 2; i <= 5; ++i)
+        db().execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (%1, 'riga')").arg(i));
+    int domande = 0;
+    setServerSilenceHook([&](int) {
+        ++domande;
+        relay_->riprendi();
+        return true;
+    });
+    relay_->sospendi();
+    EXPECT_EQ(silenziosa_->scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 5);
+    EXPECT_EQ(domande, 1);
+
+    relay_->sospendi();
+    auto righe = silenziosa_->openRecordset(QStringLiteral("Select ID From TProva Order By ID"));
+    int lette = 0;
+    for (; !righe->eof(); righe->moveNext())
+        ++lette;
+    EXPECT_EQ(lette, 5);
+    EXPECT_EQ(domande, 2);
+
+    relay_->sospendi();
+    EXPECT_EQ(silenziosa_->execute(QStringLiteral("Update TProva Set Testo = ? Where ID > ?"), {QStringLiteral("nuovo"), 3}), 2);
+    EXPECT_EQ(domande, 3);
+    EXPECT_TRUE(silenziosa_->isOpen());
+}
+
+} // namespace
