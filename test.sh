@@ -38,14 +38,29 @@ if [ "$sqlite_only" = 0 ]; then
   trap 'fixora_maria_stop; fixora_pg_stop' EXIT
 fi
 
+# Without arguments every test program runs whole, once (label "programma"); with arguments
+# (-R <regex>, ...) ctest picks among the single cases (label "caso"), named as gtest names
+# them (Engines/Suite.Case/SQLite).
+if [ $# -eq 0 ]; then
+  scelta=(-L '^programma$')
+else
+  scelta=(-L '^caso$')
+fi
 log=$(mktemp /tmp/fixora-ctest.XXXXXX)
+rm -rf build/test/risultati
 rc=0
-(cd build/test && ctest --output-on-failure --parallel "$(fixora_jobs 1536)" --timeout 600 "$@") | tee "$log" || rc=$?
+(cd build/test && ctest --output-on-failure --parallel "$(fixora_jobs 1536)" --timeout 600 "${scelta[@]}" "$@") | tee "$log" || rc=$?
 
-# The tests of the PostgreSQL engine are named ".../PostgreSQL" (EngineParamName); a result
-# line of ctest that is not a skip means the test ran.
-pg_run=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: [^ ]+/PostgreSQL \.* *' "$log" \
-  | grep -cvE '\*\*\*(Skipped|Not Run)|Disabled' || true)
+# The tests of the PostgreSQL engine are named ".../PostgreSQL" (EngineParamName): in the
+# programs' reports a case that completed ran; of single cases, a result line of ctest that
+# is not a skip.
+if [ $# -eq 0 ]; then
+  pg_run=$(cat build/test/risultati/*.xml 2>/dev/null | grep -oE '<testcase name="[^"]*/PostgreSQL"[^>]*result="completed"' \
+    | wc -l)
+else
+  pg_run=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: [^ ]+/PostgreSQL \.* *' "$log" \
+    | grep -cvE '\*\*\*(Skipped|Not Run)|Disabled' || true)
+fi
 rm -f "$log"
 if [ "$sqlite_only" = 1 ]; then
   echo "Test su PostgreSQL eseguiti: 0 (solo SQLite, come chiesto)"

@@ -86,8 +86,25 @@ function(fixora_test name)
   configure_file("${dir}/ctest_before.cmake.in" "${name}_before.cmake" @ONLY)
   configure_file("${dir}/ctest_after.cmake.in" "${name}_after.cmake" @ONLY)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/${name}_before.cmake")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES LABELS caso)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/${name}_after.cmake")
+
+  # The same cases as one test of the whole program (label "programma"), for the full run:
+  # the program starts once for all its cases instead of once per case (about a second and
+  # a half each with the sanitizers and Qt), each case still on a database of its own. Its
+  # report in gtest's XML tells which cases ran on which engine.
+  add_test(NAME ${name} COMMAND ${name} "--gtest_output=xml:${CMAKE_BINARY_DIR}/risultati/${name}.xml")
+  set_tests_properties(${name} PROPERTIES LABELS programma TIMEOUT 1800 ENVIRONMENT_MODIFICATION
+    "QT_QPA_PLATFORM=set:offscreen;ASAN_OPTIONS=string_prepend:${FIXORA_TEST_ASAN_OPTIONS}:;ASAN_OPTIONS=string_append:${FIXORA_TEST_ASAN_APPEND};LSAN_OPTIONS=string_prepend:${FIXORA_TEST_LSAN_OPTIONS}:;UBSAN_OPTIONS=string_prepend:${FIXORA_TEST_UBSAN_OPTIONS}:")
+endfunction()
+
+# Definitions that carry a path of this build (a helper program, a folder) for the test
+# sources that use them: fixora_test_paths(<source>... DEFINITIONS <definition>...). They go
+# on those sources alone, not on the whole target: a clone in another folder then misses in
+# the compiler cache on these files only.
+function(fixora_test_paths)
+  cmake_parse_arguments(A "" "" "DEFINITIONS" ${ARGN})
+  set_property(SOURCE ${A_UNPARSED_ARGUMENTS} APPEND PROPERTY COMPILE_DEFINITIONS ${A_DEFINITIONS})
 endfunction()
 
 # A library of logic without widgets (SQL, validation, numbering, save sequences), which
