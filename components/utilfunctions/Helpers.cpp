@@ -133,11 +133,7 @@ QString UtilFunctionsImpl::RemoveSpecialChars(const QString& s1)
 
 bool UtilFunctionsImpl::CodiceArticoloValido(const QString& CodArt)
 {
-    static const QString forbidden = QStringLiteral(",| \"%/\\?*<>;:^'&()[]{}+\u00B0\u00A3\u00E0\u00E8\u00E9\u00EC\u00F2\u00F9");
-    for (QChar c : CodArt) {
-        if (forbidden.contains(c)) return false;
-    }
-    return true;
+    return rules::articleCodeValid(CodArt);
 }
 
 std::int16_t UtilFunctionsImpl::EAN13ChekDigit(const QString& sCodice)

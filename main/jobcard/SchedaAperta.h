@@ -1,8 +1,9 @@
 #pragma once
 // What a tab of the job card needs of the window that holds it: the connection, the card
-// shown, the loading state and the modified flag, the card's data as the boxes show it, and
-// the steps that span the tabs (lookups, master-data windows, e-mails, the checklist).
-// frmScheda is the one implementation; each tab keeps its own handlers over it.
+// shown, the loading state and the modified flag, the card's data as the boxes show it, the
+// steps that span the tabs (the save, the card recalled, the checklist) and the windows the
+// tabs open (ServiziScheda). frmScheda is the one implementation; each tab keeps its own
+// handlers over it.
 #include "main/jobcard/CollegamentiScheda.h"
 #include "main/jobcard/SchedaCore.h"
 
@@ -13,8 +14,6 @@
 #include <QLatin1StringView>
 #include <initializer_list>
 
-class QLineEdit;
-
 namespace fx::ui {
 class Binding;
 }
@@ -22,6 +21,7 @@ class Binding;
 namespace fx::jobcard {
 
 class modGestioneRicambi;
+class ServiziScheda;
 
 class SchedaAperta {
 public:
@@ -45,14 +45,8 @@ public:
     virtual bool salva() = 0;
     // Every field of the card whose serial is id, for the operator to amend.
     virtual void richiamaTutto(long long id) = 0;
-    // A lookup box emptied by its keys: no link.
-    virtual void svuotaCollegamento(QLineEdit* box) = 0;
-    virtual void ricerca(Ricerca r) = 0;
-    // The master-data window of p; false when the program has none.
-    virtual bool descrizioni(const frame::ParametriDescrizioni& p) = 0;
-    virtual void avviaEditor(frame::Comando programma, const QString& strConn) = 0;
-    virtual void ComponiEmail(const QString& tipo) = 0;
-    virtual void emailDaModello(const QString& tipo, const QString& primoDestinatario) = 0;
+    // The lookups, master-data windows, editors and e-mails the tabs open.
+    virtual ServiziScheda& servizi() = 0;
     // The checklist of the device type chosen, when the checklist is on.
     virtual void CaricaTestCQ() = 0;
 

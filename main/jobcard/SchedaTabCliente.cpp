@@ -5,6 +5,7 @@
 #include "main/jobcard/ProfiloScheda.h"
 #include "main/jobcard/SchedaAperta.h"
 #include "main/jobcard/SchedaModulo.h"
+#include "main/jobcard/ServiziScheda.h"
 
 #include "main/frame/Errori.h"
 #include "main/frame/frmCliente.h"
@@ -104,7 +105,7 @@ void SchedaTabCliente::mostraCliente(const DatiScheda& d)
 
 void SchedaTabCliente::cmdSelezCliente_Click()
 {
-    scheda_->ricerca(Ricerca::Cliente);
+    scheda_->servizi().ricerca(Ricerca::Cliente);
 }
 
 void SchedaTabCliente::cliente(int idCliente)
@@ -154,7 +155,7 @@ void SchedaTabCliente::cmdTogliCliente_Click()
 
 void SchedaTabCliente::cmdEmailCliente_Click()
 {
-    scheda_->ComponiEmail(QStringLiteral("cliente"));
+    scheda_->servizi().ComponiEmail(QStringLiteral("cliente"));
 }
 
 void SchedaTabCliente::txtCliente_NumeroTelefono_KeyDown()

@@ -9,6 +9,7 @@
 #include "main/jobcard/NotificheScheda.h"
 #include "main/jobcard/SchedaAperta.h"
 #include "main/jobcard/SchedaModulo.h"
+#include "main/jobcard/ServiziScheda.h"
 
 #include "main/frame/Errori.h"
 #include "platform/ui/Binding.h"
@@ -63,13 +64,14 @@ void SchedaTabComunicazioni::cmdInserisciDataOra_Click()
 
 void SchedaTabComunicazioni::cmdEmailDaModelloCliente_Click()
 {
-    frame::Intercetta([&] { scheda_->emailDaModello(QStringLiteral("Cliente"), scheda_->campi().text(nomi::txtCliente_Email)); });
+    frame::Intercetta(
+        [&] { scheda_->servizi().emailDaModello(QStringLiteral("Cliente"), scheda_->campi().text(nomi::txtCliente_Email)); });
 }
 
 void SchedaTabComunicazioni::cmdEmailDaModelloCommittente_Click()
 {
     frame::Intercetta([&] {
-        scheda_->emailDaModello(QStringLiteral("Committente"),
+        scheda_->servizi().emailDaModello(QStringLiteral("Committente"),
             EmailCommittente(scheda_->connessione(), tagCollegamento(scheda_->campi().control(nomi::txtCommittente))));
     });
 }
@@ -77,7 +79,7 @@ void SchedaTabComunicazioni::cmdEmailDaModelloCommittente_Click()
 void SchedaTabComunicazioni::cmdEmailDaModelloCentroEsterno_Click()
 {
     frame::Intercetta([&] {
-        scheda_->emailDaModello(QStringLiteral("CentroEsterno"),
+        scheda_->servizi().emailDaModello(QStringLiteral("CentroEsterno"),
             EmailCentroAssistenza(scheda_->connessione(), tagCollegamento(scheda_->campi().control(nomi::txtID_CentroAss))));
     });
 }

@@ -4,6 +4,7 @@
 #include "main/jobcard/ProfiloScheda.h"
 #include "main/jobcard/SchedaAperta.h"
 #include "main/jobcard/SchedaModulo.h"
+#include "main/jobcard/ServiziScheda.h"
 #include "main/jobcard/modGestioneRicambi.h"
 
 #include "platform/ui/Dialogs.h"
@@ -109,12 +110,12 @@ void SchedaTabRiparazione::collega(SchedaAperta& s)
 
 void SchedaTabRiparazione::cmdCercaLavorazione_Click()
 {
-    scheda_->ricerca(Ricerca::Lavorazione);
+    scheda_->servizi().ricerca(Ricerca::Lavorazione);
 }
 
 void SchedaTabRiparazione::cmdGestioneLavorazioni_Click()
 {
-    scheda_->descrizioni({QStringLiteral("Gestione Lavorazioni"), QStringLiteral("Elenco Lavorazioni di riparazione"),
+    scheda_->servizi().descrizioni({QStringLiteral("Gestione Lavorazioni"), QStringLiteral("Elenco Lavorazioni di riparazione"),
         QStringLiteral("Codice"), QStringLiteral("Lavorazione"), QStringLiteral("TLavorazioni")});
 }
 

@@ -4,6 +4,7 @@
 #include "main/jobcard/ProfiloScheda.h"
 #include "main/jobcard/SchedaAperta.h"
 #include "main/jobcard/SchedaModulo.h"
+#include "main/jobcard/ServiziScheda.h"
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -102,8 +103,8 @@ void SchedaTabVarie::collega(SchedaAperta& s)
     for (QPushButton* b : {cmdEmailCommittente, cmdEmailCentroAssistenza}) b->setToolTip(QStringLiteral("Invio e-mail"));
     // Delete and Backspace empty the principal, Delete and the Cancel key the service centre.
     ui::emptiedByDelete(
-        txtCommittente, [this] { scheda_->svuotaCollegamento(txtCommittente); }, {Qt::Key_Delete, Qt::Key_Backspace});
-    ui::emptiedByDelete(txtID_CentroAss, [this] { scheda_->svuotaCollegamento(txtID_CentroAss); });
+        txtCommittente, [this] { scheda_->servizi().svuotaCollegamento(txtCommittente); }, {Qt::Key_Delete, Qt::Key_Backspace});
+    ui::emptiedByDelete(txtID_CentroAss, [this] { scheda_->servizi().svuotaCollegamento(txtID_CentroAss); });
 }
 
 void SchedaTabVarie::chkDaFatturare_Click()
@@ -129,31 +130,31 @@ void SchedaTabVarie::cmdReinviareInFatturazione_Click()
 
 void SchedaTabVarie::cmdSelezCommittente_Click()
 {
-    scheda_->ricerca(Ricerca::Committente);
+    scheda_->servizi().ricerca(Ricerca::Committente);
 }
 
 void SchedaTabVarie::cmdGestioneCommittenti_Click()
 {
-    scheda_->avviaEditor(frame::Comando::Committenti, scheda_->contesto().StrConnessioneDB);
+    scheda_->servizi().avviaEditor(frame::Comando::Committenti, scheda_->contesto().StrConnessioneDB);
 }
 
 void SchedaTabVarie::cmdEmailCommittente_Click()
 {
-    scheda_->ComponiEmail(QStringLiteral("committente"));
+    scheda_->servizi().ComponiEmail(QStringLiteral("committente"));
 }
 
 void SchedaTabVarie::cmdCercaCentroAssistenza_Click()
 {
-    scheda_->ricerca(Ricerca::CentroAssistenza);
+    scheda_->servizi().ricerca(Ricerca::CentroAssistenza);
 }
 
 void SchedaTabVarie::cmdGestioneCentriAss_Click()
 {
-    scheda_->avviaEditor(frame::Comando::PuntiRiparazione, scheda_->contesto().StrConnessioneCorrente);
+    scheda_->servizi().avviaEditor(frame::Comando::PuntiRiparazione, scheda_->contesto().StrConnessioneCorrente);
 }
 
 void SchedaTabVarie::cmdEmailCentroAssistenza_Click()
 {
-    scheda_->ComponiEmail(QStringLiteral("centroass"));
+    scheda_->servizi().ComponiEmail(QStringLiteral("centroass"));
 }
 } // namespace fx::jobcard

@@ -1,6 +1,9 @@
 #include "main/jobcard/frmScheda.h"
 
 #include "main/jobcard/NomiControlli.h"
+#include "main/jobcard/RiquadroAcquisto.h"
+#include "main/jobcard/RiquadroApparecchio.h"
+#include "main/jobcard/RiquadroEtichetta.h"
 #include "main/jobcard/SchedaModulo.h"
 #include "main/jobcard/SchedaTabAnnotazioni.h"
 #include "main/jobcard/SchedaTabCliente.h"
@@ -43,7 +46,7 @@
 namespace fx::jobcard {
 
 frmScheda::frmScheda(frame::Contesto& contesto, const frame::ParametriScheda& p, QWidget* parent, ProfiloScheda profilo)
-    : QDialog(parent), IDScheda(p.IDScheda), contesto_(contesto), profilo_(std::move(profilo))
+    : QDialog(parent), IDScheda(p.IDScheda), contesto_(contesto), profilo_(std::move(profilo)), servizi_(*this, *this, pagine_)
 {
     setObjectName(QStringLiteral("frmScheda"));
     setWindowTitle(QStringLiteral("Scheda Apparecchio"));
@@ -52,17 +55,17 @@ frmScheda::frmScheda(frame::Contesto& contesto, const frame::ParametriScheda& p,
     connect(cmdStampa_, &QPushButton::clicked, this, &frmScheda::cmdStampa_Click);
     connect(cmdChiudi_, &QPushButton::clicked, this, &frmScheda::cmdChiudi_Click);
     SchedaAperta& scheda = *this;
-    ingresso_->collega(scheda);
-    riparazione_->collega(scheda);
-    if (ricambiTab_)
-        ricambiTab_->collega(scheda);
-    varie_->collega(scheda);
-    annotazioni_->collega(scheda);
-    cliente_->collega(scheda);
-    comunicazioni_->collega(scheda);
-    if (cq_)
-        cq_->collega(scheda);
-    for (SlotAllegato* a : allegati_) a->collega(scheda);
+    pagine_.ingresso->collega(scheda);
+    pagine_.riparazione->collega(scheda);
+    if (pagine_.ricambi)
+        pagine_.ricambi->collega(scheda);
+    pagine_.varie->collega(scheda);
+    pagine_.annotazioni->collega(scheda);
+    pagine_.cliente->collega(scheda);
+    pagine_.comunicazioni->collega(scheda);
+    if (pagine_.cq)
+        pagine_.cq->collega(scheda);
+    for (SlotAllegato* a : pagine_.allegati) a->collega(scheda);
 }
 
 frmScheda::~frmScheda()
@@ -84,69 +87,11 @@ QScrollArea* scorrevole(QWidget* pagina)
     return s;
 }
 
-} // namespace
-
-void frmScheda::costruisci()
+// The opener's own captions of a few controls.
+void testiVista(QDialog& finestra, const SchedaTabIngresso& ingresso)
 {
-    ui::Form finestra(this);
-    auto* tab = finestra.fill(new QTabWidget(this));
-    tab->setObjectName(QStringLiteral("SSTab1"));
-    const auto aggiungi = [tab](QWidget* pagina, const char* nome, const QString& titolo) {
-        pagina->setObjectName(QString::fromLatin1(nome));
-        tab->addTab(scorrevole(pagina), titolo);
-    };
-    ingresso_ = new SchedaTabIngresso(tab, profilo_);
-    aggiungi(ingresso_, "TabIngresso", QStringLiteral("Apparecchio in Entrata"));
-    riparazione_ = new SchedaTabRiparazione(tab, profilo_);
-    aggiungi(riparazione_, "TabRiparazione", QStringLiteral("Riparazione"));
-    ricambiTab_ = nullptr;
-    if (profilo_.righeRicambi) {
-        ricambiTab_ = new SchedaTabRicambi(tab);
-        aggiungi(ricambiTab_, "TabRicambi", QStringLiteral("Ricambi Utilizzati"));
-    }
-    varie_ = new SchedaTabVarie(tab, profilo_);
-    aggiungi(varie_, "TabVarie", QStringLiteral("Varie e Costi"));
-    annotazioni_ = new SchedaTabAnnotazioni(tab, profilo_);
-    aggiungi(annotazioni_, "TabAnnotazioni", QStringLiteral("Annotazioni"));
-    cliente_ = new SchedaTabCliente(tab);
-    aggiungi(cliente_, "TabCliente", QStringLiteral("Dati Del Cliente"));
-    comunicazioni_ = new SchedaTabComunicazioni(tab, profilo_);
-    aggiungi(comunicazioni_, "TabComunicazioni", QStringLiteral("Comunicazioni"));
-    cq_ = nullptr;
-    if (profilo_.controlloQualita) {
-        cq_ = new SchedaTabControlloQualita(tab);
-        aggiungi(cq_, "TabControlloQualita", QStringLiteral("C.Q."));
-    }
-    if (profilo_.colonne == InsiemeColonne::Vista)
-        testiVista();
-
-    cmdStampa_ = ui::button(this, QStringLiteral("cmdStampa"), QStringLiteral("S&tampa"));
-    cmdSalva_ = ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("&Salva"));
-    cmdChiudi_ = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
-    finestra.buttons({cmdStampa_, cmdSalva_, cmdChiudi_});
-
-    for (std::size_t i = 0; i < 4; ++i) allegati_[i] = ingresso_->allegati[i];
-    allegati_[4] = riparazione_->allegato;
-    allegati_[5] = annotazioni_->allegato;
-
-    // Every column of the profile has its control: a renamed one stops the card here.
-    campi_.bindChildren(tab);
-    QStringList nomiColonne;
-    for (const ColonnaScheda& c : colonne())
-        if (c.in(profilo_.colonne) && c.controllo != nomi::optTipoDocumento)
-            nomiColonne << c.controllo;
-    campi_.require(nomiColonne);
-
-    for (QLineEdit* b : {cliente_->txtCliente_NomeCognome, ingresso_->txtUbicazione, varie_->txtCommittente,
-             varie_->txtID_CentroAss, varie_->txtRifDDTEntrata, varie_->txtRifDDTUscita, varie_->txtRifDDTEntrataComm,
-             varie_->txtRifDDTUscitaComm, ingresso_->txtCodBarre})
-        ui::setTag(b, QStringLiteral("0"));
-}
-
-void frmScheda::testiVista()
-{
-    const auto imposta = [this](const char* nome, const char* testo) {
-        QWidget* w = findChild<QWidget*>(QString::fromLatin1(nome));
+    const auto imposta = [&finestra](const char* nome, const char* testo) {
+        QWidget* w = finestra.findChild<QWidget*>(QString::fromLatin1(nome));
         const QString t = QString::fromUtf8(testo);
         if (auto* b = qobject_cast<QAbstractButton*>(w))
             b->setText(t);
@@ -160,9 +105,9 @@ void frmScheda::testiVista()
     imposta("FrameCentroAssistenza", "Centro Assistenza");
     imposta("Frame4", "Consegna Apparecchio di Cortesia");
     // The captions of the form rows: each is the buddy label of its control.
-    const auto didascalia = [this](const char* campo, const char* testo) {
-        const QWidget* w = findChild<QWidget*>(QString::fromLatin1(campo));
-        for (QLabel* l : findChildren<QLabel*>())
+    const auto didascalia = [&finestra](const char* campo, const char* testo) {
+        const QWidget* w = finestra.findChild<QWidget*>(QString::fromLatin1(campo));
+        for (QLabel* l : finestra.findChildren<QLabel*>())
             if (w && l->buddy() == w)
                 l->setText(QString::fromUtf8(testo));
     };
@@ -171,126 +116,213 @@ void frmScheda::testiVista()
     didascalia("txtUbicazione", "Ubicazione dell'apparecchio");
     didascalia("txtRifDocRic", "Rif. Doc. Ulteriore");
     didascalia("txtSerialNumber3", "Nuovo codice seriale");
-    for (QLabel* l : ingresso_->findChildren<QLabel*>())
+    for (QLabel* l : ingresso.findChildren<QLabel*>())
         if (l->text().startsWith(QStringLiteral("NON è")))
             l->setText(QStringLiteral(
                 "Non è assolutamente necessario compilare tutti i campi. Utilizzare solo quelli che vi servono al momento."));
 }
 
-frame::clsEnhTextBox* frmScheda::wrapper(QLineEdit* box, const QString& tipo, bool obbligo, bool selAll)
+frame::clsEnhTextBox* wrapper(QDialog* finestra, QLineEdit* box, const QString& tipo, bool obbligo, bool selAll)
 {
-    auto* w = new frame::clsEnhTextBox(this);
+    auto* w = new frame::clsEnhTextBox(finestra);
     w->SetProp(box, tipo, obbligo, selAll);
     return w;
 }
 
+// The window's size and place on the screen.
+void dimensiona(QDialog& finestra)
+{
+    // The size the card asks for, but never beyond the screen: the tabs scroll instead.
+    const QSize voluto = finestra.sizeHint();
+    const QScreen* schermo = finestra.screen() ? finestra.screen() : QGuiApplication::primaryScreen();
+    const QRect area = schermo ? schermo->availableGeometry() : QRect(QPoint(0, 0), voluto);
+    // Room for the frame the window manager draws: its title bar and borders.
+    const int barraTitolo = ui::twipsToPixelsY(500);
+    const int bordo = ui::twipsToPixelsX(90);
+    finestra.resize(
+        std::min(voluto.width(), area.width() - 2 * bordo), std::min(voluto.height(), area.height() - barraTitolo - bordo));
+    // Centred on the screen, then a little to the right and down, as far as the screen allows.
+    ui::centreOnScreen(&finestra);
+    QPoint p = finestra.pos() + QPoint(ui::twipsToPixelsX(250), ui::twipsToPixelsY(250));
+    p.setX(std::max(area.left(), std::min(p.x(), area.right() + 1 - 2 * bordo - finestra.width())));
+    p.setY(std::max(area.top(), std::min(p.y(), area.bottom() + 1 - barraTitolo - bordo - finestra.height())));
+    finestra.move(p);
+}
+
+} // namespace
+
+void frmScheda::costruisci()
+{
+    ui::Form finestra(this);
+    auto* tab = finestra.fill(new QTabWidget(this));
+    tab->setObjectName(QStringLiteral("SSTab1"));
+    const auto aggiungi = [tab](QWidget* pagina, const char* nome, const QString& titolo) {
+        pagina->setObjectName(QString::fromLatin1(nome));
+        tab->addTab(scorrevole(pagina), titolo);
+    };
+    PagineScheda& p = pagine_;
+    p.ingresso = new SchedaTabIngresso(tab, profilo_);
+    aggiungi(p.ingresso, "TabIngresso", QStringLiteral("Apparecchio in Entrata"));
+    p.riparazione = new SchedaTabRiparazione(tab, profilo_);
+    aggiungi(p.riparazione, "TabRiparazione", QStringLiteral("Riparazione"));
+    if (profilo_.righeRicambi) {
+        p.ricambi = new SchedaTabRicambi(tab);
+        aggiungi(p.ricambi, "TabRicambi", QStringLiteral("Ricambi Utilizzati"));
+    }
+    p.varie = new SchedaTabVarie(tab, profilo_);
+    aggiungi(p.varie, "TabVarie", QStringLiteral("Varie e Costi"));
+    p.annotazioni = new SchedaTabAnnotazioni(tab, profilo_);
+    aggiungi(p.annotazioni, "TabAnnotazioni", QStringLiteral("Annotazioni"));
+    p.cliente = new SchedaTabCliente(tab);
+    aggiungi(p.cliente, "TabCliente", QStringLiteral("Dati Del Cliente"));
+    p.comunicazioni = new SchedaTabComunicazioni(tab, profilo_);
+    aggiungi(p.comunicazioni, "TabComunicazioni", QStringLiteral("Comunicazioni"));
+    if (profilo_.controlloQualita) {
+        p.cq = new SchedaTabControlloQualita(tab);
+        aggiungi(p.cq, "TabControlloQualita", QStringLiteral("C.Q."));
+    }
+    if (profilo_.colonne == InsiemeColonne::Vista)
+        testiVista(*this, *p.ingresso);
+
+    cmdStampa_ = ui::button(this, QStringLiteral("cmdStampa"), QStringLiteral("S&tampa"));
+    cmdSalva_ = ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("&Salva"));
+    cmdChiudi_ = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
+    finestra.buttons({cmdStampa_, cmdSalva_, cmdChiudi_});
+
+    for (std::size_t i = 0; i < 3; ++i) p.allegati[i] = p.ingresso->apparecchio->allegati[i];
+    p.allegati[3] = p.ingresso->acquisto->allegato;
+    p.allegati[4] = p.riparazione->allegato;
+    p.allegati[5] = p.annotazioni->allegato;
+
+    // Every column of the profile has its control: a renamed one stops the card here.
+    campi_.bindChildren(tab);
+    QStringList nomiColonne;
+    for (const ColonnaScheda& c : colonne())
+        if (c.in(profilo_.colonne) && c.controllo != nomi::optTipoDocumento)
+            nomiColonne << c.controllo;
+    campi_.require(nomiColonne);
+
+    for (QLineEdit* b : {pagine_.cliente->txtCliente_NomeCognome, pagine_.ingresso->apparecchio->txtUbicazione,
+             pagine_.varie->txtCommittente, pagine_.varie->txtID_CentroAss, pagine_.varie->txtRifDDTEntrata,
+             pagine_.varie->txtRifDDTUscita, pagine_.varie->txtRifDDTEntrataComm, pagine_.varie->txtRifDDTUscitaComm,
+             pagine_.ingresso->apparecchio->etichetta->txtCodBarre})
+        ui::setTag(b, QStringLiteral("0"));
+}
+
 void frmScheda::ImpostaScheda()
 {
+    RiquadroApparecchio* apparecchio = pagine_.ingresso->apparecchio;
     const QString tipoData = QStringLiteral("Data");
     const QString numero = QStringLiteral("Numero");
-    for (const auto& [box, tipo, obbligo] :
-        {std::tuple{ingresso_->txtDataIngresso, tipoData, true}, std::tuple{ingresso_->txtDataRiconsegna, tipoData, false},
-            std::tuple{ingresso_->txtDataRiparazione, tipoData, false},
-            std::tuple{ingresso_->txtDataDocAcquisto, tipoData, false}, std::tuple{ingresso_->txtDataOrdine, tipoData, false},
-            std::tuple{varie_->txtDataPreventivo, tipoData, true}, std::tuple{ingresso_->txtDataPrevRip, tipoData, false},
-            std::tuple{ingresso_->txtModello, QString(), true}})
+    for (const auto& [box, tipo, obbligo] : {std::tuple{pagine_.ingresso->txtDataIngresso, tipoData, true},
+             std::tuple{pagine_.ingresso->txtDataRiconsegna, tipoData, false},
+             std::tuple{pagine_.ingresso->txtDataRiparazione, tipoData, false},
+             std::tuple{pagine_.ingresso->acquisto->txtDataDocAcquisto, tipoData, false},
+             std::tuple{pagine_.ingresso->txtDataOrdine, tipoData, false},
+             std::tuple{pagine_.varie->txtDataPreventivo, tipoData, true},
+             std::tuple{pagine_.ingresso->txtDataPrevRip, tipoData, false}, std::tuple{apparecchio->txtModello, QString(), true}})
         if (box)
-            wrapper(box, tipo, obbligo, true);
-    for (QLineEdit* box : {ingresso_->txtNumeroDocumento, riparazione_->txtTecnicoCheHaConcluso, ingresso_->txtNumOrdine,
-             annotazioni_->txtSost_MarcaModello, annotazioni_->txtSost_SerialNumber, cliente_->txtCliente_NomeCognome,
-             cliente_->txtCliente_Indirizzo, cliente_->txtCliente_Citta, cliente_->txtCliente_NumeroTelefono,
-             cliente_->txtCliente_Email, varie_->txtRifDocRic})
+            wrapper(this, box, tipo, obbligo, true);
+    for (QLineEdit* box : {pagine_.ingresso->acquisto->txtNumeroDocumento, pagine_.riparazione->txtTecnicoCheHaConcluso,
+             pagine_.ingresso->txtNumOrdine, pagine_.annotazioni->txtSost_MarcaModello, pagine_.annotazioni->txtSost_SerialNumber,
+             pagine_.cliente->txtCliente_NomeCognome, pagine_.cliente->txtCliente_Indirizzo, pagine_.cliente->txtCliente_Citta,
+             pagine_.cliente->txtCliente_NumeroTelefono, pagine_.cliente->txtCliente_Email, pagine_.varie->txtRifDocRic})
         if (box)
-            wrapper(box, QString(), false, true);
-    connect(wrapper(ingresso_->txtSerialNumber, QString(), false, true), &frame::clsEnhTextBox::Changed, ingresso_,
-        &SchedaTabIngresso::txtSerialNumberW_Changed);
-    connect(wrapper(ingresso_->txtSerialNumber2, QString(), false, true), &frame::clsEnhTextBox::Changed, ingresso_,
-        &SchedaTabIngresso::txtSerialNumber2W_Changed);
-    connect(wrapper(riparazione_->txtSerialNumber3, QString(), false, true), &frame::clsEnhTextBox::Changed, this,
+            wrapper(this, box, QString(), false, true);
+    connect(wrapper(this, apparecchio->txtSerialNumber, QString(), false, true), &frame::clsEnhTextBox::Changed, apparecchio,
+        &RiquadroApparecchio::txtSerialNumberW_Changed);
+    connect(wrapper(this, apparecchio->txtSerialNumber2, QString(), false, true), &frame::clsEnhTextBox::Changed, apparecchio,
+        &RiquadroApparecchio::txtSerialNumber2W_Changed);
+    connect(wrapper(this, pagine_.riparazione->txtSerialNumber3, QString(), false, true), &frame::clsEnhTextBox::Changed, this,
         &frmScheda::SegnaModificato);
-    cliente_->txtCliente_NumeroTelefono->installEventFilter(cliente_);
-    for (const auto& [box, obbligo] : {std::pair{varie_->txtCostoSubito, false}, std::pair{varie_->txtCostoAddebitato, false},
-             std::pair{varie_->txtAccontoRiparazione, false}, std::pair{varie_->txtCostoPreventivo, true}}) {
-        frame::clsEnhTextBox* w = wrapper(box, numero, obbligo, true);
+    pagine_.cliente->txtCliente_NumeroTelefono->installEventFilter(pagine_.cliente);
+    for (const auto& [box, obbligo] :
+        {std::pair{pagine_.varie->txtCostoSubito, false}, std::pair{pagine_.varie->txtCostoAddebitato, false},
+            std::pair{pagine_.varie->txtAccontoRiparazione, false}, std::pair{pagine_.varie->txtCostoPreventivo, true}}) {
+        frame::clsEnhTextBox* w = wrapper(this, box, numero, obbligo, true);
         w->setFormatta(true);
-        if (box == varie_->txtCostoPreventivo)
+        if (box == pagine_.varie->txtCostoPreventivo)
             connect(w, &frame::clsEnhTextBox::Changed, this, [this] {
                 if (blnCaricamento)
                     return;
                 DatiScheda d = leggiDati();
                 preventivoCambiato(d, QDate::currentDate());
-                varie_->txtDataPreventivo->setText(d.testo(nomi::txtDataPreventivo));
+                pagine_.varie->txtDataPreventivo->setText(d.testo(nomi::txtDataPreventivo));
                 SegnaModificato();
             });
     }
-    for (QLineEdit* b :
-        {varie_->txtRifDDTEntrata, varie_->txtRifDDTUscita, varie_->txtRifDDTEntrataComm, varie_->txtRifDDTUscitaComm})
-        connect(wrapper(b, QString(), false, true), &frame::clsEnhTextBox::Changed, this, [this, b] {
+    for (QLineEdit* b : {pagine_.varie->txtRifDDTEntrata, pagine_.varie->txtRifDDTUscita, pagine_.varie->txtRifDDTEntrataComm,
+             pagine_.varie->txtRifDDTUscitaComm})
+        connect(wrapper(this, b, QString(), false, true), &frame::clsEnhTextBox::Changed, this, [this, b] {
             ui::setTag(b, QStringLiteral("0"));
             SegnaModificato();
         });
-    connect(wrapper(ingresso_->txtCodBarre, QString(), false, false), &frame::clsEnhTextBox::Changed, ingresso_,
-        &SchedaTabIngresso::txtCodBarreW_Changed);
+    connect(wrapper(this, apparecchio->etichetta->txtCodBarre, QString(), false, false), &frame::clsEnhTextBox::Changed,
+        apparecchio->etichetta, &RiquadroEtichetta::txtCodBarreW_Changed);
 
     // Upper case and the hidden internal notes hold for every operator.
-    imp_ = leggiImpostazioni(*conn_, profilo_.impostazioniRichieste);
-    if (imp_.noteInterneProtette)
-        annotazioni_->nascondiNoteInterne();
-    QComboBox* operatori = ingresso_->cboNomeOperatore;
+    stato_.imp = leggiImpostazioni(*stato_.conn, profilo_.impostazioniRichieste);
+    if (stato_.imp.noteInterneProtette)
+        pagine_.annotazioni->nascondiNoteInterne();
+    QComboBox* operatori = apparecchio->cboNomeOperatore;
     operatori->clear();
     operatori->addItem(QString());
-    auto rs = conn_->openRecordset(QStringLiteral("Select * From TOperatori Where NomeOperatore <> '' Order By NomeOperatore"));
+    auto rs
+        = stato_.conn->openRecordset(QStringLiteral("Select * From TOperatori Where NomeOperatore <> '' Order By NomeOperatore"));
     for (; !rs->eof(); rs->moveNext()) {
         const QString nome = italian::text(rs->value(QStringLiteral("NomeOperatore")));
-        operatori->addItem(imp_.tutteMaiuscole ? nome.toUpper() : nome);
+        operatori->addItem(stato_.imp.tutteMaiuscole ? nome.toUpper() : nome);
     }
     operatori->setEnabled(contesto_.UtenteAmministratore());
 }
 
 void frmScheda::Form_Load()
 {
-    conn_ = db::Connection::open(contesto_.StrConnessioneCorrente);
+    RiquadroApparecchio* apparecchio = pagine_.ingresso->apparecchio;
+    stato_.conn = db::Connection::open(contesto_.StrConnessioneCorrente);
     blnCaricamento = true;
     ImpostaScheda();
-    ingresso_->CaricaComboMarche(*conn_);
-    ingresso_->CaricaComboTipi(*conn_);
-    ingresso_->CaricaComboStati(*conn_, imp_.statoPredefinito);
+    apparecchio->CaricaComboMarche(*stato_.conn);
+    apparecchio->CaricaComboTipi(*stato_.conn);
+    pagine_.ingresso->CaricaComboStati(*stato_.conn, stato_.imp.statoPredefinito);
     const QDate oggi = QDate::currentDate();
-    dati_ = IDScheda == 0 ? nuovaScheda(*conn_, imp_, operatore(), oggi, profilo_)
-                          : caricaScheda(*conn_, IDScheda, imp_, operatore(), oggi, profilo_);
-    mostraDati(dati_);
-    QComboBox* stati = ingresso_->cboStatoRip;
+    stato_.dati = IDScheda == 0
+        ? nuovaScheda(*stato_.conn, stato_.imp, contesto_.NomeOperatoreCorrente, oggi, profilo_)
+        : caricaScheda(*stato_.conn, IDScheda, stato_.imp, contesto_.NomeOperatoreCorrente, oggi, profilo_);
+    mostraDati(stato_.dati);
+    QComboBox* stati = pagine_.ingresso->cboStatoRip;
     intStatoCaricato = IDScheda != 0 && stati->currentIndex() >= 0 ? stati->currentIndex() : 0;
-    QComboBox* tipi = ingresso_->cboTipoApparecchio;
+    QComboBox* tipi = apparecchio->cboTipoApparecchio;
     blnCaricamento = false;
-    if (ricambiTab_) {
-        ricambiTab_->InizializzaRicambi();
-        ricambi_.CaricaRicambi(*conn_, IDScheda);
-        ricambiTab_->mostraRicambi();
+    if (pagine_.ricambi) {
+        pagine_.ricambi->InizializzaRicambi();
+        stato_.ricambi.CaricaRicambi(*stato_.conn, IDScheda);
+        pagine_.ricambi->mostraRicambi();
     }
 
     // The reactions start once the card is on screen.
-    connect(stati, &QComboBox::currentIndexChanged, ingresso_, &SchedaTabIngresso::cboStatoRip_Click);
-    connect(tipi, &QComboBox::activated, ingresso_, &SchedaTabIngresso::cboTipoApparecchio_Click);
-    if (cq_)
-        connect(cq_->chkAttivaCQ, &QCheckBox::clicked, cq_, &SchedaTabControlloQualita::chkAttivaCQ_Click);
-    connect(ingresso_->chkRiconsegnato, &QCheckBox::clicked, ingresso_, &SchedaTabIngresso::chkRiconsegnato_Click);
-    connect(ingresso_->chkisFarePreventivo, &QCheckBox::clicked, ingresso_, &SchedaTabIngresso::chkisFarePreventivo_Click);
-    if (varie_->chkDaFatturare)
-        connect(varie_->chkDaFatturare, &QCheckBox::clicked, varie_, &SchedaTabVarie::chkDaFatturare_Click);
+    connect(stati, &QComboBox::currentIndexChanged, pagine_.ingresso, &SchedaTabIngresso::cboStatoRip_Click);
+    connect(tipi, &QComboBox::activated, apparecchio, &RiquadroApparecchio::cboTipoApparecchio_Click);
+    if (pagine_.cq)
+        connect(pagine_.cq->chkAttivaCQ, &QCheckBox::clicked, pagine_.cq, &SchedaTabControlloQualita::chkAttivaCQ_Click);
+    connect(pagine_.ingresso->chkRiconsegnato, &QCheckBox::clicked, pagine_.ingresso, &SchedaTabIngresso::chkRiconsegnato_Click);
+    connect(pagine_.ingresso->chkisFarePreventivo, &QCheckBox::clicked, pagine_.ingresso,
+        &SchedaTabIngresso::chkisFarePreventivo_Click);
+    if (pagine_.varie->chkDaFatturare)
+        connect(pagine_.varie->chkDaFatturare, &QCheckBox::clicked, pagine_.varie, &SchedaTabVarie::chkDaFatturare_Click);
     // Every edit by the operator marks the card modified, so nothing is lost silently at close.
     for (QLineEdit* e : findChildren<QLineEdit*>()) connect(e, &QLineEdit::textEdited, this, &frmScheda::SegnaModificato);
     for (QPlainTextEdit* e : findChildren<QPlainTextEdit*>())
         connect(e, &QPlainTextEdit::textChanged, this, &frmScheda::SegnaModificato);
     for (QCheckBox* c : findChildren<QCheckBox*>())
-        if (c != ingresso_->chkNoAnteprimaEtichetta)
+        if (c != apparecchio->etichetta->chkNoAnteprimaEtichetta)
             connect(c, &QCheckBox::clicked, this, &frmScheda::SegnaModificato);
     // The device type marks the card itself, unless the operator takes the choice back.
     for (QComboBox* c : findChildren<QComboBox*>())
         if (c != tipi)
             connect(c, &QComboBox::activated, this, &frmScheda::SegnaModificato);
     for (QRadioButton* o : findChildren<QRadioButton*>()) connect(o, &QRadioButton::clicked, this, &frmScheda::SegnaModificato);
-    dimensiona();
+    dimensiona(*this);
 }
 
 QSize frmScheda::sizeHint() const
@@ -311,26 +343,9 @@ QSize frmScheda::sizeHint() const
     return pagine + QSize(barra, 0) + (QDialog::sizeHint() - aree).expandedTo(QSize(0, 0));
 }
 
-void frmScheda::dimensiona()
-{
-    // The size the card asks for, but never beyond the screen: the tabs scroll instead.
-    const QSize voluto = sizeHint();
-    const QScreen* schermo = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect area = schermo ? schermo->availableGeometry() : QRect(QPoint(0, 0), voluto);
-    // Room for the frame the window manager draws: its title bar and borders.
-    const int barraTitolo = ui::twipsToPixelsY(500);
-    const int bordo = ui::twipsToPixelsX(90);
-    resize(std::min(voluto.width(), area.width() - 2 * bordo), std::min(voluto.height(), area.height() - barraTitolo - bordo));
-    // Centred on the screen, then a little to the right and down, as far as the screen allows.
-    ui::centreOnScreen(this);
-    QPoint p = pos() + QPoint(ui::twipsToPixelsX(250), ui::twipsToPixelsY(250));
-    p.setX(std::max(area.left(), std::min(p.x(), area.right() + 1 - 2 * bordo - width())));
-    p.setY(std::max(area.top(), std::min(p.y(), area.bottom() + 1 - barraTitolo - bordo - height())));
-    move(p);
-}
-
 void frmScheda::mostraDati(const DatiScheda& d)
 {
+    RiquadroApparecchio* apparecchio = pagine_.ingresso->apparecchio;
     for (const auto& [nome, testo] : d.testi) {
         if (nome == nomi::optTipoDocumento)
             continue;
@@ -340,28 +355,29 @@ void frmScheda::mostraDati(const DatiScheda& d)
             campi_.setText(nome, testo);
     }
     for (const auto& [nome, tag] : d.tag) campi_.setTag(nome, tag);
-    ingresso_->setTipoDocumento(d.testo(nomi::optTipoDocumento));
-    ingresso_->scegliTipoEMarca(d);
-    QComboBox* stati = ingresso_->cboStatoRip;
+    pagine_.ingresso->acquisto->setTipoDocumento(d.testo(nomi::optTipoDocumento));
+    apparecchio->scegliTipoEMarca(d);
+    QComboBox* stati = pagine_.ingresso->cboStatoRip;
     for (int i = 0; i < stati->count() && d.idScheda != 0; ++i)
         if (stati->itemText(i).section(QStringLiteral(" - "), 0, 0) == d.tagDi(nomi::cboStatoRip)) {
             stati->setCurrentIndex(i);
             break;
         }
-    for (std::size_t i = 0; i < d.allegati.size() && i < allegati_.size(); ++i)
-        allegati_[i]->txtAttachment->setText(d.allegati[i]);
-    riparazione_->mostraCodici(QStringList(d.codiciRicambi.begin(), d.codiciRicambi.end()));
-    ingresso_->SelezionaOperatore(d.testo(nomi::cboNomeOperatore), profilo_.operatoreEsatto);
-    if (cq_) {
-        cq_->riempi(d.righeCQ);
-        cq_->mostraGriglia(d.spuntato(nomi::chkAttivaCQ));
+    for (std::size_t i = 0; i < d.allegati.size() && i < pagine_.allegati.size(); ++i)
+        pagine_.allegati[i]->txtAttachment->setText(d.allegati[i]);
+    pagine_.riparazione->mostraCodici(QStringList(d.codiciRicambi.begin(), d.codiciRicambi.end()));
+    apparecchio->SelezionaOperatore(d.testo(nomi::cboNomeOperatore), profilo_.operatoreEsatto);
+    if (pagine_.cq) {
+        pagine_.cq->riempi(d.righeCQ);
+        pagine_.cq->mostraGriglia(d.spuntato(nomi::chkAttivaCQ));
     }
-    ingresso_->caricato(d);
+    pagine_.ingresso->caricato(d);
 }
 
 DatiScheda frmScheda::leggiDati() const
 {
-    DatiScheda d = dati_;
+    RiquadroApparecchio* apparecchio = pagine_.ingresso->apparecchio;
+    DatiScheda d = stato_.dati;
     for (auto& [nome, testo] : d.testi) {
         if (nome == nomi::optTipoDocumento)
             continue;
@@ -371,18 +387,18 @@ DatiScheda frmScheda::leggiDati() const
     for (auto& [nome, tag] : d.tag)
         if (!qobject_cast<const QComboBox*>(campi_.control(nome)))
             tag = campi_.tag(nome);
-    d.testi[nomi::optTipoDocumento] = ingresso_->tipoDocumento();
+    d.testi[nomi::optTipoDocumento] = pagine_.ingresso->acquisto->tipoDocumento();
     for (const auto& [lista, nome] :
-        {std::pair{ingresso_->cboTipoApparecchio, nomi::cboTipoApparecchio}, std::pair{ingresso_->cboMarca, nomi::cboMarca}})
+        {std::pair{apparecchio->cboTipoApparecchio, nomi::cboTipoApparecchio}, std::pair{apparecchio->cboMarca, nomi::cboMarca}})
         d.tag[nome] = lista->currentIndex() < 0 ? QString() : lista->currentData().toString();
-    d.tag[nomi::cboStatoRip] = ingresso_->cboStatoRip->currentText().section(QStringLiteral(" - "), 0, 0);
-    d.testi[nomi::cboNomeOperatore] = ingresso_->cboNomeOperatore->currentText();
-    for (std::size_t i = 0; i < d.allegati.size() && i < allegati_.size(); ++i)
-        d.allegati[i] = allegati_[i]->txtAttachment->text();
-    const QStringList codici = riparazione_->codici();
+    d.tag[nomi::cboStatoRip] = pagine_.ingresso->cboStatoRip->currentText().section(QStringLiteral(" - "), 0, 0);
+    d.testi[nomi::cboNomeOperatore] = apparecchio->cboNomeOperatore->currentText();
+    for (std::size_t i = 0; i < d.allegati.size() && i < pagine_.allegati.size(); ++i)
+        d.allegati[i] = pagine_.allegati[i]->txtAttachment->text();
+    const QStringList codici = pagine_.riparazione->codici();
     d.codiciRicambi.assign(codici.begin(), codici.end());
-    if (cq_)
-        cq_->leggiEsiti(d.righeCQ);
+    if (pagine_.cq)
+        pagine_.cq->leggiEsiti(d.righeCQ);
     return d;
 }
 
@@ -403,8 +419,8 @@ bool frmScheda::cmdSalva_Click()
     cmdStampa_->hide();
     try {
         // The courtesy device goes into the printed notes before the card is read for the save.
-        if (conn_->scalar(QStringLiteral("Select AppCortesiaAutomaticoNote From TImpostazioni")).toBool())
-            annotazioni_->cmdAppCortesiaNote_Click();
+        if (stato_.conn->scalar(QStringLiteral("Select AppCortesiaAutomaticoNote From TImpostazioni")).toBool())
+            pagine_.annotazioni->cmdAppCortesiaNote_Click();
     } catch (const std::exception& e) {
         cmdChiudi_->show();
         cmdStampa_->show();
@@ -412,11 +428,11 @@ bool frmScheda::cmdSalva_Click()
         return false;
     }
     DatiScheda d = leggiDati();
-    d.ricambi = ricambi_.daSalvare();
-    SalvataggioScheda salvataggio(*conn_, imp_, operatore(), profilo_);
-    salvataggio.setPasso(passoSalvataggio_);
+    d.ricambi = stato_.ricambi.daSalvare();
+    SalvataggioScheda salvataggio(*stato_.conn, stato_.imp, contesto_.NomeOperatoreCorrente, profilo_);
+    salvataggio.setPasso(stato_.passoSalvataggio);
     const EsitoSalvataggio esito
-        = salvataggio.salva(d, ingresso_->cboStatoRip->currentIndex() != intStatoCaricato, QDate::currentDate());
+        = salvataggio.salva(d, pagine_.ingresso->cboStatoRip->currentIndex() != intStatoCaricato, QDate::currentDate());
     cmdChiudi_->show();
     cmdStampa_->show();
     if (!esito.riuscito) {
@@ -425,16 +441,16 @@ bool frmScheda::cmdSalva_Click()
     }
     if (!esito.avvisoLog.isEmpty())
         ui::MsgBox(esito.avvisoLog, ui::Exclamation, QStringLiteral("Attenzione"));
-    dati_ = d;
+    stato_.dati = d;
     IDScheda = d.idScheda;
     blnCaricamento = true;
-    ingresso_->txtNumScheda->setText(d.testo(nomi::txtNumScheda));
-    ingresso_->txtDataIngresso->setText(d.testo(nomi::txtDataIngresso));
-    ingresso_->txtDataDocAcquisto->setText(d.testo(nomi::txtDataDocAcquisto));
-    ui::setTag(ingresso_->txtNumScheda, d.tagDi(nomi::txtNumScheda));
+    pagine_.ingresso->txtNumScheda->setText(d.testo(nomi::txtNumScheda));
+    pagine_.ingresso->txtDataIngresso->setText(d.testo(nomi::txtDataIngresso));
+    pagine_.ingresso->acquisto->txtDataDocAcquisto->setText(d.testo(nomi::txtDataDocAcquisto));
+    ui::setTag(pagine_.ingresso->txtNumScheda, d.tagDi(nomi::txtNumScheda));
     blnCaricamento = false;
     blnModificato = false;
-    ricambi_.blnRicambiModificati = false;
+    stato_.ricambi.blnRicambiModificati = false;
     cmdSalva_->setPalette(cmdChiudi_->palette());
     QFont f = cmdSalva_->font();
     f.setBold(true);
@@ -449,9 +465,9 @@ void frmScheda::cmdStampa_Click()
     if (salva && !cmdSalva_Click())
         return;
     frame::Intercetta([&] {
-        StampaScheda stampa(*conn_, contesto_.StrConnessioneCorrente, contesto_.CartellaProgramma, profilo_);
+        StampaScheda stampa(*stato_.conn, contesto_.StrConnessioneCorrente, contesto_.CartellaProgramma, profilo_);
         stampa.setSenzaStampante(anteprimaSenzaStampante);
-        stampa.stampa(IDScheda, ingresso_->chkRiconsegnato->isChecked());
+        stampa.stampa(IDScheda, pagine_.ingresso->chkRiconsegnato->isChecked());
     });
 }
 
@@ -483,9 +499,9 @@ void frmScheda::closeEvent(QCloseEvent* event)
 
 void frmScheda::Form_Unload()
 {
-    if (conn_)
-        conn_->close();
-    conn_.reset();
+    if (stato_.conn)
+        stato_.conn->close();
+    stato_.conn.reset();
 }
 
 void RegistraScheda()

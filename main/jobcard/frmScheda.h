@@ -3,30 +3,32 @@
 // service centre, attachments and quality-control results. The card's data, rules and save
 // live in SchedaCore; each tab (SchedaTab*) keeps its controls with their handlers; this
 // window keeps what spans the tabs: the load, the save, the print and the modified flag.
+#include "main/jobcard/PagineScheda.h"
 #include "main/jobcard/SchedaAperta.h"
+#include "main/jobcard/ServiziScheda.h"
 #include "main/jobcard/modGestioneRicambi.h"
 
 #include "main/frame/clsEnhTextBox.h"
 #include "platform/ui/Binding.h"
 
 #include <QDialog>
-#include <array>
+#include <functional>
 #include <memory>
 
-class QLineEdit;
 class QPushButton;
 
 namespace fx::jobcard {
 
-class SchedaTabAnnotazioni;
-class SchedaTabCliente;
-class SchedaTabComunicazioni;
-class SchedaTabControlloQualita;
-class SchedaTabIngresso;
-class SchedaTabRicambi;
-class SchedaTabRiparazione;
-class SchedaTabVarie;
-class SlotAllegato;
+// The card open in the window: its connection, its settings, its data as loaded or last
+// saved, the save's step hook and the spare-part lines.
+struct StatoScheda {
+    std::unique_ptr<db::Connection> conn;
+    ImpostazioniScheda imp;
+    DatiScheda dati;
+    std::function<void(Passo)> passoSalvataggio;
+    // The card's lines; their changed flag is the window's, cleared at load and by a save.
+    modGestioneRicambi ricambi;
+};
 
 class frmScheda : public QDialog, private SchedaAperta {
     Q_OBJECT
@@ -53,8 +55,8 @@ public:
     void cmdChiudi_Click();
 
     // Runs before each write step of the save (tests make a step fail there).
-    void setPassoSalvataggio(std::function<void(Passo)> f) { passoSalvataggio_ = std::move(f); }
-    const modGestioneRicambi& ricambi() const { return ricambi_; }
+    void setPassoSalvataggio(std::function<void(Passo)> f) { stato_.passoSalvataggio = std::move(f); }
+    const modGestioneRicambi& ricambi() const { return stato_.ricambi; }
 
     bool blnModificato = false;
     bool blnCaricamento = false;
@@ -66,18 +68,12 @@ protected:
 
 private:
     void costruisci();
-    // The window's size and place on the screen.
-    void dimensiona();
     void ImpostaScheda();
     void mostraDati(const DatiScheda& d);
     void Form_Unload();
-    // The opener's own captions of a few controls.
-    void testiVista();
-    frame::clsEnhTextBox* wrapper(QLineEdit* box, const QString& tipo, bool obbligo, bool selAll);
-    QString operatore() const { return contesto_.NomeOperatoreCorrente; }
 
     // What the tabs need of the card (SchedaAperta).
-    db::Connection& connessione() const override { return *conn_; }
+    db::Connection& connessione() const override { return *stato_.conn; }
     frame::Contesto& contesto() const override { return contesto_; }
     const ProfiloScheda& profilo() const override { return profilo_; }
     long long idScheda() const override { return IDScheda; }
@@ -86,39 +82,22 @@ private:
     DatiScheda leggiDati() const override;
     void mostraCampi(const DatiScheda& d, std::initializer_list<QLatin1StringView> nomiCampi) override;
     ui::Binding& campi() override { return campi_; }
-    modGestioneRicambi& righeRicambi() override { return ricambi_; }
+    modGestioneRicambi& righeRicambi() override { return stato_.ricambi; }
     bool salva() override { return cmdSalva_Click(); }
     void richiamaTutto(long long id) override;
-    void svuotaCollegamento(QLineEdit* box) override;
-    void ricerca(Ricerca r) override;
-    bool descrizioni(const frame::ParametriDescrizioni& p) override;
-    void avviaEditor(frame::Comando programma, const QString& strConn) override;
-    void ComponiEmail(const QString& tipo) override;
-    void emailDaModello(const QString& tipo, const QString& primoDestinatario) override;
+    ServiziScheda& servizi() override { return servizi_; }
     void CaricaTestCQ() override;
 
     frame::Contesto& contesto_;
     const ProfiloScheda profilo_;
-    SchedaTabIngresso* ingresso_;
-    SchedaTabRiparazione* riparazione_;
-    SchedaTabRicambi* ricambiTab_;
-    SchedaTabVarie* varie_;
-    SchedaTabAnnotazioni* annotazioni_;
-    SchedaTabCliente* cliente_;
-    SchedaTabComunicazioni* comunicazioni_;
-    SchedaTabControlloQualita* cq_;
+    PagineScheda pagine_;
     QPushButton* cmdStampa_;
     QPushButton* cmdSalva_;
     QPushButton* cmdChiudi_;
-    std::array<SlotAllegato*, 6> allegati_{};
     // The card's data names its fields by these controls' names (NomiControlli.h).
     ui::Binding campi_;
-    std::unique_ptr<db::Connection> conn_;
-    ImpostazioniScheda imp_;
-    DatiScheda dati_;
-    std::function<void(Passo)> passoSalvataggio_;
-    // The card's lines; their changed flag is this window's, cleared at load and by a save.
-    modGestioneRicambi ricambi_;
+    StatoScheda stato_;
+    ServiziScheda servizi_;
 };
 
 // Lets the main window close an open job card (before the database file is copied or

@@ -1,6 +1,5 @@
 #include "main/jobcard/modGestioneRicambi.h"
 
-#include "components/utilfunctions/UtilFunctions.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/ItalianRules.h"
 #include "platform/types/SqlText.h"
@@ -145,12 +144,10 @@ void SalvaRicambi(db::Connection& conn, long long idScheda, const RicambiScheda&
     }
 }
 
-modGestioneRicambi::modGestioneRicambi() : util_(makeUtilFunctions())
+modGestioneRicambi::modGestioneRicambi()
 {
     InizializzaRicambi(QStringLiteral("1"));
 }
-
-modGestioneRicambi::~modGestioneRicambi() = default;
 
 void modGestioneRicambi::InizializzaRicambi(const QString& listino)
 {
@@ -262,7 +259,8 @@ void modGestioneRicambi::ValidaCellaRicambi(db::Connection& conn, int riga, int 
         break;
     }
     case ColPrezzo: {
-        const QString t = util_->DaPuntoaVirgola(cella);
+        // A point typed for the decimals reads as the comma.
+        const QString t = QString(cella).replace(u'.', u',');
         if (italian::isNumber(t)) {
             cella = italian::format(importo(t), QStringLiteral("#0.00"));
             riga_ = riga + 1;
@@ -291,7 +289,7 @@ bool modGestioneRicambi::validaCodice(db::Connection& conn, int riga, const Doma
 {
     Riga& r = griglia_[std::size_t(riga)];
     r[ColCodice] = r[ColCodice].toUpper();
-    if (!util_->CodiceArticoloValido(r[ColCodice]))
+    if (!rules::articleCodeValid(r[ColCodice]))
         return false;
     if (r[ColCodice].isEmpty())
         return true;
@@ -301,7 +299,7 @@ bool modGestioneRicambi::validaCodice(db::Connection& conn, int riga, const Doma
         if (!domande.inserimentoVeloce || !domande.inserimentoVeloce())
             break;
         const QString risposta = domande.codiceNuovo ? domande.codiceNuovo(r[ColCodice]) : QString();
-        if (risposta.isEmpty() || !util_->CodiceArticoloValido(risposta))
+        if (risposta.isEmpty() || !rules::articleCodeValid(risposta))
             break;
         conn.execute(QStringLiteral("Insert Into TPezziSchedario (Codice, Descrizione) Values (") + testoSql(risposta)
             + QStringLiteral(", ") + testoSql(risposta) + QLatin1Char(')'));

@@ -17,7 +17,6 @@
 #include <vector>
 
 namespace fx {
-class UtilFunctions;
 }
 
 namespace fx::jobcard {
@@ -119,7 +118,6 @@ public:
     };
 
     modGestioneRicambi();
-    ~modGestioneRicambi();
     modGestioneRicambi(const modGestioneRicambi&) = delete;
     modGestioneRicambi& operator=(const modGestioneRicambi&) = delete;
 
@@ -172,7 +170,6 @@ private:
     int intListinoPredefinito_ = 1;
     int riga_ = 1;
     int col_ = 1;
-    std::unique_ptr<UtilFunctions> util_;
 };
 
 } // namespace fx::jobcard

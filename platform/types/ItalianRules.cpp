@@ -2,6 +2,7 @@
 
 #include "platform/types/ItalianFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -65,6 +66,13 @@ QString formatCut(Currency amount, int decimals)
     QString s = italian::format(amount, QStringLiteral("#,##0.") + QString(decimals + 1, u'0'));
     s.chop(1);
     return s;
+}
+
+bool articleCodeValid(const QString& code)
+{
+    static const QString forbidden
+        = QStringLiteral(",| \"%/\\?*<>;:^'&()[]{}+\u00B0\u00A3\u00E0\u00E8\u00E9\u00EC\u00F2\u00F9");
+    return std::none_of(code.begin(), code.end(), [](QChar c) { return forbidden.contains(c); });
 }
 
 bool vatNumberValid(const QString& code)

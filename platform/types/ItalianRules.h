@@ -44,6 +44,10 @@ QString removePoints(const QString& text);
 // the amount rounded at the next decimal and cut: 1234.5678 with 2 gives 1.234,56.
 QString formatCut(Currency amount, int decimals);
 
+// CodiceArticoloValido: no character an article code must not hold (separators, quotes,
+// wildcards, brackets, accented vowels…); the empty code is valid.
+bool articleCodeValid(const QString& code);
+
 // VerificaPI: the check digit of an 11-character Italian VAT number.
 bool vatNumberValid(const QString& code);
 

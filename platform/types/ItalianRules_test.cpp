@@ -66,6 +66,14 @@ TEST(ItalianRules, VatNumber)
     EXPECT_FALSE(rules::vatNumberValid(QStringLiteral("007431101577")));
 }
 
+TEST(ItalianRules, ArticleCodeRefusesSeparatorsQuotesAndAccents)
+{
+    for (const char* ok : {"", "ABC-123_x.Y", "\u00C0BC", "#1@=!"})
+        EXPECT_TRUE(rules::articleCodeValid(QString::fromUtf8(ok))) << ok;
+    for (const char* no : {"AB,1", "A B", "A'B", "A\"B", "A/B", "A*B", "A(B", "A;B", "perch\u00E9", "\u00B0C", "\u00A3"})
+        EXPECT_FALSE(rules::articleCodeValid(QString::fromUtf8(no))) << no;
+}
+
 TEST(ItalianRules, FiscalCodeRefusals)
 {
     const struct { const char* code; const char16_t* refusal; } cases[] = {
