@@ -132,8 +132,9 @@ TEST_P(Workstations, ReservedNumbersGoToNoOtherSaveAndComeBackWhenUnused)
 
     const auto [first, saved] = reserve(3, beside, TransactionEnd::Commit);
     EXPECT_EQ(first, 6);
-    if (beside)
+    if (beside) {
         EXPECT_EQ(saved, 9) << "the save took a number past the block, without waiting for its rows";
+    }
     EXPECT_EQ(db().scalar("Select Count(*) From TNumeri Where Numero Between 6 And 8").toInt(), 3);
     const long long next = beside ? 10 : 9;
     EXPECT_EQ(nextNumero(db()), next);
@@ -165,8 +166,9 @@ TEST_P(Workstations, AProcessKilledWhileWritingReservedRowsLeavesNoneOfThem)
     auto writer = start("reserve");
     waitReady(*writer);
     const bool beside = GetParam() == Engine::PostgreSQL;
-    if (beside)
+    if (beside) {
         EXPECT_EQ(saveElsewhere(database()), 1001);
+    }
     writer->kill();
     ASSERT_TRUE(writer->waitForFinished(10000));
     EXPECT_EQ(writer->exitStatus(), QProcess::CrashExit);

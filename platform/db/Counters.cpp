@@ -44,29 +44,43 @@ TransactionEnd writeWithReservedNumbers(Connection& cn, const QString& counter, 
         throw DbError(DbError::Generic, QStringLiteral("I numeri si prenotano fuori da ogni transazione"));
     const QString key = counter.toLower();
     long long first = 0;
+    long long before = 0; // the reservation this one covers, 0 for none
     cn.writeTransaction([&] {
+        cn.lockCounter(counter);
+        before = reservedNumber(*pg, counter);
         first = nextNumber(cn, counter, table, column);
         pg->run(QStringLiteral("INSERT INTO fixora_funzioni.riserve (contatore, ultimo) VALUES ($1, $2) "
                                "ON CONFLICT (contatore) DO UPDATE SET ultimo = excluded.ultimo"),
             {Value(key), Value(first + count - 1)});
     });
-    // Only while the block is still the last one reserved: a number taken past it since keeps
-    // the block a gap, never a number given twice.
+    // The reservation goes with the rows' commit: from then on the column's highest tells.
+    // Rolled back, the block goes back to the reservation it covered, which may belong to a
+    // writer still at work. Either only while the block is the last one reserved: a later
+    // block keeps covering it (a gap, never a number given twice).
+    const long long last = first + count - 1;
+    const auto forget = [&] {
+        pg->run(QStringLiteral("DELETE FROM fixora_funzioni.riserve WHERE contatore = $1 AND ultimo = $2"),
+            {Value(key), Value(last)});
+    };
     const auto giveBack = [&] {
         cn.writeTransaction([&] {
-            cn.lockCounter(counter);
-            pg->run(QStringLiteral("UPDATE fixora_funzioni.riserve SET ultimo = $3 WHERE contatore = $1 AND ultimo = $2"),
-                {Value(key), Value(first + count - 1), Value(first - 1)});
+            if (before == 0)
+                forget();
+            else
+                pg->run(QStringLiteral("UPDATE fixora_funzioni.riserve SET ultimo = $3 WHERE contatore = $1 AND ultimo = $2"),
+                    {Value(key), Value(last), Value(before)});
         });
     };
     TransactionEnd end = TransactionEnd::Commit;
     try {
         cn.beginTrans(); // no writers' lock: the numbers are the block's
         end = body(first);
-        if (end == TransactionEnd::Cancel)
+        if (end == TransactionEnd::Cancel) {
             cn.rollbackTrans();
-        else
+        } else {
+            forget();
             cn.commitTrans();
+        }
     } catch (...) {
         if (cn.inTransaction())
             cn.rollbackTrans();
