@@ -1,15 +1,16 @@
 // The CSV import of 100,000 lines as job cards, on SQLite and on PostgreSQL (FIXORA_BENCH_PG,
-// else FIXORA_TEST_PG), in one run:
-// - the import against the same inserts issued raw, one statement per row, in one write
-//   transaction (the write the import made before it checked the file first and sent its
-//   rows in batches);
-// - for each of the two, the longest wait of a card save that another workstation starts
-//   over and over while it runs: how long the writers' lock is held for the rows.
+// else FIXORA_TEST_PG; taken with fsync on, as a shop's server runs), in one run:
+// - on SQLite, the import against the same rows written by a prepared C API insert loop in
+//   one transaction (customers and cards, the schema's indexes alike);
+// - on PostgreSQL, the import against the SQLite import of the same run;
+// - on both, the longest wait of a card save that another workstation starts over and over
+//   while the import runs, and a check that no number was given twice.
 #include "card_import/Importazione.h"
 #include "main/frame/schema/Creazione.h"
 #include "main/frame/schema/Schema.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PgConnection.h"
+#include "shared/NumeroScheda.h"
 #include "testsupport/ReporterDiProva.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <sqlite3.h>
 #include <thread>
 
 namespace {
@@ -116,30 +118,73 @@ void importa(Banco& b)
         std::abort();
 }
 
-// One statement per row, customers from the insert's key, the card numbers under the
-// counter's lock: the write as the import made it before.
-void grezzo(Banco& b)
+void legaTesto(sqlite3_stmt* st, int i, const QString& s)
 {
-    b.conn->writeTransaction([&] {
-        b.conn->lockCounter(QStringLiteral("NumeroScheda"));
-        const long long ultimo = b.conn->scalar(QStringLiteral("Select Max(NumeroScheda) From TApparecchi")).toInt();
-        QHash<int, long long> clienti;
-        const QString cliInsert = QStringLiteral("Insert Into TClienti (NomeCognome) values (?)");
-        const QString insert = QStringLiteral(
-            "Insert Into TApparecchi (NumeroScheda, DataIngresso, DataRiparazione, ID_StatoRip, Cod_Marca, RifDocRic, "
-            "Cod_Committente, ID_Cliente, Modello, SerialNumber, SerialNumber2, DifettoSegnalato, NoteInterne, DataDocAcquisto, "
-            "AccessoriConsegnati, RifDDTEntrataComm) VALUES (?, ?, Null, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        const QDate acquisto(2020, 3, 15);
-        for (int i = 0; i < Righe; ++i) {
-            auto it = clienti.find(i % Clienti);
-            if (it == clienti.end())
-                it = clienti.insert(i % Clienti, b.conn->insertGetId(cliInsert, {cliente(i)}));
-            b.conn->execute(insert,
-                {ultimo + i + 1, Oggi, 0, 3, QStringLiteral("R%1").arg(i), 7, *it, QStringLiteral("Galaxy S3"),
-                    QStringLiteral("3569380356%1").arg(i, 5, 10, QChar(u'0')), QString(), QStringLiteral("Non si accende"),
-                    QString(), acquisto, QString(), QString()});
+    const QByteArray u = s.toUtf8();
+    sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+// The yardstick on SQLite: the same customers and cards through prepared statements of the
+// C API, in one write transaction, on a file opened as the layer opens it.
+void cicloC(Banco& b)
+{
+    const QString percorso = b.dir.filePath(QStringLiteral("bench.db"));
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(percorso.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        std::abort();
+    sqlite3_busy_timeout(h, 30000);
+    sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(h, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    sqlite3_stmt* cli = nullptr;
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(h, "INSERT INTO TClienti (NomeCognome) VALUES (?1)", -1, &cli, nullptr);
+    sqlite3_prepare_v2(h,
+        "INSERT INTO TApparecchi (NumeroScheda, DataIngresso, DataRiparazione, ID_StatoRip, Cod_Marca, RifDocRic, "
+        "Cod_Committente, ID_Cliente, Modello, SerialNumber, SerialNumber2, DifettoSegnalato, NoteInterne, DataDocAcquisto, "
+        "AccessoriConsegnati, RifDDTEntrataComm) VALUES (?1, ?2, NULL, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)",
+        -1, &ins, nullptr);
+    if (!cli || !ins)
+        std::abort();
+    sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* massimo = nullptr;
+    sqlite3_prepare_v2(h, "SELECT coalesce(max(NumeroScheda), 0) FROM TApparecchi", -1, &massimo, nullptr);
+    sqlite3_step(massimo);
+    const long long ultimo = sqlite3_column_int64(massimo, 0);
+    sqlite3_finalize(massimo);
+    QHash<int, long long> clienti;
+    const QByteArray oggi = Oggi.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
+    for (int i = 0; i < Righe; ++i) {
+        auto it = clienti.find(i % Clienti);
+        if (it == clienti.end()) {
+            legaTesto(cli, 1, cliente(i));
+            sqlite3_step(cli);
+            sqlite3_reset(cli);
+            it = clienti.insert(i % Clienti, sqlite3_last_insert_rowid(h));
         }
-    });
+        sqlite3_bind_int64(ins, 1, ultimo + i + 1);
+        sqlite3_bind_text(ins, 2, oggi.constData(), int(oggi.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(ins, 3, 0);
+        sqlite3_bind_int64(ins, 4, 3);
+        legaTesto(ins, 5, QStringLiteral("R%1").arg(i));
+        sqlite3_bind_int64(ins, 6, 7);
+        sqlite3_bind_int64(ins, 7, *it);
+        legaTesto(ins, 8, QStringLiteral("Galaxy S3"));
+        legaTesto(ins, 9, QStringLiteral("3569380356%1").arg(i, 5, 10, QChar(u'0')));
+        legaTesto(ins, 10, QString());
+        legaTesto(ins, 11, QStringLiteral("Non si accende"));
+        legaTesto(ins, 12, QString());
+        sqlite3_bind_text(ins, 13, "2020-03-15 00:00:00", 19, SQLITE_STATIC);
+        legaTesto(ins, 14, QString());
+        legaTesto(ins, 15, QString());
+        if (sqlite3_step(ins) != SQLITE_DONE)
+            std::abort();
+        sqlite3_reset(ins);
+    }
+    if (sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        std::abort();
+    sqlite3_finalize(cli);
+    sqlite3_finalize(ins);
+    sqlite3_close(h);
 }
 
 struct Misura {
@@ -161,8 +206,7 @@ template <class Lavoro> Misura conSalvataggi(Banco& b, Lavoro lavoro)
         while (!fine) {
             const auto inizio = Orologio::now();
             altra->writeTransaction([&] {
-                altra->lockCounter(QStringLiteral("NumeroScheda"));
-                const long long n = altra->scalar(QStringLiteral("Select Max(NumeroScheda) From TApparecchi")).toInt() + 1;
+                const long long n = fx::shared::NuovoNumeroScheda(*altra);
                 altra->execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso, Modello) Values (?, ?, ?)"),
                     {n, Oggi, QStringLiteral("salvata altrove")});
             });
@@ -185,7 +229,20 @@ QString fsyncDi(Banco& b)
     return b.conn->scalar(QStringLiteral("SHOW fsync")).toString();
 }
 
-// Both ways in one run, each on a fresh database, so the figures compare like with like.
+// Every card of the run and of the saver has a number of its own, the saver's past the import's.
+void controllaNumeri(Banco& b, const Misura& m)
+{
+    const long long schede = b.conn->scalar(QStringLiteral("Select Count(*) From TApparecchi")).toInt();
+    const long long distinti
+        = b.conn->scalar(QStringLiteral("Select Count(*) From (Select Distinct NumeroScheda From TApparecchi) t")).toInt();
+    if (schede != Righe + m.salvataggi || distinti != schede) {
+        std::fprintf(stderr, "numeri ripetuti: %lld schede, %lld numeri\n", schede, distinti);
+        std::abort();
+    }
+}
+
+double importazioneSqlite = 0; // the SQLite import of this run, the yardstick of PostgreSQL's
+
 void misura(benchmark::State& state, bool pg)
 {
     if (pg && serverPg().isEmpty()) {
@@ -194,28 +251,36 @@ void misura(benchmark::State& state, bool pg)
     }
     file();
     for (auto _ : state) {
-        Misura prima;
-        Misura dopo;
+        double ciclo = 0;
         QString fsync;
-        {
+        if (!pg) {
             Banco a(pg);
-            if (pg)
-                fsync = fsyncDi(a);
-            prima = conSalvataggi(a, grezzo);
+            const auto inizio = Orologio::now();
+            cicloC(a);
+            ciclo = secondiDa(inizio);
         }
+        Misura m;
         {
             Banco b(pg);
-            dopo = conSalvataggi(b, importa);
+            if (pg)
+                fsync = fsyncDi(b);
+            m = conSalvataggi(b, importa);
+            controllaNumeri(b, m);
         }
-        state.counters["prima_s"] = prima.durata;
-        state.counters["prima_attesa_s"] = prima.attesaMassima;
-        state.counters["dopo_s"] = dopo.durata;
-        state.counters["dopo_attesa_s"] = dopo.attesaMassima;
-        std::printf("%s%s, %d righe: una istruzione per riga %.2f s, salvataggio concorrente attende al più %.2f s (%d "
-                    "salvataggi); importazione %.2f s, attesa al più %.2f s (%d salvataggi); rapporto importazione/grezzo "
-                    "%.2f\n",
-            pg ? "PostgreSQL" : "SQLite", pg ? qPrintable(QStringLiteral(" (fsync=%1)").arg(fsync)) : "", Righe, prima.durata,
-            prima.attesaMassima, prima.salvataggi, dopo.durata, dopo.attesaMassima, dopo.salvataggi, dopo.durata / prima.durata);
+        state.counters["importazione_s"] = m.durata;
+        state.counters["attesa_s"] = m.attesaMassima;
+        if (pg) {
+            std::printf("PostgreSQL (fsync=%s), %d righe: importazione %.2f s, %.2f volte quella su SQLite (%.2f s); un "
+                        "salvataggio concorrente attende al più %.2f s (%d salvataggi)\n",
+                qPrintable(fsync), Righe, m.durata, importazioneSqlite > 0 ? m.durata / importazioneSqlite : 0.0,
+                importazioneSqlite, m.attesaMassima, m.salvataggi);
+        } else {
+            importazioneSqlite = m.durata;
+            state.counters["ciclo_c_s"] = ciclo;
+            std::printf("SQLite, %d righe: ciclo preparato dell'API C %.2f s; importazione %.2f s, %.2f volte il ciclo; un "
+                        "salvataggio concorrente attende al più %.2f s (%d salvataggi)\n",
+                Righe, ciclo, m.durata, m.durata / ciclo, m.attesaMassima, m.salvataggi);
+        }
     }
 }
 

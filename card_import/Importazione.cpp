@@ -2,8 +2,10 @@
 
 #include "platform/db/BatchInsert.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Counters.h"
 #include "platform/types/Error.h"
 #include "platform/types/ItalianFormat.h"
+#include "shared/NumeroScheda.h"
 #include "shared/SqlLiterals.h"
 
 #include <QHash>
@@ -256,58 +258,57 @@ void leggiRiga(qsizetype numero, const QString& testo, const QStringList& intest
     lette.push_back(std::move(r));
 }
 
-// The write of the lines read, inside the run's transaction.
-class Scrittura {
-public:
-    Scrittura(db::Connection& cn, const QDate& oggi) : cn_(cn), oggi_(oggi) { }
+// A card the run will insert: its line and the codes found for it.
+struct SchedaDaScrivere {
+    const RigaLetta* riga;
+    long long committente;
+    long long marca;
+};
 
-    void prepara()
+// What the run writes, decided before any write from the tables as they stand: which lines
+// become cards (duplicates and unknown names are reported), so that the block of card numbers
+// the run takes is known before the rows go in.
+class Piano {
+public:
+    void prepara(db::Connection& cn)
     {
-        auto rs = cn_.openRecordset(QStringLiteral("Select ID_StatoRipPredefinito From TImpostazioni"));
+        auto rs = cn.openRecordset(QStringLiteral("Select ID_StatoRipPredefinito From TImpostazioni"));
         if (rs->eof())
             throw Error(3021, Fonte, QStringLiteral("Manca la riga delle impostazioni (TImpostazioni)"));
         statoPredefinito_ = rs->value(0).toInt();
         rs.reset();
-        ultimo_ = cn_.scalar(QStringLiteral("Select Max(NumeroScheda) as Ultimo From TApparecchi")).toInt();
-        committenti_ = codiciPerNome(cn_, QStringLiteral("Select Codice, Committente From TCommittenti Order By ID"));
-        marche_ = codiciPerNome(cn_, QStringLiteral("Select Codice, Marca From TMarche Order By ID"));
-        clienti_ = codiciPerNome(cn_, QStringLiteral("Select ID, NomeCognome From TClienti Order By ID"));
+        committenti_ = codiciPerNome(cn, QStringLiteral("Select Codice, Committente From TCommittenti Order By ID"));
+        marche_ = codiciPerNome(cn, QStringLiteral("Select Codice, Marca From TMarche Order By ID"));
+        clienti_ = codiciPerNome(cn, QStringLiteral("Select ID, NomeCognome From TClienti Order By ID"));
         auto esistenti
-            = cn_.openRecordset(QStringLiteral("Select RifDocRic, Cod_Committente From TApparecchi Where Cod_Committente <> 0"));
+            = cn.openRecordset(QStringLiteral("Select RifDocRic, Cod_Committente From TApparecchi Where Cod_Committente <> 0"));
         for (; !esistenti->eof(); esistenti->moveNext())
             if (const QString rif = esistenti->value(0).toString(); !rif.isEmpty())
                 riferimenti_.insert(chiaveDoppione(rif, esistenti->value(1).toInt()));
     }
 
-    void scrivi(const RigaLetta& r, db::BatchInsert& schede)
+    void aggiungi(const RigaLetta& r)
     {
         const long long committente = codice(r, r.committente, committenti_, QStringLiteral("committente"),
             QStringLiteral("TCommittenti"), QStringLiteral("senza committente"));
         const long long marca
             = codice(r, r.marca, marche_, QStringLiteral("marca"), QStringLiteral("TMarche"), QStringLiteral("senza marca"));
-        const long long cliente = clienteDi(r.cliente);
-
         const QString& rif = r.testi[RifDocRic];
-        const QString doppione = chiaveDoppione(rif, committente);
-        const bool controllo = !rif.isEmpty() && committente != 0;
-        if (controllo && riferimenti_.contains(doppione)) {
-            avvisi_.push_back({r.riga,
-                QStringLiteral("Non importata: ") + r.etichettaRif + u' ' + rif + QStringLiteral(" già esiste") + FineRiga});
-            return;
+        if (!rif.isEmpty() && committente != 0) {
+            // Cards earlier in the file count as those already in the database.
+            if (riferimenti_.contains(chiaveDoppione(rif, committente))) {
+                avvisi_.push_back({r.riga,
+                    QStringLiteral("Non importata: ") + r.etichettaRif + u' ' + rif + QStringLiteral(" già esiste") + FineRiga});
+                return;
+            }
+            riferimenti_.insert(chiaveDoppione(rif, committente));
         }
-        Params p{ultimo_ + 1, oggi_, Value::null(), statoPredefinito_, marca, rif, committente, cliente};
-        for (int t = Modello; t <= NoteInterne; ++t) p.emplace_back(r.testi[size_t(t)]);
-        p.emplace_back(r.acquisto);
-        p.emplace_back(r.testi[AccessoriConsegnati]);
-        p.emplace_back(r.testi[RifDDTEntrataComm]);
-        schede.add(std::move(p));
-        ++ultimo_;
-        ++inserite_;
-        if (controllo)
-            riferimenti_.insert(doppione);
+        schede_.push_back({&r, committente, marca});
     }
 
-    int inserite() const { return inserite_; }
+    long long statoPredefinito() const { return statoPredefinito_; }
+    const QHash<QString, long long>& clienti() const { return clienti_; }
+    const std::vector<SchedaDaScrivere>& schede() const { return schede_; }
     std::vector<Avviso>& avvisi() { return avvisi_; }
 
 private:
@@ -328,29 +329,36 @@ private:
         return 0;
     }
 
-    // A name of two characters or more: its customer, created when there is none.
-    long long clienteDi(const QString& nome)
-    {
-        if (nome.isEmpty())
-            return 0;
-        const QString chiave = chiaveNome(nome);
-        if (const auto it = clienti_.constFind(chiave); it != clienti_.constEnd())
-            return *it;
-        const long long id = cn_.insertGetId(QStringLiteral("Insert Into TClienti (NomeCognome) values (?)"), {nome});
-        clienti_.insert(chiave, id);
-        return id;
-    }
-
-    db::Connection& cn_;
-    QDate oggi_;
     long long statoPredefinito_ = 0;
-    long long ultimo_ = 0;
-    int inserite_ = 0;
     QHash<QString, long long> committenti_;
     QHash<QString, long long> marche_;
     QHash<QString, long long> clienti_;
     QSet<QString> riferimenti_;
+    std::vector<SchedaDaScrivere> schede_;
     std::vector<Avviso> avvisi_;
+};
+
+// The customers of the cards, found by name or created, within one attempt of the write.
+class Clienti {
+public:
+    Clienti(db::Connection& cn, QHash<QString, long long> noti) : cn_(cn), noti_(std::move(noti)) { }
+
+    // A name of two characters or more: its customer, created when there is none.
+    long long di(const QString& nome)
+    {
+        if (nome.isEmpty())
+            return 0;
+        const QString chiave = chiaveNome(nome);
+        if (const auto it = noti_.constFind(chiave); it != noti_.constEnd())
+            return *it;
+        const long long id = cn_.insertGetId(QStringLiteral("Insert Into TClienti (NomeCognome) values (?)"), {nome});
+        noti_.insert(chiave, id);
+        return id;
+    }
+
+private:
+    db::Connection& cn_;
+    QHash<QString, long long> noti_;
 };
 
 } // namespace
@@ -399,37 +407,47 @@ EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const
         }
     }
 
-    std::vector<Avviso> avvisiScrittura;
     qsizetype corrente = 0;
+    Piano piano;
     try {
-        const db::TransactionEnd fine = cn.writeTransaction([&] {
-            // A repeated attempt (a busy database) starts from its own fresh state.
-            Scrittura s(cn, oggi);
-            corrente = 0;
-            cn.lockCounter(QStringLiteral("NumeroScheda"));
-            s.prepara();
-            db::BatchInsert schede(cn, QStringLiteral("TApparecchi"), ColonneScheda);
-            for (const RigaLetta& r : lette) {
-                corrente = r.riga;
-                s.scrivi(r, schede);
-                if (avanzamento && !avanzamento(r.riga - 1, totale))
-                    return db::TransactionEnd::Cancel;
-            }
-            corrente = 0;
-            schede.flush();
-            esito.inserite = s.inserite();
-            avvisiScrittura = std::move(s.avvisi());
-            return db::TransactionEnd::Commit;
-        });
+        piano.prepara(cn);
+        for (const RigaLetta& r : lette) piano.aggiungi(r);
+        const std::vector<SchedaDaScrivere>& schede = piano.schede();
+        // The numbers are the run's before its rows go in: a card saved meanwhile on another
+        // workstation takes the next one past them, without waiting for the rows.
+        const db::TransactionEnd fine = db::writeWithReservedNumbers(cn, shared::ContatoreSchede, QStringLiteral("TApparecchi"),
+            QStringLiteral("NumeroScheda"), qsizetype(schede.size()), [&](long long primo) {
+                // A repeated attempt (a busy database) starts from its own fresh state.
+                Clienti clienti(cn, piano.clienti());
+                db::BatchInsert inserimento(cn, QStringLiteral("TApparecchi"), ColonneScheda);
+                for (size_t i = 0; i < schede.size(); ++i) {
+                    const RigaLetta& r = *schede[i].riga;
+                    corrente = r.riga;
+                    Params p{primo + qsizetype(i), oggi, Value::null(), piano.statoPredefinito(), schede[i].marca,
+                        r.testi[RifDocRic], schede[i].committente, clienti.di(r.cliente)};
+                    for (int t = Modello; t <= NoteInterne; ++t) p.emplace_back(r.testi[size_t(t)]);
+                    p.emplace_back(r.acquisto);
+                    p.emplace_back(r.testi[AccessoriConsegnati]);
+                    p.emplace_back(r.testi[RifDDTEntrataComm]);
+                    inserimento.add(std::move(p));
+                    if (avanzamento && !avanzamento(r.riga - 1, totale))
+                        return db::TransactionEnd::Cancel;
+                }
+                corrente = 0;
+                inserimento.flush();
+                return db::TransactionEnd::Commit;
+            });
         if (fine == db::TransactionEnd::Cancel) {
             stato(QStringLiteral("Importazione annullata: nessuna scheda importata.") + FineRiga);
             esito.annullata = true;
             return esito;
         }
+        esito.inserite = int(schede.size());
     } catch (const std::exception& e) {
         const QString dove = corrente > 0 ? QStringLiteral("Riga %1 del file: ").arg(corrente) : QString();
         throw Error(errorNumber(e), Fonte, dove + errorDescription(e) + NessunaScheda);
     }
+    std::vector<Avviso>& avvisiScrittura = piano.avvisi();
     avvisi.insert(avvisi.end(), std::make_move_iterator(avvisiScrittura.begin()), std::make_move_iterator(avvisiScrittura.end()));
     std::stable_sort(avvisi.begin(), avvisi.end(), [](const Avviso& a, const Avviso& b) { return a.riga < b.riga; });
     QString testo;

@@ -1,8 +1,10 @@
 #pragma once
 // The import of job cards from the lines of a CSV file. The whole file is read and checked
-// first, outside any transaction; then one card per accepted line is written, with the
-// customers it creates, in one short write transaction, so that a failing line, a cancel
-// or an interrupted run leaves nothing of the run in the database.
+// first, outside any transaction, and what becomes a card is decided; then the run's block of
+// card numbers is reserved and one card per accepted line is written, with the customers it
+// creates, in one transaction that holds no counter (db::writeWithReservedNumbers),
+// so that a failing line, a cancel or an interrupted run leaves nothing of the run in the
+// database, and a card saved meanwhile elsewhere is numbered past the block.
 #include "card_import/FileCsv.h"
 #include "card_import/Mappatura.h"
 

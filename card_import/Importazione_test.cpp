@@ -3,6 +3,7 @@
 #include "card_import/FileCsv.h"
 #include "card_import/Mappatura.h"
 #include "platform/types/Error.h"
+#include "shared/NumeroScheda.h"
 #include "testsupport/SchemaTest.h"
 
 #include <gtest/gtest.h>
@@ -357,6 +358,34 @@ TEST_P(Importazione, TheFileIsReadAndCheckedBeforeTheWriteTransactionOpens)
     // Three lines checked outside it, then the two accepted ones written inside.
     EXPECT_EQ(inTransazione, (std::vector<bool>{false, false, false, true, true}));
     EXPECT_EQ(schede().size(), 2);
+}
+
+TEST_P(Importazione, ACardSavedElsewhereDuringTheImportTakesANumberPastItsBlock)
+{
+    database().exec("Insert Into TApparecchi (NumeroScheda, Modello) Values (10, 'prima')");
+    // PostgreSQL writes the rows beside other writers: the save runs while the rows go in,
+    // and would wait for the whole import if the counter were held. SQLite has one writer.
+    const bool durante = GetParam() == db::Engine::PostgreSQL;
+    long long salvata = 0;
+    const auto salva = [&] {
+        auto altra = database().openAnother();
+        altra->writeTransaction([&] {
+            salvata = shared::NuovoNumeroScheda(*altra);
+            altra->execute("Insert Into TApparecchi (NumeroScheda, Modello) Values (?, 'altrove')", {Value(salvata)});
+        });
+    };
+    importa("Rif;Comm;Modello\r\nR1;Acme;A\r\nR1;Acme;doppia\r\nR2;Acme;B\r\nR3;Acme;C\r\n", [&](qsizetype, qsizetype) {
+        if (durante && db().inTransaction() && salvata == 0)
+            salva();
+        return true;
+    });
+    if (!durante)
+        salva();
+    EXPECT_EQ(salvata, 14);
+    EXPECT_EQ(schede(),
+        (QStringList{"10||0|0||prima|", "11|R1|7|0||A|2000-01-01", "12|R2|7|0||B|2000-01-01", "13|R3|7|0||C|2000-01-01",
+            "14||0|0||altrove|"}));
+    EXPECT_EQ(stato, "Non importata: Rif R1 già esiste\r\nTotale righe importate: 3\r\n");
 }
 
 TEST_P(Importazione, AnEmptyFileNameDoesNothing)

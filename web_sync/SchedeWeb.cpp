@@ -3,6 +3,7 @@
 #include "main/frame/schema/Schema.h"
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
+#include "shared/NumeroScheda.h"
 #include "shared/SqlLiterals.h"
 #include "shared/modFixora.h"
 #include "web_sync/ValoriJson.h"
@@ -160,8 +161,7 @@ QString indirizzoSchedeInserite(const QString& indirizzoBase, const QString& cod
 
 long long NuovoNumeroScheda(db::Connection& conn)
 {
-    conn.lockCounter(QStringLiteral("NumeroScheda"));
-    return conn.scalar(QStringLiteral("Select Max(NumeroScheda) From TApparecchi")).toInt() + 1;
+    return shared::NuovoNumeroScheda(conn);
 }
 
 bool inserisciSchedaWeb(db::Connection& conn, const SchedaWeb& s, long long statoPredefinito)

@@ -38,8 +38,8 @@ SchedaWeb leggiSchedaWeb(const nlohmann::json& elemento);
 // The address of the request, without the counter.
 QString indirizzoSchedeInserite(const QString& indirizzoBase, const QString& codiceAccount);
 
-// NuovoNumeroScheda: inside a write transaction, takes the job cards' counter lock and
-// returns the highest NumeroScheda plus one (1 for an empty table).
+// NuovoNumeroScheda: inside a write transaction, the job cards' next number as every save
+// takes it (shared::NuovoNumeroScheda; 1 for an empty table).
 long long NuovoNumeroScheda(db::Connection& conn);
 
 // Writes the card when it is not in the database yet: the customer and the card in one

@@ -11,6 +11,7 @@
 #include "platform/types/SqlText.h"
 #include "platform/types/TypedText.h"
 #include "shared/LogComandi.h"
+#include "shared/NumeroScheda.h"
 #include "shared/SqlLiterals.h"
 
 #include <QStringList>
@@ -548,8 +549,7 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
         conn_.writeTransaction([&] {
             if (nuova) {
                 passo(Passo::Numero);
-                conn_.lockCounter(QStringLiteral("NumeroScheda"));
-                const QString n = num(prossimoNumero(conn_));
+                const QString n = num(shared::NuovoNumeroScheda(conn_));
                 d.testi[numBox] = n;
                 d.tag[numBox] = n;
                 passo(Passo::Riga);

@@ -1,5 +1,7 @@
 #include "platform/db/BatchInsert.h"
 
+#include "platform/db/PgConnection.h"
+
 #include <algorithm>
 
 namespace fx::db {
@@ -14,7 +16,7 @@ constexpr int MassimoRighe = 500;
 } // namespace
 
 BatchInsert::BatchInsert(Connection& cn, const QString& table, const QStringList& columns, int rowsPerStatement)
-    : cn_(cn), columns_(int(columns.size()))
+    : cn_(cn), table_(table), columnNames_(columns), columns_(int(columns.size()))
 {
     if (columns.isEmpty())
         throw DbError(DbError::Generic, QStringLiteral("Inserimento a blocchi in ") + table + QStringLiteral(" senza colonne"));
@@ -62,7 +64,10 @@ void BatchInsert::flush()
     const int rows = pendingRows_;
     pendingRows_ = 0;
     pending_.reserve(size_t(rowsPerStatement_) * size_t(columns_));
-    cn_.execute(rows == rowsPerStatement_ ? fullStatement_ : statementFor(rows), values);
+    if (auto* pg = dynamic_cast<PgConnection*>(&cn_))
+        pg->copyRows(table_, columnNames_, values);
+    else
+        cn_.execute(rows == rowsPerStatement_ ? fullStatement_ : statementFor(rows), values);
     sent_ += rows;
 }
 

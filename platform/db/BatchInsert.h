@@ -1,7 +1,7 @@
 #pragma once
-// Many rows into one table with multi-row Insert statements and bound values: one round
-// trip per batch instead of one per row, on every engine. Runs inside the caller's
-// transaction; the caller flushes before it commits.
+// Many rows into one table, one round trip per batch instead of one per row: multi-row
+// Insert statements with bound values, on PostgreSQL COPY (no statement to parse and plan
+// per batch). Runs inside the caller's transaction; the caller flushes before it commits.
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -28,6 +28,8 @@ private:
     QString statementFor(int rows) const;
 
     Connection& cn_;
+    QString table_;
+    QStringList columnNames_;
     QString head_;
     QString row_;
     int columns_;

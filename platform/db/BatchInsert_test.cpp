@@ -51,6 +51,35 @@ TEST_P(Blocchi, EveryRowArrivesWithItsValuesWhateverTheBatchSize)
     }
 }
 
+TEST_P(Blocchi, TextsThatEndAFieldOrARowAndEveryKindArriveAsWritten)
+{
+    db().execute(QStringLiteral("CREATE TABLE TTipi (ID AUTOINCREMENT PRIMARY KEY, Testo MEMO, Si BIT, Importo MONEY)"));
+    const QString testi[] = {"a\tb", "riga\nnuova", "ritorno\r", "barra \\ e \\N", "\\N", "", "Nicolò ; ' \""};
+    db().writeTransaction([&] {
+        BatchInsert b(db(), QStringLiteral("TTipi"),
+            {QStringLiteral("ID"), QStringLiteral("Testo"), QStringLiteral("Si"), QStringLiteral("Importo")});
+        int id = 10;
+        for (const QString& t : testi) {
+            ++id;
+            b.add({id, t, id % 2 == 0, Currency::fromUnits(id)});
+        }
+        b.flush();
+    });
+    const auto rs = db().openRecordset(QStringLiteral("Select ID, Testo, Si, Importo From TTipi Order By ID"));
+    int id = 10;
+    for (const QString& t : testi) {
+        ASSERT_FALSE(rs->eof());
+        ++id;
+        EXPECT_EQ(rs->value(0).toInt(), id);
+        EXPECT_EQ(rs->value(1).toString().toStdString(), t.toStdString());
+        EXPECT_EQ(rs->value(2).toBool(), id % 2 == 0);
+        EXPECT_EQ(rs->value(3).toCurrency(), Currency::fromUnits(id));
+        rs->moveNext();
+    }
+    // Keys written by the rows move the engine's counter past them.
+    EXPECT_EQ(db().insertGetId(QStringLiteral("Insert Into TTipi (Testo) Values ('dopo')")), 18);
+}
+
 TEST_P(Blocchi, RowsWaitForAFullBatchOrTheFlushAndRollBackWithTheTransaction)
 {
     db().beginWriteTrans();

@@ -1,4 +1,5 @@
 // Several workstations on one database, each a real process, on every engine.
+#include "platform/db/Counters.h"
 #include "platform/db/OpenedCopy.h"
 #include "testsupport/TestDatabase.h"
 
@@ -88,6 +89,94 @@ TEST_P(Workstations, ProcessKilledInATransactionLeavesNothingAndHoldsNoLock)
     // The writer lock went with the killed process.
     after->writeTransaction([&] { after->execute("Insert Into TNumeri (Numero) Values (2)"); });
     EXPECT_EQ(db().scalar("Select Max(Numero) From TNumeri").toInt(), 2);
+}
+
+long long nextNumero(Connection& c)
+{
+    long long n = 0;
+    c.writeTransaction([&] { n = nextNumber(c, QStringLiteral("Numero"), QStringLiteral("TNumeri"), QStringLiteral("Numero")); });
+    return n;
+}
+
+// A save meanwhile on another connection, numbered as every save is: possible only where
+// writers go on beside one another.
+long long saveElsewhere(test::TestDatabase& database)
+{
+    auto other = database.openAnother();
+    long long n = 0;
+    other->writeTransaction([&] {
+        n = nextNumber(*other, QStringLiteral("Numero"), QStringLiteral("TNumeri"), QStringLiteral("Numero"));
+        other->execute("Insert Into TNumeri (Numero) Values (?)", {Value(n)});
+    });
+    return n;
+}
+
+TEST_P(Workstations, ReservedNumbersGoToNoOtherSaveAndComeBackWhenUnused)
+{
+    const bool beside = GetParam() == Engine::PostgreSQL; // SQLite: one writer at a time
+    db().execute("Insert Into TNumeri (Numero) Values (5)");
+    const auto reserve = [&](long long count, bool saveMeanwhile, TransactionEnd end) {
+        long long first = 0;
+        long long saved = 0;
+        const TransactionEnd got = writeWithReservedNumbers(
+            db(), QStringLiteral("Numero"), QStringLiteral("TNumeri"), QStringLiteral("Numero"), count, [&](long long f) {
+                first = f;
+                for (long long i = 0; i < count; ++i) db().execute("Insert Into TNumeri (Numero) Values (?)", {Value(f + i)});
+                if (saveMeanwhile)
+                    saved = saveElsewhere(database());
+                return end;
+            });
+        EXPECT_EQ(got, end);
+        return std::pair{first, saved};
+    };
+
+    const auto [first, saved] = reserve(3, beside, TransactionEnd::Commit);
+    EXPECT_EQ(first, 6);
+    if (beside) {
+        EXPECT_EQ(saved, 9) << "the save took a number past the block, without waiting for its rows";
+    }
+    EXPECT_EQ(db().scalar("Select Count(*) From TNumeri Where Numero Between 6 And 8").toInt(), 3);
+    const long long next = beside ? 10 : 9;
+    EXPECT_EQ(nextNumero(db()), next);
+
+    // A cancelled block comes back; a failing one too, its error told.
+    reserve(4, false, TransactionEnd::Cancel);
+    EXPECT_EQ(nextNumero(db()), next);
+    EXPECT_THROW(writeWithReservedNumbers(db(), QStringLiteral("Numero"), QStringLiteral("TNumeri"), QStringLiteral("Numero"), 2,
+                     [&](long long f) -> TransactionEnd {
+                         db().execute("Insert Into TNumeri (Numero) Values (?)", {Value(f)});
+                         throw DbError(DbError::Generic, QStringLiteral("riga rifiutata"));
+                     }),
+        DbError);
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(db().scalar("Select Count(*) From TNumeri Where Numero >= ?", {Value(next)}).toInt(), 0);
+    EXPECT_EQ(nextNumero(db()), next);
+
+    if (beside) {
+        // A number taken past a block keeps the unused block a gap: never given twice.
+        const auto [f, s] = reserve(2, true, TransactionEnd::Cancel);
+        EXPECT_EQ(f, next);
+        EXPECT_EQ(s, next + 2);
+        EXPECT_EQ(nextNumero(db()), next + 3);
+    }
+}
+
+TEST_P(Workstations, AProcessKilledWhileWritingReservedRowsLeavesNoneOfThem)
+{
+    auto writer = start("reserve");
+    waitReady(*writer);
+    const bool beside = GetParam() == Engine::PostgreSQL;
+    if (beside) {
+        EXPECT_EQ(saveElsewhere(database()), 1001);
+    }
+    writer->kill();
+    ASSERT_TRUE(writer->waitForFinished(10000));
+    EXPECT_EQ(writer->exitStatus(), QProcess::CrashExit);
+
+    auto after = database().openAnother();
+    EXPECT_EQ(after->scalar("Select Count(*) From TNumeri Where Numero <= 1000").toInt(), 0);
+    // On the server the killed block stays unused once a save went past it; SQLite took none.
+    EXPECT_EQ(nextNumero(*after), beside ? 1002 : 1);
 }
 
 TEST_P(Workstations, CopyWhileAnotherProcessWritesHoldsWholeTransactions)

@@ -619,6 +619,72 @@ void PgConnection::catchUpIdentity(const QString& nativeSql)
         {Value(sequence)});
 }
 
+namespace {
+
+// A value in COPY's text format: \N for Null, the four characters that end a field or a row
+// and the backslash escaped, bytes as \x and their hex digits.
+void appendCopyField(QByteArray& out, const char* value, int length, bool binary)
+{
+    if (!value) {
+        out += "\\N";
+        return;
+    }
+    if (binary) {
+        out += "\\\\x";
+        out += QByteArray::fromRawData(value, length).toHex();
+        return;
+    }
+    for (int i = 0; i < length; ++i) {
+        const char c = value[i];
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+}
+
+} // namespace
+
+void PgConnection::copyRows(const QString& table, const QStringList& columns, const Params& values)
+{
+    if (!conn_)
+        throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."));
+    if (columns.isEmpty() || values.size() % size_t(columns.size()) != 0)
+        throw DbError(DbError::Generic, QStringLiteral("Copia di righe in %1: valori che non fanno righe intere").arg(table));
+    settle();
+    QStringList names;
+    for (const QString& c : columns) names << ident(c);
+    const QString target = ident(table) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + u')';
+    const QString sql = QStringLiteral("COPY ") + target + QStringLiteral(" FROM STDIN");
+    const pg::BoundParams bound(values);
+    QByteArray data;
+    data.reserve(qsizetype(values.size()) * 12);
+    const int perRow = int(columns.size());
+    for (int i = 0; i < bound.count(); ++i) {
+        appendCopyField(data, bound.values()[i], bound.lengths()[i], bound.formats()[i] == 1);
+        data += i % perRow == perRow - 1 ? '\n' : '\t';
+    }
+    const QByteArray query = sql.toUtf8();
+    if (!PQsendQuery(conn_, query.constData()))
+        fail(nullptr, sql);
+    awaitAnswer(sql);
+    PGresult* started = PQgetResult(conn_);
+    if (PQresultStatus(started) != PGRES_COPY_IN) {
+        // The statement failed: its results are taken to the end before the error is told.
+        while (PGresult* rest = PQgetResult(conn_)) PQclear(rest);
+        fail(started, sql);
+    }
+    PQclear(started);
+    const bool sent = PQputCopyData(conn_, data.constData(), int(data.size())) == 1;
+    pg::Result r(answer([&] { return PQputCopyEnd(conn_, sent ? nullptr : "invio interrotto") == 1; }, sql));
+    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+        fail(r.release(), sql);
+    catchUpIdentity(QStringLiteral("INSERT INTO ") + target);
+}
+
 void PgConnection::runTransactionStatement(const QString& engineSql)
 {
     runScript(engineSql);

@@ -86,6 +86,10 @@ public:
     Value writeRow(const QString& engineSql, const Params& params, const QString& nativeTable, bool insert) override;
     QString translated(const QString& jetSql) override;
 
+    // Rows into a table through COPY, one round trip: the values in the columns' order, row
+    // after row, as parameters give them (db::BatchInsert on this engine).
+    void copyRows(const QString& table, const QStringList& columns, const Params& values);
+
     // --- for the engine's own classes ---
     // Runs native SQL with $n parameters; throws DbError on failure.
     pg::Result run(const QString& sql, const Params& params = {}, const QString& shownSql = QString());

@@ -80,13 +80,15 @@ QString PgDialect::databaseFunctions()
                "FROM '^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?'), '0')::double precision END $f$; "
                "CREATE OR REPLACE FUNCTION fixora_funzioni.fx_val(n double precision) RETURNS double precision LANGUAGE sql "
                "IMMUTABLE AS $f$ SELECT n $f$; "
+               // The numbers a writer reserved ahead (db::writeWithReservedNumbers).
+               "CREATE TABLE IF NOT EXISTS fixora_funzioni.riserve (contatore text PRIMARY KEY, ultimo bigint NOT NULL); "
                "COMMENT ON SCHEMA fixora_funzioni IS '")
         + databaseFunctionsMark() + QStringLiteral("'; ");
 }
 
 QString PgDialect::databaseFunctionsMark()
 {
-    return QStringLiteral("Fixora, funzioni 1");
+    return QStringLiteral("Fixora, funzioni 2");
 }
 
 } // namespace fx::db

@@ -2,9 +2,11 @@
 //   db_test_worker number <database> <count>   takes <count> numbers, "Max + 1" in a write transaction
 //   db_test_worker hold <database>             inserts rows in an open write transaction, prints "ready", waits
 //   db_test_worker write <database>            commits rows in a loop, prints "ready" after the first commit
+//   db_test_worker reserve <database>          reserves 1000 numbers, inserts their rows, prints "ready", waits
 // <database> is the SQLite file, or a server's connection string ("Provider=PostgreSQL;...").
 // Exit code 0 when done, 2 with the error on stderr when the layer reports one.
 #include "platform/db/Connection.h"
+#include "platform/db/Counters.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -42,12 +44,24 @@ int main(int argc, char** argv)
             QThread::sleep(120);
             return 0;
         }
+        if (mode == u"reserve") {
+            writeWithReservedNumbers(
+                *db, QStringLiteral("Numero"), QStringLiteral("TNumeri"), QStringLiteral("Numero"), 1000, [&](long long first) {
+                    for (int i = 0; i < 1000; ++i)
+                        db->execute("Insert Into TNumeri (Numero, Processo) Values (?, ?)", {Value(first + i), Value(pid)});
+                    std::printf("ready\n");
+                    std::fflush(stdout);
+                    QThread::sleep(120);
+                    return TransactionEnd::Commit;
+                });
+            return 0;
+        }
         if (mode == u"write") {
             for (long long n = 0;; ++n) {
                 db->writeTransaction([&] {
                     for (int i = 0; i < 50; ++i)
                         db->execute("Insert Into TNumeri (Numero, Processo, Nota) Values (?, ?, ?)",
-                                    {Value(n * 50 + i), Value(pid), Value(QString(200, u'x'))});
+                            {Value(n * 50 + i), Value(pid), Value(QString(200, u'x'))});
                 });
                 if (n == 0) {
                     std::printf("ready\n");

@@ -34,6 +34,8 @@ FX_PIGRA(pq, int, PQnfields, (const PGresult* res), (res))
 FX_PIGRA(pq, int, PQntuples, (const PGresult* res), (res))
 FX_PIGRA(pq, char*, PQresultErrorField, (const PGresult* res, int fieldcode), (res, fieldcode))
 FX_PIGRA(pq, ExecStatusType, PQresultStatus, (const PGresult* res), (res))
+FX_PIGRA(pq, int, PQputCopyData, (PGconn * conn, const char* buffer, int nbytes), (conn, buffer, nbytes))
+FX_PIGRA(pq, int, PQputCopyEnd, (PGconn * conn, const char* errormsg), (conn, errormsg))
 FX_PIGRA(pq, int, PQsendQuery, (PGconn * conn, const char* query), (conn, query))
 FX_PIGRA(pq, int, PQsendQueryParams,
     (PGconn * conn, const char* command, int nParams, const Oid* paramTypes, const char* const* paramValues,
