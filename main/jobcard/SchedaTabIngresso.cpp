@@ -8,7 +8,6 @@
 #include "main/jobcard/SchedaModulo.h"
 #include "main/jobcard/StampaScheda.h"
 
-#include "main/frame/Errori.h"
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Binding.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "shared/SqlLiterals.h"
+#include "shared/programma/Errori.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -12,7 +12,6 @@
 #include "main/jobcard/SchedaTabVarie.h"
 #include "main/jobcard/StampaScheda.h"
 
-#include "main/frame/Errori.h"
 #include "platform/types/Error.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Dialogs.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/programma/Errori.h"
 
 #include <QApplication>
 #include <QCheckBox>

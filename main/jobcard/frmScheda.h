@@ -6,8 +6,8 @@
 #include "main/jobcard/SchedaAperta.h"
 #include "main/jobcard/modGestioneRicambi.h"
 
-#include "main/frame/clsEnhTextBox.h"
 #include "platform/ui/Binding.h"
+#include "shared/programma/clsEnhTextBox.h"
 
 #include <QDialog>
 #include <array>

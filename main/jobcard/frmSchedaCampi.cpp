@@ -13,13 +13,13 @@
 
 #include "components/lookup/ZoomGenerale.h"
 #include "main/frame/Avvio.h"
-#include "main/frame/Errori.h"
 #include "main/frame/Satelliti.h"
 #include "main/frame/SysRoutines.h"
 #include "main/notices/email/frmSendEmail.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Kit.h"
 #include "shared/Sistema.h"
+#include "shared/programma/Errori.h"
 
 #include <QCheckBox>
 #include <QComboBox>
