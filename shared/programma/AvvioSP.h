@@ -49,9 +49,9 @@ using AvvioProgramma = std::function<bool(const RigaAvvio&)>;
 // last window closes. Returns the process's exit code.
 int eseguiProgrammaSP(int argc, char** argv, const QString& nome, const RegoleAvvio& regole, const AvvioProgramma& avvio);
 
-// frame::avviaProgramma (shared/programma/AvvioProgrammi.h) for a window: a program that is not there is "Programma non trovato: <file>",
-// one that does not start "Impossibile avviare <program>: <why>", both in a box titled
-// "Errore". False then.
+// frame::avviaProgramma (shared/programma/AvvioProgrammi.h) for a window: a program that is
+// not there is "Programma non trovato: <file>", one that does not start "Impossibile avviare
+// <program>: <why>", both in a box titled "Errore". False then.
 bool avviaProgrammaOAvvisa(const QString& programma, const QStringList& campi, const QString& cartellaLavoro = QString());
 
 } // namespace fx::frame

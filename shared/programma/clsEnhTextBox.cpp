@@ -1,8 +1,8 @@
 #include "shared/programma/clsEnhTextBox.h"
 
-#include "platform/types/ItalianFormat.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/types/ItalianFormat.h"
 #include "platform/ui/Keys.h"
 
 #include <QCoreApplication>
@@ -38,8 +38,8 @@ bool windowSwitch(const QEvent* e)
 
 } // namespace
 
-EnhTextLeave enhTextOnLeave(const QString& datiValidi, const QString& text, bool obbligo, bool formatta, const QString& oldVal,
-    const QString& maskFormatCurrency)
+EnhTextLeave enhTextOnLeave(const QString& datiValidi, const QString& text, bool obbligo, bool formatta,
+                            const QString& oldVal, const QString& maskFormatCurrency)
 {
     EnhTextLeave r;
     r.text = text;
@@ -48,9 +48,8 @@ EnhTextLeave enhTextOnLeave(const QString& datiValidi, const QString& text, bool
     if (text.isEmpty() && obbligo) {
         r.message = QStringLiteral("L'inserimento \u00e8 obbligatorio.");
         r.title = QStringLiteral("Attenzione!");
-        r.text = datiValidi == kData ? QStringLiteral("01/01/2000")
-            : datiValidi == kNumero  ? QStringLiteral("0")
-                                     : QStringLiteral("-");
+        r.text = datiValidi == kData ? QStringLiteral("01/01/2000") : datiValidi == kNumero ? QStringLiteral("0")
+                                                                                           : QStringLiteral("-");
         return r;
     }
     if (datiValidi == kData) {
@@ -65,48 +64,37 @@ EnhTextLeave enhTextOnLeave(const QString& datiValidi, const QString& text, bool
         if (!fx::italian::isNumber(text)) {
             r.message = QStringLiteral("Il dato immesso non \u00e8 un numero. Immettere solo numeri!");
             r.title = QStringLiteral("Errore");
-            if (r.oldVal.isEmpty())
-                r.oldVal = QStringLiteral("0");
+            if (r.oldVal.isEmpty()) r.oldVal = QStringLiteral("0");
             r.text = r.oldVal;
             r.refocus = true;
             return r;
         }
         if (formatta) {
             QString t = text;
-            if (!t.contains(u','))
-                t.replace(u'.', u',');
-            if (r.maskFormatCurrency.isEmpty())
-                r.maskFormatCurrency = kDefaultMask;
-            if (const auto amount = fx::italian::parseAmount(t))
-                r.text = fx::italian::format(*amount, r.maskFormatCurrency);
-            else
-                r.text = fx::italian::format(fx::italian::parseNumber(t).value_or(0), r.maskFormatCurrency);
+            if (!t.contains(u',')) t.replace(u'.', u',');
+            if (r.maskFormatCurrency.isEmpty()) r.maskFormatCurrency = kDefaultMask;
+            if (const auto amount = fx::italian::parseAmount(t)) r.text = fx::italian::format(*amount, r.maskFormatCurrency);
+            else r.text = fx::italian::format(fx::italian::parseNumber(t).value_or(0), r.maskFormatCurrency);
         }
     }
     r.changed = r.text != r.oldVal;
     return r;
 }
 
-clsEnhTextBox::clsEnhTextBox(QObject* parent) : QObject(parent) { }
+clsEnhTextBox::clsEnhTextBox(QObject* parent) : QObject(parent) {}
 
 void clsEnhTextBox::setCtl(QLineEdit* box)
 {
-    if (m_ctl)
-        m_ctl->removeEventFilter(this);
+    if (m_ctl) m_ctl->removeEventFilter(this);
     m_ctl = box;
-    if (m_ctl)
-        m_ctl->installEventFilter(this);
+    if (m_ctl) m_ctl->installEventFilter(this);
 }
 
-QString clsEnhTextBox::Text() const
-{
-    return m_ctl ? m_ctl->text() : QString();
-}
+QString clsEnhTextBox::Text() const { return m_ctl ? m_ctl->text() : QString(); }
 
 void clsEnhTextBox::setText(const QString& text)
 {
-    if (m_ctl)
-        m_ctl->setText(text);
+    if (m_ctl) m_ctl->setText(text);
 }
 
 void clsEnhTextBox::SetProp(QLineEdit* aCtl, const QString& aDatiValidi, bool bObbligo, bool bSel)
@@ -117,10 +105,7 @@ void clsEnhTextBox::SetProp(QLineEdit* aCtl, const QString& aDatiValidi, bool bO
     selAll_ = bSel;
 }
 
-bool clsEnhTextBox::isNumber(const QString& Data) const
-{
-    return fx::italian::isNumber(Data);
-}
+bool clsEnhTextBox::isNumber(const QString& Data) const { return fx::italian::isNumber(Data); }
 
 bool clsEnhTextBox::eventFilter(QObject* watched, QEvent* event)
 {
@@ -132,12 +117,10 @@ bool clsEnhTextBox::eventFilter(QObject* watched, QEvent* event)
     if (box && box == m_ctl) {
         switch (event->type()) {
         case QEvent::FocusIn:
-            if (!windowSwitch(event))
-                gotFocus();
+            if (!windowSwitch(event)) gotFocus();
             break;
         case QEvent::FocusOut:
-            if (!windowSwitch(event))
-                lostFocus();
+            if (!windowSwitch(event)) lostFocus();
             break;
         case QEvent::KeyPress: {
             const auto* k = static_cast<QKeyEvent*>(event);
@@ -160,13 +143,11 @@ void clsEnhTextBox::gotFocus()
 {
     aOldVal = m_ctl->text();
     setBackground(m_ctl, kFocusColour);
-    if (datiValidi_ == kNumero)
-        m_ctl->setText(m_ctl->text().remove(u'.'));
+    if (datiValidi_ == kNumero) m_ctl->setText(m_ctl->text().remove(u'.'));
     if (selAll_) {
         // After the click that brought the focus has placed the cursor.
         QTimer::singleShot(0, m_ctl.data(), [box = m_ctl]() {
-            if (box && box->hasFocus())
-                box->selectAll();
+            if (box && box->hasFocus()) box->selectAll();
         });
         m_ctl->selectAll();
     }
@@ -177,21 +158,17 @@ void clsEnhTextBox::lostFocus()
     const QString text = m_ctl->text();
     setBackground(m_ctl, fx::ui::WindowBackground);
     const EnhTextLeave r = enhTextOnLeave(datiValidi_, text, obbligo_, formatta_, aOldVal, maskFormatCurrency);
-    if (!r.message.isEmpty())
-        fx::ui::MsgBox(r.message, fx::ui::OkOnly, r.title);
+    if (!r.message.isEmpty()) fx::ui::MsgBox(r.message, fx::ui::OkOnly, r.title);
     aOldVal = r.oldVal;
     maskFormatCurrency = r.maskFormatCurrency;
-    if (r.text != m_ctl->text())
-        m_ctl->setText(r.text);
+    if (r.text != m_ctl->text()) m_ctl->setText(r.text);
     if (r.refocus) {
         QTimer::singleShot(0, m_ctl.data(), [box = m_ctl]() {
-            if (box)
-                box->setFocus(Qt::OtherFocusReason);
+            if (box) box->setFocus(Qt::OtherFocusReason);
         });
         return;
     }
-    if (r.changed)
-        emit Changed();
+    if (r.changed) emit Changed();
 }
 
 } // namespace fx::frame

@@ -9,21 +9,23 @@
 #include <QPointer>
 #include <QString>
 
+
+
 namespace fx::frame {
 
 // What leaving a box leads to, worked out without a screen.
 struct EnhTextLeave {
-    QString message; // empty: no message box
+    QString message;            // empty: no message box
     QString title;
-    QString text; // the box's text afterwards
-    QString oldVal; // aOldVal afterwards
+    QString text;               // the box's text afterwards
+    QString oldVal;             // aOldVal afterwards
     QString maskFormatCurrency; // afterwards
-    bool refocus = false; // the box takes the focus back
-    bool changed = false; // raise Changed
+    bool refocus = false;       // the box takes the focus back
+    bool changed = false;       // raise Changed
 };
 
-EnhTextLeave enhTextOnLeave(const QString& datiValidi, const QString& text, bool obbligo, bool formatta, const QString& oldVal,
-    const QString& maskFormatCurrency);
+EnhTextLeave enhTextOnLeave(const QString& datiValidi, const QString& text, bool obbligo, bool formatta,
+                            const QString& oldVal, const QString& maskFormatCurrency);
 
 class clsEnhTextBox : public QObject {
     Q_OBJECT
