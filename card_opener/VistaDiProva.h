@@ -16,7 +16,7 @@
 
 namespace fx::vista::prova {
 
-inline class Vista : public jobcard::prova::DatabaseScheda {
+class Vista : public jobcard::prova::DatabaseScheda {
 protected:
     void SetUp() override
     {
