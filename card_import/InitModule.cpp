@@ -1,6 +1,6 @@
 // CaricaPratiche: job cards imported from CSV files and exported to a workbook.
 #include "card_import/frmMain.h"
-#include "main/frame/AvvioSP.h"
+#include "shared/programma/AvvioSP.h"
 
 int main(int argc, char** argv)
 {

@@ -3,10 +3,10 @@
 #include "card_import/Avanzamento.h"
 #include "card_import/Esportazione.h"
 #include "card_import/FoglioXlsx.h"
-#include "main/frame/Errori.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
+#include "shared/programma/Errori.h"
 
 #include <QLabel>
 #include <QLineEdit>

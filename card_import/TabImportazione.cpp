@@ -3,11 +3,11 @@
 #include "card_import/Avanzamento.h"
 #include "card_import/FileCsv.h"
 #include "card_import/Importazione.h"
-#include "main/frame/Errori.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
+#include "shared/programma/Errori.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

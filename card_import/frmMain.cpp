@@ -2,12 +2,12 @@
 
 #include "card_import/TabEsportazione.h"
 #include "card_import/TabImportazione.h"
-#include "main/frame/Errori.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/programma/Errori.h"
 
 #include <QCloseEvent>
 #include <QPushButton>

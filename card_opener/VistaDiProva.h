@@ -7,6 +7,7 @@
 #include "main/jobcard/SchedaDiProva.h"
 #include "platform/ui/DialogScript.h"
 #include "shared/LogComandi.h"
+#include "testsupport/RigaAvvio.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,8 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace fx::vista::prova {
-
-inline const QString C = QString(QChar(0x00E7));
 
 class Vista : public jobcard::prova::DatabaseScheda {
 protected:
@@ -34,7 +33,7 @@ protected:
     frame::RigaAvvio riga(const QString& campo2)
     {
         const auto r = frame::leggiRigaAvvio(
-            {cartella() + QStringLiteral("/SP/VistaPratica"), database().connectionString() + C + campo2});
+            test::rigaAvvio(cartella() + QStringLiteral("/SP/VistaPratica"), {database().connectionString(), campo2}));
         EXPECT_TRUE(r.has_value());
         return *r;
     }

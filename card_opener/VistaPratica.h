@@ -2,8 +2,8 @@
 // The opener's start once its line is read: the program's context (the connection, the main
 // program folder above SP, no operator, who counts as the administrator), the windows the
 // card opens, and the card itself in the opener's profile.
-#include "main/frame/AvvioSP.h"
 #include "main/jobcard/frmScheda.h"
+#include "shared/programma/AvvioSP.h"
 
 #include <memory>
 

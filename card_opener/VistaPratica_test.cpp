@@ -26,7 +26,6 @@
 
 using namespace fx;
 using namespace fx::jobcard;
-using fx::vista::prova::C;
 
 namespace {
 
@@ -38,8 +37,9 @@ TEST(OpenerProgram, ABadCommandLineEndsWithoutWindowOrDatabase)
     const fx::test::DatabaseSorvegliato file(dir.filePath(QStringLiteral("FixoraDB.db")));
     const QString conn = file.connessione();
     const QString C2 = QString(QChar(0x00C7));
-    const QStringList righe[] = {{conn}, {conn + C + QStringLiteral("abc")}, {conn + C2 + QStringLiteral("abc")},
-        {conn + C + QStringLiteral("5.5")}, {conn + C + QStringLiteral("-3")}, {conn + C}, {}};
+    const QStringList righe[] = {{conn}, {test::campiAvvio({conn, QStringLiteral("abc")})}, {conn + C2 + QStringLiteral("abc")},
+        {test::campiAvvio({conn, QStringLiteral("5.5")})}, {test::campiAvvio({conn, QStringLiteral("-3")})},
+        {test::campiAvvio({conn, {}})}, {}};
     for (const QStringList& argomenti : righe) {
         QProcess p;
         p.start(QStringLiteral(FIXORA_SP_DIR "/VistaPratica"), argomenti);

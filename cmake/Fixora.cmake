@@ -46,7 +46,8 @@ set(FIXORA_TEST_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1")
 
 # A test program registered with ctest: fixora_test(<name> SOURCES ... DEPS ...)
 # Links the shared test support (fresh installation folder, database fixtures, a main
-# that starts Qt on the offscreen platform), and the schema fixture when it links the schema.
+# that starts Qt on the offscreen platform), the schema fixture when it links the schema, and
+# the restore of the program's context when it reaches the frame.
 #
 # ctest lists its tests by running it. A script before the listing gives the listing the
 # test environment too (it starts Qt and the sanitizers like every test) and drops a list
@@ -63,6 +64,10 @@ function(fixora_test name)
   fixora_link_closure(reached ${name})
   if(fixora_schema IN_LIST reached)
     target_link_libraries(${name} PRIVATE fixora_testsupport_schema)
+  endif()
+  # A test that reaches the frame gets the program's context back after each test.
+  if(fixora_frame_logica IN_LIST reached)
+    target_link_libraries(${name} PRIVATE fixora_frame_ripristino)
   endif()
   # NO_LEAK_CHECK: the leak checker's own tracer crashes at the exit of this program
   # (after every test passed); ASan's other checks stay on.

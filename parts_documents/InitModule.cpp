@@ -1,8 +1,8 @@
 // PezziCarichi: the spare-parts load and unload documents.
 #include "components/utilfunctions/UtilFunctions.h"
 #include "components/utilfunctions/UtilFunctionsMsgBox.h"
-#include "main/frame/AvvioSP.h"
 #include "parts_documents/Programma.h"
+#include "shared/programma/AvvioSP.h"
 
 int main(int argc, char** argv)
 {

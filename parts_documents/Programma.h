@@ -1,7 +1,7 @@
 #pragma once
 // The start of PezziCarichi once its command line is read: the document list, the program's
 // main window. Fields after the connection string are not read.
-#include "main/frame/AvvioSP.h"
+#include "shared/programma/AvvioSP.h"
 
 namespace fx {
 class UtilFunctions;

@@ -7,7 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/report/Output.h"
 #include "platform/report/ReportTestSupport.h"
-#include "shared/Avvisi.h"
+#include "shared/AvvisiDiProva.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -16,13 +16,6 @@ using namespace fx;
 using namespace fx::documenti;
 
 namespace {
-
-class AvvisiMuti : public shared::Avvisi {
-public:
-    void avvisa(const QString& testo, shared::Tono, const QString&) override { messaggi << testo; }
-    QString chiedi(const QString&, const QString&, const QString&) override { return QString(); }
-    QStringList messaggi;
-};
 
 class StampeMovimenti : public test::DocumentiDiProva {
 protected:
@@ -56,7 +49,7 @@ protected:
         return {condizioniDocumenti(f), QStringLiteral("Dal 01/09/2026 al 31/12/2026 - Movimenti: Tutti"), codice};
     }
     QTemporaryDir dir_;
-    AvvisiMuti avvisi_;
+    test::AvvisiDiProva avvisi_;
 };
 
 TEST_P(StampeMovimenti, ThePrintedDocumentShowsItsHeaderLinesAndUnroundedVatTotals)
@@ -107,7 +100,7 @@ TEST_P(StampeMovimenti, TheMovementsListEveryLineOrOneArticleWithItsResultingQua
     EXPECT_TRUE(tutti.contains(QStringLiteral("A1 E BAT02 Batteria 4 2,00 10"))) << tutti.toStdString();
     EXPECT_FALSE(tutti.contains(QStringLiteral("Totale Q.t\u00e0")));
     EXPECT_TRUE(tabelleDiLavoro().isEmpty());
-    EXPECT_TRUE(avvisi_.messaggi.isEmpty());
+    EXPECT_TRUE(avvisi_.messaggi.empty());
 }
 
 TEST_P(StampeMovimenti, TheSummaryAddsTheStoredTotalsOfLoadsAndUnloads)

@@ -2,8 +2,6 @@
 
 #include "components/lookup/ZoomGenerale.h"
 #include "components/utilfunctions/UtilFunctions.h"
-#include "main/frame/Errori.h"
-#include "main/frame/clsEnhTextBox.h"
 #include "parts_documents/frmOpzioniStampa.h"
 #include "parts_documents/frmPezziCarichiEdit.h"
 #include "parts_registry/Articoli.h"
@@ -15,6 +13,8 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/programma/Errori.h"
+#include "shared/programma/clsEnhTextBox.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,9 +1,6 @@
 #include "parts_documents/frmPezziCarichiEdit.h"
 
 #include "components/lookup/ZoomGenerale.h"
-#include "main/frame/Errori.h"
-#include "main/frame/Satelliti.h"
-#include "main/frame/clsEnhTextBox.h"
 #include "parts_documents/rptDocumento.h"
 #include "parts_registry/Articoli.h"
 #include "platform/db/Connection.h"
@@ -15,6 +12,9 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/programma/AvvioProgrammi.h"
+#include "shared/programma/Errori.h"
+#include "shared/programma/clsEnhTextBox.h"
 
 #include <QComboBox>
 #include <QDir>

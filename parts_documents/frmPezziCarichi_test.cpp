@@ -28,7 +28,6 @@ using namespace fx::documenti;
 
 namespace {
 
-const QString C = QString(QChar(0x00E7));
 constexpr std::int64_t GialloPallido = 0x0080FFFF;
 
 class ElencoMovimenti : public test::DocumentiDiProva {

@@ -1,8 +1,8 @@
 // PezziSchedario: the spare-parts registry.
 #include "components/utilfunctions/UtilFunctions.h"
 #include "components/utilfunctions/UtilFunctionsMsgBox.h"
-#include "main/frame/AvvioSP.h"
 #include "parts_registry/Programma.h"
+#include "shared/programma/AvvioSP.h"
 
 int main(int argc, char** argv)
 {

@@ -2,7 +2,7 @@
 // The start of PezziSchedario once its command line is read: field 2 empty opens the
 // article list; the code of an article opens its record window, and the program ends when
 // it closes; any other code (unknown, or only blanks) ends the program without a window.
-#include "main/frame/AvvioSP.h"
+#include "shared/programma/AvvioSP.h"
 
 namespace fx {
 class UtilFunctions;

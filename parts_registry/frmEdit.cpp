@@ -2,8 +2,6 @@
 
 #include "components/lookup/ZoomGenerale.h"
 #include "components/utilfunctions/UtilFunctions.h"
-#include "main/frame/Errori.h"
-#include "main/frame/clsEnhTextBox.h"
 #include "parts_registry/Articoli.h"
 #include "parts_registry/Elenco.h"
 #include "parts_registry/Giacenza.h"
@@ -17,6 +15,8 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/programma/Errori.h"
+#include "shared/programma/clsEnhTextBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

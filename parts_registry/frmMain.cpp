@@ -1,6 +1,5 @@
 #include "parts_registry/frmMain.h"
 
-#include "main/frame/Errori.h"
 #include "parts_registry/Articoli.h"
 #include "parts_registry/frmEdit.h"
 #include "parts_registry/frmOpzioniStampa.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/programma/Errori.h"
 
 #include <QComboBox>
 #include <QGroupBox>

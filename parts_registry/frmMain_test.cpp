@@ -13,6 +13,7 @@
 #include "platform/ui/Grid.h"
 #include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
+#include "testsupport/RigaAvvio.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,7 +30,6 @@ using namespace fx::registry;
 
 namespace {
 
-const QString C = QString(QChar(0x00E7));
 constexpr std::int64_t Giallo = 0x0000FFFF;
 constexpr std::int64_t Bianco = 0x00FFFFFF;
 
@@ -501,8 +501,9 @@ TEST_P(AvvioSchedario, AnUnknownOrBlankCodeEndsSilently)
 TEST_P(AvvioSchedario, TheProgramEndsAtOnceWithoutAnArticleOrASeparator)
 {
     const QString strConn = database().connectionString();
-    for (const QStringList& argomenti : {QStringList{strConn}, QStringList{strConn + C + QStringLiteral("NESSUNO")},
-             QStringList{strConn + C + QStringLiteral("  ")}, QStringList{}}) {
+    for (const QStringList& argomenti :
+        {QStringList{strConn}, QStringList{test::campiAvvio({strConn, QStringLiteral("NESSUNO")})},
+            QStringList{test::campiAvvio({strConn, QStringLiteral("  ")})}, QStringList{}}) {
         QProcess p;
         p.start(QStringLiteral(FIXORA_SP_DIR "/PezziSchedario"), argomenti);
         const bool finito = p.waitForFinished(60000);

@@ -1,11 +1,11 @@
 #include "parts_registry/frmOpzioniStampa.h"
 
-#include "main/frame/Errori.h"
 #include "parts_registry/rptInventario.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
+#include "shared/programma/Errori.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "receipts/Ricevuta.h"
 
 #include "main/cardprints/SchedaStampata.h"
-#include "main/frame/AvvioSP.h"
-#include "main/frame/Errori.h"
 #include "platform/db/Connection.h"
+#include "shared/programma/AvvioSP.h"
+#include "shared/programma/Errori.h"
 
 #include <QCoreApplication>
 

@@ -2,12 +2,11 @@
 // the program-wide state, then GoogleTest.
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/UiSetup.h"
+#include "testsupport/StatoProgramma.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
-
-namespace fx::test { void InstallaRipristinoStato(); }
 
 int main(int argc, char** argv)
 {

@@ -1,15 +1,16 @@
 // The windows for real on the offscreen platform: the list (range, insert with the cards of
 // the command line, delete), the editor (number proposal, reason chosen again, save and its
 // refusals, the job-card opener) and the program's start.
-#include "main/frame/AvvioSP.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
+#include "shared/programma/AvvioSP.h"
 #include "testsupport/AttesaFile.h"
 #include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
+#include "testsupport/RigaAvvio.h"
 #include "testsupport/SchemaTest.h"
 #include "transport_documents/TabDettaglio.h"
 #include "transport_documents/TabTrasporto.h"
@@ -427,7 +428,7 @@ TEST_P(Finestre, TheCardOpenerStartsBesideTheProgramAndAMissingOneIsReported)
     ASSERT_TRUE(test::AttendiFile(uscita));
     QFile letto(uscita);
     ASSERT_TRUE(letto.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(letto.readAll()), database().connectionString() + QChar(0x00E7) + QString::number(id));
+    EXPECT_EQ(QString::fromUtf8(letto.readAll()), test::campiAvvio({database().connectionString(), QString::number(id)}));
     // An empty row opens nothing.
     QFile::remove(uscita);
     fg->select(5, 1);

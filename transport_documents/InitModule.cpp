@@ -1,6 +1,6 @@
 // BolleViaggio: the transport documents. Field 2 of the command line: job-card numbers
 // joined by ";" for the first new document, or empty.
-#include "main/frame/AvvioSP.h"
+#include "shared/programma/AvvioSP.h"
 #include "transport_documents/frmMain.h"
 
 int main(int argc, char** argv)

@@ -1,8 +1,6 @@
 #include "transport_documents/frmMain.h"
 
 #include "components/lookup/ZoomGenerale.h"
-#include "main/frame/Errori.h"
-#include "main/frame/clsEnhTextBox.h"
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Controls.h"
@@ -11,6 +9,8 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/programma/Errori.h"
+#include "shared/programma/clsEnhTextBox.h"
 #include "transport_documents/frmEdit.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // values it carries, and the upload judged by the site's answer.
 #include "main/frame/schema/Schema.h"
 #include "testsupport/SchemaTest.h"
-#include "testsupport/ServerHttpFinto.h"
+#include "testsupport/ServerHttpDiProva.h"
 #include "web_sync/DatiSito.h"
 #include "web_sync/OsservatoreDiProva.h"
 
@@ -269,9 +269,9 @@ protected:
         return f;
     }
 
-    fx::test::ServerHttpFinto sito;
+    fx::test::ServerHttpDiProva sito;
     SitoWeb web;
-    fx::test::RispostaFinta risposta{200, "The file FixoraOnLine.db has been uploaded"};
+    fx::test::RispostaDiProva risposta{200, "The file FixoraOnLine.db has been uploaded"};
     QByteArray caricato;
 };
 
@@ -317,7 +317,7 @@ TEST_P(Caricamento, ARefusedUploadIsAFailure)
 {
     const QString errore = QStringLiteral("Errore durante il caricamento su ");
     struct Caso {
-        fx::test::RispostaFinta risposta;
+        fx::test::RispostaDiProva risposta;
         bool riuscito;
     };
     const Caso casi[] = {

@@ -1,8 +1,8 @@
 // Repaired cards of web-shop orders sent to billing: the "riparazione" value, the
 // request's address, "ok" in any case marking the card, any other answer kept in a file.
-#include "testsupport/SchemaTest.h"
 #include "platform/os/CodePage.h"
-#include "testsupport/ServerHttpFinto.h"
+#include "testsupport/SchemaTest.h"
+#include "testsupport/ServerHttpDiProva.h"
 #include "web_sync/FattureWeb.h"
 
 #include <QFile>
@@ -74,7 +74,7 @@ protected:
 
     QTemporaryDir chiavi;
     os::SecretStore segreti{chiavi.filePath(QStringLiteral("fixora.key"))};
-    fx::test::ServerHttpFinto sito;
+    fx::test::ServerHttpDiProva sito;
     FattureWeb fatture{{}, segreti};
 };
 
@@ -85,12 +85,12 @@ TEST_P(Fatturazione, OkInAnyCaseMarksTheCardAndAnyOtherAnswerIsKeptInAFile)
         const QString v = QUrl::fromPercentEncoding(r.parametro("riparazione"));
         const QString ordine = v.section(u';', 0, 0);
         if (ordine == QLatin1String("A1"))
-            return fx::test::RispostaFinta{200, "OK"};
+            return fx::test::RispostaDiProva{200, "OK"};
         if (ordine == QLatin1String("A2"))
-            return fx::test::RispostaFinta{200, "ok "};
+            return fx::test::RispostaDiProva{200, "ok "};
         if (ordine == QLatin1String("A3"))
-            return fx::test::RispostaFinta{500, "Ok"};
-        return fx::test::RispostaFinta{200, "Fattura già emessa"};
+            return fx::test::RispostaDiProva{500, "Ok"};
+        return fx::test::RispostaDiProva{200, "Fattura già emessa"};
     });
     const long long a1 = scheda(QStringLiteral("A1"), QStringLiteral("Sostituzione display"), Currency::fromRaw(455000));
     const long long a2 = scheda(QStringLiteral("A2"), QString(), Currency::fromUnits(10));

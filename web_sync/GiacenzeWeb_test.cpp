@@ -1,9 +1,9 @@
 // The stock sent to the shop's web service: the first run sends every article with
 // movements, later runs only the changed quantities; a refused answer leaves them to be
 // sent again and writes its error file.
-#include "testsupport/SchemaTest.h"
 #include "platform/os/CodePage.h"
-#include "testsupport/ServerHttpFinto.h"
+#include "testsupport/SchemaTest.h"
+#include "testsupport/ServerHttpDiProva.h"
 #include "web_sync/GiacenzeWeb.h"
 
 #include <QFile>
@@ -70,7 +70,7 @@ protected:
 
     QTemporaryDir chiavi;
     os::SecretStore segreti{chiavi.filePath(QStringLiteral("fixora.key"))};
-    fx::test::ServerHttpFinto sito;
+    fx::test::ServerHttpDiProva sito;
     GiacenzeWeb giacenze{{}, segreti};
 };
 

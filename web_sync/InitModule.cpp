@@ -1,6 +1,6 @@
 // FixoraWeb: the web synchronisation, started by the main program or alone with the single
 // word "StandAlone".
-#include "main/frame/AvvioSP.h"
+#include "shared/programma/AvvioSP.h"
 #include "web_sync/AvvioWeb.h"
 #include "web_sync/frmWebLab.h"
 

@@ -2,7 +2,7 @@
 // the principals, customers, brands and cards an answer leaves, an order sent again, an
 // order without a usable customer key, and the answers that write nothing.
 #include "testsupport/SchemaTest.h"
-#include "testsupport/ServerHttpFinto.h"
+#include "testsupport/ServerHttpDiProva.h"
 #include "web_sync/OrdiniWeb.h"
 #include "web_sync/OsservatoreDiProva.h"
 #include "web_sync/ScriptNegozio.h"
@@ -101,7 +101,7 @@ protected:
 
     QTemporaryDir chiavi;
     os::SecretStore segreti{chiavi.filePath(QStringLiteral("fixora.key"))};
-    fx::test::ServerHttpFinto sito;
+    fx::test::ServerHttpDiProva sito;
     websync::test::OsservatoreDiProva o;
 };
 

@@ -1,7 +1,7 @@
 // The job cards entered on the web site: the answer's forms, each card and customer
 // written once, and the answers that change nothing.
 #include "testsupport/SchemaTest.h"
-#include "testsupport/ServerHttpFinto.h"
+#include "testsupport/ServerHttpDiProva.h"
 #include "web_sync/OsservatoreDiProva.h"
 #include "web_sync/SchedeWeb.h"
 #include "web_sync/ValoriJson.h"
@@ -63,7 +63,7 @@ protected:
     long long schede() { return database().rows(QStringLiteral("Select Count(*) From TApparecchi"))[0][0].toInt(); }
     long long clienti() { return database().rows(QStringLiteral("Select Count(*) From TClienti"))[0][0].toInt(); }
 
-    fx::test::ServerHttpFinto sito;
+    fx::test::ServerHttpDiProva sito;
     SitoWeb web;
     websync::test::OsservatoreDiProva o;
 };

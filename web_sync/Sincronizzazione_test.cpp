@@ -1,7 +1,7 @@
 // One update: the minute arithmetic, the log's cut, the switches of the steps and their
 // lines, a failing step, an update without a web address.
 #include "testsupport/SchemaTest.h"
-#include "testsupport/ServerHttpFinto.h"
+#include "testsupport/ServerHttpDiProva.h"
 #include "web_sync/OsservatoreDiProva.h"
 #include "web_sync/Sincronizzazione.h"
 
@@ -166,7 +166,7 @@ TEST_P(Aggiornamento, AStopAskedDuringAStepLeavesTheLaterStepsOut)
 
 TEST_P(Aggiornamento, WithAWebAddressTheSnapshotStepAsksTheSiteFirst)
 {
-    fx::test::ServerHttpFinto sito;
+    fx::test::ServerHttpDiProva sito;
     sito.rispondi("/getSchedeInserite.php", {200, "[false]"});
     sito.rispondi("/uploader.php", {200, "ok"});
     database().exec(QStringLiteral("Update TImpostazioni Set OnLineWebBaseAddress = ?"), {sito.indirizzo()});
@@ -195,12 +195,12 @@ TEST_P(Aggiornamento, AFailedUpdateIsNotCountedAndTellsItsCauseInItalian)
 {
     QString assente;
     {
-        fx::test::ServerHttpFinto andato;
+        fx::test::ServerHttpDiProva andato;
         assente = andato.indirizzo();
     }
-    fx::test::ServerHttpFinto guasto;
+    fx::test::ServerHttpDiProva guasto;
     guasto.rispondi("/getSchedeInserite.php", {500, "guasto"});
-    fx::test::ServerHttpFinto buono;
+    fx::test::ServerHttpDiProva buono;
     buono.rispondi("/getSchedeInserite.php", {200, "[false]"});
     buono.rispondi("/uploader.php", {200, "ok"});
     struct Caso {

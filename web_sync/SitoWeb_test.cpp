@@ -1,6 +1,6 @@
 // The site's requests: the counter that makes each GET unique, the multipart upload and
 // the failures that count as not received.
-#include "testsupport/ServerHttpFinto.h"
+#include "testsupport/ServerHttpDiProva.h"
 #include "web_sync/SitoWeb.h"
 
 #include <QFile>
@@ -13,7 +13,7 @@ using namespace fx::websync;
 
 TEST(SitoWeb, EachRequestCarriesTheCounterThatWrapsAfter59999)
 {
-    test::ServerHttpFinto sito;
+    test::ServerHttpDiProva sito;
     sito.rispondi("/pagina.php", {200, "ok"});
     SitoWeb s;
     s.impostaContatore(59998);
@@ -42,7 +42,7 @@ TEST(SitoWeb, TheFileTravelsAsTheFormFieldUploadedfile)
     f.write(contenuto);
     f.close();
 
-    test::ServerHttpFinto sito;
+    test::ServerHttpDiProva sito;
     sito.rispondi("/uploader.php", {200, "The file FixoraOnLine.db has been uploaded"});
     SitoWeb s;
     const RispostaSito r = s.caricaFile(sito.indirizzo() + QStringLiteral("/uploader.php"), file);
@@ -60,7 +60,7 @@ TEST(SitoWeb, AnHttpErrorOrAnUnreachableSiteIsNotReceived)
     SitoWeb s;
     QString indirizzo;
     {
-        test::ServerHttpFinto sito;
+        test::ServerHttpDiProva sito;
         sito.rispondi("/getSchedeInserite.php", {500, "[true]"});
         indirizzo = sito.indirizzo();
         const RispostaSito r = s.GetHTMLSource(indirizzo + QStringLiteral("/getSchedeInserite.php?lic="));

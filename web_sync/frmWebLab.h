@@ -1,7 +1,7 @@
 #pragma once
 // The web synchronisation window: the manual update, the timed one every few minutes,
 // the labels and the log of what the steps do. The steps live in Sincronizzazione.
-#include "main/frame/AvvioSP.h"
+#include "shared/programma/AvvioSP.h"
 #include "web_sync/Osservatore.h"
 #include "web_sync/Sincronizzazione.h"
 

@@ -3,7 +3,7 @@
 #include "platform/os/Launch.h"
 #include "testsupport/Impaginazione.h"
 #include "testsupport/SchemaTest.h"
-#include "testsupport/ServerHttpFinto.h"
+#include "testsupport/ServerHttpDiProva.h"
 #include "testsupport/TempInstall.h"
 #include "web_sync/AvvioWeb.h"
 #include "web_sync/frmWebLab.h"
@@ -225,7 +225,7 @@ TEST_P(Finestra, NoUpdateStartsWhileOneRuns)
 
 TEST_P(Finestra, AnUpdateTakesInTheSitesCardsOnceAndUploadsTheSnapshot)
 {
-    fx::test::ServerHttpFinto sito;
+    fx::test::ServerHttpDiProva sito;
     sito.rispondi("/getSchedeInserite.php",
         {200,
             R"([true, {"Seriale": "W1", "DataInserimento": "2026-03-01"}, {"Seriale": "W2", "DataInserimento": "2026-03-01"}])"});
@@ -250,7 +250,7 @@ TEST_P(Finestra, AnUpdateTakesInTheSitesCardsOnceAndUploadsTheSnapshot)
 
 TEST_P(Finestra, AnUpdateRunsTheShopsStepsInOrderWithTheirSwitches)
 {
-    fx::test::ServerHttpFinto sito;
+    fx::test::ServerHttpDiProva sito;
     sito.rispondi("/ordini.php", {200, R"({"records": []})"});
     sito.rispondi("/conferma.php", {200, "ok"});
     sito.rispondi("/ws.php", {200, "OK 1"});
@@ -293,14 +293,14 @@ TEST_P(Finestra, ARequestRunsOffTheWindowsThreadWhileTheWindowAnswersAndShowsPro
     bool trattieni = false;
     bool rilascia = false;
     bool risposto = false;
-    fx::test::ServerHttpFinto sito;
+    fx::test::ServerHttpDiProva sito;
     sito.gestisci("/getSchedeInserite.php", [&](const fx::test::RichiestaRicevuta&) {
         std::unique_lock l(m);
         if (trattieni) {
             cv.wait_for(l, std::chrono::seconds(20), [&] { return rilascia; });
             risposto = true;
         }
-        return fx::test::RispostaFinta{200, "[false]"};
+        return fx::test::RispostaDiProva{200, "[false]"};
     });
     sito.rispondi("/uploader.php", {200, "ok"});
     database().exec(QStringLiteral("Update TImpostazioni Set OnLineWebBaseAddress = ?"), {sito.indirizzo()});
@@ -343,7 +343,7 @@ TEST_P(Finestra, AFailedUpdateIsNotCountedAndTheNoteIsThePartsText)
 {
     QString assente;
     {
-        fx::test::ServerHttpFinto andato;
+        fx::test::ServerHttpDiProva andato;
         assente = andato.indirizzo();
     }
     database().exec(QStringLiteral("Update TImpostazioni Set OnLineWebBaseAddress = ?"), {assente});

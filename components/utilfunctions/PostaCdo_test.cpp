@@ -3,8 +3,8 @@
 #include "components/utilfunctions/PostaCdo.h"
 #include "components/utilfunctions/UtilFunctions.h"
 
-#include "testsupport/ServerSmtpFinto.h"
 #include "platform/os/Settings.h"
+#include "testsupport/ServerSmtpDiProva.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 using fx::test::MessaggioRicevuto;
-using fx::test::ServerSmtpFinto;
+using fx::test::ServerSmtpDiProva;
 using namespace fx::util;
 
 namespace {
@@ -37,7 +37,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     QString invia(const Parametri& p, const OpzioniPosta& o = {}) { return InviaEmailCdo(p.stringa(*u), o); }
-    Parametri verso(const ServerSmtpFinto& s)
+    Parametri verso(const ServerSmtpDiProva& s)
     {
         Parametri p;
         p.porta = QString::number(s.porta());
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(PostaCdo, MessageArrivesWithBothBodiesDecodedSubjectAndEveryRecipient)
 {
-    ServerSmtpFinto server;
+    ServerSmtpDiProva server;
     ASSERT_GT(server.porta(), 0) << server.errore().toStdString();
     Parametri p = verso(server);
     p.html = p.testo = QStringLiteral("Riga uno\r\nRiga due");
@@ -94,7 +94,7 @@ TEST_F(PostaCdo, MessageArrivesWithBothBodiesDecodedSubjectAndEveryRecipient)
 
 TEST_F(PostaCdo, HtmlBodyIsWrappedOnlyWhenItHasNoBodyElement)
 {
-    ServerSmtpFinto server;
+    ServerSmtpDiProva server;
     ASSERT_GT(server.porta(), 0) << server.errore().toStdString();
     struct Caso {
         QString html, testo, tipoAtteso, htmlAtteso;
@@ -133,7 +133,7 @@ TEST_F(PostaCdo, HtmlBodyIsWrappedOnlyWhenItHasNoBodyElement)
 
 TEST_F(PostaCdo, ExistingAttachmentsGoAndMissingOnesAreSkipped)
 {
-    ServerSmtpFinto server;
+    ServerSmtpDiProva server;
     ASSERT_GT(server.porta(), 0) << server.errore().toStdString();
     QByteArray binario;
     for (int i = 0; i < 5000; ++i)
@@ -171,7 +171,7 @@ TEST_F(PostaCdo, ExistingAttachmentsGoAndMissingOnesAreSkipped)
 
 TEST_F(PostaCdo, LineBreaksInHeaderValuesNeverStartANewHeader)
 {
-    ServerSmtpFinto server;
+    ServerSmtpDiProva server;
     ASSERT_GT(server.porta(), 0) << server.errore().toStdString();
     Parametri p = verso(server);
     p.testo = QStringLiteral("Corpo");
@@ -193,7 +193,7 @@ TEST_F(PostaCdo, LineBreaksInHeaderValuesNeverStartANewHeader)
 
 TEST_F(PostaCdo, LoginWithTheRightPasswordSendsAndARefusedOneAnswersFalse)
 {
-    ServerSmtpFinto server({ServerSmtpFinto::Modo::Plain, QStringLiteral("negozio"), QStringLiteral("Giusta")});
+    ServerSmtpDiProva server({ServerSmtpDiProva::Modo::Plain, QStringLiteral("negozio"), QStringLiteral("Giusta")});
     ASSERT_GT(server.porta(), 0) << server.errore().toStdString();
     Parametri p = verso(server);
     p.testo = QStringLiteral("Con accesso");
@@ -220,7 +220,7 @@ TEST_F(PostaCdo, LoginWithTheRightPasswordSendsAndARefusedOneAnswersFalse)
 
 TEST_F(PostaCdo, StartTlsIsUsedWhenOfferedAndTheCertificateIsVerified)
 {
-    ServerSmtpFinto server({ServerSmtpFinto::Modo::StartTls, QStringLiteral("negozio"), QStringLiteral("Segreta")});
+    ServerSmtpDiProva server({ServerSmtpDiProva::Modo::StartTls, QStringLiteral("negozio"), QStringLiteral("Segreta")});
     ASSERT_GT(server.porta(), 0) << server.errore().toStdString();
     Parametri p = verso(server);
     p.testo = QStringLiteral("Protetto");
@@ -244,7 +244,7 @@ TEST_F(PostaCdo, StartTlsIsUsedWhenOfferedAndTheCertificateIsVerified)
 
 TEST_F(PostaCdo, ImplicitTlsWhenSslIsSet)
 {
-    ServerSmtpFinto server({ServerSmtpFinto::Modo::Tls, QStringLiteral("negozio"), QStringLiteral("Segreta")});
+    ServerSmtpDiProva server({ServerSmtpDiProva::Modo::Tls, QStringLiteral("negozio"), QStringLiteral("Segreta")});
     ASSERT_GT(server.porta(), 0) << server.errore().toStdString();
     Parametri p = verso(server);
     p.testo = QStringLiteral("Su TLS");
@@ -268,7 +268,7 @@ TEST_F(PostaCdo, ImplicitTlsWhenSslIsSet)
 
 TEST_F(PostaCdo, AParameterStringThatCannotBeReadFailsTheCall)
 {
-    ServerSmtpFinto server;
+    ServerSmtpDiProva server;
     ASSERT_GT(server.porta(), 0) << server.errore().toStdString();
     Parametri buono = verso(server);
     buono.testo = QStringLiteral("Testo");
@@ -307,7 +307,7 @@ TEST_F(PostaCdo, AParameterStringThatCannotBeReadFailsTheCall)
 
 TEST_F(PostaCdo, SendStepFailuresAnswerFalseWithTheirNumber)
 {
-    ServerSmtpFinto server;
+    ServerSmtpDiProva server;
     ASSERT_GT(server.porta(), 0) << server.errore().toStdString();
     // A port where nobody listens.
     QTcpServer libero;

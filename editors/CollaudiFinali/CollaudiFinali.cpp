@@ -1,13 +1,13 @@
 #include "editors/CollaudiFinali/CollaudiFinali.h"
 
 #include "editors/CollaudiFinali/TestCQ.h"
-#include "main/frame/Errori.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/programma/Errori.h"
 
 #include <QComboBox>
 #include <QLabel>

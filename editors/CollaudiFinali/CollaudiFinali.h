@@ -3,7 +3,7 @@
 // edits every test of one category at once in an editable grid.
 #include "editors/common/Descrizione.h"
 #include "editors/common/frmMain.h"
-#include "main/frame/AvvioSP.h"
+#include "shared/programma/AvvioSP.h"
 
 #include <memory>
 #include <vector>

@@ -4,7 +4,7 @@
 // may be the owner's default.
 #include "editors/common/frmEdit.h"
 #include "editors/common/frmMain.h"
-#include "main/frame/AvvioSP.h"
+#include "shared/programma/AvvioSP.h"
 
 #include <optional>
 

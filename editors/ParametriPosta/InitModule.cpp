@@ -1,6 +1,6 @@
 // ParametriPosta: the SMTP settings and the e-mail templates.
 #include "editors/ParametriPosta/frmMain.h"
-#include "main/frame/AvvioSP.h"
+#include "shared/programma/AvvioSP.h"
 
 int main(int argc, char** argv)
 {

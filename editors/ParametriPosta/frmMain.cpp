@@ -2,12 +2,12 @@
 
 #include "editors/ParametriPosta/Posta.h"
 #include "editors/ParametriPosta/frmModelli.h"
-#include "main/frame/AvvioSP.h"
-#include "main/frame/Errori.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/programma/AvvioSP.h"
+#include "shared/programma/Errori.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

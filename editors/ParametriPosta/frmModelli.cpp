@@ -2,13 +2,13 @@
 
 #include "editors/ParametriPosta/CampiDisponibili.h"
 #include "editors/ParametriPosta/Posta.h"
-#include "main/frame/Errori.h"
 #include "main/notices/email/InvioEmail.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/programma/Errori.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // TransitiCellulari: the register of the devices moved by transport documents.
 #include "editors/TransitiCellulari/frmMain.h"
-#include "main/frame/AvvioSP.h"
+#include "shared/programma/AvvioSP.h"
 
 int main(int argc, char** argv)
 {

@@ -32,8 +32,6 @@ using namespace fx::editors::transiti;
 namespace {
 
 const QColor Grigio(224, 224, 224);
-const QString C = QString(QChar(0x00E7));
-
 QString oggi()
 {
     return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -524,7 +522,6 @@ TEST(ProgrammaTransiti, AMalformedLineEndsTheProgram)
         EXPECT_EQ(p.exitCode(), 0);
     }
     EXPECT_FALSE(QFile::exists(db));
-    (void)C;
 }
 
 } // namespace

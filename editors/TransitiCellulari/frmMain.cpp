@@ -2,8 +2,6 @@
 
 #include "components/lookup/ZoomGenerale.h"
 #include "editors/TransitiCellulari/rptMovimenti.h"
-#include "main/frame/Errori.h"
-#include "main/frame/clsEnhTextBox.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Colors.h"
@@ -12,6 +10,8 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/programma/Errori.h"
+#include "shared/programma/clsEnhTextBox.h"
 
 #include <QDate>
 #include <QGroupBox>

@@ -7,12 +7,13 @@
 #include "editors/Vettori/Vettori.h"
 #include "editors/common/Programma.h"
 #include "editors/common/frmEdit.h"
-#include "testsupport/SchemaTest.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "testsupport/AttesaFile.h"
 #include "testsupport/DatabaseSorvegliato.h"
 #include "testsupport/Modale.h"
+#include "testsupport/RigaAvvio.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,7 +30,6 @@ using namespace fx::editors;
 
 namespace {
 
-const QString C = QString(QChar(0x00E7));
 constexpr std::int64_t Giallo = 0x0000FFFF;
 
 using Testi = std::map<QString, QString>;
@@ -362,7 +362,8 @@ TEST_P(EditoriTest, DestinationsStartForTheSavedRecord)
         QFile out(uscita);
         ASSERT_TRUE(out.open(QIODevice::ReadOnly));
         EXPECT_EQ(QString::fromUtf8(out.readAll()),
-            database().connectionString() + C + QString::fromLatin1(c.chiave) + QString::number(righe[0][0].toInt()));
+            test::campiAvvio(
+                {database().connectionString(), QString::fromLatin1(c.chiave) + QString::number(righe[0][0].toInt())}));
         f->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -445,10 +446,10 @@ TEST(ProgrammiEditori, AMalformedLineEndsTheProgram)
         {"Fornitori", {strConn}},
         {"Vettori", {strConn}},
         {"FamiglieDispositivi", {strConn}},
-        {"Destinazioni", {strConn + C}},
-        {"Destinazioni", {strConn + C + QStringLiteral("ID_Committente=5x")}},
+        {"Destinazioni", {test::campiAvvio({strConn, {}})}},
+        {"Destinazioni", {test::campiAvvio({strConn, QStringLiteral("ID_Committente=5x")})}},
         {"Destinazioni", {strConn + QString(QChar(0x00C7)) + QStringLiteral("ID_CentroAssistenza=")}},
-        {"Destinazioni", {strConn + C + QStringLiteral("id_committente=5")}},
+        {"Destinazioni", {test::campiAvvio({strConn, QStringLiteral("id_committente=5")})}},
     };
     for (const Caso& c : casi) {
         QProcess p;

@@ -3,7 +3,7 @@
 // alive until it is closed. The record window comes from the program (its own derived
 // window) or is the template's.
 #include "editors/common/frmMain.h"
-#include "main/frame/AvvioSP.h"
+#include "shared/programma/AvvioSP.h"
 
 namespace fx::editors {
 

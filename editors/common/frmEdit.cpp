@@ -1,13 +1,13 @@
 #include "editors/common/frmEdit.h"
 
-#include "main/frame/AvvioSP.h"
-#include "main/frame/Errori.h"
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/programma/AvvioSP.h"
+#include "shared/programma/Errori.h"
 
 #include <QCheckBox>
 #include <QDir>

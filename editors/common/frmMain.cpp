@@ -1,6 +1,5 @@
 #include "editors/common/frmMain.h"
 
-#include "main/frame/Errori.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Dialogs.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 #include "shared/SqlLiterals.h"
+#include "shared/programma/Errori.h"
 
 #include <QGroupBox>
 #include <QLabel>

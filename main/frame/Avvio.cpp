@@ -1,13 +1,13 @@
 #include "main/frame/Avvio.h"
 
-#include "main/frame/AttesaDatabase.h"
-#include "main/frame/Errori.h"
 #include "main/frame/Finestre.h"
 #include "main/frame/Inizio.h"
 #include "main/frame/Installazione.h"
 #include "main/frame/MainForm.h"
 #include "main/frame/Segreti.h"
 #include "main/frame/frmLogin.h"
+#include "shared/programma/AttesaDatabase.h"
+#include "shared/programma/Errori.h"
 
 #include "main/frame/ReporterFinestraAggiornamento.h"
 #include "main/frame/schema/Aggiornamento.h"

@@ -3,8 +3,8 @@
 // closes. Each subsystem registers its window here from the program's main.cpp; a command
 // whose window is not registered says so in a message box. Also the hook that starts the
 // satellite programs, which the tests replace.
-#include "main/frame/AvvioSP.h"
 #include "main/frame/Diritti.h"
+#include "shared/programma/AvvioSP.h"
 
 #include <QString>
 #include <QStringList>

@@ -19,6 +19,7 @@
 #include "platform/os/Desktop.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/SingleInstance.h"
+#include "testsupport/RigaAvvio.h"
 
 #include <QAction>
 #include <QApplication>
@@ -295,7 +296,7 @@ TEST_F(FinestreTest, RealStartOfASatellite)
     ASSERT_TRUE(fx::test::AttendiFile(esito));
     QFile file(esito);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()), ContestoProgramma().StrConnessioneDB + QChar(0x00E7));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), fx::test::campiAvvio({ContestoProgramma().StrConnessioneDB, {}}));
 }
 
 TEST_F(FinestreTest, MissingProgramShowsAMessageAndNothingCloses)

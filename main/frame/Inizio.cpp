@@ -1,8 +1,8 @@
 #include "main/frame/Inizio.h"
 
-#include "main/frame/Errori.h"
 #include "main/frame/Operatori.h"
 #include "main/frame/frmInputBox.h"
+#include "shared/programma/Errori.h"
 
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"

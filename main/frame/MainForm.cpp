@@ -2,7 +2,6 @@
 
 #include "main/frame/BackupPeriodico.h"
 #include "main/frame/Contesto.h"
-#include "main/frame/Errori.h"
 #include "main/frame/Finestre.h"
 #include "main/frame/Inizio.h"
 #include "main/frame/Satelliti.h"
@@ -10,6 +9,7 @@
 #include "main/frame/frmNovita.h"
 #include "main/frame/frmOperatori.h"
 #include "main/frame/frmRicostruzioneDatabase.h"
+#include "shared/programma/Errori.h"
 
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"

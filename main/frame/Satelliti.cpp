@@ -1,7 +1,6 @@
 #include "main/frame/Satelliti.h"
 
 #include "platform/db/ConnectionString.h"
-#include "platform/os/Launch.h"
 
 #include <QDir>
 
@@ -46,31 +45,6 @@ QStringList CampiAvvio(const Satellite& s, const QString& strConn, const QString
     if (cartella.size() > 1 && cartella.endsWith(u'/'))
         cartella.chop(1);
     return {db::ConnectionString::withoutPassword(strConn), s.secondoCampoCartella ? cartella : QString()};
-}
-
-namespace {
-
-Avviatore& avviatore()
-{
-    static Avviatore a;
-    return a;
-}
-
-} // namespace
-
-void impostaAvviatore(Avviatore a)
-{
-    avviatore() = std::move(a);
-}
-
-QString avviaProgramma(const QString& programma, const QStringList& campi, const QString& cartellaLavoro)
-{
-    QString errore;
-    const bool avviato
-        = avviatore() ? avviatore()(programma, campi, &errore) : os::startProgram(programma, campi, &errore, cartellaLavoro);
-    if (avviato)
-        return QString();
-    return errore.isEmpty() ? QStringLiteral("Impossibile avviare ") + programma : errore;
 }
 
 } // namespace fx::frame

@@ -86,9 +86,9 @@ TEST_P(SegretiTest, ClearSecretsOfAnOlderDatabaseAreProtected)
 }
 
 // The connection as the secrets step sees it: what it reads of TApparecchi and what it writes.
-class ConnessioneOsservata final : public db::Connection {
+class ConnessioneDiProva final : public db::Connection {
 public:
-    explicit ConnessioneOsservata(db::Connection& c) : c_(c) { }
+    explicit ConnessioneDiProva(db::Connection& c) : c_(c) { }
 
     long long righeApparecchi = 0;
     int scritture = 0;
@@ -152,7 +152,7 @@ TEST_P(SegretiTest, OnlyTheDevicesStillInClearAreRead)
     db().execute(
         QStringLiteral("Insert Into TApparecchi (NumeroScheda, CodicePIN, CodiceSblocco) Values (7, '1234', 'FXS1:2580')"));
 
-    ConnessioneOsservata osservata(db());
+    ConnessioneDiProva osservata(db());
     const auto proteggiSu
         = [&](db::Connection& cn) { return ProteggiSegretiInChiaro(cn, [&]() -> const os::SecretStore& { return s; }); };
     EXPECT_EQ(proteggiSu(osservata), 2);
@@ -163,7 +163,7 @@ TEST_P(SegretiTest, OnlyTheDevicesStillInClearAreRead)
         QStringLiteral("FXS1:2580"));
     EXPECT_EQ(s.open(valore(QStringLiteral("Select CodicePIN From TApparecchi Where NumeroScheda = 3"))), QStringLiteral("pin3"));
 
-    ConnessioneOsservata dopo(db());
+    ConnessioneDiProva dopo(db());
     EXPECT_EQ(proteggiSu(dopo), 0);
     EXPECT_EQ(dopo.righeApparecchi, 0);
     EXPECT_EQ(dopo.scritture, 0);

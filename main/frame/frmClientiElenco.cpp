@@ -2,8 +2,8 @@
 
 #include "main/frame/Clienti.h"
 #include "main/frame/Contesto.h"
-#include "main/frame/Errori.h"
 #include "main/frame/frmCliente.h"
+#include "shared/programma/Errori.h"
 
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"

@@ -2,7 +2,7 @@
 // The code/description tables editor's dialog ("Inserisci/Modifica valore"): the code and
 // the description of one row, with a confirmation and a duplicate check when the code changes.
 #include "main/frame/GestioneDescrizioni.h"
-#include "main/frame/clsEnhTextBox.h"
+#include "shared/programma/clsEnhTextBox.h"
 
 #include <QDialog>
 #include <memory>

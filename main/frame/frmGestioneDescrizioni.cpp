@@ -1,8 +1,8 @@
 #include "main/frame/frmGestioneDescrizioni.h"
 
 #include "main/frame/Contesto.h"
-#include "main/frame/Errori.h"
 #include "main/frame/frmGestioneDescrizioneEdit.h"
+#include "shared/programma/Errori.h"
 
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"

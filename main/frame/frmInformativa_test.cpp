@@ -84,7 +84,7 @@ TEST(frmInformativa, UpgradeOnScreen)
         c->catalog().addColumn(QStringLiteral("TCommittenti"), simile);
     }
 
-    struct Osservatore : frame::ReporterFinestraAggiornamento {
+    struct ReporterFinestraDiProva : frame::ReporterFinestraAggiornamento {
         int passiConFinestra = 0;
         int passi = 0;
         void passoInCorso(const QString& o) override

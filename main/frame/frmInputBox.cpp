@@ -2,7 +2,7 @@
 
 #include "main/frame/Operatori.h"
 
-#include "main/frame/Errori.h"
+#include "shared/programma/Errori.h"
 
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"

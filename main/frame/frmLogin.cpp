@@ -1,8 +1,8 @@
 #include "main/frame/frmLogin.h"
 
 #include "main/frame/Contesto.h"
-#include "main/frame/Errori.h"
 #include "main/frame/Operatori.h"
+#include "shared/programma/Errori.h"
 
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"

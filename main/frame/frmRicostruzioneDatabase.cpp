@@ -1,8 +1,8 @@
 #include "main/frame/frmRicostruzioneDatabase.h"
 
 #include "main/frame/Contesto.h"
-#include "main/frame/Errori.h"
 #include "main/frame/Manutenzione.h"
+#include "shared/programma/Errori.h"
 
 #include "platform/db/DbError.h"
 #include "platform/ui/Form.h"

@@ -1,7 +1,7 @@
 #include "main/frame/frmStatiRiparazione.h"
 
 #include "main/frame/Contesto.h"
-#include "main/frame/Errori.h"
+#include "shared/programma/Errori.h"
 
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"

@@ -9,7 +9,7 @@
 #include "main/jobcard/SchedaModulo.h"
 #include "main/jobcard/ServiziScheda.h"
 
-#include "main/frame/Errori.h"
+#include "shared/programma/Errori.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Binding.h"
 #include "platform/ui/Controls.h"

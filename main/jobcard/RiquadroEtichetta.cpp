@@ -5,7 +5,7 @@
 #include "main/jobcard/SchedaModulo.h"
 #include "main/jobcard/StampaScheda.h"
 
-#include "main/frame/Errori.h"
+#include "shared/programma/Errori.h"
 #include "platform/ui/Binding.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"

@@ -4,11 +4,11 @@
 #include "main/jobcard/ProfiloScheda.h"
 #include "main/jobcard/SchedaAperta.h"
 
-#include "main/frame/Errori.h"
 #include "main/frame/SysRoutines.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
+#include "shared/programma/Errori.h"
 
 #include "shared/LogComandi.h"
 #include "shared/Sistema.h"

@@ -6,10 +6,10 @@
 #include "main/jobcard/SchedaAperta.h"
 #include "main/jobcard/SchedaModulo.h"
 
-#include "main/frame/Errori.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
+#include "shared/programma/Errori.h"
 
 #include <QLabel>
 #include <QLineEdit>

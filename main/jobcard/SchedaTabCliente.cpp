@@ -7,11 +7,11 @@
 #include "main/jobcard/SchedaModulo.h"
 #include "main/jobcard/ServiziScheda.h"
 
-#include "main/frame/Errori.h"
 #include "main/frame/frmCliente.h"
 #include "main/frame/frmClientiElenco.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
+#include "shared/programma/Errori.h"
 
 #include "shared/SqlLiterals.h"
 

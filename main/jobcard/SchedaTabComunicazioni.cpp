@@ -11,10 +11,10 @@
 #include "main/jobcard/SchedaModulo.h"
 #include "main/jobcard/ServiziScheda.h"
 
-#include "main/frame/Errori.h"
 #include "platform/ui/Binding.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
+#include "shared/programma/Errori.h"
 
 #include <QDateTime>
 #include <QPlainTextEdit>

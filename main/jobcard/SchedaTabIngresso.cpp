@@ -9,7 +9,6 @@
 #include "main/jobcard/SchedaAperta.h"
 #include "main/jobcard/SchedaModulo.h"
 
-#include "main/frame/Errori.h"
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Binding.h"

@@ -5,11 +5,11 @@
 #include "main/jobcard/modGestioneRicambi.h"
 
 #include "components/lookup/ZoomGenerale.h"
-#include "main/frame/Errori.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
+#include "shared/programma/Errori.h"
 
 #include <QEvent>
 #include <QLineEdit>

@@ -10,7 +10,7 @@
 
 #include "components/lookup/ZoomGenerale.h"
 #include "main/frame/Avvio.h"
-#include "main/frame/Errori.h"
+#include "shared/programma/Errori.h"
 #include "main/frame/Satelliti.h"
 #include "main/frame/SysRoutines.h"
 #include "main/notices/email/frmSendEmail.h"

@@ -3,12 +3,12 @@
 #include "main/cardprints/SchedaStampata.h"
 #include "main/cardprints/rptRicevutaMini.h"
 #include "main/cardprints/rptSchedaAssistenza.h"
-#include "main/frame/Satelliti.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/report/Output.h"
 #include "platform/types/ComError.h"
 #include "platform/types/TypedText.h"
 #include "shared/modFixora.h"
+#include "shared/programma/AvvioProgrammi.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -15,7 +15,6 @@
 #include "main/jobcard/SchedaTabVarie.h"
 #include "main/jobcard/StampaScheda.h"
 
-#include "main/frame/Errori.h"
 #include "platform/types/Error.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Dialogs.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/programma/Errori.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -8,8 +8,8 @@
 #include "main/jobcard/ServiziScheda.h"
 #include "main/jobcard/modGestioneRicambi.h"
 
-#include "main/frame/clsEnhTextBox.h"
 #include "platform/ui/Binding.h"
+#include "shared/programma/clsEnhTextBox.h"
 
 #include <QDialog>
 #include <functional>

@@ -4,15 +4,15 @@
 #include "main/jobcard/frmScheda.h"
 #include "main/jobcard/SchedaDiProva.h"
 
+#include "main/frame/Contesto.h"
+#include "main/frame/Operatori.h"
+#include "main/notices/email/frmSendEmail.h"
 #include "platform/os/Desktop.h"
 #include "platform/ui/DialogScript.h"
-#include "main/frame/Contesto.h"
 #include "platform/ui/Kit.h"
-#include "main/frame/Operatori.h"
 #include "testsupport/Modale.h"
-#include "testsupport/ServerSmtpFinto.h"
 #include "testsupport/SchemaTest.h"
-#include "main/notices/email/frmSendEmail.h"
+#include "testsupport/ServerSmtpDiProva.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -147,7 +147,7 @@ TEST_P(NotificheFinestra, TheTemplateButtonsHandTheCardsPlaceholderListToTheEmai
 
 TEST_P(NotificheFinestra, AnEmailFromTheCardReachesTheServerWithTheCardsValues)
 {
-    test::ServerSmtpFinto server;
+    test::ServerSmtpDiProva server;
     ASSERT_GT(server.porta(), 0) << server.errore().toStdString();
     db().execute(QStringLiteral("Update TImpostEmail Set ServerSMTP = '127.0.0.1', ServerSMTPPort = ?, ServerSMTPAuthMethod = 0"),
                  {server.porta()});

@@ -1,10 +1,10 @@
 #include "main/joblist/StampeListaSchede.h"
 
-#include "platform/db/Connection.h"
-#include "main/frame/Errori.h"
-#include "platform/report/Output.h"
 #include "main/joblist/rptAnnotazioniSullaRiparazione.h"
 #include "main/joblist/rptListaAppCommittente.h"
+#include "platform/db/Connection.h"
+#include "platform/report/Output.h"
+#include "shared/programma/Errori.h"
 
 #include "platform/types/ComError.h"
 #include "platform/types/TypedText.h"

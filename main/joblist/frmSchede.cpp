@@ -1,10 +1,8 @@
 #include "main/joblist/frmSchede.h"
 
 #include "components/lookup/ZoomGenerale.h"
-#include "main/frame/Errori.h"
 #include "main/frame/Finestre.h"
 #include "main/frame/Inizio.h"
-#include "main/frame/clsEnhTextBox.h"
 #include "main/joblist/CaselleElenco.h"
 #include "main/joblist/DatiElenco.h"
 #include "main/joblist/EliminaScheda.h"
@@ -21,6 +19,8 @@
 #include "platform/ui/Kit.h"
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/Twips.h"
+#include "shared/programma/Errori.h"
+#include "shared/programma/clsEnhTextBox.h"
 
 #include <QApplication>
 #include <QCheckBox>

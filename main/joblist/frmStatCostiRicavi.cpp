@@ -1,7 +1,7 @@
 #include "main/joblist/frmStatCostiRicavi.h"
 
-#include "main/frame/Errori.h"
-#include "main/frame/clsEnhTextBox.h"
+#include "shared/programma/Errori.h"
+#include "shared/programma/clsEnhTextBox.h"
 
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"

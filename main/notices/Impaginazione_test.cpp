@@ -5,7 +5,7 @@
 #include "main/notices/sms/frmArchivioSms.h"
 #include "main/notices/sms/frmSmsSend.h"
 #include "main/notices/sms/testing/DatabaseSms.h"
-#include "testsupport/ServerHttpFinto.h"
+#include "testsupport/ServerHttpDiProva.h"
 
 #include "main/frame/Contesto.h"
 #include "main/frame/Finestre.h"
@@ -52,7 +52,7 @@ protected:
         sms::ServiziSms s;
         s.gateway.indirizzoClickatell = s.gateway.indirizzoInfoBip = gw.indirizzo();
         s.fileChiave = segreti->keyFile();
-        s.cellulare = std::make_shared<sms::test::TelefonoFinto>();
+        s.cellulare = std::make_shared<sms::test::TelefonoDiProva>();
         return s;
     }
     static void controlla(QWidget* w, const QString& nome)
@@ -63,7 +63,7 @@ protected:
     }
 
     frame::Contesto contesto;
-    fx::test::ServerHttpFinto gw;
+    fx::test::ServerHttpDiProva gw;
     ui::DialogScript dialoghi;
 };
 

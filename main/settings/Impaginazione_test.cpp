@@ -8,7 +8,7 @@
 #include "main/frame/Finestre.h"
 #include "platform/ui/DialogScript.h"
 #include "testsupport/Impaginazione.h"
-#include "testsupport/ServerHttpFinto.h"
+#include "testsupport/ServerHttpDiProva.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,7 +50,7 @@ protected:
     }
 
     frame::Contesto contesto;
-    fx::test::ServerHttpFinto gateway;
+    fx::test::ServerHttpDiProva gateway;
     ui::DialogScript dialoghi;
 };
 

@@ -8,7 +8,7 @@
 #include "main/notices/sms/InternetSms.h"
 #include "shared/AvvisiDiProva.h"
 #include "shared/LogComandi.h"
-#include "testsupport/ServerHttpFinto.h"
+#include "testsupport/ServerHttpDiProva.h"
 
 #include "platform/db/Connection.h"
 #include "platform/types/Error.h"
@@ -471,7 +471,7 @@ protected:
         c.http.timeoutTotaleMs = 10000;
         return c;
     }
-    fx::test::ServerHttpFinto g;
+    fx::test::ServerHttpDiProva g;
     test::AvvisiDiProva avvisi;
 };
 
@@ -514,7 +514,7 @@ TEST_F(SettingsCredits, ACreditThatIsNoNumberOrAGatewayOutOfReachThrows)
 
     sms::ConfigurazioneGateway spento = verso();
     {
-        fx::test::ServerHttpFinto chiuso;
+        fx::test::ServerHttpDiProva chiuso;
         spento.indirizzoClickatell = chiuso.indirizzo();
         spento.indirizzoInfoBip = chiuso.indirizzo();
     }

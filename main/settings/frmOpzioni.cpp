@@ -1,11 +1,11 @@
 #include "main/settings/frmOpzioni.h"
 
 #include "main/frame/Contesto.h"
-#include "main/frame/Errori.h"
-#include "main/frame/clsEnhTextBox.h"
 #include "main/frame/winHelp.h"
 #include "main/settings/OpzioniSchede.h"
 #include "shared/SuSchermo.h"
+#include "shared/programma/Errori.h"
+#include "shared/programma/clsEnhTextBox.h"
 
 #include "components/lookup/ZoomGenerale.h"
 #include "platform/db/Connection.h"

@@ -8,7 +8,7 @@
 #include "main/frame/Operatori.h"
 #include "main/frame/winHelp.h"
 #include "main/joblist/frmStatCostiRicavi.h"
-#include "testsupport/ServerHttpFinto.h"
+#include "testsupport/ServerHttpDiProva.h"
 
 #include "platform/os/Desktop.h"
 #include "platform/ui/DialogScript.h"
@@ -86,7 +86,7 @@ protected:
     }
 
     frame::Contesto contesto;
-    fx::test::ServerHttpFinto gateway;
+    fx::test::ServerHttpDiProva gateway;
 };
 
 TEST_P(SettingsWindow, EveryControlShowsItsStoredValueAndSalvaWritesItBack)

@@ -9,7 +9,7 @@ using namespace fx::db;
 
 namespace {
 
-class NoSchema : public SchemaInfo {
+class SchemaInfoDiProva : public SchemaInfo {
 public:
     bool knowsTable(const QString& t) const override { return t.compare(QLatin1String("TClienti"), Qt::CaseInsensitive) == 0; }
     std::optional<ColumnKind> columnKind(const QString&, const QString& c) const override
@@ -23,7 +23,7 @@ public:
 TEST(JetTranslation, SqliteText)
 {
     const SqliteDialect d;
-    const NoSchema schema;
+    const SchemaInfoDiProva schema;
     struct Case { const char* jet; const char* sqlite; };
     const Case cases[] = {
         {"Select Top 3 * From TClienti Order By ID", "Select * From TClienti Order By ID LIMIT 3"},
@@ -55,7 +55,7 @@ TEST(JetTranslation, SqliteText)
 TEST(JetTranslation, BrokenStatementsAreSyntaxErrors)
 {
     const SqliteDialect d;
-    const NoSchema schema;
+    const SchemaInfoDiProva schema;
     for (const char* jet : {"Update TClienti Set Nome = Nome + ' (' +", "Select Nome + From TClienti",
              "Select + Nome From TClienti Where Nome = 'a' +", "SeleCli WhUpdate  Set Note =0N ?C+ ' (' +"}) {
         try {

@@ -1,5 +1,5 @@
 #include "platform/net/Http.h"
-#include "testsupport/ServerHttpFinto.h"
+#include "testsupport/ServerHttpDiProva.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -7,7 +7,7 @@
 using namespace fx;
 using namespace fx::net;
 using fx::test::CertificatiDiProva;
-using fx::test::ServerHttpFinto;
+using fx::test::ServerHttpDiProva;
 
 namespace {
 
@@ -21,7 +21,7 @@ OpzioniHttp brevi()
 
 TEST(Http, EachMethodArrivesAsAskedWithItsHeadersAndBody)
 {
-    ServerHttpFinto server;
+    ServerHttpDiProva server;
     server.rispondi("/voce", {201, "creata"});
     struct Caso {
         QByteArray metodo;
@@ -47,7 +47,7 @@ TEST(Http, EachMethodArrivesAsAskedWithItsHeadersAndBody)
 
 TEST(Http, AnyStatusIsAnAnswer)
 {
-    ServerHttpFinto server;
+    ServerHttpDiProva server;
     server.rispondi("/rotto", {500, "guasto"});
     const RispostaHttp r = eseguiHttp({"GET", server.indirizzo() + QStringLiteral("/rotto"), {}, {}}, brevi());
     EXPECT_EQ(r.stato, 500);
@@ -59,7 +59,7 @@ TEST(Http, AServerThatIsGoneIsAClientFailureWithoutTheRequestsSecrets)
 {
     QString indirizzo;
     {
-        ServerHttpFinto server;
+        ServerHttpDiProva server;
         indirizzo = server.indirizzo();
     }
     try {
@@ -84,7 +84,7 @@ TEST(Http, AServerThatIsGoneIsAClientFailureWithoutTheRequestsSecrets)
 TEST(Http, TheCertificateIsVerifiedAgainstTheAuthoritiesGiven)
 {
     ASSERT_FALSE(CertificatiDiProva::get().autorita.isEmpty());
-    ServerHttpFinto server(ServerHttpFinto::Protocollo::Https);
+    ServerHttpDiProva server(ServerHttpDiProva::Protocollo::Https);
     server.rispondi("/saldo", {200, "3"});
     OpzioniHttp o = brevi();
     o.certificatiCa = CertificatiDiProva::get().autorita;
@@ -98,7 +98,7 @@ TEST(Http, TheCertificateIsVerifiedAgainstTheAuthoritiesGiven)
 
 TEST(Http, AnAnswerOverItsLimitFailsTheRequestWithAClearMessage)
 {
-    ServerHttpFinto server;
+    ServerHttpDiProva server;
     server.rispondi("/giusta", {200, QByteArray(1000, 'x')});
     server.rispondi("/lunga", {200, QByteArray(1001, 'x')});
     server.rispondi("/enorme", {200, QByteArray(3 << 20, 'x')});
@@ -156,7 +156,7 @@ TEST(Http, EachFailureSaysFirstInItalianWhatHappened)
     }
     EXPECT_EQ(causaStato(503), QStringLiteral("Errore del server 503"));
     // A certificate no authority signed, from a real handshake.
-    ServerHttpFinto server(ServerHttpFinto::Protocollo::Https);
+    ServerHttpDiProva server(ServerHttpDiProva::Protocollo::Https);
     OpzioniHttp o = brevi();
     o.certificatiCa = CertificatiDiProva::get().altraAutorita;
     try {
@@ -169,7 +169,7 @@ TEST(Http, EachFailureSaysFirstInItalianWhatHappened)
 
 TEST(Http, AWaiterRunsTheTransferOnItsThreadAndSeesItsProgress)
 {
-    ServerHttpFinto server;
+    ServerHttpDiProva server;
     server.rispondi("/file", {200, QByteArray(200000, 'y')});
     OpzioniHttp o = brevi();
     int attese = 0;

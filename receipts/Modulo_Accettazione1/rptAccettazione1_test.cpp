@@ -2,6 +2,7 @@
 
 #include "main/cardprints/StampeDiProva.h"
 #include "platform/report/ReportTestSupport.h"
+#include "testsupport/RigaAvvio.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -18,8 +19,6 @@ using namespace fx::receipts;
 
 namespace {
 
-const QString C = QString(QChar(0x00E7));
-
 class IntakeReceipt : public test::StampeDiProva {
 protected:
     void TearDown() override
@@ -34,7 +33,7 @@ protected:
     }
     QStringList riga(const QString& id)
     {
-        return {QStringLiteral("Modulo_Accettazione1"), database().connectionString() + C + cartella() + C + id};
+        return test::rigaAvvio(QStringLiteral("Modulo_Accettazione1"), {database().connectionString(), cartella(), id});
     }
     report::Preview* avvia(const QStringList& argomenti)
     {
@@ -187,7 +186,7 @@ TEST_P(IntakeReceipt, MalformedLineOrMissingCardEndsWithoutAWindow)
     const QStringList righe[] = {
         {QStringLiteral("Modulo_Accettazione1")},
         {QStringLiteral("Modulo_Accettazione1"), database().connectionString()},
-        {QStringLiteral("Modulo_Accettazione1"), database().connectionString() + C + cartella()},
+        test::rigaAvvio(QStringLiteral("Modulo_Accettazione1"), {database().connectionString(), cartella()}),
         riga(QStringLiteral("quarantadue")),
         riga(QString::number(id + 1000)),
     };
@@ -268,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, IntakeReceipt, testing::ValuesIn(test::TestDat
 TEST(IntakeReceiptProgram, MalformedCommandLineEndsAtOnce)
 {
     for (const QStringList& argomenti : {QStringList{}, QStringList{QStringLiteral("nessun campo")},
-                                         QStringList{QStringLiteral("a") + C + QStringLiteral("b") + C + QStringLiteral("x")}}) {
+             QStringList{test::campiAvvio({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("x")})}}) {
         QProcess p;
         p.setProcessEnvironment([] {
             auto e = QProcessEnvironment::systemEnvironment();

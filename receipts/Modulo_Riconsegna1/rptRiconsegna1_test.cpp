@@ -1,6 +1,7 @@
 #include "receipts/Modulo_Riconsegna1/rptRiconsegna1.h"
 
 #include "main/cardprints/StampeDiProva.h"
+#include "testsupport/RigaAvvio.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -10,8 +11,6 @@ using namespace fx;
 using namespace fx::receipts;
 
 namespace {
-
-const QString C = QString(QChar(0x00E7));
 
 class ReturnReceipt : public test::StampeDiProva {
 protected:
@@ -27,8 +26,8 @@ protected:
     }
     report::Preview* avvia(const QString& id)
     {
-        return Main({QStringLiteral("Modulo_Riconsegna1"), database().connectionString() + C + cartella() + C + id},
-                    [](db::Connection& conn, const QString& dir) { return std::make_unique<rptRiconsegna1>(conn, dir); });
+        return Main(test::rigaAvvio(QStringLiteral("Modulo_Riconsegna1"), {database().connectionString(), cartella(), id}),
+            [](db::Connection& conn, const QString& dir) { return std::make_unique<rptRiconsegna1>(conn, dir); });
     }
 };
 
@@ -76,7 +75,7 @@ TEST(ReturnReceiptProgram, MalformedCommandLineEndsAtOnce)
     auto e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(e);
-    p.start(QStringLiteral(MODULO_PROGRAMMA), {QStringLiteral("a") + C + QStringLiteral("b")});
+    p.start(QStringLiteral(MODULO_PROGRAMMA), {test::campiAvvio({QStringLiteral("a"), QStringLiteral("b")})});
     ASSERT_TRUE(p.waitForStarted(10000));
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0);

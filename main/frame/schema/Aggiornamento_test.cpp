@@ -20,7 +20,7 @@ using namespace fx::schema;
 namespace {
 
 // Records what the upgrade shows, as the progress window and the message boxes would.
-struct Registro : ReporterAggiornamento {
+struct ReporterAggiornamentoDiProva : ReporterAggiornamento {
     int mostrato = 0;
     int chiuso = 0;
     QString titolo;
@@ -172,16 +172,16 @@ public:
 
     void crea(const QString& versione)
     {
-        Registro r;
+        ReporterAggiornamentoDiProva r;
         creaSchema(cs(), versione, r);
         ASSERT_TRUE(r.errori.empty());
     }
     std::unique_ptr<db::Connection> apri() const { return t_.openAnother(); }
 
     // One start of the program: the upgrade with a copy into Archivi/Backup.
-    Registro aggiorna(int* copie = nullptr, Aggiornamento::Opzioni opzioni = {})
+    ReporterAggiornamentoDiProva aggiorna(int* copie = nullptr, Aggiornamento::Opzioni opzioni = {})
     {
-        Registro r;
+        ReporterAggiornamentoDiProva r;
         Aggiornamento a(
             cs(), r,
             [this, copie](db::Connection& c) {
@@ -446,7 +446,7 @@ TEST_P(CreazioneSchema, DatabaseAtAnIntermediateVersion)
     EXPECT_EQ(c->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(), QStringLiteral("2.4.5"));
     EXPECT_TRUE(c->catalog().columnExists(QStringLiteral("TImpostazioni"), QStringLiteral("AppCortesiaAutomaticoNote")));
     EXPECT_FALSE(c->catalog().tableExists(QStringLiteral("TAllegati")));
-    Registro r;
+    ReporterAggiornamentoDiProva r;
     EXPECT_THROW(creaSchema(d.cs(), QStringLiteral("2.4.4"), r), std::invalid_argument);
 }
 
@@ -479,7 +479,7 @@ INSTANTIATE_TEST_SUITE_P(Motori, DaBase, ::testing::ValuesIn(test::TestDatabase:
 TEST_P(DaBase, UpgradesToTheFreshCatalogWithOneCopy)
 {
     int copie = 0;
-    const Registro r = vecchio->aggiorna(&copie);
+    const ReporterAggiornamentoDiProva r = vecchio->aggiorna(&copie);
     EXPECT_EQ(copie, 1);
     EXPECT_TRUE(r.errori.empty());
     EXPECT_EQ(r.passi(), versioniDellaCatena());
@@ -583,7 +583,7 @@ TEST_P(DaBase, SecondStartRunsOnlyTheLastStep)
     const QStringList dati = elencoDati(*vecchio->apri());
 
     int copie = 0;
-    const Registro r = vecchio->aggiorna(&copie);
+    const ReporterAggiornamentoDiProva r = vecchio->aggiorna(&copie);
     // The repeated step finds everything in place and writes nothing.
     EXPECT_EQ(r.passi(), QStringList());
     EXPECT_EQ(copie, 0);
@@ -632,7 +632,7 @@ TEST_P(AggiornamentoSchema, InterruptedStepLeavesNothingAndRunsAgain)
         }();
         const QStringList datiPrima = elencoDati(*d.apri());
 
-        Registro r;
+        ReporterAggiornamentoDiProva r;
         Aggiornamento a(d.cs(), r, {});
         EXPECT_THROW(a.AggiornaDatabase(), db::DbError);
         EXPECT_EQ(r.chiuso, r.mostrato);
@@ -642,7 +642,7 @@ TEST_P(AggiornamentoSchema, InterruptedStepLeavesNothingAndRunsAgain)
         EXPECT_FALSE(d.apri()->catalog().columnExists(k.tabellaAggiunta, k.colonnaAggiunta));
 
         k.ripara(*d.apri());
-        const Registro dopo = d.aggiorna();
+        const ReporterAggiornamentoDiProva dopo = d.aggiorna();
         EXPECT_EQ(dopo.passi(), passiDa(QString::fromLatin1(k.ripresa)));
         EXPECT_EQ(d.versione(), VersioneCorrente);
         EXPECT_TRUE(d.apri()->catalog().columnExists(k.tabellaAggiunta, k.colonnaAggiunta));
@@ -661,7 +661,7 @@ TEST_P(AggiornamentoSchema, ColumnThatCannotBeAddedIsReportedAndTheStepGoesOn)
         simile.name = QStringLiteral("id_centroass");
         c->catalog().addColumn(QStringLiteral("TApparecchi"), simile);
     }
-    const Registro r = d.aggiorna();
+    const ReporterAggiornamentoDiProva r = d.aggiorna();
     ASSERT_EQ(r.errori.size(), 1u);
     EXPECT_EQ(r.errori[0].first, QStringLiteral("Errore"));
     EXPECT_TRUE(r.errori[0].second.startsWith(
@@ -694,7 +694,7 @@ TEST_P(AggiornamentoSchema, StepsRunFromTheVersionFound)
                 ultimo = v;
         d.crea(ultimo);
         esegui(d, QStringLiteral("Update TImpostazioni Set VersioneSW = ?"), {QString::fromLatin1(k.versione)});
-        const Registro r = d.aggiorna();
+        const ReporterAggiornamentoDiProva r = d.aggiorna();
         EXPECT_EQ(r.passi(), k.passi);
         EXPECT_TRUE(r.errori.empty());
         EXPECT_EQ(d.versione(), k.passi.isEmpty() ? QString::fromLatin1(k.versione) : VersioneCorrente);
@@ -738,7 +738,7 @@ TEST_P(AggiornamentoSchema, UnknownStartBecomesTheBase)
         Database d(GetParam());
         d.crea(VersioneBase);
         k.prepara(*d.apri());
-        const Registro r = d.aggiorna();
+        const ReporterAggiornamentoDiProva r = d.aggiorna();
         EXPECT_TRUE(r.errori.empty());
         EXPECT_EQ(r.passi(), versioniDellaCatena());
         EXPECT_EQ(d.versione(), VersioneCorrente);
@@ -813,7 +813,7 @@ TEST_P(AggiornamentoSchema, TwoWorkstationsAtOnce)
     for (int i = 0; i < 2; ++i)
         postazioni.emplace_back([&d, &errori, i] {
             try {
-                Registro r;
+                ReporterAggiornamentoDiProva r;
                 Aggiornamento(d.cs(), r, {}).AggiornaDatabase();
             } catch (const std::exception& e) {
                 errori[i] = e.what();
@@ -886,13 +886,13 @@ TEST_P(AggiornamentoSchema, CurrentDatabaseNeedsNoWrite)
         altra->beginWriteTrans();
         altra->lockCounter(QStringLiteral("schema-upgrade"));
         altra->execute(QStringLiteral("Update TImpostazioni Set MostraElencoSchede = False"));
-        const Registro r = d.aggiorna();
+        const ReporterAggiornamentoDiProva r = d.aggiorna();
         EXPECT_EQ(r.passi(), QStringList());
         EXPECT_EQ(r.mostrato, 0);
         altra->rollbackTrans();
     }
     esegui(d, QStringLiteral("Delete From TConfig Where NomeSetting = 'PSWSKey'"));
-    const Registro r = d.aggiorna();
+    const ReporterAggiornamentoDiProva r = d.aggiorna();
     EXPECT_EQ(r.passi(), QStringList{QStringLiteral("3.3.3")});
     EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TConfig Where NomeSetting = 'PSWSKey'")).toInt(), 1);
 }
@@ -1033,7 +1033,7 @@ TEST(FileSqlite, AnUpgradedDatabaseIsAPlainSqliteFile)
     esegui(d, QStringLiteral("Drop Index TPezziCarichi_NumeroScarico"));
     esegui(d, QStringLiteral("Create Index TPezziCarichi_NumeroScarico On TPezziCarichi (TipoMov, Val(NumDoc))"));
     ASSERT_NE(sqlite3(datiSqlite(d.cs()), "PRAGMA integrity_check;").uscita, QStringLiteral("ok"));
-    const Registro r = d.aggiorna();
+    const ReporterAggiornamentoDiProva r = d.aggiorna();
     EXPECT_TRUE(r.errori.empty());
     controllaFileSqliteSemplice(d.cs());
 }

@@ -4,12 +4,12 @@
 
 #include "components/utilfunctions/UtilFunctions.h"
 #include "main/frame/Contesto.h"
-#include "main/frame/Errori.h"
 #include "platform/db/Connection.h"
 #include "platform/os/SecretStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
+#include "shared/programma/Errori.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

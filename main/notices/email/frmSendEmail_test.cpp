@@ -1,11 +1,11 @@
 // The window on Qt's offscreen platform, sending to a real SMTP server on 127.0.0.1.
 #include "main/notices/email/frmSendEmail.h"
 
-#include "main/frame/Contesto.h"
-#include "testsupport/SchemaTest.h"
-#include "platform/ui/DialogScript.h"
 #include "components/utilfunctions/PostaCdo.h"
-#include "testsupport/ServerSmtpFinto.h"
+#include "main/frame/Contesto.h"
+#include "platform/ui/DialogScript.h"
+#include "testsupport/SchemaTest.h"
+#include "testsupport/ServerSmtpDiProva.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QGroupBox>
@@ -18,7 +18,7 @@
 
 using namespace fx;
 using namespace fx::email;
-using fx::test::ServerSmtpFinto;
+using fx::test::ServerSmtpDiProva;
 
 namespace {
 
@@ -128,7 +128,7 @@ TEST_P(FinestraEmail, ATemplateDeletedMeanwhileEmptiesTheFields)
 
 TEST_P(FinestraEmail, SentAfterConfirmationToTheServerOfTheSettings)
 {
-    ServerSmtpFinto server;
+    ServerSmtpDiProva server;
     ASSERT_GT(server.porta(), 0) << server.errore().toStdString();
     smtp(server.porta());
     auto f = apri();
@@ -168,7 +168,7 @@ TEST_P(FinestraEmail, SentAfterConfirmationToTheServerOfTheSettings)
 
 TEST_P(FinestraEmail, ARefusedLoginIsReportedAndTheButtonComesBack)
 {
-    ServerSmtpFinto server({ServerSmtpFinto::Modo::Plain, QStringLiteral("negozio"), QStringLiteral("Giusta")});
+    ServerSmtpDiProva server({ServerSmtpDiProva::Modo::Plain, QStringLiteral("negozio"), QStringLiteral("Giusta")});
     ASSERT_GT(server.porta(), 0) << server.errore().toStdString();
     smtp(server.porta(), QStringLiteral("negozio"), QStringLiteral("Sbagliata"), 1);
     auto f = apri();
@@ -194,7 +194,7 @@ TEST_P(FinestraEmail, ARefusedLoginIsReportedAndTheButtonComesBack)
 
 TEST_P(FinestraEmail, ChecksStopTheSendBeforeAnythingGoes)
 {
-    ServerSmtpFinto server;
+    ServerSmtpDiProva server;
     ASSERT_GT(server.porta(), 0) << server.errore().toStdString();
     smtp(server.porta());
     auto f = apri();

@@ -3,13 +3,13 @@
 #include "main/notices/phone/GnokiiPhone.h"
 
 #include "main/frame/Contesto.h"
-#include "main/frame/Errori.h"
 #include "main/frame/Finestre.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "shared/SuSchermo.h"
+#include "shared/programma/Errori.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,14 +1,14 @@
 #include "main/notices/sms/CodaSms.h"
 #include "main/notices/sms/testing/AvvisiInvioDiProva.h"
 #include "main/notices/sms/testing/DatabaseSms.h"
-#include "testsupport/ServerHttpFinto.h"
+#include "testsupport/ServerHttpDiProva.h"
 
 #include <gtest/gtest.h>
 
 using namespace fx;
 using namespace fx::sms;
 using namespace fx::sms::test;
-using fx::test::ServerHttpFinto;
+using fx::test::ServerHttpDiProva;
 
 namespace {
 
@@ -47,11 +47,11 @@ protected:
         return db().scalar(QStringLiteral("Select Count(*) From TSmsOut Where ") + dove).toInt();
     }
 
-    ServerHttpFinto clickatell;
-    ServerHttpFinto infoBip;
+    ServerHttpDiProva clickatell;
+    ServerHttpDiProva infoBip;
     ConfigurazioneGateway configurazione;
     std::unique_ptr<InternetSms> gateway;
-    TelefonoFinto telefono;
+    TelefonoDiProva telefono;
     AvvisiInvioDiProva avvisi;
     bool attivo = true;
     int cedute = 0;
@@ -309,7 +309,7 @@ TEST_P(CodaSmsTest, DuePostazioniNonInvianoLaStessaRiga)
     for (int n = 1; n <= 4; ++n) accoda(QStringLiteral("333000000") + QString::number(n), QStringLiteral("m"), n);
     auto altra = database().openAnother();
     InternetSms gw(configurazione, avvisi);
-    TelefonoFinto telefonoAltro;
+    TelefonoDiProva telefonoAltro;
     InvioSms seconda(*altra, ImpostazioniSms::leggi(*altra), gw, telefonoAltro, *segreti, avvisi);
     int giri = 0;
     seconda.setEventi({[&](int) {}, [] { return true; }, [] {}, {}});

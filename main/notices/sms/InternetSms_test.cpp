@@ -1,5 +1,5 @@
 #include "main/notices/sms/InternetSms.h"
-#include "testsupport/ServerHttpFinto.h"
+#include "testsupport/ServerHttpDiProva.h"
 
 #include "platform/os/Settings.h"
 #include "platform/types/ComError.h"
@@ -15,11 +15,11 @@
 using namespace fx;
 using namespace fx::sms;
 using fx::test::CertificatiDiProva;
-using fx::test::ServerHttpFinto;
+using fx::test::ServerHttpDiProva;
 
 namespace {
 
-ConfigurazioneGateway verso(const ServerHttpFinto& g)
+ConfigurazioneGateway verso(const ServerHttpDiProva& g)
 {
     ConfigurazioneGateway c;
     c.indirizzoClickatell = g.indirizzo();
@@ -32,7 +32,7 @@ ConfigurazioneGateway verso(const ServerHttpFinto& g)
 
 class Gateway : public ::testing::Test {
 protected:
-    ServerHttpFinto g;
+    ServerHttpDiProva g;
     fx::test::AvvisiDiProva avvisi;
     InternetSms sms{verso(g), avvisi};
 };
@@ -284,7 +284,7 @@ TEST_F(Gateway, InfoBipRisposte)
 TEST(GatewayHttps, AutoritaDiProvaAccettata)
 {
     ASSERT_FALSE(CertificatiDiProva::get().autorita.isEmpty());
-    ServerHttpFinto g(ServerHttpFinto::Protocollo::Https);
+    ServerHttpDiProva g(ServerHttpDiProva::Protocollo::Https);
     g.rispondi("/http/getbalance", {200, "Credit: 3.25"});
     fx::test::AvvisiDiProva avvisi;
     InternetSms sms(verso(g), avvisi);
@@ -295,7 +295,7 @@ TEST(GatewayHttps, AutoritaDiProvaAccettata)
 
 TEST(GatewayHttps, CertificatoNonFidatoEUnErrore)
 {
-    ServerHttpFinto g(ServerHttpFinto::Protocollo::Https);
+    ServerHttpDiProva g(ServerHttpDiProva::Protocollo::Https);
     g.rispondi("/sms/1/text/single", {200, R"({"messages":[{"status":{"groupName":"PENDING"}}]})"});
     for (const QString& autorita : {CertificatiDiProva::get().altraAutorita, QString()}) {
         ConfigurazioneGateway c = verso(g);
@@ -322,7 +322,7 @@ TEST(GatewayErrori, ServerAssenteEUnErroreSenzaSegreti)
 {
     int porta = 0;
     {
-        ServerHttpFinto g;
+        ServerHttpDiProva g;
         porta = g.indirizzo().section(QLatin1Char(':'), -1).toInt();
     }
     ConfigurazioneGateway c;

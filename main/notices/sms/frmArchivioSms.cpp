@@ -2,7 +2,6 @@
 #include "main/notices/sms/CanaleGnokii.h"
 
 #include "main/frame/Contesto.h"
-#include "main/frame/Errori.h"
 #include "platform/db/Connection.h"
 #include "platform/os/SecretStore.h"
 #include "platform/types/ItalianFormat.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/Twips.h"
 #include "shared/SuSchermo.h"
+#include "shared/programma/Errori.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "main/notices/sms/frmArchivioSms.h"
 #include "main/notices/sms/testing/DatabaseSms.h"
-#include "testsupport/ServerHttpFinto.h"
+#include "testsupport/ServerHttpDiProva.h"
 
 #include "main/frame/Contesto.h"
 #include "platform/ui/DialogScript.h"
@@ -20,7 +20,7 @@
 using namespace fx;
 using namespace fx::sms;
 using namespace fx::sms::test;
-using fx::test::ServerHttpFinto;
+using fx::test::ServerHttpDiProva;
 
 namespace {
 
@@ -64,8 +64,8 @@ protected:
     static QString n(long long id) { return QString::number(id); }
 
     frame::Contesto contesto;
-    ServerHttpFinto gw;
-    std::shared_ptr<TelefonoFinto> telefono = std::make_shared<TelefonoFinto>();
+    ServerHttpDiProva gw;
+    std::shared_ptr<TelefonoDiProva> telefono = std::make_shared<TelefonoDiProva>();
     ui::DialogScript dialoghi;
     QPointer<frmArchivioSms> finestra;
 };

@@ -1,12 +1,12 @@
 #include "main/notices/sms/frmSmsSend.h"
 
 #include "main/frame/Contesto.h"
-#include "main/frame/Errori.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/programma/Errori.h"
 
 #include <QLabel>
 #include <QLineEdit>

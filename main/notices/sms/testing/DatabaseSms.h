@@ -14,7 +14,7 @@
 namespace fx::sms::test {
 
 // The phone as the run sees it: codes to answer with, and every call recorded.
-class TelefonoFinto : public CanaleCellulare {
+class TelefonoDiProva : public CanaleCellulare {
 public:
     std::int32_t ApriCellulare() override
     {

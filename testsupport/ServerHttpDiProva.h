@@ -35,7 +35,7 @@ struct RichiestaRicevuta {
     QByteArray nomeFileModulo(const QByteArray& nome) const;
 };
 
-struct RispostaFinta {
+struct RispostaDiProva {
     int stato = 200;
     QByteArray corpo;
 };
@@ -49,24 +49,24 @@ struct CertificatiDiProva {
     static const CertificatiDiProva& get();
 };
 
-class ServerHttpFinto {
+class ServerHttpDiProva {
 public:
     enum class Protocollo { Http, Https };
-    using Gestore = std::function<RispostaFinta(const RichiestaRicevuta&)>;
+    using Gestore = std::function<RispostaDiProva(const RichiestaRicevuta&)>;
 
     // Throws std::runtime_error when the server cannot listen or has no certificate: the
     // test fails.
-    explicit ServerHttpFinto(Protocollo protocollo = Protocollo::Http);
-    ~ServerHttpFinto();
-    ServerHttpFinto(const ServerHttpFinto&) = delete;
-    ServerHttpFinto& operator=(const ServerHttpFinto&) = delete;
+    explicit ServerHttpDiProva(Protocollo protocollo = Protocollo::Http);
+    ~ServerHttpDiProva();
+    ServerHttpDiProva(const ServerHttpDiProva&) = delete;
+    ServerHttpDiProva& operator=(const ServerHttpDiProva&) = delete;
 
     // "http://127.0.0.1:<port>" or "https://127.0.0.1:<port>".
     QString indirizzo() const;
     // The handler of a path ("/uploader.php"); it runs on the server's thread.
     void gestisci(const QByteArray& percorso, Gestore gestore);
     // The same fixed answer for every request to the path.
-    void rispondi(const QByteArray& percorso, RispostaFinta risposta);
+    void rispondi(const QByteArray& percorso, RispostaDiProva risposta);
     std::vector<RichiestaRicevuta> richieste() const;
     // The requests to one path.
     std::vector<RichiestaRicevuta> richieste(const QByteArray& percorso) const;

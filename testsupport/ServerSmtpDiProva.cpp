@@ -1,4 +1,4 @@
-#include "testsupport/ServerSmtpFinto.h"
+#include "testsupport/ServerSmtpDiProva.h"
 
 #include "testsupport/TempInstall.h"
 
@@ -89,9 +89,10 @@ const CertificatiSmtp& CertificatiSmtp::get()
     return certificati;
 }
 
-ServerSmtpFinto::ServerSmtpFinto(const Opzioni& opzioni)
+ServerSmtpDiProva::ServerSmtpDiProva(const Opzioni& opzioni)
 {
-    QStringList argomenti{sourceDir() + QStringLiteral("/testsupport/smtp_finto.py"), QStringLiteral("--cartella"), cartella_.path()};
+    QStringList argomenti{
+        sourceDir() + QStringLiteral("/testsupport/smtp_di_prova.py"), QStringLiteral("--cartella"), cartella_.path()};
     if (opzioni.modo != Modo::Plain) {
         const CertificatiSmtp& c = CertificatiSmtp::get();
         if (!c.validi()) {
@@ -116,7 +117,7 @@ ServerSmtpFinto::ServerSmtpFinto(const Opzioni& opzioni)
     porta_ = riga.mid(6).trimmed().toInt();
 }
 
-ServerSmtpFinto::~ServerSmtpFinto()
+ServerSmtpDiProva::~ServerSmtpDiProva()
 {
     if (processo_.state() == QProcess::NotRunning)
         return;
@@ -127,7 +128,7 @@ ServerSmtpFinto::~ServerSmtpFinto()
     }
 }
 
-std::vector<MessaggioRicevuto> ServerSmtpFinto::messaggi() const
+std::vector<MessaggioRicevuto> ServerSmtpDiProva::messaggi() const
 {
     std::vector<MessaggioRicevuto> elenco;
     for (int n = 1;; ++n) {

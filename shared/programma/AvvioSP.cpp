@@ -1,7 +1,5 @@
-#include "main/frame/AvvioSP.h"
+#include "shared/programma/AvvioSP.h"
 
-#include "main/frame/AttesaDatabase.h"
-#include "main/frame/Errori.h"
 #include "main/frame/schema/Aggiornamento.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
@@ -9,6 +7,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/UiSetup.h"
 #include "shared/LogComandi.h"
+#include "shared/programma/AttesaDatabase.h"
+#include "shared/programma/Errori.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 // A real SMTP server for the tests, on 127.0.0.1 at a port of its own: aiosmtpd run by
-// python3 (smtp_finto.py), plain, with STARTTLS or over implicit TLS, with AUTH when a
+// python3 (smtp_di_prova.py), plain, with STARTTLS or over implicit TLS, with AUTH when a
 // user is given. It is started by the constructor and stopped by the destructor.
 // The certificates come from the openssl tool, made once per test program: a test
 // authority, a server certificate it signed for 127.0.0.1 and localhost, and an unrelated
@@ -49,7 +49,7 @@ struct MessaggioRicevuto {
     const ParteRicevuta* parte(const QString& tipo) const;
 };
 
-class ServerSmtpFinto {
+class ServerSmtpDiProva {
 public:
     enum class Modo { Plain, StartTls, Tls };
     struct Opzioni {
@@ -57,11 +57,11 @@ public:
         QString utente;          // empty: no AUTH
         QString password;
     };
-    explicit ServerSmtpFinto(const Opzioni& opzioni);
-    ServerSmtpFinto() : ServerSmtpFinto(Opzioni{}) {}
-    ~ServerSmtpFinto();
-    ServerSmtpFinto(const ServerSmtpFinto&) = delete;
-    ServerSmtpFinto& operator=(const ServerSmtpFinto&) = delete;
+    explicit ServerSmtpDiProva(const Opzioni& opzioni);
+    ServerSmtpDiProva() : ServerSmtpDiProva(Opzioni{}) { }
+    ~ServerSmtpDiProva();
+    ServerSmtpDiProva(const ServerSmtpDiProva&) = delete;
+    ServerSmtpDiProva& operator=(const ServerSmtpDiProva&) = delete;
 
     // 0 when the server could not start (errore() says why).
     int porta() const { return porta_; }

@@ -1,7 +1,7 @@
 // A program of SP for the start-up's tests: it writes what its start received to the file
 // named by its second field (renamed into place when complete) and ends without a window.
 // A third field "rifiuta" is a field of its own that it refuses.
-#include "main/frame/AvvioSP.h"
+#include "shared/programma/AvvioSP.h"
 
 #include <QFile>
 #include <QLocale>

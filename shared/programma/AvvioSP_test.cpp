@@ -1,11 +1,12 @@
-#include "main/frame/AvvioSP.h"
+#include "shared/programma/AvvioSP.h"
 
-#include "main/frame/AttesaDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/LockWait.h"
 #include "platform/ui/DialogScript.h"
+#include "shared/programma/AttesaDatabase.h"
 #include "testsupport/AttesaFile.h"
 #include "testsupport/DatabaseSorvegliato.h"
+#include "testsupport/RigaAvvio.h"
 #include "testsupport/TempInstall.h"
 
 #include <QApplication>
@@ -21,13 +22,11 @@ using namespace fx::frame;
 
 namespace {
 
-const QString C = QString(QChar(0x00E7));
-
 TEST(AvvioSP, FieldsComeFromTheCedillaAndThePasswordIsDropped)
 {
-    const auto r = leggiRigaAvvio({QStringLiteral("/opt/Fixora/SP/Committenti"),
-        QStringLiteral("Provider=PostgreSQL;Host=/run/pg;Password=segreta;Database=negozio") + C
-            + QStringLiteral("ID_Committente=5") + C + QStringLiteral("in più")});
+    const auto r = leggiRigaAvvio(fx::test::rigaAvvio(QStringLiteral("/opt/Fixora/SP/Committenti"),
+        {QStringLiteral("Provider=PostgreSQL;Host=/run/pg;Password=segreta;Database=negozio"), QStringLiteral("ID_Committente=5"),
+            QStringLiteral("in più")}));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->strConn, QStringLiteral("Provider=PostgreSQL;Host=/run/pg;Database=negozio"));
     EXPECT_EQ(r->campo(1), r->strConn);
@@ -48,9 +47,9 @@ TEST(AvvioSP, LinesWithoutEnoughFieldsAreRefused)
     const Caso casi[] = {
         {{QStringLiteral("p")}, 2, false},
         {{QStringLiteral("p"), QStringLiteral("Provider=SQLite;Data Source=x.db")}, 2, false},
-        {{QStringLiteral("p"), QStringLiteral("Provider=SQLite;Data Source=x.db") + C}, 2, true},
-        {{QStringLiteral("p"), QStringLiteral("a") + C + QStringLiteral("b")}, 3, false},
-        {{QStringLiteral("p"), QStringLiteral("a") + C + QStringLiteral("b") + C}, 3, true},
+        {fx::test::rigaAvvio(QStringLiteral("p"), {QStringLiteral("Provider=SQLite;Data Source=x.db"), {}}), 2, true},
+        {fx::test::rigaAvvio(QStringLiteral("p"), {QStringLiteral("a"), QStringLiteral("b")}), 3, false},
+        {fx::test::rigaAvvio(QStringLiteral("p"), {QStringLiteral("a"), QStringLiteral("b"), {}}), 3, true},
     };
     for (const Caso& c : casi)
         EXPECT_EQ(bool(leggiRigaAvvio(c.argomenti, c.minimi)), c.accettata) << c.argomenti.join(u'|').toStdString();
@@ -60,8 +59,8 @@ TEST(AvvioSP, LinesWithoutEnoughFieldsAreRefused)
 TEST(AvvioSP, AnUpperCaseCedillaSeparatesTheFieldsToo)
 {
     const QString grande = QString(QChar(0x00C7));
-    const auto r
-        = leggiRigaAvvio({QStringLiteral("p"), QStringLiteral("a b") + grande + QStringLiteral("2") + C + QStringLiteral("3")});
+    const auto r = leggiRigaAvvio(
+        {QStringLiteral("p"), QStringLiteral("a b") + grande + fx::test::campiAvvio({QStringLiteral("2"), QStringLiteral("3")})});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->campi, (QStringList{"a b", "2", "3"}));
     EXPECT_FALSE(leggiRigaAvvio({QStringLiteral("p"), QStringLiteral("a") + grande}, 3));
@@ -81,7 +80,7 @@ TEST(AvvioSP, AnOptionalSeparatorLeavesTheFieldsEmpty)
     EXPECT_EQ(r->cartellaPrincipale, QStringLiteral("/opt/Fixora"));
     // With a separator the fields still count.
     regole.campiMinimi = 3;
-    EXPECT_FALSE(leggiRigaAvvio({QStringLiteral("p"), QStringLiteral("a") + C}, regole));
+    EXPECT_FALSE(leggiRigaAvvio(fx::test::rigaAvvio(QStringLiteral("p"), {QStringLiteral("a"), {}}), regole));
     EXPECT_FALSE(leggiRigaAvvio({QStringLiteral("p"), QStringLiteral("a")}, RegoleAvvio()));
 }
 
@@ -109,8 +108,8 @@ TEST(AvvioSP, TheProgramRunsItalianWithItsFoldersWhateverTheMachine)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString uscita = dir.filePath(QStringLiteral("uscita.txt"));
-    const Esecuzione e
-        = esegui({QStringLiteral("Provider=SQLite;Data Source=/tmp/a b.db;Pwd=x") + C + uscita}, QStringLiteral("en_US.UTF-8"));
+    const Esecuzione e = esegui({fx::test::campiAvvio({QStringLiteral("Provider=SQLite;Data Source=/tmp/a b.db;Pwd=x"), uscita})},
+        QStringLiteral("en_US.UTF-8"));
     ASSERT_TRUE(e.finita);
     EXPECT_EQ(e.codice, 0);
     ASSERT_TRUE(fx::test::AttendiFile(uscita));
@@ -148,13 +147,15 @@ TEST(AvvioSP, ARefusedFieldEndsTheProgramBeforeTheDatabaseOpens)
     ASSERT_TRUE(dir.isValid());
     const fx::test::DatabaseSorvegliato db(dir.filePath(QStringLiteral("FixoraDB.db")));
     const QString uscita = dir.filePath(QStringLiteral("uscita.txt"));
-    const Esecuzione rifiutata = esegui({db.connessione() + C + uscita + C + QStringLiteral("rifiuta")}, QStringLiteral("C"));
+    const Esecuzione rifiutata
+        = esegui({fx::test::campiAvvio({db.connessione(), uscita, QStringLiteral("rifiuta")})}, QStringLiteral("C"));
     ASSERT_TRUE(rifiutata.finita);
     EXPECT_EQ(rifiutata.codice, 0);
     EXPECT_FALSE(QFile::exists(uscita));
     EXPECT_TRUE(db.intatto());
 
-    const Esecuzione accettata = esegui({db.connessione() + C + uscita + C + QStringLiteral("va bene")}, QStringLiteral("C"));
+    const Esecuzione accettata
+        = esegui({fx::test::campiAvvio({db.connessione(), uscita, QStringLiteral("va bene")})}, QStringLiteral("C"));
     ASSERT_TRUE(accettata.finita);
     EXPECT_EQ(accettata.codice, 0);
     EXPECT_TRUE(fx::test::AttendiFile(uscita));

@@ -1,4 +1,4 @@
-#include "main/frame/Errori.h"
+#include "shared/programma/Errori.h"
 
 #include "platform/types/Error.h"
 #include "platform/ui/Dialogs.h"

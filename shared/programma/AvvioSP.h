@@ -4,7 +4,7 @@
 // the program file, one blank and the fields joined by "ç" (or "Ç"); field 1 is the
 // connection string. A malformed line, or a field the program refuses, ends the program at
 // once, without a window and without opening the database.
-#include "main/frame/Satelliti.h"
+#include "shared/programma/AvvioProgrammi.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,9 +49,9 @@ using AvvioProgramma = std::function<bool(const RigaAvvio&)>;
 // last window closes. Returns the process's exit code.
 int eseguiProgrammaSP(int argc, char** argv, const QString& nome, const RegoleAvvio& regole, const AvvioProgramma& avvio);
 
-// frame::avviaProgramma (main/frame/Satelliti.h) for a window: a program that is not there is "Programma non trovato: <file>",
-// one that does not start "Impossibile avviare <program>: <why>", both in a box titled
-// "Errore". False then.
+// frame::avviaProgramma (shared/programma/AvvioProgrammi.h) for a window: a program that is
+// not there is "Programma non trovato: <file>", one that does not start "Impossibile avviare
+// <program>: <why>", both in a box titled "Errore". False then.
 bool avviaProgrammaOAvvisa(const QString& programma, const QStringList& campi, const QString& cartellaLavoro = QString());
 
 } // namespace fx::frame

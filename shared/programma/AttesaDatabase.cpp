@@ -1,4 +1,4 @@
-#include "main/frame/AttesaDatabase.h"
+#include "shared/programma/AttesaDatabase.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/LockWait.h"

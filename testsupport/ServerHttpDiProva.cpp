@@ -1,4 +1,4 @@
-#include "testsupport/ServerHttpFinto.h"
+#include "testsupport/ServerHttpDiProva.h"
 
 #include <QFile>
 #include <QProcess>
@@ -198,7 +198,7 @@ const CertificatiDiProva& CertificatiDiProva::get()
     return c;
 }
 
-ServerHttpFinto::ServerHttpFinto(Protocollo protocollo) : protocollo_(protocollo)
+ServerHttpDiProva::ServerHttpDiProva(Protocollo protocollo) : protocollo_(protocollo)
 {
     if (protocollo_ == Protocollo::Https) {
         const CertificatiDiProva& c = CertificatiDiProva::get();
@@ -214,36 +214,36 @@ ServerHttpFinto::ServerHttpFinto(Protocollo protocollo) : protocollo_(protocollo
     ascolto_.avvia([this](int socket) { servi(socket); });
 }
 
-ServerHttpFinto::~ServerHttpFinto()
+ServerHttpDiProva::~ServerHttpDiProva()
 {
     ascolto_.ferma();
     SSL_CTX_free(static_cast<SSL_CTX*>(tls_));
 }
 
-QString ServerHttpFinto::indirizzo() const
+QString ServerHttpDiProva::indirizzo() const
 {
     return (protocollo_ == Protocollo::Https ? QStringLiteral("https://127.0.0.1:") : QStringLiteral("http://127.0.0.1:"))
         + QString::number(ascolto_.porta());
 }
 
-void ServerHttpFinto::gestisci(const QByteArray& percorso, Gestore gestore)
+void ServerHttpDiProva::gestisci(const QByteArray& percorso, Gestore gestore)
 {
     std::lock_guard l(mutex_);
     gestori_[percorso] = std::move(gestore);
 }
 
-void ServerHttpFinto::rispondi(const QByteArray& percorso, RispostaFinta risposta)
+void ServerHttpDiProva::rispondi(const QByteArray& percorso, RispostaDiProva risposta)
 {
     gestisci(percorso, [risposta](const RichiestaRicevuta&) { return risposta; });
 }
 
-std::vector<RichiestaRicevuta> ServerHttpFinto::richieste() const
+std::vector<RichiestaRicevuta> ServerHttpDiProva::richieste() const
 {
     std::lock_guard l(mutex_);
     return ricevute_;
 }
 
-std::vector<RichiestaRicevuta> ServerHttpFinto::richieste(const QByteArray& percorso) const
+std::vector<RichiestaRicevuta> ServerHttpDiProva::richieste(const QByteArray& percorso) const
 {
     std::vector<RichiestaRicevuta> v;
     for (RichiestaRicevuta& r : richieste())
@@ -252,13 +252,13 @@ std::vector<RichiestaRicevuta> ServerHttpFinto::richieste(const QByteArray& perc
     return v;
 }
 
-void ServerHttpFinto::azzera()
+void ServerHttpDiProva::azzera()
 {
     std::lock_guard l(mutex_);
     ricevute_.clear();
 }
 
-void ServerHttpFinto::servi(int socket)
+void ServerHttpDiProva::servi(int socket)
 {
     timeval attesa{5, 0};
     ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &attesa, sizeof attesa);
@@ -283,7 +283,7 @@ void ServerHttpFinto::servi(int socket)
             if (const auto it = gestori_.find(r.percorso); it != gestori_.end())
                 gestore = it->second;
         }
-        const RispostaFinta risposta = gestore ? gestore(r) : RispostaFinta{404, "Not Found"};
+        const RispostaDiProva risposta = gestore ? gestore(r) : RispostaDiProva{404, "Not Found"};
         canale.scrivi("HTTP/1.1 " + QByteArray::number(risposta.stato)
             + " Risposta\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: "
             + QByteArray::number(risposta.corpo.size()) + "\r\nConnection: close\r\n\r\n" + risposta.corpo);

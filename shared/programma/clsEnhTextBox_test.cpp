@@ -1,4 +1,4 @@
-#include "main/frame/clsEnhTextBox.h"
+#include "shared/programma/clsEnhTextBox.h"
 
 #include "platform/ui/Colors.h"
 #include "platform/ui/DialogScript.h"
