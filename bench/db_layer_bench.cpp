@@ -9,6 +9,7 @@
 #include "platform/db/PgConnection.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <algorithm>
@@ -150,12 +151,13 @@ void selectWorkload(benchmark::State& state, Connection& db)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-// What a program on the C API does with the stored date text: read the digits.
-QDateTime rawDate(sqlite3_stmt* st, int i)
+// What a program on the C API does with the stored date text: read the digits. A local time
+// costs a pass through the time-zone rules; a program that cares keeps the dates it met, as
+// the layer does (Kept); Every converts each one, the loop the layer was first measured against.
+using KeptDates = QHash<QByteArray, QDateTime>;
+
+QDateTime convertedDate(const unsigned char* t)
 {
-    const auto* t = sqlite3_column_text(st, i);
-    if (sqlite3_column_bytes(st, i) != 19)
-        return QDateTime();
     auto n = [t](int at, int len) {
         int v = 0;
         for (int k = 0; k < len; ++k) v = v * 10 + (t[at + k] - '0');
@@ -164,20 +166,34 @@ QDateTime rawDate(sqlite3_stmt* st, int i)
     return QDateTime(QDate(n(0, 4), n(5, 2), n(8, 2)), QTime(n(11, 2), n(14, 2), n(17, 2)));
 }
 
+QDateTime rawDate(sqlite3_stmt* st, int i, KeptDates* kept)
+{
+    const auto* t = sqlite3_column_text(st, i);
+    if (sqlite3_column_bytes(st, i) != 19)
+        return QDateTime();
+    if (!kept)
+        return convertedDate(t);
+    const QByteArray key = QByteArray::fromRawData(reinterpret_cast<const char*>(t), 19);
+    if (const auto known = kept->constFind(key); known != kept->constEnd())
+        return *known;
+    return *kept->insert(QByteArray(key), convertedDate(t));
+}
+
 QString rawText(sqlite3_stmt* st, int i)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
 }
 
-void BM_SelectRaw(benchmark::State& state)
+void selectRaw(benchmark::State& state, bool keepDates)
 {
     sqlite3_stmt* st = prepare("SELECT ID, NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note FROM TSchede");
+    KeptDates kept;
     for (auto _ : state) {
         long long sum = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
             sum += sqlite3_column_int64(st, 0) + sqlite3_column_int64(st, 1);
             sum += rawText(st, 2).size() + rawText(st, 6).size();
-            const QDateTime d = rawDate(st, 3);
+            const QDateTime d = rawDate(st, 3, keepDates ? &kept : nullptr);
             sum += d.date().day() + Currency::fromDouble(sqlite3_column_double(st, 4)).raw()
                 + (sqlite3_column_int(st, 5) ? -1 : 0);
         }
@@ -186,6 +202,16 @@ void BM_SelectRaw(benchmark::State& state)
     }
     sqlite3_finalize(st);
     state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_SelectRaw(benchmark::State& state)
+{
+    selectRaw(state, true);
+}
+
+void BM_SelectRawEveryDate(benchmark::State& state)
+{
+    selectRaw(state, false);
 }
 
 // --- static copy: every row kept client-side, as a grid fills from it ---
@@ -204,13 +230,14 @@ void staticWorkload(benchmark::State& state, Connection& db)
 void BM_StaticRaw(benchmark::State& state)
 {
     sqlite3_stmt* st = prepare("SELECT ID, NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note FROM TSchede");
+    KeptDates kept;
     for (auto _ : state) {
         std::vector<QVariant> cells;
         while (sqlite3_step(st) == SQLITE_ROW) {
             cells.emplace_back(qlonglong(sqlite3_column_int64(st, 0)));
             cells.emplace_back(qlonglong(sqlite3_column_int64(st, 1)));
             cells.emplace_back(rawText(st, 2));
-            cells.emplace_back(rawDate(st, 3));
+            cells.emplace_back(rawDate(st, 3, &kept));
             cells.emplace_back(qlonglong(Currency::fromDouble(sqlite3_column_double(st, 4)).raw()));
             cells.emplace_back(sqlite3_column_int(st, 5) != 0);
             cells.emplace_back(rawText(st, 6));
@@ -388,6 +415,7 @@ void BM_UpdateLayer(benchmark::State& state)
 
 BENCHMARK(BM_SelectLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectRawEveryDate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StaticLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StaticRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertLayer)->Unit(benchmark::kMillisecond);
@@ -407,7 +435,6 @@ BENCHMARK(onPg<firstScreenWorkload<CursorType::Static>>)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(onPg<wholeLargeWorkload>)->Name("BM_WholeLargePostgreSQL")->Unit(benchmark::kMillisecond)->UseManualTime();
-
 
 } // namespace
 
@@ -435,6 +462,9 @@ int main(int argc, char** argv)
         if (l > 0 && r > 0)
             std::printf("  %-7s %.2f\n", w, l / r);
     }
+    const double every = reporter.median("BM_SelectRawEveryDate");
+    if (every > 0 && reporter.median("BM_SelectLayer") > 0)
+        std::printf("  (Select against a raw loop that converts every date: %.2f)\n", reporter.median("BM_SelectLayer") / every);
     std::printf("\nthe layer on both engines (ms per iteration, medians)\n  %-7s %10s %10s\n", "", "SQLite", "PostgreSQL");
     for (const char* w : {"Select", "Static", "Insert", "Update"}) {
         const double l = reporter.median(std::string("BM_") + w + "Layer");

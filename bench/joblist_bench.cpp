@@ -9,7 +9,6 @@
 #include "main/frame/Contesto.h"
 #include "main/frame/schema/Creazione.h"
 #include "main/frame/schema/Schema.h"
-#include "testsupport/ReporterDiProva.h"
 #include "main/joblist/DatiElenco.h"
 #include "main/joblist/ElencoSchede.h"
 #include "main/joblist/frmSchede.h"
@@ -18,6 +17,7 @@
 #include "platform/db/SqliteFunctions.h"
 #include "platform/ui/Grid.h"
 #include "shared/LogComandi.h"
+#include "testsupport/ReporterDiProva.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -131,7 +131,8 @@ Banco* banco(bool pg, int schede = Schede)
     return b.get();
 }
 
-enum class Ricerca { Predefinita, Seriale, Nome };
+// Tutte: every card since 2000, the broad search that matches the whole history.
+enum class Ricerca { Predefinita, Seriale, Nome, Tutte };
 
 // The window opened on the bench's database, with the filters of the search.
 std::unique_ptr<joblist::frmSchede> finestra(Banco& b)
@@ -162,8 +163,11 @@ void imposta(joblist::frmSchede& f, Ricerca r)
     }
 }
 
-// The window's "Cerca": builder, query, first screen of rows, colours, column sizes.
-void finestraCerca(benchmark::State& state, bool pg, Ricerca r, bool tutte)
+// The window's "Cerca": builder, query, first screen of rows, colours, column sizes. With
+// daFermo, each search starts with the previous list complete (timing paused meanwhile), as
+// the first search of a window does; otherwise it drops the rows the previous one still had
+// to give.
+void finestraCerca(benchmark::State& state, bool pg, Ricerca r, bool tutte, bool daFermo = false)
 {
     Banco* b = banco(pg);
     if (!b) {
@@ -182,6 +186,11 @@ void finestraCerca(benchmark::State& state, bool pg, Ricerca r, bool tutte)
     auto* cerca = f->findChild<QPushButton*>(QStringLiteral("cmdCerca"));
     auto* grid = f->findChild<ui::Grid*>(QStringLiteral("FG"));
     for (auto _ : state) {
+        if (daFermo) {
+            state.PauseTiming();
+            f->completaCaricamento();
+            state.ResumeTiming();
+        }
         cerca->click();
         if (tutte) {
             f->completaCaricamento();
@@ -321,12 +330,13 @@ void registra()
     const struct {
         const char* nome;
         Ricerca r;
-    } ricerche[] = {{"Default", Ricerca::Predefinita}, {"Serial", Ricerca::Seriale}, {"Name", Ricerca::Nome}};
+    } ricerche[]
+        = {{"Default", Ricerca::Predefinita}, {"Serial", Ricerca::Seriale}, {"Name", Ricerca::Nome}, {"Broad", Ricerca::Tutte}};
     for (bool pg : {false, true}) {
         const std::string motore = pg ? "PostgreSQL" : "SQLite";
         for (const auto& x : ricerche) {
             benchmark::RegisterBenchmark(("BM_Window" + std::string(x.nome) + "/" + motore).c_str(),
-                [pg, r = x.r](benchmark::State& s) { finestraCerca(s, pg, r, false); })
+                [pg, r = x.r](benchmark::State& s) { finestraCerca(s, pg, r, false, r == Ricerca::Tutte); })
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("BM_Layer" + std::string(x.nome) + "/" + motore).c_str(),
                 [pg, r = x.r](benchmark::State& s) { soloQuery(s, pg, r, Schermo); })
@@ -340,6 +350,16 @@ void registra()
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_LayerDefaultAllRows/" + motore).c_str(), [pg](benchmark::State& s) {
             soloQuery(s, pg, Ricerca::Predefinita, Tutte);
+        })->Unit(benchmark::kMillisecond);
+        // The broad search again while its previous list still streams, and every row of it.
+        benchmark::RegisterBenchmark(("BM_WindowBroadAgain/" + motore).c_str(), [pg](benchmark::State& s) {
+            finestraCerca(s, pg, Ricerca::Tutte, false);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_WindowBroadAllRows/" + motore).c_str(), [pg](benchmark::State& s) {
+            finestraCerca(s, pg, Ricerca::Tutte, true);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_LayerBroadAllRows/" + motore).c_str(), [pg](benchmark::State& s) {
+            soloQuery(s, pg, Ricerca::Tutte, Tutte);
         })->Unit(benchmark::kMillisecond);
         // The indexed searches against their raw statement and against the conditions before
         // their indexes, in turn (three repetitions each, the median kept).
@@ -398,9 +418,13 @@ int main(int argc, char** argv)
     const auto cella = [](double v) { return v < 0 ? QByteArray("-") : QByteArray::number(v, 'f', 2); };
     const auto rapporto = [](double a, double b) { return a > 0 && b > 0 ? QByteArray::number(a / b, 'f', 2) : QByteArray("-"); };
     std::printf("\njob list over %d cards, ms per search (goal: first screen under 200 ms)\n", Schede);
+    // Writes and commits cost what a real server's cost only with fsync on.
+    if (!qEnvironmentVariable("FIXORA_BENCH_PG", qEnvironmentVariable("FIXORA_TEST_PG")).isEmpty())
+        if (Banco* b = banco(true))
+            std::printf("PostgreSQL server: fsync=%s\n", qPrintable(b->conn->scalar(QStringLiteral("SHOW fsync")).toString()));
     std::printf("  %-16s %12s %12s %12s %12s %12s %12s %10s %10s\n", "", "window SQL", "layer SQL", "raw SQL", "window PG",
         "layer PG", "raw PG", "win/raw", "win/raw PG");
-    for (const char* n : {"Default", "Serial", "Name", "DefaultAllRows"}) {
+    for (const char* n : {"Default", "Serial", "Name", "Broad", "BroadAgain", "DefaultAllRows", "BroadAllRows"}) {
         const std::string s(n);
         const double ws = t.tempo("BM_Window" + s + "/SQLite"), rs = t.tempo("BM_Raw" + s + "/SQLite");
         const double wp = t.tempo("BM_Window" + s + "/PostgreSQL"), rp = t.tempo("BM_Raw" + s + "/PostgreSQL");

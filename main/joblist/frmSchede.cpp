@@ -281,7 +281,7 @@ FiltriElenco frmSchede::filtri() const
     return f;
 }
 
-void frmSchede::EseguiRicerca()
+void frmSchede::EseguiRicerca(bool salvaFiltri)
 {
     if (ricercaInCorso_)
         return;
@@ -293,6 +293,10 @@ void frmSchede::EseguiRicerca()
         caricamento_.stop();
         risultato_.reset();
         const QueryElenco q = componiRicerca(*conn_, filtri(), chiCerca_, colonne_.strCampiElenco);
+        // Stored once the filters are known to be valid, before the rows are opened: on
+        // PostgreSQL a statement run while the rows stream would read them all first.
+        if (salvaFiltri)
+            SalvaFiltriDefault();
         strSelectElenco_ = q.strSelectElenco;
         FG->setRows(1);
         FG->setEnabled(false);
@@ -418,18 +422,14 @@ void frmSchede::SalvaFiltriDefault()
 
 void frmSchede::cmdCerca_Click()
 {
-    frame::Intercetta([&] {
-        EseguiRicerca();
-        SalvaFiltriDefault();
-    });
+    frame::Intercetta([&] { EseguiRicerca(true); });
 }
 
 void frmSchede::cmdResetFiltri_Click()
 {
     frame::Intercetta([&] {
         InizializzaFiltri();
-        EseguiRicerca();
-        SalvaFiltriDefault();
+        EseguiRicerca(true);
     });
 }
 
@@ -453,8 +453,7 @@ void frmSchede::cmdInserisci_Click()
 {
     frame::Intercetta([&] {
         InizializzaFiltri();
-        EseguiRicerca();
-        SalvaFiltriDefault();
+        EseguiRicerca(true);
         if (!identificazione())
             return;
         completaCaricamento();
@@ -678,8 +677,7 @@ void frmSchede::cercaPerNumero(QLineEdit* box)
 {
     frame::Intercetta([&] {
         validaNumero(box);
-        EseguiRicerca();
-        SalvaFiltriDefault();
+        EseguiRicerca(true);
     });
     box->selectAll();
     box->setFocus();

@@ -88,7 +88,8 @@ private:
     void CaricaFiltriDefault();
     void ImpostaGriglia();
     void posiziona();
-    void EseguiRicerca();
+    // salvaFiltri: the filters become the stored default filter.
+    void EseguiRicerca(bool salvaFiltri = false);
     void NascondiColonne();
     void MostraSiNo();
     void EvidenziaRighe(int primaRiga, int ultimaRiga);

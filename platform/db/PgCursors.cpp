@@ -43,11 +43,12 @@ void describeFields(PgConnection& c, pg_result* r, const QHash<QString, QString>
     }
 }
 
-void readCells(pg_result* r, int tuple, const std::vector<unsigned int>& types, Value* row)
+void readCells(pg_result* r, int tuple, const std::vector<unsigned int>& types, Value* row, StoredDates& dates)
 {
     for (int c = 0; c < int(types.size()); ++c)
-        row[c] = PQgetisnull(r, tuple, c) ? Value::null()
-                                          : pg::valueOfCell(types[size_t(c)], PQgetvalue(r, tuple, c), PQgetlength(r, tuple, c));
+        row[c] = PQgetisnull(r, tuple, c)
+            ? Value::null()
+            : pg::valueOfCell(types[size_t(c)], PQgetvalue(r, tuple, c), PQgetlength(r, tuple, c), dates);
 }
 
 class PgCursor final : public RowCursor {
@@ -65,7 +66,7 @@ public:
     {
         if (row_ >= PQntuples(result_.get()))
             return false;
-        readCells(result_.get(), row_, types_, row);
+        readCells(result_.get(), row_, types_, row, dates_);
         ++row_;
         return true;
     }
@@ -83,6 +84,7 @@ private:
     pg::Result result_;
     std::vector<FieldInfo> fields_;
     std::vector<unsigned int> types_;
+    StoredDates dates_;
     int row_ = 0;
 };
 
@@ -216,7 +218,7 @@ bool PgStream::next(Value* row)
 {
     const size_t width = types_.size();
     if (ahead_) {
-        readCells(ahead_.get(), 0, types_, row);
+        readCells(ahead_.get(), 0, types_, row, dates_);
         ahead_.reset();
         return true;
     }
@@ -226,7 +228,7 @@ bool PgStream::next(Value* row)
             int n = 0;
             std::memcpy(&n, at, sizeof n);
             at += sizeof n;
-            row[c] = n < 0 ? Value::null() : pg::valueOfCell(types_[c], at, n);
+            row[c] = n < 0 ? Value::null() : pg::valueOfCell(types_[c], at, n, dates_);
             at += n < 0 ? 0 : n + 1;
         }
         if (++givenRows_ == rowsAt_.size()) {
@@ -240,7 +242,7 @@ bool PgStream::next(Value* row)
         const pg::Result r = take();
         if (PQresultStatus(r.get()) != PGRES_SINGLE_TUPLE)
             return false;
-        readCells(r.get(), 0, types_, row);
+        readCells(r.get(), 0, types_, row, dates_);
         return true;
     }
     if (error_) {

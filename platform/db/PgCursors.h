@@ -4,6 +4,7 @@
 // server has sent the last.
 #include "platform/db/EngineConnection.h"
 #include "platform/db/PgConnection.h"
+#include "platform/db/StoredDates.h"
 
 #include <optional>
 
@@ -50,6 +51,7 @@ private:
     QHash<QString, QString> aliases_;
     std::vector<FieldInfo> fields_;
     std::vector<unsigned int> types_;
+    StoredDates dates_;
     bool streaming_ = false; // the connection is sending this statement's rows
     pg::Result ahead_; // a row read before it was asked for (the first)
     QByteArray raw_; // rows read by buffer(), as the server sent them

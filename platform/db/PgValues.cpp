@@ -119,7 +119,7 @@ Value valueOf(ColumnKind kind, const QString& text)
     return Value(text);
 }
 
-Value valueOfCell(unsigned int typeOid, const char* text, int length)
+Value valueOfCell(unsigned int typeOid, const char* text, int length, StoredDates& dates)
 {
     switch (typeOid) {
     case Int2Oid: return Value(QByteArray::fromRawData(text, length).toInt() != 0);
@@ -127,7 +127,14 @@ Value valueOfCell(unsigned int typeOid, const char* text, int length)
     case BoolOid: return Value(text[0] == 't');
     case Float4Oid: case Float8Oid: return Value(QByteArray::fromRawData(text, length).toDouble());
     case NumericOid: return numericValue(QString::fromLatin1(text, length));
-    case TimestampOid: case TimestampTzOid: case DateOid: return Value(parseTimestamp(QString::fromLatin1(text, length)));
+    case TimestampOid: case TimestampTzOid: case DateOid: {
+        // Fractions of a second and a zone's offset are cut, as parseTimestamp cuts them.
+        const auto* digits = reinterpret_cast<const unsigned char*>(text);
+        const int n = length > 19 && (text[19] == '.' || text[19] == '+' || text[19] == '-') ? 19 : length;
+        if (auto d = storedDate(digits, n, dates))
+            return Value(*d);
+        return Value(parseTimestamp(QString::fromLatin1(text, length)));
+    }
     case ByteaOid: {
         size_t size = 0;
         unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);

@@ -1,6 +1,7 @@
 #pragma once
 // Values in PostgreSQL's text form, both ways.
 #include "platform/db/Catalog.h"
+#include "platform/db/StoredDates.h"
 #include "platform/types/Value.h"
 
 #include <array>
@@ -40,7 +41,7 @@ private:
 };
 
 // A result cell of the given type; a BIT (smallint) column is a Boolean, numeric with
-// at most four decimals an amount.
-Value valueOfCell(unsigned int typeOid, const char* text, int length);
+// at most four decimals an amount. The dates met are kept in dates.
+Value valueOfCell(unsigned int typeOid, const char* text, int length, StoredDates& dates);
 
 } // namespace fx::db::pg

@@ -8,6 +8,7 @@
 // with COLLATE NOCASE, which every connection redefines to ignore case over all of Unicode.
 // As on the server engine, the size of TEXT(n) is kept for the catalog but not enforced.
 #include "platform/db/EngineConnection.h"
+#include "platform/db/StoredDates.h"
 
 #include <QHash>
 #include <sqlite3.h>
@@ -23,9 +24,6 @@ struct TableInfo {
     std::vector<ColumnDef> columns;
     const ColumnDef* find(const QString& column) const;
 };
-
-// Dates read back, by their stored digits.
-using StoredDates = QHash<quint64, QDateTime>;
 
 // The open database handle with its caches; cursors keep it alive after the connection goes.
 class SqliteSession final : public SchemaInfo {

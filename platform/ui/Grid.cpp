@@ -670,35 +670,48 @@ void Grid::autoSize(int firstCol, int lastCol)
         TextWidths* widths;
         int estimate;
     };
-    std::vector<Candidate> candidates;
-    for (int c = std::max(firstCol, 1); c <= lastCol; ++c) {
-        const GridColumn& col = model_->column(c);
-        int w = header.horizontalAdvance(col.header) + 2 * kCellPadding;
-        candidates.clear();
-        for (int r : sample) {
-            QString shown = model_->data(model_->index(r - 1, c - 1), Qt::DisplayRole).toString();
-            TextWidths& widths = model_->style(r, c).bold ? bold : plain;
-            const int estimate = widths.estimate(shown);
+    // One pass over each sampled row gives the texts of every column.
+    const int first = std::max(firstCol, 1);
+    const int count = std::max(0, lastCol - first + 1);
+    std::vector<int> widest(static_cast<std::size_t>(count), 0);
+    std::vector<std::vector<Candidate>> candidates(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        widest[std::size_t(i)] = header.horizontalAdvance(model_->column(first + i).header) + 2 * kCellPadding;
+        candidates[std::size_t(i)].reserve(sample.size());
+    }
+    std::vector<QString> shown;
+    for (int r : sample) {
+        if (count == 0)
+            break;
+        model_->displayTexts(r, first, lastCol, shown);
+        for (int i = 0; i < count; ++i) {
+            TextWidths& widths = model_->style(r, first + i).bold ? bold : plain;
+            QString& text = shown[std::size_t(i)];
+            const int estimate = widths.estimate(text);
             if (estimate < 0) {
-                w = std::max(w, widths.exact(shown) + kCellPadding);
+                widest[std::size_t(i)] = std::max(widest[std::size_t(i)], widths.exact(text) + kCellPadding);
                 continue;
             }
-            candidates.push_back({std::move(shown), &widths, estimate});
+            candidates[std::size_t(i)].push_back({std::move(text), &widths, estimate});
         }
+    }
+    for (int i = 0; i < count; ++i) {
+        const int c = first + i;
+        int w = widest[std::size_t(i)];
+        std::vector<Candidate>& column = candidates[std::size_t(i)];
         // The texts of the widest estimates are shaped (kerning takes a few pixels off a
         // text); past them the widest estimate left stands, which kerning hardly ever
         // exceeds.
-        std::sort(
-            candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.estimate > b.estimate; });
+        std::sort(column.begin(), column.end(), [](const Candidate& a, const Candidate& b) { return a.estimate > b.estimate; });
         const int shapedBefore = plain.shaped() + bold.shaped();
-        for (const Candidate& k : candidates) {
+        for (const Candidate& k : column) {
             if (plain.shaped() + bold.shaped() - shapedBefore >= kShapedPerColumn) {
                 w = std::max(w, k.estimate + kCellPadding);
                 break;
             }
             w = std::max(w, k.widths->exact(k.text) + kCellPadding);
         }
-        if (col.type == int(ColumnType::Boolean))
+        if (model_->column(c).type == int(ColumnType::Boolean))
             w = std::max(w, 24);
         model_->column(c).widthTwips = pixelsToTwipsX(w);
         applyColumnWidth(c);

@@ -39,7 +39,7 @@ Tag tagOf(const std::byte* cell)
 }
 
 // A text cell's length and where its characters start.
-std::pair<std::uint32_t, const std::byte*> textOf(const std::byte* cell)
+std::pair<std::uint32_t, const std::byte*> charsOf(const std::byte* cell)
 {
     const std::uint8_t shortLength = std::to_integer<std::uint8_t>(cell[1]);
     if (shortLength != kLongLength)
@@ -51,11 +51,11 @@ std::size_t cellSize(const std::byte* cell)
 {
     switch (tagOf(cell)) {
     case Tag::Latin1: {
-        const auto [n, chars] = textOf(cell);
+        const auto [n, chars] = charsOf(cell);
         return std::size_t(chars - cell) + n;
     }
     case Tag::Utf16: {
-        const auto [n, chars] = textOf(cell);
+        const auto [n, chars] = charsOf(cell);
         return std::size_t(chars - cell) + 2 * std::size_t(n);
     }
     case Tag::Int32:
@@ -127,16 +127,30 @@ const std::byte* PackedCells::cell(int col) const
 
 QString PackedCells::text(int col) const
 {
-    const std::byte* p = cell(col);
+    return textOf(cell(col));
+}
+
+void PackedCells::texts(int first, int last, std::vector<QString>& out) const
+{
+    out.assign(std::size_t(std::max(0, last - first + 1)), QString());
+    const int n = std::min(count(), last + 1);
+    const std::byte* p = n > 0 ? data_.get() + kHeader : nullptr;
+    for (int c = 0; c < n; p += cellSize(p), ++c)
+        if (c >= first)
+            out[std::size_t(c - first)] = textOf(p);
+}
+
+QString PackedCells::textOf(const std::byte* p)
+{
     switch (tagOf(p)) {
     case Tag::Empty:
         return QString();
     case Tag::Latin1: {
-        const auto [n, chars] = textOf(p);
+        const auto [n, chars] = charsOf(p);
         return QString::fromLatin1(reinterpret_cast<const char*>(chars), qsizetype(n));
     }
     case Tag::Utf16: {
-        const auto [n, chars] = textOf(p);
+        const auto [n, chars] = charsOf(p);
         QString s(qsizetype(n), Qt::Uninitialized);
         std::memcpy(s.data(), chars, 2 * std::size_t(n));
         return s;
@@ -359,7 +373,22 @@ int GridModel::columnCount(const QModelIndex& parent) const
 
 QString GridModel::displayText(const GridColumn& c, const GridRow& row, int col) const
 {
-    const QString text = row.cells.text(col);
+    return displayText(c, row, col, row.cells.text(col));
+}
+
+void GridModel::displayTexts(int row, int firstCol, int lastCol, std::vector<QString>& out) const
+{
+    const GridRow& r = rows_[std::size_t(row - 1)];
+    r.cells.texts(firstCol, lastCol, out);
+    for (int col = firstCol; col <= lastCol; ++col) {
+        const GridColumn& c = columns_[std::size_t(col)];
+        QString& t = out[std::size_t(col - firstCol)];
+        t = c.type == int(Grid::ColumnType::Boolean) ? QString() : displayText(c, r, col, std::move(t));
+    }
+}
+
+QString GridModel::displayText(const GridColumn& c, const GridRow& row, int col, QString text) const
+{
     if (!c.combo.empty()) {
         for (const ComboEntry& e : c.combo) {
             if (e.key == text)

@@ -37,6 +37,8 @@ public:
     int count() const;
     // The text of a cell as the regional settings write its value (italian::text).
     QString text(int col) const;
+    // The texts of columns first to last in one pass over the row.
+    void texts(int first, int last, std::vector<QString>& out) const;
     // A date cell's date; a text cell read as a regional date; nullopt otherwise.
     std::optional<QDate> date(int col) const;
     bool isDate(int col) const;
@@ -65,6 +67,7 @@ public:
 
 private:
     const std::byte* cell(int col) const;
+    static QString textOf(const std::byte* cell);
     std::unique_ptr<std::byte[]> data_; // the cell count (2 bytes), then the cells
 };
 
@@ -111,6 +114,9 @@ public:
     int gridRows() const { return int(rows_.size()) + 1; }
     int gridCols() const { return int(columns_.size()); }
     QString text(int row, int col) const;
+    // What data rows 1.. show in columns firstCol to lastCol (empty for check columns), one
+    // pass over the row's cells.
+    void displayTexts(int row, int firstCol, int lastCol, std::vector<QString>& out) const;
     std::optional<QDate> date(int row, int col) const;
     bool isFlag(int row, int col) const { return row >= 1 && rows_[std::size_t(row - 1)].cells.isFlag(col); }
     void setText(int row, int col, const QString& text);
@@ -134,6 +140,7 @@ public:
 
 private:
     QString displayText(const GridColumn& c, const GridRow& row, int col) const;
+    QString displayText(const GridColumn& c, const GridRow& row, int col, QString text) const;
     // The row's styles column by column into the scratch line, and back into runs.
     std::vector<CellStyle>& expandStyles(const GridRow& row);
     void packStyles(GridRow& row);

@@ -1,5 +1,6 @@
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridModel.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/testing/MemoryRecordset.h"
 
@@ -529,6 +530,19 @@ TEST(Grid, TypedCellsReadAsTheirRegionalTexts)
         EXPECT_EQ(g.model()->data(g.model()->index(0, i), Qt::EditRole).toString(), expected) << i;
     }
     EXPECT_EQ(g.textMatrix(1, 0), "");
+    // One pass over a row, whole or a part of it, gives what each of its cells shows.
+    const auto* model = dynamic_cast<const fx::ui::GridModel*>(g.model());
+    ASSERT_NE(model, nullptr);
+    std::vector<QString> shown;
+    for (const auto& [first, last] : {std::pair{1, n}, std::pair{4, 9}, std::pair{n, n}})
+        for (int r = 1; r <= 2; ++r) {
+            model->displayTexts(r, first, last, shown);
+            ASSERT_EQ(int(shown.size()), last - first + 1);
+            for (int c = first; c <= last; ++c)
+                EXPECT_EQ(
+                    shown[std::size_t(c - first)], g.model()->data(g.model()->index(r - 1, c - 1), Qt::DisplayRole).toString())
+                    << r << ' ' << c;
+        }
 }
 
 TEST(Grid, CheckCellsFollowTheTypedValue)
