@@ -188,7 +188,19 @@ void PgStream::discard()
 {
     if (!streaming_)
         return;
-    while (pg_result* rest = PQgetResult(c_.conn_)) PQclear(rest);
+    // Within the server's time limit too; given up, the connection is closed and nothing of
+    // the statement is left on it. Called by destructors: nothing is thrown from here.
+    for (;;) {
+        try {
+            c_.awaitAnswer(sql_);
+        } catch (const DbError&) {
+            break;
+        }
+        pg_result* rest = PQgetResult(c_.conn_);
+        if (!rest)
+            break;
+        PQclear(rest);
+    }
     release();
 }
 
