@@ -15,6 +15,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
+#include "shared/programma/Errori.h"
 
 #include <QCheckBox>
 #include <QComboBox>

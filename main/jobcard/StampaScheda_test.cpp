@@ -3,6 +3,7 @@
 #include "platform/types/ComError.h"
 #include "main/cardprints/StampeDiProva.h"
 #include "testsupport/AttesaFile.h"
+#include "testsupport/RigaAvvio.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@ using namespace fx::jobcard;
 
 namespace {
 
-const QString C = QString(QChar(0x00E7));
 
 class PrintCommand : public test::StampeDiProva {
 protected:
@@ -134,7 +134,8 @@ TEST_P(PrintCommand, IntakeModuleStartedInsteadOfTheReport)
     ASSERT_EQ(ricevuti.size(), 2) << ricevuti.join(u'|').toStdString();
     EXPECT_EQ(QDir(ricevuti[0]).canonicalPath(), QDir(dir).canonicalPath());
     // One argument: the connection string (no password), the main folder and the card's ID.
-    EXPECT_EQ(ricevuti[1], database().connectionString() + C + QDir::cleanPath(cartella()) + C + QString::number(id));
+    EXPECT_EQ(ricevuti[1],
+        test::campiAvvio({database().connectionString(), QDir::cleanPath(cartella()), QString::number(id)}));
     EXPECT_FALSE(ricevuti[1].contains(QStringLiteral("segreta")));
     EXPECT_EQ(stampe_, 0);
     EXPECT_TRUE(anteprime_.isEmpty());
@@ -155,7 +156,7 @@ TEST_P(PrintCommand, ReturnModuleOnlyForAReturnedCard)
     EXPECT_EQ(stampa(id, true), EsitoStampa::ModuloRiconsegna);
     const QStringList ricevuti = argomentiRicevuti(dir);
     ASSERT_EQ(ricevuti.size(), 2);
-    EXPECT_TRUE(ricevuti[1].endsWith(C + QString::number(id)));
+    EXPECT_TRUE(ricevuti[1].endsWith(test::SeparatoreCampi + QString::number(id)));
     EXPECT_EQ(stampe_, 1);
 }
 

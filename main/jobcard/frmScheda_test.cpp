@@ -14,6 +14,7 @@
 #include "main/frame/MainForm.h"
 #include "main/frame/Satelliti.h"
 #include "main/frame/frmCliente.h"
+#include "testsupport/RigaAvvio.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -912,7 +913,7 @@ TEST_P(JobCardWindow, EditorProgramsStartWithTheirFields)
     const QStringList attesi{db::ConnectionString::withoutPassword(database().connectionString()), QString()};
     EXPECT_EQ(avviati[0].second, attesi);
     EXPECT_EQ(avviati[1].second, attesi);
-    EXPECT_EQ(os::buildCommandLine(avviati[0].first, avviati[0].second), avviati[0].first + " " + attesi[0] + QChar(0x00E7));
+    EXPECT_EQ(os::buildCommandLine(avviati[0].first, avviati[0].second), avviati[0].first + " " + test::campiAvvio(attesi));
 
     // "Archivio Ricambi" runs the main window's command.
     frame::MainForm principale;
