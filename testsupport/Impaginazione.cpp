@@ -188,11 +188,11 @@ void controllaVista(QWidget* finestra, const QString& vista, QStringList& proble
                     assesta();
                     const int popup = c->view()->viewport()->width();
                     c->hidePopup();
-                    if (popup < testoVoci(c))
+                    if (const int testo = testoVoci(c); popup < testo)
                         problemi << QStringLiteral("%1 (%2): elenco aperto largo %3 px, le sue voci ne chiedono %4")
                                         .arg(vista, nomeDi(c))
                                         .arg(popup)
-                                        .arg(testoVoci(c));
+                                        .arg(testo);
                 } else if (voci > c->width() + 2)
                     problemi << QStringLiteral("%1 (%2): lista larga %3 px, le sue voci ne chiedono %4")
                                     .arg(vista, nomeDi(c))

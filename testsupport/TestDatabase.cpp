@@ -139,17 +139,9 @@ TestDatabase::TestDatabase(db::Engine engine) : engine_(engine)
         static std::atomic<int> counter{0};
         connectionString_ = onDatabase(
             mariaServer(), QStringLiteral("fixora_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter));
-        try {
-            connection_ = db::Connection::create(connectionString_);
-        } catch (const std::exception& e) {
-            const QString made = connectionString_;
-            connectionString_.clear();
-            throw Error(errorNumber(e), QStringLiteral("TestDatabase"),
-                QStringLiteral("the MariaDB test database was not made (%1): %2").arg(made, errorDescription(e)));
-        }
-        return;
+    } else {
+        connectionString_ = freshPgDatabase(pgServer());
     }
-    connectionString_ = freshPgDatabase(pgServer());
     try {
         connection_ = db::Connection::create(connectionString_);
     } catch (const std::exception& e) {
@@ -157,7 +149,7 @@ TestDatabase::TestDatabase(db::Engine engine) : engine_(engine)
         const QString made = connectionString_;
         connectionString_.clear();
         throw Error(errorNumber(e), QStringLiteral("TestDatabase"),
-            QStringLiteral("the PostgreSQL test database was not made (%1): %2").arg(made, errorDescription(e)));
+            QStringLiteral("the %1 test database was not made (%2): %3").arg(engineName(engine), made, errorDescription(e)));
     }
 }
 

@@ -40,6 +40,20 @@ protected:
             for (auto& riga : database().rows(QString::fromLatin1(sql))) tutto.push_back(riga);
         return tutto;
     }
+    // A value typed into one box is refused by the save: the message names the box, nothing
+    // is written. The message is returned for what a case checks beyond that.
+    QString rifiutato(const ValoriOpzioni& caricati, const char* controllo, const char* testo, const char* etichetta)
+    {
+        const auto prima = archivi();
+        ValoriOpzioni v = caricati;
+        v.testi[QString::fromLatin1(controllo)] = QString::fromLatin1(testo);
+        v.testi[QStringLiteral("txtSiglaDDT")] = QStringLiteral("Z");
+        const auto esito = opzioni->salva(v);
+        EXPECT_FALSE(esito.riuscito) << controllo << " " << testo;
+        EXPECT_TRUE(esito.messaggio.contains(QString::fromUtf8(etichetta))) << esito.messaggio.toStdString();
+        EXPECT_EQ(archivi(), prima) << controllo << " " << testo;
+        return esito.messaggio;
+    }
     std::unique_ptr<Opzioni> opzioni;
 };
 
@@ -124,16 +138,8 @@ TEST_P(SettingsCore, AWrongNumberNamesItsValueAndNothingIsStored)
         {"txtContatoreBarCode", "4a", "Contatore codice a barre"},
     };
     const ValoriOpzioni caricati = opzioni->carica();
-    const auto prima = archivi();
-    for (const auto& c : casi) {
-        ValoriOpzioni v = caricati;
-        v.testi[QString::fromLatin1(c.controllo)] = QString::fromLatin1(c.testo);
-        v.testi[QStringLiteral("txtSiglaDDT")] = QStringLiteral("Z");
-        const auto esito = opzioni->salva(v);
-        EXPECT_FALSE(esito.riuscito) << c.controllo;
-        EXPECT_TRUE(esito.messaggio.contains(QString::fromUtf8(c.etichetta))) << esito.messaggio.toStdString();
-        EXPECT_EQ(archivi(), prima) << c.controllo;
-    }
+    for (const auto& c : casi)
+        rifiutato(caricati, c.controllo, c.testo, c.etichetta);
     // Decimals in a whole number go to the nearest one, halves to even.
     ValoriOpzioni v = caricati;
     v.testi[QStringLiteral("txtEvidEntrataGG1")] = QStringLiteral("12,5");
@@ -156,16 +162,9 @@ TEST_P(SettingsCore, ADefaultVatRateWithDecimalsIsRefusedNamingItsBox)
         {"txtAliqIvaAcquistoPredef", "4,01", "Aliquota Iva Predefinita Acquisti"},
     };
     const ValoriOpzioni caricati = opzioni->carica();
-    const auto prima = archivi();
     for (const auto& c : casi) {
-        ValoriOpzioni v = caricati;
-        v.testi[QString::fromLatin1(c.controllo)] = QString::fromLatin1(c.testo);
-        v.testi[QStringLiteral("txtSiglaDDT")] = QStringLiteral("Z");
-        const auto esito = opzioni->salva(v);
-        EXPECT_FALSE(esito.riuscito) << c.testo;
-        EXPECT_TRUE(esito.messaggio.contains(QString::fromUtf8(c.etichetta))) << esito.messaggio.toStdString();
-        EXPECT_TRUE(esito.messaggio.contains(QString::fromLatin1(c.testo))) << esito.messaggio.toStdString();
-        EXPECT_EQ(archivi(), prima) << c.testo;
+        const QString messaggio = rifiutato(caricati, c.controllo, c.testo, c.etichetta);
+        EXPECT_TRUE(messaggio.contains(QString::fromLatin1(c.testo))) << messaggio.toStdString();
     }
     // A whole rate, also written with a zero decimal, is stored as the whole number.
     ValoriOpzioni v = caricati;

@@ -372,10 +372,7 @@ void PgConnection::awaitAnswer(const QString& sql)
             // The rows of a stream will never come; closing the socket ends the session, and
             // with it the transaction, on the server as soon as it answers again.
             stream_ = nullptr;
-            PQfinish(conn_);
-            conn_ = nullptr;
-            markClosed();
-            schemaChanged();
+            close();
             throw serverSilentError(waited, sql);
         }
         // A failed read leaves PQisBusy false and its error in the next result.
