@@ -1,10 +1,10 @@
 #include "main/notices/phone/ConfigCell.h"
 
-#include "testsupport/SchemaTest.h"
 #include "main/notices/phone/GnokiiPhone.h"
 #include "main/notices/phone/testing/CasaDiProva.h"
 #include "main/notices/phone/testing/SimulatedModem.h"
 #include "shared/AvvisiDiProva.h"
+#include "testsupport/SchemaTest.h"
 
 #include "platform/db/Connection.h"
 #include "testsupport/TestDatabase.h"
@@ -36,65 +36,63 @@ struct CasoRiscrittura {
     const char* dopo;
 };
 
-class Riscrittura : public ::testing::TestWithParam<CasoRiscrittura> {};
+class Riscrittura : public ::testing::TestWithParam<CasoRiscrittura> { };
 
 TEST_P(Riscrittura, RigaPerRiga)
 {
     const ParametriTelefono p{QStringLiteral("/dev/ttyUSB3"), QStringLiteral("AT6"), QStringLiteral("serial"),
-                              QStringLiteral("115200"), QStringLiteral("20")};
+        QStringLiteral("115200"), QStringLiteral("20")};
     EXPECT_EQ(RiscriviConfigurazione(GetParam().prima, p).toStdString(), std::string(GetParam().dopo));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casi, Riscrittura,
-    ::testing::Values(
-        CasoRiscrittura{"OgniChiaveEICommentiRestano",
-                        "[global]\r\nport = COM1:\r\n# commento\r\nmodel = AT\r\nconnection = serial\r\n"
-                        "serial_baudrate = 19200\r\nsmsc_timeout = 10\r\n\r\n[logging]\r\ndebug = off\r\n",
-                        "[global]\r\nport = /dev/ttyUSB3\r\n# commento\r\nmodel = AT6\r\nconnection = serial\r\n"
-                        "serial_baudrate = 115200\r\nsmsc_timeout = 20\r\n\r\n[logging]\r\ndebug = off\r\n"},
+INSTANTIATE_TEST_SUITE_P(Casi, Riscrittura,
+    ::testing::Values(CasoRiscrittura{"OgniChiaveEICommentiRestano",
+                          "[global]\r\nport = COM1:\r\n# commento\r\nmodel = AT\r\nconnection = serial\r\n"
+                          "serial_baudrate = 19200\r\nsmsc_timeout = 10\r\n\r\n[logging]\r\ndebug = off\r\n",
+                          "[global]\r\nport = /dev/ttyUSB3\r\n# commento\r\nmodel = AT6\r\nconnection = serial\r\n"
+                          "serial_baudrate = 115200\r\nsmsc_timeout = 20\r\n\r\n[logging]\r\ndebug = off\r\n"},
         CasoRiscrittura{"OgniRigaTieneLaSuaFine",
-                        "[global]\nport = COM1:\r\nmodel = AT\nconnection = serial\nserial_baudrate = 9600\n"
-                        "smsc_timeout = 5\n",
-                        "[global]\nport = /dev/ttyUSB3\r\nmodel = AT6\nconnection = serial\nserial_baudrate = 115200\n"
-                        "smsc_timeout = 20\n"},
+            "[global]\nport = COM1:\r\nmodel = AT\nconnection = serial\nserial_baudrate = 9600\n"
+            "smsc_timeout = 5\n",
+            "[global]\nport = /dev/ttyUSB3\r\nmodel = AT6\nconnection = serial\nserial_baudrate = 115200\n"
+            "smsc_timeout = 20\n"},
         CasoRiscrittura{"UltimaRigaSenzaFine",
-                        "[global]\r\nport = a\r\nmodel = b\r\nconnection = c\r\nserial_baudrate = d\r\nsmsc_timeout = e",
-                        "[global]\r\nport = /dev/ttyUSB3\r\nmodel = AT6\r\nconnection = serial\r\n"
-                        "serial_baudrate = 115200\r\nsmsc_timeout = 20\r\n"},
+            "[global]\r\nport = a\r\nmodel = b\r\nconnection = c\r\nserial_baudrate = d\r\nsmsc_timeout = e",
+            "[global]\r\nport = /dev/ttyUSB3\r\nmodel = AT6\r\nconnection = serial\r\n"
+            "serial_baudrate = 115200\r\nsmsc_timeout = 20\r\n"},
         CasoRiscrittura{"OgniRigaCheCorrispondeOvunqueStia",
-                        "[global]\r\nport = x\r\nmodel = AT\r\nconnection = serial\r\nserial_baudrate = 1\r\n"
-                        "smsc_timeout = 1\r\n[phone_2]\r\nport = y\r\nmodel = 6110\r\n",
-                        "[global]\r\nport = /dev/ttyUSB3\r\nmodel = AT6\r\nconnection = serial\r\n"
-                        "serial_baudrate = 115200\r\nsmsc_timeout = 20\r\n[phone_2]\r\nport = /dev/ttyUSB3\r\n"
-                        "model = AT6\r\n"},
+            "[global]\r\nport = x\r\nmodel = AT\r\nconnection = serial\r\nserial_baudrate = 1\r\n"
+            "smsc_timeout = 1\r\n[phone_2]\r\nport = y\r\nmodel = 6110\r\n",
+            "[global]\r\nport = /dev/ttyUSB3\r\nmodel = AT6\r\nconnection = serial\r\n"
+            "serial_baudrate = 115200\r\nsmsc_timeout = 20\r\n[phone_2]\r\nport = /dev/ttyUSB3\r\n"
+            "model = AT6\r\n"},
         CasoRiscrittura{"LeChiaviMancantiVannoInFondoAGlobal",
-                        "# prova\r\n[global]\r\nport = COM1:\r\nmodel = AT\r\n\r\n[logging]\r\ndebug = off\r\n",
-                        "# prova\r\n[global]\r\nport = /dev/ttyUSB3\r\nmodel = AT6\r\nconnection = serial\r\n"
-                        "serial_baudrate = 115200\r\nsmsc_timeout = 20\r\n\r\n[logging]\r\ndebug = off\r\n"},
+            "# prova\r\n[global]\r\nport = COM1:\r\nmodel = AT\r\n\r\n[logging]\r\ndebug = off\r\n",
+            "# prova\r\n[global]\r\nport = /dev/ttyUSB3\r\nmodel = AT6\r\nconnection = serial\r\n"
+            "serial_baudrate = 115200\r\nsmsc_timeout = 20\r\n\r\n[logging]\r\ndebug = off\r\n"},
         CasoRiscrittura{"RigheNonRiconosciuteRestanoELaChiaveSiAggiunge",
-                        "[global]\r\nportX= COM1:\r\n  port = COM2:\r\nport =COM3:\r\nPort = COM4:\r\nmodel=AT\r\n"
-                        "connection = serial\r\nserial_baudrate = 19200\r\nsmsc_timeout = 10\r\n",
-                        "[global]\r\nportX= COM1:\r\n  port = COM2:\r\nport =COM3:\r\nPort = COM4:\r\nmodel=AT\r\n"
-                        "connection = serial\r\nserial_baudrate = 115200\r\nsmsc_timeout = 20\r\n"
-                        "port = /dev/ttyUSB3\r\nmodel = AT6\r\n"},
+            "[global]\r\nportX= COM1:\r\n  port = COM2:\r\nport =COM3:\r\nPort = COM4:\r\nmodel=AT\r\n"
+            "connection = serial\r\nserial_baudrate = 19200\r\nsmsc_timeout = 10\r\n",
+            "[global]\r\nportX= COM1:\r\n  port = COM2:\r\nport =COM3:\r\nPort = COM4:\r\nmodel=AT\r\n"
+            "connection = serial\r\nserial_baudrate = 115200\r\nsmsc_timeout = 20\r\n"
+            "port = /dev/ttyUSB3\r\nmodel = AT6\r\n"},
         CasoRiscrittura{"SenzaGlobalSiMetteInTesta", "# solo un commento\n",
-                        "[global]\n"
-                        "port = /dev/ttyUSB3\nmodel = AT6\nconnection = serial\nserial_baudrate = 115200\n"
-                        "smsc_timeout = 20\n# solo un commento\n"},
+            "[global]\n"
+            "port = /dev/ttyUSB3\nmodel = AT6\nconnection = serial\nserial_baudrate = 115200\n"
+            "smsc_timeout = 20\n# solo un commento\n"},
         CasoRiscrittura{"FileVuoto", "",
-                        "[global]\r\nport = /dev/ttyUSB3\r\nmodel = AT6\r\nconnection = serial\r\n"
-                        "serial_baudrate = 115200\r\nsmsc_timeout = 20\r\n"}),
+            "[global]\r\nport = /dev/ttyUSB3\r\nmodel = AT6\r\nconnection = serial\r\n"
+            "serial_baudrate = 115200\r\nsmsc_timeout = 20\r\n"}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST(RiscritturaPorta, SoloLaRigaDellaPorta)
 {
     const QByteArray prima = "[global]\r\nport = COM1:\r\nmodel = 6110\r\nsmsc_timeout = 10\r\n";
     EXPECT_EQ(RiscriviPorta(prima, QStringLiteral("/dev/ttyACM0")),
-              QByteArray("[global]\r\nport = /dev/ttyACM0\r\nmodel = 6110\r\nsmsc_timeout = 10\r\n"));
+        QByteArray("[global]\r\nport = /dev/ttyACM0\r\nmodel = 6110\r\nsmsc_timeout = 10\r\n"));
     // A file without the port line gets one, and nothing else.
     EXPECT_EQ(RiscriviPorta("[global]\nmodel = AT\n", QStringLiteral("/dev/ttyS1")),
-              QByteArray("[global]\nmodel = AT\nport = /dev/ttyS1\n"));
+        QByteArray("[global]\nmodel = AT\nport = /dev/ttyS1\n"));
 }
 
 TEST(FileGnokiirc, MancanteSiCreaDalModello)
@@ -121,8 +119,7 @@ TEST(FileGnokiirc, UnFileNonScrivibileEUnErrore)
     CasaDiProva casa;
     // A folder in place of the file: it can be neither read nor replaced.
     ASSERT_TRUE(QDir(casa.cartella()).mkdir(QStringLiteral("_gnokiirc")));
-    EXPECT_THROW(ScriviConfigGnokii(casa.percorsoGnokiirc(), parametri(QStringLiteral("/dev/ttyS0"))),
-                 std::runtime_error);
+    EXPECT_THROW(ScriviConfigGnokii(casa.percorsoGnokiirc(), parametri(QStringLiteral("/dev/ttyS0"))), std::runtime_error);
     EXPECT_THROW(ScriviPortaConfigGnokii(casa.percorsoGnokiirc(), QStringLiteral("/dev/ttyS0")), std::runtime_error);
 }
 
@@ -193,9 +190,9 @@ TEST(ProvaCellulare, MostraLIdentitaEScriveIlFile)
     });
     ASSERT_TRUE(info.has_value());
     const IdentitaModem id;
-    EXPECT_EQ(*info, QStringLiteral("Imei: ") + id.imei + QStringLiteral("\r\nModello: ") + id.modello +
-                         QStringLiteral("\r\nProduttore: ") + id.produttore + QStringLiteral("\r\nVersione: ") +
-                         id.revisione + QStringLiteral("\r\n"));
+    EXPECT_EQ(*info,
+        QStringLiteral("Imei: ") + id.imei + QStringLiteral("\r\nModello: ") + id.modello + QStringLiteral("\r\nProduttore: ")
+            + id.produttore + QStringLiteral("\r\nVersione: ") + id.revisione + QStringLiteral("\r\n"));
     EXPECT_EQ(ridisegni, 1);
     EXPECT_TRUE(avvisi.messaggi.empty());
     EXPECT_TRUE(casa.leggiGnokiirc().contains("# mio\r\n"));
@@ -219,7 +216,7 @@ TEST(ProvaCellulare, SenzaTelefonoIlCodiceEIlTesto)
     EXPECT_NE(codice, 0);
     EXPECT_EQ(testo.mid(spazio + 1), GnokiiPhone::GetErrorText(codice));
     EXPECT_EQ(avvisi.messaggi[0].tono, shared::Tono::Semplice);
-    EXPECT_TRUE(avvisi.messaggi[0].titolo.isEmpty());   // the program's own title
+    EXPECT_TRUE(avvisi.messaggi[0].titolo.isEmpty()); // the program's own title
 }
 
 // The port search ---------------------------------------------------------------------
@@ -233,7 +230,7 @@ TEST(RicercaPorta, DispositiviSerialiInOrdine)
     }
     const QString d = dev.path() + QLatin1Char('/');
     EXPECT_EQ(RicercaPorta::DispositiviSeriali(dev.path()),
-              QStringList({d + "ttyACM0", d + "ttyUSB0", d + "ttyUSB1", d + "ttyS2", d + "ttyS10"}));
+        QStringList({d + "ttyACM0", d + "ttyUSB0", d + "ttyUSB1", d + "ttyS2", d + "ttyS10"}));
 }
 
 TEST(RicercaPorta, SoloLePorteCheSiAprono)
@@ -257,8 +254,7 @@ TEST_F(Ricerca, SiFermaAllaPrimaPortaCheRisponde)
     sordo.impostaComportamento(SimulatedModem::Comportamento::Errore);
     SimulatedModem telefono;
     SimulatedModem dopo;
-    casa.scriviGnokiircTesto(
-        "[global]\r\nport = /dev/ttyS0\r\nmodel = AT\r\nconnection = serial\r\nuse_locking = no\r\n");
+    casa.scriviGnokiircTesto("[global]\r\nport = /dev/ttyS0\r\nmodel = AT\r\nconnection = serial\r\nuse_locking = no\r\n");
     RicercaPorta r;
     r.impostaProgrammaSonda(sonda());
     r.impostaPorteCandidate({QStringLiteral("/dev/fixora-nessuna"), sordo.porta(), telefono.porta(), dopo.porta()});
@@ -303,13 +299,17 @@ TEST_F(Ricerca, UnaSecondaRicercaProvaLePorteCheSiApronoAllora)
     auto primo = std::make_unique<SimulatedModem>();
     primo->impostaComportamento(SimulatedModem::Comportamento::Errore);
     SimulatedModem telefono;
-    const QString portaPrimo = primo->porta();
+    // The first port goes by a name of the test's own: a freed /dev/pts/N can be taken at once
+    // by another program running beside this one.
+    const QString portaPrimo = casa.cartella() + QStringLiteral("/porta-primo");
+    ASSERT_TRUE(QFile::link(primo->porta(), portaPrimo));
     RicercaPorta r;
     r.impostaProgrammaSonda(sonda());
     r.impostaPorteCandidate({portaPrimo, telefono.porta()});
     ASSERT_EQ(r.Cerca(casa.percorsoGnokiirc()), std::optional<QString>(telefono.porta()));
-    EXPECT_EQ(r.porteProvate().size(), 2);
+    EXPECT_EQ(r.porteProvate(), QStringList({portaPrimo, telefono.porta()}));
     primo.reset();
+    ASSERT_TRUE(QFile::remove(portaPrimo));
     ASSERT_EQ(r.Cerca(casa.percorsoGnokiirc()), std::optional<QString>(telefono.porta()));
     EXPECT_EQ(r.porteProvate(), QStringList({telefono.porta()}));
 }
@@ -318,7 +318,7 @@ TEST(RicercaPorta, LaSondaPredefinitaEQuellaDellInstallazione)
 {
     RicercaPorta r;
     EXPECT_EQ(QFileInfo(r.programmaSonda()).canonicalFilePath(),
-              QFileInfo(test::distDir() + QStringLiteral("/SP/SondaPorte")).canonicalFilePath());
+        QFileInfo(test::distDir() + QStringLiteral("/SP/SondaPorte")).canonicalFilePath());
     EXPECT_TRUE(QFileInfo(r.programmaSonda()).isExecutable());
     // The machine's own serial devices until a list is set.
     EXPECT_EQ(r.porteCandidate(), RicercaPorta::DispositiviSeriali());
