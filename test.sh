@@ -43,6 +43,7 @@ fi
 # them (Engines/Suite.Case/SQLite).
 if [ $# -eq 0 ]; then
   scelta=(-L '^programma$')
+  export FIXORA_SOLO_PROGRAMMI=1
 else
   scelta=(-L '^caso$')
 fi

@@ -1,4 +1,5 @@
 #include "accounting/MariaFixture.h"
+#include "testsupport/TempInstall.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -26,7 +27,7 @@ void MariaTest::SetUp()
     name_ = QStringLiteral("fx_conta_%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate());
     cs_ = server() + QStringLiteral(";Database=") + name_;
     db_ = db::Connection::create(cs_);
-    QFile schema(QStringLiteral(FIXORA_CONTABILI_SCHEMA));
+    QFile schema(test::sourceDir() + QStringLiteral("/accounting/test_schema.sql"));
     ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
     QString statement;
     for (const QString& line : QString::fromUtf8(schema.readAll()).split(u'\n')) {

@@ -369,7 +369,7 @@ TEST(ProgrammaCaricaPratiche, AMalformedLineEndsTheProgram)
     const QString strConn = QStringLiteral("Provider=SQLite;Data Source=") + db;
     for (const QStringList& argomenti : {QStringList{strConn}, QStringList{}}) {
         QProcess p;
-        p.start(QStringLiteral(FIXORA_SP_DIR "/CaricaPratiche"), argomenti);
+        p.start(test::distDir() + QStringLiteral("/SP/CaricaPratiche"), argomenti);
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0);

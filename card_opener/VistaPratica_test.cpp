@@ -42,7 +42,7 @@ TEST(OpenerProgram, ABadCommandLineEndsWithoutWindowOrDatabase)
         {test::campiAvvio({conn, {}})}, {}};
     for (const QStringList& argomenti : righe) {
         QProcess p;
-        p.start(QStringLiteral(FIXORA_SP_DIR "/VistaPratica"), argomenti);
+        p.start(test::distDir() + QStringLiteral("/SP/VistaPratica"), argomenti);
         ASSERT_TRUE(p.waitForFinished(30000)) << argomenti.join(' ').toStdString();
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0) << argomenti.join(' ').toStdString();

@@ -10,8 +10,23 @@ add_library(fixora_pch STATIC "${CMAKE_CURRENT_LIST_DIR}/pch.cpp")
 target_link_libraries(fixora_pch PUBLIC Qt6::Core)
 target_precompile_headers(fixora_pch PRIVATE ${FIXORA_PCH_HEADERS})
 
+# The compiler cache hashes a checksum written beside the precompiled header instead of the
+# header itself (over a hundred megabytes, which every compilation that hits would read whole:
+# most of a build from the cache went there). The checksum is made once the header is.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(fixora_pch_file "${CMAKE_BINARY_DIR}/CMakeFiles/fixora_pch.dir/cmake_pch.hxx.pch")
+else()
+  set(fixora_pch_file "${CMAKE_BINARY_DIR}/CMakeFiles/fixora_pch.dir/cmake_pch.hxx.gch")
+endif()
+add_custom_command(OUTPUT "${fixora_pch_file}.sum"
+  COMMAND ${CMAKE_COMMAND} "-DIN=${fixora_pch_file}" "-DOUT=${fixora_pch_file}.sum"
+    -P "${CMAKE_CURRENT_LIST_DIR}/SommaPch.cmake"
+  DEPENDS "${fixora_pch_file}" "${CMAKE_CURRENT_LIST_DIR}/SommaPch.cmake" VERBATIM)
+add_custom_target(fixora_pch_somma DEPENDS "${fixora_pch_file}.sum")
+
 function(fixora_use_pch target)
   target_precompile_headers(${target} REUSE_FROM fixora_pch)
+  add_dependencies(${target} fixora_pch_somma)
 endfunction()
 
 # A static library of the suite: fixora_library(<name> SOURCES ... DEPS ...)
@@ -87,6 +102,7 @@ function(fixora_test name)
   # The first discovery of a target writes "<name>[1]_tests.cmake".
   set(FIXORA_TEST_LIST_FILE "${CMAKE_CURRENT_BINARY_DIR}/${name}[1]_tests.cmake")
   set(FIXORA_TEST_ENGINES_STAMP "${CMAKE_CURRENT_BINARY_DIR}/${name}_engines.txt")
+  set(FIXORA_TEST_EXECUTABLE "${CMAKE_CURRENT_BINARY_DIR}/${name}")
   set(dir "${CMAKE_SOURCE_DIR}/testsupport")
   configure_file("${dir}/ctest_before.cmake.in" "${name}_before.cmake" @ONLY)
   configure_file("${dir}/ctest_after.cmake.in" "${name}_after.cmake" @ONLY)
@@ -103,13 +119,21 @@ function(fixora_test name)
     "QT_QPA_PLATFORM=set:offscreen;ASAN_OPTIONS=string_prepend:${FIXORA_TEST_ASAN_OPTIONS}:;ASAN_OPTIONS=string_append:${FIXORA_TEST_ASAN_APPEND};LSAN_OPTIONS=string_prepend:${FIXORA_TEST_LSAN_OPTIONS}:;UBSAN_OPTIONS=string_prepend:${FIXORA_TEST_UBSAN_OPTIONS}:")
 endfunction()
 
-# Definitions that carry a path of this build (a helper program, a folder) for the test
-# sources that use them: fixora_test_paths(<source>... DEFINITIONS <definition>...). They go
-# on those sources alone, not on the whole target: a clone in another folder then misses in
-# the compiler cache on these files only.
+# Definitions that carry a path of this build (a helper program, a file) for the test sources
+# that use them: fixora_test_paths(<source>... DEFINITIONS <name>=<path>...). Each path is
+# written relative to the build folder, which the test finds at run time
+# (test::buildPath, testsupport/TempInstall.h): the objects are then the same in a clone in
+# another folder, and come from the compiler cache.
 function(fixora_test_paths)
   cmake_parse_arguments(A "" "" "DEFINITIONS" ${ARGN})
-  set_property(SOURCE ${A_UNPARSED_ARGUMENTS} APPEND PROPERTY COMPILE_DEFINITIONS ${A_DEFINITIONS})
+  set(definitions "")
+  foreach(d IN LISTS A_DEFINITIONS)
+    if(NOT d MATCHES "^([A-Za-z_0-9]+)=(.+)$")
+      message(FATAL_ERROR "fixora_test_paths: ${d} non è nella forma NOME=percorso.")
+    endif()
+    list(APPEND definitions "${CMAKE_MATCH_1}=\"$<PATH:RELATIVE_PATH,${CMAKE_MATCH_2},${CMAKE_BINARY_DIR}>\"")
+  endforeach()
+  set_property(SOURCE ${A_UNPARSED_ARGUMENTS} APPEND PROPERTY COMPILE_DEFINITIONS ${definitions})
 endfunction()
 
 # A library of logic without widgets (SQL, validation, numbering, save sequences), which

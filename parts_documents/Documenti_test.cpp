@@ -325,7 +325,7 @@ TEST_P(MovimentiRicambi, EightWorkstationsSavingUnloadsAtOnceNeverShareANumber)
         auto p = std::make_unique<QProcess>();
         // Half save as the documents program does, half as the job card does.
         const bool scheda = i % 2 == 1;
-        p->start(QStringLiteral(DOCUMENTS_TEST_WORKER),
+        p->start(test::buildPath(DOCUMENTS_TEST_WORKER),
             {database().connectionString(), QString::number(Ciascuna),
                 scheda ? QStringLiteral("scheda") : QStringLiteral("documenti"), QString::number(1000 * (i + 1))});
         ASSERT_TRUE(p->waitForStarted(10000));

@@ -247,7 +247,7 @@ TEST_P(ElencoMovimenti, TheProgramOpensTheListOnlyWithASeparator)
     elenco->close();
 
     QProcess p;
-    p.start(QStringLiteral(FIXORA_SP_DIR "/PezziCarichi"), {riga.strConn});
+    p.start(test::distDir() + QStringLiteral("/SP/PezziCarichi"), {riga.strConn});
     const bool finito = p.waitForFinished(60000);
     if (!finito)
         p.kill();

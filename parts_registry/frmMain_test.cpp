@@ -505,7 +505,7 @@ TEST_P(AvvioSchedario, TheProgramEndsAtOnceWithoutAnArticleOrASeparator)
         {QStringList{strConn}, QStringList{test::campiAvvio({strConn, QStringLiteral("NESSUNO")})},
             QStringList{test::campiAvvio({strConn, QStringLiteral("  ")})}, QStringList{}}) {
         QProcess p;
-        p.start(QStringLiteral(FIXORA_SP_DIR "/PezziSchedario"), argomenti);
+        p.start(test::distDir() + QStringLiteral("/SP/PezziSchedario"), argomenti);
         const bool finito = p.waitForFinished(60000);
         if (!finito)
             p.kill();

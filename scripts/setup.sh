@@ -4,7 +4,7 @@
 set -euo pipefail
 
 FIXORA_PACKAGES=(
-  cmake g++ binutils make ninja-build ccache pkg-config
+  cmake g++ binutils lld make ninja-build ccache pkg-config
   qt6-base-dev libgl-dev qt6-serialport-dev qt6-translations-l10n
   libsqlite3-dev sqlite3
   libpq-dev postgresql postgresql-contrib

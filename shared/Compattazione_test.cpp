@@ -71,7 +71,7 @@ TEST_F(CompactionTest, TakesAConnectionStringAsWell)
 TEST_F(CompactionTest, RefusesWithoutChangeWhileAnotherProcessWrites)
 {
     QProcess scrittore;
-    scrittore.start(QStringLiteral(SHARED_TEST_WRITER), {stringa()});
+    scrittore.start(test::buildPath(SHARED_TEST_WRITER), {stringa()});
     ASSERT_TRUE(scrittore.waitForStarted());
     ASSERT_TRUE(scrittore.waitForReadyRead(20000)) << scrittore.readAllStandardError().toStdString();
     ASSERT_EQ(scrittore.readLine().trimmed(), QByteArray("pronto"));

@@ -43,4 +43,14 @@ QString sourceDir()
     return qEnvironmentVariable("FIXORA_SOURCE_DIR", QStringLiteral(FIXORA_BUILD_SOURCE_DIR));
 }
 
+QString buildDir()
+{
+    return qEnvironmentVariable("FIXORA_BUILD_DIR", QStringLiteral(FIXORA_BUILD_BINARY_DIR));
+}
+
+QString buildPath(const char* relative)
+{
+    return QDir::cleanPath(buildDir() + QLatin1Char('/') + QString::fromUtf8(relative));
+}
+
 } // namespace fx::test

@@ -21,8 +21,13 @@ private:
     QString root_;
 };
 
-// Folder of the built installation (dist/) and of the sources, from the test environment.
+// Folders of the built installation (dist/), of the sources and of the build, from the test
+// environment.
 QString distDir();
 QString sourceDir();
+QString buildDir();
+// A path of the build folder (a helper program, a file), given relative to it
+// (fixora_test_paths).
+QString buildPath(const char* relative);
 
 } // namespace fx::test

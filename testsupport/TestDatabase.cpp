@@ -46,7 +46,7 @@ db::ConnectionString pgMaintenance()
 
 QString templateFolder()
 {
-    return qEnvironmentVariable("FIXORA_TEST_TEMPLATES", QStringLiteral(FIXORA_BUILD_TEMPLATE_DIR));
+    return qEnvironmentVariable("FIXORA_TEST_TEMPLATES", buildDir() + QStringLiteral("/test-templates"));
 }
 
 // An exclusive lock on a file, across the processes of a run; the system drops it when the

@@ -5,6 +5,7 @@
 
 #include "platform/db/PgConnection.h"
 #include "platform/types/Error.h"
+#include "testsupport/TempInstall.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -65,7 +66,7 @@ Esito eseguiSonda(std::optional<QString> server, std::optional<QString> sqliteOn
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(FIXORA_ENGINE_PROBE), {QStringLiteral("--gtest_filter=Engines/Probe.*")});
+    p.start(fx::test::buildPath(FIXORA_ENGINE_PROBE), {QStringLiteral("--gtest_filter=Engines/Probe.*")});
     Esito e;
     if (!p.waitForFinished(120000)) {
         p.kill();
@@ -292,7 +293,7 @@ TEST(Modello, IsMadeByOneOfTheProcessesOfARun)
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QStringLiteral(FIXORA_ENGINE_PROBE), {QStringLiteral("--gtest_filter=Engines/ProbeTemplate.*")});
+        p->start(fx::test::buildPath(FIXORA_ENGINE_PROBE), {QStringLiteral("--gtest_filter=Engines/ProbeTemplate.*")});
         sonde.push_back(std::move(p));
     }
     for (auto& p : sonde) {

@@ -17,7 +17,7 @@ struct Esito {
 Esito strumento(const QStringList& argomenti)
 {
     QProcess p;
-    p.start(QStringLiteral(FIXORA_SCHEMA_TOOL), argomenti);
+    p.start(fx::test::buildPath(FIXORA_SCHEMA_TOOL), argomenti);
     p.waitForFinished(120000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
 }
@@ -84,7 +84,7 @@ TEST(FixoraSchema, UpgradesAfterTakingACopy)
 
 TEST(FixoraSchema, DistributionHoldsBothDatabases)
 {
-    const QString archivi = QStringLiteral(FIXORA_ARCHIVI_DIST);
+    const QString archivi = fx::test::distDir() + QStringLiteral("/Archivi");
     for (const char* nome : {"FixoraDB.db", "FixoraDB_Manutenzione.db"}) {
         const QString file = archivi + u'/' + QLatin1String(nome);
         ASSERT_TRUE(QFileInfo::exists(file)) << nome;

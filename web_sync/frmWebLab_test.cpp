@@ -405,7 +405,7 @@ TEST(Avvio, ALineWithoutTheSeparatorEndsTheProgramAtOnce)
     for (const QStringList& argomenti : {QStringList{}, QStringList{QStringLiteral("Provider=SQLite;Data Source=x")},
              QStringList{QStringLiteral("standalone")}}) {
         QProcess p;
-        p.start(QStringLiteral(FIXORA_SP_DIR "/FixoraWeb"), argomenti);
+        p.start(test::distDir() + QStringLiteral("/SP/FixoraWeb"), argomenti);
         ASSERT_TRUE(p.waitForFinished(30000)) << argomenti.join(u' ').toStdString();
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0);

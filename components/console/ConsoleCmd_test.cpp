@@ -1,4 +1,5 @@
 #include "components/console/ConsoleCmd.h"
+#include "testsupport/TempInstall.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -8,7 +9,7 @@
 using fx::ConsoleCmd;
 
 namespace {
-const QString kChild = QStringLiteral(CONSOLE_TEST_CHILD);
+const QString kChild = fx::test::buildPath(CONSOLE_TEST_CHILD);
 
 // What the child's "bytes:N" step writes, as text: first its standard output, then its
 // standard error.

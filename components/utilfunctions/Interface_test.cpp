@@ -2,6 +2,7 @@
 // library's factory and calls members by their place in the interface table.
 #include "components/utilfunctions/TestUi.h"
 #include "components/utilfunctions/UtilFunctions.h"
+#include "testsupport/TempInstall.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ TEST(Interface, ConsoleLibraryIsLoadedOnlyByTheFirstCommand)
     EXPECT_EQ(u->EAN13ChekDigit(QStringLiteral("400638133393")), 1);
     EXPECT_FALSE(consoleLibraryLoaded());
 
-    const QString out = u->EseguiComandoConsole(QStringLiteral(CONSOLE_TEST_CHILD " out:pronto err:-ok"));
+    const QString out = u->EseguiComandoConsole(fx::test::buildPath(CONSOLE_TEST_CHILD) + QStringLiteral(" out:pronto err:-ok"));
     EXPECT_EQ(out, QStringLiteral("pronto-ok"));
     EXPECT_TRUE(consoleLibraryLoaded());
 }

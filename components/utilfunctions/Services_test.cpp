@@ -4,6 +4,7 @@
 
 #include "platform/os/Desktop.h"
 #include "platform/os/Settings.h"
+#include "testsupport/TempInstall.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,7 +25,7 @@ namespace {
 
 constexpr std::int32_t HKCU = std::int32_t(0x80000001u);
 constexpr std::int32_t HKLM = std::int32_t(0x80000002u);
-const QString kChild = QStringLiteral(CONSOLE_TEST_CHILD);
+const QString kChild = fx::test::buildPath(CONSOLE_TEST_CHILD);
 
 // Settings and temporary files of the test in folders of its own.
 class Services : public ::testing::Test {

@@ -570,7 +570,7 @@ TEST(ProgrammaParametriPosta, AMalformedLineEndsTheProgram)
     const QString db = dir.filePath(QStringLiteral("nessuno.db"));
     for (const QStringList& argomenti : {QStringList{}, QStringList{QStringLiteral("Provider=SQLite;Data Source=") + db}}) {
         QProcess p;
-        p.start(QStringLiteral(FIXORA_SP_DIR "/ParametriPosta"), argomenti);
+        p.start(test::distDir() + QStringLiteral("/SP/ParametriPosta"), argomenti);
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0);

@@ -453,7 +453,7 @@ TEST(ProgrammiEditori, AMalformedLineEndsTheProgram)
     };
     for (const Caso& c : casi) {
         QProcess p;
-        p.start(QStringLiteral(FIXORA_SP_DIR "/") + QString::fromLatin1(c.programma), c.argomenti);
+        p.start(test::distDir() + QStringLiteral("/SP/") + QString::fromLatin1(c.programma), c.argomenti);
         ASSERT_TRUE(p.waitForFinished(60000)) << c.programma;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.programma;
         EXPECT_EQ(p.exitCode(), 0) << c.programma;

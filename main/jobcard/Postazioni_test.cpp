@@ -8,6 +8,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/ui/DialogScript.h"
+#include "testsupport/TempInstall.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ TEST_P(Postazioni, MainProgramCreatesTheSchemaAndSeesOtherWorkstationsCards)
     EXPECT_EQ(primo->scalar(QStringLiteral("Select Count(*) From TApparecchi")).toInt(), 0);
 
     QProcess secondo;
-    secondo.start(QStringLiteral(JOBCARD_TEST_WORKER), {stringa, QStringLiteral("3"), database().install().root()});
+    secondo.start(fx::test::buildPath(JOBCARD_TEST_WORKER), {stringa, QStringLiteral("3"), database().install().root()});
     ASSERT_TRUE(secondo.waitForFinished(120000));
     ASSERT_EQ(secondo.exitCode(), 0) << secondo.readAllStandardError().toStdString();
 

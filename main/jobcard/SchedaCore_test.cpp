@@ -541,7 +541,7 @@ TEST_P(JobCardCore, TwoWorkstationsSavingAtOnceNeverShareANumber)
     std::vector<std::unique_ptr<QProcess>> postazioni;
     for (int i = 0; i < 2; ++i) {
         auto p = std::make_unique<QProcess>();
-        p->start(QStringLiteral(JOBCARD_TEST_WORKER), {database().connectionString(), QStringLiteral("200"), log_.path()});
+        p->start(test::buildPath(JOBCARD_TEST_WORKER), {database().connectionString(), QStringLiteral("200"), log_.path()});
         ASSERT_TRUE(p->waitForStarted(10000));
         postazioni.push_back(std::move(p));
     }

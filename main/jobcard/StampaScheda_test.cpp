@@ -64,7 +64,7 @@ protected:
         const QString dir = cartella() + QStringLiteral("/SP/ModuliStampaRicevute");
         QDir().mkpath(dir);
         const QString file = dir + u'/' + nome;
-        EXPECT_TRUE(QFile::copy(QStringLiteral(MODULO_DI_PROVA), file));
+        EXPECT_TRUE(QFile::copy(test::buildPath(MODULO_DI_PROVA), file));
         QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ExeOwner);
         return dir;
     }

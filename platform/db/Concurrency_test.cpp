@@ -18,7 +18,7 @@ namespace {
 std::unique_ptr<QProcess> startWorker(const QStringList& args)
 {
     auto p = std::make_unique<QProcess>();
-    p->setProgram(QStringLiteral(FIXORA_DB_WORKER));
+    p->setProgram(test::buildPath(FIXORA_DB_WORKER));
     p->setArguments(args);
     p->start();
     EXPECT_TRUE(p->waitForStarted(10000));

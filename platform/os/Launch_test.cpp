@@ -1,5 +1,6 @@
 #include "platform/os/Launch.h"
 #include "testsupport/AttesaFile.h"
+#include "testsupport/TempInstall.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -50,7 +51,7 @@ TEST(Launch, StartedProgramReceivesTheFieldsWhole)
     // Characters a shell would act on must reach the program unchanged.
     const QStringList fields = {out, QStringLiteral("Provider=SQLite;Data Source=$HOME/`id` \"x\" & y"), QStringLiteral("42")};
     QString error;
-    ASSERT_TRUE(startProgram(QStringLiteral(OS_TEST_CHILD), fields, &error)) << error.toStdString();
+    ASSERT_TRUE(startProgram(fx::test::buildPath(OS_TEST_CHILD), fields, &error)) << error.toStdString();
     ASSERT_TRUE(fx::test::AttendiFile(out, 20000));
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -1,4 +1,5 @@
 #include "platform/os/System.h"
+#include "testsupport/TempInstall.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +18,6 @@ TEST(System, ComputerNameAndProfile)
 
 TEST(System, InstallationIsTheParentOfTheLibraryFolder)
 {
-    const QString dist = QStringLiteral(FIXORA_TEST_DIST_DIR);
+    const QString dist = fx::test::distDir();
     EXPECT_EQ(QFileInfo(installationDir()).canonicalFilePath(), QFileInfo(dist).canonicalFilePath());
 }

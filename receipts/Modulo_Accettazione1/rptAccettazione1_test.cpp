@@ -274,7 +274,7 @@ TEST(IntakeReceiptProgram, MalformedCommandLineEndsAtOnce)
             e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
             return e;
         }());
-        p.start(QStringLiteral(MODULO_PROGRAMMA), argomenti);
+        p.start(test::buildPath(MODULO_PROGRAMMA), argomenti);
         ASSERT_TRUE(p.waitForStarted(10000));
         ASSERT_TRUE(p.waitForFinished(30000)) << argomenti.join(u' ').toStdString();
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);

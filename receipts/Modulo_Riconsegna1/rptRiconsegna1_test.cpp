@@ -75,7 +75,7 @@ TEST(ReturnReceiptProgram, MalformedCommandLineEndsAtOnce)
     auto e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(e);
-    p.start(QStringLiteral(MODULO_PROGRAMMA), {test::campiAvvio({QStringLiteral("a"), QStringLiteral("b")})});
+    p.start(test::buildPath(MODULO_PROGRAMMA), {test::campiAvvio({QStringLiteral("a"), QStringLiteral("b")})});
     ASSERT_TRUE(p.waitForStarted(10000));
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0);

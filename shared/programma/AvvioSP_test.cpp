@@ -96,7 +96,7 @@ Esecuzione esegui(const QStringList& argomenti, const QString& lingua)
     env.insert(QStringLiteral("LC_ALL"), lingua);
     env.insert(QStringLiteral("LANG"), lingua);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(AVVIO_SP_CHILD), argomenti);
+    p.start(fx::test::buildPath(AVVIO_SP_CHILD), argomenti);
     Esecuzione e;
     e.finita = p.waitForFinished(60000);
     e.codice = p.exitCode();
@@ -118,7 +118,7 @@ TEST(AvvioSP, TheProgramRunsItalianWithItsFoldersWhateverTheMachine)
     const QStringList righe = QString::fromUtf8(f.readAll()).split(u'\n');
     ASSERT_EQ(righe.size(), 5);
     EXPECT_EQ(righe[0], QStringLiteral("Provider=SQLite;Data Source=/tmp/a b.db"));
-    const QDir propria = QFileInfo(QStringLiteral(AVVIO_SP_CHILD)).absoluteDir();
+    const QDir propria = QFileInfo(fx::test::buildPath(AVVIO_SP_CHILD)).absoluteDir();
     EXPECT_EQ(righe[1], propria.absolutePath());
     QDir su = propria;
     su.cdUp();
