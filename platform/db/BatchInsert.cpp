@@ -11,8 +11,9 @@ namespace {
 
 // Below SQLite's default of 32,766 bound values (PostgreSQL and MariaDB take 65,535).
 constexpr int MassimoValori = 30000;
-// Past a few hundred rows a larger statement gains nothing and costs memory.
-constexpr int MassimoRighe = 500;
+// Past a hundred rows a larger statement gains nothing; SQLite's code for numbered marks
+// (?NNN) grows with the square of their count, paid at each prepare.
+constexpr int MassimoRighe = 100;
 // A COPY costs the server a set-up of its own and the client a round trip: thousands of rows
 // (a few megabytes) to one.
 constexpr int MassimoRigheCopia = 10000;
