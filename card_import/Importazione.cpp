@@ -179,7 +179,8 @@ public:
         const QStringView testo = campo.trimmed();
         if (testo.isEmpty())
             return nessuna_;
-        auto it = lette_.constFind(testo.toString());
+        // The key of the lookup borrows the line's characters: no copy for a date met before.
+        auto it = lette_.constFind(QString::fromRawData(testo.data(), testo.size()));
         if (it == lette_.constEnd()) {
             const QString chiave = testo.toString();
             const std::optional<QDate> d = italian::parseDate(chiave);
@@ -225,8 +226,47 @@ void controllaLunghezza(qsizetype riga, const QString& valore, const QString& co
 }
 
 // One line after the header: discarded (a status line) or read into `lette`.
+// The text each column gave on the last line that had it: lines that repeat a principal, a
+// brand or a model share one text instead of a copy each. The fields are views of the file's
+// lines, which live as long as the run.
+class UltimiTesti {
+public:
+    explicit UltimiTesti(qsizetype colonne) : ultimi_(size_t(colonne)) { }
+
+    // The text `fai` makes of `campo`, the field of column `colonna`.
+    template <class Fai> const QString& di(qsizetype colonna, QStringView campo, const Fai& fai)
+    {
+        Ultimo& u = ultimi_[size_t(colonna)];
+        if (!u.letto || campo != u.campo) {
+            u.testo = fai(campo);
+            u.campo = campo;
+            u.letto = true;
+        }
+        return u.testo;
+    }
+
+private:
+    struct Ultimo {
+        QStringView campo;
+        QString testo;
+        bool letto = false;
+    };
+    std::vector<Ultimo> ultimi_;
+};
+
+QString testoDi(QStringView campo)
+{
+    return shared::SostituisciApici(campo.trimmed().toString());
+}
+
+QString nomeDi(QStringView campo)
+{
+    return shared::SostituisciApici(campo.toString());
+}
+
 void leggiRiga(qsizetype numero, const QString& testo, const QStringList& intestazioni, const std::vector<Colonna>& mappa,
-    const Lunghezze& lunghezze, DateAcquisto& date, std::vector<RigaLetta>& lette, std::vector<Avviso>& avvisi)
+    const Lunghezze& lunghezze, DateAcquisto& date, UltimiTesti& ultimi, std::vector<RigaLetta>& lette,
+    std::vector<Avviso>& avvisi)
 {
     // SQLite would keep the text after a NUL and PostgreSQL refuses it: neither stores it.
     if (testo.contains(QChar(u'\0')))
@@ -251,20 +291,20 @@ void leggiRiga(qsizetype numero, const QString& testo, const QStringList& intest
             break;
         case Destinazione::Testo: {
             const int t = c.testo;
-            r.testi[size_t(t)] = shared::SostituisciApici(campo.trimmed().toString());
+            r.testi[size_t(t)] = ultimi.di(i, campo, testoDi);
             controllaLunghezza(numero, r.testi[size_t(t)], ColonneTesto[size_t(t)], lunghezze.testi[size_t(t)]);
             if (t == RifDocRic)
                 r.etichettaRif = intestazioni[i];
             break;
         }
         case Destinazione::Committente:
-            r.committente = shared::SostituisciApici(campo.toString());
+            r.committente = ultimi.di(i, campo, nomeDi);
             break;
         case Destinazione::Marca:
-            r.marca = shared::SostituisciApici(campo.toString());
+            r.marca = ultimi.di(i, campo, nomeDi);
             break;
         case Destinazione::Cliente: {
-            const QString nome = shared::SostituisciApici(campo.trimmed().toString());
+            const QString& nome = ultimi.di(i, campo, testoDi);
             r.cliente = nome.size() >= 2 ? nome : QString();
             controllaLunghezza(numero, r.cliente, QStringLiteral("NomeCognome"), lunghezze.nome);
             break;
@@ -455,8 +495,9 @@ EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const
     lette.reserve(size_t(totale));
     const Lunghezze lunghezze = leggiLunghezze(cn);
     DateAcquisto date;
+    UltimiTesti ultimi(intestazioni.size());
     for (qsizetype i = 1; i < righe.size(); ++i) {
-        leggiRiga(i + 1, righe[i], intestazioni, mappa, lunghezze, date, lette, avvisi);
+        leggiRiga(i + 1, righe[i], intestazioni, mappa, lunghezze, date, ultimi, lette, avvisi);
         if (avanzamento && !avanzamento(i, totale)) {
             stato(QStringLiteral("Importazione annullata: nessuna scheda importata.") + FineRiga);
             esito.annullata = true;

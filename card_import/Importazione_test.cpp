@@ -180,6 +180,14 @@ const CasoImportazione CasiImportazione[] = {
      "Rif;Comm;Modello" + QByteArray(";c").repeated(28) + "\r\nR1;Acme;A" + QByteArray(";v").repeated(28) + "\r\n",
      {"1|R1|7|0||A|2000-01-01"}, {}, "Totale righe importate: 1\r\n"},
     {"HeaderOnly", Intestazione, {}, {}, "Totale righe importate: 0\r\n"},
+    {"ValuesRepeatedOnTheNextLine",
+     "Rif;Comm;Marca;Modello\r\nR1;Acme;Nokia;S3\r\nR2;Acme;Nokia;S3\r\nR3;Acme ;Nokia;S3 \r\nR4;Acme;nokia;S'3\r\n"
+     "R5;Acme;Nokia;S3\r\n",
+     {"1|R1|7|3||S3|2000-01-01", "2|R2|7|3||S3|2000-01-01", "3|R3|0|3||S3|2000-01-01", "4|R4|7|3||S`3|2000-01-01",
+      "5|R5|7|3||S3|2000-01-01"},
+     {},
+     "Riga 4: committente \"Acme \" non presente in TCommittenti, scheda importata senza committente\r\n"
+     "Totale righe importate: 5\r\n"},
     {"DatesAndCustomersMetAgain",
      "Rif;Comm;Cliente;Acquisto\r\nR1;Acme;Anna;01/02/2020\r\nR2;Acme;Bruno;01/02/2020\r\nR1;Acme;Dario;03/03/2021\r\n"
      "R3;Acme;anna; 01/02/2020\r\nR4;Acme;Carla;1/2/20\r\nR5;Acme;Bruno;31/02/2020\r\nR6;Acme;Anna;\r\n"
