@@ -2,7 +2,10 @@
 // else FIXORA_TEST_PG; taken with fsync on, as a shop's server runs), in one run:
 // - on SQLite, the import against the same rows written by a prepared C API insert loop in
 //   one transaction (customers and cards, the schema's indexes alike);
-// - on PostgreSQL, the import against the SQLite import of the same run;
+// - on PostgreSQL, the import against the SQLite import of the same run, and against the
+//   same customers and cards made by INSERT ... SELECT on the server alone (no client, no
+//   transfer): the share of the time that is the server's own work on these rows (the
+//   case-insensitive text columns and their indexes);
 // - on both, the longest wait of a card save that another workstation starts over and over
 //   while the import runs, and a check that no number was given twice.
 #include "card_import/Importazione.h"
@@ -241,6 +244,26 @@ void controllaNumeri(Banco& b, const Misura& m)
     }
 }
 
+// The same customers and cards made on the server alone, in one committed transaction.
+double soloServer(Banco& b)
+{
+    auto& pg = static_cast<fx::db::PgConnection&>(*b.conn);
+    const auto inizio = Orologio::now();
+    b.conn->beginTrans();
+    pg.run(QStringLiteral("INSERT INTO tclienti (nomecognome) SELECT 'Cliente ' || i FROM generate_series(0, %1) i")
+               .arg(Clienti - 1));
+    pg.run(QStringLiteral(
+        "INSERT INTO tapparecchi (numeroscheda, dataingresso, datariparazione, id_statorip, cod_marca, rifdocric, "
+        "cod_committente, id_cliente, modello, serialnumber, serialnumber2, difettosegnalato, noteinterne, datadocacquisto, "
+        "accessoriconsegnati, rifddtentratacomm) SELECT i + 1, '2026-03-10', NULL, 0, 3, 'R' || i, 7, "
+        "(SELECT min(id) FROM tclienti) + mod(i, %1), 'Galaxy S3', '3569380356' || lpad(i::text, 5, '0'), '', 'Non si accende', "
+        "'', '2020-03-15', '', '' FROM generate_series(0, %2) i")
+               .arg(Clienti)
+               .arg(Righe - 1));
+    b.conn->commitTrans();
+    return secondiDa(inizio);
+}
+
 double importazioneSqlite = 0; // the SQLite import of this run, the yardstick of PostgreSQL's
 
 void misura(benchmark::State& state, bool pg)
@@ -252,12 +275,16 @@ void misura(benchmark::State& state, bool pg)
     file();
     for (auto _ : state) {
         double ciclo = 0;
+        double server = 0;
         QString fsync;
         if (!pg) {
             Banco a(pg);
             const auto inizio = Orologio::now();
             cicloC(a);
             ciclo = secondiDa(inizio);
+        } else {
+            Banco a(pg);
+            server = soloServer(a);
         }
         Misura m;
         {
@@ -270,10 +297,12 @@ void misura(benchmark::State& state, bool pg)
         state.counters["importazione_s"] = m.durata;
         state.counters["attesa_s"] = m.attesaMassima;
         if (pg) {
-            std::printf("PostgreSQL (fsync=%s), %d righe: importazione %.2f s, %.2f volte quella su SQLite (%.2f s); un "
-                        "salvataggio concorrente attende al più %.2f s (%d salvataggi)\n",
+            state.counters["solo_server_s"] = server;
+            std::printf("PostgreSQL (fsync=%s), %d righe: importazione %.2f s, %.2f volte quella su SQLite (%.2f s), %.2f "
+                        "volte le stesse righe fatte dal solo server (%.2f s); un salvataggio concorrente attende al più "
+                        "%.2f s (%d salvataggi)\n",
                 qPrintable(fsync), Righe, m.durata, importazioneSqlite > 0 ? m.durata / importazioneSqlite : 0.0,
-                importazioneSqlite, m.attesaMassima, m.salvataggi);
+                importazioneSqlite, m.durata / server, server, m.attesaMassima, m.salvataggi);
         } else {
             importazioneSqlite = m.durata;
             state.counters["ciclo_c_s"] = ciclo;

@@ -166,8 +166,32 @@ struct RigaLetta {
     QString committente; // as written, empty for none
     QString marca;
     QString cliente; // trimmed, two characters or more, empty for none
-    QDate acquisto{2000, 1, 1};
+    Value acquisto;
     QString etichettaRif;
+};
+
+// The purchase dates of a run, by their text: a file repeats few dates over many lines, and
+// reading one and making its value costs a pass through the time-zone rules.
+class DateAcquisto {
+public:
+    const Value& di(QStringView campo)
+    {
+        const QStringView testo = campo.trimmed();
+        if (testo.isEmpty())
+            return nessuna_;
+        // The key of the lookup borrows the line's characters: no copy for a date met before.
+        auto it = lette_.constFind(QString::fromRawData(testo.data(), testo.size()));
+        if (it == lette_.constEnd()) {
+            const QString chiave = testo.toString();
+            const std::optional<QDate> d = italian::parseDate(chiave);
+            it = lette_.insert(chiave, d ? Value(*d) : nessuna_);
+        }
+        return *it;
+    }
+
+private:
+    const Value nessuna_{QDate(2000, 1, 1)};
+    QHash<QString, Value> lette_;
 };
 
 // The columns' declared sizes: a value that does not fit fails its line, as the schema's
@@ -202,22 +226,63 @@ void controllaLunghezza(qsizetype riga, const QString& valore, const QString& co
 }
 
 // One line after the header: discarded (a status line) or read into `lette`.
+// The text each column gave on the last line that had it: lines that repeat a principal, a
+// brand or a model share one text instead of a copy each. The fields are views of the file's
+// lines, which live as long as the run.
+class UltimiTesti {
+public:
+    explicit UltimiTesti(qsizetype colonne) : ultimi_(size_t(colonne)) { }
+
+    // The text `fai` makes of `campo`, the field of column `colonna`.
+    template <class Fai> const QString& di(qsizetype colonna, QStringView campo, const Fai& fai)
+    {
+        Ultimo& u = ultimi_[size_t(colonna)];
+        if (!u.letto || campo != u.campo) {
+            u.testo = fai(campo);
+            u.campo = campo;
+            u.letto = true;
+        }
+        return u.testo;
+    }
+
+private:
+    struct Ultimo {
+        QStringView campo;
+        QString testo;
+        bool letto = false;
+    };
+    std::vector<Ultimo> ultimi_;
+};
+
+QString testoDi(QStringView campo)
+{
+    return shared::SostituisciApici(campo.trimmed().toString());
+}
+
+QString nomeDi(QStringView campo)
+{
+    return shared::SostituisciApici(campo.toString());
+}
+
 void leggiRiga(qsizetype numero, const QString& testo, const QStringList& intestazioni, const std::vector<Colonna>& mappa,
-    const Lunghezze& lunghezze, std::vector<RigaLetta>& lette, std::vector<Avviso>& avvisi)
+    const Lunghezze& lunghezze, DateAcquisto& date, UltimiTesti& ultimi, std::vector<RigaLetta>& lette,
+    std::vector<Avviso>& avvisi)
 {
     // SQLite would keep the text after a NUL and PostgreSQL refuses it: neither stores it.
     if (testo.contains(QChar(u'\0')))
         rigaRifiutata(numero, QStringLiteral("contiene un carattere nullo (NUL), che non si può registrare"));
-    const QStringList campi = testo.split(u';');
+    // Views: only the fields the mapping takes become texts of their own.
+    const QList<QStringView> campi = QStringView(testo).split(u';');
     if (campi.size() != intestazioni.size() || campi.size() < 2 || campi[0].isEmpty() || campi[1].isEmpty()) {
         avvisi.push_back({numero, QStringLiteral("Riga Scartata: ") + inizio(testo) + FineRiga + FineRiga});
         return;
     }
     RigaLetta r;
     r.riga = numero;
+    r.acquisto = date.di({});
     bool valori = false;
     for (qsizetype i = 0; i < campi.size(); ++i) {
-        const QString& campo = campi[i];
+        const QStringView campo = campi[i];
         const Colonna& c = mappa[size_t(i)];
         if (c.destinazione != Destinazione::Nessuna && !campo.trimmed().isEmpty())
             valori = true;
@@ -226,26 +291,26 @@ void leggiRiga(qsizetype numero, const QString& testo, const QStringList& intest
             break;
         case Destinazione::Testo: {
             const int t = c.testo;
-            r.testi[size_t(t)] = shared::SostituisciApici(campo.trimmed());
+            r.testi[size_t(t)] = ultimi.di(i, campo, testoDi);
             controllaLunghezza(numero, r.testi[size_t(t)], ColonneTesto[size_t(t)], lunghezze.testi[size_t(t)]);
             if (t == RifDocRic)
                 r.etichettaRif = intestazioni[i];
             break;
         }
         case Destinazione::Committente:
-            r.committente = shared::SostituisciApici(campo);
+            r.committente = ultimi.di(i, campo, nomeDi);
             break;
         case Destinazione::Marca:
-            r.marca = shared::SostituisciApici(campo);
+            r.marca = ultimi.di(i, campo, nomeDi);
             break;
         case Destinazione::Cliente: {
-            const QString nome = shared::SostituisciApici(campo.trimmed());
+            const QString& nome = ultimi.di(i, campo, testoDi);
             r.cliente = nome.size() >= 2 ? nome : QString();
             controllaLunghezza(numero, r.cliente, QStringLiteral("NomeCognome"), lunghezze.nome);
             break;
         }
         case Destinazione::DataAcquisto:
-            r.acquisto = italian::parseDate(campo.trimmed()).value_or(QDate(2000, 1, 1));
+            r.acquisto = date.di(campo);
             break;
         }
     }
@@ -263,11 +328,19 @@ struct SchedaDaScrivere {
     const RigaLetta* riga;
     long long committente;
     long long marca;
+    long long cliente; // the ID of a customer already there, 0 for none or a new one
+    int nuovoCliente; // else the customer the run creates, -1 for none
+};
+
+// A customer the run creates, by the first card that names it.
+struct NuovoCliente {
+    QString nome;
+    qsizetype riga;
 };
 
 // What the run writes, decided before any write from the tables as they stand: which lines
-// become cards (duplicates and unknown names are reported), so that the block of card numbers
-// the run takes is known before the rows go in.
+// become cards (duplicates and unknown names are reported) and which customers are created,
+// so that the write transaction holds nothing but the inserts.
 class Piano {
 public:
     void prepara(db::Connection& cn)
@@ -277,8 +350,8 @@ public:
             throw Error(3021, Fonte, QStringLiteral("Manca la riga delle impostazioni (TImpostazioni)"));
         statoPredefinito_ = rs->value(0).toInt();
         rs.reset();
-        committenti_ = codiciPerNome(cn, QStringLiteral("Select Codice, Committente From TCommittenti Order By ID"));
-        marche_ = codiciPerNome(cn, QStringLiteral("Select Codice, Marca From TMarche Order By ID"));
+        committenti_.perChiave = codiciPerNome(cn, QStringLiteral("Select Codice, Committente From TCommittenti Order By ID"));
+        marche_.perChiave = codiciPerNome(cn, QStringLiteral("Select Codice, Marca From TMarche Order By ID"));
         clienti_ = codiciPerNome(cn, QStringLiteral("Select ID, NomeCognome From TClienti Order By ID"));
         auto esistenti
             = cn.openRecordset(QStringLiteral("Select RifDocRic, Cod_Committente From TApparecchi Where Cod_Committente <> 0"));
@@ -296,31 +369,73 @@ public:
         const QString& rif = r.testi[RifDocRic];
         if (!rif.isEmpty() && committente != 0) {
             // Cards earlier in the file count as those already in the database.
-            if (riferimenti_.contains(chiaveDoppione(rif, committente))) {
+            const qsizetype prima = riferimenti_.size();
+            riferimenti_.insert(chiaveDoppione(rif, committente));
+            if (riferimenti_.size() == prima) {
                 avvisi_.push_back({r.riga,
                     QStringLiteral("Non importata: ") + r.etichettaRif + u' ' + rif + QStringLiteral(" già esiste") + FineRiga});
                 return;
             }
-            riferimenti_.insert(chiaveDoppione(rif, committente));
         }
-        schede_.push_back({&r, committente, marca});
+        SchedaDaScrivere s{&r, committente, marca, 0, -1};
+        if (!r.cliente.isEmpty()) {
+            // A name as written again (the usual case) needs no case folding.
+            auto cliente = perNome_.constFind(r.cliente);
+            if (cliente == perNome_.constEnd())
+                cliente = perNome_.insert(r.cliente, clienteDi(r));
+            s.cliente = cliente->first;
+            s.nuovoCliente = cliente->second;
+        }
+        schede_.push_back(s);
+    }
+
+    void riserva(size_t righe)
+    {
+        schede_.reserve(righe);
+        riferimenti_.reserve(qsizetype(righe) + riferimenti_.size());
     }
 
     long long statoPredefinito() const { return statoPredefinito_; }
-    const QHash<QString, long long>& clienti() const { return clienti_; }
+    // In the order the cards first name them, as they were created one by one.
+    const std::vector<NuovoCliente>& nuoviClienti() const { return nuoviClienti_; }
     const std::vector<SchedaDaScrivere>& schede() const { return schede_; }
     std::vector<Avviso>& avvisi() { return avvisi_; }
 
 private:
+    // The codes of a table by name, and those found by the names as written (no folding
+    // for a name met again).
+    struct Codici {
+        QHash<QString, long long> perChiave;
+        QHash<QString, long long> trovati;
+    };
+
+    // The customer of a name: its ID when it is there, else the new customer the run creates.
+    std::pair<long long, int> clienteDi(const RigaLetta& r)
+    {
+        const QString chiave = chiaveNome(r.cliente);
+        if (const auto it = clienti_.constFind(chiave); it != clienti_.constEnd())
+            return {*it, -1};
+        auto nuovo = nuovi_.constFind(chiave);
+        if (nuovo == nuovi_.constEnd()) {
+            nuovo = nuovi_.insert(chiave, int(nuoviClienti_.size()));
+            nuoviClienti_.push_back({r.cliente, r.riga});
+        }
+        return {0, *nuovo};
+    }
+
     // A principal or brand by name; one that is not there leaves the card without it and
     // is named in the status.
-    long long codice(const RigaLetta& r, const QString& nome, const QHash<QString, long long>& codici, const QString& cosa,
-        const QString& tabella, const QString& esito)
+    long long codice(const RigaLetta& r, const QString& nome, Codici& codici, const QString& cosa, const QString& tabella,
+        const QString& esito)
     {
         if (nome.isEmpty())
             return 0;
-        if (const auto it = codici.constFind(chiaveNome(nome)); it != codici.constEnd())
+        if (const auto it = codici.trovati.constFind(nome); it != codici.trovati.constEnd())
             return *it;
+        if (const auto it = codici.perChiave.constFind(chiaveNome(nome)); it != codici.perChiave.constEnd()) {
+            codici.trovati.insert(nome, *it);
+            return *it;
+        }
         avvisi_.push_back({r.riga,
             QStringLiteral("Riga %1: %2 \"%3\" non presente in %4, scheda importata %5")
                     .arg(r.riga)
@@ -330,35 +445,15 @@ private:
     }
 
     long long statoPredefinito_ = 0;
-    QHash<QString, long long> committenti_;
-    QHash<QString, long long> marche_;
+    Codici committenti_;
+    Codici marche_;
     QHash<QString, long long> clienti_;
+    QHash<QString, int> nuovi_; // index in nuoviClienti_
+    QHash<QString, std::pair<long long, int>> perNome_; // clienteDi by the name as written
+    std::vector<NuovoCliente> nuoviClienti_;
     QSet<QString> riferimenti_;
     std::vector<SchedaDaScrivere> schede_;
     std::vector<Avviso> avvisi_;
-};
-
-// The customers of the cards, found by name or created, within one attempt of the write.
-class Clienti {
-public:
-    Clienti(db::Connection& cn, QHash<QString, long long> noti) : cn_(cn), noti_(std::move(noti)) { }
-
-    // A name of two characters or more: its customer, created when there is none.
-    long long di(const QString& nome)
-    {
-        if (nome.isEmpty())
-            return 0;
-        const QString chiave = chiaveNome(nome);
-        if (const auto it = noti_.constFind(chiave); it != noti_.constEnd())
-            return *it;
-        const long long id = cn_.insertGetId(QStringLiteral("Insert Into TClienti (NomeCognome) values (?)"), {nome});
-        noti_.insert(chiave, id);
-        return id;
-    }
-
-private:
-    db::Connection& cn_;
-    QHash<QString, long long> noti_;
 };
 
 } // namespace
@@ -397,9 +492,12 @@ EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const
             QStringLiteral("Riga %1: un byte non valido in UTF-8 è stato letto come \"%2\"").arg(r).arg(QChar(0xFFFD))
                 + FineRiga});
     std::vector<RigaLetta> lette;
+    lette.reserve(size_t(totale));
     const Lunghezze lunghezze = leggiLunghezze(cn);
+    DateAcquisto date;
+    UltimiTesti ultimi(intestazioni.size());
     for (qsizetype i = 1; i < righe.size(); ++i) {
-        leggiRiga(i + 1, righe[i], intestazioni, mappa, lunghezze, lette, avvisi);
+        leggiRiga(i + 1, righe[i], intestazioni, mappa, lunghezze, date, ultimi, lette, avvisi);
         if (avanzamento && !avanzamento(i, totale)) {
             stato(QStringLiteral("Importazione annullata: nessuna scheda importata.") + FineRiga);
             esito.annullata = true;
@@ -411,25 +509,31 @@ EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const
     Piano piano;
     try {
         piano.prepara(cn);
+        piano.riserva(lette.size());
         for (const RigaLetta& r : lette) piano.aggiungi(r);
         const std::vector<SchedaDaScrivere>& schede = piano.schede();
+        std::vector<Params> nuovi;
+        nuovi.reserve(piano.nuoviClienti().size());
+        for (const NuovoCliente& c : piano.nuoviClienti()) nuovi.push_back({c.nome});
+        const Value ingresso(oggi);
         // The numbers are the run's before its rows go in: a card saved meanwhile on another
         // workstation takes the next one past them, without waiting for the rows.
         const db::TransactionEnd fine = db::writeWithReservedNumbers(cn, shared::ContatoreSchede, QStringLiteral("TApparecchi"),
             QStringLiteral("NumeroScheda"), qsizetype(schede.size()), [&](long long primo) {
                 // A repeated attempt (a busy database) starts from its own fresh state.
-                Clienti clienti(cn, piano.clienti());
+                corrente = 0;
+                const std::vector<long long> clienti
+                    = db::BatchInsert::insertGetIds(cn, QStringLiteral("TClienti"), {QStringLiteral("NomeCognome")}, nuovi);
                 db::BatchInsert inserimento(cn, QStringLiteral("TApparecchi"), ColonneScheda);
                 for (size_t i = 0; i < schede.size(); ++i) {
-                    const RigaLetta& r = *schede[i].riga;
+                    const SchedaDaScrivere& s = schede[i];
+                    const RigaLetta& r = *s.riga;
                     corrente = r.riga;
-                    Params p{primo + qsizetype(i), oggi, Value::null(), piano.statoPredefinito(), schede[i].marca,
-                        r.testi[RifDocRic], schede[i].committente, clienti.di(r.cliente)};
-                    for (int t = Modello; t <= NoteInterne; ++t) p.emplace_back(r.testi[size_t(t)]);
-                    p.emplace_back(r.acquisto);
-                    p.emplace_back(r.testi[AccessoriConsegnati]);
-                    p.emplace_back(r.testi[RifDDTEntrataComm]);
-                    inserimento.add(std::move(p));
+                    const auto& t = r.testi;
+                    inserimento.add({primo + qsizetype(i), ingresso, Value::null(), piano.statoPredefinito(), s.marca,
+                        t[RifDocRic], s.committente, s.nuovoCliente >= 0 ? clienti[size_t(s.nuovoCliente)] : s.cliente,
+                        t[Modello], t[SerialNumber], t[SerialNumber2], t[DifettoSegnalato], t[NoteInterne], r.acquisto,
+                        t[AccessoriConsegnati], t[RifDDTEntrataComm]});
                     if (avanzamento && !avanzamento(r.riga - 1, totale))
                         return db::TransactionEnd::Cancel;
                 }

@@ -180,6 +180,23 @@ const CasoImportazione CasiImportazione[] = {
      "Rif;Comm;Modello" + QByteArray(";c").repeated(28) + "\r\nR1;Acme;A" + QByteArray(";v").repeated(28) + "\r\n",
      {"1|R1|7|0||A|2000-01-01"}, {}, "Totale righe importate: 1\r\n"},
     {"HeaderOnly", Intestazione, {}, {}, "Totale righe importate: 0\r\n"},
+    {"ValuesRepeatedOnTheNextLine",
+     "Rif;Comm;Marca;Modello\r\nR1;Acme;Nokia;S3\r\nR2;Acme;Nokia;S3\r\nR3;Acme ;Nokia;S3 \r\nR4;Acme;nokia;S'3\r\n"
+     "R5;Acme;Nokia;S3\r\n",
+     {"1|R1|7|3||S3|2000-01-01", "2|R2|7|3||S3|2000-01-01", "3|R3|0|3||S3|2000-01-01", "4|R4|7|3||S`3|2000-01-01",
+      "5|R5|7|3||S3|2000-01-01"},
+     {},
+     "Riga 4: committente \"Acme \" non presente in TCommittenti, scheda importata senza committente\r\n"
+     "Totale righe importate: 5\r\n"},
+    {"DatesAndCustomersMetAgain",
+     "Rif;Comm;Cliente;Acquisto\r\nR1;Acme;Anna;01/02/2020\r\nR2;Acme;Bruno;01/02/2020\r\nR1;Acme;Dario;03/03/2021\r\n"
+     "R3;Acme;anna; 01/02/2020\r\nR4;Acme;Carla;1/2/20\r\nR5;Acme;Bruno;31/02/2020\r\nR6;Acme;Anna;\r\n"
+     "R7;Acme;Carla;01/02/2020\r\nR8;Acme;Bruno;31/02/2020\r\nR9;Acme;Dario;2021-03-03\r\n",
+     {"1|R1|7|0|Anna||2020-02-01", "2|R2|7|0|Bruno||2020-02-01", "3|R3|7|0|Anna||2020-02-01", "4|R4|7|0|Carla||2020-02-01",
+      "5|R5|7|0|Bruno||2000-01-01", "6|R6|7|0|Anna||2000-01-01", "7|R7|7|0|Carla||2020-02-01", "8|R8|7|0|Bruno||2000-01-01",
+      "9|R9|7|0|Dario||2021-03-03"},
+     {"Anna", "Bruno", "Carla", "Dario"},
+     "Non importata: Rif R1 già esiste\r\nTotale righe importate: 9\r\n"},
 };
 // clang-format on
 
@@ -197,6 +214,23 @@ TEST_P(Importazione, EachFixtureFileGivesTheExpectedCardsCustomersAndStatus)
         EXPECT_EQ(clienti(), c.clienti);
         EXPECT_EQ(stato.toStdString(), c.stato.toStdString());
     }
+}
+
+TEST_P(Importazione, CustomersAlreadyThereAreTakenAndNewOnesNumberedInTheOrderOfTheirFirstCard)
+{
+    database().exec("Insert Into TClienti (NomeCognome) Values ('Gia Noto')");
+    const long long noto = database().rows("Select ID From TClienti")[0][0].toInt();
+    importa("Rif;Comm;Cliente\r\nR1;Acme;Zeta\r\nR2;Acme;GIA NOTO\r\nR3;Acme;Alfa\r\nR4;Acme;zeta\r\nR5;Acme;Gia Noto\r\n");
+    const auto c = database().rows("Select ID, NomeCognome From TClienti Order By ID");
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[1][1].toString(), "Zeta");
+    EXPECT_EQ(c[2][1].toString(), "Alfa");
+    EXPECT_GT(c[1][0].toInt(), noto);
+    EXPECT_GT(c[2][0].toInt(), c[1][0].toInt());
+    const auto s = database().rows("Select ID_Cliente From TApparecchi Order By NumeroScheda");
+    ASSERT_EQ(s.size(), 5u);
+    const long long attesi[] = {c[1][0].toInt(), noto, c[2][0].toInt(), c[1][0].toInt(), noto};
+    for (size_t i = 0; i < s.size(); ++i) EXPECT_EQ(s[i][0].toInt(), attesi[i]) << i;
 }
 
 TEST_P(Importazione, CardsAreNumberedAfterTheHighestAndTakeTheDefaultsOfTheRun)

@@ -3,6 +3,7 @@
 #include "platform/db/PgConnection.h"
 
 #include <algorithm>
+#include <libpq-fe.h>
 
 namespace fx::db {
 
@@ -10,24 +11,29 @@ namespace {
 
 // Below SQLite's default of 32,766 bound values (PostgreSQL and MariaDB take 65,535).
 constexpr int MassimoValori = 30000;
-// Past a few hundred rows a larger statement gains nothing and costs memory.
-constexpr int MassimoRighe = 500;
+// Past a hundred rows a larger statement gains nothing; SQLite's code for numbered marks
+// (?NNN) grows with the square of their count, paid at each prepare.
+constexpr int MassimoRighe = 100;
+// A COPY costs the server a set-up of its own and the client a round trip: thousands of rows
+// (a few megabytes) to one.
+constexpr int MassimoRigheCopia = 10000;
 
 } // namespace
 
 BatchInsert::BatchInsert(Connection& cn, const QString& table, const QStringList& columns, int rowsPerStatement)
-    : cn_(cn), table_(table), columnNames_(columns), columns_(int(columns.size()))
+    : cn_(cn), pg_(dynamic_cast<PgConnection*>(&cn)), table_(table), columnNames_(columns), columns_(int(columns.size()))
 {
     if (columns.isEmpty())
         throw DbError(DbError::Generic, QStringLiteral("Inserimento a blocchi in ") + table + QStringLiteral(" senza colonne"));
-    const int massimo = std::max(1, std::min(MassimoRighe, MassimoValori / columns_));
+    const int massimo = pg_ ? MassimoRigheCopia : std::max(1, std::min(MassimoRighe, MassimoValori / columns_));
     rowsPerStatement_ = rowsPerStatement > 0 ? std::min(rowsPerStatement, massimo) : massimo;
     head_ = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
         + QStringLiteral(") VALUES ");
     QStringList marks;
     for (int i = 0; i < columns_; ++i) marks << QStringLiteral("?");
     row_ = u'(' + marks.join(QStringLiteral(", ")) + u')';
-    fullStatement_ = statementFor(rowsPerStatement_);
+    if (!pg_)
+        fullStatement_ = statementFor(rowsPerStatement_);
     pending_.reserve(size_t(rowsPerStatement_) * size_t(columns_));
 }
 
@@ -64,11 +70,51 @@ void BatchInsert::flush()
     const int rows = pendingRows_;
     pendingRows_ = 0;
     pending_.reserve(size_t(rowsPerStatement_) * size_t(columns_));
-    if (auto* pg = dynamic_cast<PgConnection*>(&cn_))
-        pg->copyRows(table_, columnNames_, values);
+    if (pg_)
+        pg_->copyRows(table_, columnNames_, values);
     else
         cn_.execute(rows == rowsPerStatement_ ? fullStatement_ : statementFor(rows), values);
     sent_ += rows;
+}
+
+std::vector<long long> BatchInsert::insertGetIds(
+    Connection& cn, const QString& table, const QStringList& columns, const std::vector<Params>& rows)
+{
+    std::vector<long long> ids;
+    ids.reserve(rows.size());
+    if (rows.empty())
+        return ids;
+    auto* pg = dynamic_cast<PgConnection*>(&cn);
+    if (!pg) {
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+        const QString sql = QStringLiteral("Insert Into ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+            + QStringLiteral(") Values (") + marks.join(QStringLiteral(", ")) + u')';
+        for (const Params& row : rows) ids.push_back(cn.insertGetId(sql, row));
+        return ids;
+    }
+    // Numbers drawn from the sequence are this session's alone, as those an insert draws.
+    const pg::Result drawn
+        = pg->run(QStringLiteral("SELECT nextval(pg_get_serial_sequence($1, 'id')) FROM generate_series(1, $2)"),
+            {Value(table), Value(static_cast<long long>(rows.size()))});
+    for (int i = 0; i < PQntuples(drawn.get()); ++i) {
+        if (PQgetisnull(drawn.get(), i, 0))
+            throw DbError(DbError::Generic, QStringLiteral("La tabella %1 non ha un contatore ID").arg(table));
+        ids.push_back(QByteArray(PQgetvalue(drawn.get(), i, 0)).toLongLong());
+    }
+    if (ids.size() != rows.size())
+        throw DbError(DbError::Generic, QStringLiteral("Numeri ID non ottenuti per %1").arg(table));
+    std::sort(ids.begin(), ids.end());
+    BatchInsert batch(cn, table, QStringList{QStringLiteral("ID")} + columns);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        Params row;
+        row.reserve(rows[i].size() + 1);
+        row.emplace_back(ids[i]);
+        row.insert(row.end(), rows[i].begin(), rows[i].end());
+        batch.add(std::move(row));
+    }
+    batch.flush();
+    return ids;
 }
 
 } // namespace fx::db

@@ -6,13 +6,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace fx::db {
+
+class PgConnection;
 
 class BatchInsert {
 public:
     // `rowsPerStatement` 0 takes as many rows as keep a statement within the engines'
-    // limit of bound values.
+    // limit of bound values; COPY has no such limit and takes larger batches.
     BatchInsert(Connection& cn, const QString& table, const QStringList& columns, int rowsPerStatement = 0);
 
     // Queues one row, its values in the order of the columns; sends the batch when full.
@@ -20,6 +23,12 @@ public:
     void add(Params row);
     // Sends the rows queued so far.
     void flush();
+    // Rows of a table keyed by its counter column ID, inserted at once inside the caller's
+    // transaction: their new IDs, in the order of the rows. On PostgreSQL the IDs are drawn
+    // from the column's sequence in one round trip and the rows sent with them in batches;
+    // elsewhere each row is an insert of its own (a prepared statement, no round trip).
+    static std::vector<long long> insertGetIds(
+        Connection& cn, const QString& table, const QStringList& columns, const std::vector<Params>& rows);
     // Rows sent so far.
     long long sent() const { return sent_; }
     int rowsPerStatement() const { return rowsPerStatement_; }
@@ -28,6 +37,7 @@ private:
     QString statementFor(int rows) const;
 
     Connection& cn_;
+    PgConnection* pg_; // COPY instead of statements
     QString table_;
     QStringList columnNames_;
     QString head_;

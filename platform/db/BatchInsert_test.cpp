@@ -106,6 +106,32 @@ TEST_P(Blocchi, AFailingBatchFailsTheCallAndLeavesNoQueue)
     db().rollbackTrans();
 }
 
+TEST_P(Blocchi, RowsOfACounterTableGetTheirIdsInTheOrderOfTheRows)
+{
+    db().execute(QStringLiteral("CREATE TABLE TNomi (ID AUTOINCREMENT PRIMARY KEY, Nome TEXT(50))"));
+    const long long prima = db().insertGetId(QStringLiteral("Insert Into TNomi (Nome) Values ('prima')"));
+    std::vector<Params> righe;
+    for (int i = 0; i < 1234; ++i) righe.push_back({QStringLiteral("Nome %1").arg(i)});
+    std::vector<long long> id;
+    db().writeTransaction([&] {
+        EXPECT_TRUE(BatchInsert::insertGetIds(db(), QStringLiteral("TNomi"), {QStringLiteral("Nome")}, {}).empty());
+        id = BatchInsert::insertGetIds(db(), QStringLiteral("TNomi"), {QStringLiteral("Nome")}, righe);
+    });
+    ASSERT_EQ(id.size(), righe.size());
+    // As inserts one by one would number them.
+    for (size_t i = 0; i < id.size(); ++i) EXPECT_EQ(id[i], prima + 1 + qsizetype(i));
+    const auto rs = db().openRecordset(
+        QStringLiteral("Select ID, Nome From TNomi Where ID > ? Order By ID"), CursorType::ForwardOnly, {prima});
+    for (size_t i = 0; i < id.size(); ++i, rs->moveNext()) {
+        ASSERT_FALSE(rs->eof());
+        EXPECT_EQ(rs->value(0).toInt(), id[i]);
+        EXPECT_EQ(rs->value(1).toString(), QStringLiteral("Nome %1").arg(i));
+    }
+    EXPECT_TRUE(rs->eof());
+    // The counter went past them.
+    EXPECT_EQ(db().insertGetId(QStringLiteral("Insert Into TNomi (Nome) Values ('dopo')")), id.back() + 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, Blocchi, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 } // namespace

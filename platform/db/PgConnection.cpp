@@ -1,5 +1,6 @@
 #include "platform/db/PgConnection.h"
 
+#include "platform/db/Dialect.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/PgCatalog.h"
 #include "platform/db/PgValues.h"
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
+#include <charconv>
 #include <libpq-fe.h>
 #include <poll.h>
 #include <cerrno>
@@ -643,6 +645,76 @@ void appendCopyField(QByteArray& out, const char* value, int length, bool binary
     }
 }
 
+// One value of a row in COPY's text format, as BoundParams would bind it. The common kinds
+// (Null, numbers, dates, ASCII texts) are written in place: a batch of many thousand rows
+// costs no buffer per value.
+void appendCopyValue(QByteArray& out, const Value& v)
+{
+    switch (v.type()) {
+    case Value::Type::Empty:
+    case Value::Type::Null:
+        out += "\\N";
+        return;
+    case Value::Type::Int: {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, v.toInt()).ptr;
+        out.append(digits, end - digits);
+        return;
+    }
+    case Value::Type::DateTime: {
+        char digits[20];
+        const QDateTime when = v.toDateTime();
+        if (!when.isValid()) {
+            out += "\\N";
+            return;
+        }
+        if (const int n = canonicalDateBytes(when, digits)) {
+            out.append(digits, n);
+            return;
+        }
+        break;
+    }
+    case Value::Type::Text: {
+        const QString text = v.toString();
+        const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        if (!ascii)
+            break;
+        const qsizetype at = out.size();
+        out.resize(at + 2 * text.size());
+        char* p = out.data() + at;
+        for (const QChar c : text) {
+            const char a = char(c.unicode());
+            switch (a) {
+            case '\\':
+                *p++ = '\\';
+                *p++ = '\\';
+                break;
+            case '\t':
+                *p++ = '\\';
+                *p++ = 't';
+                break;
+            case '\n':
+                *p++ = '\\';
+                *p++ = 'n';
+                break;
+            case '\r':
+                *p++ = '\\';
+                *p++ = 'r';
+                break;
+            default:
+                *p++ = a;
+            }
+        }
+        out.resize(p - out.constData());
+        return;
+    }
+    default:
+        break;
+    }
+    const pg::BoundParams one(Params{v});
+    appendCopyField(out, one.values()[0], one.lengths()[0], one.formats()[0] == 1);
+}
+
 } // namespace
 
 void PgConnection::copyRows(const QString& table, const QStringList& columns, const Params& values)
@@ -656,12 +728,11 @@ void PgConnection::copyRows(const QString& table, const QStringList& columns, co
     for (const QString& c : columns) names << ident(c);
     const QString target = ident(table) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + u')';
     const QString sql = QStringLiteral("COPY ") + target + QStringLiteral(" FROM STDIN");
-    const pg::BoundParams bound(values);
     QByteArray data;
     data.reserve(qsizetype(values.size()) * 12);
-    const int perRow = int(columns.size());
-    for (int i = 0; i < bound.count(); ++i) {
-        appendCopyField(data, bound.values()[i], bound.lengths()[i], bound.formats()[i] == 1);
+    const size_t perRow = size_t(columns.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        appendCopyValue(data, values[i]);
         data += i % perRow == perRow - 1 ? '\n' : '\t';
     }
     const QByteArray query = sql.toUtf8();
