@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <future>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -38,25 +39,27 @@ std::unique_ptr<fx::UtilFunctions>& utilita()
     return u;
 }
 
-// The start's one connection: the upgrade and the settings read go through it.
-std::unique_ptr<fx::db::Connection> PreparaDatabase(const Contesto& contesto, const QString& cartella, const Orologio& orologio)
+// A true first start on SQLite makes the file, with the upgrade window, before anything opens it.
+void CreaAlPrimoAvvio(const Contesto& contesto, const QString& cartella, const fx::os::SettingsStore& impostazioni,
+    ReporterFinestraAggiornamento& reporter)
 {
-    ReporterFinestraAggiornamento reporter;
-    const bool file = !contesto.PercorsoDatabase.isEmpty();
-    fx::os::SettingsStore impostazioni;
-    if (file && DaCreareAlPrimoAvvio(cartella, contesto.PercorsoDatabase, impostazioni)) {
-        QDir().mkpath(QFileInfo(contesto.PercorsoDatabase).absolutePath());
-        fx::schema::creaDatabase(contesto.StrConnessioneDB, fx::schema::VersioneCorrente, reporter);
-    }
-    auto cn = fx::db::Connection::open(contesto.StrConnessioneDB);
-    if (file) {
+    if (contesto.PercorsoDatabase.isEmpty() || !DaCreareAlPrimoAvvio(cartella, contesto.PercorsoDatabase, impostazioni))
+        return;
+    QDir().mkpath(QFileInfo(contesto.PercorsoDatabase).absolutePath());
+    fx::schema::creaDatabase(contesto.StrConnessioneDB, fx::schema::VersioneCorrente, reporter);
+}
+
+// The start's one connection, opened: the checks that may refuse the database, then the upgrade.
+void PreparaDatabase(fx::db::Connection& cn, const Contesto& contesto, const QString& cartella, const Orologio& orologio,
+    fx::os::SettingsStore& impostazioni, ReporterFinestraAggiornamento& reporter)
+{
+    if (!contesto.PercorsoDatabase.isEmpty()) {
         RegistraDatabaseInUso(impostazioni, contesto.PercorsoDatabase);
-        ControllaDatabaseScrivibile(*cn, contesto.PercorsoDatabase);
+        ControllaDatabaseScrivibile(cn, contesto.PercorsoDatabase);
     }
     fx::schema::Aggiornamento aggiornamento(
         contesto.StrConnessioneDB, reporter, [&](fx::db::Connection& c) { CopiaDatabaseInBackup(c, cartella, orologio()); });
-    aggiornamento.AggiornaDatabase(*cn);
-    return cn;
+    aggiornamento.AggiornaDatabase(cn);
 }
 
 // What the start does beside its first window, on a thread and a connection of its own: the
@@ -153,8 +156,19 @@ EsitoAvvio Main(const OpzioniAvvio& opzioni, MainForm** finestra)
         contesto.blnAuthUserPerAction = false;
 
         bool mostraElenco = false;
+        std::unique_ptr<MainForm> principale;
         {
-            const auto cn = PreparaDatabase(contesto, cartella, opzioni.orologio);
+            ReporterFinestraAggiornamento reporter;
+            fx::os::SettingsStore impostazioni;
+            CreaAlPrimoAvvio(contesto, cartella, impostazioni, reporter);
+            // Opening a server's connection (its client library loaded, the server's answers)
+            // waits mostly on others: the window thread builds the main window meanwhile, shown
+            // only once every check that may refuse the start has passed.
+            auto apertura = std::async(
+                std::launch::async, [strConn = contesto.StrConnessioneDB] { return fx::db::Connection::open(strConn); });
+            principale = std::make_unique<MainForm>(contesto);
+            const auto cn = apertura.get();
+            PreparaDatabase(*cn, contesto, cartella, opzioni.orologio, impostazioni, reporter);
             contesto.StrConnessioneCorrente = contesto.StrConnessioneDB;
             auto rs = cn->openRecordset(
                 QStringLiteral("Select MostraElencoSchede, VersioneSW, GestioneOperatori, AuthUserPerAction From TImpostazioni"));
@@ -181,16 +195,17 @@ EsitoAvvio Main(const OpzioniAvvio& opzioni, MainForm** finestra)
             contesto.NomeOperatoreCorrente = login.NomeUtenteLoggato;
         }
 
-        auto* principale = new MainForm(contesto);
+        // Shown, the window deletes itself when closed.
+        MainForm* mostrata = principale.release();
         if (lavori)
-            lavori->setParent(principale);
-        principale->show();
+            lavori->setParent(mostrata);
+        mostrata->show();
         if (finestra)
-            *finestra = principale;
+            *finestra = mostrata;
         if (mostraElenco)
             Finestre::mostra(Finestra::ElencoSchede);
         if (!contesto.blnGestioneOperatori)
-            avviaLavori(principale);
+            avviaLavori(mostrata);
         return EsitoAvvio::Avviato;
     } catch (const std::exception& e) {
         fx::ui::MsgBox(

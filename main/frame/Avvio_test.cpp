@@ -57,8 +57,7 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* m = qobject_cast<MainForm*>(w))
                 principali.emplace_back(m);
-        for (const auto& m : principali)
-            delete m.data();
+        for (const auto& m : principali) delete m.data();
     }
     static bool FinestraPrincipaleAperta()
     {
@@ -77,8 +76,8 @@ protected:
         m.nomi[0] = QStringLiteral("admin");
         m.passwordDigitate[0] = QStringLiteral("Capo");
         SalvaOperatori(*cn, CaricaOperatori(*cn), m);
-        cn->execute(QStringLiteral("Update TImpostazioni Set GestioneOperatori = True, DataUltimoBackup = ?"),
-                    {QDate(2026, 12, 14)});
+        cn->execute(
+            QStringLiteral("Update TImpostazioni Set GestioneOperatori = True, DataUltimoBackup = ?"), {QDate(2026, 12, 14)});
     }
     OpzioniAvvio opzioni() const
     {
@@ -95,7 +94,8 @@ TEST_F(AvvioTest, FreshInstallationStarts)
 {
     ASSERT_FALSE(QFile::exists(install.databasePath()));
     MainForm* f = nullptr;
-    ASSERT_EQ(Main(opzioni(), &f), EsitoAvvio::Avviato) << (dialoghi.messages().empty() ? "" : dialoghi.messages()[0].toStdString());
+    ASSERT_EQ(Main(opzioni(), &f), EsitoAvvio::Avviato)
+        << (dialoghi.messages().empty() ? "" : dialoghi.messages()[0].toStdString());
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Fixora 2016 - Prog. ver: 3.3.3"));
@@ -109,7 +109,7 @@ TEST_F(AvvioTest, FreshInstallationStarts)
     // The first start finds the copy due since 2000.
     AttendiLavoriDiAvvio();
     EXPECT_EQ(QDir(install.path(QStringLiteral("Archivi/Backup"))).entryList(QDir::Files),
-              QStringList({QStringLiteral("FixoraDB.db_2026_12_15_8_0_1")}));
+        QStringList({QStringLiteral("FixoraDB.db_2026_12_15_8_0_1")}));
     EXPECT_TRUE(dialoghi.messages().empty());
 }
 
@@ -141,6 +141,26 @@ TEST_F(AvvioTest, StartUpErrorBox)
     EXPECT_TRUE(dialoghi.messages()[0].contains(QStringLiteral("Access")));
     EXPECT_EQ(dialoghi.last().style & fx::ui::Critical, fx::ui::Critical);
     EXPECT_FALSE(FinestraPrincipaleAperta());
+}
+
+// The main window is made while the database opens: a database the start then refuses (here a
+// schema newer than this program) leaves no window behind, shown or hidden.
+TEST_F(AvvioTest, RefusedDatabaseLeavesNoWindowBehind)
+{
+    const QString s = fx::db::ConnectionString::sqlite(install.databasePath());
+    {
+        fx::test::ReporterDiProva r;
+        fx::schema::creaDatabase(s, fx::schema::VersioneCorrente, r);
+    }
+    fx::db::Connection::open(s)->execute(QStringLiteral("Update TImpostazioni Set VersioneSW = '9.9.9'"));
+    EXPECT_EQ(Main(opzioni()), EsitoAvvio::Errore);
+    ASSERT_EQ(dialoghi.messages().size(), 1u);
+    EXPECT_TRUE(dialoghi.messages()[0].contains(QStringLiteral("più recente di questo programma")))
+        << dialoghi.messages()[0].toStdString();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<MainForm*>(w)) << (w->isVisible() ? "mostrata" : "nascosta");
+    EXPECT_EQ(fx::db::Connection::open(s)->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(),
+        QStringLiteral("9.9.9"));
 }
 
 TEST_F(AvvioTest, JobListFollowsTheSetting)

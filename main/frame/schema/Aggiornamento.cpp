@@ -8,6 +8,7 @@
 #include "platform/types/SqlText.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <map>
 
@@ -23,15 +24,12 @@ const QString TitoloErrore = QStringLiteral("Errore");
 
 struct Aggiornamento::Passo {
     QString versione;
-    QStringList soloDa;   // the step runs only on exactly these versions, when given
-    QString finoA;        // otherwise when the current version is at most this (compared by character codes)
+    QStringList soloDa; // the step runs only on exactly these versions, when given
+    QString finoA; // otherwise when the current version is at most this (compared by character codes)
     bool copiaPrima = false;
     void (Aggiornamento::*corpo)() = nullptr;
 
-    bool siApplica(const QString& attuale) const
-    {
-        return soloDa.isEmpty() ? attuale <= finoA : soloDa.contains(attuale);
-    }
+    bool siApplica(const QString& attuale) const { return soloDa.isEmpty() ? attuale <= finoA : soloDa.contains(attuale); }
 };
 
 const std::vector<Aggiornamento::Passo>& Aggiornamento::passi()
@@ -106,7 +104,7 @@ bool Aggiornamento::versioneNota(const QString& versione)
     // Below the first step tested with "at most" only the versions the first four
     // steps match exactly lead anywhere.
     static const QStringList esatte = {QStringLiteral("1.8.0"), QStringLiteral("1.8.2"), QStringLiteral("1.9.0"),
-                                       QStringLiteral("1.9.1"), QStringLiteral("1.9.2")};
+        QStringLiteral("1.9.1"), QStringLiteral("1.9.2")};
     return versione >= QLatin1String("1.9.3") || esatte.contains(versione);
 }
 
@@ -276,8 +274,9 @@ void Aggiornamento::mostraFinestra()
 
 void Aggiornamento::segnalaErrore(const QString& testo, const db::DbError& e)
 {
-    reporter_.errore(TitoloErrore, testo + QStringLiteral("\nErrore: ") + e.description()
-                                       + QStringLiteral("\nCodice errore: ") + QString::number(e.number()));
+    reporter_.errore(TitoloErrore,
+        testo + QStringLiteral("\nErrore: ") + e.description() + QStringLiteral("\nCodice errore: ")
+            + QString::number(e.number()));
 }
 
 bool Aggiornamento::AggiungiCampo(const QString& tabella, const db::ColumnDef& colonna, const Value& righeEsistenti)
@@ -299,7 +298,8 @@ bool Aggiornamento::AggiungiCampo(const QString& tabella, const db::ColumnDef& c
     } catch (const db::DbError& e) {
         conn_->rollbackToSavepoint(sp);
         conn_->releaseSavepoint(sp);
-        segnalaErrore(QStringLiteral("Errore verificatosi durante l'aggiunta del campo %1 nella tabella %2").arg(colonna.name, tabella), e);
+        segnalaErrore(
+            QStringLiteral("Errore verificatosi durante l'aggiunta del campo %1 nella tabella %2").arg(colonna.name, tabella), e);
         return false;
     }
 }
@@ -326,7 +326,8 @@ void Aggiornamento::EliminaCampo(const QString& tabella, const QString& colonna)
     } catch (const db::DbError& e) {
         conn_->rollbackToSavepoint(sp);
         conn_->releaseSavepoint(sp);
-        segnalaErrore(QStringLiteral("Errore verificatosi durante l'eliminazione del campo %1 dalla tabella %2").arg(colonna, tabella), e);
+        segnalaErrore(
+            QStringLiteral("Errore verificatosi durante l'eliminazione del campo %1 dalla tabella %2").arg(colonna, tabella), e);
     }
 }
 
@@ -338,8 +339,9 @@ bool Aggiornamento::EsisteTabella(const QString& nome)
 bool Aggiornamento::InserisciConfigSeMancante(const QString& nome, const QString& valore)
 {
     {
-        const auto rs = conn_->openRecordset(
-            QStringLiteral("Select NomeSetting, ValoreSetting From TConfig Where NomeSetting = ?"), db::CursorType::ForwardOnly, {nome});
+        const auto rs
+            = conn_->openRecordset(QStringLiteral("Select NomeSetting, ValoreSetting From TConfig Where NomeSetting = ?"),
+                db::CursorType::ForwardOnly, {nome});
         if (!rs->eof())
             return false;
     }
@@ -374,8 +376,8 @@ void Aggiornamento::alteraColonna(const QString& nomeTabella, const QString& nom
 void Aggiornamento::colonnaElencoSeManca(const QString& fieldName)
 {
     {
-        const auto rs = conn_->openRecordset(QStringLiteral("Select ID From TColonneElenco Where FieldName = ?"),
-                                             db::CursorType::ForwardOnly, {fieldName});
+        const auto rs = conn_->openRecordset(
+            QStringLiteral("Select ID From TColonneElenco Where FieldName = ?"), db::CursorType::ForwardOnly, {fieldName});
         if (!rs->eof())
             return;
     }
@@ -421,8 +423,8 @@ void Aggiornamento::creaIndiciMancanti(const QString& versione)
             continue;
         const std::vector<db::IndexDef> presenti = conn_->catalog().indexes(t.nome);
         for (const Indice* i : daCreare) {
-            const bool presente = std::any_of(presenti.begin(), presenti.end(),
-                                              [i](const db::IndexDef& p) { return p.name == i->def.name; });
+            const bool presente
+                = std::any_of(presenti.begin(), presenti.end(), [i](const db::IndexDef& p) { return p.name == i->def.name; });
             if (!presente)
                 conn_->catalog().createIndex(i->def);
         }
@@ -442,19 +444,18 @@ void Aggiornamento::passo_1_9_0()
         const auto rs = conn_->openRecordset(QStringLiteral("Select * From TCentriEsterni"), db::CursorType::Static);
         for (; !rs->eof(); rs->moveNext()) {
             const long long id = conn_->insertGetId(QStringLiteral("Insert Into TCentriAss (RagioneSociale) Values (?)"),
-                                                    {rs->value(QStringLiteral("NomeCentro")).toString()});
+                {rs->value(QStringLiteral("NomeCentro")).toString()});
             const Value& codice = rs->value(QStringLiteral("Codice"));
             if (!codice.isMissing())
-                conn_->execute(QStringLiteral("Update TApparecchi Set ID_CentroAss = ? Where Cod_CentroEsterno = ?"), {id, codice});
+                conn_->execute(
+                    QStringLiteral("Update TApparecchi Set ID_CentroAss = ? Where Cod_CentroEsterno = ?"), {id, codice});
         }
     }
     for (const char* c : {"Indirizzo", "Cap", "Citta", "Prov", "PIVA", "Telefono", "Email", "Annotazioni"})
         AggiungiCampo(QStringLiteral("TCommittenti"), QString::fromLatin1(c));
-    for (const char* t : {"TCausaliDDT", "TDocTrasporto", "TDocTrasportoRighe", "TVettori"})
-        creaSeManca(QString::fromLatin1(t));
+    for (const char* t : {"TCausaliDDT", "TDocTrasporto", "TDocTrasportoRighe", "TVettori"}) creaSeManca(QString::fromLatin1(t));
     const QString imp = QStringLiteral("TImpostazioni");
-    for (const char* c : {"SiglaDDT", "UltNumDDT", "FileIntestazioneDDT"})
-        AggiungiCampo(imp, QString::fromLatin1(c));
+    for (const char* c : {"SiglaDDT", "UltNumDDT", "FileIntestazioneDDT"}) AggiungiCampo(imp, QString::fromLatin1(c));
     for (const char* c : {"ID_UltDDTEntrata", "ID_UltDDTUscita", "RifDDTEntrata", "RifDDTUscita"})
         AggiungiCampo(app, QString::fromLatin1(c));
     if (AggiungiCampo(imp, QStringLiteral("DefaultEmailCommittente")))
@@ -522,8 +523,7 @@ void Aggiornamento::passo_1_9_8()
     AggiungiCampo(app, QStringLiteral("isEsameTecnico"));
     AggiungiCampo(imp, QStringLiteral("StampaNomeCommittente"));
     AggiungiCampo(imp, QStringLiteral("NoteInterneConPassword"));
-    for (const char* c : {"Porto", "AspettoBeni", "Peso"})
-        AggiungiCampo(QStringLiteral("TDocTrasporto"), QString::fromLatin1(c));
+    for (const char* c : {"Porto", "AspettoBeni", "Peso"}) AggiungiCampo(QStringLiteral("TDocTrasporto"), QString::fromLatin1(c));
     AggiungiCampo(imp, QStringLiteral("ID_StatoPerRiconsegna"));
 }
 
@@ -534,7 +534,7 @@ void Aggiornamento::passo_2_0_1()
     AggiungiCampo(QStringLiteral("TImpostazioni"), QStringLiteral("DimFontElencoSchede"));
     // The one-line device detail of the first e-mail templates becomes five lines.
     const QStringList colonne = {QStringLiteral("DefaultEmailCliente"), QStringLiteral("DefaultEmailCommittente"),
-                                 QStringLiteral("DefaultEmailCentroAss")};
+        QStringLiteral("DefaultEmailCentroAss")};
     QStringList daRiscrivere;
     {
         const auto rs = conn_->openRecordset(
@@ -547,8 +547,7 @@ void Aggiornamento::passo_2_0_1()
                 daRiscrivere << c;
         }
     }
-    for (const QString& c : daRiscrivere)
-        scriviImpostazione(c, testi::EmailDettaglio);
+    for (const QString& c : daRiscrivere) scriviImpostazione(c, testi::EmailDettaglio);
 }
 
 void Aggiornamento::passo_2_0_2()
@@ -619,19 +618,20 @@ void Aggiornamento::passo_2_4_6()
 {
     if (creaSeManca(QStringLiteral("TAllegati"))) {
         // The single attachment of the former layout becomes attachment 5, by file name.
-        const auto rs = conn_->openRecordset(QStringLiteral("Select ID, FileAllegato1 From TApparecchi Where FileAllegato1 <> ''"),
-                                             db::CursorType::Static);
+        const auto rs = conn_->openRecordset(
+            QStringLiteral("Select ID, FileAllegato1 From TApparecchi Where FileAllegato1 <> ''"), db::CursorType::Static);
         for (; !rs->eof(); rs->moveNext()) {
             const QString file = rs->value(1).toString();
             if (file.size() > 3)
                 conn_->execute(QStringLiteral("Insert Into TAllegati (ID_Scheda, NumAllegato, FileAllegato) values (?, 5, ?)"),
-                               {rs->value(0), sqltext::quoteFilter(pathtext::fileName(file))});
+                    {rs->value(0), sqltext::quoteFilter(pathtext::fileName(file))});
         }
     }
     Value committente;
     Value centro;
     {
-        const auto rs = conn_->openRecordset(QStringLiteral("Select DefaultEmailCommittente, DefaultEmailCentroAss From TImpostazioni"));
+        const auto rs
+            = conn_->openRecordset(QStringLiteral("Select DefaultEmailCommittente, DefaultEmailCentroAss From TImpostazioni"));
         if (rs->eof())
             return;
         committente = rs->value(0);
@@ -681,7 +681,7 @@ void Aggiornamento::passo_3_0_0()
     const QString imp = QStringLiteral("TImpostazioni");
     const QString app = QStringLiteral("TApparecchi");
     const QStringList colonne = {QStringLiteral("DefaultEmailCentroAss"), QStringLiteral("DefaultEmailCommittente"),
-                                 QStringLiteral("DefaultEmailCliente")};
+        QStringLiteral("DefaultEmailCliente")};
     std::vector<std::pair<QString, QString>> daRiscrivere;
     {
         const auto rs = conn_->openRecordset(
@@ -693,14 +693,14 @@ void Aggiornamento::passo_3_0_0()
                     daRiscrivere.emplace_back(c, v.toString() + QStringLiteral("\r\n[CostoPreventivo]"));
             }
     }
-    for (const auto& [c, testo] : daRiscrivere)
-        scriviImpostazione(c, testo);
+    for (const auto& [c, testo] : daRiscrivere) scriviImpostazione(c, testo);
 
     if (!EsisteTabella(QStringLiteral("TPezziSchedario"))) {
         // Customers live in TClienti: a card whose customer is only in its own columns
         // keeps it as a row there before the columns go.
         clientiDalleSchede();
-        for (const char* c : {"Cliente_NomeCognome", "Cliente_Indirizzo", "Cliente_Citta", "Cliente_Email", "Cliente_NumeroTelefono"})
+        for (const char* c :
+            {"Cliente_NomeCognome", "Cliente_Indirizzo", "Cliente_Citta", "Cliente_Email", "Cliente_NumeroTelefono"})
             EliminaCampo(app, QString::fromLatin1(c));
         AggiungiCampo(imp, QStringLiteral("UploadListinoRicambi"));
         AggiungiCampo(QStringLiteral("TCommittenti"), QStringLiteral("ListinoVendita"));
@@ -721,9 +721,10 @@ void Aggiornamento::passo_3_0_0()
 void Aggiornamento::passo_3_1_0()
 {
     if (creaSeManca(QStringLiteral("TImpostEmail")))
-        conn_->execute(QStringLiteral("Insert Into TImpostEmail (ServerSMTP, ServerSMTPUsername, ServerSMTPPassword, ServerSMTPPort, "
-                                      "UseSSL, ServerSMTPAuthMethod, MailSendMethod) Values (?, ?, ?, 25, False, 1, 2)"),
-                       {opzioni_.valori.smtpServer, opzioni_.valori.smtpUtente, opzioni_.valori.smtpPassword});
+        conn_->execute(
+            QStringLiteral("Insert Into TImpostEmail (ServerSMTP, ServerSMTPUsername, ServerSMTPPassword, ServerSMTPPort, "
+                           "UseSSL, ServerSMTPAuthMethod, MailSendMethod) Values (?, ?, ?, 25, False, 1, 2)"),
+            {opzioni_.valori.smtpServer, opzioni_.valori.smtpUtente, opzioni_.valori.smtpPassword});
     creaSeManca(QStringLiteral("TModelliEmail"));
     creaSeManca(QStringLiteral("TTestCQ"));
     creaSeManca(QStringLiteral("TTestCQSchede"));
@@ -743,8 +744,8 @@ void Aggiornamento::passo_3_2_0()
 void Aggiornamento::passo_3_3_0()
 {
     alteraColonna(QStringLiteral("TClienti"), QStringLiteral("PIVA"));
-    for (const char* c : {"DataOrdine", "NumOrdine", "DaFatturare", "FatturaEseguita", "CodicePIN", "CodiceSblocco",
-                          "RiparazioneRichiesta"})
+    for (const char* c :
+        {"DataOrdine", "NumOrdine", "DaFatturare", "FatturaEseguita", "CodicePIN", "CodiceSblocco", "RiparazioneRichiesta"})
         AggiungiCampo(QStringLiteral("TApparecchi"), QString::fromLatin1(c));
     AggiungiCampo(QStringLiteral("TCommittenti"), QStringLiteral("DataOraUltimaModifica"));
     AggiungiCampo(QStringLiteral("TClienti"), QStringLiteral("DataOraUltimaModifica"));
@@ -808,13 +809,28 @@ bool Aggiornamento::passo_3_3_3_completo()
     const QStringList presenti = conn_->catalog().tables();
     if (!presenti.contains(QStringLiteral("TConfig"), Qt::CaseSensitive))
         return false;
+    // The step's settings in one statement; a name is found as the engine compares it (letter
+    // case aside on both).
+    QStringList attese;
+    Params valori;
     for (const ImpostazioneConfig& i : impostazioniConfig())
-        if (i.dal == QLatin1String("3.3.3")
-            && conn_
-                   ->openRecordset(
-                       QStringLiteral("Select ID From TConfig Where NomeSetting = ?"), db::CursorType::ForwardOnly, {i.nome})
-                   ->eof())
-            return false;
+        if (i.dal == QLatin1String("3.3.3")) {
+            attese << i.nome;
+            valori.emplace_back(i.nome);
+        }
+    if (!attese.isEmpty()) {
+        QStringList segnaposti;
+        for (qsizetype n = 0; n < attese.size(); ++n) segnaposti << QStringLiteral("?");
+        QSet<QString> trovate;
+        for (auto rs = conn_->openRecordset(
+                 QStringLiteral("Select NomeSetting From TConfig Where NomeSetting In (%1)").arg(segnaposti.join(u',')),
+                 db::CursorType::ForwardOnly, valori);
+             !rs->eof(); rs->moveNext())
+            trovate.insert(rs->value(0).toString().toLower());
+        for (const QString& nome : attese)
+            if (!trovate.contains(nome.toLower()))
+                return false;
+    }
     if (!conn_->catalog().columnExists(QStringLiteral("TPezziSchedario"), QStringLiteral("GiacenzaSync"))
         || !presenti.contains(QStringLiteral("TRecEliminati"), Qt::CaseSensitive))
         return false;

@@ -134,10 +134,18 @@ StatoPg statoPg(db::Connection& conn)
     return s;
 }
 
-bool completoPg(const StatoPg& s)
+// Whether creaPg has nothing to make, in one statement: the function, the three indexes and the
+// names' index where the server offers pg_trgm (its extensions listed only when that index is missing).
+bool completoPgInUnaLettura(db::Connection& conn)
 {
-    return s.funzione && s.indici.contains(IndiceSeriale) && s.indici.contains(IndiceSeriale2)
-        && s.indici.contains(IndiceScarichiPg) && (s.indici.contains(IndiceNomi) || !s.trigrammiDisponibili);
+    return conn
+        .scalar(QStringLiteral("Select (Select Count(*) From pg_indexes Where schemaname = current_schema() And indexname In "
+                               "(%1)) = 3 And to_regprocedure('%2(text)') Is Not Null And ((Select Count(*) From pg_indexes "
+                               "Where schemaname = current_schema() And indexname = '%3') = 1 Or Not (Exists (Select 1 From "
+                               "pg_extension Where extname = 'pg_trgm') Or Exists (Select 1 From pg_available_extensions "
+                               "Where name = 'pg_trgm')))")
+                    .arg(elenco({IndiceSeriale, IndiceSeriale2, IndiceScarichiPg}), FunzioneValIndicizzabile, IndiceNomi))
+        .toBool();
 }
 
 // The statements go to the server as a block of its own language: the suite's dialect has no
@@ -207,7 +215,7 @@ void assicuraOggettiDerivati(db::Connection& conn)
         });
         return;
     case db::Engine::PostgreSQL:
-        if (completoPg(statoPg(conn)))
+        if (completoPgInUnaLettura(conn))
             return;
         conn.writeTransaction([&conn] {
             conn.lockCounter(Blocco);
