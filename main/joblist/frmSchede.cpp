@@ -386,19 +386,37 @@ void frmSchede::EvidenziaRighe(int primaRiga, int ultimaRiga)
     const auto dentro = [&](int c) { return c > 0 && c < colonne; };
     const auto cella = [&](int r, int c) { return dentro(c) ? FG->textMatrix(r, c) : QString(); };
     const QDate oggi = QDate::currentDate();
+    // Neighbouring rows of one colour (the list runs by date) are coloured together.
+    const auto colora = [this](int da, int a, int c1, int c2, std::optional<std::uint32_t> colore) {
+        if (colore && da <= a)
+            FG->setCellBackColor(da, c1, a, c2, *colore);
+    };
+    std::optional<std::uint32_t> etaInCorso, smsInCorso;
+    int inizioEta = primaRiga, inizioSms = primaRiga;
     for (int r = primaRiga; r <= ultimaRiga; ++r) {
+        std::optional<std::uint32_t> eta;
         if (cella(r, colonne_.ColStato) != QLatin1String("RIPARATO")
             && cella(r, colonne_.ColRiconsegnato) != QLatin1String("-1")) {
             // The intake date as the recordset typed it, not read back from its text.
             const int colData = colonne_.ColDataIngresso;
-            const std::optional<QDate> ingresso = dentro(colData) ? FG->cellDate(r, colData) : std::nullopt;
-            if (ingresso)
-                if (const auto colore = coloreEta(*ingresso, oggi, impostazioni_))
-                    FG->setCellBackColor(r, colonne_.ColID, r, colonne - 1, *colore);
+            if (const std::optional<QDate> ingresso = dentro(colData) ? FG->cellDate(r, colData) : std::nullopt)
+                eta = coloreEta(*ingresso, oggi, impostazioni_);
         }
-        if (italian::isNumeric(cella(r, colonne_.ColSms)))
-            FG->setCellBackColor(r, 0, r, 0, ColoreSms);
+        const std::optional<std::uint32_t> sms
+            = italian::isNumeric(cella(r, colonne_.ColSms)) ? std::optional<std::uint32_t>(ColoreSms) : std::nullopt;
+        if (eta != etaInCorso) {
+            colora(inizioEta, r - 1, colonne_.ColID, colonne - 1, etaInCorso);
+            etaInCorso = eta;
+            inizioEta = r;
+        }
+        if (sms != smsInCorso) {
+            colora(inizioSms, r - 1, 0, 0, smsInCorso);
+            smsInCorso = sms;
+            inizioSms = r;
+        }
     }
+    colora(inizioEta, ultimaRiga, colonne_.ColID, colonne - 1, etaInCorso);
+    colora(inizioSms, ultimaRiga, 0, 0, smsInCorso);
 }
 
 FiltroDefault frmSchede::filtroDefault() const
