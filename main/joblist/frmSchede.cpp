@@ -287,6 +287,7 @@ void frmSchede::EseguiRicerca(bool salvaFiltri)
         return;
     ricercaInCorso_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool svuotaSeFallisce = false;
     try {
         // The previous search's rows are let go first: on PostgreSQL a recordset still open
         // would be read to its end before the statements that compose the new one.
@@ -298,7 +299,8 @@ void frmSchede::EseguiRicerca(bool salvaFiltri)
         if (salvaFiltri)
             SalvaFiltriDefault();
         strSelectElenco_ = q.strSelectElenco;
-        FG->setRows(1);
+        // The fill replaces the rows whole; a search that fails from here leaves none.
+        svuotaSeFallisce = true;
         FG->setEnabled(false);
         risultato_ = apriRicerca(*conn_, q);
         const bool altre = FG->fillFromRecordset(*risultato_, PrimaPagina);
@@ -320,6 +322,8 @@ void frmSchede::EseguiRicerca(bool salvaFiltri)
     } catch (...) {
         caricamento_.stop();
         risultato_.reset();
+        if (svuotaSeFallisce)
+            FG->setRows(1);
         FG->setEnabled(true);
         QApplication::restoreOverrideCursor();
         ricercaInCorso_ = false;

@@ -16,6 +16,7 @@
 #include <array>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 namespace fx::ui {
@@ -86,19 +87,24 @@ public:
     const QFont& font() const { return font_; }
 
     // The sum of the advances; -1 for a text with characters outside the table.
-    int estimate(QStringView text)
+    int estimate(QAnyStringView text)
     {
-        int w = 0;
-        for (QChar ch : text) {
-            const char16_t u = ch.unicode();
-            if (u < 0x20 || u >= advances_.size())
-                return -1;
-            int& a = advances_[u];
-            if (a < 0)
-                a = metrics_.horizontalAdvance(ch);
-            w += a;
-        }
-        return w;
+        return text.visit([this](auto view) {
+            using View = std::decay_t<decltype(view)>;
+            if constexpr (!std::is_same_v<View, QStringView> && !std::is_same_v<View, QLatin1StringView>)
+                return -1; // UTF-8: none is handed here
+            int w = 0;
+            for (const auto ch : view) {
+                const char16_t u = unicodeOf(ch);
+                if (u < 0x20 || u >= advances_.size())
+                    return -1;
+                int& a = advances_[u];
+                if (a < 0)
+                    a = metrics_.horizontalAdvance(QChar(u));
+                w += a;
+            }
+            return w;
+        });
     }
 
     int exact(const QString& text)
@@ -114,6 +120,8 @@ public:
     }
 
 private:
+    static char16_t unicodeOf(QChar ch) { return ch.unicode(); }
+    static char16_t unicodeOf(char ch) { return char16_t(static_cast<unsigned char>(ch)); }
     static constexpr qsizetype kKeptWidths = 4096;
     QFont font_;
     QFontMetrics metrics_;
@@ -701,7 +709,7 @@ void Grid::autoSize(int firstCol, int lastCol)
         others = others || shown[std::size_t(i)] == Shown::Other;
     }
     // An empty text widens nothing: every column is as wide as its heading.
-    const auto measure = [&](int r, int i, QStringView text, QString owned) {
+    const auto measure = [&](int r, int i, QAnyStringView text, QString owned) {
         if (text.isEmpty())
             return;
         TextWidths& widths = model_->style(r, first + i).bold ? bold : plain;
@@ -717,7 +725,7 @@ void Grid::autoSize(int firstCol, int lastCol)
     for (int r : sample) {
         if (count == 0)
             break;
-        model_->cells(r).chars(first, lastCol, [&](int c, QStringView text) {
+        model_->cells(r).chars(first, lastCol, [&](int c, QAnyStringView text) {
             if (shown[std::size_t(c - first)] == Shown::Cells)
                 measure(r, c - first, text, QString());
         });
@@ -727,7 +735,7 @@ void Grid::autoSize(int firstCol, int lastCol)
             if (shown[std::size_t(i)] != Shown::Other)
                 continue;
             QString text = model_->displayText(r, first + i);
-            const QStringView view(text);
+            const QAnyStringView view(text);
             measure(r, i, view, std::move(text));
         }
     }

@@ -141,24 +141,21 @@ void PackedCells::texts(int first, int last, std::vector<QString>& out) const
             out[std::size_t(c - first)] = textOf(p);
 }
 
-void PackedCells::chars(int first, int last, const std::function<void(int, QStringView)>& f) const
+void PackedCells::chars(int first, int last, const std::function<void(int, QAnyStringView)>& f) const
 {
     const int n = std::min(count(), last + 1);
     const std::byte* p = n > 0 ? data_.get() + kHeader : nullptr;
-    std::array<char16_t, 256> buf;
+    std::array<char, 16> buf;
     for (int c = 0; c < n; p += cellSize(p), ++c) {
         if (c < first)
             continue;
         switch (tagOf(p)) {
         case Tag::Empty:
-            f(c, QStringView());
+            f(c, QAnyStringView());
             continue;
         case Tag::Latin1: {
             const auto [length, from] = charsOf(p);
-            if (length > buf.size())
-                break;
-            for (std::uint32_t i = 0; i < length; ++i) buf[i] = char16_t(std::to_integer<std::uint8_t>(from[i]));
-            f(c, QStringView(buf.data(), qsizetype(length)));
+            f(c, QLatin1StringView(reinterpret_cast<const char*>(from), qsizetype(length)));
             continue;
         }
         case Tag::Int32: {
@@ -167,23 +164,23 @@ void PackedCells::chars(int first, int last, const std::function<void(int, QStri
             std::uint32_t u = v < 0 ? 0u - std::uint32_t(v) : std::uint32_t(v);
             std::size_t at = buf.size();
             do {
-                buf[--at] = char16_t(u'0' + u % 10);
+                buf[--at] = char('0' + u % 10);
                 u /= 10;
             } while (u != 0);
             if (v < 0)
-                buf[--at] = u'-';
-            f(c, QStringView(buf.data() + at, qsizetype(buf.size() - at)));
+                buf[--at] = '-';
+            f(c, QLatin1StringView(buf.data() + at, qsizetype(buf.size() - at)));
             continue;
         }
         case Tag::Date: {
-            const QDate d = QDate::fromJulianDay(load<std::int64_t>(p + 1));
-            if (d.year() < 1000 || d.year() > 9999)
+            int y = 0, m = 0, d = 0;
+            QDate::fromJulianDay(load<std::int64_t>(p + 1)).getDate(&y, &m, &d);
+            if (y < 1000 || y > 9999)
                 break;
-            const auto digit = [](int v) { return char16_t(u'0' + v); };
-            const int y = d.year();
-            buf = {digit(d.day() / 10), digit(d.day() % 10), u'/', digit(d.month() / 10), digit(d.month() % 10), u'/',
-                digit(y / 1000), digit(y / 100 % 10), digit(y / 10 % 10), digit(y % 10)};
-            f(c, QStringView(buf.data(), 10));
+            const auto digit = [](int v) { return char('0' + v); };
+            const char t[10] = {digit(d / 10), digit(d % 10), '/', digit(m / 10), digit(m % 10), '/', digit(y / 1000),
+                digit(y / 100 % 10), digit(y / 10 % 10), digit(y % 10)};
+            f(c, QLatin1StringView(t, 10));
             continue;
         }
         default:

@@ -8,6 +8,7 @@
 #include "platform/types/Value.h"
 
 #include <QAbstractTableModel>
+#include <QAnyStringView>
 #include <QDate>
 #include <QFont>
 #include <cstddef>
@@ -41,9 +42,9 @@ public:
     // The texts of columns first to last in one pass over the row.
     void texts(int first, int last, std::vector<QString>& out) const;
     // The characters of the cells from first to last as text() writes them, handed to
-    // f(col, chars) in one pass; texts, whole numbers and dates without a string made.
-    // Cells past the last one stored are not visited.
-    void chars(int first, int last, const std::function<void(int, QStringView)>& f) const;
+    // f(col, chars) in one pass; Latin-1 texts, whole numbers and dates without a string
+    // made. Cells past the last one stored are not visited.
+    void chars(int first, int last, const std::function<void(int, QAnyStringView)>& f) const;
     // A date cell's date; a text cell read as a regional date; nullopt otherwise.
     std::optional<QDate> date(int col) const;
     bool isDate(int col) const;
