@@ -287,6 +287,7 @@ void frmSchede::EseguiRicerca(bool salvaFiltri)
         return;
     ricercaInCorso_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool svuotaSeFallisce = false;
     try {
         // The previous search's rows are let go first: on PostgreSQL a recordset still open
         // would be read to its end before the statements that compose the new one.
@@ -298,7 +299,8 @@ void frmSchede::EseguiRicerca(bool salvaFiltri)
         if (salvaFiltri)
             SalvaFiltriDefault();
         strSelectElenco_ = q.strSelectElenco;
-        FG->setRows(1);
+        // The fill replaces the rows whole; a search that fails from here leaves none.
+        svuotaSeFallisce = true;
         FG->setEnabled(false);
         risultato_ = apriRicerca(*conn_, q);
         const bool altre = FG->fillFromRecordset(*risultato_, PrimaPagina);
@@ -320,6 +322,8 @@ void frmSchede::EseguiRicerca(bool salvaFiltri)
     } catch (...) {
         caricamento_.stop();
         risultato_.reset();
+        if (svuotaSeFallisce)
+            FG->setRows(1);
         FG->setEnabled(true);
         QApplication::restoreOverrideCursor();
         ricercaInCorso_ = false;
@@ -386,19 +390,37 @@ void frmSchede::EvidenziaRighe(int primaRiga, int ultimaRiga)
     const auto dentro = [&](int c) { return c > 0 && c < colonne; };
     const auto cella = [&](int r, int c) { return dentro(c) ? FG->textMatrix(r, c) : QString(); };
     const QDate oggi = QDate::currentDate();
+    // Neighbouring rows of one colour (the list runs by date) are coloured together.
+    const auto colora = [this](int da, int a, int c1, int c2, std::optional<std::uint32_t> colore) {
+        if (colore && da <= a)
+            FG->setCellBackColor(da, c1, a, c2, *colore);
+    };
+    std::optional<std::uint32_t> etaInCorso, smsInCorso;
+    int inizioEta = primaRiga, inizioSms = primaRiga;
     for (int r = primaRiga; r <= ultimaRiga; ++r) {
+        std::optional<std::uint32_t> eta;
         if (cella(r, colonne_.ColStato) != QLatin1String("RIPARATO")
             && cella(r, colonne_.ColRiconsegnato) != QLatin1String("-1")) {
             // The intake date as the recordset typed it, not read back from its text.
             const int colData = colonne_.ColDataIngresso;
-            const std::optional<QDate> ingresso = dentro(colData) ? FG->cellDate(r, colData) : std::nullopt;
-            if (ingresso)
-                if (const auto colore = coloreEta(*ingresso, oggi, impostazioni_))
-                    FG->setCellBackColor(r, colonne_.ColID, r, colonne - 1, *colore);
+            if (const std::optional<QDate> ingresso = dentro(colData) ? FG->cellDate(r, colData) : std::nullopt)
+                eta = coloreEta(*ingresso, oggi, impostazioni_);
         }
-        if (italian::isNumeric(cella(r, colonne_.ColSms)))
-            FG->setCellBackColor(r, 0, r, 0, ColoreSms);
+        const std::optional<std::uint32_t> sms
+            = italian::isNumeric(cella(r, colonne_.ColSms)) ? std::optional<std::uint32_t>(ColoreSms) : std::nullopt;
+        if (eta != etaInCorso) {
+            colora(inizioEta, r - 1, colonne_.ColID, colonne - 1, etaInCorso);
+            etaInCorso = eta;
+            inizioEta = r;
+        }
+        if (sms != smsInCorso) {
+            colora(inizioSms, r - 1, 0, 0, smsInCorso);
+            smsInCorso = sms;
+            inizioSms = r;
+        }
     }
+    colora(inizioEta, ultimaRiga, colonne_.ColID, colonne - 1, etaInCorso);
+    colora(inizioSms, ultimaRiga, 0, 0, smsInCorso);
 }
 
 FiltroDefault frmSchede::filtroDefault() const

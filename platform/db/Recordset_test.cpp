@@ -27,10 +27,10 @@ protected:
         EngineTest::SetUp();
         ColumnDef nome = col("NomeCognome", ColumnKind::Text, 50);
         nome.defaultValue = Value(QString());
-        db().catalog().createTable("TClienti", {col("ID", ColumnKind::AutoIncrement), nome, col("Citta", ColumnKind::Text, 30),
-                                                col("DataNascita", ColumnKind::DateTime), col("Credito", ColumnKind::Money),
-                                                col("Attivo", ColumnKind::Bit), col("Sconto", ColumnKind::Single),
-                                                col("Note", ColumnKind::Memo), col("Visite", ColumnKind::Integer)});
+        db().catalog().createTable("TClienti",
+            {col("ID", ColumnKind::AutoIncrement), nome, col("Citta", ColumnKind::Text, 30),
+                col("DataNascita", ColumnKind::DateTime), col("Credito", ColumnKind::Money), col("Attivo", ColumnKind::Bit),
+                col("Sconto", ColumnKind::Single), col("Note", ColumnKind::Memo), col("Visite", ColumnKind::Integer)});
         db().execute("Insert Into TClienti (NomeCognome, Citta, DataNascita, Credito, Attivo, Sconto, Visite) "
                      "Values ('Rossi', 'Roma', #1980-05-17#, 10.25, True, 0.5, 3)");
         db().execute("Insert Into TClienti (NomeCognome, Citta, Credito, Attivo) Values ('bianchi', '', 0.1, False)");
@@ -43,8 +43,7 @@ TEST_P(Recordsets, ForwardOnlyReadsRowsByNameIgnoringCase)
     auto rs = db().openRecordset("Select ID, NomeCognome, Citta From TClienti Order By ID");
     EXPECT_EQ(rs->recordCount(), -1);
     std::vector<QString> names;
-    for (; !rs->eof(); rs->moveNext())
-        names.push_back(rs->value("nomecognome").toString());
+    for (; !rs->eof(); rs->moveNext()) names.push_back(rs->value("nomecognome").toString());
     EXPECT_EQ(names, (std::vector<QString>{"Rossi", "bianchi", "Verdi"}));
     EXPECT_THROW(rs->value(0), DbError);
     EXPECT_THROW(rs->moveNext(), DbError);
@@ -162,8 +161,7 @@ TEST_P(Recordsets, StaticSortIgnoresCaseOfAccentedLetters)
     auto rs = db().openRecordset("Select NomeCognome From TClienti Where ID > 3", CursorType::Static);
     rs->sort("NomeCognome");
     QStringList got;
-    for (; !rs->eof(); rs->moveNext())
-        got << rs->value(0).toString();
+    for (; !rs->eof(); rs->moveNext()) got << rs->value(0).toString();
     EXPECT_EQ(got.join(u','), QStringLiteral("élite,Èlite b,zeta"));
 }
 
@@ -173,8 +171,9 @@ TEST_P(Recordsets, BoundParametersNeverBecomeSql)
     auto rs = db().openRecordset("Select Count(*) From TClienti Where NomeCognome = ?", CursorType::ForwardOnly, {Value(evil)});
     EXPECT_EQ(rs->value(0).toInt(), 0);
     db().execute("Insert Into TClienti (NomeCognome, DataNascita, Attivo) Values (?, ?, ?)",
-                 {Value(evil), Value(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 0))), Value(true)});
-    auto back = db().openRecordset("Select NomeCognome, DataNascita, Attivo From TClienti Where DataNascita = #2024-02-29 13:05:00#");
+        {Value(evil), Value(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 0))), Value(true)});
+    auto back
+        = db().openRecordset("Select NomeCognome, DataNascita, Attivo From TClienti Where DataNascita = #2024-02-29 13:05:00#");
     ASSERT_FALSE(back->eof());
     EXPECT_EQ(back->value(0).toString(), evil);
     EXPECT_EQ(back->value(2).toInt(), -1);
@@ -190,7 +189,8 @@ TEST_P(Recordsets, UpdatableAssignsAddsAndDeletes)
     EXPECT_EQ(rs->value("Citta").toString(), "Napoli");
     rs->update();
     EXPECT_EQ(db().scalar("Select Citta From TClienti Where ID = 1").toString(), "Napoli");
-    EXPECT_EQ(db().scalar("Select DataNascita From TClienti Where ID = 1").toDateTime(), QDateTime(QDate(1990, 4, 3), QTime(0, 0)));
+    EXPECT_EQ(
+        db().scalar("Select DataNascita From TClienti Where ID = 1").toDateTime(), QDateTime(QDate(1990, 4, 3), QTime(0, 0)));
 
     rs->addNew();
     rs->setValue("Citta", Value("Bari"));
@@ -204,7 +204,7 @@ TEST_P(Recordsets, UpdatableAssignsAddsAndDeletes)
     EXPECT_EQ(rs->recordCount(), 3);
 
     rs->moveFirst();
-    rs->moveNext();   // bianchi
+    rs->moveNext(); // bianchi
     EXPECT_EQ(rs->value("ID").toInt(), 2);
     rs->deleteCurrent();
     EXPECT_THROW(rs->value("ID"), DbError);
@@ -227,8 +227,9 @@ TEST_P(Recordsets, SingleRowTableOpenedByName)
     aliased->setValue("Versione", Value("4.0"));
     aliased->update();
     EXPECT_EQ(db().scalar("Select VersioneSW From TImpostazioni").toString(), "4.0");
-    EXPECT_THROW(db().openRecordset("Select Count(*) From TImpostazioni t Left Join TClienti c ON c.ID = t.ID", CursorType::Updatable),
-                 DbError);
+    EXPECT_THROW(
+        db().openRecordset("Select Count(*) From TImpostazioni t Left Join TClienti c ON c.ID = t.ID", CursorType::Updatable),
+        DbError);
 }
 
 // Tables with no ID column (the print queue, a settings row): the engine's own row key finds
@@ -291,6 +292,38 @@ TEST_P(Recordsets, DatesReadBackAsWritten)
             EXPECT_EQ(rs->value(0), Value(d)) << d.toString().toStdString();
             rs->moveNext();
         }
+    EXPECT_TRUE(rs->eof());
+}
+
+// Texts come back as written, plain ASCII and accented or other letters at any place and
+// length.
+TEST_P(Recordsets, TextsReadBackAsWrittenWhateverTheirLetters)
+{
+    const QString written[] = {
+        QStringLiteral("a"),
+        QStringLiteral("1234567"),
+        QStringLiteral("12345678"),
+        QStringLiteral("123456789"),
+        QStringLiteral("Perché"),
+        QStringLiteral("0123456789abcdeè"),
+        QStringLiteral("èabcdefghijklmnopq"),
+        QStringLiteral("abcdefghijklmnop\u00ff"),
+        QString::fromUtf8("日本語 テキスト"),
+        QStringLiteral("x\U0001F600y"),
+        QString(1000, u'z') + u'\u00e0',
+        QString(),
+    };
+    db().execute("Delete From TClienti");
+    for (const QString& t : written)
+        db().execute("Insert Into TClienti (NomeCognome, Note) Values (?, ?)", {Value(t.left(20)), Value(t)});
+    auto rs = db().openRecordset("Select NomeCognome, Note From TClienti Order By ID");
+    for (const QString& t : written) {
+        ASSERT_FALSE(rs->eof());
+        EXPECT_EQ(rs->value(0).type(), Value::Type::Text);
+        EXPECT_EQ(rs->value(0).toString(), t.left(20));
+        EXPECT_EQ(rs->value(1).toString(), t);
+        rs->moveNext();
+    }
     EXPECT_TRUE(rs->eof());
 }
 
@@ -410,7 +443,7 @@ TEST_P(Recordsets, WriteTransactionRollsBackOnAnyFailure)
         db().execute("Delete From TClienti");
         throw std::runtime_error("interrotto");
     }),
-                 std::runtime_error);
+        std::runtime_error);
     EXPECT_FALSE(db().inTransaction());
     EXPECT_EQ(db().scalar("Select Count(*) From TClienti").toInt(), 3);
     db().writeTransaction([&] {
@@ -445,7 +478,10 @@ TEST_P(Recordsets, AWriteTransactionCancelledByItsBodyRollsBackWithoutAnError)
 
 TEST_P(Recordsets, ErrorsCarryNumberDescriptionAndStatement)
 {
-    struct Case { const char* sql; int number; };
+    struct Case {
+        const char* sql;
+        int number;
+    };
     const Case cases[] = {
         {"Select * From TNonEsiste", DbError::NoSuchTable},
         {"Select Manca From TClienti", DbError::NoSuchColumn},
@@ -479,8 +515,10 @@ protected:
                   "DECIMAL(19,4), Scorta INT DEFAULT 0)"
                 : "Create Table TArticoli (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Descrizione TEXT(40) DEFAULT '', "
                   "Prezzo MONEY, Scorta INTEGER DEFAULT 0)");
-        db().execute("Insert Into TArticoli (Descrizione, Prezzo, Scorta) Values (?, ?, ?)", {Value("Vetro"), Value(12), Value(3)});
-        db().execute("Insert Into TArticoli (Descrizione, Prezzo, Scorta) Values (?, ?, ?)", {Value("Cover"), Value(5), Value(1)});
+        db().execute(
+            "Insert Into TArticoli (Descrizione, Prezzo, Scorta) Values (?, ?, ?)", {Value("Vetro"), Value(12), Value(3)});
+        db().execute(
+            "Insert Into TArticoli (Descrizione, Prezzo, Scorta) Values (?, ?, ?)", {Value("Cover"), Value(5), Value(1)});
     }
 };
 

@@ -4,6 +4,9 @@
 #include "platform/db/SqliteFunctions.h"
 
 #include <QFileInfo>
+#include <cstdint>
+#include <cstring>
+#include <new>
 
 namespace fx::db {
 
@@ -27,8 +30,10 @@ std::optional<ColumnKind> kindFromDecltype(const char* decl, int& size)
     const int paren = int(d.indexOf(u'('));
     const int space = int(d.indexOf(u' '));
     int cut = int(d.size());
-    if (paren >= 0) cut = std::min(cut, paren);
-    if (space >= 0) cut = std::min(cut, space);
+    if (paren >= 0)
+        cut = std::min(cut, paren);
+    if (space >= 0)
+        cut = std::min(cut, space);
     const auto kind = kindFromTypeName(d.left(cut).trimmed());
     if (kind == ColumnKind::Text) {
         size = 255;
@@ -47,89 +52,136 @@ ReadAs readAsFor(std::optional<ColumnKind> kind)
     if (!kind)
         return ReadAs::ByStorage;
     switch (*kind) {
-    case ColumnKind::AutoIncrement: case ColumnKind::Integer: return ReadAs::Integer;
-    case ColumnKind::Single: return ReadAs::Double;
-    case ColumnKind::Money: return ReadAs::Money;
-    case ColumnKind::DateTime: return ReadAs::Date;
-    case ColumnKind::Bit: return ReadAs::Bool;
-    case ColumnKind::Text: case ColumnKind::Memo: return ReadAs::Text;
+    case ColumnKind::AutoIncrement:
+    case ColumnKind::Integer:
+        return ReadAs::Integer;
+    case ColumnKind::Single:
+        return ReadAs::Double;
+    case ColumnKind::Money:
+        return ReadAs::Money;
+    case ColumnKind::DateTime:
+        return ReadAs::Date;
+    case ColumnKind::Bit:
+        return ReadAs::Bool;
+    case ColumnKind::Text:
+    case ColumnKind::Memo:
+        return ReadAs::Text;
     }
     return ReadAs::ByStorage;
 }
 
-QString columnText(sqlite3_stmt* st, int i)
+// A text the engine holds in UTF-8; ASCII, the common case, through the faster Latin-1 path.
+QString utf8Text(const unsigned char* t, int n)
 {
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-    return QString::fromUtf8(t, sqlite3_column_bytes(st, i));
+    if (!t && n > 0)
+        throw std::bad_alloc();
+    const auto* s = reinterpret_cast<const char*>(t);
+    std::uint64_t high = 0;
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s + k, sizeof word);
+        high |= word;
+    }
+    for (; k < n; ++k) high |= t[k];
+    return (high & 0x8080808080808080ULL) == 0 ? QString::fromLatin1(s, n) : QString::fromUtf8(s, n);
 }
 
+// The value's text: sqlite3_value_text before sqlite3_value_bytes, as the engine asks.
+QString valueText(sqlite3_value* v)
+{
+    const unsigned char* t = sqlite3_value_text(v);
+    return utf8Text(t, sqlite3_value_bytes(v));
+}
+
+// One call into the engine for the column (its value), the parts read from the value: the
+// statement's own column calls each take the connection's lock and check for a failed
+// allocation.
 Value readValue(sqlite3_stmt* st, int i, ReadAs as, StoredDates& dates)
 {
-    const int type = sqlite3_column_type(st, i);
+    sqlite3_value* v = sqlite3_column_value(st, i);
+    const int type = sqlite3_value_type(v);
     if (type == SQLITE_NULL)
         return Value::null();
     switch (as) {
     case ReadAs::Integer:
-        if (type == SQLITE_INTEGER) return Value(static_cast<long long>(sqlite3_column_int64(st, i)));
-        if (type == SQLITE_FLOAT) return Value(sqlite3_column_double(st, i));
-        return Value(columnText(st, i));
+        if (type == SQLITE_INTEGER)
+            return Value(static_cast<long long>(sqlite3_value_int64(v)));
+        if (type == SQLITE_FLOAT)
+            return Value(sqlite3_value_double(v));
+        return Value(valueText(v));
     case ReadAs::Double:
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) return Value(sqlite3_column_double(st, i));
-        return Value(columnText(st, i));
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            return Value(sqlite3_value_double(v));
+        return Value(valueText(v));
     case ReadAs::Money:
-        if (type == SQLITE_INTEGER) return Value(Currency::fromUnits(sqlite3_column_int64(st, i)));
+        if (type == SQLITE_INTEGER)
+            return Value(Currency::fromUnits(sqlite3_value_int64(v)));
         if (type == SQLITE_FLOAT) {
             // An amount past the range (written by another program) stays the number it is:
             // its use as an amount is refused there, with the reason.
-            const double d = sqlite3_column_double(st, i);
+            const double d = sqlite3_value_double(v);
             if (auto c = Currency::tryFromDouble(d))
                 return Value(*c);
             return Value(d);
         }
-        if (auto c = Currency::parse(columnText(st, i))) return Value(*c);
-        return Value(columnText(st, i));
+        if (auto c = Currency::parse(valueText(v)))
+            return Value(*c);
+        return Value(valueText(v));
     case ReadAs::Bool:
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) return Value(sqlite3_column_double(st, i) != 0.0);
-        return Value(Value(columnText(st, i)).toBool());
+        if (type == SQLITE_INTEGER)
+            return Value(sqlite3_value_int64(v) != 0);
+        if (type == SQLITE_FLOAT)
+            return Value(sqlite3_value_double(v) != 0.0);
+        return Value(Value(valueText(v)).toBool());
     case ReadAs::Date:
         if (type == SQLITE_TEXT) {
-            const auto* t = sqlite3_column_text(st, i);
-            const int n = sqlite3_column_bytes(st, i);
-            if (auto d = storedDate(t, n, dates))
+            const auto* t = sqlite3_value_text(v);
+            const int n = sqlite3_value_bytes(v);
+            if (const QDateTime* d = storedDate(t, n, dates))
                 return Value(*d);
-            const QString s = columnText(st, i);
-            if (auto d = parseJetDate(s, true)) return Value(*d);
+            const QString s = utf8Text(t, n);
+            if (auto d = parseJetDate(s, true))
+                return Value(*d);
             return Value(s);
         }
-        return type == SQLITE_INTEGER ? Value(static_cast<long long>(sqlite3_column_int64(st, i)))
-                                      : Value(sqlite3_column_double(st, i));
+        return type == SQLITE_INTEGER ? Value(static_cast<long long>(sqlite3_value_int64(v))) : Value(sqlite3_value_double(v));
     case ReadAs::Text:
-        if (type == SQLITE_BLOB) break;
-        return Value(columnText(st, i));
+        if (type == SQLITE_BLOB)
+            break;
+        return Value(valueText(v));
     case ReadAs::ByStorage:
-        if (type == SQLITE_INTEGER) return Value(static_cast<long long>(sqlite3_column_int64(st, i)));
-        if (type == SQLITE_FLOAT) return Value(sqlite3_column_double(st, i));
+        if (type == SQLITE_INTEGER)
+            return Value(static_cast<long long>(sqlite3_value_int64(v)));
+        if (type == SQLITE_FLOAT)
+            return Value(sqlite3_value_double(v));
         if (type == SQLITE_TEXT) {
-            const auto* t = sqlite3_column_text(st, i);
-            const int n = sqlite3_column_bytes(st, i);
+            const auto* t = sqlite3_value_text(v);
+            const int n = sqlite3_value_bytes(v);
             if (n == 19)
-                if (auto d = storedDate(t, n, dates))
+                if (const QDateTime* d = storedDate(t, n, dates))
                     return Value(*d);
-            return Value(columnText(st, i));
+            return Value(utf8Text(t, n));
         }
         break;
     }
-    return Value(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+    const void* blob = sqlite3_value_blob(v);
+    return Value(QByteArray(static_cast<const char*>(blob), sqlite3_value_bytes(v)));
 }
 
 std::optional<ColumnKind> kindOfStored(const Value& v)
 {
     switch (v.type()) {
-    case Value::Type::Int: return ColumnKind::Integer;
-    case Value::Type::Double: return ColumnKind::Single;
-    case Value::Type::DateTime: return ColumnKind::DateTime;
-    case Value::Type::Text: return ColumnKind::Memo;
-    default: return std::nullopt;
+    case Value::Type::Int:
+        return ColumnKind::Integer;
+    case Value::Type::Double:
+        return ColumnKind::Single;
+    case Value::Type::DateTime:
+        return ColumnKind::DateTime;
+    case Value::Type::Text:
+        return ColumnKind::Memo;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -436,17 +488,27 @@ void SqliteSession::bind(Statement& s, const Params& params, const QString& sql)
     const int n = sqlite3_bind_parameter_count(st);
     if (n != int(params.size()))
         throw DbError(DbError::Generic,
-                      QStringLiteral("L'istruzione richiede %1 parametri, ne sono stati forniti %2.").arg(n).arg(params.size()), sql);
+            QStringLiteral("L'istruzione richiede %1 parametri, ne sono stati forniti %2.").arg(n).arg(params.size()), sql);
     if (s.bound.size() < size_t(n))
         s.bound.resize(size_t(n));
     for (int i = 0; i < n; ++i) {
         const Value& v = params[size_t(i)];
         int rc = SQLITE_OK;
         switch (v.type()) {
-        case Value::Type::Empty: case Value::Type::Null: rc = sqlite3_bind_null(st, i + 1); break;
-        case Value::Type::Bool: rc = sqlite3_bind_int(st, i + 1, v.toBool() ? -1 : 0); break;
-        case Value::Type::Int: rc = sqlite3_bind_int64(st, i + 1, v.toInt()); break;
-        case Value::Type::Double: case Value::Type::Currency: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
+        case Value::Type::Empty:
+        case Value::Type::Null:
+            rc = sqlite3_bind_null(st, i + 1);
+            break;
+        case Value::Type::Bool:
+            rc = sqlite3_bind_int(st, i + 1, v.toBool() ? -1 : 0);
+            break;
+        case Value::Type::Int:
+            rc = sqlite3_bind_int64(st, i + 1, v.toInt());
+            break;
+        case Value::Type::Double:
+        case Value::Type::Currency:
+            rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+            break;
         case Value::Type::Text: {
             QByteArray& t = s.bound[size_t(i)];
             utf8Into(t, v.toString());
@@ -484,7 +546,8 @@ long long SqliteSession::exec(const QString& sql, const Params& params, long lon
     if (hint && s.cached)
         *hint = &s;
     struct Back {
-        SqliteSession* self; Statement* s;
+        SqliteSession* self;
+        Statement* s;
         ~Back() { self->release(s); }
     } back{this, &s};
     bind(s, params, sql);
@@ -506,7 +569,8 @@ std::vector<std::vector<Value>> SqliteSession::rows(const QString& sql, const Pa
 {
     Statement& s = *acquire(sql, true);
     struct Back {
-        SqliteSession* self; Statement* s;
+        SqliteSession* self;
+        Statement* s;
         ~Back() { self->release(s); }
     } back{this, &s};
     bind(s, params, sql);
@@ -544,11 +608,17 @@ Value defaultFromSql(const Value& raw, ColumnKind kind)
         if (auto d = parseJetDate(t, true))
             return Value(*d);
         return Value(t);
-    case ColumnKind::Bit: return Value(Value(t).toBool());
-    case ColumnKind::Money: return Value(Currency::parse(t).value_or(Currency()));
-    case ColumnKind::Single: return Value(t.toDouble());
-    case ColumnKind::Integer: case ColumnKind::AutoIncrement: return Value(static_cast<long long>(t.toLongLong()));
-    default: return Value(t);
+    case ColumnKind::Bit:
+        return Value(Value(t).toBool());
+    case ColumnKind::Money:
+        return Value(Currency::parse(t).value_or(Currency()));
+    case ColumnKind::Single:
+        return Value(t.toDouble());
+    case ColumnKind::Integer:
+    case ColumnKind::AutoIncrement:
+        return Value(static_cast<long long>(t.toLongLong()));
+    default:
+        return Value(t);
     }
 }
 
@@ -560,19 +630,19 @@ std::shared_ptr<const TableInfo> SqliteSession::tableInfo(const QString& table) 
     if (auto it = tables_.find(key); it != tables_.end())
         return *it;
     auto* self = const_cast<SqliteSession*>(this);
-    const auto names = self->rows(QStringLiteral("SELECT name, 1 FROM sqlite_temp_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
-                                                 "UNION ALL SELECT name, 0 FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
-                                  {Value(table)});
+    const auto names = self->rows(
+        QStringLiteral("SELECT name, 1 FROM sqlite_temp_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
+                       "UNION ALL SELECT name, 0 FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
+        {Value(table)});
     if (names.empty())
         return nullptr;
     auto info = std::make_shared<TableInfo>();
     info->name = names.front()[0].toString();
     info->temporary = names.front()[1].toInt() != 0;
     const auto cols = self->rows(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1, ?2)"),
-                                 {Value(info->name), Value(info->temporary ? "temp" : "main")});
+        {Value(info->name), Value(info->temporary ? "temp" : "main")});
     int keys = 0;
-    for (const auto& r : cols)
-        keys += r[4].toInt() > 0;
+    for (const auto& r : cols) keys += r[4].toInt() > 0;
     for (const auto& r : cols) {
         ColumnDef c;
         c.name = r[0].toString();
@@ -749,8 +819,7 @@ namespace {
 bool startsWithDdlWord(const QString& sql)
 {
     int i = 0;
-    while (i < sql.size() && sql[i].isSpace())
-        ++i;
+    while (i < sql.size() && sql[i].isSpace()) ++i;
     if (i >= sql.size() || !QStringView(u"CcDdAa").contains(sql[i]))
         return false;
     const QStringView rest = QStringView(sql).mid(i);
@@ -832,8 +901,9 @@ void SqliteConnection::compact()
     } catch (const DbError& e) {
         s.setBusyTimeout(kBusyTimeoutMs);
         if (e.number() == DbError::Busy)
-            throw DbError(DbError::Busy, QStringLiteral("Impossibile compattare il database: è in uso da un altro utente. "
-                                                        "Il file non è stato modificato."));
+            throw DbError(DbError::Busy,
+                QStringLiteral("Impossibile compattare il database: è in uso da un altro utente. "
+                               "Il file non è stato modificato."));
         throw;
     }
     s.setBusyTimeout(kBusyTimeoutMs);

@@ -5,14 +5,14 @@
 // table.
 #include <QDateTime>
 #include <QHash>
-#include <optional>
 
 namespace fx::db {
 
 // Dates read back, by their stored digits.
 using StoredDates = QHash<quint64, QDateTime>;
 
-// The date of the text (n bytes, 19 or 10); nullopt for any other text or an invalid date.
-std::optional<QDateTime> storedDate(const unsigned char* s, int n, StoredDates& dates);
+// The date of the text (n bytes, 19 or 10), kept in dates until their next change; null for
+// any other text or an invalid date.
+const QDateTime* storedDate(const unsigned char* s, int n, StoredDates& dates);
 
 } // namespace fx::db

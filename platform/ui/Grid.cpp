@@ -16,6 +16,7 @@
 #include <array>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 namespace fx::ui {
@@ -73,6 +74,59 @@ public:
 
 private:
     Grid* grid_;
+};
+
+// Widths of texts in one font, kept by the grid from one sizing to the next: a list searched
+// again shows the same texts. The sum of the characters' advances, from a table filled as
+// characters are met, tells which texts may be the widest; only those are shaped, each
+// distinct text once.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& font) : font_(font), metrics_(font) { advances_.fill(-1); }
+
+    const QFont& font() const { return font_; }
+
+    // The sum of the advances; -1 for a text with characters outside the table.
+    int estimate(QAnyStringView text)
+    {
+        return text.visit([this](auto view) {
+            using View = std::decay_t<decltype(view)>;
+            if constexpr (!std::is_same_v<View, QStringView> && !std::is_same_v<View, QLatin1StringView>)
+                return -1; // UTF-8: none is handed here
+            int w = 0;
+            for (const auto ch : view) {
+                const char16_t u = unicodeOf(ch);
+                if (u < 0x20 || u >= advances_.size())
+                    return -1;
+                int& a = advances_[u];
+                if (a < 0)
+                    a = metrics_.horizontalAdvance(QChar(u));
+                w += a;
+            }
+            return w;
+        });
+    }
+
+    int exact(const QString& text)
+    {
+        const auto found = exact_.constFind(text);
+        if (found != exact_.cend())
+            return *found;
+        if (exact_.size() >= kKeptWidths)
+            exact_.clear();
+        const int w = metrics_.horizontalAdvance(text);
+        exact_.insert(text, w);
+        return w;
+    }
+
+private:
+    static char16_t unicodeOf(QChar ch) { return ch.unicode(); }
+    static char16_t unicodeOf(char ch) { return char16_t(static_cast<unsigned char>(ch)); }
+    static constexpr qsizetype kKeptWidths = 4096;
+    QFont font_;
+    QFontMetrics metrics_;
+    std::array<int, 256> advances_;
+    QHash<QString, int> exact_;
 };
 
 Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
@@ -225,48 +279,6 @@ std::vector<GridRow> readRows(fx::db::Recordset& rs, int maxRows)
     }
     return data;
 }
-
-// Widths of texts in one font. The sum of the characters' advances, from a table filled as
-// characters are met, tells which texts may be the widest; only those are shaped, each
-// distinct text once.
-class TextWidths {
-public:
-    explicit TextWidths(const QFont& font) : metrics_(font) { advances_.fill(-1); }
-
-    // The sum of the advances; -1 for a text with characters outside the table.
-    int estimate(const QString& text)
-    {
-        int w = 0;
-        for (QChar ch : text) {
-            const char16_t u = ch.unicode();
-            if (u < 0x20 || u >= advances_.size())
-                return -1;
-            int& a = advances_[u];
-            if (a < 0)
-                a = metrics_.horizontalAdvance(ch);
-            w += a;
-        }
-        return w;
-    }
-
-    int exact(const QString& text)
-    {
-        const auto found = exact_.constFind(text);
-        if (found != exact_.cend())
-            return *found;
-        const int w = metrics_.horizontalAdvance(text);
-        exact_.insert(text, w);
-        return w;
-    }
-
-    // Distinct texts shaped so far.
-    int shaped() const { return int(exact_.size()); }
-
-private:
-    QFontMetrics metrics_;
-    std::array<int, 256> advances_;
-    QHash<QString, int> exact_;
-};
 
 } // namespace
 
@@ -644,17 +656,24 @@ void Grid::setColComboList(int c, const QString& list)
     model_->columnChanged(c);
 }
 
+TextWidths& Grid::widthsFor(std::unique_ptr<TextWidths>& widths, const QFont& f)
+{
+    if (!widths || widths->font() != f)
+        widths = std::make_unique<TextWidths>(f);
+    return *widths;
+}
+
 void Grid::autoSize(int firstCol, int lastCol)
 {
     if (lastCol < 0)
         lastCol = firstCol;
     checkCol(firstCol);
     checkCol(lastCol);
-    TextWidths plain(font());
+    TextWidths& plain = widthsFor(plainWidths_, font());
     QFont boldFont = font();
     boldFont.setBold(true);
-    TextWidths bold(boldFont);
-    const QFontMetrics header(horizontalHeader()->font());
+    TextWidths& bold = widthsFor(boldWidths_, boldFont);
+    TextWidths& header = widthsFor(headerWidths_, horizontalHeader()->font());
     // The rows on top, where the user looks first, and an even spread over the rest.
     const int dataRows = rows() - 1;
     std::vector<int> sample;
@@ -665,34 +684,59 @@ void Grid::autoSize(int firstCol, int lastCol)
         const int step = std::max(1, rest / (kAutoSizeSample / 2));
         for (int r = top + step; r <= dataRows; r += step) sample.push_back(r);
     }
+    // A text to shape later: the cell's own, read again then, or the one a column shows.
     struct Candidate {
-        QString text;
+        int row;
         TextWidths* widths;
         int estimate;
+        QString text;
     };
-    // One pass over each sampled row gives the texts of every column.
+    enum class Shown { Cells, Other, Nothing };
     const int first = std::max(firstCol, 1);
     const int count = std::max(0, lastCol - first + 1);
     std::vector<int> widest(static_cast<std::size_t>(count), 0);
+    std::vector<Shown> shown(static_cast<std::size_t>(count), Shown::Cells);
     std::vector<std::vector<Candidate>> candidates(static_cast<std::size_t>(count));
+    bool others = false;
     for (int i = 0; i < count; ++i) {
-        widest[std::size_t(i)] = header.horizontalAdvance(model_->column(first + i).header) + 2 * kCellPadding;
+        const int c = first + i;
+        widest[std::size_t(i)] = header.exact(model_->column(c).header) + 2 * kCellPadding;
         candidates[std::size_t(i)].reserve(sample.size());
+        if (model_->column(c).type == int(ColumnType::Boolean))
+            shown[std::size_t(i)] = Shown::Nothing;
+        else if (!model_->showsCellTexts(c))
+            shown[std::size_t(i)] = Shown::Other;
+        others = others || shown[std::size_t(i)] == Shown::Other;
     }
-    std::vector<QString> shown;
+    // An empty text widens nothing: every column is as wide as its heading.
+    const auto measure = [&](int r, int i, QAnyStringView text, QString owned) {
+        if (text.isEmpty())
+            return;
+        TextWidths& widths = model_->style(r, first + i).bold ? bold : plain;
+        const int estimate = widths.estimate(text);
+        if (estimate < 0) {
+            const QString t = owned.isNull() ? text.toString() : owned;
+            widest[std::size_t(i)] = std::max(widest[std::size_t(i)], widths.exact(t) + kCellPadding);
+            return;
+        }
+        candidates[std::size_t(i)].push_back({r, &widths, estimate, std::move(owned)});
+    };
+    // One pass over each sampled row's cells gives the columns that show them as they are.
     for (int r : sample) {
         if (count == 0)
             break;
-        model_->displayTexts(r, first, lastCol, shown);
+        model_->cells(r).chars(first, lastCol, [&](int c, QAnyStringView text) {
+            if (shown[std::size_t(c - first)] == Shown::Cells)
+                measure(r, c - first, text, QString());
+        });
+        if (!others)
+            continue;
         for (int i = 0; i < count; ++i) {
-            TextWidths& widths = model_->style(r, first + i).bold ? bold : plain;
-            QString& text = shown[std::size_t(i)];
-            const int estimate = widths.estimate(text);
-            if (estimate < 0) {
-                widest[std::size_t(i)] = std::max(widest[std::size_t(i)], widths.exact(text) + kCellPadding);
+            if (shown[std::size_t(i)] != Shown::Other)
                 continue;
-            }
-            candidates[std::size_t(i)].push_back({std::move(text), &widths, estimate});
+            QString text = model_->displayText(r, first + i);
+            const QAnyStringView view(text);
+            measure(r, i, view, std::move(text));
         }
     }
     for (int i = 0; i < count; ++i) {
@@ -703,13 +747,17 @@ void Grid::autoSize(int firstCol, int lastCol)
         // text); past them the widest estimate left stands, which kerning hardly ever
         // exceeds.
         std::sort(column.begin(), column.end(), [](const Candidate& a, const Candidate& b) { return a.estimate > b.estimate; });
-        const int shapedBefore = plain.shaped() + bold.shaped();
-        for (const Candidate& k : column) {
-            if (plain.shaped() + bold.shaped() - shapedBefore >= kShapedPerColumn) {
+        std::vector<std::pair<QString, TextWidths*>> distinct;
+        for (Candidate& k : column) {
+            std::pair<QString, TextWidths*> text{k.text.isNull() ? model_->cells(k.row).text(c) : std::move(k.text), k.widths};
+            if (std::find(distinct.begin(), distinct.end(), text) != distinct.end())
+                continue;
+            if (int(distinct.size()) >= kShapedPerColumn) {
                 w = std::max(w, k.estimate + kCellPadding);
                 break;
             }
-            w = std::max(w, k.widths->exact(k.text) + kCellPadding);
+            w = std::max(w, k.widths->exact(text.first) + kCellPadding);
+            distinct.push_back(std::move(text));
         }
         if (model_->column(c).type == int(ColumnType::Boolean))
             w = std::max(w, 24);

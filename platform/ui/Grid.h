@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QTableView>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,7 @@ class Recordset;
 namespace fx::ui {
 
 class GridModel;
+class TextWidths;
 
 class Grid : public QTableView {
     Q_OBJECT
@@ -164,6 +166,8 @@ private:
     // once per turn of the event loop after a change.
     void scheduleFit();
     void fitCutColumns();
+    // The widths of texts in a font, kept while the font stays.
+    static TextWidths& widthsFor(std::unique_ptr<TextWidths>& widths, const QFont& font);
 
     GridModel* model_;
     SelectionMode selectionMode_ = SelectionMode::Free;
@@ -181,6 +185,9 @@ private:
     bool fitPending_ = false;
     // Per section, the width the owner gave and the width the fit showed (-1: none).
     std::vector<std::pair<int, int>> fitted_;
+    std::unique_ptr<TextWidths> plainWidths_;
+    std::unique_ptr<TextWidths> boldWidths_;
+    std::unique_ptr<TextWidths> headerWidths_;
 };
 
 } // namespace fx::ui

@@ -5,6 +5,7 @@
 #include "platform/ui/Grid.h"
 
 #include <QBrush>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -138,6 +139,56 @@ void PackedCells::texts(int first, int last, std::vector<QString>& out) const
     for (int c = 0; c < n; p += cellSize(p), ++c)
         if (c >= first)
             out[std::size_t(c - first)] = textOf(p);
+}
+
+void PackedCells::chars(int first, int last, const std::function<void(int, QAnyStringView)>& f) const
+{
+    const int n = std::min(count(), last + 1);
+    const std::byte* p = n > 0 ? data_.get() + kHeader : nullptr;
+    std::array<char, 16> buf;
+    for (int c = 0; c < n; p += cellSize(p), ++c) {
+        if (c < first)
+            continue;
+        switch (tagOf(p)) {
+        case Tag::Empty:
+            f(c, QAnyStringView());
+            continue;
+        case Tag::Latin1: {
+            const auto [length, from] = charsOf(p);
+            f(c, QLatin1StringView(reinterpret_cast<const char*>(from), qsizetype(length)));
+            continue;
+        }
+        case Tag::Int32: {
+            // The digits from the right, as QString::number writes them.
+            const std::int32_t v = load<std::int32_t>(p + 1);
+            std::uint32_t u = v < 0 ? 0u - std::uint32_t(v) : std::uint32_t(v);
+            std::size_t at = buf.size();
+            do {
+                buf[--at] = char('0' + u % 10);
+                u /= 10;
+            } while (u != 0);
+            if (v < 0)
+                buf[--at] = '-';
+            f(c, QLatin1StringView(buf.data() + at, qsizetype(buf.size() - at)));
+            continue;
+        }
+        case Tag::Date: {
+            int y = 0, m = 0, d = 0;
+            QDate::fromJulianDay(load<std::int64_t>(p + 1)).getDate(&y, &m, &d);
+            if (y < 1000 || y > 9999)
+                break;
+            const auto digit = [](int v) { return char('0' + v); };
+            const char t[10] = {digit(d / 10), digit(d % 10), '/', digit(m / 10), digit(m % 10), '/', digit(y / 1000),
+                digit(y / 100 % 10), digit(y / 10 % 10), digit(y % 10)};
+            f(c, QLatin1StringView(t, 10));
+            continue;
+        }
+        default:
+            break;
+        }
+        const QString t = textOf(p);
+        f(c, t);
+    }
 }
 
 QString PackedCells::textOf(const std::byte* p)
@@ -385,6 +436,20 @@ void GridModel::displayTexts(int row, int firstCol, int lastCol, std::vector<QSt
         QString& t = out[std::size_t(col - firstCol)];
         t = c.type == int(Grid::ColumnType::Boolean) ? QString() : displayText(c, r, col, std::move(t));
     }
+}
+
+QString GridModel::displayText(int row, int col) const
+{
+    const GridColumn& c = columns_[std::size_t(col)];
+    if (c.type == int(Grid::ColumnType::Boolean))
+        return QString();
+    return displayText(c, rows_[std::size_t(row - 1)], col);
+}
+
+bool GridModel::showsCellTexts(int col) const
+{
+    const GridColumn& c = columns_[std::size_t(col)];
+    return c.combo.empty() && c.format.isEmpty() && c.type == int(Grid::ColumnType::Text);
 }
 
 QString GridModel::displayText(const GridColumn& c, const GridRow& row, int col, QString text) const

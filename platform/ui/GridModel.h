@@ -8,10 +8,12 @@
 #include "platform/types/Value.h"
 
 #include <QAbstractTableModel>
+#include <QAnyStringView>
 #include <QDate>
 #include <QFont>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,6 +41,10 @@ public:
     QString text(int col) const;
     // The texts of columns first to last in one pass over the row.
     void texts(int first, int last, std::vector<QString>& out) const;
+    // The characters of the cells from first to last as text() writes them, handed to
+    // f(col, chars) in one pass; Latin-1 texts, whole numbers and dates without a string
+    // made. Cells past the last one stored are not visited.
+    void chars(int first, int last, const std::function<void(int, QAnyStringView)>& f) const;
     // A date cell's date; a text cell read as a regional date; nullopt otherwise.
     std::optional<QDate> date(int col) const;
     bool isDate(int col) const;
@@ -117,6 +123,11 @@ public:
     // What data rows 1.. show in columns firstCol to lastCol (empty for check columns), one
     // pass over the row's cells.
     void displayTexts(int row, int firstCol, int lastCol, std::vector<QString>& out) const;
+    // What data row row shows in column col (empty for a check column).
+    QString displayText(int row, int col) const;
+    // Whether a column shows its cells' texts as they are (no choice list, format or date type).
+    bool showsCellTexts(int col) const;
+    const PackedCells& cells(int row) const { return rows_[std::size_t(row - 1)].cells; }
     std::optional<QDate> date(int row, int col) const;
     bool isFlag(int row, int col) const { return row >= 1 && rows_[std::size_t(row - 1)].cells.isFlag(col); }
     void setText(int row, int col, const QString& text);

@@ -204,6 +204,38 @@ TEST(Grid, AutoSizeFitsTheTexts)
     EXPECT_GE(fx::ui::twipsToPixelsX(g.colWidth(2)), QFontMetrics(g.font()).horizontalAdvance(QString(80, u'W')));
 }
 
+// Columns filled from a recordset are sized from their cells as shown: whole numbers with
+// their sign, dates the regional way, texts past the short length, a bold row; a second
+// sizing of the same texts gives the same widths.
+TEST(Grid, AutoSizeFitsTheShownTextsOfARecordset)
+{
+    const QString lunga = QString(300, u'W');
+    MemoryRecordset rs({field("Numero", ColumnKind::Integer), field("Data", ColumnKind::DateTime),
+                           field("Testo", ColumnKind::Text), field("Importo", ColumnKind::Money)},
+        {
+            {Value(7), Value(QDate(2024, 3, 5)), Value("breve"), Value(fx::Currency::parse("1,5").value_or(fx::Currency()))},
+            {Value(-2147483647 - 1), Value(QDate(987, 1, 2)), Value(lunga), Value(fx::Currency::parse("1234567.25").value())},
+            {Value(123456), Value(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58))), Value("Città"), Value::null()},
+        });
+    Grid g;
+    g.fillFromRecordset(rs);
+    g.setCellFontBold(3, 1, 3, 1, true);
+    g.autoSize(1, 4);
+    QFont boldFont = g.font();
+    boldFont.setBold(true);
+    const QFontMetrics plain(g.font()), bold(boldFont);
+    for (int c = 1; c <= 4; ++c)
+        for (int r = 1; r <= 3; ++r) {
+            const QFontMetrics& fm = g.cellFontBold(r, c) ? bold : plain;
+            EXPECT_GE(fx::ui::twipsToPixelsX(g.colWidth(c)), fm.horizontalAdvance(g.textMatrix(r, c))) << r << "," << c;
+        }
+    EXPECT_EQ(g.textMatrix(2, 1), "-2147483648");
+    EXPECT_EQ(g.textMatrix(2, 2), fx::italian::formatDate(QDate(987, 1, 2)));
+    const std::vector<int> first{g.colWidth(1), g.colWidth(2), g.colWidth(3), g.colWidth(4)};
+    g.autoSize(1, 4);
+    EXPECT_EQ((std::vector<int>{g.colWidth(1), g.colWidth(2), g.colWidth(3), g.colWidth(4)}), first);
+}
+
 TEST(Grid, CellColoursAndBoldOverARange)
 {
     Grid g;
