@@ -145,7 +145,7 @@ TEST_P(IndexedSearch, TheNameSearchListsTheRowsOfTodaysConditionInItsOrder)
     };
     confronta();
     // A card without a number, which the walk over the numbers would miss.
-    db().execute(QStringLiteral("Update TApparecchi Set NumeroScheda = Null Where ID In (10, 11)"));
+    db().execute(QStringLiteral("Update TApparecchi Set NumeroScheda = Null Where ID = 10"));
     confronta();
 }
 

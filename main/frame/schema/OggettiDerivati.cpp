@@ -33,14 +33,11 @@ const QString TriggerInserimento = TabellaTrigrammiClienti + QStringLiteral("_In
 const QString TriggerEliminazione = TabellaTrigrammiClienti + QStringLiteral("_Del");
 const QString TriggerModifica = TabellaTrigrammiClienti + QStringLiteral("_Upd");
 const QString IndiceScarichiSqlite = QStringLiteral("TPezziCarichi_NumeroScarico");
-const QString IndiceSchedeCliente = QStringLiteral("TApparecchi_Cliente_NumeroScheda");
-// An index over plain columns goes through the catalog, which puts its table's name in front.
-const QString IndiceSchedeClienteSqlite = QStringLiteral("TApparecchi_") + IndiceSchedeCliente;
 
 const QStringList& oggettiSqlite()
 {
-    static const QStringList nomi{TabellaTrigrammiClienti, TriggerInserimento, TriggerEliminazione, TriggerModifica,
-        IndiceScarichiSqlite, IndiceSchedeClienteSqlite};
+    static const QStringList nomi{
+        TabellaTrigrammiClienti, TriggerInserimento, TriggerEliminazione, TriggerModifica, IndiceScarichiSqlite};
     return nomi;
 }
 
@@ -107,9 +104,6 @@ void creaSqlite(db::Connection& conn, const QSet<QString>& p)
     if (manca(IndiceScarichiSqlite))
         conn.execute(QStringLiteral("Create Index %1 On TPezziCarichi (TipoMov, %2)")
                          .arg(IndiceScarichiSqlite, ValIndicizzabileSqlite(QStringLiteral("NumDoc"))));
-    // The numbers of a customer's cards without reading the cards: the name search lists them.
-    if (manca(IndiceSchedeClienteSqlite))
-        conn.execute(QStringLiteral("Create Index %1 On TApparecchi (ID_Cliente, NumeroScheda)").arg(IndiceSchedeCliente));
 }
 
 // ---- PostgreSQL ----
