@@ -204,9 +204,17 @@ void finestraCerca(benchmark::State& state, bool pg, Ricerca r, bool tutte, bool
         state.counters["picco_MB"] = picco;
 }
 
-// The same statement read through the layer alone, as many rows as the window shows at once;
-// with prima, the conditions as they were before their indexes.
-joblist::QueryElenco query(Banco& b, Ricerca r, bool prima = false)
+// The statement of a search as the list composes it now, as the last release composed it
+// (the name search only: the full-text phrase over the names, then every card of the customers
+// found) or with the conditions as they were before their indexes.
+enum class Forma { Nuova, Ieri, Prima };
+
+// The name search of the last release, kept to compare its rows and its speed with today's.
+const QString NomeDiIeri = QStringLiteral(
+    " and TApparecchi.ID In (Select A.ID From TApparecchi A Where A.ID_Cliente In (Select rowid From TClienti_Trigrammi "
+    "Where TClienti_Trigrammi Match ?)) and TClienti.NomeCognome Like ?");
+
+joblist::QueryElenco query(Banco& b, Ricerca r, Forma forma = Forma::Nuova)
 {
     joblist::FiltriElenco f;
     f.dataIngressoDal = r == Ricerca::Predefinita ? QDate::currentDate().addDays(-180).toString(QStringLiteral("dd/MM/yyyy"))
@@ -220,21 +228,28 @@ joblist::QueryElenco query(Banco& b, Ricerca r, bool prima = false)
     }
     joblist::ContestoElenco c;
     const QString campi = joblist::leggiColonneElenco(*b.conn).strCampiElenco;
-    if (prima) {
-        c.adesso = QDateTime::currentDateTime();
-        return joblist::QueryElencoSchede(f, c).componi(campi);
+    if (forma == Forma::Nuova)
+        return joblist::componiRicerca(*b.conn, f, c, campi);
+    c.adesso = QDateTime::currentDateTime();
+    joblist::QueryElenco q = joblist::QueryElencoSchede(f, c).componi(campi);
+    if (forma == Forma::Ieri && r == Ricerca::Nome && !b.pg) {
+        const QString semplice = QStringLiteral(" and TClienti.NomeCognome Like ?");
+        if (!q.where.sql.contains(semplice) || q.where.params.size() != 1)
+            qFatal("the name search's plain condition is not where the bench expects it");
+        q.where.sql.replace(semplice, NomeDiIeri);
+        q.where.params = {u'"' + f.nomeCliente + u'"', q.where.params.front()};
     }
-    return joblist::componiRicerca(*b.conn, f, c, campi);
+    return q;
 }
 
-void soloQuery(benchmark::State& state, bool pg, Ricerca r, int righe, int schede = Schede, bool prima = false)
+void soloQuery(benchmark::State& state, bool pg, Ricerca r, int righe, int schede = Schede, Forma forma = Forma::Nuova)
 {
     Banco* b = banco(pg, schede);
     if (!b) {
         state.SkipWithError("no PostgreSQL server (FIXORA_BENCH_PG)");
         return;
     }
-    const joblist::QueryElenco q = query(*b, r, prima);
+    const joblist::QueryElenco q = query(*b, r, forma);
     long long n = 0;
     for (auto _ : state) {
         auto rs = b->conn->openRecordset(q.sql(), db::CursorType::ForwardOnly, q.valori());
@@ -361,12 +376,11 @@ void registra()
         benchmark::RegisterBenchmark(("BM_LayerBroadAllRows/" + motore).c_str(), [pg](benchmark::State& s) {
             soloQuery(s, pg, Ricerca::Tutte, Tutte);
         })->Unit(benchmark::kMillisecond);
-        // The indexed searches against their raw statement and against the conditions before
-        // their indexes, in turn (three repetitions each, the median kept).
+        // The indexed searches against their raw statement, against the conditions before their
+        // indexes and (the name search on SQLite) against the last release's statement, in turn
+        // (three repetitions each, the median kept).
         for (int n : misure())
             for (const auto& x : {ricerche[1], ricerche[2]}) {
-                if (x.r == Ricerca::Nome && n != Schede)
-                    continue;
                 const std::string suff = std::string(x.nome) + "/" + motore + "/" + std::to_string(n);
                 for (int giro = 0; giro < 3; ++giro) {
                     benchmark::RegisterBenchmark(("BM_Indexed" + suff).c_str(), [pg, r = x.r, n](benchmark::State& s) {
@@ -376,11 +390,49 @@ void registra()
                         pg ? grezzoPg(s, r, Schermo, n) : grezzo(s, r, Schermo, n);
                     })->Unit(benchmark::kMillisecond);
                     benchmark::RegisterBenchmark(("BM_Before" + suff).c_str(), [pg, r = x.r, n](benchmark::State& s) {
-                        soloQuery(s, pg, r, Schermo, n, true);
+                        soloQuery(s, pg, r, Schermo, n, Forma::Prima);
                     })->Unit(benchmark::kMillisecond);
+                    if (x.r == Ricerca::Nome && !pg)
+                        benchmark::RegisterBenchmark(("BM_Last" + suff).c_str(), [n](benchmark::State& s) {
+                            soloQuery(s, false, Ricerca::Nome, Schermo, n, Forma::Ieri);
+                        })->Unit(benchmark::kMillisecond);
                 }
             }
     }
+}
+
+// The name search's rows now and with the last release's statement, every row in its order,
+// at each size measured (a difference fails the run); the plans of both statements.
+bool confrontaNomi()
+{
+    bool uguali = true;
+    std::printf("\nname search on SQLite, rows now against the last release's statement\n");
+    for (int n : misure()) {
+        Banco* b = banco(false, n);
+        if (!b)
+            return false;
+        const auto righe = [b](const joblist::QueryElenco& q) {
+            std::vector<long long> id;
+            for (auto rs = b->conn->openRecordset(q.sql(), db::CursorType::ForwardOnly, q.valori()); !rs->eof(); rs->moveNext())
+                id.push_back(rs->value(1).toInt());
+            return id;
+        };
+        const auto piano = [b](const joblist::QueryElenco& q) {
+            QString t;
+            for (auto rs = b->conn->openRecordset(
+                     QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql(), db::CursorType::ForwardOnly, q.valori());
+                 !rs->eof(); rs->moveNext())
+                t += QStringLiteral("    ") + rs->value(3).toString() + u'\n';
+            return t;
+        };
+        const joblist::QueryElenco ora = query(*b, Ricerca::Nome), ieri = query(*b, Ricerca::Nome, Forma::Ieri);
+        const std::vector<long long> a = righe(ora), v = righe(ieri);
+        std::printf("  %d cards: %zu rows now, %zu before, %s\n", n, a.size(), v.size(), a == v ? "the same" : "DIFFERENT");
+        uguali = uguali && a == v && !a.empty();
+        if (n == misure().back())
+            std::printf("  plan now:\n%s  plan of the last release:\n%s", qPrintable(piano(ora)), qPrintable(piano(ieri)));
+    }
+    return uguali;
 }
 
 class Tempi : public benchmark::ConsoleReporter {
@@ -434,24 +486,28 @@ int main(int argc, char** argv)
             rapporto(wp, rp).constData());
     }
     std::printf("\nindexed searches, first screen (%d rows), ms, medians of 3\n", Schermo);
-    std::printf("  %-28s %10s %10s %10s %10s %10s\n", "", "indexed", "raw", "before", "idx/raw", "before/idx");
+    std::printf("  %-28s %10s %10s %10s %10s %10s %10s %10s\n", "", "indexed", "raw", "before", "last", "idx/raw", "before/idx",
+        "last/idx");
     for (const char* motore : {"SQLite", "PostgreSQL"})
         for (const char* ricerca : {"Serial", "Name"})
             for (int n : misure()) {
                 const std::string suff = std::string(ricerca) + "/" + motore + "/" + std::to_string(n);
                 const double i = t.tempo("BM_Indexed" + suff), r = t.tempo("BM_Raw" + suff), b = t.tempo("BM_Before" + suff);
+                const double l = t.tempo("BM_Last" + suff);
                 if (i < 0)
                     continue;
-                std::printf("  %-28s %10s %10s %10s %10s %10s\n", suff.c_str(), cella(i).constData(), cella(r).constData(),
-                    cella(b).constData(), rapporto(i, r).constData(), rapporto(b, i).constData());
+                std::printf("  %-28s %10s %10s %10s %10s %10s %10s %10s\n", suff.c_str(), cella(i).constData(),
+                    cella(r).constData(), cella(b).constData(), cella(l).constData(), rapporto(i, r).constData(),
+                    rapporto(b, i).constData(), rapporto(l, i).constData());
             }
-    for (const char* motore : {"SQLite", "PostgreSQL"}) {
-        const double piccolo = t.tempo("BM_IndexedSerial/" + std::string(motore) + "/10000");
-        const double medio = t.tempo("BM_IndexedSerial/" + std::string(motore) + "/100000");
-        const double grande = t.tempo("BM_IndexedSerial/" + std::string(motore) + "/1000000");
-        std::printf("  serial search growth on %s: 10k -> 100k x%s, 100k -> 1M x%s\n", motore,
-            rapporto(medio, piccolo).constData(), rapporto(grande, medio).constData());
-    }
+    for (const char* motore : {"SQLite", "PostgreSQL"})
+        for (const char* ricerca : {"Serial", "Name"}) {
+            const std::string pre = "BM_Indexed" + std::string(ricerca) + "/" + motore + "/";
+            const double piccolo = t.tempo(pre + "10000"), medio = t.tempo(pre + "100000"), grande = t.tempo(pre + "1000000");
+            std::printf("  %s search growth on %s: 10k -> 100k x%s, 100k -> 1M x%s\n", ricerca, motore,
+                rapporto(medio, piccolo).constData(), rapporto(grande, medio).constData());
+        }
+    const bool uguali = confrontaNomi();
     benchmark::Shutdown();
-    return 0;
+    return uguali ? 0 : 1;
 }

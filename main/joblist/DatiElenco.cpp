@@ -3,6 +3,7 @@
 #include "main/frame/schema/OggettiDerivati.h"
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/SqlText.h"
 
 namespace fx::joblist {
 
@@ -85,6 +86,16 @@ QueryElenco componiRicerca(
         && !conn.scalar(QStringLiteral("Select name From sqlite_schema Where type = 'table' and name = ?"),
                     {schema::TabellaTrigrammiClienti})
                 .isMissing();
+    chiCerca.nomeInterrogato.clear();
+    chiCerca.interrogazioneNomi.clear();
+    chiCerca.numeriCompleti = false;
+    const QString nome = sqltext::quoteFilter(filtri.nomeCliente);
+    if (chiCerca.trigrammiNomi && filtri.clienteFullText && ricercaPerTrigrammi(nome)) {
+        chiCerca.nomeInterrogato = nome;
+        chiCerca.interrogazioneNomi = interrogazioneTrigrammi(conn, nome);
+        chiCerca.numeriCompleti
+            = conn.scalar(QStringLiteral("Select Top 1 ID From TApparecchi Where NumeroScheda Is Null")).isMissing();
+    }
     if (!chiCerca.amministratore)
         chiCerca.tipiPermessi = tipiPermessi(conn, chiCerca.operatore);
     return QueryElencoSchede(filtri, chiCerca).componi(strCampiElenco);

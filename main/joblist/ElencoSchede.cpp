@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace fx::joblist {
 
@@ -136,26 +138,41 @@ db::Statement pezzoSeriale(const QString& s, std::optional<db::Engine> motore)
     return {t, v};
 }
 
+// A text as one phrase of the full-text query.
+QString fraseTrigrammi(const QString& testo)
+{
+    return u'"' + QString(testo).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
 // The cards of the customers whose name holds the text, as the plain condition finds them; the
 // trigram index picks the names (SQLite: the full-text table, every text it could miss left to
-// the scan; PostgreSQL: pg_trgm over the lower-case name, the engine's own ILIKE fold).
-db::Statement pezzoNomeParziale(const QString& t, std::optional<db::Engine> motore, bool trigrammi)
+// the scan; PostgreSQL: pg_trgm over the lower-case name, the engine's own ILIKE fold). On
+// SQLite, when every card has its number, the list walks the numbers of the customers' cards,
+// read from the index over (customer, number), from the highest: the first screen reads its own
+// cards only and nothing is sorted. A number another card shares brings that card in too, and
+// the name's own test, which stays, leaves it out.
+db::Statement pezzoNomeParziale(const QString& t, const ContestoElenco& c)
 {
     const QString dentro = u'%' + t + u'%';
     const db::Statement semplice{QStringLiteral(" and TClienti.NomeCognome Like ?"), {dentro}};
-    if (motore == db::Engine::PostgreSQL && t.toUcs4().size() >= 3)
+    if (c.motore == db::Engine::PostgreSQL && t.toUcs4().size() >= 3)
         return {QStringLiteral(
                     " and TApparecchi.ID_Cliente In (Select C.ID From TClienti C Where LCase(C.NomeCognome) Like LCase(?)) "
                     "and TClienti.NomeCognome Like ?"),
             {dentro, dentro}};
-    if (motore == db::Engine::SQLite && trigrammi && ricercaPerTrigrammi(t)) {
-        QString frase = t;
-        frase.replace(u'"', QStringLiteral("\"\""));
-        return {
-            QStringLiteral(" and TApparecchi.ID In (Select A.ID From TApparecchi A Where A.ID_Cliente In (Select rowid From %1 "
-                           "Where %1 Match ?)) and TClienti.NomeCognome Like ?")
-                .arg(schema::TabellaTrigrammiClienti),
-            {u'"' + frase + u'"', dentro}};
+    if (c.motore == db::Engine::SQLite && c.trigrammiNomi && ricercaPerTrigrammi(t)) {
+        const bool interrogato = c.nomeInterrogato == t && !c.interrogazioneNomi.isEmpty();
+        const QString clienti = QStringLiteral("Select rowid From %1 Where %1 Match ?").arg(schema::TabellaTrigrammiClienti);
+        const Params valori{interrogato ? c.interrogazioneNomi : fraseTrigrammi(t), dentro};
+        if (interrogato && c.numeriCompleti)
+            return {QStringLiteral(" and TApparecchi.NumeroScheda In (Select A.NumeroScheda From TApparecchi A Where "
+                                   "A.ID_Cliente In (%1)) and TClienti.NomeCognome Like ?")
+                        .arg(clienti),
+                valori};
+        return {QStringLiteral(" and TApparecchi.ID In (Select A.ID From TApparecchi A Where A.ID_Cliente In (%1)) "
+                               "and TClienti.NomeCognome Like ?")
+                    .arg(clienti),
+            valori};
     }
     return semplice;
 }
@@ -178,6 +195,32 @@ bool ricercaPerTrigrammi(const QString& testo)
     return cp.size() >= 3 && std::all_of(cp.begin(), cp.end(), [](uint c) {
         return !carattereJolly(c) && c >= 0x20 && c <= 0x17F && c != 0x7F && !(c >= 0x80 && c < 0xA0);
     });
+}
+
+QString interrogazioneTrigrammi(db::Connection& conn, const QString& testo)
+{
+    constexpr int Comuni = 5000;
+    const QString conta = QStringLiteral("Select Count(*) From (Select Top %1 rowid From %2 Where %2 Match ?)")
+                              .arg(Comuni)
+                              .arg(schema::TabellaTrigrammiClienti);
+    const QList<uint> cp = testo.toUcs4();
+    std::vector<std::pair<long long, QString>> rari;
+    QStringList visti;
+    for (qsizetype i = 0; i + 3 <= cp.size(); ++i) {
+        const QString frase = fraseTrigrammi(testoDiCodici(cp.mid(i, 3), 3));
+        if (visti.contains(frase))
+            continue;
+        visti << frase;
+        const long long nomi = conn.scalar(conta, {frase}).toInt();
+        if (nomi < Comuni)
+            rari.emplace_back(nomi, frase);
+    }
+    if (rari.empty())
+        return fraseTrigrammi(testo);
+    std::sort(rari.begin(), rari.end());
+    QStringList termini;
+    for (const auto& r : rari) termini << r.second;
+    return termini.join(QStringLiteral(" AND "));
 }
 
 db::Statement filtroSoloProprie(bool soloProprie, const QString& operatore)
@@ -264,7 +307,7 @@ db::Statement QueryElencoSchede::pezzo(int numero) const
         if (f_.nomeCliente.isEmpty())
             break;
         if (f_.clienteFullText)
-            return pezzoNomeParziale(filtrato(f_.nomeCliente), c_.motore, c_.trigrammiNomi);
+            return pezzoNomeParziale(filtrato(f_.nomeCliente), c_);
         if (const long long id = tagIntero(f_.clienteTag); id != 0)
             return {QStringLiteral(" and TApparecchi.ID_Cliente = ? "), {id}};
         break;

@@ -66,12 +66,24 @@ struct ContestoElenco {
     // (the same rows in the same order); none: the conditions that need no index of their own.
     std::optional<db::Engine> motore;
     bool trigrammiNomi = false; // SQLite: the customers' names have their full-text table
+    // SQLite, for the name typed: the full-text query over its trigrams that few names hold (see
+    // interrogazioneTrigrammi) and whether every card has its number, so that the list can walk
+    // the numbers of the customers' cards from the highest instead of sorting them all.
+    QString nomeInterrogato, interrogazioneNomi;
+    bool numeriCompleti = false;
 };
 
 // Whether the full-text table of the names finds every name the contains-search on this text
 // finds: three characters at least, no wildcard, only letters whose case folding the table
 // shares with the search.
 bool ricercaPerTrigrammi(const QString& testo);
+
+// The full-text query that finds at least the names holding the text (which passed
+// ricercaPerTrigrammi): its trigrams that fewer than a few thousand names hold, all of them
+// required, or the whole text as one phrase when every trigram is that common. The table reads
+// every name of each trigram a query holds, so a trigram most names share would cost as much
+// as the whole list of names; the names found are checked against the text afterwards.
+QString interrogazioneTrigrammi(db::Connection& conn, const QString& testo);
 
 // strFiltroSoloProprie for an operator who is not the administrator.
 db::Statement filtroSoloProprie(bool soloProprie, const QString& operatore);

@@ -2,11 +2,11 @@
 // of the conditions the list used before them, on both engines.
 #include "main/frame/schema/Aggiornamento.h"
 #include "main/frame/schema/OggettiDerivati.h"
-#include "testsupport/SchemaTest.h"
 #include "main/joblist/DatiElenco.h"
 #include "main/joblist/ElencoSchede.h"
 #include "platform/db/Connection.h"
 #include "platform/types/SqlText.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QChar>
 #include <gtest/gtest.h>
@@ -58,6 +58,10 @@ protected:
                         i % 401});
             }
         });
+        // A number two cards share: the name search's walk over the numbers meets the other card
+        // too, which has no customer.
+        db().execute(
+            QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso, ID_Cliente) Values (5, #2021-01-01#, 0)"));
         // The names' index follows later writes.
         db().execute(QStringLiteral("Update TClienti Set NomeCognome = 'Éric Ångström' Where ID = 5"));
         db().execute(QStringLiteral("Delete From TClienti Where ID = 6"));
@@ -125,18 +129,52 @@ TEST_P(IndexedSearch, TheNameSearchListsTheRowsOfTodaysConditionInItsOrder)
     const char* const nomi[] = {"ros", "ROSSI", "Rossi Ni", "nicolò", "NICOLÒ", "icol", "colo", "olò", "ngström", "ÅNGS", "éric",
         "ÉRIC", "Dopo", "i ǅ", "ssi ab", "SSI AB", "si é", "ſſ", "ßr", "µR", "μr", "Ω", "ωr", "kr", "s%n", "s_ N", "%", "_", "ab",
         "r", "", "o\"", "i'", "'R", "Rossi  ", "zzzz"};
-    int conRighe = 0;
-    for (const char* n : nomi) {
+    const auto confronta = [&] {
+        int conRighe = 0;
+        for (const char* n : nomi) {
+            FiltriElenco f = filtri();
+            f.nomeCliente = QString::fromUtf8(n);
+            f.clienteFullText = true;
+            const std::vector<long long> attesi = f.nomeCliente.isEmpty()
+                ? ieri(QString(), {})
+                : ieri(NomeDiIeri, {u'%' + sqltext::quoteFilter(f.nomeCliente) + u'%'});
+            EXPECT_EQ(oggi(f), attesi) << n;
+            conRighe += !attesi.empty() && attesi.size() < 3000;
+        }
+        EXPECT_GT(conRighe, 20);
+    };
+    confronta();
+    // A card without a number, which the walk over the numbers would miss.
+    db().execute(QStringLiteral("Update TApparecchi Set NumeroScheda = Null Where ID = 10"));
+    confronta();
+}
+
+// The full-text query (SQLite) leaves out the trigrams most names hold; with only such trigrams,
+// the whole text. The rows stay those of the plain condition on both engines.
+TEST_P(IndexedSearch, TheNameQueryHoldsTheTrigramsFewNamesHold)
+{
+    db().writeTransaction([this] {
+        for (int i = 0; i < 5000; ++i)
+            db().execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values (?)"), {QStringLiteral("Cliente %1").arg(i)});
+        for (int i = 0; i < 40; ++i)
+            db().execute(
+                QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso, ID_Cliente) Values (?, #2022-02-02#, "
+                               "(Select Max(ID) From TClienti) - ?)"),
+                {5000 + i, i * 97});
+    });
+    if (GetParam() == db::Engine::SQLite) {
+        EXPECT_EQ(interrogazioneTrigrammi(db(), QStringLiteral("Cliente")), QStringLiteral("\"Cliente\""));
+        const QString q = interrogazioneTrigrammi(db(), QStringLiteral("ente 12"));
+        EXPECT_EQ(q, QStringLiteral("\" 12\" AND \"e 1\"")) << q.toStdString();
+    }
+    for (const char* n : {"Cliente", "ente 12", "nte 499", "e 4", "Cliente 4999"}) {
         FiltriElenco f = filtri();
         f.nomeCliente = QString::fromUtf8(n);
         f.clienteFullText = true;
-        const std::vector<long long> attesi = f.nomeCliente.isEmpty()
-            ? ieri(QString(), {})
-            : ieri(NomeDiIeri, {u'%' + sqltext::quoteFilter(f.nomeCliente) + u'%'});
+        const std::vector<long long> attesi = ieri(NomeDiIeri, {u'%' + f.nomeCliente + u'%'});
         EXPECT_EQ(oggi(f), attesi) << n;
-        conRighe += !attesi.empty() && attesi.size() < 3000;
+        EXPECT_FALSE(attesi.empty()) << n;
     }
-    EXPECT_GT(conRighe, 20);
 }
 
 TEST_P(IndexedSearch, TheSearchesGoThroughTheirIndexes)
@@ -173,6 +211,9 @@ TEST_P(IndexedSearch, TheSearchesGoThroughTheirIndexes)
         EXPECT_FALSE(seriale.contains(QStringLiteral("NumeroScheda"))) << seriale.toStdString();
         EXPECT_TRUE(nome.contains(schema::TabellaTrigrammiClienti + QStringLiteral(" VIRTUAL TABLE"))) << nome.toStdString();
         EXPECT_FALSE(nome.contains(QStringLiteral("SCAN TApparecchi"))) << nome.toStdString();
+        // The customers' card numbers from their index, walked in the list's order.
+        EXPECT_TRUE(nome.contains(QStringLiteral("TApparecchi_TApparecchi_Cliente_NumeroScheda"))) << nome.toStdString();
+        EXPECT_FALSE(nome.contains(QStringLiteral("TEMP B-TREE"))) << nome.toStdString();
     }
 }
 
@@ -186,6 +227,7 @@ TEST_P(IndexedSearch, TheNextStartMakesMissingIndexesAndTouchesNothingWhenAllAre
         db().execute(QStringLiteral("DROP INDEX tapparecchi_serialnumber_minuscolo"));
     } else {
         db().execute(QStringLiteral("DROP TRIGGER TClienti_Trigrammi_Ins"));
+        db().execute(QStringLiteral("DROP INDEX TApparecchi_TApparecchi_Cliente_NumeroScheda"));
     }
     db().execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('Scritto Senza Indice')"));
     test::ReporterDiProva r;
@@ -205,6 +247,10 @@ TEST_P(IndexedSearch, TheNextStartMakesMissingIndexesAndTouchesNothingWhenAllAre
         EXPECT_FALSE(
             db().scalar(QStringLiteral("Select indexname From pg_indexes Where indexname = 'tapparecchi_serialnumber_minuscolo'"))
                 .isMissing());
+    } else {
+        EXPECT_FALSE(db().scalar(QStringLiteral("Select name From sqlite_schema Where name = "
+                                                "'TApparecchi_TApparecchi_Cliente_NumeroScheda'"))
+                         .isMissing());
     }
 
     // Another workstation holds the write lock: a start that had anything to write would wait for it.

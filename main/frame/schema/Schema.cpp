@@ -208,6 +208,10 @@ Tabella apparecchi()
                           "CodiceBarreEtich", "ID_Cliente", "NumOrdine", "DataRiparazione", "DataRiconsegna",
                           "Cod_Committente", "ID_CentroAss"})
         tab.indici.push_back(indice(t, QString::fromLatin1(c), "3.3.3"));
+    // The numbers of a customer's cards without reading the cards: the name search walks them.
+    Indice numeriCliente = indice(t, t + QStringLiteral("_Cliente_NumeroScheda"), QStringLiteral("ID_Cliente"), "3.3.3");
+    numeriCliente.def.columns << QStringLiteral("NumeroScheda");
+    tab.indici.push_back(numeriCliente);
     return tab;
 }
 
