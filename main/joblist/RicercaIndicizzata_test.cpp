@@ -209,12 +209,13 @@ TEST_P(IndexedSearch, TheNextStartMakesMissingIndexesAndTouchesNothingWhenAllAre
         {nuovo});
     EXPECT_EQ(oggi(f),
         std::vector<long long>{db().scalar(QStringLiteral("Select ID From TApparecchi Where NumeroScheda = 9999")).toInt()});
-    if (pg)
-        for (const char* indice : {"tapparecchi_serialnumber_minuscolo", "tapparecchi_numeroscheda_elenco"})
-            EXPECT_FALSE(
-                db().scalar(QStringLiteral("Select indexname From pg_indexes Where indexname = ?"), {QString::fromLatin1(indice)})
-                    .isMissing())
-                << indice;
+    if (pg) {
+        for (const char* indice : {"tapparecchi_serialnumber_minuscolo", "tapparecchi_numeroscheda_elenco"}) {
+            const Value presente = db().scalar(
+                QStringLiteral("Select indexname From pg_indexes Where indexname = ?"), {QString::fromLatin1(indice)});
+            EXPECT_FALSE(presente.isMissing()) << indice;
+        }
+    }
 
     // Another workstation holds the write lock: a start that had anything to write would wait for it.
     auto altra = database().openAnother();

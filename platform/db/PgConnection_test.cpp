@@ -293,12 +293,13 @@ TEST_F(PgTest, UpdatableRecordsetWritesByTheId)
 
 // The rows of a forward-only recordset come as the server sends them: the rows before a
 // failing one are read, and the failure comes at its row, also when another statement made
-// the recordset read the rest into memory first. A paged one's failure leaves the connection
-// out of the transaction its cursor had.
+// the recordset read the rest into memory first. A paged one gives the pages before the
+// failing row's (the server makes a page whole before it sends it), and its failure leaves the
+// connection out of the transaction its cursor had.
 TEST_F(PgTest, ForwardRowsComeBeforeTheEndOfTheResult)
 {
     db_->runScript(QStringLiteral("CREATE TABLE tnumeri (n integer); INSERT INTO tnumeri SELECT generate_series(1, 2000)"));
-    const QString sql = QStringLiteral("Select n, 10 / (n - 1000) As q From tnumeri");
+    const QString sql = QStringLiteral("Select n, 10 / (n - 1500) As q From tnumeri");
     for (const CursorType type : {CursorType::ForwardOnly, CursorType::ForwardPaged})
         for (const bool statementBetween : {false, true}) {
             auto rs = db_->openRecordset(sql, type);
@@ -314,7 +315,7 @@ TEST_F(PgTest, ForwardRowsComeBeforeTheEndOfTheResult)
             } catch (const DbError& e) {
                 EXPECT_FALSE(e.description().isEmpty());
             }
-            EXPECT_EQ(read, 999) << statementBetween;
+            EXPECT_EQ(read, type == CursorType::ForwardPaged ? 1000 : 1499) << statementBetween;
             EXPECT_EQ(db_->scalar(QStringLiteral("Select Max(n) From tnumeri")), Value(2000LL));
         }
     // A static copy reads every row before the first.

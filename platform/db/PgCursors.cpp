@@ -113,8 +113,8 @@ PgStream::~PgStream()
 
 namespace {
 
-// Pages grow from a first screen and more to a size whose rows a drop reads in a few tens of
-// milliseconds.
+// Pages grow from a first screen and more (the server makes a page before its first row
+// leaves) to a size whose rows a drop reads in a few tens of milliseconds.
 constexpr int kFirstPage = 1000;
 constexpr int kLargestPage = 8192;
 

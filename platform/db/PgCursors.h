@@ -19,8 +19,9 @@ std::unique_ptr<RowCursor> wholePgCursor(
 // carries one statement at a time: before it runs another, the rows still to come are read
 // into memory and the stream goes on from there, so recordsets read interleaved and the
 // statements run inside a loop work as with rows read whole.
-// Paged, the statement is a cursor of the server read in pages, each page row by row: the
-// server plans it for its first rows, and a recordset dropped early leaves the rest unread.
+// Paged, the statement is a cursor of the server read in growing pages (the server makes a
+// page whole, then sends it): the server plans it for its first rows, and a recordset dropped
+// early leaves the rest unmade.
 // Outside a transaction the cursor has one of its own, ended before the connection runs
 // anything else.
 class PgStream final : public RowCursor {
