@@ -252,7 +252,7 @@ void soloQuery(benchmark::State& state, bool pg, Ricerca r, int righe, int sched
     const joblist::QueryElenco q = query(*b, r, forma);
     long long n = 0;
     for (auto _ : state) {
-        auto rs = b->conn->openRecordset(q.sql(), db::CursorType::ForwardOnly, q.valori());
+        auto rs = b->conn->openRecordset(q.sql(), db::CursorType::ForwardPaged, q.valori());
         n = 0;
         for (; !rs->eof() && n < righe; rs->moveNext(), ++n)
             for (int i = 0; i < rs->fieldCount(); ++i) benchmark::DoNotOptimize(rs->value(i));
@@ -327,6 +327,16 @@ void grezzoPg(benchmark::State& state, Ricerca r, int righe, int schede = Schede
         PQclear(res);
     }
     PQfinish(h);
+}
+
+// The cards of the broad search in the list's order, on one engine: the check that the
+// PostgreSQL list gives what SQLite's gives, whatever plan the server picks.
+std::vector<long long> righeBroad(Banco& b)
+{
+    const joblist::QueryElenco q = query(b, Ricerca::Tutte);
+    std::vector<long long> id;
+    for (auto rs = joblist::apriRicerca(*b.conn, q); !rs->eof(); rs->moveNext()) id.push_back(rs->value(1).toInt());
+    return id;
 }
 
 constexpr int Schermo = 500;
@@ -469,7 +479,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&t);
     const auto cella = [](double v) { return v < 0 ? QByteArray("-") : QByteArray::number(v, 'f', 2); };
     const auto rapporto = [](double a, double b) { return a > 0 && b > 0 ? QByteArray::number(a / b, 'f', 2) : QByteArray("-"); };
-    std::printf("\njob list over %d cards, ms per search (goal: first screen under 200 ms)\n", Schede);
+    std::printf(
+        "\njob list over %d cards, ms per search (goal: first screen under 200 ms, the broad search on PostgreSQL under 50 ms)\n",
+        Schede);
     // Writes and commits cost what a real server's cost only with fsync on.
     if (!qEnvironmentVariable("FIXORA_BENCH_PG", qEnvironmentVariable("FIXORA_TEST_PG")).isEmpty())
         if (Banco* b = banco(true))
@@ -485,6 +497,12 @@ int main(int argc, char** argv)
             cella(t.tempo("BM_Layer" + s + "/PostgreSQL")).constData(), cella(rp).constData(), rapporto(ws, rs).constData(),
             rapporto(wp, rp).constData());
     }
+    if (Banco* pg = banco(true))
+        if (Banco* sqlite = banco(false)) {
+            const std::vector<long long> a = righeBroad(*sqlite), b = righeBroad(*pg);
+            std::printf("broad search on PostgreSQL: %zu rows, %s\n", b.size(),
+                a == b ? "the cards of SQLite in their order" : "DIFFERENT FROM SQLite");
+        }
     std::printf("\nindexed searches, first screen (%d rows), ms, medians of 3\n", Schermo);
     std::printf("  %-28s %10s %10s %10s %10s %10s %10s %10s\n", "", "indexed", "raw", "before", "last", "idx/raw", "before/idx",
         "last/idx");

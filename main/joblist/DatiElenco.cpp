@@ -104,7 +104,7 @@ QueryElenco componiRicerca(
 std::unique_ptr<db::Recordset> apriRicerca(db::Connection& conn, const QueryElenco& q)
 {
     conn.refreshCache();
-    return conn.openRecordset(q.sql(), db::CursorType::ForwardOnly, q.valori());
+    return conn.openRecordset(q.sql(), db::CursorType::ForwardPaged, q.valori());
 }
 
 bool SalvaFiltriDefaultSeCambiati(db::Connection& conn, const QString& testo)

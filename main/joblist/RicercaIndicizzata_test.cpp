@@ -200,6 +200,13 @@ TEST_P(IndexedSearch, TheSearchesGoThroughTheirIndexes)
     q = componiRicerca(db(), f, chi, QString());
     const QString nome = piano(q.sql(), q.valori());
     if (pg) {
+        // The list over every card in its order from the index, no sort of them all first.
+        db().execute(QStringLiteral("SET enable_sort = off"));
+        const QueryElenco t = componiRicerca(db(), filtri(), chi, QString());
+        const QString tutte = piano(t.sql(), t.valori());
+        db().execute(QStringLiteral("RESET enable_sort"));
+        EXPECT_TRUE(tutte.contains(QStringLiteral("tapparecchi_numeroscheda_elenco"))) << tutte.toStdString();
+        EXPECT_FALSE(tutte.contains(QStringLiteral("Sort"))) << tutte.toStdString();
         EXPECT_FALSE(seriale.contains(QStringLiteral("Seq Scan on tapparecchi"))) << seriale.toStdString();
         EXPECT_TRUE(seriale.contains(QStringLiteral("tapparecchi_serialnumber_minuscolo"))) << seriale.toStdString();
         EXPECT_FALSE(nome.contains(QStringLiteral("Seq Scan on tclienti"))) << nome.toStdString();
@@ -225,6 +232,7 @@ TEST_P(IndexedSearch, TheNextStartMakesMissingIndexesAndTouchesNothingWhenAllAre
     if (pg) {
         db().execute(QStringLiteral("DROP INDEX tclienti_nomecognome_trigrammi"));
         db().execute(QStringLiteral("DROP INDEX tapparecchi_serialnumber_minuscolo"));
+        db().execute(QStringLiteral("DROP INDEX tapparecchi_numeroscheda_elenco"));
     } else {
         db().execute(QStringLiteral("DROP TRIGGER TClienti_Trigrammi_Ins"));
         db().execute(QStringLiteral("DROP INDEX TApparecchi_TApparecchi_Cliente_NumeroScheda"));
@@ -244,9 +252,11 @@ TEST_P(IndexedSearch, TheNextStartMakesMissingIndexesAndTouchesNothingWhenAllAre
     EXPECT_EQ(oggi(f),
         std::vector<long long>{db().scalar(QStringLiteral("Select ID From TApparecchi Where NumeroScheda = 9999")).toInt()});
     if (pg) {
-        EXPECT_FALSE(
-            db().scalar(QStringLiteral("Select indexname From pg_indexes Where indexname = 'tapparecchi_serialnumber_minuscolo'"))
-                .isMissing());
+        for (const char* indice : {"tapparecchi_serialnumber_minuscolo", "tapparecchi_numeroscheda_elenco"}) {
+            const Value presente = db().scalar(
+                QStringLiteral("Select indexname From pg_indexes Where indexname = ?"), {QString::fromLatin1(indice)});
+            EXPECT_FALSE(presente.isMissing()) << indice;
+        }
     } else {
         EXPECT_FALSE(db().scalar(QStringLiteral("Select name From sqlite_schema Where name = "
                                                 "'TApparecchi_TApparecchi_Cliente_NumeroScheda'"))

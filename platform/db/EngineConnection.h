@@ -32,6 +32,11 @@ public:
     {
         return openCursor(engineSql, params);
     }
+    // For a ForwardPaged recordset.
+    virtual std::unique_ptr<RowCursor> openPagedCursor(const QString& engineSql, const Params& params)
+    {
+        return openForwardCursor(engineSql, params);
+    }
     // Returns the rows affected; newId receives the key an insert generated.
     virtual long long executeEngine(const QString& engineSql, const Params& params, long long* newId) = 0;
     // The row key an updatable recordset finds the rows of a table by (engine table name).

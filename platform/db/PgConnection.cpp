@@ -189,13 +189,16 @@ bool PgConnection::connectWithin(int seconds)
 }
 
 // Dates in ISO form, a bounded wait for locks (a busy database is reported, as on SQLite),
-// read-only sessions for Mode=Read. citext for the text columns (a trusted extension: the
-// database owner may create it) and the functions of the dialect (Jet's Val) are installed once
-// in a database; a session only looks for them, in the same round trip as its settings.
+// no JIT compiling (a list over every card waited 0.2-0.4 s for the compiler, longer than it
+// then ran), read-only sessions for Mode=Read. citext for the text columns (a trusted
+// extension: the database owner may create it) and the functions of the dialect (Jet's Val)
+// are installed once in a database; a session only looks for them, in the same round trip as
+// its settings.
 void PgConnection::prepareSession()
 {
     const QString impostazioni = QStringLiteral("SET datestyle = 'ISO, YMD'; SET client_min_messages = warning; "
-                                                "SET lock_timeout = '%1s'; SET standard_conforming_strings = on; ")
+                                                "SET lock_timeout = '%1s'; SET standard_conforming_strings = on; "
+                                                "SET jit = off; ")
                                      .arg(kBusyWaitSeconds);
     const QString cerca
         = QStringLiteral("SELECT (SELECT oid FROM pg_type WHERE typname = 'citext'), "

@@ -80,6 +80,8 @@ public:
     std::unique_ptr<RowCursor> openCursor(const QString& engineSql, const Params& params) override;
     // Streamed: the first rows are there before the whole result has come.
     std::unique_ptr<RowCursor> openForwardCursor(const QString& engineSql, const Params& params) override;
+    // Streamed from a cursor of the server, in pages.
+    std::unique_ptr<RowCursor> openPagedCursor(const QString& engineSql, const Params& params) override;
     long long executeEngine(const QString& engineSql, const Params& params, long long* newId) override;
     // Tables without an ID column are found by ctid, which every update moves.
     QString rowKeyColumn(const QString& nativeTable) override;
@@ -150,6 +152,7 @@ private:
     QHash<unsigned int, pg::TableMeta> meta_;
     bool schemaMetaLoaded_ = false;
     PgStream* stream_ = nullptr; // the recordset whose rows the connection is receiving
+    int cursorsMade_ = 0; // for the names of the server's cursors
     QHash<QString, QHash<QString, ColumnKind>> kinds_;
     QHash<QString, bool> hasId_;
     mutable QHash<QString, Translated> translations_;

@@ -19,7 +19,9 @@ ConnectionString serverWith(const QString& database)
     ConnectionString cs = ConnectionString::parse(qEnvironmentVariable("FIXORA_TEST_PG"));
     cs.database = database;
     cs.raw = QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
-                 .arg(cs.host).arg(cs.port).arg(database, cs.user);
+                 .arg(cs.host)
+                 .arg(cs.port)
+                 .arg(database, cs.user);
     return cs;
 }
 
@@ -173,29 +175,31 @@ TEST_F(PgTest, IndexesKeepTheirNamesPerTable)
 
 TEST_F(PgTest, TextComparesIgnoringCaseAccentsIncluded)
 {
-    db_->catalog().createTable(QStringLiteral("TClienti"),
-                               {col("ID", ColumnKind::AutoIncrement), col("NomeCognome", ColumnKind::Text, 50)});
+    db_->catalog().createTable(
+        QStringLiteral("TClienti"), {col("ID", ColumnKind::AutoIncrement), col("NomeCognome", ColumnKind::Text, 50)});
     for (const char* name : {"ROSSI MARIO", "Perù Àngela", "bianchi"})
         db_->execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values (?)"), {Value(name)});
-    struct Case { const char* where; long long count; };
-    for (const Case& c : {Case{"NomeCognome = 'rossi mario'", 1}, Case{"NomeCognome Like 'ROSSI%'", 1},
-                          Case{"NomeCognome = 'PERÙ ÀNGELA'", 1}, Case{"NomeCognome Like '%àngela'", 1},
-                          Case{"NomeCognome Like 'b_anchi'", 1}, Case{"NomeCognome = 'rossi'", 0}}) {
+    struct Case {
+        const char* where;
+        long long count;
+    };
+    for (const Case& c :
+        {Case{"NomeCognome = 'rossi mario'", 1}, Case{"NomeCognome Like 'ROSSI%'", 1}, Case{"NomeCognome = 'PERÙ ÀNGELA'", 1},
+            Case{"NomeCognome Like '%àngela'", 1}, Case{"NomeCognome Like 'b_anchi'", 1}, Case{"NomeCognome = 'rossi'", 0}}) {
         SCOPED_TRACE(c.where);
-        EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From TClienti Where ") + QString::fromUtf8(c.where)),
-                  Value(c.count));
+        EXPECT_EQ(
+            db_->scalar(QStringLiteral("Select Count(*) From TClienti Where ") + QString::fromUtf8(c.where)), Value(c.count));
     }
     auto rs = db_->openRecordset(QStringLiteral("Select NomeCognome From TClienti Order By NomeCognome"));
     QStringList order;
-    for (; !rs->eof(); rs->moveNext())
-        order << rs->value(0).toString();
+    for (; !rs->eof(); rs->moveNext()) order << rs->value(0).toString();
     EXPECT_EQ(order, (QStringList{QStringLiteral("bianchi"), QStringLiteral("Perù Àngela"), QStringLiteral("ROSSI MARIO")}));
 }
 
 TEST_F(PgTest, BooleansAreMinusOneAndZero)
 {
-    db_->catalog().createTable(QStringLiteral("TTestCQ"),
-                               {col("ID", ColumnKind::AutoIncrement), col("Attivo", ColumnKind::Bit, 0, Value(false))});
+    db_->catalog().createTable(
+        QStringLiteral("TTestCQ"), {col("ID", ColumnKind::AutoIncrement), col("Attivo", ColumnKind::Bit, 0, Value(false))});
     db_->execute(QStringLiteral("Insert Into TTestCQ (Attivo) Values (True)"));
     db_->execute(QStringLiteral("Insert Into TTestCQ (Attivo) Values (?)"), {Value(true)});
     db_->execute(QStringLiteral("Insert Into TTestCQ (Attivo) Values (False)"));
@@ -208,51 +212,50 @@ TEST_F(PgTest, BooleansAreMinusOneAndZero)
 
 TEST_F(PgTest, MoneyIsExactToFourDecimals)
 {
-    db_->catalog().createTable(QStringLiteral("TRicambiMovim"),
-                               {col("ID", ColumnKind::AutoIncrement), col("Prezzo", ColumnKind::Money, 0, Value(0))});
-    for (int i = 0; i < 10; ++i)
-        db_->execute(QStringLiteral("Insert Into TRicambiMovim (Prezzo) Values (0.1)"));
+    db_->catalog().createTable(
+        QStringLiteral("TRicambiMovim"), {col("ID", ColumnKind::AutoIncrement), col("Prezzo", ColumnKind::Money, 0, Value(0))});
+    for (int i = 0; i < 10; ++i) db_->execute(QStringLiteral("Insert Into TRicambiMovim (Prezzo) Values (0.1)"));
     db_->execute(QStringLiteral("Insert Into TRicambiMovim (Prezzo) Values (?)"), {Value(Currency::fromRaw(-12345678901234))});
-    EXPECT_EQ(db_->scalar(QStringLiteral("Select Sum(Prezzo) From TRicambiMovim Where Prezzo > 0")),
-              Value(Currency::fromUnits(1)));
+    EXPECT_EQ(
+        db_->scalar(QStringLiteral("Select Sum(Prezzo) From TRicambiMovim Where Prezzo > 0")), Value(Currency::fromUnits(1)));
     EXPECT_EQ(db_->scalar(QStringLiteral("Select Prezzo From TRicambiMovim Where Prezzo < 0")),
-              Value(Currency::fromRaw(-12345678901234)));
+        Value(Currency::fromRaw(-12345678901234)));
     db_->execute(QStringLiteral("Insert Into TRicambiMovim (Prezzo) Values (1.23456)"));
     EXPECT_EQ(db_->scalar(QStringLiteral("Select Max(Prezzo) From TRicambiMovim")), Value(Currency::fromRaw(12346)));
 }
 
 TEST_F(PgTest, DatesAreTimestampsToTheSecond)
 {
-    db_->catalog().createTable(QStringLiteral("TSmsOut"),
-                               {col("ID", ColumnKind::AutoIncrement), col("DataInvioSms", ColumnKind::DateTime)});
+    db_->catalog().createTable(
+        QStringLiteral("TSmsOut"), {col("ID", ColumnKind::AutoIncrement), col("DataInvioSms", ColumnKind::DateTime)});
     const QDateTime when(QDate(2024, 3, 5), QTime(10, 20, 30));
     db_->execute(QStringLiteral("Insert Into TSmsOut (DataInvioSms) Values (?)"), {Value(when)});
     db_->execute(QStringLiteral("Insert Into TSmsOut (DataInvioSms) Values (#2024-03-06#)"));
     db_->execute(QStringLiteral("Insert Into TSmsOut (DataInvioSms) Values ('2024-03-07 08:00:00')"));
     EXPECT_EQ(db_->scalar(QStringLiteral("Select DataInvioSms From TSmsOut Where DataInvioSms < #2024-03-06#")), Value(when));
-    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From TSmsOut Where DataInvioSms >= #5-Mar-2024 10:20:30#")),
-              Value(3LL));
-    EXPECT_EQ(db_->scalar(QStringLiteral("Select Max(DataInvioSms) From TSmsOut")),
-              Value(QDateTime(QDate(2024, 3, 7), QTime(8, 0))));
+    EXPECT_EQ(
+        db_->scalar(QStringLiteral("Select Count(*) From TSmsOut Where DataInvioSms >= #5-Mar-2024 10:20:30#")), Value(3LL));
+    EXPECT_EQ(
+        db_->scalar(QStringLiteral("Select Max(DataInvioSms) From TSmsOut")), Value(QDateTime(QDate(2024, 3, 7), QTime(8, 0))));
 }
 
 TEST_F(PgTest, AnIdWrittenByTheStatementMovesTheIdentityPastIt)
 {
-    db_->catalog().createTable(QStringLiteral("TCommittenti"),
-                               {col("ID", ColumnKind::AutoIncrement), col("Committente", ColumnKind::Text, 50)});
+    db_->catalog().createTable(
+        QStringLiteral("TCommittenti"), {col("ID", ColumnKind::AutoIncrement), col("Committente", ColumnKind::Text, 50)});
     EXPECT_EQ(db_->insertGetId(QStringLiteral("Insert Into TCommittenti (Committente) Values ('a')")), 1);
     db_->execute(QStringLiteral("Insert Into TCommittenti (ID, Committente) Values (40, 'b')"));
     EXPECT_EQ(db_->insertGetId(QStringLiteral("Insert Into TCommittenti (Committente) Values ('c')")), 41);
-    db_->catalog().createTable(QStringLiteral("TCopia"),
-                               {col("ID", ColumnKind::AutoIncrement), col("Committente", ColumnKind::Text, 50)});
+    db_->catalog().createTable(
+        QStringLiteral("TCopia"), {col("ID", ColumnKind::AutoIncrement), col("Committente", ColumnKind::Text, 50)});
     db_->execute(QStringLiteral("Insert Into TCopia Select * From TCommittenti"));
     EXPECT_EQ(db_->insertGetId(QStringLiteral("Insert Into TCopia (Committente) Values ('d')")), 42);
 }
 
 TEST_F(PgTest, FieldNamesComeBackAsTheSchemaAndTheAliasesSpellThem)
 {
-    db_->catalog().createTable(QStringLiteral("TFornitori"),
-                               {col("ID", ColumnKind::AutoIncrement), col("RagioneSociale", ColumnKind::Text, 255)});
+    db_->catalog().createTable(
+        QStringLiteral("TFornitori"), {col("ID", ColumnKind::AutoIncrement), col("RagioneSociale", ColumnKind::Text, 255)});
     db_->execute(QStringLiteral("Insert Into TFornitori (RagioneSociale) Values ('Rossi')"));
     auto rs = db_->openRecordset(
         QStringLiteral("Select ID as Codice, RagioneSociale as [Ragione Sociale], RAGIONESOCIALE, Count(*) As Quanti "
@@ -269,8 +272,8 @@ TEST_F(PgTest, FieldNamesComeBackAsTheSchemaAndTheAliasesSpellThem)
 TEST_F(PgTest, UpdatableRecordsetWritesByTheId)
 {
     db_->catalog().createTable(QStringLiteral("TImpostEtichette"),
-                               {col("ID", ColumnKind::AutoIncrement), col("ContatoreBarCode", ColumnKind::Integer, 0, Value(0)),
-                                col("MatriceBarCode", ColumnKind::Text, 7)});
+        {col("ID", ColumnKind::AutoIncrement), col("ContatoreBarCode", ColumnKind::Integer, 0, Value(0)),
+            col("MatriceBarCode", ColumnKind::Text, 7)});
     auto rs = db_->openTable(QStringLiteral("TImpostEtichette"));
     rs->addNew();
     rs->setValue(QStringLiteral("MatriceBarCode"), Value("0000000"));
@@ -290,30 +293,101 @@ TEST_F(PgTest, UpdatableRecordsetWritesByTheId)
 
 // The rows of a forward-only recordset come as the server sends them: the rows before a
 // failing one are read, and the failure comes at its row, also when another statement made
-// the recordset read the rest into memory first.
+// the recordset read the rest into memory first. A paged one gives the pages before the
+// failing row's (the server makes a page whole before it sends it), and its failure leaves the
+// connection out of the transaction its cursor had.
 TEST_F(PgTest, ForwardRowsComeBeforeTheEndOfTheResult)
 {
     db_->runScript(QStringLiteral("CREATE TABLE tnumeri (n integer); INSERT INTO tnumeri SELECT generate_series(1, 2000)"));
-    const QString sql = QStringLiteral("Select n, 10 / (n - 1000) As q From tnumeri");
-    for (const bool statementBetween : {false, true}) {
-        auto rs = db_->openRecordset(sql);
-        int read = 0;
-        try {
-            for (; !rs->eof(); rs->moveNext()) {
-                EXPECT_EQ(rs->value(0).toInt(), read + 1);
-                if (++read == 10 && statementBetween) {
-                    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From tnumeri")), Value(2000LL));
+    const QString sql = QStringLiteral("Select n, 10 / (n - 1500) As q From tnumeri");
+    for (const CursorType type : {CursorType::ForwardOnly, CursorType::ForwardPaged})
+        for (const bool statementBetween : {false, true}) {
+            auto rs = db_->openRecordset(sql, type);
+            int read = 0;
+            try {
+                for (; !rs->eof(); rs->moveNext()) {
+                    EXPECT_EQ(rs->value(0).toInt(), read + 1);
+                    if (++read == 10 && statementBetween) {
+                        EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From tnumeri")), Value(2000LL));
+                    }
                 }
+                ADD_FAILURE() << "no error after " << read << " rows";
+            } catch (const DbError& e) {
+                EXPECT_FALSE(e.description().isEmpty());
             }
-            ADD_FAILURE() << "no error after " << read << " rows";
-        } catch (const DbError& e) {
-            EXPECT_FALSE(e.description().isEmpty());
+            EXPECT_EQ(read, type == CursorType::ForwardPaged ? 1000 : 1499) << statementBetween;
+            EXPECT_EQ(db_->scalar(QStringLiteral("Select Max(n) From tnumeri")), Value(2000LL));
         }
-        EXPECT_EQ(read, 999) << statementBetween;
-        EXPECT_EQ(db_->scalar(QStringLiteral("Select Max(n) From tnumeri")), Value(2000LL));
-    }
     // A static copy reads every row before the first.
     EXPECT_THROW(db_->openRecordset(sql, CursorType::Static), DbError);
+}
+
+// A paged list gives every row in its order across its pages. Dropped early it leaves the rest
+// of the statement unrun and the connection as it found it: outside a transaction the next
+// write commits at once, inside one the caller's transaction goes on to its own end. A
+// statement run while the list is open finds the connection free, and the list goes on.
+TEST_F(PgTest, PagedRowsComeInOrderAndADropLeavesTheRestUnrun)
+{
+    constexpr int rows = 30000;
+    db_->runScript(QStringLiteral("CREATE TABLE tnumeri (n integer); INSERT INTO tnumeri SELECT generate_series(1, %1); "
+                                  "CREATE SEQUENCE tprodotte")
+                       .arg(rows));
+    const QString inOrder = QStringLiteral("Select n From tnumeri Order By n Desc");
+    int read = 0;
+    for (auto rs = db_->openRecordset(inOrder, CursorType::ForwardPaged); !rs->eof(); rs->moveNext())
+        ASSERT_EQ(rs->value(0).toInt(), rows - read++);
+    EXPECT_EQ(read, rows);
+
+    // Every row the server makes takes a number of the sequence, which no rollback gives back.
+    const QString counted = QStringLiteral("Select n, nextval('tprodotte') As p From tnumeri");
+    const auto made = [&] { return db_->scalar(QStringLiteral("Select nextval('tprodotte')")).toInt() - 1; };
+    {
+        auto rs = db_->openRecordset(counted, CursorType::ForwardPaged);
+        for (int i = 0; i < 10; ++i) rs->moveNext();
+        EXPECT_EQ(rs->value(0).toInt(), 11);
+    }
+    const long long first = made();
+    EXPECT_GE(first, 11);
+    EXPECT_LT(first, rows / 3);
+    {
+        auto rs = db_->openRecordset(counted, CursorType::ForwardOnly);
+        rs->moveNext();
+    }
+    EXPECT_GE(made(), first + 1 + rows) << "the plain stream makes every row";
+
+    const auto negatives = [](Connection& c) { return c.scalar(QStringLiteral("Select Count(*) From tnumeri Where n < 0")); };
+    auto other = second();
+    {
+        auto rs = db_->openRecordset(inOrder, CursorType::ForwardPaged);
+        for (int i = 0; i < 10; ++i) rs->moveNext();
+        db_->execute(QStringLiteral("Insert Into tnumeri (n) Values (-1)"));
+        EXPECT_EQ(negatives(*other), Value(1LL)) << "the write outside a transaction is committed";
+        read = 10;
+        for (; !rs->eof(); rs->moveNext()) ASSERT_EQ(rs->value(0).toInt(), rows - read++);
+        EXPECT_EQ(read, rows) << "the rows of the list's own moment";
+    }
+
+    db_->beginTrans();
+    db_->execute(QStringLiteral("Insert Into tnumeri (n) Values (-2)"));
+    {
+        auto rs = db_->openRecordset(QStringLiteral("Select n From tnumeri Order By n"), CursorType::ForwardPaged);
+        EXPECT_EQ(rs->value(0).toInt(), -2);
+        rs->moveNext();
+        EXPECT_EQ(negatives(*db_), Value(2LL));
+        read = 1;
+        for (; !rs->eof(); rs->moveNext()) ++read;
+        EXPECT_EQ(read, rows + 2);
+    }
+    {
+        auto rs = db_->openRecordset(counted, CursorType::ForwardPaged);
+        rs->moveNext();
+    }
+    EXPECT_EQ(negatives(*db_), Value(2LL));
+    db_->rollbackTrans();
+    EXPECT_EQ(negatives(*db_), Value(1LL));
+    EXPECT_EQ(negatives(*other), Value(1LL));
+    db_->execute(QStringLiteral("Insert Into tnumeri (n) Values (-3)"));
+    EXPECT_EQ(negatives(*other), Value(2LL));
 }
 
 // Closing the connection leaves a recordset its rows; a second workstation's new table is
@@ -367,8 +441,8 @@ TEST_F(PgTest, TemporaryTablesArePrivateToTheirConnection)
 
 TEST_F(PgTest, TransactionsNestAndRollBack)
 {
-    db_->catalog().createTable(QStringLiteral("TOperatori"),
-                               {col("Codice", ColumnKind::Integer), col("NomeOperatore", ColumnKind::Text, 50)});
+    db_->catalog().createTable(
+        QStringLiteral("TOperatori"), {col("Codice", ColumnKind::Integer), col("NomeOperatore", ColumnKind::Text, 50)});
     db_->beginTrans();
     db_->execute(QStringLiteral("Insert Into TOperatori (Codice, NomeOperatore) Values (1, 'admin')"));
     db_->beginTrans();
@@ -390,8 +464,8 @@ TEST_F(PgTest, TransactionsNestAndRollBack)
 
 TEST_F(PgTest, CopyIsADumpThatRestoresIntoANewDatabase)
 {
-    db_->catalog().createTable(QStringLiteral("TClienti"),
-                               {col("ID", ColumnKind::AutoIncrement), col("NomeCognome", ColumnKind::Text, 50)});
+    db_->catalog().createTable(
+        QStringLiteral("TClienti"), {col("ID", ColumnKind::AutoIncrement), col("NomeCognome", ColumnKind::Text, 50)});
     db_->execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('Rossi')"));
     test::TempInstall install;
     const QString file = install.path(QStringLiteral("Archivi/Backup/FixoraDB.dump"));
@@ -410,11 +484,13 @@ TEST_F(PgTest, CopyIsADumpThatRestoresIntoANewDatabase)
 
 TEST_F(PgTest, CompactionAndIntegrityCheck)
 {
-    db_->catalog().createTable(QStringLiteral("TClienti"),
-                               {col("ID", ColumnKind::AutoIncrement), col("NomeCognome", ColumnKind::Text, 50)});
-    db_->catalog().createIndex(IndexDef{QStringLiteral("NomeCognome"), QStringLiteral("TClienti"), {QStringLiteral("NomeCognome")}, false});
+    db_->catalog().createTable(
+        QStringLiteral("TClienti"), {col("ID", ColumnKind::AutoIncrement), col("NomeCognome", ColumnKind::Text, 50)});
+    db_->catalog().createIndex(
+        IndexDef{QStringLiteral("NomeCognome"), QStringLiteral("TClienti"), {QStringLiteral("NomeCognome")}, false});
     for (int i = 0; i < 50; ++i)
-        db_->execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values (?)"), {Value(QStringLiteral("Cliente %1").arg(i))});
+        db_->execute(
+            QStringLiteral("Insert Into TClienti (NomeCognome) Values (?)"), {Value(QStringLiteral("Cliente %1").arg(i))});
     db_->execute(QStringLiteral("Delete From TClienti Where ID > 10"));
     db_->compact();
     EXPECT_TRUE(db_->integrityCheck());
@@ -453,8 +529,8 @@ TEST_F(PgTest, MissingOrExistingDatabaseIsAnError)
 
 TEST_F(PgTest, ValReadsTheLeadingNumber)
 {
-    db_->catalog().createTable(QStringLiteral("TPezziCarichi"),
-                               {col("ID", ColumnKind::AutoIncrement), col("NumDoc", ColumnKind::Text, 30)});
+    db_->catalog().createTable(
+        QStringLiteral("TPezziCarichi"), {col("ID", ColumnKind::AutoIncrement), col("NumDoc", ColumnKind::Text, 30)});
     for (const char* n : {"12", " 3 4abc", "x9", "7.5"})
         db_->execute(QStringLiteral("Insert Into TPezziCarichi (NumDoc) Values (?)"), {Value(n)});
     db_->execute(QStringLiteral("Insert Into TPezziCarichi (NumDoc) Values (Null)"));

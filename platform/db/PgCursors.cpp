@@ -3,8 +3,10 @@
 #include "platform/db/PgCatalog.h"
 #include "platform/db/PgValues.h"
 
+#include <algorithm>
 #include <cstring>
 #include <libpq-fe.h>
+#include <utility>
 
 namespace fx::db {
 
@@ -96,8 +98,8 @@ std::unique_ptr<RowCursor> wholePgCursor(
     return std::make_unique<PgCursor>(c, sql, params, aliases);
 }
 
-PgStream::PgStream(PgConnection& c, const QString& sql, const Params& params, const QHash<QString, QString>& aliases)
-    : c_(c), alive_(c.aliveToken()), sql_(sql), params_(params), aliases_(aliases)
+PgStream::PgStream(PgConnection& c, const QString& sql, const Params& params, const QHash<QString, QString>& aliases, bool paged)
+    : c_(c), alive_(c.aliveToken()), sql_(sql), params_(params), aliases_(aliases), paged_(paged)
 {
     start();
 }
@@ -109,6 +111,15 @@ PgStream::~PgStream()
         discard();
 }
 
+namespace {
+
+// Pages grow from a first screen and more (the server makes a page before its first row
+// leaves) to a size whose rows a drop reads in a few tens of milliseconds.
+constexpr int kFirstPage = 1000;
+constexpr int kLargestPage = 8192;
+
+} // namespace
+
 void PgStream::start()
 {
     if (!c_.conn_)
@@ -117,15 +128,14 @@ void PgStream::start()
     // connection can ask nothing else.
     c_.loadSchemaMeta();
     c_.settle();
-    const pg::BoundParams bound(params_);
-    if (!PQsendQueryParams(c_.conn_, sql_.toUtf8().constData(), bound.count(), bound.types(), bound.values(), bound.lengths(),
-            bound.formats(), 0))
-        c_.fail(nullptr, sql_);
-    streaming_ = true;
-    c_.stream_ = this;
-    if (!PQsetSingleRowMode(c_.conn_)) {
-        discard();
-        throw DbError(DbError::Generic, QStringLiteral("Lettura delle righe una per volta non disponibile."), sql_);
+    if (paged_) {
+        declare();
+    } else {
+        const pg::BoundParams bound(params_);
+        if (!PQsendQueryParams(c_.conn_, sql_.toUtf8().constData(), bound.count(), bound.types(), bound.values(), bound.lengths(),
+                bound.formats(), 0))
+            c_.fail(nullptr, sql_);
+        follow();
     }
     try {
         pg::Result first = take();
@@ -151,6 +161,50 @@ void PgStream::start()
     }
 }
 
+void PgStream::follow()
+{
+    streaming_ = true;
+    c_.stream_ = this;
+    if (!PQsetSingleRowMode(c_.conn_)) {
+        discard();
+        throw DbError(DbError::Generic, QStringLiteral("Lettura delle righe una per volta non disponibile."), sql_);
+    }
+}
+
+void PgStream::declare()
+{
+    ownTransaction_ = PQtransactionStatus(c_.conn_) == PQTRANS_IDLE;
+    const QString name = QStringLiteral("fx_righe_%1").arg(++c_.cursorsMade_);
+    if (ownTransaction_)
+        c_.run(QStringLiteral("BEGIN"), {}, sql_);
+    try {
+        c_.run(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(name) + sql_, params_, sql_);
+    } catch (...) {
+        if (ownTransaction_ && c_.conn_) {
+            try {
+                c_.runScript(QStringLiteral("ROLLBACK"));
+            } catch (const DbError&) {
+                // The statement's own error tells.
+            }
+        }
+        throw;
+    }
+    cursor_ = name.toUtf8();
+    page_ = kFirstPage;
+    fetch();
+}
+
+void PgStream::fetch()
+{
+    const QByteArray ask = "FETCH " + (page_ > 0 ? QByteArray::number(page_) : QByteArrayLiteral("ALL")) + " FROM " + cursor_;
+    pageRows_ = 0;
+    if (!PQsendQuery(c_.conn_, ask.constData())) {
+        cursor_.clear();
+        c_.fail(nullptr, sql_);
+    }
+    follow();
+}
+
 bool PgStream::described(pg_result* r) const
 {
     for (int i = 0; i < PQnfields(r); ++i) {
@@ -172,24 +226,46 @@ void PgStream::describe(pg_result* r)
 
 pg::Result PgStream::take()
 {
-    c_.awaitAnswer(sql_);
-    pg::Result r(PQgetResult(c_.conn_));
-    const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_TUPLES_OK;
-    if (status == PGRES_SINGLE_TUPLE)
+    for (;;) {
+        c_.awaitAnswer(sql_);
+        pg::Result r(PQgetResult(c_.conn_));
+        const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_TUPLES_OK;
+        if (status == PGRES_SINGLE_TUPLE) {
+            ++pageRows_;
+            return r;
+        }
+        // The end of the rows or of a page, or an error: the connection is given back first.
+        const bool failed = status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK;
+        drain();
+        if (!failed && !cursor_.isEmpty() && page_ > 0 && pageRows_ == page_) {
+            page_ = rest_ ? 0 : std::min(page_ * 4, kLargestPage);
+            fetch();
+            continue;
+        }
+        closeCursor(failed);
+        if (failed)
+            c_.fail(r.release(), sql_);
         return r;
-    // The end of the rows, or an error: the connection is given back first.
-    discard();
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-        c_.fail(r.release(), sql_);
-    return r;
+    }
 }
 
 void PgStream::discard()
 {
+    drain();
+    // Called by destructors: nothing is thrown from here.
+    try {
+        closeCursor(false);
+    } catch (const DbError&) {
+        // Given up on a silent server, the connection is closed, and the cursor with it.
+    }
+}
+
+void PgStream::drain()
+{
     if (!streaming_)
         return;
     // Within the server's time limit too; given up, the connection is closed and nothing of
-    // the statement is left on it. Called by destructors: nothing is thrown from here.
+    // the statement is left on it.
     for (;;) {
         try {
             c_.awaitAnswer(sql_);
@@ -202,6 +278,21 @@ void PgStream::discard()
         PQclear(rest);
     }
     release();
+}
+
+void PgStream::closeCursor(bool failed)
+{
+    if (cursor_.isEmpty())
+        return;
+    const QByteArray name = std::exchange(cursor_, QByteArray());
+    if (!c_.conn_)
+        return;
+    // After an error the transaction is over on the server: the caller's own is rolled back by
+    // the caller, with the cursor.
+    if (ownTransaction_)
+        c_.runScript(failed ? QStringLiteral("ROLLBACK") : QStringLiteral("COMMIT"));
+    else if (!failed)
+        c_.runScript(QStringLiteral("CLOSE ") + QString::fromUtf8(name));
 }
 
 void PgStream::release()
@@ -267,6 +358,7 @@ bool PgStream::next(Value* row)
 
 void PgStream::buffer()
 {
+    rest_ = true;
     if (ahead_) {
         keep(ahead_.get());
         ahead_.reset();
@@ -291,6 +383,7 @@ void PgStream::restart()
     rowsAt_.clear();
     givenRows_ = 0;
     error_.reset();
+    rest_ = false;
     start();
 }
 
@@ -304,6 +397,11 @@ std::unique_ptr<RowCursor> PgConnection::openCursor(const QString& engineSql, co
 std::unique_ptr<RowCursor> PgConnection::openForwardCursor(const QString& engineSql, const Params& params)
 {
     return std::make_unique<PgStream>(*this, engineSql, params, aliasesBySql_.value(engineSql));
+}
+
+std::unique_ptr<RowCursor> PgConnection::openPagedCursor(const QString& engineSql, const Params& params)
+{
+    return std::make_unique<PgStream>(*this, engineSql, params, aliasesBySql_.value(engineSql), true);
 }
 
 void PgConnection::settle()

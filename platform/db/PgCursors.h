@@ -19,9 +19,15 @@ std::unique_ptr<RowCursor> wholePgCursor(
 // carries one statement at a time: before it runs another, the rows still to come are read
 // into memory and the stream goes on from there, so recordsets read interleaved and the
 // statements run inside a loop work as with rows read whole.
+// Paged, the statement is a cursor of the server read in growing pages (the server makes a
+// page whole, then sends it): the server plans it for its first rows, and a recordset dropped
+// early leaves the rest unmade.
+// Outside a transaction the cursor has one of its own, ended before the connection runs
+// anything else.
 class PgStream final : public RowCursor {
 public:
-    PgStream(PgConnection& c, const QString& sql, const Params& params, const QHash<QString, QString>& aliases);
+    PgStream(
+        PgConnection& c, const QString& sql, const Params& params, const QHash<QString, QString>& aliases, bool paged = false);
     ~PgStream() override;
 
     const std::vector<FieldInfo>& fields() const override { return fields_; }
@@ -34,10 +40,22 @@ public:
 
 private:
     void start();
-    // The next result of the statement; on its end or an error the connection is released.
+    // The connection sends this statement's rows, one result each.
+    void follow();
+    // Declares the cursor, in a transaction of its own outside one, and asks its first page.
+    void declare();
+    // Asks the cursor's next page.
+    void fetch();
+    // The next row of the statement (the next page asked when one ends full); at the end of
+    // the rows or on an error the connection is released and the cursor closed.
     pg::Result take();
-    // Reads the statement's results to their end, keeping nothing.
+    // Reads the results in flight to their end, keeping nothing, and closes the cursor.
     void discard();
+    // Reads the results in flight to their end and releases the connection.
+    void drain();
+    // Once nothing of it is in flight: CLOSE, or the end of its own transaction (ROLLBACK
+    // after an error).
+    void closeCursor(bool failed);
     void release();
     void describe(pg_result* r);
     // Every table column of the result has its spelling in the connection's cache.
@@ -58,6 +76,12 @@ private:
     std::vector<qsizetype> rowsAt_; // where each row of raw_ begins
     size_t givenRows_ = 0; // rows of raw_ handed out
     std::optional<DbError> error_; // the server's error after the buffered rows
+    bool paged_ = false;
+    QByteArray cursor_; // the cursor's name while it is open on the server
+    bool ownTransaction_ = false; // the cursor's transaction began with it
+    bool rest_ = false; // the next page is the whole rest (buffer())
+    int page_ = 0; // rows the page in flight asks for; 0 for the whole rest
+    int pageRows_ = 0; // rows it has given so far
 };
 
 } // namespace fx::db

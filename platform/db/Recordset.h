@@ -11,6 +11,10 @@ namespace fx::db {
 
 enum class CursorType {
     ForwardOnly,   // streams rows, read-only; recordCount() is -1
+    // A ForwardOnly over a long list that may be dropped before its end (the job list): on a
+    // server the rows come in pages of a cursor, the first from a plan made for the first rows,
+    // and a drop leaves the rest unread. A few round trips more than ForwardOnly.
+    ForwardPaged,
     Static,        // client-side copy: counts, moves both ways, sorts
     Updatable,     // over a one-table "Select ... From T [Where ...]" or a table name
 };

@@ -449,6 +449,8 @@ std::unique_ptr<Recordset> EngineConnection::recordsetOver(const QString& jetSql
     switch (cursor) {
     case CursorType::ForwardOnly:
         return std::make_unique<ForwardRecordset>(openForwardCursor(translated(jetSql), params));
+    case CursorType::ForwardPaged:
+        return std::make_unique<ForwardRecordset>(openPagedCursor(translated(jetSql), params));
     case CursorType::Static:
         return std::make_unique<StaticRecordset>(openCursor(translated(jetSql), params));
     case CursorType::Updatable: {

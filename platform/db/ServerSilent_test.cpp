@@ -6,6 +6,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/MariaConnection.h"
+#include "platform/db/PgConnection.h"
 #include "testsupport/RelaySospendibile.h"
 #include "testsupport/TestDatabase.h"
 
@@ -125,6 +126,52 @@ TEST_P(ServerSilentTest, WaitingOnGetsTheAnswerOnceTheServerSpeaksAgain)
     EXPECT_EQ(silenziosa_->execute(QStringLiteral("Update TProva Set Testo = ? Where ID > ?"), {QStringLiteral("nuovo"), 3}), 2);
     EXPECT_EQ(domande, 3);
     EXPECT_TRUE(silenziosa_->isOpen());
+}
+
+// A paged list asks the server for each page: a silence there is asked about as any other.
+// Waited on, every row comes; given up, the read fails saying so, the connection is closed,
+// and the recordset dropped afterwards waits for nothing.
+TEST_P(ServerSilentTest, APagedListAsksAtTheSilenceBetweenItsPages)
+{
+    if (GetParam() != Engine::PostgreSQL)
+        GTEST_SKIP() << "MariaDB reads a paged list whole";
+    static_cast<PgConnection&>(db()).runScript(
+        QStringLiteral("INSERT INTO tprova (id, testo) SELECT n, 'riga' FROM generate_series(2, 5000) n"));
+    const QString lista = QStringLiteral("Select ID From TProva Order By ID");
+    bool attendi = true;
+    int domande = 0;
+    setServerSilenceHook([&](int) {
+        ++domande;
+        if (attendi)
+            relay_->riprendi();
+        return attendi;
+    });
+    {
+        auto righe = silenziosa_->openRecordset(lista, CursorType::ForwardPaged);
+        relay_->sospendi();
+        int lette = 0;
+        for (; !righe->eof(); righe->moveNext()) EXPECT_EQ(righe->value(0).toInt(), ++lette);
+        EXPECT_EQ(lette, 5000);
+        EXPECT_EQ(domande, 1);
+    }
+
+    attendi = false;
+    auto righe = silenziosa_->openRecordset(lista, CursorType::ForwardPaged);
+    relay_->sospendi();
+    int lette = 0;
+    try {
+        for (; !righe->eof(); righe->moveNext()) ++lette;
+        ADD_FAILURE() << "the list ended without an answer";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), DbError::ServerSilent);
+    }
+    EXPECT_GT(lette, 0);
+    EXPECT_LT(lette, 5000);
+    EXPECT_EQ(domande, 2);
+    EXPECT_FALSE(silenziosa_->isOpen());
+    righe.reset();
+    EXPECT_EQ(domande, 2);
+    relay_->riprendi();
 }
 
 } // namespace

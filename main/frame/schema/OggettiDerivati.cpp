@@ -112,6 +112,7 @@ const QString IndiceSeriale = QStringLiteral("tapparecchi_serialnumber_minuscolo
 const QString IndiceSeriale2 = QStringLiteral("tapparecchi_serialnumber2_minuscolo");
 const QString IndiceNomi = QStringLiteral("tclienti_nomecognome_trigrammi");
 const QString IndiceScarichiPg = QStringLiteral("tpezzicarichi_numeroscarico");
+const QString IndiceOrdineElenco = QStringLiteral("tapparecchi_numeroscheda_elenco");
 
 struct StatoPg {
     QSet<QString> indici;
@@ -125,7 +126,7 @@ StatoPg statoPg(db::Connection& conn)
     StatoPg s;
     s.indici = presenti(conn,
         QStringLiteral("Select indexname From pg_indexes Where schemaname = current_schema() and indexname In (%1)")
-            .arg(elenco({IndiceSeriale, IndiceSeriale2, IndiceNomi, IndiceScarichiPg})));
+            .arg(elenco({IndiceSeriale, IndiceSeriale2, IndiceNomi, IndiceScarichiPg, IndiceOrdineElenco})));
     s.trigrammi = !presenti(conn, QStringLiteral("Select extname From pg_extension Where extname = 'pg_trgm'")).isEmpty();
     s.trigrammiDisponibili = s.trigrammi
         || !presenti(conn, QStringLiteral("Select name From pg_available_extensions Where name = 'pg_trgm'")).isEmpty();
@@ -134,17 +135,18 @@ StatoPg statoPg(db::Connection& conn)
     return s;
 }
 
-// Whether creaPg has nothing to make, in one statement: the function, the three indexes and the
+// Whether creaPg has nothing to make, in one statement: the function, the four indexes and the
 // names' index where the server offers pg_trgm (its extensions listed only when that index is missing).
 bool completoPgInUnaLettura(db::Connection& conn)
 {
     return conn
         .scalar(QStringLiteral("Select (Select Count(*) From pg_indexes Where schemaname = current_schema() And indexname In "
-                               "(%1)) = 3 And to_regprocedure('%2(text)') Is Not Null And ((Select Count(*) From pg_indexes "
+                               "(%1)) = 4 And to_regprocedure('%2(text)') Is Not Null And ((Select Count(*) From pg_indexes "
                                "Where schemaname = current_schema() And indexname = '%3') = 1 Or Not (Exists (Select 1 From "
                                "pg_extension Where extname = 'pg_trgm') Or Exists (Select 1 From pg_available_extensions "
                                "Where name = 'pg_trgm')))")
-                    .arg(elenco({IndiceSeriale, IndiceSeriale2, IndiceScarichiPg}), FunzioneValIndicizzabile, IndiceNomi))
+                    .arg(elenco({IndiceSeriale, IndiceSeriale2, IndiceScarichiPg, IndiceOrdineElenco}), FunzioneValIndicizzabile,
+                        IndiceNomi))
         .toBool();
 }
 
@@ -176,6 +178,10 @@ void creaPg(db::Connection& conn, StatoPg s)
     if (!s.indici.contains(IndiceSeriale2))
         istruzioni
             << QStringLiteral("CREATE INDEX %1 ON tapparecchi (lower(serialnumber2::text) text_pattern_ops)").arg(IndiceSeriale2);
+    // The job list's order as the server writes it (Nulls after the numbers, as Jet sorts them
+    // descending): the first screen comes from the index, without a sort of every card first.
+    if (!s.indici.contains(IndiceOrdineElenco))
+        istruzioni << QStringLiteral("CREATE INDEX %1 ON tapparecchi (numeroscheda DESC NULLS LAST)").arg(IndiceOrdineElenco);
     if (!istruzioni.isEmpty())
         blocco(conn, istruzioni);
     if (s.indici.contains(IndiceNomi) || !s.trigrammiDisponibili)
