@@ -13,10 +13,10 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <libpq-fe.h>
 #include <poll.h>
-#include <cerrno>
 
 namespace fx::db {
 
@@ -49,13 +49,20 @@ int stableHash(const QString& text)
 int errorNumber(const char* sqlState)
 {
     const QByteArray s(sqlState ? sqlState : "");
-    if (s.startsWith("23")) return DbError::Constraint;
-    if (s == "42P01") return DbError::NoSuchTable;
-    if (s == "42703") return DbError::NoSuchColumn;
-    if (s == "42P07" || s == "42P04") return DbError::TableExists;
-    if (s == "3D000") return DbError::FileNotFound;
-    if (s == "40001" || s == "40P01" || s == "55P03" || s == "55006") return DbError::Busy;
-    if (s.startsWith("42")) return DbError::SyntaxError;
+    if (s.startsWith("23"))
+        return DbError::Constraint;
+    if (s == "42P01")
+        return DbError::NoSuchTable;
+    if (s == "42703")
+        return DbError::NoSuchColumn;
+    if (s == "42P07" || s == "42P04")
+        return DbError::TableExists;
+    if (s == "3D000")
+        return DbError::FileNotFound;
+    if (s == "40001" || s == "40P01" || s == "55P03" || s == "55006")
+        return DbError::Busy;
+    if (s.startsWith("42"))
+        return DbError::SyntaxError;
     return DbError::Generic;
 }
 
@@ -81,7 +88,6 @@ QString pgExecutable(const QString& name)
     return QString();
 }
 
-
 // The select's own spelling of its "As" names: the server gives them back in lower case.
 QHash<QString, QString> aliasSpellings(const QString& jetSql)
 {
@@ -97,7 +103,7 @@ QHash<QString, QString> aliasSpellings(const QString& jetSql)
 
 class PgSchema final : public SchemaInfo {
 public:
-    explicit PgSchema(PgConnection& c) : c_(c) {}
+    explicit PgSchema(PgConnection& c) : c_(c) { }
     bool knowsTable(const QString& table) const override { return c_.columnKinds(table).has_value(); }
     std::optional<ColumnKind> columnKind(const QString& table, const QString& column) const override
     {
@@ -155,9 +161,10 @@ void PgConnection::connect(const QString& database)
                     .arg(connectTimeoutOf(cs_))
                     .arg(message));
         throw DbError(missingDatabase(message) ? DbError::FileNotFound : DbError::Generic,
-                      QStringLiteral("Connessione al server PostgreSQL non riuscita: ") + message);
+            QStringLiteral("Connessione al server PostgreSQL non riuscita: ") + message);
     }
-    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
     try {
         prepareSession();
     } catch (...) {
@@ -300,8 +307,8 @@ pg::Result PgConnection::run(const QString& sql, const Params& params, const QSt
     PGresult* r = answerAnnouncingLockWaits([&] {
         return answer(
             [&] {
-                return PQsendQueryParams(conn_, query.constData(), bound.count(), bound.types(), bound.values(),
-                    bound.lengths(), bound.formats(), 0);
+                return PQsendQueryParams(
+                    conn_, query.constData(), bound.count(), bound.types(), bound.values(), bound.lengths(), bound.formats(), 0);
             },
             shownSql.isEmpty() ? sql : shownSql);
     });
@@ -482,8 +489,7 @@ std::optional<QHash<QString, ColumnKind>> PgConnection::columnKinds(const QStrin
     if (!cat.tableExists(table))
         return std::nullopt;
     QHash<QString, ColumnKind> kinds;
-    for (const ColumnDef& c : cat.columns(table))
-        kinds.insert(c.name.toLower(), c.kind);
+    for (const ColumnDef& c : cat.columns(table)) kinds.insert(c.name.toLower(), c.kind);
     kinds_.insert(key, kinds);
     return kinds;
 }
@@ -526,7 +532,7 @@ bool PgConnection::tableHasId(const QString& nativeTable)
         return *it;
     pg::Result r = run(QStringLiteral("SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass($1) "
                                       "AND attname = 'id' AND NOT attisdropped"),
-                       {Value(nativeTable)});
+        {Value(nativeTable)});
     const bool has = PQntuples(r.get()) > 0;
     hasId_.insert(nativeTable, has);
     return has;
@@ -570,8 +576,8 @@ long long PgConnection::executeEngine(const QString& engineSql, const Params& pa
     if (insert.hasMatch())
         catchUpIdentity(engineSql);
     if (newId)
-        *newId = returning && PQntuples(r.get()) > 0 ? QByteArray(PQgetvalue(r.get(), PQntuples(r.get()) - 1, 0)).toLongLong()
-                                                     : 0;
+        *newId
+            = returning && PQntuples(r.get()) > 0 ? QByteArray(PQgetvalue(r.get(), PQntuples(r.get()) - 1, 0)).toLongLong() : 0;
     const char* tuples = PQcmdTuples(r.get());
     return tuples && *tuples ? QByteArray(tuples).toLongLong() : 0;
 }
@@ -603,8 +609,8 @@ void PgConnection::catchUpIdentity(const QString& nativeSql)
 {
     const QRegularExpressionMatch m = insertInto().match(nativeSql);
     if (m.capturedLength(2) > 0) {
-        static const QRegularExpression idColumn(QStringLiteral(R"re((^|[\s,(])"?id"?\s*($|[,)]))re"),
-                                                 QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression idColumn(
+            QStringLiteral(R"re((^|[\s,(])"?id"?\s*($|[,)]))re"), QRegularExpression::CaseInsensitiveOption);
         if (!idColumn.match(m.captured(3)).hasMatch())
             return;
     }
@@ -625,6 +631,39 @@ namespace {
 
 // A value in COPY's text format: \N for Null, the four characters that end a field or a row
 // and the backslash escaped, bytes as \x and their hex digits.
+char copyChar(char c)
+{
+    return c;
+}
+char copyChar(QChar c)
+{
+    return char(c.unicode());
+}
+
+// Characters of a text in COPY's text format, its separators and backslash escaped.
+template <typename Char> void appendCopyEscaped(QByteArray& out, const Char* begin, const Char* end)
+{
+    for (; begin != end; ++begin) {
+        const char c = copyChar(*begin);
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
 void appendCopyField(QByteArray& out, const char* value, int length, bool binary)
 {
     if (!value) {
@@ -636,16 +675,7 @@ void appendCopyField(QByteArray& out, const char* value, int length, bool binary
         out += QByteArray::fromRawData(value, length).toHex();
         return;
     }
-    for (int i = 0; i < length; ++i) {
-        const char c = value[i];
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
-    }
+    appendCopyEscaped(out, value, value + length);
 }
 
 // One value of a row in COPY's text format, as BoundParams would bind it. The common kinds
@@ -682,33 +712,7 @@ void appendCopyValue(QByteArray& out, const Value& v)
         const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
         if (!ascii)
             break;
-        const qsizetype at = out.size();
-        out.resize(at + 2 * text.size());
-        char* p = out.data() + at;
-        for (const QChar c : text) {
-            const char a = char(c.unicode());
-            switch (a) {
-            case '\\':
-                *p++ = '\\';
-                *p++ = '\\';
-                break;
-            case '\t':
-                *p++ = '\\';
-                *p++ = 't';
-                break;
-            case '\n':
-                *p++ = '\\';
-                *p++ = 'n';
-                break;
-            case '\r':
-                *p++ = '\\';
-                *p++ = 'r';
-                break;
-            default:
-                *p++ = a;
-            }
-        }
-        out.resize(p - out.constData());
+        appendCopyEscaped(out, text.constData(), text.constData() + text.size());
         return;
     }
     default:
@@ -851,8 +855,8 @@ void PgConnection::copyTo(const QString& destinationPath)
     if (!finished || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
         QFile::remove(destinationPath);
         const QString detail = QString::fromUtf8(dump.readAllStandardError()).trimmed();
-        throw DbError(DbError::Generic, QStringLiteral("Copia del database non riuscita: ")
-                                            + (detail.isEmpty() ? dump.errorString() : detail));
+        throw DbError(DbError::Generic,
+            QStringLiteral("Copia del database non riuscita: ") + (detail.isEmpty() ? dump.errorString() : detail));
     }
 }
 
@@ -869,9 +873,8 @@ void PgConnection::rebuildIndexes()
 {
     if (inTransaction())
         throw DbError(DbError::Busy, QStringLiteral("La ricostruzione degli indici non può avvenire dentro una transazione"));
-    pg::Result tables = run(QStringLiteral(
-        "SELECT c.oid::regclass::text FROM pg_class c WHERE c.relkind = 'r' "
-        "AND c.relnamespace = current_schema()::regnamespace"));
+    pg::Result tables = run(QStringLiteral("SELECT c.oid::regclass::text FROM pg_class c WHERE c.relkind = 'r' "
+                                           "AND c.relnamespace = current_schema()::regnamespace"));
     for (int i = 0; i < PQntuples(tables.get()); ++i)
         run(QStringLiteral("REINDEX TABLE ") + QString::fromUtf8(PQgetvalue(tables.get(), i, 0)));
     compact();
@@ -886,9 +889,8 @@ bool PgConnection::integrityCheck()
     if (inTransaction())
         return false;
     try {
-        pg::Result tables = run(QStringLiteral(
-            "SELECT c.oid::regclass::text FROM pg_class c WHERE c.relkind = 'r' "
-            "AND c.relnamespace = current_schema()::regnamespace"));
+        pg::Result tables = run(QStringLiteral("SELECT c.oid::regclass::text FROM pg_class c WHERE c.relkind = 'r' "
+                                               "AND c.relnamespace = current_schema()::regnamespace"));
         for (int i = 0; i < PQntuples(tables.get()); ++i)
             run(QStringLiteral("SELECT count(*) FROM ") + QString::fromUtf8(PQgetvalue(tables.get(), i, 0)));
         pg::Result amcheck = run(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'amcheck'"));
