@@ -35,11 +35,17 @@ long long nextNumber(Connection& cn, const QString& counter, const QString& tabl
 }
 
 TransactionEnd writeWithReservedNumbers(Connection& cn, const QString& counter, const QString& table, const QString& column,
-    long long count, const std::function<TransactionEnd(long long first)>& body)
+    long long count, const std::function<TransactionEnd(long long first)>& body,
+    const std::function<void()>& underWritersLock)
 {
     PgConnection* pg = reservations(cn);
     if (!pg || count <= 0)
-        return cn.writeTransaction([&] { return body(nextNumber(cn, counter, table, column)); });
+        return cn.writeTransaction([&] {
+            const TransactionEnd end = body(nextNumber(cn, counter, table, column));
+            if (end == TransactionEnd::Commit && underWritersLock)
+                underWritersLock();
+            return end;
+        });
     if (cn.inTransaction())
         throw DbError(DbError::Generic, QStringLiteral("I numeri si prenotano fuori da ogni transazione"));
     const QString key = counter.toLower();
@@ -78,7 +84,13 @@ TransactionEnd writeWithReservedNumbers(Connection& cn, const QString& counter, 
         if (end == TransactionEnd::Cancel) {
             cn.rollbackTrans();
         } else {
-            forget();
+            // Nested, the write transaction is a savepoint whose locks last to the commit.
+            cn.writeTransaction([&] {
+                cn.lockCounter(counter);
+                if (underWritersLock)
+                    underWritersLock();
+                forget();
+            });
             cn.commitTrans();
         }
     } catch (...) {

@@ -22,7 +22,13 @@ long long nextNumber(Connection& cn, const QString& counter, const QString& tabl
 // the block back unless a number past it was taken since; a block reserved by a process that
 // died before its rows were in stays unused, a gap in the numbers. Called outside any
 // transaction.
+// The rows' commit takes the writers' lock and the counter, as a save does, so that no save
+// reads the highest number between the rows going in and the block going away;
+// underWritersLock (when given) runs there, inside the rows' transaction, just before the
+// commit: what the body decided before it wrote can be checked again against what other
+// writers committed meanwhile.
 TransactionEnd writeWithReservedNumbers(Connection& cn, const QString& counter, const QString& table, const QString& column,
-    long long count, const std::function<TransactionEnd(long long first)>& body);
+    long long count, const std::function<TransactionEnd(long long first)>& body,
+    const std::function<void()>& underWritersLock = {});
 
 } // namespace fx::db
