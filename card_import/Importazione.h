@@ -49,4 +49,13 @@ EsitoImportazione importaPratiche(db::Connection& cn, const QStringList& righe, 
 EsitoImportazione importaFileCsv(db::Connection& cn, const QString& percorso, const std::vector<RigaMappatura>& mappatura,
     const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento = {});
 
+// Where a test holds a run while another workstation works beside it: after the tables are
+// read, before the write; and once the rows are in, before the commit. Process-wide; empty
+// members hold nothing.
+struct SosteImportazione {
+    std::function<void()> dopoLettura;
+    std::function<void()> primaDelCommit;
+};
+void impostaSoste(SosteImportazione soste);
+
 } // namespace fx::cardimport
