@@ -341,6 +341,7 @@ struct RighePropie {
     std::vector<long long> clienti;
     long long primo = 0;
     long long ultimo = 0;
+    bool dentro = false; // the rows are in
 };
 
 // What another writer committed meanwhile changed in the plan: new customers of the run now
@@ -422,25 +423,41 @@ public:
     {
         Cambi cambi;
         long long ultimo = ultimoCliente_;
-        for (auto rs = cn.openRecordset(QStringLiteral("Select ID, NomeCognome From TClienti Where ID > ? Order By ID"),
-                 db::CursorType::ForwardOnly, {Value(ultimoCliente_)});
-             !rs->eof(); rs->moveNext()) {
-            const long long id = rs->value(0).toInt();
-            if (std::binary_search(proprie.clienti.begin(), proprie.clienti.end(), id))
-                continue;
-            ultimo = std::max<long long>(ultimo, id);
-            const auto nuovo = nuovi_.constFind(chiaveNome(rs->value(1).toString()));
-            if (nuovo != nuovi_.constEnd() && trovati_[size_t(*nuovo)] == 0) {
-                trovati_[size_t(*nuovo)] = id;
-                cambi.clienti.push_back(*nuovo);
+        const auto clientiFra = [&](const QString& dove, const Params& estremi) {
+            for (auto rs = cn.openRecordset(
+                     QStringLiteral("Select ID, NomeCognome From TClienti Where ") + dove, db::CursorType::ForwardOnly, estremi);
+                 !rs->eof(); rs->moveNext()) {
+                const long long id = rs->value(0).toInt();
+                if (std::binary_search(proprie.clienti.begin(), proprie.clienti.end(), id))
+                    continue;
+                ultimo = std::max<long long>(ultimo, id);
+                const auto nuovo = nuovi_.constFind(chiaveNome(rs->value(1).toString()));
+                if (nuovo != nuovi_.constEnd() && trovati_[size_t(*nuovo)] == 0) {
+                    trovati_[size_t(*nuovo)] = id;
+                    cambi.clienti.push_back(*nuovo);
+                }
             }
-        }
+        };
+        // The run's own customers are read back only where other IDs fall among theirs.
+        const std::vector<long long>& propri = proprie.clienti;
+        if (!propri.empty() && propri.back() - propri.front() + 1 == qsizetype(propri.size())) {
+            clientiFra(QStringLiteral("ID > ? And ID < ?"), {Value(ultimoCliente_), Value(propri.front())});
+            clientiFra(QStringLiteral("ID > ?"), {Value(std::max<long long>(ultimoCliente_, propri.back()))});
+        } else
+            clientiFra(QStringLiteral("ID > ?"), {Value(ultimoCliente_)});
         ultimoCliente_ = ultimo;
+        // Before the rows go in, the cards past the highest ID; once they are in, through the
+        // index of the numbers, the cards numbered past the block (a card numbered once the
+        // block was reserved is numbered past it) and those without a number past that ID.
         ultimo = ultimaScheda_;
-        for (auto rs = cn.openRecordset(QStringLiteral("Select ID, RifDocRic, Cod_Committente From TApparecchi Where ID > ? "
-                                                       "And Cod_Committente <> 0 And (NumeroScheda Is Null Or NumeroScheda < ? "
-                                                       "Or NumeroScheda > ?)"),
-                 db::CursorType::ForwardOnly, {Value(ultimaScheda_), Value(proprie.primo), Value(proprie.ultimo)});
+        const QString dove = proprie.dentro
+            ? QStringLiteral("(NumeroScheda > ? Or (NumeroScheda Is Null And ID > ?))")
+            : QStringLiteral("ID > ? And (NumeroScheda Is Null Or NumeroScheda < ? Or NumeroScheda > ?)");
+        const Params estremi = proprie.dentro ? Params{Value(proprie.ultimo), Value(ultimaScheda_)}
+                                              : Params{Value(ultimaScheda_), Value(proprie.primo), Value(proprie.ultimo)};
+        for (auto rs = cn.openRecordset(
+                 QStringLiteral("Select ID, RifDocRic, Cod_Committente From TApparecchi Where Cod_Committente <> 0 And ") + dove,
+                 db::CursorType::ForwardOnly, estremi);
              !rs->eof(); rs->moveNext()) {
             ultimo = std::max<long long>(ultimo, rs->value(0).toInt());
             const QString rif = rs->value(1).toString();
@@ -453,7 +470,8 @@ public:
                 cambi.schede.push_back(*scheda);
             }
         }
-        ultimaScheda_ = ultimo;
+        if (!proprie.dentro)
+            ultimaScheda_ = ultimo;
         return cambi;
     }
 
@@ -663,7 +681,7 @@ EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const
             [&](long long primo) {
                 // A repeated attempt (a busy database) starts from its own fresh state.
                 corrente = 0;
-                proprie = {{}, primo, primo + blocco - 1};
+                proprie = {{}, primo, primo + blocco - 1, false};
                 piano.guardaAltri(cn, proprie);
                 const std::vector<NuovoCliente>& nuovi = piano.nuoviClienti();
                 const std::vector<long long>& trovati = piano.trovati();
@@ -677,6 +695,7 @@ EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const
                 for (size_t i = 0, creato = 0; i < nuovi.size(); ++i)
                     idClienti[i] = trovati[i] != 0 ? trovati[i] : proprie.clienti[creato++];
                 std::sort(proprie.clienti.begin(), proprie.clienti.end());
+                proprie.dentro = true;
                 db::BatchInsert inserimento(cn, QStringLiteral("TApparecchi"), ColonneScheda);
                 long long numero = primo;
                 for (SchedaDaScrivere& s : schede) {

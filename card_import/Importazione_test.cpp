@@ -35,6 +35,56 @@ const std::vector<RigaMappatura> Mappatura = {
     {"Altro", "NOIMPORT"},
 };
 
+// Another workstation beside a run: `lavoro` runs on a thread and a connection of its own; the
+// constructor returns once it has ended or waits for a lock that the run holds.
+class Accanto {
+public:
+    explicit Accanto(std::function<void()> lavoro)
+    {
+        db::setLockWaitHook([this](bool inAttesa) {
+            if (inAttesa)
+                segnala();
+        });
+        thread_ = std::thread([this, lavoro = std::move(lavoro)] {
+            try {
+                lavoro();
+            } catch (const std::exception& e) {
+                errore_ = errorDescription(e);
+            }
+            segnala();
+        });
+        std::unique_lock l(m_);
+        cv_.wait(l, [this] { return segnalato_; });
+    }
+    ~Accanto() { finisci(); }
+
+    // Waits for the other side to end; its failure fails the test.
+    void finisci()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        db::setLockWaitHook({});
+        if (!errore_.isEmpty())
+            ADD_FAILURE() << "the other workstation failed: " << std::exchange(errore_, QString()).toStdString();
+    }
+
+private:
+    void segnala()
+    {
+        {
+            std::lock_guard l(m_);
+            segnalato_ = true;
+        }
+        cv_.notify_all();
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool segnalato_ = false;
+    QString errore_;
+    std::thread thread_;
+};
+
 class Importazione : public test::SchemaTest {
 protected:
     void SetUp() override
@@ -120,7 +170,31 @@ protected:
         return c;
     }
 
+    // Holds the run at one of its stops, once, while `lavoro` runs beside it there (`accanto`).
+    void affianca(bool primaDelCommit, std::function<void()> lavoro)
+    {
+        accanto.reset();
+        usata = false;
+        const auto punto = [this, lavoro] {
+            if (!usata.exchange(true))
+                accanto = std::make_unique<Accanto>(lavoro);
+        };
+        impostaSoste(primaDelCommit ? SosteImportazione{{}, punto} : SosteImportazione{punto, {}});
+    }
+
+    // Another import of `file`, on a connection of its own; its status goes to statoAltro.
+    std::function<void()> altraImportazione(const QString& file)
+    {
+        return [this, file] {
+            auto altra = database().openAnother();
+            importaPratiche(*altra, righeCsv(file), Mappatura, Oggi, [this](const QString& t) { statoAltro += t; });
+        };
+    }
+
     QString stato;
+    std::unique_ptr<Accanto> accanto;
+    std::atomic<bool> usata = false;
+    QString statoAltro;
 };
 
 const QByteArray Intestazione = "Rif;Comm;Cliente;Modello;Marca;Seriale;Seriale2;Difetto;Note;Accessori;DDT;Acquisto;Altro\r\n";
@@ -473,72 +547,9 @@ TEST_P(Importazione, AFailedRunKeepsTheStatusLinesWrittenBeforeTheError)
     EXPECT_FALSE(db().inTransaction());
 }
 
-// Another workstation beside a run: `lavoro` runs on a thread and a connection of its own; the
-// constructor returns once it has ended or waits for a lock that the run holds.
-class Accanto {
-public:
-    explicit Accanto(std::function<void()> lavoro)
-    {
-        db::setLockWaitHook([this](bool inAttesa) {
-            if (inAttesa)
-                segnala();
-        });
-        thread_ = std::thread([this, lavoro = std::move(lavoro)] {
-            try {
-                lavoro();
-            } catch (const std::exception& e) {
-                errore_ = errorDescription(e);
-            }
-            segnala();
-        });
-        std::unique_lock l(m_);
-        cv_.wait(l, [this] { return segnalato_; });
-    }
-    ~Accanto() { finisci(); }
-
-    // Waits for the other side to end; its failure fails the test.
-    void finisci()
-    {
-        if (thread_.joinable())
-            thread_.join();
-        db::setLockWaitHook({});
-        if (!errore_.isEmpty())
-            ADD_FAILURE() << "the other workstation failed: " << std::exchange(errore_, QString()).toStdString();
-    }
-
-private:
-    void segnala()
-    {
-        {
-            std::lock_guard l(m_);
-            segnalato_ = true;
-        }
-        cv_.notify_all();
-    }
-
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool segnalato_ = false;
-    QString errore_;
-    std::thread thread_;
-};
-
 TEST_P(Importazione, TwoImportsAtOnceCreateEachNewCustomerOnce)
 {
-    QString statoAltro;
-    std::unique_ptr<Accanto> accanto;
-    std::atomic<bool> usata = false;
-    impostaSoste({[&] {
-                      if (usata.exchange(true))
-                          return;
-                      accanto = std::make_unique<Accanto>([&] {
-                          auto altra = database().openAnother();
-                          importaPratiche(*altra,
-                              righeCsv("Rif;Comm;Cliente\r\nB1;Acme;anna\r\nB2;Acme;Bruno\r\nB3;Acme;Dario\r\n"), Mappatura, Oggi,
-                              [&](const QString& t) { statoAltro += t; });
-                      });
-                  },
-        {}});
+    affianca(false, altraImportazione("Rif;Comm;Cliente\r\nB1;Acme;anna\r\nB2;Acme;Bruno\r\nB3;Acme;Dario\r\n"));
     importa("Rif;Comm;Cliente\r\nA1;Acme;Anna\r\nA2;Acme;Bruno\r\nA3;Acme;Carla\r\n");
     ASSERT_TRUE(accanto);
     accanto->finisci();
@@ -547,7 +558,9 @@ TEST_P(Importazione, TwoImportsAtOnceCreateEachNewCustomerOnce)
     nomi.sort();
     EXPECT_EQ(nomi, (QStringList{"anna", "bruno", "carla", "dario"}));
     EXPECT_EQ(clientiDelleSchede(), (QStringList{"A1|anna", "A2|bruno", "A3|carla", "B1|anna", "B2|bruno", "B3|dario"}));
-    EXPECT_EQ(database().rows("Select Min(NumeroScheda), Max(NumeroScheda) From TApparecchi")[0][1].toInt(), 6);
+    const auto numeri = database().rows("Select Min(NumeroScheda), Max(NumeroScheda) From TApparecchi");
+    EXPECT_EQ(numeri[0][0].toInt(), 1);
+    EXPECT_EQ(numeri[0][1].toInt(), 6);
     numeriDistinti();
     EXPECT_EQ(stato, "Totale righe importate: 3\r\n");
     EXPECT_EQ(statoAltro, "Totale righe importate: 3\r\n");
@@ -556,19 +569,7 @@ TEST_P(Importazione, TwoImportsAtOnceCreateEachNewCustomerOnce)
 TEST_P(Importazione, TheSameFileImportedTwiceAtOnceStoresEachCardOnce)
 {
     const QByteArray file = "Rif;Comm;Cliente\r\nR1;Acme;Anna\r\nR2;Acme;Bruno\r\n";
-    QString statoAltro;
-    std::unique_ptr<Accanto> accanto;
-    std::atomic<bool> usata = false;
-    impostaSoste({[&] {
-                      if (usata.exchange(true))
-                          return;
-                      accanto = std::make_unique<Accanto>([&] {
-                          auto altra = database().openAnother();
-                          importaPratiche(*altra, righeCsv(QString::fromLatin1(file)), Mappatura, Oggi,
-                              [&](const QString& t) { statoAltro += t; });
-                      });
-                  },
-        {}});
+    affianca(false, altraImportazione(QString::fromLatin1(file)));
     importa(file);
     ASSERT_TRUE(accanto);
     accanto->finisci();
@@ -593,22 +594,15 @@ TEST_P(Importazione, ACustomerAndACardCreatedElsewhereDuringTheImportAreNotCreat
         database().exec("Delete From TApparecchi");
         database().exec("Delete From TClienti");
         stato.clear();
-        std::unique_ptr<Accanto> accanto;
-        std::atomic<bool> usata = false;
-        const auto punto = [&] {
-            if (usata.exchange(true))
-                return;
-            accanto = std::make_unique<Accanto>([&] {
-                auto altra = database().openAnother();
-                altra->writeTransaction([&] {
-                    const long long bruno = altra->insertGetId("Insert Into TClienti (NomeCognome) Values ('Bruno')");
-                    altra->execute("Insert Into TApparecchi (NumeroScheda, RifDocRic, Cod_Committente, ID_Cliente, Modello) "
-                                   "Values (?, 'R2', 7, ?, 'altrove')",
-                        {Value(shared::NuovoNumeroScheda(*altra)), Value(bruno)});
-                });
+        affianca(primaDelCommit, [this] {
+            auto altra = database().openAnother();
+            altra->writeTransaction([&] {
+                const long long bruno = altra->insertGetId("Insert Into TClienti (NomeCognome) Values ('Bruno')");
+                altra->execute("Insert Into TApparecchi (NumeroScheda, RifDocRic, Cod_Committente, ID_Cliente, Modello) "
+                               "Values (?, 'R2', 7, ?, 'altrove')",
+                    {Value(shared::NuovoNumeroScheda(*altra)), Value(bruno)});
             });
-        };
-        impostaSoste(primaDelCommit ? SosteImportazione{{}, punto} : SosteImportazione{punto, {}});
+        });
         importa("Rif;Comm;Cliente;Modello\r\nR1;Acme;Anna;a\r\nR2;Acme;Bruno;b\r\nR3;Acme;bruno;c\r\n");
         ASSERT_TRUE(accanto);
         accanto->finisci();
