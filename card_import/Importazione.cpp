@@ -345,10 +345,12 @@ struct RighePropie {
 };
 
 // What another writer committed meanwhile changed in the plan: new customers of the run now
-// found (their index), cards now duplicates (their index).
+// found (their index), cards now duplicates (their index), customers the cards were matched to
+// and that are gone (their ID, with the index of the new customer of their name).
 struct Cambi {
     std::vector<int> clienti;
     std::vector<size_t> schede;
+    std::vector<std::pair<long long, int>> eliminati;
 };
 
 // A customer the run creates, by the first card that names it.
@@ -422,6 +424,7 @@ public:
     Cambi guardaAltri(db::Connection& cn, const RighePropie& proprie)
     {
         Cambi cambi;
+        guardaEliminati(cn, proprie, cambi);
         long long ultimo = ultimoCliente_;
         const auto clientiFra = [&](const QString& dove, const Params& estremi) {
             for (auto rs = cn.openRecordset(
@@ -490,6 +493,44 @@ public:
     std::vector<Avviso>& avvisi() { return avvisi_; }
 
 private:
+    // A customer the lines were matched to and that another workstation deleted since (a
+    // customer with cards is not deleted, and the run's cards are seen only once committed):
+    // as after the deletion, its name becomes a customer the run creates, or finds if another
+    // writer made one (guardaAltri, after this); the cards not yet written are given it.
+    void guardaEliminati(db::Connection& cn, const RighePropie& proprie, Cambi& cambi)
+    {
+        if (usati_.isEmpty())
+            return;
+        QString elenco;
+        for (auto it = usati_.cbegin(); it != usati_.cend(); ++it) {
+            if (!elenco.isEmpty())
+                elenco += u',';
+            elenco += QString::number(it.key());
+        }
+        QSet<long long> presenti;
+        for (auto rs = cn.openRecordset(QStringLiteral("Select ID From TClienti Where ID In (") + elenco + u')'); !rs->eof();
+             rs->moveNext())
+            presenti.insert(rs->value(0).toInt());
+        QHash<long long, int> perEliminato;
+        for (auto it = usati_.begin(); it != usati_.end();) {
+            if (presenti.contains(it.key())) {
+                ++it;
+                continue;
+            }
+            const int nuovo = nuovoCliente(it->nome, it->riga);
+            cambi.eliminati.emplace_back(it.key(), nuovo);
+            perEliminato.insert(it.key(), nuovo);
+            it = usati_.erase(it);
+        }
+        if (perEliminato.isEmpty() || proprie.dentro)
+            return;
+        for (SchedaDaScrivere& s : schede_)
+            if (const auto nuovo = perEliminato.constFind(s.cliente); nuovo != perEliminato.constEnd()) {
+                s.cliente = 0;
+                s.nuovoCliente = *nuovo;
+            }
+    }
+
     void giaEsiste(const RigaLetta& r)
     {
         avvisi_.push_back({r.riga,
@@ -507,16 +548,25 @@ private:
     // The customer of a name: its ID when it is there, else the new customer the run creates.
     std::pair<long long, int> clienteDi(const RigaLetta& r)
     {
-        const QString chiave = chiaveNome(r.cliente);
-        if (const auto it = clienti_.constFind(chiave); it != clienti_.constEnd())
+        if (const auto it = clienti_.constFind(chiaveNome(r.cliente)); it != clienti_.constEnd()) {
+            if (!usati_.contains(*it))
+                usati_.insert(*it, {r.cliente, r.riga});
             return {*it, -1};
+        }
+        return {0, nuovoCliente(r.cliente, r.riga)};
+    }
+
+    // The index of the customer of a name the run creates, first named by line `riga`.
+    int nuovoCliente(const QString& nome, qsizetype riga)
+    {
+        const QString chiave = chiaveNome(nome);
         auto nuovo = nuovi_.constFind(chiave);
         if (nuovo == nuovi_.constEnd()) {
             nuovo = nuovi_.insert(chiave, int(nuoviClienti_.size()));
-            nuoviClienti_.push_back({r.cliente, r.riga});
+            nuoviClienti_.push_back({nome, riga});
             trovati_.push_back(0);
         }
-        return {0, *nuovo};
+        return *nuovo;
     }
 
     // A principal or brand by name; one that is not there leaves the card without it and
@@ -546,6 +596,7 @@ private:
     Codici committenti_;
     Codici marche_;
     QHash<QString, long long> clienti_;
+    QHash<long long, NuovoCliente> usati_; // the customers there the lines name, by ID, with the first line naming each
     QHash<QString, int> nuovi_; // index in nuoviClienti_
     QHash<QString, std::pair<long long, int>> perNome_; // clienteDi by the name as written
     std::vector<NuovoCliente> nuoviClienti_;
@@ -685,15 +736,20 @@ EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const
                 piano.guardaAltri(cn, proprie);
                 const std::vector<NuovoCliente>& nuovi = piano.nuoviClienti();
                 const std::vector<long long>& trovati = piano.trovati();
-                std::vector<Params> daCreare;
+                // Created in the order the lines first name them (the name of a customer
+                // deleted meanwhile comes last in nuovi).
+                std::vector<size_t> ordine;
                 for (size_t i = 0; i < nuovi.size(); ++i)
                     if (trovati[i] == 0)
-                        daCreare.push_back({nuovi[i].nome});
+                        ordine.push_back(i);
+                std::stable_sort(ordine.begin(), ordine.end(), [&](size_t a, size_t b) { return nuovi[a].riga < nuovi[b].riga; });
+                std::vector<Params> daCreare;
+                daCreare.reserve(ordine.size());
+                for (const size_t i : ordine) daCreare.push_back({nuovi[i].nome});
                 proprie.clienti
                     = db::BatchInsert::insertGetIds(cn, QStringLiteral("TClienti"), {QStringLiteral("NomeCognome")}, daCreare);
-                idClienti.assign(nuovi.size(), 0);
-                for (size_t i = 0, creato = 0; i < nuovi.size(); ++i)
-                    idClienti[i] = trovati[i] != 0 ? trovati[i] : proprie.clienti[creato++];
+                idClienti.assign(trovati.begin(), trovati.end());
+                for (size_t k = 0; k < ordine.size(); ++k) idClienti[ordine[k]] = proprie.clienti[k];
                 std::sort(proprie.clienti.begin(), proprie.clienti.end());
                 proprie.dentro = true;
                 db::BatchInsert inserimento(cn, QStringLiteral("TApparecchi"), ColonneScheda);
@@ -719,10 +775,26 @@ EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const
             },
             [&] {
                 // Under the writers' lock, short: what came in while the rows went in. A
-                // customer made meanwhile takes the run's cards of its name and the run's copy
-                // goes; a card of a reference makes the run's card of it a duplicate.
+                // customer deleted meanwhile is made again (or taken, if another writer made
+                // one of its name) for the run's cards; a customer made meanwhile takes the
+                // run's cards of its name and the run's copy goes; a card of a reference makes
+                // the run's card of it a duplicate.
                 const Cambi cambi = piano.guardaAltri(cn, proprie);
+                const std::vector<NuovoCliente>& nuovi = piano.nuoviClienti();
+                for (const auto& [eliminato, c] : cambi.eliminati) {
+                    const long long trovato = piano.trovati()[size_t(c)];
+                    const long long id = trovato != 0
+                        ? trovato
+                        : cn.insertGetId(
+                            QStringLiteral("Insert Into TClienti (NomeCognome) Values (?)"), {Value(nuovi[size_t(c)].nome)});
+                    cn.execute(QStringLiteral("Update TApparecchi Set ID_Cliente = ? Where ID_Cliente = ? And NumeroScheda >= ? "
+                                              "And NumeroScheda <= ?"),
+                        {Value(id), Value(eliminato), Value(proprie.primo), Value(proprie.ultimo)});
+                }
                 for (const int c : cambi.clienti) {
+                    // The name of a customer deleted meanwhile has just been given above.
+                    if (size_t(c) >= idClienti.size())
+                        continue;
                     const Value proprio(idClienti[size_t(c)]);
                     cn.execute(QStringLiteral("Update TApparecchi Set ID_Cliente = ? Where ID_Cliente = ?"),
                         {Value(piano.trovati()[size_t(c)]), proprio});

@@ -614,6 +614,45 @@ TEST_P(Importazione, ACustomerAndACardCreatedElsewhereDuringTheImportAreNotCreat
     }
 }
 
+TEST_P(Importazione, ACustomerDeletedElsewhereDuringTheImportIsCreatedAgainForItsCards)
+{
+    // As if the deletion came first: the name is no longer there, so the run creates it (or
+    // takes the one another workstation made again meanwhile). SQLite has one writer: the
+    // deletion comes before the run's write.
+    std::vector<bool> soste{false};
+    if (GetParam() == db::Engine::PostgreSQL)
+        soste.push_back(true);
+    for (const bool primaDelCommit : soste)
+        for (const bool rifatto : {false, true}) {
+            SCOPED_TRACE(std::string(primaDelCommit ? "before the commit" : "after the reading")
+                + (rifatto ? ", made again elsewhere" : ""));
+            database().exec("Delete From TApparecchi");
+            database().exec("Delete From TClienti");
+            stato.clear();
+            database().exec("Insert Into TClienti (NomeCognome) Values ('Anna')");
+            database().exec("Insert Into TClienti (NomeCognome) Values ('Bruno')");
+            const long long anna = database().rows("Select ID From TClienti Where NomeCognome = 'Anna'")[0][0].toInt();
+            affianca(primaDelCommit, [this, anna, rifatto] {
+                auto altra = database().openAnother();
+                altra->writeTransaction([&] {
+                    altra->execute("Delete From TClienti Where ID = ?", {Value(anna)});
+                    if (rifatto)
+                        altra->execute("Insert Into TClienti (NomeCognome) Values ('ANNA')");
+                });
+            });
+            importa("Rif;Comm;Cliente\r\nR1;Acme;anna\r\nR2;Acme;Bruno\r\nR3;Acme;Carla\r\nR3;Acme;Anna\r\nR4;Acme;ANNA\r\n");
+            ASSERT_TRUE(accanto);
+            accanto->finisci();
+            // By ID; the name comes again as the file first writes it where the run creates it.
+            const QString nuova = rifatto ? "ANNA" : "anna";
+            EXPECT_EQ(
+                clienti(), primaDelCommit ? (QStringList{"Bruno", "Carla", nuova}) : (QStringList{"Bruno", nuova, "Carla"}));
+            EXPECT_EQ(clientiDelleSchede(), (QStringList{"R1|anna", "R2|bruno", "R3|carla", "R4|anna"}));
+            numeriDistinti();
+            EXPECT_EQ(stato, "Non importata: Rif R3 già esiste\r\nTotale righe importate: 4\r\n");
+        }
+}
+
 TEST_P(Importazione, AnEmptyFileNameDoesNothing)
 {
     const EsitoImportazione e = importaFileCsv(db(), QString(), Mappatura, Oggi, [this](const QString& t) { stato += t; });
