@@ -802,6 +802,7 @@ EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const
                 }
                 for (const size_t s : cambi.schede)
                     cn.execute(QStringLiteral("Delete From TApparecchi Where NumeroScheda = ?"), {Value(schede[s].numero)});
+                sosta(soste().sottoIlBlocco);
             });
         if (fine == db::TransactionEnd::Cancel) {
             stato(QStringLiteral("Importazione annullata: nessuna scheda importata.") + FineRiga);

@@ -54,11 +54,13 @@ EsitoImportazione importaFileCsv(db::Connection& cn, const QString& percorso, co
     const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento = {});
 
 // Where a test holds a run while another workstation works beside it: after the tables are
-// read, before the write; and once the rows are in, before the commit. Process-wide; empty
-// members hold nothing.
+// read, before the write; once the rows are in, before the commit; and there, once what others
+// committed was looked at again, under the writers' lock. Process-wide; empty members hold
+// nothing.
 struct SosteImportazione {
     std::function<void()> dopoLettura;
     std::function<void()> primaDelCommit;
+    std::function<void()> sottoIlBlocco;
 };
 void impostaSoste(SosteImportazione soste);
 

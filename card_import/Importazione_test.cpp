@@ -2,6 +2,7 @@
 
 #include "card_import/FileCsv.h"
 #include "card_import/Mappatura.h"
+#include "main/frame/Clienti.h"
 #include "platform/db/LockWait.h"
 #include "platform/types/Error.h"
 #include "shared/NumeroScheda.h"
@@ -179,7 +180,7 @@ protected:
             if (!usata.exchange(true))
                 accanto = std::make_unique<Accanto>(lavoro);
         };
-        impostaSoste(primaDelCommit ? SosteImportazione{{}, punto} : SosteImportazione{punto, {}});
+        impostaSoste(primaDelCommit ? SosteImportazione{{}, punto, {}} : SosteImportazione{punto, {}, {}});
     }
 
     // Another import of `file`, on a connection of its own; its status goes to statoAltro.
@@ -540,7 +541,7 @@ TEST_P(Importazione, AFailedRunKeepsTheStatusLinesWrittenBeforeTheError)
     EXPECT_EQ(stato.toStdString(), "Riga Scartata: R1;Acme\r\n\r\n");
     // A failure once every line is written: each line's outcome was told.
     stato.clear();
-    impostaSoste({{}, [] { throw Error(Error::Generic, "prova", "disco pieno"); }});
+    impostaSoste({{}, [] { throw Error(Error::Generic, "prova", "disco pieno"); }, {}});
     EXPECT_THROW(importa("Rif;Comm;Modello\r\nR1;Acme\r\nR2;Acme;A\r\nR2;Acme;B\r\n"), Error);
     EXPECT_EQ(stato.toStdString(), "Riga Scartata: R1;Acme\r\n\r\nNon importata: Rif R2 già esiste\r\n");
     EXPECT_TRUE(schede().isEmpty());
@@ -651,6 +652,48 @@ TEST_P(Importazione, ACustomerDeletedElsewhereDuringTheImportIsCreatedAgainForIt
             numeriDistinti();
             EXPECT_EQ(stato, "Non importata: Rif R3 già esiste\r\nTotale righe importate: 4\r\n");
         }
+}
+
+TEST_P(Importazione, ACustomerSavedInTheCustomerWindowDuringTheImportGoesBeforeOrAfterItWhole)
+{
+    // The window's save of a new customer, on another workstation.
+    const auto salva = [this] {
+        auto altra = database().openAnother();
+        frame::DatiCliente d;
+        d.NomeCognome = "Carla";
+        frame::SalvaCliente(*altra, 0, d);
+    };
+    // Held where the import holds no writers' lock (before its commit; on SQLite, whose one
+    // writer is the import from its write on, before the write): the window's customer is
+    // committed when the import looks again, and the import takes it.
+    affianca(GetParam() == db::Engine::PostgreSQL, salva);
+    importa("Rif;Comm;Cliente\r\nR1;Acme;Carla\r\n");
+    ASSERT_TRUE(accanto);
+    accanto->finisci();
+    EXPECT_EQ(clienti(), QStringList{"CARLA"});
+    EXPECT_EQ(clientiDelleSchede(), QStringList{"R1|carla"});
+    // Held under the writers' lock once the import has looked again: the window's save waits
+    // for the import's commit and comes after it whole, never between the look and the commit.
+    database().exec("Delete From TApparecchi");
+    database().exec("Delete From TClienti");
+    accanto.reset();
+    QString vistiDallaFinestra;
+    impostaSoste({{}, {}, [&] {
+                      accanto = std::make_unique<Accanto>(salva);
+                      const auto terza = database().openAnother();
+                      vistiDallaFinestra = terza->scalar("Select Count(*) From TClienti").toString();
+                  }});
+    importa("Rif;Comm;Cliente\r\nR2;Acme;Carla\r\n");
+    ASSERT_TRUE(accanto);
+    accanto->finisci();
+    EXPECT_EQ(vistiDallaFinestra, "0");
+    // As the window saves a name already there (after asking its operator, who was asked
+    // before the import's customer came), the window's customer follows the import's.
+    EXPECT_EQ(clienti(), (QStringList{"Carla", "CARLA"}));
+    EXPECT_EQ(database()
+                  .rows("Select t2.NomeCognome From TApparecchi t1 Inner Join TClienti t2 On t1.ID_Cliente = t2.ID")[0][0]
+                  .toString(),
+        "Carla");
 }
 
 TEST_P(Importazione, AnEmptyFileNameDoesNothing)
