@@ -12,6 +12,7 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace fx::cardimport {
 
@@ -330,6 +331,26 @@ struct SchedaDaScrivere {
     long long marca;
     long long cliente; // the ID of a customer already there, 0 for none or a new one
     int nuovoCliente; // else the customer the run creates, -1 for none
+    bool doppione = false; // its reference came in from another writer since the tables were read
+    long long numero = 0; // once written
+};
+
+// The rows of the run once they are in: its customers' IDs in ascending order, its block of
+// card numbers.
+struct RighePropie {
+    std::vector<long long> clienti;
+    long long primo = 0;
+    long long ultimo = 0;
+    bool dentro = false; // the rows are in
+};
+
+// What another writer committed meanwhile changed in the plan: new customers of the run now
+// found (their index), cards now duplicates (their index), customers the cards were matched to
+// and that are gone (their ID, with the index of the new customer of their name).
+struct Cambi {
+    std::vector<int> clienti;
+    std::vector<size_t> schede;
+    std::vector<std::pair<long long, int>> eliminati;
 };
 
 // A customer the run creates, by the first card that names it.
@@ -350,6 +371,10 @@ public:
             throw Error(3021, Fonte, QStringLiteral("Manca la riga delle impostazioni (TImpostazioni)"));
         statoPredefinito_ = rs->value(0).toInt();
         rs.reset();
+        // The highest IDs first: a row committed while the tables are read is past them and
+        // is looked at again before the write (guardaAltri).
+        ultimoCliente_ = cn.scalar(QStringLiteral("Select Max(ID) From TClienti")).toInt();
+        ultimaScheda_ = cn.scalar(QStringLiteral("Select Max(ID) From TApparecchi")).toInt();
         committenti_.perChiave = codiciPerNome(cn, QStringLiteral("Select Codice, Committente From TCommittenti Order By ID"));
         marche_.perChiave = codiciPerNome(cn, QStringLiteral("Select Codice, Marca From TMarche Order By ID"));
         clienti_ = codiciPerNome(cn, QStringLiteral("Select ID, NomeCognome From TClienti Order By ID"));
@@ -363,20 +388,10 @@ public:
     void aggiungi(const RigaLetta& r)
     {
         const long long committente = codice(r, r.committente, committenti_, QStringLiteral("committente"),
-            QStringLiteral("TCommittenti"), QStringLiteral("senza committente"));
-        const long long marca
-            = codice(r, r.marca, marche_, QStringLiteral("marca"), QStringLiteral("TMarche"), QStringLiteral("senza marca"));
-        const QString& rif = r.testi[RifDocRic];
-        if (!rif.isEmpty() && committente != 0) {
-            // Cards earlier in the file count as those already in the database.
-            const qsizetype prima = riferimenti_.size();
-            riferimenti_.insert(chiaveDoppione(rif, committente));
-            if (riferimenti_.size() == prima) {
-                avvisi_.push_back({r.riga,
-                    QStringLiteral("Non importata: ") + r.etichettaRif + u' ' + rif + QStringLiteral(" già esiste") + FineRiga});
-                return;
-            }
-        }
+            QStringLiteral("nell'elenco dei committenti"), QStringLiteral("senza committente"));
+        const long long marca = codice(r, r.marca, marche_, QStringLiteral("marca"), QStringLiteral("nell'elenco dei marchi"),
+            QStringLiteral("senza marca"));
+        // The customer comes first: a line skipped as a duplicate still creates it.
         SchedaDaScrivere s{&r, committente, marca, 0, -1};
         if (!r.cliente.isEmpty()) {
             // A name as written again (the usual case) needs no case folding.
@@ -386,7 +401,81 @@ public:
             s.cliente = cliente->first;
             s.nuovoCliente = cliente->second;
         }
+        const QString& rif = r.testi[RifDocRic];
+        if (!rif.isEmpty() && committente != 0) {
+            // Cards earlier in the file count as those already in the database.
+            const QString chiave = chiaveDoppione(rif, committente);
+            const qsizetype prima = riferimenti_.size();
+            riferimenti_.insert(chiave);
+            if (riferimenti_.size() == prima) {
+                giaEsiste(r);
+                return;
+            }
+            conRiferimento_.insert(chiave, schede_.size());
+        }
         schede_.push_back(s);
+    }
+
+    // Takes in what other writers committed since the tables were read, past the highest IDs
+    // seen then (every other writer of customers and cards draws its IDs while it holds the
+    // writers' lock, and imports take turns, so nothing older comes in later): a customer of a
+    // name the run creates is taken instead, a card of a reference the run inserts makes that
+    // line a duplicate. `proprie` keeps the run's own rows out once they are in.
+    Cambi guardaAltri(db::Connection& cn, const RighePropie& proprie)
+    {
+        Cambi cambi;
+        guardaEliminati(cn, proprie, cambi);
+        long long ultimo = ultimoCliente_;
+        const auto clientiFra = [&](const QString& dove, const Params& estremi) {
+            for (auto rs = cn.openRecordset(
+                     QStringLiteral("Select ID, NomeCognome From TClienti Where ") + dove, db::CursorType::ForwardOnly, estremi);
+                 !rs->eof(); rs->moveNext()) {
+                const long long id = rs->value(0).toInt();
+                if (std::binary_search(proprie.clienti.begin(), proprie.clienti.end(), id))
+                    continue;
+                ultimo = std::max<long long>(ultimo, id);
+                const auto nuovo = nuovi_.constFind(chiaveNome(rs->value(1).toString()));
+                if (nuovo != nuovi_.constEnd() && trovati_[size_t(*nuovo)] == 0) {
+                    trovati_[size_t(*nuovo)] = id;
+                    cambi.clienti.push_back(*nuovo);
+                }
+            }
+        };
+        // The run's own customers are read back only where other IDs fall among theirs.
+        const std::vector<long long>& propri = proprie.clienti;
+        if (!propri.empty() && propri.back() - propri.front() + 1 == qsizetype(propri.size())) {
+            clientiFra(QStringLiteral("ID > ? And ID < ?"), {Value(ultimoCliente_), Value(propri.front())});
+            clientiFra(QStringLiteral("ID > ?"), {Value(std::max<long long>(ultimoCliente_, propri.back()))});
+        } else
+            clientiFra(QStringLiteral("ID > ?"), {Value(ultimoCliente_)});
+        ultimoCliente_ = ultimo;
+        // Before the rows go in, the cards past the highest ID; once they are in, through the
+        // index of the numbers, the cards numbered past the block (a card numbered once the
+        // block was reserved is numbered past it) and those without a number past that ID.
+        ultimo = ultimaScheda_;
+        const QString dove = proprie.dentro
+            ? QStringLiteral("(NumeroScheda > ? Or (NumeroScheda Is Null And ID > ?))")
+            : QStringLiteral("ID > ? And (NumeroScheda Is Null Or NumeroScheda < ? Or NumeroScheda > ?)");
+        const Params estremi = proprie.dentro ? Params{Value(proprie.ultimo), Value(ultimaScheda_)}
+                                              : Params{Value(ultimaScheda_), Value(proprie.primo), Value(proprie.ultimo)};
+        for (auto rs = cn.openRecordset(
+                 QStringLiteral("Select ID, RifDocRic, Cod_Committente From TApparecchi Where Cod_Committente <> 0 And ") + dove,
+                 db::CursorType::ForwardOnly, estremi);
+             !rs->eof(); rs->moveNext()) {
+            ultimo = std::max<long long>(ultimo, rs->value(0).toInt());
+            const QString rif = rs->value(1).toString();
+            if (rif.isEmpty())
+                continue;
+            const auto scheda = conRiferimento_.constFind(chiaveDoppione(rif, rs->value(2).toInt()));
+            if (scheda != conRiferimento_.constEnd() && !schede_[*scheda].doppione) {
+                schede_[*scheda].doppione = true;
+                giaEsiste(*schede_[*scheda].riga);
+                cambi.schede.push_back(*scheda);
+            }
+        }
+        if (!proprie.dentro)
+            ultimaScheda_ = ultimo;
+        return cambi;
     }
 
     void riserva(size_t righe)
@@ -396,12 +485,59 @@ public:
     }
 
     long long statoPredefinito() const { return statoPredefinito_; }
-    // In the order the cards first name them, as they were created one by one.
+    // In the order the lines first name them, as they were created one by one.
     const std::vector<NuovoCliente>& nuoviClienti() const { return nuoviClienti_; }
-    const std::vector<SchedaDaScrivere>& schede() const { return schede_; }
+    // For each of them the customer another writer made meanwhile, 0 while the run makes it.
+    const std::vector<long long>& trovati() const { return trovati_; }
+    std::vector<SchedaDaScrivere>& schede() { return schede_; }
     std::vector<Avviso>& avvisi() { return avvisi_; }
 
 private:
+    // A customer the lines were matched to and that another workstation deleted since (a
+    // customer with cards is not deleted, and the run's cards are seen only once committed):
+    // as after the deletion, its name becomes a customer the run creates, or finds if another
+    // writer made one (guardaAltri, after this); the cards not yet written are given it.
+    void guardaEliminati(db::Connection& cn, const RighePropie& proprie, Cambi& cambi)
+    {
+        if (usati_.isEmpty())
+            return;
+        QString elenco;
+        for (auto it = usati_.cbegin(); it != usati_.cend(); ++it) {
+            if (!elenco.isEmpty())
+                elenco += u',';
+            elenco += QString::number(it.key());
+        }
+        QSet<long long> presenti;
+        for (auto rs = cn.openRecordset(QStringLiteral("Select ID From TClienti Where ID In (") + elenco + u')'); !rs->eof();
+             rs->moveNext())
+            presenti.insert(rs->value(0).toInt());
+        QHash<long long, int> perEliminato;
+        for (auto it = usati_.begin(); it != usati_.end();) {
+            if (presenti.contains(it.key())) {
+                ++it;
+                continue;
+            }
+            const int nuovo = nuovoCliente(it->nome, it->riga);
+            cambi.eliminati.emplace_back(it.key(), nuovo);
+            perEliminato.insert(it.key(), nuovo);
+            it = usati_.erase(it);
+        }
+        if (perEliminato.isEmpty() || proprie.dentro)
+            return;
+        for (SchedaDaScrivere& s : schede_)
+            if (const auto nuovo = perEliminato.constFind(s.cliente); nuovo != perEliminato.constEnd()) {
+                s.cliente = 0;
+                s.nuovoCliente = *nuovo;
+            }
+    }
+
+    void giaEsiste(const RigaLetta& r)
+    {
+        avvisi_.push_back({r.riga,
+            QStringLiteral("Non importata: ") + r.etichettaRif + u' ' + r.testi[RifDocRic] + QStringLiteral(" già esiste")
+                + FineRiga});
+    }
+
     // The codes of a table by name, and those found by the names as written (no folding
     // for a name met again).
     struct Codici {
@@ -412,21 +548,31 @@ private:
     // The customer of a name: its ID when it is there, else the new customer the run creates.
     std::pair<long long, int> clienteDi(const RigaLetta& r)
     {
-        const QString chiave = chiaveNome(r.cliente);
-        if (const auto it = clienti_.constFind(chiave); it != clienti_.constEnd())
+        if (const auto it = clienti_.constFind(chiaveNome(r.cliente)); it != clienti_.constEnd()) {
+            if (!usati_.contains(*it))
+                usati_.insert(*it, {r.cliente, r.riga});
             return {*it, -1};
+        }
+        return {0, nuovoCliente(r.cliente, r.riga)};
+    }
+
+    // The index of the customer of a name the run creates, first named by line `riga`.
+    int nuovoCliente(const QString& nome, qsizetype riga)
+    {
+        const QString chiave = chiaveNome(nome);
         auto nuovo = nuovi_.constFind(chiave);
         if (nuovo == nuovi_.constEnd()) {
             nuovo = nuovi_.insert(chiave, int(nuoviClienti_.size()));
-            nuoviClienti_.push_back({r.cliente, r.riga});
+            nuoviClienti_.push_back({nome, riga});
+            trovati_.push_back(0);
         }
-        return {0, *nuovo};
+        return *nuovo;
     }
 
     // A principal or brand by name; one that is not there leaves the card without it and
-    // is named in the status.
-    long long codice(const RigaLetta& r, const QString& nome, Codici& codici, const QString& cosa, const QString& tabella,
-        const QString& esito)
+    // is named in the status, with the list the user keeps it in.
+    long long codice(
+        const RigaLetta& r, const QString& nome, Codici& codici, const QString& cosa, const QString& dove, const QString& esito)
     {
         if (nome.isEmpty())
             return 0;
@@ -437,26 +583,65 @@ private:
             return *it;
         }
         avvisi_.push_back({r.riga,
-            QStringLiteral("Riga %1: %2 \"%3\" non presente in %4, scheda importata %5")
+            QStringLiteral("Riga %1: %2 \"%3\" non presente %4, scheda importata %5")
                     .arg(r.riga)
-                    .arg(cosa, inizio(nome, 60), tabella, esito)
+                    .arg(cosa, inizio(nome, 60), dove, esito)
                 + FineRiga});
         return 0;
     }
 
     long long statoPredefinito_ = 0;
+    long long ultimoCliente_ = 0; // the highest IDs looked at
+    long long ultimaScheda_ = 0;
     Codici committenti_;
     Codici marche_;
     QHash<QString, long long> clienti_;
+    QHash<long long, NuovoCliente> usati_; // the customers there the lines name, by ID, with the first line naming each
     QHash<QString, int> nuovi_; // index in nuoviClienti_
     QHash<QString, std::pair<long long, int>> perNome_; // clienteDi by the name as written
     std::vector<NuovoCliente> nuoviClienti_;
+    std::vector<long long> trovati_;
     QSet<QString> riferimenti_;
+    QHash<QString, size_t> conRiferimento_; // the card of each reference, by chiaveDoppione
     std::vector<SchedaDaScrivere> schede_;
     std::vector<Avviso> avvisi_;
 };
 
+// The turn of an import, held on a connection of its own for as long as the run's reading and
+// write last (its transactions come and go). A killed run's turn goes with its connection.
+std::unique_ptr<db::Connection> prendiTurno(db::Connection& cn)
+{
+    std::unique_ptr<db::Connection> turno = db::Connection::open(cn.connectionString());
+    turno->beginTrans();
+    try {
+        turno->lockCounter(QStringLiteral("CaricaPratiche"));
+    } catch (const db::DbError& e) {
+        if (e.number() != db::DbError::Busy)
+            throw;
+        throw Error(
+            e.number(), Fonte, QStringLiteral("Un'altra importazione di schede è in corso: riprova quando sarà terminata"));
+    }
+    return turno;
+}
+
+SosteImportazione& soste()
+{
+    static SosteImportazione s;
+    return s;
+}
+
+void sosta(const std::function<void()>& punto)
+{
+    if (punto)
+        punto();
+}
+
 } // namespace
+
+void impostaSoste(SosteImportazione s)
+{
+    soste() = std::move(s);
+}
 
 EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const std::vector<RigaMappatura>& mappatura,
     const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento)
@@ -491,13 +676,35 @@ EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const
         avvisi.push_back({r,
             QStringLiteral("Riga %1: un byte non valido in UTF-8 è stato letto come \"%2\"").arg(r).arg(QChar(0xFFFD))
                 + FineRiga});
+    // The status lines in the order of the file, those of the lines before `finoA` only.
+    Piano piano;
+    const auto scriviAvvisi = [&](qsizetype finoA, const QString& coda) {
+        std::vector<Avviso>& avvisiScrittura = piano.avvisi();
+        avvisi.insert(
+            avvisi.end(), std::make_move_iterator(avvisiScrittura.begin()), std::make_move_iterator(avvisiScrittura.end()));
+        avvisiScrittura.clear();
+        std::stable_sort(avvisi.begin(), avvisi.end(), [](const Avviso& a, const Avviso& b) { return a.riga < b.riga; });
+        QString testo;
+        for (const Avviso& a : avvisi)
+            if (a.riga < finoA)
+                testo += a.testo;
+        testo += coda;
+        if (!testo.isEmpty())
+            stato(testo);
+    };
     std::vector<RigaLetta> lette;
     lette.reserve(size_t(totale));
     const Lunghezze lunghezze = leggiLunghezze(cn);
     DateAcquisto date;
     UltimiTesti ultimi(intestazioni.size());
     for (qsizetype i = 1; i < righe.size(); ++i) {
-        leggiRiga(i + 1, righe[i], intestazioni, mappa, lunghezze, date, ultimi, lette, avvisi);
+        try {
+            leggiRiga(i + 1, righe[i], intestazioni, mappa, lunghezze, date, ultimi, lette, avvisi);
+        } catch (const Error&) {
+            // What the lines before it gave stays told.
+            scriviAvvisi(i + 1, QString());
+            throw;
+        }
         if (avanzamento && !avanzamento(i, totale)) {
             stato(QStringLiteral("Importazione annullata: nessuna scheda importata.") + FineRiga);
             esito.annullata = true;
@@ -506,58 +713,112 @@ EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const
     }
 
     qsizetype corrente = 0;
-    Piano piano;
     try {
+        // Imports take turns, from their reading to their commit; saves go on meanwhile.
+        const std::unique_ptr<db::Connection> turno = prendiTurno(cn);
         piano.prepara(cn);
+        sosta(soste().dopoLettura);
         piano.riserva(lette.size());
         for (const RigaLetta& r : lette) piano.aggiungi(r);
-        const std::vector<SchedaDaScrivere>& schede = piano.schede();
-        std::vector<Params> nuovi;
-        nuovi.reserve(piano.nuoviClienti().size());
-        for (const NuovoCliente& c : piano.nuoviClienti()) nuovi.push_back({c.nome});
+        std::vector<SchedaDaScrivere>& schede = piano.schede();
         const Value ingresso(oggi);
+        const long long blocco = qsizetype(schede.size());
+        RighePropie proprie;
+        std::vector<long long> idClienti;
         // The numbers are the run's before its rows go in: a card saved meanwhile on another
         // workstation takes the next one past them, without waiting for the rows.
-        const db::TransactionEnd fine = db::writeWithReservedNumbers(cn, shared::ContatoreSchede, QStringLiteral("TApparecchi"),
-            QStringLiteral("NumeroScheda"), qsizetype(schede.size()), [&](long long primo) {
+        const db::TransactionEnd fine = db::writeWithReservedNumbers(
+            cn, shared::ContatoreSchede, QStringLiteral("TApparecchi"), QStringLiteral("NumeroScheda"), blocco,
+            [&](long long primo) {
                 // A repeated attempt (a busy database) starts from its own fresh state.
                 corrente = 0;
-                const std::vector<long long> clienti
-                    = db::BatchInsert::insertGetIds(cn, QStringLiteral("TClienti"), {QStringLiteral("NomeCognome")}, nuovi);
+                proprie = {{}, primo, primo + blocco - 1, false};
+                piano.guardaAltri(cn, proprie);
+                const std::vector<NuovoCliente>& nuovi = piano.nuoviClienti();
+                const std::vector<long long>& trovati = piano.trovati();
+                // Created in the order the lines first name them (the name of a customer
+                // deleted meanwhile comes last in nuovi).
+                std::vector<size_t> ordine;
+                for (size_t i = 0; i < nuovi.size(); ++i)
+                    if (trovati[i] == 0)
+                        ordine.push_back(i);
+                std::stable_sort(ordine.begin(), ordine.end(), [&](size_t a, size_t b) { return nuovi[a].riga < nuovi[b].riga; });
+                std::vector<Params> daCreare;
+                daCreare.reserve(ordine.size());
+                for (const size_t i : ordine) daCreare.push_back({nuovi[i].nome});
+                proprie.clienti
+                    = db::BatchInsert::insertGetIds(cn, QStringLiteral("TClienti"), {QStringLiteral("NomeCognome")}, daCreare);
+                idClienti.assign(trovati.begin(), trovati.end());
+                for (size_t k = 0; k < ordine.size(); ++k) idClienti[ordine[k]] = proprie.clienti[k];
+                std::sort(proprie.clienti.begin(), proprie.clienti.end());
+                proprie.dentro = true;
                 db::BatchInsert inserimento(cn, QStringLiteral("TApparecchi"), ColonneScheda);
-                for (size_t i = 0; i < schede.size(); ++i) {
-                    const SchedaDaScrivere& s = schede[i];
+                long long numero = primo;
+                for (SchedaDaScrivere& s : schede) {
+                    if (s.doppione)
+                        continue;
                     const RigaLetta& r = *s.riga;
                     corrente = r.riga;
+                    s.numero = numero++;
                     const auto& t = r.testi;
-                    inserimento.add({primo + qsizetype(i), ingresso, Value::null(), piano.statoPredefinito(), s.marca,
-                        t[RifDocRic], s.committente, s.nuovoCliente >= 0 ? clienti[size_t(s.nuovoCliente)] : s.cliente,
-                        t[Modello], t[SerialNumber], t[SerialNumber2], t[DifettoSegnalato], t[NoteInterne], r.acquisto,
+                    inserimento.add({s.numero, ingresso, Value::null(), piano.statoPredefinito(), s.marca, t[RifDocRic],
+                        s.committente, s.nuovoCliente >= 0 ? idClienti[size_t(s.nuovoCliente)] : s.cliente, t[Modello],
+                        t[SerialNumber], t[SerialNumber2], t[DifettoSegnalato], t[NoteInterne], r.acquisto,
                         t[AccessoriConsegnati], t[RifDDTEntrataComm]});
                     if (avanzamento && !avanzamento(r.riga - 1, totale))
                         return db::TransactionEnd::Cancel;
                 }
                 corrente = 0;
                 inserimento.flush();
+                sosta(soste().primaDelCommit);
                 return db::TransactionEnd::Commit;
+            },
+            [&] {
+                // Under the writers' lock, short: what came in while the rows went in. A
+                // customer deleted meanwhile is made again (or taken, if another writer made
+                // one of its name) for the run's cards; a customer made meanwhile takes the
+                // run's cards of its name and the run's copy goes; a card of a reference makes
+                // the run's card of it a duplicate.
+                const Cambi cambi = piano.guardaAltri(cn, proprie);
+                const std::vector<NuovoCliente>& nuovi = piano.nuoviClienti();
+                for (const auto& [eliminato, c] : cambi.eliminati) {
+                    const long long trovato = piano.trovati()[size_t(c)];
+                    const long long id = trovato != 0
+                        ? trovato
+                        : cn.insertGetId(
+                            QStringLiteral("Insert Into TClienti (NomeCognome) Values (?)"), {Value(nuovi[size_t(c)].nome)});
+                    cn.execute(QStringLiteral("Update TApparecchi Set ID_Cliente = ? Where ID_Cliente = ? And NumeroScheda >= ? "
+                                              "And NumeroScheda <= ?"),
+                        {Value(id), Value(eliminato), Value(proprie.primo), Value(proprie.ultimo)});
+                }
+                for (const int c : cambi.clienti) {
+                    // The name of a customer deleted meanwhile has just been given above.
+                    if (size_t(c) >= idClienti.size())
+                        continue;
+                    const Value proprio(idClienti[size_t(c)]);
+                    cn.execute(QStringLiteral("Update TApparecchi Set ID_Cliente = ? Where ID_Cliente = ?"),
+                        {Value(piano.trovati()[size_t(c)]), proprio});
+                    cn.execute(QStringLiteral("Delete From TClienti Where ID = ?"), {proprio});
+                }
+                for (const size_t s : cambi.schede)
+                    cn.execute(QStringLiteral("Delete From TApparecchi Where NumeroScheda = ?"), {Value(schede[s].numero)});
+                sosta(soste().sottoIlBlocco);
             });
         if (fine == db::TransactionEnd::Cancel) {
             stato(QStringLiteral("Importazione annullata: nessuna scheda importata.") + FineRiga);
             esito.annullata = true;
             return esito;
         }
-        esito.inserite = int(schede.size());
+        turno->rollbackTrans();
+        esito.inserite = int(std::count_if(schede.begin(), schede.end(), [](const SchedaDaScrivere& s) { return !s.doppione; }));
     } catch (const std::exception& e) {
+        // The status lines of the lines before the failing one stay, as they were written.
+        scriviAvvisi(corrente > 0 ? corrente : std::numeric_limits<qsizetype>::max(), QString());
         const QString dove = corrente > 0 ? QStringLiteral("Riga %1 del file: ").arg(corrente) : QString();
         throw Error(errorNumber(e), Fonte, dove + errorDescription(e) + NessunaScheda);
     }
-    std::vector<Avviso>& avvisiScrittura = piano.avvisi();
-    avvisi.insert(avvisi.end(), std::make_move_iterator(avvisiScrittura.begin()), std::make_move_iterator(avvisiScrittura.end()));
-    std::stable_sort(avvisi.begin(), avvisi.end(), [](const Avviso& a, const Avviso& b) { return a.riga < b.riga; });
-    QString testo;
-    for (const Avviso& a : avvisi) testo += a.testo;
-    testo += QStringLiteral("Totale righe importate: ") + QString::number(esito.inserite) + FineRiga;
-    stato(testo);
+    scriviAvvisi(std::numeric_limits<qsizetype>::max(),
+        QStringLiteral("Totale righe importate: ") + QString::number(esito.inserite) + FineRiga);
     return esito;
 }
 

@@ -4,7 +4,10 @@
 // card numbers is reserved and one card per accepted line is written, with the customers it
 // creates, in one transaction that holds no counter (db::writeWithReservedNumbers),
 // so that a failing line, a cancel or an interrupted run leaves nothing of the run in the
-// database, and a card saved meanwhile elsewhere is numbered past the block.
+// database, and a card saved meanwhile elsewhere is numbered past the block. Imports take
+// turns; the customers and cards other workstations commit meanwhile are looked at again
+// before the rows go in and, under the writers' lock, before the commit: a run beside
+// others ends as if run after them.
 #include "card_import/FileCsv.h"
 #include "card_import/Mappatura.h"
 
@@ -38,7 +41,8 @@ inline constexpr int MassimoTestoRiga = 200;
 // line that cannot be stored (a NUL character, a value longer than its column), naming
 // the line; a failure while writing rolls the run back. The status lines of the run
 // (discarded lines, bytes that are not UTF-8, names that match no row, duplicates) are
-// written once the run is committed, in the order of the file.
+// written once the run is committed, in the order of the file; a run that fails writes
+// those of the lines before the failing one first.
 EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const std::vector<RigaMappatura>& mappatura,
     const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento = {});
 EsitoImportazione importaPratiche(db::Connection& cn, const QStringList& righe, const std::vector<RigaMappatura>& mappatura,
@@ -48,5 +52,16 @@ EsitoImportazione importaPratiche(db::Connection& cn, const QStringList& righe, 
 // throws fx::Error.
 EsitoImportazione importaFileCsv(db::Connection& cn, const QString& percorso, const std::vector<RigaMappatura>& mappatura,
     const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento = {});
+
+// Where a test holds a run while another workstation works beside it: after the tables are
+// read, before the write; once the rows are in, before the commit; and there, once what others
+// committed was looked at again, under the writers' lock. Process-wide; empty members hold
+// nothing.
+struct SosteImportazione {
+    std::function<void()> dopoLettura;
+    std::function<void()> primaDelCommit;
+    std::function<void()> sottoIlBlocco;
+};
+void impostaSoste(SosteImportazione soste);
 
 } // namespace fx::cardimport

@@ -2,11 +2,17 @@
 
 #include "card_import/FileCsv.h"
 #include "card_import/Mappatura.h"
+#include "main/frame/Clienti.h"
+#include "platform/db/LockWait.h"
 #include "platform/types/Error.h"
 #include "shared/NumeroScheda.h"
 #include "testsupport/SchemaTest.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
 
 namespace fx::cardimport {
 namespace {
@@ -30,6 +36,56 @@ const std::vector<RigaMappatura> Mappatura = {
     {"Altro", "NOIMPORT"},
 };
 
+// Another workstation beside a run: `lavoro` runs on a thread and a connection of its own; the
+// constructor returns once it has ended or waits for a lock that the run holds.
+class Accanto {
+public:
+    explicit Accanto(std::function<void()> lavoro)
+    {
+        db::setLockWaitHook([this](bool inAttesa) {
+            if (inAttesa)
+                segnala();
+        });
+        thread_ = std::thread([this, lavoro = std::move(lavoro)] {
+            try {
+                lavoro();
+            } catch (const std::exception& e) {
+                errore_ = errorDescription(e);
+            }
+            segnala();
+        });
+        std::unique_lock l(m_);
+        cv_.wait(l, [this] { return segnalato_; });
+    }
+    ~Accanto() { finisci(); }
+
+    // Waits for the other side to end; its failure fails the test.
+    void finisci()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        db::setLockWaitHook({});
+        if (!errore_.isEmpty())
+            ADD_FAILURE() << "the other workstation failed: " << std::exchange(errore_, QString()).toStdString();
+    }
+
+private:
+    void segnala()
+    {
+        {
+            std::lock_guard l(m_);
+            segnalato_ = true;
+        }
+        cv_.notify_all();
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool segnalato_ = false;
+    QString errore_;
+    std::thread thread_;
+};
+
 class Importazione : public test::SchemaTest {
 protected:
     void SetUp() override
@@ -40,6 +96,12 @@ protected:
         database().exec("Insert Into TCommittenti (Codice, Committente) Values (7, 'Acme')");
         database().exec("Insert Into TMarche (Codice, Marca) Values (3, 'Nokia')");
         database().exec("Update TImpostazioni Set ID_StatoRipPredefinito = 2");
+    }
+
+    void TearDown() override
+    {
+        impostaSoste({});
+        test::SchemaTest::TearDown();
     }
 
     EsitoImportazione importa(const QByteArray& file, const Avanzamento& avanzamento = {})
@@ -85,6 +147,23 @@ protected:
         return s;
     }
 
+    // Each card as "reference|customer", the customer's name in lower case.
+    QStringList clientiDelleSchede()
+    {
+        QStringList s;
+        for (const auto& r : database().rows("Select t1.RifDocRic, t2.NomeCognome From TApparecchi t1 Left Join TClienti t2 "
+                                             "On t1.ID_Cliente = t2.ID Order By t1.RifDocRic"))
+            s << r[0].toString() + u'|' + r[1].toString().toLower();
+        return s;
+    }
+
+    // No two cards share a number.
+    void numeriDistinti()
+    {
+        EXPECT_EQ(database().rows("Select Count(*) From TApparecchi")[0][0].toInt(),
+            database().rows("Select Count(*) From (Select Distinct NumeroScheda From TApparecchi) t")[0][0].toInt());
+    }
+
     QStringList clienti()
     {
         QStringList c;
@@ -92,7 +171,31 @@ protected:
         return c;
     }
 
+    // Holds the run at one of its stops, once, while `lavoro` runs beside it there (`accanto`).
+    void affianca(bool primaDelCommit, std::function<void()> lavoro)
+    {
+        accanto.reset();
+        usata = false;
+        const auto punto = [this, lavoro] {
+            if (!usata.exchange(true))
+                accanto = std::make_unique<Accanto>(lavoro);
+        };
+        impostaSoste(primaDelCommit ? SosteImportazione{{}, punto, {}} : SosteImportazione{punto, {}, {}});
+    }
+
+    // Another import of `file`, on a connection of its own; its status goes to statoAltro.
+    std::function<void()> altraImportazione(const QString& file)
+    {
+        return [this, file] {
+            auto altra = database().openAnother();
+            importaPratiche(*altra, righeCsv(file), Mappatura, Oggi, [this](const QString& t) { statoAltro += t; });
+        };
+    }
+
     QString stato;
+    std::unique_ptr<Accanto> accanto;
+    std::atomic<bool> usata = false;
+    QString statoAltro;
 };
 
 const QByteArray Intestazione = "Rif;Comm;Cliente;Modello;Marca;Seriale;Seriale2;Difetto;Note;Accessori;DDT;Acquisto;Altro\r\n";
@@ -143,8 +246,8 @@ const CasoImportazione CasiImportazione[] = {
      "Rif;Comm;Modello\r\nR1;Acme;A\r\nR1;Acme;B\r\nR1;Ignoto;C\r\nR1;Ignoto;D\r\nr1;Acme;E\r\n",
      {"1|R1|7|0||A|2000-01-01", "2|R1|0|0||C|2000-01-01", "3|R1|0|0||D|2000-01-01"}, {},
      "Non importata: Rif R1 già esiste\r\n"
-     "Riga 4: committente \"Ignoto\" non presente in TCommittenti, scheda importata senza committente\r\n"
-     "Riga 5: committente \"Ignoto\" non presente in TCommittenti, scheda importata senza committente\r\n"
+     "Riga 4: committente \"Ignoto\" non presente nell'elenco dei committenti, scheda importata senza committente\r\n"
+     "Riga 5: committente \"Ignoto\" non presente nell'elenco dei committenti, scheda importata senza committente\r\n"
      "Non importata: Rif r1 già esiste\r\nTotale righe importate: 3\r\n"},
     {"CustomersByName",
      "Rif;Comm;Cliente\r\nR1;Acme;M\r\nR2;Acme;Lu\r\nR3;Acme; Lu \r\nR4;Acme;LU\r\n",
@@ -156,8 +259,8 @@ const CasoImportazione CasiImportazione[] = {
     {"UnknownBrandAndPrincipalWithBlanks",
      "Rif;Comm;Marca\r\nR1; Acme;Nokia \r\nR2;acme;nokia\r\nR3;Acme;\r\n",
      {"1|R1|0|0|||2000-01-01", "2|R2|7|3|||2000-01-01", "3|R3|7|0|||2000-01-01"}, {},
-     "Riga 2: committente \" Acme\" non presente in TCommittenti, scheda importata senza committente\r\n"
-     "Riga 2: marca \"Nokia \" non presente in TMarche, scheda importata senza marca\r\n"
+     "Riga 2: committente \" Acme\" non presente nell'elenco dei committenti, scheda importata senza committente\r\n"
+     "Riga 2: marca \"Nokia \" non presente nell'elenco dei marchi, scheda importata senza marca\r\n"
      "Totale righe importate: 3\r\n"},
     {"LoneCrLineEnds",
      "Rif;Comm;Modello\rR1;Acme;A\rR2;Acme;B\r",
@@ -186,7 +289,7 @@ const CasoImportazione CasiImportazione[] = {
      {"1|R1|7|3||S3|2000-01-01", "2|R2|7|3||S3|2000-01-01", "3|R3|0|3||S3|2000-01-01", "4|R4|7|3||S`3|2000-01-01",
       "5|R5|7|3||S3|2000-01-01"},
      {},
-     "Riga 4: committente \"Acme \" non presente in TCommittenti, scheda importata senza committente\r\n"
+     "Riga 4: committente \"Acme \" non presente nell'elenco dei committenti, scheda importata senza committente\r\n"
      "Totale righe importate: 5\r\n"},
     {"DatesAndCustomersMetAgain",
      "Rif;Comm;Cliente;Acquisto\r\nR1;Acme;Anna;01/02/2020\r\nR2;Acme;Bruno;01/02/2020\r\nR1;Acme;Dario;03/03/2021\r\n"
@@ -195,8 +298,12 @@ const CasoImportazione CasiImportazione[] = {
      {"1|R1|7|0|Anna||2020-02-01", "2|R2|7|0|Bruno||2020-02-01", "3|R3|7|0|Anna||2020-02-01", "4|R4|7|0|Carla||2020-02-01",
       "5|R5|7|0|Bruno||2000-01-01", "6|R6|7|0|Anna||2000-01-01", "7|R7|7|0|Carla||2020-02-01", "8|R8|7|0|Bruno||2000-01-01",
       "9|R9|7|0|Dario||2021-03-03"},
-     {"Anna", "Bruno", "Carla", "Dario"},
+     {"Anna", "Bruno", "Dario", "Carla"},
      "Non importata: Rif R1 già esiste\r\nTotale righe importate: 9\r\n"},
+    {"ACustomerMetOnlyOnADuplicateLineIsStillCreated",
+     "Rif;Comm;Cliente\r\nR1;Acme;Anna\r\nR1;Acme;Zeno\r\nR2;Acme;Bea\r\n",
+     {"1|R1|7|0|Anna||2000-01-01", "2|R2|7|0|Bea||2000-01-01"}, {"Anna", "Zeno", "Bea"},
+     "Non importata: Rif R1 già esiste\r\nTotale righe importate: 2\r\n"},
 };
 // clang-format on
 
@@ -420,6 +527,173 @@ TEST_P(Importazione, ACardSavedElsewhereDuringTheImportTakesANumberPastItsBlock)
         (QStringList{"10||0|0||prima|", "11|R1|7|0||A|2000-01-01", "12|R2|7|0||B|2000-01-01", "13|R3|7|0||C|2000-01-01",
             "14||0|0||altrove|"}));
     EXPECT_EQ(stato, "Non importata: Rif R1 già esiste\r\nTotale righe importate: 3\r\n");
+}
+
+TEST_P(Importazione, AFailedRunKeepsTheStatusLinesWrittenBeforeTheError)
+{
+    // A line that cannot be stored stops the run there; the discarded line before it was told.
+    try {
+        importa("Rif;Comm;Modello\r\nR1;Acme\r\nR2;Acme;A\r\nR3;Acme;" + QByteArray(51, 'M') + "\r\nR4;x\r\n");
+        ADD_FAILURE() << "a model of 51 characters was stored";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.description().startsWith("Riga 4 del file: ")) << e.description().toStdString();
+    }
+    EXPECT_EQ(stato.toStdString(), "Riga Scartata: R1;Acme\r\n\r\n");
+    // A failure once every line is written: each line's outcome was told.
+    stato.clear();
+    impostaSoste({{}, [] { throw Error(Error::Generic, "prova", "disco pieno"); }, {}});
+    EXPECT_THROW(importa("Rif;Comm;Modello\r\nR1;Acme\r\nR2;Acme;A\r\nR2;Acme;B\r\n"), Error);
+    EXPECT_EQ(stato.toStdString(), "Riga Scartata: R1;Acme\r\n\r\nNon importata: Rif R2 già esiste\r\n");
+    EXPECT_TRUE(schede().isEmpty());
+    EXPECT_FALSE(db().inTransaction());
+}
+
+TEST_P(Importazione, TwoImportsAtOnceCreateEachNewCustomerOnce)
+{
+    affianca(false, altraImportazione("Rif;Comm;Cliente\r\nB1;Acme;anna\r\nB2;Acme;Bruno\r\nB3;Acme;Dario\r\n"));
+    importa("Rif;Comm;Cliente\r\nA1;Acme;Anna\r\nA2;Acme;Bruno\r\nA3;Acme;Carla\r\n");
+    ASSERT_TRUE(accanto);
+    accanto->finisci();
+    QStringList nomi;
+    for (const QString& c : clienti()) nomi << c.toLower();
+    nomi.sort();
+    EXPECT_EQ(nomi, (QStringList{"anna", "bruno", "carla", "dario"}));
+    EXPECT_EQ(clientiDelleSchede(), (QStringList{"A1|anna", "A2|bruno", "A3|carla", "B1|anna", "B2|bruno", "B3|dario"}));
+    const auto numeri = database().rows("Select Min(NumeroScheda), Max(NumeroScheda) From TApparecchi");
+    EXPECT_EQ(numeri[0][0].toInt(), 1);
+    EXPECT_EQ(numeri[0][1].toInt(), 6);
+    numeriDistinti();
+    EXPECT_EQ(stato, "Totale righe importate: 3\r\n");
+    EXPECT_EQ(statoAltro, "Totale righe importate: 3\r\n");
+}
+
+TEST_P(Importazione, TheSameFileImportedTwiceAtOnceStoresEachCardOnce)
+{
+    const QByteArray file = "Rif;Comm;Cliente\r\nR1;Acme;Anna\r\nR2;Acme;Bruno\r\n";
+    affianca(false, altraImportazione(QString::fromLatin1(file)));
+    importa(file);
+    ASSERT_TRUE(accanto);
+    accanto->finisci();
+    EXPECT_EQ(schede(), (QStringList{"1|R1|7|0|Anna||2000-01-01", "2|R2|7|0|Bruno||2000-01-01"}));
+    EXPECT_EQ(clienti().size(), 2);
+    // Whichever ran second found every card there.
+    const QString secondo
+        = "Non importata: Rif R1 già esiste\r\nNon importata: Rif R2 già esiste\r\nTotale righe importate: 0\r\n";
+    QStringList esiti{stato, statoAltro};
+    esiti.sort();
+    EXPECT_EQ(esiti, (QStringList{secondo, "Totale righe importate: 2\r\n"}));
+}
+
+TEST_P(Importazione, ACustomerAndACardCreatedElsewhereDuringTheImportAreNotCreatedAgain)
+{
+    // SQLite has one writer: another workstation writes before the run's write or after it.
+    std::vector<bool> soste{false};
+    if (GetParam() == db::Engine::PostgreSQL)
+        soste.push_back(true);
+    for (const bool primaDelCommit : soste) {
+        SCOPED_TRACE(primaDelCommit ? "before the commit" : "after the reading");
+        database().exec("Delete From TApparecchi");
+        database().exec("Delete From TClienti");
+        stato.clear();
+        affianca(primaDelCommit, [this] {
+            auto altra = database().openAnother();
+            altra->writeTransaction([&] {
+                const long long bruno = altra->insertGetId("Insert Into TClienti (NomeCognome) Values ('Bruno')");
+                altra->execute("Insert Into TApparecchi (NumeroScheda, RifDocRic, Cod_Committente, ID_Cliente, Modello) "
+                               "Values (?, 'R2', 7, ?, 'altrove')",
+                    {Value(shared::NuovoNumeroScheda(*altra)), Value(bruno)});
+            });
+        });
+        importa("Rif;Comm;Cliente;Modello\r\nR1;Acme;Anna;a\r\nR2;Acme;Bruno;b\r\nR3;Acme;bruno;c\r\n");
+        ASSERT_TRUE(accanto);
+        accanto->finisci();
+        EXPECT_EQ(clienti(), (QStringList{primaDelCommit ? "Anna" : "Bruno", primaDelCommit ? "Bruno" : "Anna"}));
+        EXPECT_EQ(clientiDelleSchede(), (QStringList{"R1|anna", "R2|bruno", "R3|bruno"}));
+        EXPECT_EQ(database().rows("Select Modello From TApparecchi Where RifDocRic = 'R2'")[0][0].toString(), "altrove");
+        numeriDistinti();
+        EXPECT_EQ(stato, "Non importata: Rif R2 già esiste\r\nTotale righe importate: 2\r\n");
+    }
+}
+
+TEST_P(Importazione, ACustomerDeletedElsewhereDuringTheImportIsCreatedAgainForItsCards)
+{
+    // As if the deletion came first: the name is no longer there, so the run creates it (or
+    // takes the one another workstation made again meanwhile). SQLite has one writer: the
+    // deletion comes before the run's write.
+    std::vector<bool> soste{false};
+    if (GetParam() == db::Engine::PostgreSQL)
+        soste.push_back(true);
+    for (const bool primaDelCommit : soste)
+        for (const bool rifatto : {false, true}) {
+            SCOPED_TRACE(std::string(primaDelCommit ? "before the commit" : "after the reading")
+                + (rifatto ? ", made again elsewhere" : ""));
+            database().exec("Delete From TApparecchi");
+            database().exec("Delete From TClienti");
+            stato.clear();
+            database().exec("Insert Into TClienti (NomeCognome) Values ('Anna')");
+            database().exec("Insert Into TClienti (NomeCognome) Values ('Bruno')");
+            const long long anna = database().rows("Select ID From TClienti Where NomeCognome = 'Anna'")[0][0].toInt();
+            affianca(primaDelCommit, [this, anna, rifatto] {
+                auto altra = database().openAnother();
+                altra->writeTransaction([&] {
+                    altra->execute("Delete From TClienti Where ID = ?", {Value(anna)});
+                    if (rifatto)
+                        altra->execute("Insert Into TClienti (NomeCognome) Values ('ANNA')");
+                });
+            });
+            importa("Rif;Comm;Cliente\r\nR1;Acme;anna\r\nR2;Acme;Bruno\r\nR3;Acme;Carla\r\nR3;Acme;Anna\r\nR4;Acme;ANNA\r\n");
+            ASSERT_TRUE(accanto);
+            accanto->finisci();
+            // By ID; the name comes again as the file first writes it where the run creates it.
+            const QString nuova = rifatto ? "ANNA" : "anna";
+            EXPECT_EQ(
+                clienti(), primaDelCommit ? (QStringList{"Bruno", "Carla", nuova}) : (QStringList{"Bruno", nuova, "Carla"}));
+            EXPECT_EQ(clientiDelleSchede(), (QStringList{"R1|anna", "R2|bruno", "R3|carla", "R4|anna"}));
+            numeriDistinti();
+            EXPECT_EQ(stato, "Non importata: Rif R3 già esiste\r\nTotale righe importate: 4\r\n");
+        }
+}
+
+TEST_P(Importazione, ACustomerSavedInTheCustomerWindowDuringTheImportGoesBeforeOrAfterItWhole)
+{
+    // The window's save of a new customer, on another workstation.
+    const auto salva = [this] {
+        auto altra = database().openAnother();
+        frame::DatiCliente d;
+        d.NomeCognome = "Carla";
+        frame::SalvaCliente(*altra, 0, d);
+    };
+    // Held where the import holds no writers' lock (before its commit; on SQLite, whose one
+    // writer is the import from its write on, before the write): the window's customer is
+    // committed when the import looks again, and the import takes it.
+    affianca(GetParam() == db::Engine::PostgreSQL, salva);
+    importa("Rif;Comm;Cliente\r\nR1;Acme;Carla\r\n");
+    ASSERT_TRUE(accanto);
+    accanto->finisci();
+    EXPECT_EQ(clienti(), QStringList{"CARLA"});
+    EXPECT_EQ(clientiDelleSchede(), QStringList{"R1|carla"});
+    // Held under the writers' lock once the import has looked again: the window's save waits
+    // for the import's commit and comes after it whole, never between the look and the commit.
+    database().exec("Delete From TApparecchi");
+    database().exec("Delete From TClienti");
+    accanto.reset();
+    QString vistiDallaFinestra;
+    impostaSoste({{}, {}, [&] {
+                      accanto = std::make_unique<Accanto>(salva);
+                      const auto terza = database().openAnother();
+                      vistiDallaFinestra = terza->scalar("Select Count(*) From TClienti").toString();
+                  }});
+    importa("Rif;Comm;Cliente\r\nR2;Acme;Carla\r\n");
+    ASSERT_TRUE(accanto);
+    accanto->finisci();
+    EXPECT_EQ(vistiDallaFinestra, "0");
+    // As the window saves a name already there (after asking its operator, who was asked
+    // before the import's customer came), the window's customer follows the import's.
+    EXPECT_EQ(clienti(), (QStringList{"Carla", "CARLA"}));
+    EXPECT_EQ(database()
+                  .rows("Select t2.NomeCognome From TApparecchi t1 Inner Join TClienti t2 On t1.ID_Cliente = t2.ID")[0][0]
+                  .toString(),
+        "Carla");
 }
 
 TEST_P(Importazione, AnEmptyFileNameDoesNothing)

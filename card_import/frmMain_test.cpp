@@ -256,6 +256,21 @@ TEST_P(Finestra, AFailingImportIsReportedAndLeavesNothing)
     EXPECT_EQ(database().rows("Select Count(*) From TClienti")[0][0].toInt(), 0);
 }
 
+TEST_P(Finestra, AFailedImportKeepsTheStatusLinesBeforeTheErrorInTheBox)
+{
+    apri();
+    imp->FG->addItem("\tRif\tRifDocRic");
+    imp->FG->addItem("\tCliente\tID_Cliente");
+    imp->txtFileImportazione->setText(
+        scrivi("a.csv", "Rif;Cliente\r\nR1;Anna Neri\r\n;Bruno\r\nR3;" + QByteArray(60, 'x') + "\r\nR4\r\n"));
+    ui::DialogScript s;
+    imp->cmdImporta->click();
+    EXPECT_EQ(imp->txtStatusImport->toPlainText(), "Riga Scartata: ;Bruno\n\n");
+    ASSERT_EQ(s.messages().size(), 1u);
+    EXPECT_TRUE(s.messages()[0].contains("Riga 4 del file")) << s.messages()[0].toStdString();
+    EXPECT_EQ(database().rows("Select Count(*) From TApparecchi")[0][0].toInt(), 0);
+}
+
 TEST_P(Finestra, TheExportChecksTheGridAndTheFileName)
 {
     apri();

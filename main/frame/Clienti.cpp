@@ -90,21 +90,27 @@ int SalvaCliente(fx::db::Connection& cn, int idCliente, const DatiCliente& d, Pr
     const Params valori{riordina ? d.NomeCognome.trimmed().toUpper() : d.NomeCognome,
         riordina ? d.NumeroTelefono.trimmed() : d.NumeroTelefono, d.Indirizzo, d.Citta, d.Cap, d.Prov, d.TelFisso, d.Email,
         d.CodFis, d.PIVA, d.Annotazioni};
-    if (idCliente == 0) {
-        return int(cn.insertGetId(QStringLiteral("Insert Into TClienti (NomeCognome, NumeroTelefono, Indirizzo, Citta, "
-                                                 "Cap, Prov, TelFisso, Email, CodFis, PIVA, Annotazioni) "
-                                                 "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                  valori));
-    }
-    Params conChiave = valori;
-    conChiave.emplace_back(idCliente);
-    const QString sql = QStringLiteral("Update TClienti Set NomeCognome = ?, NumeroTelefono = ?, Indirizzo = ?, "
-                                       "Citta = ?, Cap = ?, Prov = ?, TelFisso = ?, Email = ?, CodFis = ?, PIVA = ?, "
-                                       "Annotazioni = ? Where ID = ?");
-    if (cn.execute(sql, conChiave) == 0)
-        throw fx::db::DbError(fx::db::DbError::NoCurrentRecord,
-                              QStringLiteral("Il cliente non esiste più: è stato eliminato da un'altra postazione."), sql);
-    return idCliente;
+    // Under the writers' lock, as every writer of a customer: an import beside it looks at the
+    // customers committed meanwhile under that lock just before its own commit.
+    int id = idCliente;
+    cn.writeTransaction([&] {
+        if (idCliente == 0) {
+            id = int(cn.insertGetId(QStringLiteral("Insert Into TClienti (NomeCognome, NumeroTelefono, Indirizzo, Citta, "
+                                                   "Cap, Prov, TelFisso, Email, CodFis, PIVA, Annotazioni) "
+                                                   "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                valori));
+            return;
+        }
+        Params conChiave = valori;
+        conChiave.emplace_back(idCliente);
+        const QString sql = QStringLiteral("Update TClienti Set NomeCognome = ?, NumeroTelefono = ?, Indirizzo = ?, "
+                                           "Citta = ?, Cap = ?, Prov = ?, TelFisso = ?, Email = ?, CodFis = ?, PIVA = ?, "
+                                           "Annotazioni = ? Where ID = ?");
+        if (cn.execute(sql, conChiave) == 0)
+            throw fx::db::DbError(fx::db::DbError::NoCurrentRecord,
+                QStringLiteral("Il cliente non esiste più: è stato eliminato da un'altra postazione."), sql);
+    });
+    return id;
 }
 
 QString QueryBaseClienti()

@@ -50,11 +50,11 @@ std::optional<QString> CellulareClienteSimile(fx::db::Connection& cn, const QStr
 QString MessaggioCellulareEsistente(const QString& nomeCliente);
 QString DomandaNomeEsistente(const QString& cellulare);
 
-// Writes the customer: a new row when idCliente is 0 (its key read back from the insert on
-// this connection), else the row idCliente, which must still exist (DbError NoCurrentRecord
-// otherwise). The main program stores the name trimmed in upper case and the mobile number
-// trimmed, the opener both as typed; the rest as given. Returns the row's ID.
-// DataOraUltimaModifica is left as it is.
+// Writes the customer in one write transaction: a new row when idCliente is 0 (its key read
+// back from the insert on this connection), else the row idCliente, which must still exist
+// (DbError NoCurrentRecord otherwise). The main program stores the name trimmed in upper
+// case and the mobile number trimmed, the opener both as typed; the rest as given. Returns
+// the row's ID. DataOraUltimaModifica is left as it is.
 int SalvaCliente(
     fx::db::Connection& cn, int idCliente, const DatiCliente& dati, ProfiloClienti profilo = ProfiloClienti::Principale);
 
