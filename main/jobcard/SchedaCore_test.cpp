@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <span>
 
 using namespace fx;
 using namespace fx::jobcard;
@@ -429,6 +430,21 @@ TEST_P(JobCardCore, FullRecallLeavesTheLabelDocumentsAndMoneyOfTheEarlierCard)
     EXPECT_EQ(d.testo("txtDifettoSegnalato"), "\r\n\r\n02/01/2011\r\nDifetto: schermo\r\nRiparazione: ");
 }
 
+// What a full recall leaves in a box: the earlier card's value, the card's own, or a new one.
+enum Da { Precedente, Propria, Azzerata };
+struct Atteso {
+    const char* controllo;
+    const char* valore;
+    Da da;
+};
+// The boxes' texts (DatiScheda::testo) or tags (DatiScheda::tagDi) against the table.
+void controlla(const DatiScheda& d, QString (DatiScheda::*leggi)(const QString&) const, std::span<const Atteso> attesi)
+{
+    for (const Atteso& a : attesi)
+        EXPECT_EQ((d.*leggi)(QString::fromLatin1(a.controllo)), QString::fromUtf8(a.valore))
+            << a.controllo << " (" << a.da << ")";
+}
+
 TEST_P(JobCardCore, FullRecallTakesTheEarlierCardAndStartsTheRepairAgain)
 {
     const long long r = db().insertGetId(
@@ -450,12 +466,7 @@ TEST_P(JobCardCore, FullRecallTakesTheEarlierCardAndStartsTheRepairAgain)
     imp.statoPredefinito = 2;
     richiamaScheda(db(), d, r, imp, Oggi);
 
-    enum Da { Precedente, Propria, Azzerata };
-    const struct {
-        const char* controllo;
-        const char* testo;
-        Da da;
-    } testi[] = {
+    const Atteso testi[] = {
         {"txtModello", "M1", Precedente},
         {"txtSerialNumber", "S1", Precedente},
         {"txtSerialNumber2", "S2", Precedente},
@@ -484,12 +495,8 @@ TEST_P(JobCardCore, FullRecallTakesTheEarlierCardAndStartsTheRepairAgain)
         {"txtCostoSubito", "0", Azzerata},
         {"chkRiconsegnato", "0", Azzerata},
     };
-    for (const auto& c : testi) EXPECT_EQ(d.testo(c.controllo), QString::fromUtf8(c.testo)) << c.controllo << " (" << c.da << ")";
-    const struct {
-        const char* controllo;
-        const char* tag;
-        Da da;
-    } tag[] = {
+    controlla(d, &DatiScheda::testo, testi);
+    const Atteso tag[] = {
         {"txtCliente_NomeCognome", "4", Precedente},
         {"txtCommittente", "3", Precedente},
         {"txtNumScheda", "6", Propria},
@@ -497,7 +504,7 @@ TEST_P(JobCardCore, FullRecallTakesTheEarlierCardAndStartsTheRepairAgain)
         {"txtRifDDTEntrata", "0", Propria},
         {"cboStatoRip", "2", Azzerata},
     };
-    for (const auto& c : tag) EXPECT_EQ(d.tagDi(c.controllo), QString::fromUtf8(c.tag)) << c.controllo << " (" << c.da << ")";
+    controlla(d, &DatiScheda::tagDi, tag);
     EXPECT_EQ(d.idScheda, 0);
     EXPECT_EQ(d.allegati[0], "foto.jpg");
     EXPECT_EQ(d.testo("txtDifettoSegnalato"), "\r\n\r\n02/01/2011\r\nDifetto: schermo\r\nRiparazione: display");
@@ -529,12 +536,7 @@ TEST_P(JobCardCore, TheOpenersFullRecallCopiesTheEarlierCardAndClearsOnlyTheRepa
     imp.statoPredefinito = 2;
     richiamaScheda(db(), d, r, imp, Oggi, vista);
 
-    enum Da { Precedente, Propria, Azzerata };
-    const struct {
-        const char* controllo;
-        const char* testo;
-        Da da;
-    } testi[] = {
+    const Atteso testi[] = {
         {"txtModello", "M1", Precedente},
         {"txtDifettoSegnalato", "schermo", Precedente},
         {"txtNoteStampa", "fragile", Precedente},
@@ -555,7 +557,7 @@ TEST_P(JobCardCore, TheOpenersFullRecallCopiesTheEarlierCardAndClearsOnlyTheRepa
         {"txtDescrizioneRiparazione", "", Azzerata},
         {"chkRiconsegnato", "0", Azzerata},
     };
-    for (const auto& c : testi) EXPECT_EQ(d.testo(c.controllo), QString::fromUtf8(c.testo)) << c.controllo << " (" << c.da << ")";
+    controlla(d, &DatiScheda::testo, testi);
     EXPECT_EQ(d.tagDi("txtNumScheda"), "6");
     EXPECT_EQ(d.tagDi("txtCliente_NomeCognome"), "4");
     EXPECT_EQ(d.tagDi("txtCommittente"), "3");
