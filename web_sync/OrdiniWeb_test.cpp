@@ -2,7 +2,7 @@
 // the principals, customers, brands and cards an answer leaves, an order sent again, orders
 // without a usable customer key (each with a customer of its own, also when two workstations
 // take one at once), and the answers that write nothing.
-#include "platform/db/LockWait.h"
+#include "testsupport/CommitInAttesa.h"
 #include "testsupport/SchemaTest.h"
 #include "testsupport/ServerHttpDiProva.h"
 #include "web_sync/OrdiniWeb.h"
@@ -444,19 +444,11 @@ TEST_P(Ordini, TwoWorkstationsTakingOneKeylessOrderMakeOneCardAndOneCustomer)
     altra->beginWriteTrans();
     OrdiniWeb suAltra({}, segreti, o);
     ASSERT_EQ(suAltra.ImportaOrdiniWeb(*altra), QStringLiteral("Ordini elaborati: 1"));
-    std::vector<bool> annunci;
-    struct Sgancia {
-        ~Sgancia() { db::setLockWaitHook({}); }
-    } sgancia;
-    db::setLockWaitHook([&](bool inAttesa) {
-        annunci.push_back(inAttesa);
-        if (inAttesa && altra->inTransaction())
-            altra->commitTrans();
-    });
+    fx::test::CommitInAttesa attesa(*altra);
     OrdiniWeb suQuesta({}, segreti, o);
     const QString esito = suQuesta.ImportaOrdiniWeb(db());
     EXPECT_EQ(esito, QStringLiteral("Ordini elaborati: 1"));
-    EXPECT_EQ(annunci, (std::vector<bool>{true, false}));
+    EXPECT_EQ(attesa.annunci, (std::vector<bool>{true, false}));
     EXPECT_EQ(conta("TApparecchi"), 1);
     EXPECT_EQ(conta("TClienti"), 1);
     EXPECT_EQ(righe("Select ID_Cliente From TApparecchi")[0][0].toInt(), righe("Select ID From TClienti")[0][0].toInt());
