@@ -183,6 +183,49 @@ TEST_P(OpenerCommands, TheFullRecallCopiesTheLastCardOfTheSerial)
         1);
 }
 
+// The recall copies card 60's attachment name into card 57: both name one file, which goes
+// only with the last card that lets it go.
+TEST_P(OpenerCommands, ARecalledAttachmentStaysUntilTheLastCardLetsItGo)
+{
+    database().exec("Update TImpostazioni Set CaricaTuttiDatiSchedaPrec = True");
+    const long long r = inserisci("Insert Into TApparecchi (NumeroScheda, SerialNumber) Values (60, 'IMEI1')");
+    db().execute(
+        QStringLiteral("Insert Into TAllegati (ID_Scheda, NumAllegato, FileAllegato) Values (%1, 2, 'foto.jpg')").arg(r));
+    const QString file = cartellaAllegati(cartella()) + "/foto.jpg";
+    QDir().mkpath(cartellaAllegati(cartella()));
+    scrivi(file, "jpg");
+    const auto righe = [&] {
+        return conta("Select Count(*) From TAllegati Where ID_Scheda = " + QString::number(id_)) * 10
+            + conta("Select Count(*) From TAllegati Where ID_Scheda = " + QString::number(r));
+    };
+    auto f = apri(id_);
+    ASSERT_TRUE(f);
+    dialoghi_.answer(ui::MsgBoxResult::Ok).answer(ui::MsgBoxResult::Yes).answer(ui::MsgBoxResult::Ok);
+    prova::digitaEEsci(*f, "txtSerialNumber", "IMEI1");
+    ASSERT_EQ(c<QLineEdit>(*f, "txtAttachment_2")->text(), "foto.jpg");
+    c<QPushButton>(*f, "cmdSalva")->click();
+    ASSERT_EQ(righe(), 11);
+
+    dialoghi_.clear();
+    dialoghi_.answer(ui::MsgBoxResult::Yes);
+    c<QPushButton>(*f, "cmdEliminaAttachment_2")->click();
+    ASSERT_EQ(dialoghi_.requests().size(), 1u);
+    EXPECT_EQ(dialoghi_.requests()[0].title, "Attenzione eliminazione file");
+    EXPECT_EQ(c<QLineEdit>(*f, "txtAttachment_2")->text(), "");
+    EXPECT_EQ(righe(), 1);
+    EXPECT_TRUE(QFile::exists(file));
+    f.reset();
+
+    auto precedente = apri(r);
+    ASSERT_TRUE(precedente);
+    ASSERT_EQ(c<QLineEdit>(*precedente, "txtAttachment_2")->text(), "foto.jpg");
+    dialoghi_.clear();
+    dialoghi_.answer(ui::MsgBoxResult::Yes);
+    c<QPushButton>(*precedente, "cmdEliminaAttachment_2")->click();
+    EXPECT_EQ(righe(), 0);
+    EXPECT_FALSE(QFile::exists(file));
+}
+
 // Yes puts the second serial on a line of its own, also below empty notes; "serie" in small letters.
 TEST_P(OpenerCommands, TheSecondSerialGoesOnALineOfItsOwnInThePrintNotes)
 {
