@@ -1,14 +1,16 @@
 // The opener's commands around the card: attachments under a free name, the quick e-mail,
-// the command log rotated as the main program's.
+// the command log rotated as the main program's, the serials' recall and print-notes line.
 #include "card_opener/VistaDiProva.h"
 
 #include "main/jobcard/Allegati.h"
 #include "platform/os/Desktop.h"
 
+#include <QCheckBox>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -146,6 +148,99 @@ TEST_P(OpenerCommands, TheEditorsStartFromTheOpenersFolder)
         ASSERT_FALSE(campi.isEmpty());
         EXPECT_EQ(campi[0], database().connectionString()) << programma.toStdString();
     }
+}
+
+// The recall copies the last card of the serial into card 57: only the repair starts again.
+TEST_P(OpenerCommands, TheFullRecallCopiesTheLastCardOfTheSerial)
+{
+    database().exec("Update TImpostazioni Set CaricaTuttiDatiSchedaPrec = True");
+    inserisci("Insert Into TApparecchi (NumeroScheda, Modello, SerialNumber, NoteStampa, CostoPreventivo, DifettoSegnalato, "
+              "DescrizioneRiparazione, DataRiparazione, DataIngresso, isRiconsegnato) Values (60, 'Nokix', 'IMEI1', 'fragile', "
+              "50, 'Vetro', 'display', #2026-01-06#, #2026-01-05#, True)");
+    auto f = apri(id_);
+    ASSERT_TRUE(f);
+    dialoghi_.answer(ui::MsgBoxResult::Ok).answer(ui::MsgBoxResult::Yes).answer(ui::MsgBoxResult::Ok);
+    prova::digitaEEsci(*f, "txtSerialNumber", "IMEI1");
+    ASSERT_EQ(dialoghi_.messages().size(), 3u);
+    EXPECT_EQ(dialoghi_.messages()[0], "Il seriale è già presente nelle schede  60");
+    EXPECT_EQ(dialoghi_.requests()[1].title, "Carica Dati Ultima Scheda");
+    EXPECT_EQ(dialoghi_.messages()[2], "Attenzione: modificare opportunamente i campi precompilati.");
+    const auto note = [&](const char* nome) { return c<QPlainTextEdit>(*f, nome)->toPlainText(); };
+    EXPECT_EQ(c<QLineEdit>(*f, "txtModello")->text(), "Nokix");
+    EXPECT_EQ(note("txtDifettoSegnalato"), "Vetro");
+    EXPECT_EQ(note("txtNoteStampa"), "fragile");
+    EXPECT_EQ(c<QLineEdit>(*f, "txtCostoPreventivo")->text(), "50,00");
+    EXPECT_EQ(c<QLineEdit>(*f, "txtNumScheda")->text(), "57");
+    EXPECT_EQ(c<QLineEdit>(*f, "txtDataIngresso")->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(c<QLineEdit>(*f, "txtDataRiparazione")->text(), "");
+    EXPECT_EQ(note("txtDescrizioneRiparazione"), "");
+    EXPECT_FALSE(c<QCheckBox>(*f, "chkRiconsegnato")->isChecked());
+    EXPECT_TRUE(f->blnModificato);
+    c<QPushButton>(*f, "cmdSalva")->click();
+    EXPECT_EQ(conta(QStringLiteral("Select Count(*) From TApparecchi Where ID = %1 and NumeroScheda = 57 and Modello = 'Nokix' "
+                                   "and NoteStampa = 'fragile' and CostoPreventivo = 50 and DescrizioneRiparazione = ''")
+                        .arg(id_)),
+        1);
+}
+
+// The recall copies card 60's attachment name into card 57: both name one file, which goes
+// only with the last card that lets it go.
+TEST_P(OpenerCommands, ARecalledAttachmentStaysUntilTheLastCardLetsItGo)
+{
+    database().exec("Update TImpostazioni Set CaricaTuttiDatiSchedaPrec = True");
+    const long long r = inserisci("Insert Into TApparecchi (NumeroScheda, SerialNumber) Values (60, 'IMEI1')");
+    db().execute(
+        QStringLiteral("Insert Into TAllegati (ID_Scheda, NumAllegato, FileAllegato) Values (%1, 2, 'foto.jpg')").arg(r));
+    const QString file = cartellaAllegati(cartella()) + "/foto.jpg";
+    QDir().mkpath(cartellaAllegati(cartella()));
+    scrivi(file, "jpg");
+    const auto righe = [&] {
+        return conta("Select Count(*) From TAllegati Where ID_Scheda = " + QString::number(id_)) * 10
+            + conta("Select Count(*) From TAllegati Where ID_Scheda = " + QString::number(r));
+    };
+    auto f = apri(id_);
+    ASSERT_TRUE(f);
+    dialoghi_.answer(ui::MsgBoxResult::Ok).answer(ui::MsgBoxResult::Yes).answer(ui::MsgBoxResult::Ok);
+    prova::digitaEEsci(*f, "txtSerialNumber", "IMEI1");
+    ASSERT_EQ(c<QLineEdit>(*f, "txtAttachment_2")->text(), "foto.jpg");
+    c<QPushButton>(*f, "cmdSalva")->click();
+    ASSERT_EQ(righe(), 11);
+
+    dialoghi_.clear();
+    dialoghi_.answer(ui::MsgBoxResult::Yes);
+    c<QPushButton>(*f, "cmdEliminaAttachment_2")->click();
+    ASSERT_EQ(dialoghi_.requests().size(), 1u);
+    EXPECT_EQ(dialoghi_.requests()[0].title, "Attenzione eliminazione file");
+    EXPECT_EQ(c<QLineEdit>(*f, "txtAttachment_2")->text(), "");
+    EXPECT_EQ(righe(), 1);
+    EXPECT_TRUE(QFile::exists(file));
+    f.reset();
+
+    auto precedente = apri(r);
+    ASSERT_TRUE(precedente);
+    ASSERT_EQ(c<QLineEdit>(*precedente, "txtAttachment_2")->text(), "foto.jpg");
+    dialoghi_.clear();
+    dialoghi_.answer(ui::MsgBoxResult::Yes);
+    c<QPushButton>(*precedente, "cmdEliminaAttachment_2")->click();
+    EXPECT_EQ(righe(), 0);
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+// Yes puts the second serial on a line of its own, also below empty notes; "serie" in small letters.
+TEST_P(OpenerCommands, TheSecondSerialGoesOnALineOfItsOwnInThePrintNotes)
+{
+    auto f = apri(id_);
+    ASSERT_TRUE(f);
+    auto* note = c<QPlainTextEdit>(*f, "txtNoteStampa");
+    note->setPlainText(QString());
+    dialoghi_.answer(ui::MsgBoxResult::Yes).answer(ui::MsgBoxResult::Yes);
+    prova::digitaEEsci(*f, "txtSerialNumber2", "B2");
+    ASSERT_EQ(dialoghi_.messages().size(), 1u);
+    EXPECT_EQ(dialoghi_.messages()[0], "Inserire il secondo numero di serie nelle note per la stampa?");
+    EXPECT_EQ(note->toPlainText(), "\n2° Numero di serie: B2");
+    note->setPlainText("a");
+    prova::digitaEEsci(*f, "txtSerialNumber2", "C3");
+    EXPECT_EQ(note->toPlainText(), "a\n2° Numero di serie: C3");
 }
 
 INSTANTIATE_TEST_SUITE_P(

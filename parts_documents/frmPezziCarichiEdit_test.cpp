@@ -5,6 +5,9 @@
 
 #include "main/frame/Finestre.h"
 #include "parts_documents/frmPezziCarichiEdit.h"
+#include "parts_registry/Programma.h"
+#include "parts_registry/frmEdit.h"
+#include "platform/os/Launch.h"
 #include "platform/report/Output.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/DialogScript.h"
@@ -418,6 +421,35 @@ TEST_P(EditorMovimenti, TheArticleCommandsStartTheRegistryFromThisFolder)
     EXPECT_TRUE(risposte.requests().empty());
     f.cmdArchivioArticoli->click();
     EXPECT_EQ(risposte.messages().size(), 1u);
+}
+
+// The registry started on a line reads the code whole, "Ç" and all.
+TEST_P(EditorMovimenti, AnArticleWhoseCodeHoldsAnUpperCaseCedillaOpensInTheRegistry)
+{
+    db().execute(QStringLiteral("Insert Into TPezziSchedario (Codice, Descrizione) Values ('A', 'Adattatore')"));
+    const long long ac1
+        = db().insertGetId(QStringLiteral("Insert Into TPezziSchedario (Codice, Descrizione) Values (?, 'Adattatore rapido')"),
+            {QStringLiteral("AÇ1")});
+    std::vector<std::pair<QString, QStringList>> avviati;
+    frame::Finestre::impostaAvviatore([&](const QString& programma, const QStringList& campi, QString*) {
+        avviati.emplace_back(programma, campi);
+        return true;
+    });
+    frmPezziCarichiEdit& f = apri();
+    digita(f, 1, ColCodice, "AÇ1");
+    f.FG->select(1, 1);
+    f.cmdApriSchedaRicambio->click();
+    ASSERT_EQ(avviati.size(), 1u);
+    // The arguments the started program receives: its file, then the joined fields.
+    const auto riga = frame::leggiRigaAvvio({avviati[0].first, os::joinFields(avviati[0].second)}, registry::regoleAvvio());
+    ASSERT_TRUE(riga);
+    long long mostrato = -1;
+    test::QuandoSiApre<registry::frmEdit>([&](registry::frmEdit* e) {
+        mostrato = e->ID_Record;
+        e->cmdChiudi->click();
+    });
+    EXPECT_FALSE(registry::avviaSchedario(*riga, *util));
+    EXPECT_EQ(mostrato, ac1);
 }
 
 TEST_P(EditorMovimenti, TheLookupsFillTheSupplierAndTheNextFreeRow)

@@ -9,6 +9,6 @@ int main(int argc, char** argv)
     static fx::UtilFunctionsMsgBox utilUi;
     SetUtilFunctionsUi(&utilUi);
     const std::unique_ptr<fx::UtilFunctions> util = fx::makeUtilFunctions();
-    return fx::frame::eseguiProgrammaSP(argc, argv, QStringLiteral("PezziSchedario"), 2,
+    return fx::frame::eseguiProgrammaSP(argc, argv, QStringLiteral("PezziSchedario"), fx::registry::regoleAvvio(),
         [&](const fx::frame::RigaAvvio& riga) { return fx::registry::avviaSchedario(riga, *util); });
 }

@@ -7,6 +7,13 @@
 
 namespace fx::registry {
 
+frame::RegoleAvvio regoleAvvio()
+{
+    frame::RegoleAvvio regole;
+    regole.separatore = Qt::CaseSensitive;
+    return regole;
+}
+
 bool avviaSchedario(const frame::RigaAvvio& riga, UtilFunctions& util)
 {
     const QString codice = riga.campo(2);

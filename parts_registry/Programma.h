@@ -10,6 +10,9 @@ class UtilFunctions;
 
 namespace fx::registry {
 
+// Its line: split on "ç" alone, for an article code may hold "Ç".
+frame::RegoleAvvio regoleAvvio();
+
 // True when the list window was shown (the program runs until its windows close).
 bool avviaSchedario(const frame::RigaAvvio& riga, UtilFunctions& util);
 

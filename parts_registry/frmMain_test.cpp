@@ -440,12 +440,14 @@ TEST_P(ElencoArticoli, APrintThatCannotReadIsReportedAndTheOptionsStay)
 
 class AvvioSchedario : public ElencoArticoli {
 protected:
+    // The line as the program reads it, with its own rules.
     frame::RigaAvvio riga(const QString& codice)
     {
-        frame::RigaAvvio r;
-        r.strConn = database().connectionString();
-        r.campi = QStringList{r.strConn, codice};
-        return r;
+        const auto r = frame::leggiRigaAvvio(
+            test::rigaAvvio(test::distDir() + QStringLiteral("/SP/PezziSchedario"), {database().connectionString(), codice}),
+            regoleAvvio());
+        EXPECT_TRUE(r);
+        return r.value_or(frame::RigaAvvio{});
     }
     static QWidget* elencoAperto()
     {
@@ -486,6 +488,25 @@ TEST_P(AvvioSchedario, AKnownCodeOpensItsRecordAndTheProgramEndsWithIt)
     }
 }
 
+// "Ç" is no separator here: it belongs to the code.
+TEST_P(AvvioSchedario, ACodeHoldingAnUpperCaseCedillaOpensThatArticle)
+{
+    const long long a = nuovo(articolo("A", "Adattatore"));
+    const long long ac1 = nuovo(articolo("AÇ1", "Adattatore rapido"));
+    for (const auto& [codice, id] : {std::pair{QStringLiteral("AÇ1"), ac1}, std::pair{QStringLiteral("A"), a}}) {
+        const frame::RigaAvvio r = riga(codice);
+        EXPECT_EQ(r.campi.size(), 2);
+        EXPECT_EQ(r.campo(2), codice);
+        long long mostrato = -1;
+        test::QuandoSiApre<frmEdit>([&](frmEdit* e) {
+            mostrato = e->ID_Record;
+            e->cmdChiudi->click();
+        });
+        EXPECT_FALSE(avviaSchedario(r, *util));
+        EXPECT_EQ(mostrato, id) << codice.toStdString();
+    }
+}
+
 TEST_P(AvvioSchedario, AnUnknownOrBlankCodeEndsSilently)
 {
     ui::DialogScript risposte;
@@ -497,13 +518,16 @@ TEST_P(AvvioSchedario, AnUnknownOrBlankCodeEndsSilently)
     EXPECT_TRUE(risposte.requests().empty());
 }
 
-// The program itself: a line without "ç", an unknown code and a blank code end it at once.
+// The program itself: a line without "ç" (an upper-case "Ç" is none), an unknown code and a
+// blank code end it at once. Article A is there: a code split at its "Ç" would open it.
 TEST_P(AvvioSchedario, TheProgramEndsAtOnceWithoutAnArticleOrASeparator)
 {
+    nuovo(articolo("A", "Adattatore"));
     const QString strConn = database().connectionString();
     for (const QStringList& argomenti :
         {QStringList{strConn}, QStringList{test::campiAvvio({strConn, QStringLiteral("NESSUNO")})},
-            QStringList{test::campiAvvio({strConn, QStringLiteral("  ")})}, QStringList{}}) {
+            QStringList{test::campiAvvio({strConn, QStringLiteral("  ")})}, QStringList{}, QStringList{QStringLiteral("Ç")},
+            QStringList{strConn + QStringLiteral("ÇA")}, QStringList{test::campiAvvio({strConn, QStringLiteral("AÇ1")})}}) {
         QProcess p;
         p.start(test::distDir() + QStringLiteral("/SP/PezziSchedario"), argomenti);
         const bool finito = p.waitForFinished(60000);

@@ -1,7 +1,7 @@
 #include "shared/CampiNull.h"
 
-#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/types/Error.h"
 
 namespace fx::shared {
 
@@ -17,29 +17,34 @@ void EliminaCampiNull(db::Recordset& record)
             switch (campo.kind) {
             case db::ColumnKind::Integer:
             case db::ColumnKind::Single:
-            case db::ColumnKind::Money: nuovo = Value(0); break;
+            case db::ColumnKind::Money:
+                nuovo = Value(0);
+                break;
             case db::ColumnKind::Bit:
                 if (!campo.tinyInteger)
                     continue;
                 nuovo = Value(0);
                 break;
             case db::ColumnKind::Text:
-            case db::ColumnKind::Memo: nuovo = Value(QString()); break;
-            default: continue;
+            case db::ColumnKind::Memo:
+                nuovo = Value(QString());
+                break;
+            default:
+                continue;
             }
             try {
                 record.setValue(campo.name, nuovo);
                 cambiato = true;
-            } catch (const db::DbError&) {
+            } catch (const Error&) {
                 // The field keeps its value.
             }
         }
         if (cambiato)
             record.update();
-    } catch (const db::DbError&) {
+    } catch (const Error&) {
         try {
             record.cancelUpdate();
-        } catch (const db::DbError&) {
+        } catch (const Error&) {
             // Nothing was being edited.
         }
     }

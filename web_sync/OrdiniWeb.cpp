@@ -123,9 +123,44 @@ long long committente(db::Connection& conn, const OrdineWeb& o, Elenchi& e)
     return nuovoCodice;
 }
 
+Colonne colonneCliente(const OrdineWeb& o)
+{
+    const auto t = [](const char* c, const QString& v, int n) {
+        return std::pair{QString::fromLatin1(c), Value(per("TClienti", c, v.left(n)))};
+    };
+    return {t("NomeCognome", o.cliNome, 50), t("Indirizzo", o.cliIndirizzo, 50), t("Cap", o.cliCap, 5),
+        t("Citta", o.cliCitta, 30), t("Prov", o.cliProv, 20), t("PIVA", o.cliPiva, 15), t("CodFis", o.cliCodFis, 16),
+        t("NumeroTelefono", o.cliTelefono, 50), t("TelFisso", o.cliTelFisso, 50), t("Email", o.cliEmail, 50),
+        t("Annotazioni", o.cliAnnotazioni, 250), {QStringLiteral("DataOraUltimaModifica"), Value(QDate::currentDate())}};
+}
+
+// Neither a tax code nor a VAT number longer than two characters: no key tells the customer
+// apart from the others.
+bool senzaChiave(const OrdineWeb& o)
+{
+    return o.cliCodFis.isEmpty() && o.cliPiva.size() <= 2;
+}
+
+// Such an order's customer has a row of its own, made with the order's first card and found
+// again through that card when the shop sends the order again (the card's customer as it
+// stands then, not written again): no other customer's row is written for it, and a resend
+// makes no second one. Runs under the job cards' lock, like the card's own lookup.
+long long clienteDellOrdine(db::Connection& conn, const OrdineWeb& o)
+{
+    const Value id = conn.scalar(QStringLiteral("Select TClienti.ID From TApparecchi Inner Join TClienti ON TClienti.ID = "
+                                                "TApparecchi.ID_Cliente Where TApparecchi.NumOrdine = ? and "
+                                                "TApparecchi.DataOrdine = ? Order By TApparecchi.ID"),
+        {per("TApparecchi", "NumOrdine", o.numOrd), ConvertiDataWeb(o.dataOrdine)});
+    if (!id.isMissing())
+        return id.toInt();
+    return inserisci(conn, QStringLiteral("TClienti"), colonneCliente(o));
+}
+
 long long cliente(db::Connection& conn, const OrdineWeb& o, Elenchi& e)
 {
-    // The tax code wins over the VAT number; a VAT number of two characters is no key.
+    if (senzaChiave(o))
+        return clienteDellOrdine(conn, o);
+    // The tax code wins over the VAT number.
     const bool perCodFis = !o.cliCodFis.isEmpty();
     const auto rs = conn.openRecordset(QStringLiteral("Select ID, DataOraUltimaModifica From TClienti Where ")
             + (perCodFis ? QStringLiteral("CodFis = ?") : QStringLiteral("PIVA = ?")) + QStringLiteral(" Order By ID"),
@@ -136,17 +171,10 @@ long long cliente(db::Connection& conn, const OrdineWeb& o, Elenchi& e)
     const bool scrivi = nuovo || !salvata.isValid() || ConvertiDataWeb(o.cliModifica) >= salvata;
     if (GiaElaborato(o.cliCodFis + o.cliPiva, e.clienti) || !scrivi)
         return id;
-    const auto t = [](const char* c, const QString& v, int n) {
-        return std::pair{QString::fromLatin1(c), Value(per("TClienti", c, v.left(n)))};
-    };
-    const Colonne colonne = {t("NomeCognome", o.cliNome, 50), t("Indirizzo", o.cliIndirizzo, 50), t("Cap", o.cliCap, 5),
-        t("Citta", o.cliCitta, 30), t("Prov", o.cliProv, 20), t("PIVA", o.cliPiva, 15), t("CodFis", o.cliCodFis, 16),
-        t("NumeroTelefono", o.cliTelefono, 50), t("TelFisso", o.cliTelFisso, 50), t("Email", o.cliEmail, 50),
-        t("Annotazioni", o.cliAnnotazioni, 250), {QStringLiteral("DataOraUltimaModifica"), Value(QDate::currentDate())}};
     if (nuovo)
-        id = inserisci(conn, QStringLiteral("TClienti"), colonne);
+        id = inserisci(conn, QStringLiteral("TClienti"), colonneCliente(o));
     else
-        aggiorna(conn, QStringLiteral("TClienti"), colonne, id);
+        aggiorna(conn, QStringLiteral("TClienti"), colonneCliente(o), id);
     return id;
 }
 
@@ -356,13 +384,9 @@ QString OrdiniWeb::ImportaOrdiniWeb(db::Connection& conn)
             osservatore_.log(QStringLiteral("Ordine ") + o.numOrd + QStringLiteral(" scartato: ") + e.description());
             continue;
         }
-        if (o.cliCodFis.isEmpty() && o.cliPiva.size() <= 2) {
-            // Without a key the order would land on a customer row of another person:
-            // it waits, unconfirmed.
+        if (senzaChiave(o) && !o.cliPiva.isEmpty())
             osservatore_.log(
                 QStringLiteral("L'ordine ") + o.numOrd + QStringLiteral(" non ha un codice fiscale ne' una partita iva"));
-            continue;
-        }
         scriviOrdine(conn, o, elenchi, stato, soloImei, segreti_);
         confermati += QLatin1Char(',') + o.numOrd;
         ++elaborati;

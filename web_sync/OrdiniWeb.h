@@ -28,8 +28,9 @@ struct OrdineWeb {
 
 // One order of "records": Null and "null" (any case) read as empty, each field cut to its
 // width, the empty principal, brand and device type replaced by "000000". A customer
-// without tax code and VAT number keeps both empty: the import skips such an order rather
-// than give it a shared row. Throws CampoNonValido for a field that is no scalar.
+// without tax code and VAT number keeps both empty: the import gives such an order a
+// customer of its own rather than a shared row. Throws CampoNonValido for a field that is
+// no scalar.
 OrdineWeb LeggiRecordOrdine(const nlohmann::json& ordine);
 
 // True when the key came already in this run; otherwise registers it.

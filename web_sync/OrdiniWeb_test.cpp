@@ -1,6 +1,8 @@
 // The web shop's orders: the records as read, the download and confirmation requests,
-// the principals, customers, brands and cards an answer leaves, an order sent again, an
-// order without a usable customer key, and the answers that write nothing.
+// the principals, customers, brands and cards an answer leaves, an order sent again, orders
+// without a usable customer key (each with a customer of its own, also when two workstations
+// take one at once), and the answers that write nothing.
+#include "testsupport/CommitInAttesa.h"
 #include "testsupport/SchemaTest.h"
 #include "testsupport/ServerHttpDiProva.h"
 #include "web_sync/OrdiniWeb.h"
@@ -203,7 +205,7 @@ TEST_P(Ordini, CannedAnswersLeaveTheirRowsAndTheirConfirmation)
             "/conferma.php", "ordini=0%2CN1&password=s3gr%26ta%20x", "Ordini elaborati: 1", {"000000"}, {"RSSMRA80A01F205X/"},
             {"000000"}, 1},
         {"neither tax code nor VAT number", {ordine({{"ORD_NumOrd", "N2"}, {"CLI_CodFis", "null"}, {"CLI_PIVA", nullptr}})},
-            "/conferma.php", "ordini=0&password=s3gr%26ta%20x", "Ordini elaborati: 0", {}, {}, {}, 0},
+            "/conferma.php", "ordini=0%2CN2&password=s3gr%26ta%20x", "Ordini elaborati: 1", {"angolo"}, {"/"}, {"Nokix"}, 1},
         {"script ending in a question mark", {ordine()}, "/conferma.php?", "ordini=0%2CA1&password=s3gr%26ta%20x",
             "Ordini elaborati: 1", {"angolo"}, {"RSSMRA80A01F205X/"}, {"Nokix"}, 1},
         {"script with a query", {ordine()}, "/conferma.php?neg=4", "neg=4&ordini=0%2CA1&password=s3gr%26ta%20x",
@@ -212,8 +214,8 @@ TEST_P(Ordini, CannedAnswersLeaveTheirRowsAndTheirConfirmation)
             {ordine({{"ORD_NumOrd", "V1"}, {"CLI_CodFis", ""}, {"CLI_PIVA", "IT"}, {"COM_Username", "altro"},
                  {"ORD_Marca", "Altra"}}),
                 ordine({{"ORD_NumOrd", "V2"}, {"CLI_CodFis", ""}, {"CLI_PIVA", "01234567890"}})},
-            "/conferma.php", "ordini=0%2CV2&password=s3gr%26ta%20x", "Ordini elaborati: 1", {"angolo"}, {"/01234567890"},
-            {"Nokix"}, 1},
+            "/conferma.php", "ordini=0%2CV1%2CV2&password=s3gr%26ta%20x", "Ordini elaborati: 2", {"altro", "angolo"},
+            {"/01234567890", "/IT"}, {"Altra", "Nokix"}, 2},
         {"same principal twice in a run",
             {ordine({{"ORD_NumOrd", "P1"}}),
                 ordine({{"ORD_NumOrd", "P2"}, {"COM_NomeCommittente", "Secondo"}, {"CLI_CodFis", "BNCLGU70A01F205Y"}})},
@@ -234,7 +236,7 @@ TEST_P(Ordini, CannedAnswersLeaveTheirRowsAndTheirConfirmation)
 
         QStringList utenti, clienti, marche;
         for (const auto& r : righe("Select Utente From TCommittenti Order By Utente")) utenti << r[0].toString();
-        for (const auto& r : righe("Select CodFis, PIVA From TClienti Order By CodFis"))
+        for (const auto& r : righe("Select CodFis, PIVA From TClienti Order By CodFis, PIVA"))
             clienti << r[0].toString() + u'/' + r[1].toString();
         for (const auto& r : righe("Select Marca From TMarche Order By Marca")) marche << r[0].toString();
         EXPECT_EQ(utenti, caso.utenti);
@@ -244,17 +246,19 @@ TEST_P(Ordini, CannedAnswersLeaveTheirRowsAndTheirConfirmation)
     }
 }
 
-TEST_P(Ordini, AnOrderWithoutACustomerKeyIsLoggedAndWaits)
+// A VAT number of two characters is no key: the order is logged and gets a customer of its own.
+TEST_P(Ordini, AnOrderWithoutAUsableCustomerKeyIsLoggedAndBecomesACard)
 {
     EXPECT_EQ(importa(records({ordine({{"ORD_NumOrd", "V1"}, {"CLI_CodFis", ""}, {"CLI_PIVA", "IT"}})})),
-        QStringLiteral("Ordini elaborati: 0"));
+        QStringLiteral("Ordini elaborati: 1"));
     EXPECT_TRUE(o.righe.contains(QStringLiteral("L'ordine V1 non ha un codice fiscale ne' una partita iva")))
         << o.righe.join(u'|').toStdString();
-    EXPECT_EQ(confermati(), QStringLiteral("0"));
-    // Nothing of it is written, not even its principal.
-    EXPECT_EQ(conta("TCommittenti"), 0);
-    EXPECT_EQ(conta("TClienti"), 0);
-    EXPECT_EQ(conta("TApparecchi"), 0);
+    EXPECT_EQ(confermati(), QStringLiteral("0,V1"));
+    const auto cl = righe("Select ID, NomeCognome, PIVA From TClienti");
+    ASSERT_EQ(cl.size(), 1u);
+    EXPECT_EQ(cl[0][1].toString(), QStringLiteral("Rossi Mario"));
+    EXPECT_EQ(cl[0][2].toString(), QStringLiteral("IT"));
+    EXPECT_EQ(righe("Select ID_Cliente From TApparecchi Where NumOrdine = 'V1'")[0][0].toInt(), cl[0][0].toInt());
 }
 
 TEST_P(Ordini, AnOrderSentAgainUpdatesItsCardAndKeepsTheRepairsProgress)
@@ -372,29 +376,82 @@ TEST_P(Ordini, AnOlderPlainPasswordIsSentAsItIs)
     EXPECT_EQ(sito.richieste("/ordini.php").back().corpo, "password=chiara");
 }
 
-TEST_P(Ordini, OrdersWithoutTaxCodesNeverOverwriteAnotherPersonsCustomerRow)
+// Each order without tax codes has a customer of its own, found again through its card when
+// the shop sends the order again; rows already there, keyless ones too, are never written.
+TEST_P(Ordini, OrdersWithoutTaxCodesGetACustomerEachAndNeverOverwriteAnotherPersonsRow)
 {
-    // A row left by an earlier release's placeholder, holding a real person's data.
+    // A row left by an earlier release's placeholder, holding a real person's data, and a
+    // customer typed in the shop without codes.
     const QString zeri = QStringLiteral("000000000000000");
     database().exec(QStringLiteral("Insert Into TClienti (NomeCognome, NumeroTelefono, CodFis, PIVA) Values ('Verdi Anna', "
                                    "'3479999999', ?, ?)"),
         {zeri, zeri});
-    const QString esito = importa(records({ordine({{"ORD_NumOrd", "S1"}, {"CLI_CodFis", ""}, {"CLI_PIVA", ""},
-                                               {"CLI_CognomeNome", "Neri Luca"}, {"CLI_NumeroTelefono", "3201111111"}}),
-        ordine({{"ORD_NumOrd", "S2"}, {"CLI_CodFis", nullptr}, {"CLI_PIVA", "null"}, {"CLI_CognomeNome", "Gialli Eva"}}),
-        ordine({{"ORD_NumOrd", "S3"}})}));
+    database().exec(QStringLiteral("Insert Into TClienti (NomeCognome, NumeroTelefono, CodFis, PIVA) Values ('Bianchi Ugo', "
+                                   "'3330000000', '', '')"));
+    const char* const clientiSql = "Select ID, NomeCognome, NumeroTelefono, CodFis, PIVA, DataOraUltimaModifica From TClienti "
+                                   "Order By ID";
+    const auto prima = righe(clientiSql);
+    const auto senzaCodici = [](const char* numero, const char* nome, const char* telefono) {
+        return ordine({{"ORD_NumOrd", numero}, {"CLI_CodFis", ""}, {"CLI_PIVA", nullptr}, {"CLI_CognomeNome", nome},
+            {"CLI_NumeroTelefono", telefono}, {"CLI_DataOraUltimaModifica", "20991231"}});
+    };
+    const QString esito = importa(records({senzaCodici("S1", "Neri Luca", "3201111111"),
+        senzaCodici("S2", "Gialli Eva", "3202222222"), ordine({{"ORD_NumOrd", "S3"}})}));
+    EXPECT_EQ(esito, QStringLiteral("Ordini elaborati: 3"));
+    EXPECT_EQ(confermati(), QStringLiteral("0,S1,S2,S3"));
+    EXPECT_FALSE(o.righe.join(u'|').contains(QStringLiteral("non ha un codice fiscale"))) << o.righe.join(u'|').toStdString();
+    const auto dopo = righe(clientiSql);
+    ASSERT_EQ(dopo.size(), 5u);
+    for (std::size_t i = 0; i < prima.size(); ++i)
+        for (std::size_t k = 0; k < prima[i].size(); ++k)
+            EXPECT_EQ(dopo[i][k].toString(), prima[i][k].toString()) << i << "/" << k;
+    const auto clienteDi = [&](const char* numero) {
+        const auto r = database().rows(
+            QStringLiteral("Select TClienti.NomeCognome, TClienti.NumeroTelefono, TClienti.ID From TApparecchi Inner Join "
+                           "TClienti ON TClienti.ID = TApparecchi.ID_Cliente Where NumOrdine = ?"),
+            {QString::fromLatin1(numero)});
+        return r.size() == 1u ? r[0][0].toString() + u'/' + r[0][1].toString() + u'#' + r[0][2].toString() : QString();
+    };
+    const QString s1 = clienteDi("S1");
+    const QString s2 = clienteDi("S2");
+    EXPECT_TRUE(s1.startsWith(QStringLiteral("Neri Luca/3201111111#"))) << s1.toStdString();
+    EXPECT_TRUE(s2.startsWith(QStringLiteral("Gialli Eva/3202222222#"))) << s2.toStdString();
+    EXPECT_TRUE(clienteDi("S3").startsWith(QStringLiteral("Rossi Mario/")));
+
+    // Sent again, with other data: the same cards and customers, nothing added or rewritten.
+    const auto primaDelReinvio = righe(clientiSql);
+    ASSERT_EQ(importa(records({senzaCodici("S1", "Neri Luca Bis", "3209999999"), senzaCodici("S2", "Gialli Eva", "3202222222")})),
+        QStringLiteral("Ordini elaborati: 2"));
+    EXPECT_EQ(confermati(), QStringLiteral("0,S1,S2"));
+    const auto dopoIlReinvio = righe(clientiSql);
+    ASSERT_EQ(dopoIlReinvio.size(), primaDelReinvio.size());
+    for (std::size_t i = 0; i < primaDelReinvio.size(); ++i)
+        for (std::size_t k = 0; k < primaDelReinvio[i].size(); ++k)
+            EXPECT_EQ(dopoIlReinvio[i][k].toString(), primaDelReinvio[i][k].toString()) << i << "/" << k;
+    EXPECT_EQ(clienteDi("S1"), s1);
+    EXPECT_EQ(clienteDi("S2"), s2);
+    EXPECT_EQ(conta("TApparecchi"), 3);
+}
+
+// Two workstations take the same keyless order at once: the second waits for the first one's
+// lock, then finds its card and its customer.
+TEST_P(Ordini, TwoWorkstationsTakingOneKeylessOrderMakeOneCardAndOneCustomer)
+{
+    const QByteArray risposta = records({ordine({{"ORD_NumOrd", "K1"}, {"CLI_CodFis", ""}, {"CLI_PIVA", ""}})});
+    sito.rispondi("/ordini.php", {200, risposta});
+    const auto altra = database().openAnother();
+    // The other workstation has written the order and not yet committed.
+    altra->beginWriteTrans();
+    OrdiniWeb suAltra({}, segreti, o);
+    ASSERT_EQ(suAltra.ImportaOrdiniWeb(*altra), QStringLiteral("Ordini elaborati: 1"));
+    fx::test::CommitInAttesa attesa(*altra);
+    OrdiniWeb suQuesta({}, segreti, o);
+    const QString esito = suQuesta.ImportaOrdiniWeb(db());
     EXPECT_EQ(esito, QStringLiteral("Ordini elaborati: 1"));
-    for (const char* numero : {"S1", "S2"})
-        EXPECT_TRUE(o.righe.contains(QStringLiteral("L'ordine ") + QString::fromLatin1(numero)
-            + QStringLiteral(" non ha un codice fiscale ne' una partita iva")))
-            << o.righe.join(u'|').toStdString();
-    EXPECT_EQ(confermati(), QStringLiteral("0,S3"));
-    const auto cl = righe("Select NomeCognome, NumeroTelefono From TClienti Order By ID");
-    ASSERT_EQ(cl.size(), 2u);
-    EXPECT_EQ(cl[0][0].toString(), QStringLiteral("Verdi Anna"));
-    EXPECT_EQ(cl[0][1].toString(), QStringLiteral("3479999999"));
-    EXPECT_EQ(cl[1][0].toString(), QStringLiteral("Rossi Mario"));
-    EXPECT_EQ(righe("Select NumOrdine From TApparecchi").size(), 1u);
+    EXPECT_EQ(attesa.annunci, (std::vector<bool>{true, false}));
+    EXPECT_EQ(conta("TApparecchi"), 1);
+    EXPECT_EQ(conta("TClienti"), 1);
+    EXPECT_EQ(righe("Select ID_Cliente From TApparecchi")[0][0].toInt(), righe("Select ID From TClienti")[0][0].toInt());
 }
 
 TEST_P(Ordini, AFieldThatIsNoScalarSkipsItsOrderUnconfirmed)

@@ -6,6 +6,7 @@
 #include "platform/os/SecretStore.h"
 #include "platform/os/Settings.h"
 #include "platform/os/System.h"
+#include "shared/CampiNull.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,38 +142,7 @@ QString UtilFunctionsImpl::GetDataBaseNameFromStrConn(const QString& StrConn)
 
 void UtilFunctionsImpl::EliminaCampiNull(db::Recordset& recset)
 {
-    bool changed = false;
-    for (int i = 0; i < recset.fieldCount(); ++i) {
-        try {
-            if (!recset.value(i).isNull())
-                continue;
-            const db::FieldInfo& f = recset.fieldInfo(i);
-            switch (f.kind) {
-            case db::ColumnKind::Integer:
-            case db::ColumnKind::Single:
-            case db::ColumnKind::Money:
-                recset.setValue(f.name, Value(0));
-                changed = true;
-                break;
-            case db::ColumnKind::Text:
-            case db::ColumnKind::Memo:
-                recset.setValue(f.name, Value(QString()));
-                changed = true;
-                break;
-            default:
-                break;
-            }
-        } catch (const Error&) {
-            // A field that refuses its value stays as it was.
-        }
-    }
-    if (!changed)
-        return;
-    try {
-        recset.update();
-    } catch (const Error&) {
-        recset.cancelUpdate();
-    }
+    shared::EliminaCampiNull(recset);
 }
 
 // --- temporary tables ------------------------------------------------------------------

@@ -1,9 +1,11 @@
-// The utility class's database services: connection strings, null fields, and against the
-// private MariaDB server the temporary tables, the server probe and a dump restored.
+// The utility class's database services: connection strings, null fields on every engine,
+// and against the private MariaDB server the temporary tables, the server probe and a dump
+// restored.
 #include "components/utilfunctions/UtilFunctionsImpl.h"
 #include "components/utilfunctions/UtilFunctionsMsgBox.h"
 #include "platform/os/SecretStore.h"
 #include "platform/ui/Dialogs.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,29 +101,50 @@ TEST_F(ServiziDatabase, MembersKeptForTheirSlotDoNothing)
     EXPECT_EQ(util->UltimoIDInserito(), -1);
 }
 
-TEST_F(ServiziDatabase, NullFieldsOfTheRecordBecomeZeroOrEmpty)
+// On every engine; on MariaDB a yes/no is a TINYINT(1), a tiny integer, which becomes 0 as
+// the other numbers do; a yes/no of its own stays Null.
+class CampiNullDelComponente : public test::EngineTest {
+protected:
+    std::unique_ptr<UtilFunctions> util = makeUtilFunctions();
+};
+
+TEST_P(CampiNullDelComponente, NullFieldsOfTheRecordBecomeZeroOrEmpty)
 {
-    QTemporaryDir dir;
-    auto cn = db::Connection::create(db::ConnectionString::sqlite(dir.filePath(QStringLiteral("t.db"))));
-    cn->execute(QStringLiteral("Create Table T (ID COUNTER PRIMARY KEY, N LONG, M CURRENCY, S TEXT(10), D DATETIME)"));
-    cn->execute(QStringLiteral("Insert Into T (N, M, S, D) Values (Null, Null, Null, Null)"));
-    cn->execute(QStringLiteral("Insert Into T (N, M, S, D) Values (1, 2, 'x', Null)"));
+    db::Connection& cn = db();
+    cn.execute(GetParam() == db::Engine::MariaDB
+            ? QStringLiteral("CREATE TABLE T (ID INT AUTO_INCREMENT PRIMARY KEY, N INT, M DECIMAL(19,4), S VARCHAR(10), "
+                             "D DATETIME, F TINYINT(1))")
+            : QStringLiteral("Create Table T (ID COUNTER PRIMARY KEY, N LONG, M CURRENCY, S TEXT(10), D DATETIME, F BIT)"));
+    cn.execute(QStringLiteral("Insert Into T (N, M, S, D, F) Values (Null, Null, Null, Null, Null)"));
+    cn.execute(QStringLiteral("Insert Into T (N, M, S, D, F) Values (1, 2, 'x', Null, 1)"));
     {
-        auto rs = cn->openRecordset(QStringLiteral("Select * From T Where ID = 1"), db::CursorType::Updatable);
+        auto rs = cn.openRecordset(QStringLiteral("Select * From T Where ID = 1"), db::CursorType::Updatable);
         util->EliminaCampiNull(*rs);
     }
-    auto rs = cn->openRecordset(QStringLiteral("Select N, M, S, D From T Where ID = 1"), db::CursorType::Static);
+    auto rs = database().openAnother()->openRecordset(QStringLiteral("Select N, M, S, D, F From T Where ID = 1"));
+    ASSERT_FALSE(rs->eof());
     EXPECT_EQ(rs->value(0).toInt(), 0);
     EXPECT_FALSE(rs->value(0).isNull());
     EXPECT_EQ(rs->value(1).toCurrency(), Currency());
+    EXPECT_FALSE(rs->value(1).isNull());
     EXPECT_EQ(rs->value(2).toString(), QString());
     EXPECT_FALSE(rs->value(2).isNull());
     EXPECT_TRUE(rs->value(3).isNull());
+    if (GetParam() == db::Engine::MariaDB) {
+        ASSERT_FALSE(rs->value(4).isNull()) << "a TINYINT(1) is a tiny integer";
+        EXPECT_EQ(rs->value(4).toInt(), 0);
+    } else {
+        EXPECT_TRUE(rs->value(4).isNull());
+    }
     // A record whose only null field is a date changes nothing.
-    auto only = cn->openRecordset(QStringLiteral("Select * From T Where ID = 2"), db::CursorType::Updatable);
+    auto only = cn.openRecordset(QStringLiteral("Select * From T Where ID = 2"), db::CursorType::Updatable);
     util->EliminaCampiNull(*only);
-    EXPECT_TRUE(cn->scalar(QStringLiteral("Select D From T Where ID = 2")).isNull());
+    EXPECT_TRUE(cn.scalar(QStringLiteral("Select D From T Where ID = 2")).isNull());
+    EXPECT_EQ(cn.scalar(QStringLiteral("Select S From T Where ID = 2")).toString(), QStringLiteral("x"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, CampiNullDelComponente, ::testing::ValuesIn(test::TestDatabase::allEngines()), test::EngineParamName());
 
 TEST_F(ServiziDatabase, TemporaryTablesOnTheServerAreThisComputersAndGoTogether)
 {

@@ -95,17 +95,22 @@ bool eliminaAllegato(db::Connection& conn, const QString& cartellaProgramma, lon
     const QString riga = QStringLiteral(" Where ID_Scheda = ") + QString::number(idScheda) + QStringLiteral(" and NumAllegato = ")
         + QString::number(slot);
     const auto percorso = percorsoAllegato(cartellaProgramma, nome);
-    const bool presente = percorso && QFileInfo::exists(*percorso);
-    const bool condiviso = presente
-        && !conn.openRecordset(QStringLiteral("Select ID From TAllegati Where FileAllegato = '") + sqltext::quoteFilter(nome)
-                    + QStringLiteral("' and Not (ID_Scheda = ") + QString::number(idScheda)
-                    + QStringLiteral(" and NumAllegato = ") + QString::number(slot) + QLatin1Char(')'))
-                ->eof();
-    // The row goes first: a file left behind is harmless, a row naming a removed file is not.
-    conn.execute(QStringLiteral("Delete From TAllegati") + riga);
-    const bool rimosso = presente && !condiviso;
-    if (rimosso && !QFile::remove(*percorso))
-        erroreAccesso();
+    bool rimosso = false;
+    // Under the writers' lock, which every save of a card takes too: no other workstation
+    // names the file, or lets its own name go, between the look and the removal. The names
+    // are looked up as the save stores them. A removal refused rolls the row back.
+    conn.writeTransaction([&] {
+        rimosso = false;
+        conn.execute(QStringLiteral("Delete From TAllegati") + riga);
+        if (!percorso || !QFileInfo::exists(*percorso)
+            || !conn.openRecordset(QStringLiteral("Select ID From TAllegati Where FileAllegato = ?"), db::CursorType::ForwardOnly,
+                        {sqltext::quoteFilter(nome)})
+                    ->eof())
+            return;
+        if (!QFile::remove(*percorso))
+            erroreAccesso();
+        rimosso = true;
+    });
     return rimosso;
 }
 

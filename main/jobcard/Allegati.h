@@ -29,9 +29,9 @@ QString copiaAllegato(const QString& cartellaProgramma, const QString& percorsoS
     NomeAllegatoOccupato regola = NomeAllegatoOccupato::IdPrimaDelNome);
 
 // Removes the slot's row at once and the file only when no other row names it (another
-// card, or another slot of this one). Gives whether the file was removed. Throws
-// ComError PathFileAccess when the file cannot be removed (a read-only folder).
-bool eliminaAllegato(db::Connection& conn, const QString& cartellaProgramma, long long idScheda, int slot,
-                     const QString& nome);
+// card, or another slot of this one), in one write transaction. Gives whether the file was
+// removed. Throws ComError PathFileAccess when the file cannot be removed (a read-only
+// folder); the row then stays.
+bool eliminaAllegato(db::Connection& conn, const QString& cartellaProgramma, long long idScheda, int slot, const QString& nome);
 
 } // namespace fx::jobcard

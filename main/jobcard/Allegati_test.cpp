@@ -1,7 +1,8 @@
 #include "main/jobcard/Allegati.h"
 
-#include "platform/types/ComError.h"
 #include "main/frame/schema/Schema.h"
+#include "platform/types/ComError.h"
+#include "testsupport/CommitInAttesa.h"
 #include "testsupport/SchemaTest.h"
 
 #include <QDir>
@@ -125,6 +126,57 @@ TEST_P(Attachments, MissingOrOutsideFilesOnlyLoseTheirRow)
     EXPECT_EQ(db().scalar("Select Count(*) From TAllegati").toInt(), 0);
 }
 
+// Card 2 on another workstation names foto.jpg, or lets its own name of it go, in a save
+// not yet committed when card 1 removes its attachment: card 1 waits for that save, then
+// finds the file named or free.
+TEST_P(Attachments, ARemovalWaitsForTheSaveOfAnotherWorkstation)
+{
+    struct Caso {
+        const char* caso;
+        bool altraNomina; // the other card's save names the file (else it removes its own)
+        bool fileResta;
+    };
+    for (const Caso& k : {Caso{"named", true, true}, Caso{"let go", false, false}}) {
+        SCOPED_TRACE(k.caso);
+        db().execute("Delete From TAllegati");
+        scrivi(allegato("foto.jpg"), "f");
+        riga(1, 0, "foto.jpg");
+        if (!k.altraNomina)
+            riga(2, 3, "foto.jpg");
+        const auto altra = database().openAnother();
+        altra->beginWriteTrans();
+        if (k.altraNomina)
+            altra->execute("Insert Into TAllegati (ID_Scheda, NumAllegato, FileAllegato) Values (2, 3, 'foto.jpg')");
+        else
+            EXPECT_FALSE(eliminaAllegato(*altra, programma_, 2, 3, "foto.jpg"));
+        {
+            test::CommitInAttesa attesa(*altra);
+            EXPECT_EQ(eliminaAllegato(db(), programma_, 1, 0, "foto.jpg"), !k.fileResta);
+            EXPECT_EQ(attesa.annunci, (std::vector<bool>{true, false}));
+        }
+        if (altra->inTransaction())
+            altra->commitTrans();
+        EXPECT_EQ(QFile::exists(allegato("foto.jpg")), k.fileResta);
+        EXPECT_EQ(db().scalar("Select Count(*) From TAllegati Where ID_Scheda = 1").toInt(), 0);
+        EXPECT_EQ(db().scalar("Select Count(*) From TAllegati Where ID_Scheda = 2").toInt(), k.altraNomina ? 1 : 0);
+    }
+}
+
+// A file the system will not remove (here a folder of that name) keeps the slot's row.
+TEST_P(Attachments, ARemovalTheFolderRefusesKeepsTheRow)
+{
+    scrivi(allegato("foto.jpg") + "/dentro.jpg", "d");
+    riga(1, 0, "foto.jpg");
+    try {
+        eliminaAllegato(db(), programma_, 1, 0, "foto.jpg");
+        ADD_FAILURE() << "removal reported as done";
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.number(), ComError::PathFileAccess);
+    }
+    EXPECT_EQ(db().scalar("Select Count(*) From TAllegati Where ID_Scheda = 1 and NumAllegato = 0").toInt(), 1);
+    EXPECT_TRUE(QFileInfo::exists(allegato("foto.jpg") + "/dentro.jpg"));
+}
+
 TEST_P(Attachments, ACopyThatCannotBeMadeIsReported)
 {
     // Something that is not a folder where the attachments folder should be.
@@ -138,6 +190,7 @@ TEST_P(Attachments, ACopyThatCannotBeMadeIsReported)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, Attachments, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, Attachments, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 
 } // namespace

@@ -7,15 +7,13 @@
 
 namespace fx::jobcard {
 
-QString controllaScontrino(db::Connection& conn, const QString& numeroDocumento, const QString& dataDocumento,
-                           long long idScheda)
+QString controllaScontrino(db::Connection& conn, const QString& numeroDocumento, const QString& dataDocumento, long long idScheda)
 {
     if (!italian::isDate(dataDocumento) || numeroDocumento.isEmpty() || numeroDocumento == QLatin1String("0"))
         return QString();
     auto rs = conn.openRecordset(QStringLiteral("Select NumeroScheda, DataIngresso From TApparecchi Where ID <> ")
-                                 + QString::number(idScheda) + QStringLiteral(" and NumeroDocAcquisto = '")
-                                 + sqltext::quoteFilter(numeroDocumento) + QStringLiteral("' and DataDocAcquisto = #")
-                                 + shared::DataInglese(dataDocumento) + QStringLiteral("# Order By ID"));
+        + QString::number(idScheda) + QStringLiteral(" and NumeroDocAcquisto = '") + sqltext::quoteFilter(numeroDocumento)
+        + QStringLiteral("' and DataDocAcquisto = #") + shared::DataInglese(dataDocumento) + QStringLiteral("# Order By ID"));
     QString righe;
     for (; !rs->eof(); rs->moveNext()) {
         const Value ingresso = rs->value(1);
@@ -29,8 +27,8 @@ QString controllaScontrino(db::Connection& conn, const QString& numeroDocumento,
 
 std::optional<long long> clientePerCellulare(db::Connection& conn, const QString& numero)
 {
-    auto rs = conn.openRecordset(QStringLiteral("Select ID From TClienti Where NumeroTelefono = '")
-                                 + sqltext::quoteFilter(numero) + QStringLiteral("' Order By ID"));
+    auto rs = conn.openRecordset(QStringLiteral("Select ID From TClienti Where NumeroTelefono = '") + sqltext::quoteFilter(numero)
+        + QStringLiteral("' Order By ID"));
     if (rs->eof())
         return std::nullopt;
     return rs->value(0).toInt();
@@ -39,7 +37,8 @@ std::optional<long long> clientePerCellulare(db::Connection& conn, const QString
 void richiamaCliente(db::Connection& conn, DatiScheda& d, long long idPrecedente)
 {
     auto rs = conn.openRecordset(QStringLiteral("Select ID_Cliente, Cod_TipoApparecchio, Cod_Marca, Modello From TApparecchi "
-                                                "Where ID = ") + QString::number(idPrecedente));
+                                                "Where ID = ")
+        + QString::number(idPrecedente));
     if (rs->eof())
         throw db::DbError(db::DbError::NoCurrentRecord, QStringLiteral("Nessun record corrente."));
     const auto intero = [&](int i) { return QString::number(rs->value(i).isMissing() ? 0 : rs->value(i).toInt()); };
@@ -63,8 +62,10 @@ QString serialeDaDataOra(const QDateTime& adesso)
     return adesso.toString(QStringLiteral("HHmmssddMM"));
 }
 
-QString noteConSecondoSeriale(const QString& note, const QString& seriale2)
+QString noteConSecondoSeriale(const QString& note, const QString& seriale2, const ProfiloScheda& profilo)
 {
+    if (profilo.secondoSerialeACapo)
+        return note + QStringLiteral("\r\n2° Numero di serie: ") + seriale2;
     return note + (note.size() > 1 ? QStringLiteral("\r\n") : QString()) + QStringLiteral("2° Numero di Serie: ") + seriale2;
 }
 

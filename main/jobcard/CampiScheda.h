@@ -11,8 +11,8 @@ namespace fx::jobcard {
 
 // Other cards with the same purchase document (number and date): the warning to show, or
 // empty. Nothing is checked while the date is not a date or the number is empty or "0".
-QString controllaScontrino(db::Connection& conn, const QString& numeroDocumento, const QString& dataDocumento,
-                           long long idScheda);
+QString controllaScontrino(
+    db::Connection& conn, const QString& numeroDocumento, const QString& dataDocumento, long long idScheda);
 
 // The customer whose mobile number is this one (the oldest of several); nothing for none.
 std::optional<long long> clientePerCellulare(db::Connection& conn, const QString& numero);
@@ -28,13 +28,14 @@ DoppioClicSeriale doppioClicSeriale(const QString& seriale);
 QString serialeDaDataOra(const QDateTime& adesso);
 
 // A second serial copied into the print notes ("2° Numero di Serie: ..."), after a line
-// break when the notes hold more than one character.
-QString noteConSecondoSeriale(const QString& note, const QString& seriale2);
+// break when the notes hold more than one character; the profile may ask otherwise.
+QString noteConSecondoSeriale(
+    const QString& note, const QString& seriale2, const ProfiloScheda& profilo = ProfiloScheda::principale());
 
 // The card-number box left: the text against the confirmed number in its tag.
 struct CambioNumero {
     enum Esito { Ripristina, Invariato, Diverso } esito = Invariato;
-    long long numero = 0;   // the typed number when Diverso
+    long long numero = 0; // the typed number when Diverso
 };
 CambioNumero cambioNumero(const QString& testo, const QString& confermato);
 

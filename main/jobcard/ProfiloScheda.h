@@ -17,6 +17,15 @@ enum class NomeAllegatoOccupato {
     IdDopoIlNome, // "foto-57.jpg"
 };
 
+// The full recall of the last card with the same serial.
+enum class RichiamoScheda {
+    // The repair starts again: the fault text carries the earlier card's, its dates, notes and
+    // costs are emptied, and the card keeps its own label, references, deposit and invoicing.
+    RiparazioneDaCapo,
+    // The earlier card is copied: only its repair's dates and description are cleared.
+    Copia,
+};
+
 struct ProfiloScheda {
     InsiemeColonne colonne = InsiemeColonne::Completa;
     // The spare-part lines (grid, article search, unload document).
@@ -35,6 +44,10 @@ struct ProfiloScheda {
     bool salvaSempreInStampa = true;
     // The serial's double click that makes a code from the date and time.
     bool serialeDaDataOra = true;
+    RichiamoScheda richiamo = RichiamoScheda::RiparazioneDaCapo;
+    // The second serial goes into the print notes after a line break even when they are
+    // empty, as "2° Numero di serie: " (otherwise only after more than one character, "Serie").
+    bool secondoSerialeACapo = false;
     // The spare-part codes list is shown and stored in TRicambiScheda.
     bool codiciRicambi = false;
     // The stored operator selects its entry only when it matches letter for letter.
@@ -72,6 +85,8 @@ struct ProfiloScheda {
         p.moduliRicevuta = false;
         p.salvaSempreInStampa = false;
         p.serialeDaDataOra = false;
+        p.richiamo = RichiamoScheda::Copia;
+        p.secondoSerialeACapo = true;
         p.codiciRicambi = true;
         p.operatoreEsatto = true;
         p.emailConPreventivo = false;

@@ -9,7 +9,6 @@
 #include "main/jobcard/SchedaModulo.h"
 #include "main/jobcard/ServiziScheda.h"
 
-#include "shared/programma/Errori.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Binding.h"
 #include "platform/ui/Controls.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "shared/SqlLiterals.h"
+#include "shared/programma/Errori.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -251,7 +251,7 @@ void RiquadroApparecchio::txtSerialNumber2W_Changed()
             QStringLiteral("Conferma"))
         == ui::MsgBoxResult::Yes) {
         ui::Binding& campi = scheda_->campi();
-        campi.setText(nomi::txtNoteStampa, noteConSecondoSeriale(campi.text(nomi::txtNoteStampa), seriale2));
+        campi.setText(nomi::txtNoteStampa, noteConSecondoSeriale(campi.text(nomi::txtNoteStampa), seriale2, scheda_->profilo()));
     }
     strUltimoSeriale2 = seriale2;
 }

@@ -447,10 +447,49 @@ bool numeroUsato(db::Connection& conn, long long numero, long long idScheda)
                 ->eof();
 }
 
+namespace {
+
+// The box's text and tag as d has them, into r.
+void tieniProprio(const DatiScheda& d, DatiScheda& r, QLatin1StringView box)
+{
+    const QString k(box);
+    for (const auto& [da, a] : {std::pair{&d.testi, &r.testi}, std::pair{&d.tag, &r.tag}}) {
+        if (const auto i = da->find(k); i != da->end())
+            (*a)[k] = i->second;
+        else
+            a->erase(k);
+    }
+}
+
+// The opener's recall: card r copied into d, but for d's number and a barcode (which the save
+// refuses on a second card); today's intake, and the repair's dates and description cleared.
+void copiaScheda(DatiScheda& d, DatiScheda r, const ImpostazioniScheda& imp, QDate oggi)
+{
+    for (QLatin1StringView c : {nomi::txtNumScheda, nomi::txtCodBarre}) tieniProprio(d, r, c);
+    r.idScheda = d.idScheda;
+    // An attachment box that card r leaves free keeps its file.
+    for (std::size_t i = 0; i < r.allegati.size(); ++i)
+        if (r.allegati[i].isEmpty())
+            r.allegati[i] = d.allegati[i];
+    r.ricambi = std::move(d.ricambi);
+    r.testi[QString(nomi::txtDataIngresso)] = italian::formatDate(oggi);
+    for (QLatin1StringView c : {nomi::txtDataRiparazione, nomi::txtDataRiconsegna, nomi::txtDescrizioneRiparazione})
+        r.testi[QString(c)] = QString();
+    r.testi[QString(nomi::chkRiconsegnato)] = QStringLiteral("0");
+    r.tag[QString(nomi::cboStatoRip)] = num(imp.statoPredefinito);
+    d = std::move(r);
+}
+
+} // namespace
+
 void richiamaScheda(db::Connection& conn, DatiScheda& d, long long idPrecedente, const ImpostazioniScheda& imp, QDate oggi,
     const ProfiloScheda& profilo)
 {
     DatiScheda r = caricaScheda(conn, idPrecedente, imp, d.testo(QString(nomi::cboNomeOperatore)), oggi, profilo);
+    if (profilo.richiamo == RichiamoScheda::Copia) {
+        copiaScheda(d, std::move(r), imp, oggi);
+        return;
+    }
     // Card r comes over whole, except what identifies, links or bills the card on screen:
     // a copied barcode or document reference would point two cards at one label or
     // document, a copied deposit or invoicing flag would bill the customer twice.
@@ -458,15 +497,7 @@ void richiamaScheda(db::Connection& conn, DatiScheda& d, long long idPrecedente,
         = {nomi::txtNumScheda, nomi::txtCodBarre, nomi::txtTestoLiberoSuEtich, nomi::txtRifDDTEntrata, nomi::txtRifDDTUscita,
             nomi::txtRifDDTEntrataComm, nomi::txtRifDDTUscitaComm, nomi::txtAccontoRiparazione, nomi::chkDaFatturare,
             nomi::chkFatturaEseguita, nomi::txtDataPreventivo, nomi::txtDataPrevRip};
-    for (QLatin1StringView c : propri) {
-        const QString k(c);
-        for (const auto& [da, a] : {std::pair{&d.testi, &r.testi}, std::pair{&d.tag, &r.tag}}) {
-            if (const auto i = da->find(k); i != da->end())
-                (*a)[k] = i->second;
-            else
-                a->erase(k);
-        }
-    }
+    for (QLatin1StringView c : propri) tieniProprio(d, r, c);
     r.idScheda = d.idScheda;
     r.allegati = d.allegati;
     r.ricambi = std::move(d.ricambi);

@@ -60,11 +60,11 @@ struct DatiScheda {
 
 // Settings that change what the card does, read when it opens.
 struct ImpostazioniScheda {
-    bool tutteMaiuscole = false;          // TutteDescrMaiusc
-    bool noteInterneProtette = false;     // NoteInterneConPassword: the notes stay hidden
+    bool tutteMaiuscole = false; // TutteDescrMaiusc
+    bool noteInterneProtette = false; // NoteInterneConPassword: the notes stay hidden
     int giorniConsegnaPrevista = 0;
-    long long statoPredefinito = 0;       // ID_StatoRipPredefinito, 0 when Null
-    QString testoEtichetta;               // TImpostEtichette.TestoPredefinito
+    long long statoPredefinito = 0; // ID_StatoRipPredefinito, 0 when Null
+    QString testoEtichetta; // TImpostEtichette.TestoPredefinito
 };
 // `richieste`: a missing settings row (TImpostazioni, TImpostEtichette) is an error rather
 // than the defaults.
@@ -117,12 +117,14 @@ struct SchedaTrovata {
     long long numero = 0;
 };
 enum class Seriale { Primo, Secondo };
-std::vector<SchedaTrovata> schedeStessoSeriale(db::Connection& conn, const QString& seriale, long long idScheda,
-                                               Seriale quale = Seriale::Primo);
+std::vector<SchedaTrovata> schedeStessoSeriale(
+    db::Connection& conn, const QString& seriale, long long idScheda, Seriale quale = Seriale::Primo);
 QString elencoSchede(const std::vector<SchedaTrovata>& schede); // "Il seriale è già presente nelle schede  7, 12"
 bool numeroUsato(db::Connection& conn, long long numero, long long idScheda);
 // The full recall: card r into d whole, but for d's own identity, label, document references,
 // deposit, invoicing and estimate dates; the repair's dates, texts, costs and state start again.
+// The opener's profile copies card r but for d's number and label, and clears only the
+// repair's dates and description, the returned flag and the state.
 void richiamaScheda(db::Connection& conn, DatiScheda& d, long long idPrecedente, const ImpostazioniScheda& imp, QDate oggi,
     const ProfiloScheda& profilo = ProfiloScheda::principale());
 
@@ -141,10 +143,10 @@ enum class Passo {
 };
 struct EsitoSalvataggio {
     bool riuscito = false;
-    QString messaggio;   // "Errore 13 ... a riga 0" on failure
-    QString avvisoLog;   // the command log could not be written (the card is saved)
-    QString istruzione;  // the UPDATE as executed
-    QString rigaLog;     // what went to the command log (secrets masked)
+    QString messaggio; // "Errore 13 ... a riga 0" on failure
+    QString avvisoLog; // the command log could not be written (the card is saved)
+    QString istruzione; // the UPDATE as executed
+    QString rigaLog; // what went to the command log (secrets masked)
 };
 class SalvataggioScheda {
 public:
@@ -161,7 +163,11 @@ public:
     QString istruzione(const DatiScheda& d, bool statoCambiato, QDate oggi, bool mascherata) const;
 
 private:
-    void passo(Passo p) const { if (passo_) passo_(p); }
+    void passo(Passo p) const
+    {
+        if (passo_)
+            passo_(p);
+    }
     db::Connection& conn_;
     ImpostazioniScheda imp_;
     QString operatore_;

@@ -4,8 +4,8 @@
 #include "platform/types/ItalianRules.h"
 
 #include "main/frame/schema/Schema.h"
-#include "testsupport/SchemaTest.h"
 #include "shared/LogComandi.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <span>
 
 using namespace fx;
 using namespace fx::jobcard;
@@ -429,6 +430,21 @@ TEST_P(JobCardCore, FullRecallLeavesTheLabelDocumentsAndMoneyOfTheEarlierCard)
     EXPECT_EQ(d.testo("txtDifettoSegnalato"), "\r\n\r\n02/01/2011\r\nDifetto: schermo\r\nRiparazione: ");
 }
 
+// What a full recall leaves in a box: the earlier card's value, the card's own, or a new one.
+enum Da { Precedente, Propria, Azzerata };
+struct Atteso {
+    const char* controllo;
+    const char* valore;
+    Da da;
+};
+// The boxes' texts (DatiScheda::testo) or tags (DatiScheda::tagDi) against the table.
+void controlla(const DatiScheda& d, QString (DatiScheda::*leggi)(const QString&) const, std::span<const Atteso> attesi)
+{
+    for (const Atteso& a : attesi)
+        EXPECT_EQ((d.*leggi)(QString::fromLatin1(a.controllo)), QString::fromUtf8(a.valore))
+            << a.controllo << " (" << a.da << ")";
+}
+
 TEST_P(JobCardCore, FullRecallTakesTheEarlierCardAndStartsTheRepairAgain)
 {
     const long long r = db().insertGetId(
@@ -450,12 +466,7 @@ TEST_P(JobCardCore, FullRecallTakesTheEarlierCardAndStartsTheRepairAgain)
     imp.statoPredefinito = 2;
     richiamaScheda(db(), d, r, imp, Oggi);
 
-    enum Da { Precedente, Propria, Azzerata };
-    const struct {
-        const char* controllo;
-        const char* testo;
-        Da da;
-    } testi[] = {
+    const Atteso testi[] = {
         {"txtModello", "M1", Precedente},
         {"txtSerialNumber", "S1", Precedente},
         {"txtSerialNumber2", "S2", Precedente},
@@ -484,12 +495,8 @@ TEST_P(JobCardCore, FullRecallTakesTheEarlierCardAndStartsTheRepairAgain)
         {"txtCostoSubito", "0", Azzerata},
         {"chkRiconsegnato", "0", Azzerata},
     };
-    for (const auto& c : testi) EXPECT_EQ(d.testo(c.controllo), QString::fromUtf8(c.testo)) << c.controllo << " (" << c.da << ")";
-    const struct {
-        const char* controllo;
-        const char* tag;
-        Da da;
-    } tag[] = {
+    controlla(d, &DatiScheda::testo, testi);
+    const Atteso tag[] = {
         {"txtCliente_NomeCognome", "4", Precedente},
         {"txtCommittente", "3", Precedente},
         {"txtNumScheda", "6", Propria},
@@ -497,7 +504,7 @@ TEST_P(JobCardCore, FullRecallTakesTheEarlierCardAndStartsTheRepairAgain)
         {"txtRifDDTEntrata", "0", Propria},
         {"cboStatoRip", "2", Azzerata},
     };
-    for (const auto& c : tag) EXPECT_EQ(d.tagDi(c.controllo), QString::fromUtf8(c.tag)) << c.controllo << " (" << c.da << ")";
+    controlla(d, &DatiScheda::tagDi, tag);
     EXPECT_EQ(d.idScheda, 0);
     EXPECT_EQ(d.allegati[0], "foto.jpg");
     EXPECT_EQ(d.testo("txtDifettoSegnalato"), "\r\n\r\n02/01/2011\r\nDifetto: schermo\r\nRiparazione: display");
@@ -507,6 +514,70 @@ TEST_P(JobCardCore, FullRecallTakesTheEarlierCardAndStartsTheRepairAgain)
     EXPECT_EQ(
         conta("Select Count(*) From TApparecchi Where Modello = 'M1' and CodiceBarreEtich = 'BAR' and DaFatturare = True"), 1);
     EXPECT_EQ(conta("Select Count(*) From TApparecchi Where Modello = 'M1' and NumeroScheda = 6 and AccontoRiparazione = 20"), 1);
+}
+
+TEST_P(JobCardCore, TheOpenersFullRecallCopiesTheEarlierCardAndClearsOnlyTheRepair)
+{
+    const ProfiloScheda vista = ProfiloScheda::vistaPratica();
+    const long long r = db().insertGetId(
+        "Insert Into TApparecchi (NumeroScheda, Modello, SerialNumber, ID_Cliente, Cod_Committente, CodiceBarreEtich, "
+        "RifDDTEntrata, ID_UltDDTEntrata, AccontoRiparazione, DataPreventivo, DataPrevRip, CostoPreventivo, CostoAddebitato, "
+        "CostoSubito, DataRiparazione, DataRiconsegna, DescrizioneRiparazione, NoteStampa, NoteInterne, isRiconsegnato, "
+        "isInGaranzia, ID_StatoRip, DifettoSegnalato, DataIngresso) Values (5, 'M1', 'S1', 4, 3, 'BAR', 'DDT 8', 0, 10, "
+        "#2011-01-03#, #2011-01-20#, 50, 40, 5, #2011-02-03#, #2011-02-04#, 'display', 'fragile', 'interna', True, True, 3, "
+        "'schermo', #2011-01-02#)");
+    db().execute("Insert Into TAllegati (ID_Scheda, NumAllegato, FileAllegato) Values (" + QString::number(r) + ", 1, 'r.jpg')");
+    db().execute("Insert Into TRicambiScheda (ID_Scheda, CodiceRicambio) Values (" + QString::number(r) + ", 'LCD7')");
+    DatiScheda d = nuovaScheda(db(), leggiImpostazioni(db()), QString(), Oggi, vista);
+    d.testi["txtCodBarre"] = "4006381333931";
+    d.allegati[0] = "propria.jpg";
+    d.allegati[1] = "vecchia.jpg";
+    ImpostazioniScheda imp;
+    imp.statoPredefinito = 2;
+    richiamaScheda(db(), d, r, imp, Oggi, vista);
+
+    const Atteso testi[] = {
+        {"txtModello", "M1", Precedente},
+        {"txtDifettoSegnalato", "schermo", Precedente},
+        {"txtNoteStampa", "fragile", Precedente},
+        {"txtNoteInterne", "interna", Precedente},
+        {"txtCostoPreventivo", "50,00", Precedente},
+        {"txtCostoAddebitato", "40,00", Precedente},
+        {"txtCostoSubito", "5,00", Precedente},
+        {"txtAccontoRiparazione", "10,00", Precedente},
+        {"txtRifDDTEntrata", "DDT 8", Precedente},
+        {"txtDataPreventivo", "03/01/2011", Precedente},
+        {"txtDataPrevRip", "20/01/2011", Precedente},
+        {"chkInGaranzia", "1", Precedente},
+        {"txtNumScheda", "6", Propria},
+        {"txtCodBarre", "4006381333931", Propria},
+        {"txtDataIngresso", "10/03/2026", Azzerata},
+        {"txtDataRiparazione", "", Azzerata},
+        {"txtDataRiconsegna", "", Azzerata},
+        {"txtDescrizioneRiparazione", "", Azzerata},
+        {"chkRiconsegnato", "0", Azzerata},
+    };
+    controlla(d, &DatiScheda::testo, testi);
+    EXPECT_EQ(d.tagDi("txtNumScheda"), "6");
+    EXPECT_EQ(d.tagDi("txtCliente_NomeCognome"), "4");
+    EXPECT_EQ(d.tagDi("txtCommittente"), "3");
+    EXPECT_EQ(d.tagDi("cboStatoRip"), "2");
+    EXPECT_EQ(d.idScheda, 0);
+    // Card r's attachment where it has one; the card's own where r leaves the box free.
+    EXPECT_EQ(d.allegati[0], "propria.jpg");
+    EXPECT_EQ(d.allegati[1], "r.jpg");
+    EXPECT_EQ(d.codiciRicambi, std::vector<QString>{"LCD7"});
+
+    // The copy saves as a card of its own, the earlier one untouched.
+    SalvataggioScheda s(db(), imp, QString(), vista);
+    ASSERT_TRUE(s.salva(d, false, Oggi).riuscito);
+    EXPECT_EQ(conta("Select Count(*) From TApparecchi Where Modello = 'M1'"), 2);
+    EXPECT_EQ(conta("Select Count(*) From TApparecchi Where NumeroScheda = 6 and NoteStampa = 'fragile' and CostoPreventivo = 50 "
+                    "and DescrizioneRiparazione = '' and CodiceBarreEtich = '4006381333931'"),
+        1);
+    EXPECT_EQ(conta("Select Count(*) From TApparecchi Where NumeroScheda = 5 and DescrizioneRiparazione = 'display' "
+                    "and CodiceBarreEtich = 'BAR'"),
+        1);
 }
 
 TEST(JobCardRules, RepairReturnAndEstimateDates)

@@ -4,25 +4,25 @@
 #include "main/jobcard/SchedaDiProva.h"
 
 #include "main/frame/AnagraficheDiProva.h"
-#include "platform/ui/DialogScript.h"
-#include "main/frame/Finestre.h"
 #include "main/frame/Contesto.h"
-#include "platform/ui/Grid.h"
-#include "platform/ui/Kit.h"
-#include "platform/os/Launch.h"
-#include "shared/LogComandi.h"
+#include "main/frame/Finestre.h"
 #include "main/frame/MainForm.h"
 #include "main/frame/Satelliti.h"
 #include "main/frame/frmCliente.h"
+#include "platform/os/Launch.h"
+#include "platform/ui/DialogScript.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Kit.h"
+#include "shared/LogComandi.h"
 #include "testsupport/RigaAvvio.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -39,6 +39,7 @@
 
 using namespace fx;
 using namespace fx::jobcard;
+using fx::jobcard::prova::digitaEEsci;
 using fx::test::QuandoSiApre;
 
 namespace {
@@ -83,19 +84,6 @@ protected:
         return c<QPushButton>(f, "cmdSalva")->palette().color(QPalette::Button) == QColor(255, 255, 192);
     }
     // The operator types the text into the box and leaves it, as the wrappers see it.
-    static void digitaEEsci(frmScheda& f, const char* nome, const QString& valore)
-    {
-        auto* box = c<QLineEdit>(f, nome);
-        box->setFocus(Qt::TabFocusReason);
-        QCoreApplication::processEvents();
-        box->selectAll();
-        if (valore.isEmpty())
-            QTest::keyClick(box, Qt::Key_Delete);
-        else
-            QTest::keyClicks(box, valore);
-        c<QLineEdit>(f, "txtGruppo")->setFocus(Qt::TabFocusReason);
-        QCoreApplication::processEvents();
-    }
     long long conta(const QString& sql) { return db().scalar(sql).toInt(); }
     static int voce(const QComboBox* lista, const QString& testo)
     {
@@ -124,7 +112,7 @@ TEST_P(JobCardWindow, EveryTabAndTheMainControlsByName)
     EXPECT_EQ(tab->currentIndex(), 0);
     EXPECT_EQ(f->windowTitle(), "Scheda Apparecchio");
     for (const char* nome : {"txtNumScheda", "txtDataIngresso", "txtCodBarre", "txtCostoPreventivo", "txtRifDDTUscitaComm",
-                             "txtCliente_Email", "txtAttachment_5", "txtCodicePIN", "txtSost_SerialNumber"})
+             "txtCliente_Email", "txtAttachment_5", "txtCodicePIN", "txtSost_SerialNumber"})
         c<QLineEdit>(*f, nome);
     EXPECT_TRUE(c<QPushButton>(*f, "cmdReinviareInFatturazione")->isHidden());
     EXPECT_EQ(c<QComboBox>(*f, "cboMarca")->itemText(0), "Non specificato - 0");
@@ -168,9 +156,10 @@ TEST_P(JobCardWindow, StoredCardOpensInDisplayFormAndUnmodified)
 {
     database().exec("Insert Into TMarche (Codice, Marca) Values (5, 'Nokia')");
     const long long doc = db().insertGetId("Insert Into TDocTrasporto (Sigla, Num, DataDoc) Values ('A', '125', #2011-02-03#)");
-    const long long id = db().insertGetId(
-        QStringLiteral("Insert Into TApparecchi (NumeroScheda, Modello, CostoAddebitato, DataIngresso, ID_UltDDTEntrata, Cod_Marca, "
-                       "isRiconsegnato, TipoDocAcquisto) Values (7, 'X1', 1234.5, #2011-02-03#, %1, 9, True, 'F')").arg(doc));
+    const long long id = db().insertGetId(QStringLiteral(
+        "Insert Into TApparecchi (NumeroScheda, Modello, CostoAddebitato, DataIngresso, ID_UltDDTEntrata, Cod_Marca, "
+        "isRiconsegnato, TipoDocAcquisto) Values (7, 'X1', 1234.5, #2011-02-03#, %1, 9, True, 'F')")
+                                              .arg(doc));
     auto f = apri(id);
     EXPECT_EQ(testo(*f, "txtNumScheda"), "7");
     EXPECT_EQ(testo(*f, "txtModello"), "X1");
@@ -319,8 +308,8 @@ TEST_P(JobCardWindow, MultiLineBoxesKeepTheirLengths)
         const char* box;
         int massimo;
     } casi[] = {{"txtAccessoriConsegnati", 254}, {"txtStatoGenerale", 254}, {"txtDifettoSegnalato", 254},
-                {"txtRiparazioneRichiesta", 254}, {"txtDescrizioneRiparazione", 254}, {"txtSost_StatoGenerale", 254},
-                {"txtNonConformita", 100}, {"txtNoteSullaRiparazione", 1024}, {"txtComunicazioni", 250}};
+        {"txtRiparazioneRichiesta", 254}, {"txtDescrizioneRiparazione", 254}, {"txtSost_StatoGenerale", 254},
+        {"txtNonConformita", 100}, {"txtNoteSullaRiparazione", 1024}, {"txtComunicazioni", 250}};
     for (const auto& caso : casi) {
         auto* box = c<QPlainTextEdit>(*f, caso.box);
         // Pasted between two words: the pasted text is cut, what stood around it stays.
@@ -362,7 +351,8 @@ TEST_P(JobCardWindow, LockedLookupsTipsAndGreyBoxes)
         const char* controllo;
         const char* suggerimento;
     } suggerimenti[] = {
-        {"txtGruppo", "Lettera, sigla o codice per contrassegnare ed evidenziare quest'apparecchiatura differenziandole dalle altre."},
+        {"txtGruppo",
+            "Lettera, sigla o codice per contrassegnare ed evidenziare quest'apparecchiatura differenziandole dalle altre."},
         {"txtTestoLiberoSuEtich", "Nelle opzioni del programma è possibile impostare un testo predefinito"},
         {"cmdGestioneClienti", "Gestione archivio clienti"},
         {"cmdGestioneCommittenti", "Gestione Archivio Committenti"},
@@ -515,7 +505,8 @@ TEST_P(JobCardWindow, QualityResultsTickedByMouseAndKeyboardAreSavedAndReadBack)
 
 TEST_P(JobCardWindow, InvoicedCardCanBeSentToInvoicingAgain)
 {
-    const long long id = inserisci("Insert Into TApparecchi (NumeroScheda, DaFatturare, FatturaEseguita) Values (1, False, True)");
+    const long long id
+        = inserisci("Insert Into TApparecchi (NumeroScheda, DaFatturare, FatturaEseguita) Values (1, False, True)");
     auto f = apri(id);
     auto* eseguita = c<QCheckBox>(*f, "chkFatturaEseguita");
     auto* reinvia = c<QPushButton>(*f, "cmdReinviareInFatturazione");
@@ -564,11 +555,15 @@ TEST_P(JobCardWindow, EstimatePhraseAndCommunicationStamps)
 TEST_P(JobCardWindow, SerialHeldByOtherCardsOffersTheFullRecall)
 {
     database().exec("Update TImpostazioni Set CaricaTuttiDatiSchedaPrec = True");
-    for (const auto& [numero, modello, s1, s3] : {std::tuple{7, "A", "IMEI1", ""}, std::tuple{12, "B", "X", "IMEI1"},
-                                                   std::tuple{30, "C", "IMEI1", ""}})
-        database().exec(QStringLiteral("Insert Into TApparecchi (NumeroScheda, Modello, SerialNumber, SerialNumber3, CodiceBarreEtich, "
-                                       "DifettoSegnalato, DataIngresso) Values (%1, '%2', '%3', '%4', 'BAR%1', 'Vetro', #2026-01-05#)")
-                            .arg(numero).arg(modello).arg(s1).arg(s3));
+    for (const auto& [numero, modello, s1, s3] :
+        {std::tuple{7, "A", "IMEI1", ""}, std::tuple{12, "B", "X", "IMEI1"}, std::tuple{30, "C", "IMEI1", ""}})
+        database().exec(
+            QStringLiteral("Insert Into TApparecchi (NumeroScheda, Modello, SerialNumber, SerialNumber3, CodiceBarreEtich, "
+                           "DifettoSegnalato, DataIngresso) Values (%1, '%2', '%3', '%4', 'BAR%1', 'Vetro', #2026-01-05#)")
+                .arg(numero)
+                .arg(modello)
+                .arg(s1)
+                .arg(s3));
     auto f = apri(0);
     dialoghi_.answer(ui::MsgBoxResult::Ok).answer(ui::MsgBoxResult::Yes).answer(ui::MsgBoxResult::Ok);
     digitaEEsci(*f, "txtSerialNumber", "IMEI1");
@@ -590,8 +585,9 @@ TEST_P(JobCardWindow, SerialHeldByOtherCardsOffersTheFullRecall)
 TEST_P(JobCardWindow, SerialWithTheSettingOffOffersTheCustomerOnly)
 {
     const long long anna = inserisci("Insert Into TClienti (NomeCognome, NumeroTelefono) Values ('Anna', '333')");
-    database().exec(QStringLiteral("Insert Into TApparecchi (NumeroScheda, Modello, SerialNumber, ID_Cliente) Values (4, 'M', 'S1', %1)")
-                        .arg(anna));
+    database().exec(
+        QStringLiteral("Insert Into TApparecchi (NumeroScheda, Modello, SerialNumber, ID_Cliente) Values (4, 'M', 'S1', %1)")
+            .arg(anna));
     auto f = apri(0);
     dialoghi_.answer(ui::MsgBoxResult::Yes);
     digitaEEsci(*f, "txtSerialNumber", "S1");
@@ -664,13 +660,15 @@ TEST_P(JobCardWindow, ReceiptAlreadyOnAnotherCardWarns)
     EXPECT_TRUE(dialoghi_.requests().empty()); // the number is still "0"
     digitaEEsci(*f, "txtNumeroDocumento", "55");
     ASSERT_EQ(dialoghi_.messages().size(), 1u);
-    EXPECT_EQ(dialoghi_.messages()[0], "Lo scontrino risulta già inserito per le seguenti schede: \r\nN. Scheda: 8 del 04/03/2026\r\n");
+    EXPECT_EQ(
+        dialoghi_.messages()[0], "Lo scontrino risulta già inserito per le seguenti schede: \r\nN. Scheda: 8 del 04/03/2026\r\n");
     EXPECT_EQ(dialoghi_.last().title, "Attenzione");
 }
 
 TEST_P(JobCardWindow, EnterOnTheMobileNumberFindsTheCustomer)
 {
-    const long long bruno = inserisci("Insert Into TClienti (NomeCognome, NumeroTelefono, Citta) Values ('Bruno', '347', 'Bari')");
+    const long long bruno
+        = inserisci("Insert Into TClienti (NomeCognome, NumeroTelefono, Citta) Values ('Bruno', '347', 'Bari')");
     auto f = apri(0);
     auto* cell = c<QLineEdit>(*f, "txtCliente_NumeroTelefono");
     cell->setFocus();
@@ -691,8 +689,9 @@ TEST_P(JobCardWindow, KeysClearTheLookupBoxesAndMarkTheCard)
 {
     database().exec("Insert Into TCommittenti (Codice, Committente) Values (3, 'Ditta')");
     database().exec("Insert Into TCentriAss (RagioneSociale) Values ('Centro')");
-    const long long id = inserisci(QStringLiteral("Insert Into TApparecchi (NumeroScheda, Cod_Committente, ID_CentroAss) Values (1, 3, %1)")
-                                       .arg(db().scalar("Select Max(ID) From TCentriAss").toInt()));
+    const long long id
+        = inserisci(QStringLiteral("Insert Into TApparecchi (NumeroScheda, Cod_Committente, ID_CentroAss) Values (1, 3, %1)")
+                        .arg(db().scalar("Select Max(ID) From TCentriAss").toInt()));
     auto f = apri(id);
     auto* centro = c<QLineEdit>(*f, "txtID_CentroAss");
     ASSERT_EQ(centro->text(), "Centro");
@@ -738,8 +737,8 @@ TEST_P(JobCardWindow, DoubleClicksGenerateTheSerialAndDateTheRepair)
 
 TEST_P(JobCardWindow, FailureAtEachStepShowsTheErrorAndTheCardSavesAgain)
 {
-    for (Passo guasto : {Passo::Numero, Passo::Riga, Passo::Ricambi, Passo::Aggiornamento, Passo::Allegati, Passo::ControlloQualita,
-                         Passo::CodiceBarre, Passo::Commit}) {
+    for (Passo guasto : {Passo::Numero, Passo::Riga, Passo::Ricambi, Passo::Aggiornamento, Passo::Allegati,
+             Passo::ControlloQualita, Passo::CodiceBarre, Passo::Commit}) {
         auto f = apri(0);
         QTest::keyClicks(c<QLineEdit>(*f, "txtModello"), "Nokia");
         f->setPassoSalvataggio([guasto](Passo p) {
@@ -785,7 +784,8 @@ void nellaRicerca(bool scegli, QString* titolo = nullptr)
 
 TEST_P(JobCardWindow, LookupsWriteTheKeyIntoTheTag)
 {
-    const long long comm = inserisci("Insert Into TCommittenti (Codice, Committente, Email) Values (41, 'Ditta Verdi', 'v@d.it')");
+    const long long comm
+        = inserisci("Insert Into TCommittenti (Codice, Committente, Email) Values (41, 'Ditta Verdi', 'v@d.it')");
     const long long centro = inserisci("Insert Into TCentriAss (RagioneSociale) Values ('Centro Sud')");
     inserisci("Insert Into TUbicazioni (Codice, Ubicazione) Values (6, 'Banco')");
     const long long anna = inserisci("Insert Into TClienti (NomeCognome, Citta) Values ('Anna', 'Pisa')");
@@ -832,7 +832,7 @@ TEST_P(JobCardWindow, LookupClosedWithoutAChoice)
         bool segna;
     };
     for (const Caso& caso : {Caso{"cmdSelezCliente", false}, Caso{"cmdCercaLocazione", false}, Caso{"cmdSelezCommittente", true},
-                             Caso{"cmdCercaCentroAssistenza", true}, Caso{"cmdCercaLavorazione", true}}) {
+             Caso{"cmdCercaCentroAssistenza", true}, Caso{"cmdCercaLavorazione", true}}) {
         auto f = apri(0);
         nellaRicerca(false);
         c<QPushButton>(*f, caso.bottone)->click();
@@ -876,7 +876,7 @@ TEST_P(JobCardWindow, CustomerDialogFromTheCard)
     c<QPushButton>(*f, "cmdTogliCliente")->click();
     EXPECT_EQ(ui::tag(c<QLineEdit>(*f, "txtCliente_NomeCognome")), "0");
     for (const char* box : {"txtCliente_NomeCognome", "txtCliente_Indirizzo", "txtCliente_Citta", "txtCliente_NumeroTelefono",
-                            "txtCliente_TelFisso", "txtCliente_Email"})
+             "txtCliente_TelFisso", "txtCliente_Email"})
         EXPECT_EQ(testo(*f, box), "") << box;
     // Modifica without a customer opens nothing (a dialog would keep the test waiting).
     c<QPushButton>(*f, "cmdModificaCliente")->click();
@@ -984,11 +984,20 @@ TEST_P(JobCardWindow, EveryColumnRoundTripsThroughTheWindow)
         QWidget* w = f->findChild<QWidget*>(col.controllo);
         QString valore;
         switch (col.conversione) {
-        case Conversione::Testo: valore = QStringLiteral("%1'%2").arg(col.colonna.left(1)).arg(i); break;
-        case Conversione::Data: valore = QStringLiteral("%1/02/2011").arg(i % 27 + 1, 2, 10, QLatin1Char('0')); break;
-        case Conversione::Importo: valore = QStringLiteral("1.234,%1").arg(10 + i); break;
-        case Conversione::Flag: valore = "1"; break;
-        case Conversione::Intero: break;
+        case Conversione::Testo:
+            valore = QStringLiteral("%1'%2").arg(col.colonna.left(1)).arg(i);
+            break;
+        case Conversione::Data:
+            valore = QStringLiteral("%1/02/2011").arg(i % 27 + 1, 2, 10, QLatin1Char('0'));
+            break;
+        case Conversione::Importo:
+            valore = QStringLiteral("1.234,%1").arg(10 + i);
+            break;
+        case Conversione::Flag:
+            valore = "1";
+            break;
+        case Conversione::Intero:
+            break;
         }
         if (auto* e = qobject_cast<QLineEdit*>(w))
             e->setText(valore);
@@ -997,7 +1006,8 @@ TEST_P(JobCardWindow, EveryColumnRoundTripsThroughTheWindow)
         else if (auto* k = qobject_cast<QCheckBox*>(w))
             k->setChecked(true);
         else
-            EXPECT_TRUE(col.controllo == "optTipoDocumento" || col.controllo == "cboNomeOperatore") << col.controllo.toStdString();
+            EXPECT_TRUE(col.controllo == "optTipoDocumento" || col.controllo == "cboNomeOperatore")
+                << col.controllo.toStdString();
     }
     c<QRadioButton>(*f, "optTipoDocumento_1")->setChecked(true);
     auto* operatori = c<QComboBox>(*f, "cboNomeOperatore");
@@ -1010,10 +1020,8 @@ TEST_P(JobCardWindow, EveryColumnRoundTripsThroughTheWindow)
     stati->setCurrentIndex(stati->count() - 1);
     const QString stato = stati->currentText();
     const std::pair<const char*, QString> tag[] = {{"txtUbicazione", "4"}, {"txtCommittente", "6"},
-                                                   {"txtID_CentroAss", QString::number(centro)},
-                                                   {"txtCliente_NomeCognome", QString::number(cliente)}};
-    for (const auto& [box, valore] : tag)
-        ui::setTag(c<QLineEdit>(*f, box), valore);
+        {"txtID_CentroAss", QString::number(centro)}, {"txtCliente_NomeCognome", QString::number(cliente)}};
+    for (const auto& [box, valore] : tag) ui::setTag(c<QLineEdit>(*f, box), valore);
     const QString codice = testo(*f, "txtCodBarre");
     c<QPushButton>(*f, "cmdSalva")->click();
     ASSERT_TRUE(dialoghi_.requests().empty()) << dialoghi_.messages().front().toStdString();
@@ -1025,7 +1033,8 @@ TEST_P(JobCardWindow, EveryColumnRoundTripsThroughTheWindow)
         const QWidget* prima = f->findChild<QWidget*>(col.controllo);
         const QWidget* dopo = g->findChild<QWidget*>(col.controllo);
         if (const auto* e = qobject_cast<const QLineEdit*>(prima)) {
-            EXPECT_EQ(qobject_cast<const QLineEdit*>(dopo)->text(), QString(e->text()).replace('\'', '`')) << col.colonna.toStdString();
+            EXPECT_EQ(qobject_cast<const QLineEdit*>(dopo)->text(), QString(e->text()).replace('\'', '`'))
+                << col.colonna.toStdString();
         } else if (const auto* p = qobject_cast<const QPlainTextEdit*>(prima)) {
             EXPECT_EQ(qobject_cast<const QPlainTextEdit*>(dopo)->toPlainText(), p->toPlainText().replace('\'', '`'))
                 << col.colonna.toStdString();
@@ -1055,8 +1064,7 @@ TEST_P(JobCardWindow, SaveWritesTheCourtesyDeviceIntoTheNotesWhenSet)
     database().exec("Update TImpostazioni Set AppCortesiaAutomaticoNote = True");
     c<QPushButton>(*f, "cmdSalva")->click();
     c<QPushButton>(*f, "cmdSalva")->click(); // the line is replaced, not added again
-    EXPECT_EQ(db().scalar("Select NoteStampa From TApparecchi").toString(),
-              note(*f, "txtNoteStampa"));
+    EXPECT_EQ(db().scalar("Select NoteStampa From TApparecchi").toString(), note(*f, "txtNoteStampa"));
     EXPECT_EQ(note(*f, "txtNoteStampa").count("* Apparecchio di cortesia: Nokia 3310 SN:  Stato: "), 1);
     EXPECT_FALSE(c<QLabel>(*f, "lblRiportatoInNote")->isHidden());
 }
@@ -1117,7 +1125,7 @@ TEST_P(JobCardWindow, TheCardFitsTheScreenAndItsButtonsStayInSight)
     EXPECT_TRUE(c<QPushButton>(*f, "cmdStampaEtichetta")->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, JobCardWindow, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
-                         fx::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, JobCardWindow, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 
 } // namespace

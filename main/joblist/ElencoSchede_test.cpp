@@ -1,11 +1,13 @@
 #include "main/joblist/ElencoSchede.h"
 
+#include "main/jobcard/Allegati.h"
 #include "main/joblist/EliminaScheda.h"
 #include "platform/db/Connection.h"
 #include "platform/types/ComError.h"
 #include "shared/LogComandi.h"
 #include "testsupport/SchemaTest.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
@@ -379,6 +381,23 @@ TEST_P(JobListQuery, DeletingACardTakesItsResultsOnlyWhenNoOtherCardHasItsNumber
     ASSERT_EQ(righeLog.size(), 2);
     EXPECT_TRUE(righeLog[0].endsWith(QStringLiteral(" | admin - Delete From TApparecchi Where ID = ") + QString::number(id[101])))
         << righeLog[0].toStdString();
+}
+
+// Card 101 shares its attachment with card 102, as a recalled card does: deleting card 101
+// leaves the file and card 102's row.
+TEST_P(JobListQuery, ADeletedCardLeavesTheFileAnotherCardNames)
+{
+    const QString cartella = jobcard::cartellaAllegati(log_.path());
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    QFile file(cartella + QStringLiteral("/foto.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (int numero : {101, 102})
+        db().execute(QStringLiteral("Insert Into TAllegati (ID_Scheda, NumAllegato, FileAllegato) Values (?, 1, 'foto.jpg')"),
+            {id[numero]});
+    ASSERT_TRUE(EliminaScheda(db(), id[101], QStringLiteral("admin")));
+    EXPECT_TRUE(file.exists());
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TAllegati Where ID_Scheda = ?"), {id[102]}).toInt(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, JobListQuery, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());

@@ -20,9 +20,11 @@ bool startProgram(const QString& program, const QStringList& fields, QString* er
     QProcess process;
     process.setProgram(program);
     process.setArguments({joinFields(fields)});
-    if (!workingDir.isEmpty()) process.setWorkingDirectory(workingDir);
+    if (!workingDir.isEmpty())
+        process.setWorkingDirectory(workingDir);
     process.setStandardInputFile(QProcess::nullDevice());
-    if (process.startDetached()) return true;
+    if (process.startDetached())
+        return true;
     if (error) {
         *error = QFileInfo::exists(program) ? QStringLiteral("Impossibile avviare ") + program
                                             : QStringLiteral("File non trovato: ") + program;
@@ -30,13 +32,13 @@ bool startProgram(const QString& program, const QStringList& fields, QString* er
     return false;
 }
 
-StartFields parseStartFields(const QStringList& arguments)
+StartFields parseStartFields(const QStringList& arguments, Qt::CaseSensitivity separator)
 {
     StartFields s;
     // Started by another program the fields are one argument; typed at a prompt they may
     // arrive split on blanks, and the blanks are put back.
     s.commandLine = arguments.mid(1).join(u' ');
-    s.fields = s.commandLine.split(FieldSeparator, Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    s.fields = s.commandLine.split(FieldSeparator, Qt::KeepEmptyParts, separator);
     return s;
 }
 

@@ -16,18 +16,20 @@ QString buildCommandLine(const QString& program, const QStringList& fields);
 
 // Starts the program detached (not waited for) with the joined fields. False, with
 // `error` set, when it cannot be started.
-bool startProgram(const QString& program, const QStringList& fields, QString* error = nullptr,
-                  const QString& workingDir = QString());
+bool startProgram(
+    const QString& program, const QStringList& fields, QString* error = nullptr, const QString& workingDir = QString());
 
 // What a started program reads of its own command line.
 struct StartFields {
-    QString commandLine;   // everything after the program file
-    QStringList fields;    // commandLine split on "ç" or "Ç"; one field when it holds none
-    bool hasSeparator() const { return commandLine.contains(FieldSeparator, Qt::CaseInsensitive); }
+    QString commandLine; // everything after the program file
+    QStringList fields; // commandLine split on the separator; one field when it holds none
+    bool hasSeparator() const { return fields.size() > 1; }
     // Field n counted from 1; empty when there are fewer fields.
     QString field(int n) const { return n >= 1 && n <= fields.size() ? fields[n - 1] : QString(); }
 };
-// `arguments` as QCoreApplication::arguments() gives them (the program file first).
-StartFields parseStartFields(const QStringList& arguments);
+// `arguments` as QCoreApplication::arguments() gives them (the program file first). With
+// Qt::CaseInsensitive an upper-case "Ç" separates too (the programs that compare as text);
+// with Qt::CaseSensitive only "ç" does.
+StartFields parseStartFields(const QStringList& arguments, Qt::CaseSensitivity separator = Qt::CaseInsensitive);
 
 } // namespace fx::os

@@ -15,20 +15,25 @@ namespace {
 
 TEST(Launch, CommandLineIsProgramBlankAndJoinedFields)
 {
-    EXPECT_EQ(buildCommandLine(QStringLiteral("SP/BolleViaggio"), {QStringLiteral("Provider=SQLite;Data Source=a b.db"), QString()}),
-              QStringLiteral("SP/BolleViaggio Provider=SQLite;Data Source=a b.db\u00E7"));
+    EXPECT_EQ(
+        buildCommandLine(QStringLiteral("SP/BolleViaggio"), {QStringLiteral("Provider=SQLite;Data Source=a b.db"), QString()}),
+        QStringLiteral("SP/BolleViaggio Provider=SQLite;Data Source=a b.db\u00E7"));
     EXPECT_EQ(joinFields({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}), QStringLiteral("a\u00E7b\u00E7c"));
 }
 
 TEST(Launch, StartedProgramSplitsOnTheSeparatorOnly)
 {
-    struct Case { QStringList arguments; QStringList fields; bool separator; };
+    struct Case {
+        QStringList arguments;
+        QStringList fields;
+        bool separator;
+    };
     const Case cases[] = {
         {{QStringLiteral("prog"), QStringLiteral("Data Source=x y\u00E7\u00E7 12")},
-         {QStringLiteral("Data Source=x y"), QString(), QStringLiteral(" 12")}, true},
+            {QStringLiteral("Data Source=x y"), QString(), QStringLiteral(" 12")}, true},
         // Typed at a prompt: the blanks between the arguments come back.
         {{QStringLiteral("prog"), QStringLiteral("Data"), QStringLiteral("Source=x\u00E7y")},
-         {QStringLiteral("Data Source=x"), QStringLiteral("y")}, true},
+            {QStringLiteral("Data Source=x"), QStringLiteral("y")}, true},
         {{QStringLiteral("prog"), QStringLiteral("solo")}, {QStringLiteral("solo")}, false},
         {{QStringLiteral("prog")}, {QString()}, false},
     };
@@ -37,6 +42,13 @@ TEST(Launch, StartedProgramSplitsOnTheSeparatorOnly)
         EXPECT_EQ(s.fields, c.fields) << c.arguments.join(u'|').toStdString();
         EXPECT_EQ(s.hasSeparator(), c.separator);
     }
+    // Compared as text an upper-case cedilla separates too; case-sensitive it stays in its field.
+    EXPECT_EQ(parseStartFields({QStringLiteral("p"), QStringLiteral("a\u00C7b\u00E7c")}).fields,
+        (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    const StartFields exact = parseStartFields({QStringLiteral("p"), QStringLiteral("a\u00C7b\u00E7c")}, Qt::CaseSensitive);
+    EXPECT_EQ(exact.fields, (QStringList{QStringLiteral("a\u00C7b"), QStringLiteral("c")}));
+    EXPECT_TRUE(exact.hasSeparator());
+    EXPECT_FALSE(parseStartFields({QStringLiteral("p"), QStringLiteral("\u00C7")}, Qt::CaseSensitive).hasSeparator());
     const StartFields s = parseStartFields({QStringLiteral("p"), QStringLiteral("a\u00E7b")});
     EXPECT_EQ(s.field(1), QStringLiteral("a"));
     EXPECT_EQ(s.field(2), QStringLiteral("b"));

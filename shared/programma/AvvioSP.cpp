@@ -32,7 +32,7 @@ bool avviaProgrammaOAvvisa(const QString& programma, const QStringList& campi, c
 
 std::optional<RigaAvvio> leggiRigaAvvio(const QStringList& arguments, const RegoleAvvio& regole)
 {
-    const os::StartFields f = os::parseStartFields(arguments);
+    const os::StartFields f = os::parseStartFields(arguments, regole.separatore);
     RigaAvvio r;
     if (f.hasSeparator()) {
         if (f.fields.size() < regole.campiMinimi)

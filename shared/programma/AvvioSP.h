@@ -1,8 +1,8 @@
 #pragma once
 // The one start of the programs installed in SP/ (the editors, the registry, the documents,
 // the opener, the import, the web synchronisation, the receipt modules). The starter writes
-// the program file, one blank and the fields joined by "ç" (or "Ç"); field 1 is the
-// connection string. A malformed line, or a field the program refuses, ends the program at
+// the program file, one blank and the fields joined by "ç"; field 1 is the connection
+// string. A malformed line, or a field the program refuses, ends the program at
 // once, without a window and without opening the database.
 #include "shared/programma/AvvioProgrammi.h"
 
@@ -30,6 +30,9 @@ struct RegoleAvvio {
     int campiMinimi;
     // A line without any "ç" still starts the program, with every field empty.
     bool separatoreFacoltativo = false;
+    // Qt::CaseInsensitive: an upper-case "Ç" separates too, as in the programs that compare
+    // as text; Qt::CaseSensitive for a program whose fields may hold "Ç".
+    Qt::CaseSensitivity separatore = Qt::CaseInsensitive;
     // The program's own fields; false ends the program at once, before anything opens the
     // database.
     std::function<bool(const RigaAvvio&)> campiValidi;

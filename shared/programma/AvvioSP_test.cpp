@@ -66,6 +66,21 @@ TEST(AvvioSP, AnUpperCaseCedillaSeparatesTheFieldsToo)
     EXPECT_FALSE(leggiRigaAvvio({QStringLiteral("p"), QStringLiteral("a") + grande}, 3));
 }
 
+// A program whose fields may hold "Ç" splits on "ç" alone: a line with only "Ç" has no field.
+TEST(AvvioSP, ACaseSensitiveSeparatorLeavesTheUpperCaseCedillaInItsField)
+{
+    RegoleAvvio regole;
+    regole.separatore = Qt::CaseSensitive;
+    const QString grande = QString(QChar(0x00C7));
+    const auto r = leggiRigaAvvio(
+        fx::test::rigaAvvio(QStringLiteral("p"), {QStringLiteral("a b"), QStringLiteral("A") + grande + QStringLiteral("1")}),
+        regole);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->campi, (QStringList{QStringLiteral("a b"), QStringLiteral("A") + grande + QStringLiteral("1")}));
+    for (const QString& riga : {grande, QStringLiteral("a b") + grande + QStringLiteral("2")})
+        EXPECT_FALSE(leggiRigaAvvio({QStringLiteral("p"), riga}, regole)) << riga.toStdString();
+}
+
 // A program that starts without a separator gets every field empty; any other is refused.
 TEST(AvvioSP, AnOptionalSeparatorLeavesTheFieldsEmpty)
 {
