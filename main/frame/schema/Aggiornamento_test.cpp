@@ -924,7 +924,7 @@ TEST_P(AggiornamentoSchema, AnOldDatabaseWithCardsSharingANumberOpensAndSaysWhic
     Database d(GetParam());
     d.crea(VersioneCorrente);
     const auto c = d.apri();
-    c->execute(QStringLiteral("Drop Index TApparecchi_NumeroScheda_Unico"));
+    c->execute(QStringLiteral("Drop Index ") + IndiceNumeriSchede);
     for (const char* n : {"3", "12", "3", "9", "3", "9", "0", "0", "Null"})
         c->execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (%1)").arg(QLatin1String(n)));
     for (int avvio = 0; avvio < 2; ++avvio) {

@@ -60,7 +60,7 @@ const QString TriggerInserimento = TabellaTrigrammiClienti + QStringLiteral("_In
 const QString TriggerEliminazione = TabellaTrigrammiClienti + QStringLiteral("_Del");
 const QString TriggerModifica = TabellaTrigrammiClienti + QStringLiteral("_Upd");
 const QString IndiceScarichiSqlite = QStringLiteral("TPezziCarichi_NumeroScarico");
-const QString IndiceNumeriSqlite = QStringLiteral("TApparecchi_NumeroScheda_Unico");
+const QString IndiceNumeriSqlite = IndiceNumeriSchede;
 
 const QStringList& oggettiSqlite()
 {
@@ -148,7 +148,7 @@ const QString IndiceSeriale2 = QStringLiteral("tapparecchi_serialnumber2_minusco
 const QString IndiceNomi = QStringLiteral("tclienti_nomecognome_trigrammi");
 const QString IndiceScarichiPg = QStringLiteral("tpezzicarichi_numeroscarico");
 const QString IndiceOrdineElenco = QStringLiteral("tapparecchi_numeroscheda_elenco");
-const QString IndiceNumeriPg = QStringLiteral("tapparecchi_numeroscheda_unico");
+const QString IndiceNumeriPg = IndiceNumeriSchede.toLower();
 
 struct StatoPg {
     QSet<QString> indici;

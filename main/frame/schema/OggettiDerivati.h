@@ -18,6 +18,9 @@ namespace fx::schema {
 
 // The full-text table over TClienti.NomeCognome (SQLite; trigram tokenizer, letter case ignored).
 inline const QString TabellaTrigrammiClienti = QStringLiteral("TClienti_Trigrammi");
+// The unique index over the cards' numbers (PostgreSQL: in lower case). A database whose cards
+// already share a number goes without it until they are numbered apart.
+inline const QString IndiceNumeriSchede = QStringLiteral("TApparecchi_NumeroScheda_Unico");
 // PostgreSQL: Val of a text as an immutable function of the database, so that an index can hold
 // it (Val itself is a function of each session).
 inline const QString FunzioneValIndicizzabile = QStringLiteral("fx_valdoc");
