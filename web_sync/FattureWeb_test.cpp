@@ -63,8 +63,8 @@ protected:
         return db().insertGetId(
             QStringLiteral(
                 "Insert Into TApparecchi (NumeroScheda, NomeOperatore, NumOrdine, DataOrdine, "
-                "DescrizioneRiparazione, CostoAddebitato, DaFatturare, FatturaEseguita) Values (1, 'x', ?, ?, ?, ?, ?, ?)"),
-            {numOrdine, QDate(2026, 3, 1), descrizione, costo, daFatturare, false});
+                "DescrizioneRiparazione, CostoAddebitato, DaFatturare, FatturaEseguita) Values (?, 'x', ?, ?, ?, ?, ?, ?)"),
+            {++numeri, numOrdine, QDate(2026, 3, 1), descrizione, costo, daFatturare, false});
     }
     std::pair<bool, bool> stato(long long id)
     {
@@ -72,6 +72,7 @@ protected:
         return {r[0][0].toBool(), r[0][1].toBool()};
     }
 
+    long long numeri = 0; // each card its own number
     QTemporaryDir chiavi;
     os::SecretStore segreti{chiavi.filePath(QStringLiteral("fixora.key"))};
     fx::test::ServerHttpDiProva sito;

@@ -14,7 +14,8 @@ namespace fx::test {
 
 class StampeDiProva : public SchemaTest {
 protected:
-    // A card in full: customer 'Mario Rossi', brand 'Nokia', type 'Cellulare'.
+    // A card in full: customer 'Mario Rossi', brand 'Nokia', type 'Cellulare'; number 42, the
+    // next cards of a test the numbers after it (no two cards share one).
     long long schedaCompleta(const QString& altreColonne = QString(), const QString& altriValori = QString())
     {
         const long long cliente = db().insertGetId(QStringLiteral(
@@ -31,7 +32,7 @@ protected:
         QString valori = QStringLiteral(
             "%1, 'Lumia 800', 'SN123', 'Caricabatterie', 'Graffiato', 'Non si accende', 'Sostituito connettore', 'Pronto', "
             "#2024-03-05#, #2024-03-08#, #2024-03-09#, #2024-03-12#, 1250.5, 20, 'Luca'")
-                             .arg(QStringLiteral("42, %1, 5, 7").arg(cliente));
+                             .arg(QStringLiteral("%1, %2, 5, 7").arg(42 + schede_++).arg(cliente));
         if (!altreColonne.isEmpty()) {
             colonne += QStringLiteral(", ") + altreColonne;
             valori += QStringLiteral(", ") + altriValori;
@@ -64,6 +65,7 @@ protected:
 
     QTemporaryDir dir_;
     int pdf_ = 0;
+    int schede_ = 0;
 };
 
 } // namespace fx::test

@@ -234,7 +234,7 @@ ImpostazioniScheda leggiImpostazioni(db::Connection& conn, bool richieste)
 
 long long prossimoNumero(db::Connection& conn)
 {
-    return conn.scalar(QStringLiteral("Select Max(NumeroScheda) as MaxNumScheda From TApparecchi")).toInt() + 1;
+    return shared::AnteprimaNumeroScheda(conn);
 }
 
 QString dataConsegnaPrevista(int giorni, QDate oggi, const QString& formato)
@@ -444,7 +444,8 @@ bool numeroUsato(db::Connection& conn, long long numero, long long idScheda)
 {
     return !conn.openRecordset(QStringLiteral("Select ID From TApparecchi Where ID <> ") + num(idScheda)
                     + QStringLiteral(" and NumeroScheda = ") + num(numero))
-                ->eof();
+                ->eof()
+        || shared::NumeroSchedaRiservato(conn, numero);
 }
 
 namespace {
@@ -591,6 +592,7 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
                 const long long vecchio = wholeNumber(d.tagDi(numBox), QStringLiteral("frmScheda"));
                 if (nuovo != vecchio) {
                     passo(Passo::Rinumero);
+                    conn_.lockCounter(shared::ContatoreSchede); // as every writer of a card number
                     if (numeroUsato(conn_, nuovo, d.idScheda))
                         throw db::DbError(
                             db::DbError::Constraint, QStringLiteral("Esiste già una scheda con il numero inserito"));

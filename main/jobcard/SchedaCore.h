@@ -81,7 +81,8 @@ DatiScheda caricaScheda(db::Connection& conn, long long id, const ImpostazioniSc
 // The six customer boxes from the customer in the tag of txtCliente_NomeCognome (empty when gone).
 void caricaCliente(db::Connection& conn, DatiScheda& d);
 
-// The next card number as the preview shows it: highest + 1, 1 for an empty table.
+// The next card number as the preview shows it: highest + 1 past the blocks imports reserved,
+// 1 for an empty table (the save numbers the card again).
 long long prossimoNumero(db::Connection& conn);
 // "A125 del 03/02/2011"; empty when the document is gone.
 QString riferimentoDocumento(db::Connection& conn, long long idDocumento);
@@ -120,6 +121,7 @@ enum class Seriale { Primo, Secondo };
 std::vector<SchedaTrovata> schedeStessoSeriale(
     db::Connection& conn, const QString& seriale, long long idScheda, Seriale quale = Seriale::Primo);
 QString elencoSchede(const std::vector<SchedaTrovata>& schede); // "Il seriale è già presente nelle schede  7, 12"
+// A number held by another card or inside a block an import is writing.
 bool numeroUsato(db::Connection& conn, long long numero, long long idScheda);
 // The full recall: card r into d whole, but for d's own identity, label, document references,
 // deposit, invoicing and estimate dates; the repair's dates, texts, costs and state start again.

@@ -4,7 +4,9 @@
 #include "platform/types/ItalianRules.h"
 
 #include "main/frame/schema/Schema.h"
+#include "platform/db/LockWait.h"
 #include "shared/LogComandi.h"
+#include "shared/NumeroScheda.h"
 #include "testsupport/SchemaTest.h"
 
 #include <QDir>
@@ -12,8 +14,11 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <future>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <span>
+#include <thread>
 
 using namespace fx;
 using namespace fx::jobcard;
@@ -409,6 +414,68 @@ TEST_P(JobCardCore, RenumberingToANumberInUseIsRefused)
     ASSERT_TRUE(salva(b).riuscito);
     EXPECT_EQ(conta("Select Count(*) From TTestCQSchede Where NumScheda = 9"), 1);
     EXPECT_EQ(conta("Select Count(*) From TTestCQSchede Where NumScheda = 2"), 0);
+}
+
+// A number inside the block an import is writing is refused as a number in use: the import is
+// held with its rows written, and released as soon as the renumbering waits for it (SQLite has
+// one writer: there the renumbering waits for the import's commit and finds its card).
+TEST_P(JobCardCore, RenumberingIntoTheBlockOfAnImportIsRefused)
+{
+    DatiScheda d = nuova();
+    ASSERT_TRUE(salva(d).riuscito);
+    ASSERT_EQ(d.testo("txtNumScheda"), "1");
+    auto importatore = database().openAnother();
+    std::promise<void> scritte;
+    std::promise<void> via;
+    const std::shared_future<void> prosegui = via.get_future().share();
+    std::mutex m;
+    bool lasciata = false;
+    const auto lascia = [&] {
+        const std::lock_guard<std::mutex> l(m);
+        if (!lasciata) {
+            lasciata = true;
+            via.set_value();
+        }
+    };
+    std::string errore;
+    std::thread importazione([&] {
+        try {
+            db::writeWithReservedNumbers(*importatore, shared::ContatoreSchede, QStringLiteral("TApparecchi"),
+                QStringLiteral("NumeroScheda"), 3, [&](long long primo) {
+                    for (long long i = 0; i < 3; ++i)
+                        importatore->execute(
+                            "Insert Into TApparecchi (NumeroScheda, Modello) Values (?, 'importata')", {Value(primo + i)});
+                    scritte.set_value();
+                    prosegui.wait();
+                    return db::TransactionEnd::Commit;
+                });
+        } catch (const db::DbError& e) {
+            errore = e.description().toStdString();
+        }
+    });
+    scritte.get_future().wait();
+    if (GetParam() == db::Engine::PostgreSQL) {
+        // What the number box checks before it asks for the save.
+        EXPECT_TRUE(numeroUsato(db(), 3, d.idScheda));
+        EXPECT_FALSE(numeroUsato(db(), 5, d.idScheda));
+        EXPECT_EQ(prossimoNumero(db()), 5);
+    }
+    db::setLockWaitHook([&](bool attesa) {
+        if (attesa)
+            lascia();
+    });
+    d.testi["txtNumScheda"] = "3";
+    const EsitoSalvataggio esito = salva(d);
+    db::setLockWaitHook({});
+    lascia();
+    importazione.join();
+    EXPECT_EQ(errore, "");
+    EXPECT_FALSE(esito.riuscito);
+    EXPECT_TRUE(esito.messaggio.contains(QStringLiteral("Esiste già una scheda con il numero inserito")))
+        << esito.messaggio.toStdString();
+    EXPECT_EQ(conta("Select NumeroScheda From TApparecchi Where ID = " + QString::number(d.idScheda)), 1);
+    EXPECT_EQ(conta("Select Count(*) From TApparecchi Where NumeroScheda = 3"), 1);
+    EXPECT_EQ(conta("Select Count(*) From TApparecchi"), 4);
 }
 
 TEST_P(JobCardCore, FullRecallLeavesTheLabelDocumentsAndMoneyOfTheEarlierCard)

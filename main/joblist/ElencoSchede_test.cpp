@@ -1,5 +1,6 @@
 #include "main/joblist/ElencoSchede.h"
 
+#include "main/frame/schema/OggettiDerivati.h"
 #include "main/jobcard/Allegati.h"
 #include "main/joblist/EliminaScheda.h"
 #include "platform/db/Connection.h"
@@ -367,7 +368,8 @@ TEST_P(JobListQuery, DeletingACardTakesItsResultsOnlyWhenNoOtherCardHasItsNumber
     for (int test : {1, 2})
         db().execute(QStringLiteral("Insert Into TTestCQSchede (NumScheda, ID_TestCQ, Esito) Values (?, ?, True)"),
             {test == 1 ? 101 : 102, test});
-    // An imported card that shares the number 102.
+    // An imported card that shares the number 102, in a database of a release that let it.
+    db().execute(QStringLiteral("Drop Index ") + schema::IndiceNumeriSchede);
     scheda(102, 1, 1, "Copia", "X", 0, 1, 1, "Mario", {});
     EXPECT_TRUE(EliminaScheda(db(), id[101], QStringLiteral("admin")));
     EXPECT_TRUE(EliminaScheda(db(), id[102], QStringLiteral("admin")));

@@ -58,8 +58,9 @@ protected:
                         i % 401});
             }
         });
-        // A number two cards share: the name search's walk over the numbers meets the other card
-        // too, which has no customer.
+        // A number two cards share (a database of a release that let it): the name search's walk
+        // over the numbers meets the other card too, which has no customer.
+        db().execute(QStringLiteral("Drop Index ") + schema::IndiceNumeriSchede);
         db().execute(
             QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso, ID_Cliente) Values (5, #2021-01-01#, 0)"));
         // The names' index follows later writes.
@@ -238,6 +239,8 @@ TEST_P(IndexedSearch, TheNextStartMakesMissingIndexesAndTouchesNothingWhenAllAre
         db().execute(QStringLiteral("DROP INDEX TApparecchi_TApparecchi_Cliente_NumeroScheda"));
     }
     db().execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('Scritto Senza Indice')"));
+    // Numbered apart, the cards get their unique index too.
+    db().execute(QStringLiteral("Update TApparecchi Set NumeroScheda = 5000 Where NumeroScheda = 5 And ID_Cliente = 0"));
     test::ReporterDiProva r;
     schema::Aggiornamento(database().connectionString(), r, {}).AggiornaDatabase();
     ASSERT_TRUE(r.errori.empty()) << r.errori.join(u'\n').toStdString();

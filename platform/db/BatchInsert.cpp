@@ -1,9 +1,6 @@
 #include "platform/db/BatchInsert.h"
 
-#include "platform/db/PgConnection.h"
-
 #include <algorithm>
-#include <libpq-fe.h>
 
 namespace fx::db {
 
@@ -21,18 +18,18 @@ constexpr int MassimoRigheCopia = 10000;
 } // namespace
 
 BatchInsert::BatchInsert(Connection& cn, const QString& table, const QStringList& columns, int rowsPerStatement)
-    : cn_(cn), pg_(dynamic_cast<PgConnection*>(&cn)), table_(table), columnNames_(columns), columns_(int(columns.size()))
+    : cn_(cn), bulk_(cn.bulkRows()), table_(table), columnNames_(columns), columns_(int(columns.size()))
 {
     if (columns.isEmpty())
         throw DbError(DbError::Generic, QStringLiteral("Inserimento a blocchi in ") + table + QStringLiteral(" senza colonne"));
-    const int massimo = pg_ ? MassimoRigheCopia : std::max(1, std::min(MassimoRighe, MassimoValori / columns_));
+    const int massimo = bulk_ ? MassimoRigheCopia : std::max(1, std::min(MassimoRighe, MassimoValori / columns_));
     rowsPerStatement_ = rowsPerStatement > 0 ? std::min(rowsPerStatement, massimo) : massimo;
     head_ = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
         + QStringLiteral(") VALUES ");
     QStringList marks;
     for (int i = 0; i < columns_; ++i) marks << QStringLiteral("?");
     row_ = u'(' + marks.join(QStringLiteral(", ")) + u')';
-    if (!pg_)
+    if (!bulk_)
         fullStatement_ = statementFor(rowsPerStatement_);
     pending_.reserve(size_t(rowsPerStatement_) * size_t(columns_));
 }
@@ -70,8 +67,8 @@ void BatchInsert::flush()
     const int rows = pendingRows_;
     pendingRows_ = 0;
     pending_.reserve(size_t(rowsPerStatement_) * size_t(columns_));
-    if (pg_)
-        pg_->copyRows(table_, columnNames_, values);
+    if (bulk_)
+        bulk_->copyRows(table_, columnNames_, values);
     else
         cn_.execute(rows == rowsPerStatement_ ? fullStatement_ : statementFor(rows), values);
     sent_ += rows;
@@ -84,8 +81,8 @@ std::vector<long long> BatchInsert::insertGetIds(
     ids.reserve(rows.size());
     if (rows.empty())
         return ids;
-    auto* pg = dynamic_cast<PgConnection*>(&cn);
-    if (!pg) {
+    BulkRows* bulk = cn.bulkRows();
+    if (!bulk) {
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
         const QString sql = QStringLiteral("Insert Into ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
@@ -93,18 +90,7 @@ std::vector<long long> BatchInsert::insertGetIds(
         for (const Params& row : rows) ids.push_back(cn.insertGetId(sql, row));
         return ids;
     }
-    // Numbers drawn from the sequence are this session's alone, as those an insert draws.
-    const pg::Result drawn
-        = pg->run(QStringLiteral("SELECT nextval(pg_get_serial_sequence($1, 'id')) FROM generate_series(1, $2)"),
-            {Value(table), Value(static_cast<long long>(rows.size()))});
-    for (int i = 0; i < PQntuples(drawn.get()); ++i) {
-        if (PQgetisnull(drawn.get(), i, 0))
-            throw DbError(DbError::Generic, QStringLiteral("La tabella %1 non ha un contatore ID").arg(table));
-        ids.push_back(QByteArray(PQgetvalue(drawn.get(), i, 0)).toLongLong());
-    }
-    if (ids.size() != rows.size())
-        throw DbError(DbError::Generic, QStringLiteral("Numeri ID non ottenuti per %1").arg(table));
-    std::sort(ids.begin(), ids.end());
+    ids = bulk->drawIds(table, static_cast<long long>(rows.size()));
     BatchInsert batch(cn, table, QStringList{QStringLiteral("ID")} + columns);
     for (size_t i = 0; i < rows.size(); ++i) {
         Params row;

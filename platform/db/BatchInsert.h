@@ -10,8 +10,6 @@
 
 namespace fx::db {
 
-class PgConnection;
-
 class BatchInsert {
 public:
     // `rowsPerStatement` 0 takes as many rows as keep a statement within the engines'
@@ -37,7 +35,7 @@ private:
     QString statementFor(int rows) const;
 
     Connection& cn_;
-    PgConnection* pg_; // COPY instead of statements
+    BulkRows* bulk_; // COPY instead of statements
     QString table_;
     QStringList columnNames_;
     QString head_;

@@ -1,13 +1,18 @@
 // Several workstations on one database, each a real process, on every engine.
 #include "platform/db/Counters.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/OpenedCopy.h"
+#include "platform/db/PgConnection.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 using namespace fx;
 using namespace fx::db;
@@ -177,6 +182,87 @@ TEST_P(Workstations, AProcessKilledWhileWritingReservedRowsLeavesNoneOfThem)
     EXPECT_EQ(after->scalar("Select Count(*) From TNumeri Where Numero <= 1000").toInt(), 0);
     // On the server the killed block stays unused once a save went past it; SQLite took none.
     EXPECT_EQ(nextNumero(*after), beside ? 1002 : 1);
+}
+
+// The block of a killed import counts no more: the next save takes the number after the
+// highest stored, not after the block.
+TEST_P(Workstations, AKilledImportLeavesNoBlockBehind)
+{
+    db().execute("Insert Into TNumeri (Numero) Values (5)");
+    auto writer = start("reserve");
+    waitReady(*writer);
+    writer->kill();
+    ASSERT_TRUE(writer->waitForFinished(10000));
+    EXPECT_EQ(writer->exitStatus(), QProcess::CrashExit);
+    if (GetParam() == Engine::PostgreSQL)
+        // The server ends a session whose client is gone on its own time: this waits for it.
+        static_cast<PgConnection&>(db()).run(QStringLiteral("SELECT pg_terminate_backend(pid, 30000) FROM pg_stat_activity "
+                                                            "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+    EXPECT_EQ(nextNumero(db()), 6);
+    EXPECT_EQ(db().scalar("Select Count(*) From TNumeri").toInt(), 1);
+}
+
+// A save that comes while an import commits is numbered past the import's rows: the import is
+// held just before its commit (under the writers' lock) until the save waits for it.
+TEST_P(Workstations, ASaveDuringAnImportsCommitTakesTheNumberPastItsRows)
+{
+    db().execute("Insert Into TNumeri (Numero) Values (5)");
+    auto importer = database().openAnother();
+    std::promise<void> atCommit;
+    std::promise<void> goOn;
+    const std::shared_future<void> proceed = goOn.get_future().share();
+    std::mutex m;
+    bool released = false;
+    const auto release = [&] {
+        const std::lock_guard<std::mutex> l(m);
+        if (!released) {
+            released = true;
+            goOn.set_value();
+        }
+    };
+    long long first = 0;
+    std::string failure;
+    std::thread import([&] {
+        try {
+            writeWithReservedNumbers(
+                *importer, QStringLiteral("Numero"), QStringLiteral("TNumeri"), QStringLiteral("Numero"), 3,
+                [&](long long f) {
+                    first = f;
+                    for (long long i = 0; i < 3; ++i)
+                        importer->execute("Insert Into TNumeri (Numero) Values (?)", {Value(f + i)});
+                    return TransactionEnd::Commit;
+                },
+                [&] {
+                    atCommit.set_value();
+                    proceed.wait();
+                });
+        } catch (const DbError& e) {
+            failure = e.description().toStdString();
+        }
+    });
+    atCommit.get_future().wait();
+    bool waited = false;
+    setLockWaitHook([&](bool waiting) {
+        if (waiting) {
+            waited = true;
+            release();
+        }
+    });
+    long long saved = 0;
+    try {
+        saved = saveElsewhere(database());
+    } catch (const DbError& e) {
+        ADD_FAILURE() << e.description().toStdString();
+    }
+    setLockWaitHook({});
+    release();
+    import.join();
+    EXPECT_EQ(failure, "");
+    EXPECT_TRUE(waited) << "the save read the numbers while the import committed";
+    EXPECT_EQ(first, 6);
+    EXPECT_EQ(saved, 9);
+    EXPECT_EQ(db().scalar("Select Count(*) From TNumeri").toInt(), 5);
+    EXPECT_EQ(db().scalar("Select Count(*) From (Select Distinct Numero From TNumeri) t").toInt(), 5);
 }
 
 TEST_P(Workstations, CopyWhileAnotherProcessWritesHoldsWholeTransactions)

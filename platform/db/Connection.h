@@ -24,6 +24,35 @@ struct ServerWarning {
 // What the body of a write transaction answers when it may give up (an operator's cancel).
 enum class TransactionEnd { Commit, Cancel };
 
+// Blocks of a counter's numbers reserved ahead (db::writeWithReservedNumbers), kept by an engine
+// whose writers go on beside one another. A block lives only as long as the session that
+// reserved it: one whose session ended, however it ended, is ignored and cleaned away.
+class NumberReservations {
+public:
+    virtual ~NumberReservations() = default;
+    // The highest number of the live blocks of the counter, 0 for none.
+    virtual long long lastReserved(const QString& counter) = 0;
+    // Whether number lies in a live block of the counter.
+    virtual bool isReserved(const QString& counter, long long number) = 0;
+    // Inside a write transaction: reserves first .. last for this session, visible to the
+    // others once the transaction commits; kept until released or the session ends.
+    virtual void reserve(const QString& counter, long long first, long long last) = 0;
+    // Inside a transaction: the block leaves with its commit. Then, or after a rollback,
+    // released() lets the session go of it.
+    virtual void forget(const QString& counter, long long first) = 0;
+    virtual void released(const QString& counter, long long first) = 0;
+};
+
+// Rows sent to an engine that takes them faster than by statements (PostgreSQL's COPY).
+class BulkRows {
+public:
+    virtual ~BulkRows() = default;
+    // Rows into a table in one round trip: the values in the columns' order, row after row.
+    virtual void copyRows(const QString& table, const QStringList& columns, const Params& values) = 0;
+    // count new keys for the table's ID column, drawn from its counter at once, in rising order.
+    virtual std::vector<long long> drawIds(const QString& table, long long count) = 0;
+};
+
 class Connection {
 public:
     virtual ~Connection() = default;
@@ -41,8 +70,9 @@ public:
 
     // Runs a statement; returns the rows affected.
     virtual long long execute(const QString& sql, const Params& params = {}) = 0;
-    virtual std::unique_ptr<Recordset> openRecordset(const QString& sql, CursorType cursor = CursorType::ForwardOnly,
-                                                     const Params& params = {}) = 0;
+    virtual std::unique_ptr<Recordset> openRecordset(
+        const QString& sql, CursorType cursor = CursorType::ForwardOnly, const Params& params = {})
+        = 0;
     // An updatable recordset over the whole table.
     std::unique_ptr<Recordset> openTable(const QString& table);
     // First column of the first row, Null when there is no row.
@@ -66,6 +96,11 @@ public:
     // Inside a write transaction: serialises "highest + 1" for one counter across
     // workstations (PostgreSQL advisory transaction lock; SQLite's write lock already does).
     virtual void lockCounter(const QString& counter) = 0;
+    // The engine's keeper of reserved numbers; none where one writer at a time (SQLite) makes
+    // a reservation needless: there the numbering and the rows are one write transaction.
+    virtual NumberReservations* numberReservations() { return nullptr; }
+    // The engine's bulk path for many rows; none where statements with many rows serve.
+    virtual BulkRows* bulkRows() { return nullptr; }
 
     // Runs body in a write transaction, commits, rolls back on any exception and
     // rethrows; retries a bounded number of times when the database is busy, so the body
@@ -86,7 +121,7 @@ public:
 
     // Read-cache refresh before reading rows another workstation may have written:
     // nothing to do on these engines, kept as the one call the programs make.
-    void refreshCache() {}
+    void refreshCache() { }
     // A consistent copy of the live database to a new file (SQLite: a database file;
     // PostgreSQL: a pg_dump custom-format file).
     virtual void copyTo(const QString& destinationPath) = 0;

@@ -86,6 +86,9 @@ public:
                     expectKind(TokKind::RParen);
                     break;
                 }
+                // Nor is one over a part of the rows.
+                if (accept(u"WHERE"))
+                    return std::nullopt;
                 return finish(c);
             }
             return std::nullopt;

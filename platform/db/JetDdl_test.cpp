@@ -44,6 +44,7 @@ TEST(JetDdl, ColumnsConstraintsAndDefaults)
     EXPECT_EQ(drop->index.table, "TApparecchi");
     EXPECT_FALSE(parseJetDdl("Create View V as Select 1"));
     EXPECT_FALSE(parseJetDdl("Create Index X On T (TipoMov, Val(NumDoc))"));
+    EXPECT_FALSE(parseJetDdl("Create Unique Index X On T (Numero) Where Numero <> 0"));
     EXPECT_FALSE(parseJetDdl("Select 1"));
     EXPECT_THROW(parseJetDdl("Create Table T (X WHATEVER)"), DbError);
     EXPECT_THROW(parseJetDdl("Alter Table T Rename To U"), DbError);

@@ -189,8 +189,8 @@ int PgCatalog::columnSize(const QString& table, const QString& column)
     return -1;
 }
 
-// An index over an expression, or in an order of its own (descending, Nulls placed), is no index
-// of columns the catalog can describe: it is left out.
+// An index over an expression or over a part of the rows, or in an order of its own
+// (descending, Nulls placed), is no index of columns the catalog can describe: it is left out.
 std::vector<IndexDef> PgCatalog::indexes(const QString& table)
 {
     pg::Result r = conn_.run(QStringLiteral(
@@ -200,7 +200,7 @@ std::vector<IndexDef> PgCatalog::indexes(const QString& table)
         " JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum), "
         "coalesce(obj_description(i.indrelid, 'pg_class'), t.relname) "
         "FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid JOIN pg_class t ON t.oid = i.indrelid "
-        "WHERE i.indrelid = to_regclass($1) AND NOT i.indisprimary AND i.indexprs IS NULL "
+        "WHERE i.indrelid = to_regclass($1) AND NOT i.indisprimary AND i.indexprs IS NULL AND i.indpred IS NULL "
         "AND NOT EXISTS (SELECT 1 FROM unnest(i.indoption::int2[]) o WHERE o <> 0) ORDER BY c.relname"),
         {Value(PgConnection::ident(table))});
     std::vector<IndexDef> out;

@@ -28,7 +28,8 @@ void pg::ResultDeleter::operator()(pg_result* r) const
 namespace {
 
 // Keys of the advisory locks: one class for the database-wide writer lock taken by
-// every write transaction, one for the counters.
+// every write transaction, one for the counters (and one for reserved numbers,
+// PgReservations.cpp).
 constexpr int kWriterLockClass = 0x46580000;
 constexpr int kCounterLockClass = 0x46580001;
 constexpr int kBusyWaitSeconds = 30;
@@ -276,6 +277,7 @@ void PgConnection::close()
         PQfinish(conn_);
         markClosed();
     }
+    reserved_.clear(); // the session's locks went with it
     conn_ = nullptr;
     schemaChanged();
 }

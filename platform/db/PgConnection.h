@@ -23,19 +23,21 @@ int connectTimeoutOf(const ConnectionString& cs);
 
 namespace pg {
 
-struct ResultDeleter { void operator()(pg_result* r) const; };
+struct ResultDeleter {
+    void operator()(pg_result* r) const;
+};
 using Result = std::unique_ptr<pg_result, ResultDeleter>;
 
 // A table column as its comment describes it.
 struct ColumnMeta {
-    QString name;      // schema spelling
-    int size = 0;      // defined size of TEXT(n)
+    QString name; // schema spelling
+    int size = 0; // defined size of TEXT(n)
     bool identity = false;
 };
 
 struct TableMeta {
-    QString name;                     // schema spelling
-    QHash<int, ColumnMeta> columns;   // by attribute number
+    QString name; // schema spelling
+    QHash<int, ColumnMeta> columns; // by attribute number
 };
 
 } // namespace pg
@@ -43,7 +45,7 @@ struct TableMeta {
 class PgCatalog;
 class PgStream;
 
-class PgConnection final : public EngineConnection {
+class PgConnection final : public EngineConnection, private NumberReservations, private BulkRows {
 public:
     // Connects to an existing database; a missing one is DbError FileNotFound.
     explicit PgConnection(const ConnectionString& cs);
@@ -60,12 +62,16 @@ public:
     void close() override;
 
     long long execute(const QString& sql, const Params& params = {}) override;
-    std::unique_ptr<Recordset> openRecordset(const QString& sql, CursorType cursor = CursorType::ForwardOnly,
-                                             const Params& params = {}) override;
+    std::unique_ptr<Recordset> openRecordset(
+        const QString& sql, CursorType cursor = CursorType::ForwardOnly, const Params& params = {}) override;
     long long insertGetId(const QString& insertSql, const Params& params = {}) override;
 
     void beginWriteTrans() override;
     void lockCounter(const QString& counter) override;
+    // Writers go on beside one another: blocks of numbers are reserved ahead, each a row of
+    // fixora_funzioni.numeri_riservati alive while its session holds an advisory lock on it.
+    NumberReservations* numberReservations() override { return this; }
+    BulkRows* bulkRows() override { return this; }
 
     Catalog& catalog() override;
 
@@ -90,7 +96,9 @@ public:
 
     // Rows into a table through COPY, one round trip: the values in the columns' order, row
     // after row, as parameters give them (db::BatchInsert on this engine).
-    void copyRows(const QString& table, const QStringList& columns, const Params& values);
+    void copyRows(const QString& table, const QStringList& columns, const Params& values) override;
+    // Drawn from the sequence of the table's ID in one round trip: this session's alone.
+    std::vector<long long> drawIds(const QString& table, long long count) override;
 
     // --- for the engine's own classes ---
     // Runs native SQL with $n parameters; throws DbError on failure.
@@ -126,7 +134,7 @@ private:
     friend class PgStream;
     struct Translated {
         QString sql;
-        QHash<QString, QString> aliases;   // lower-case "As" name -> as the statement spells it
+        QHash<QString, QString> aliases; // lower-case "As" name -> as the statement spells it
     };
     Translated translation(const QString& jetSql) const;
     [[noreturn]] void fail(pg_result* r, const QString& sql) const;
@@ -138,6 +146,11 @@ private:
     // Sends a statement and gives what PQexec would: its last result, or its first error.
     template <class Send> pg_result* answer(const Send& send, const QString& sql);
     bool gaveUpOnALock(pg_result* r) const;
+    long long lastReserved(const QString& counter) override;
+    bool isReserved(const QString& counter, long long number) override;
+    void reserve(const QString& counter, long long first, long long last) override;
+    void forget(const QString& counter, long long first) override;
+    void released(const QString& counter, long long first) override;
     void setLockTimeout(int ms);
     void prepareSession();
     void catchUpIdentity(const QString& nativeSql);
@@ -158,6 +171,7 @@ private:
     mutable QHash<QString, Translated> translations_;
     QHash<QString, QHash<QString, QString>> aliasesBySql_;
     std::unique_ptr<PgCatalog> catalog_;
+    QHash<QString, long long> reserved_; // counter and first number -> the block's row
 };
 
 } // namespace fx::db

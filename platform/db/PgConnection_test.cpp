@@ -1,5 +1,6 @@
 // The PostgreSQL engine's own behaviour: kinds and sizes in the catalog, spellings,
 // identities, transactions, copy and compaction. Runs against the test server of FIXORA_TEST_PG.
+#include "platform/db/Counters.h"
 #include "platform/db/OpenedCopy.h"
 #include "platform/db/PgCatalog.h"
 #include "platform/db/PgConnection.h"
@@ -67,6 +68,100 @@ std::vector<ColumnDef> everyKind()
         col("CodiceBarreEtich", ColumnKind::Text, 20, Value(""), true),
         col("Annotazioni", ColumnKind::Memo, 0, Value("it's")),
     };
+}
+
+// ---- numbers reserved ahead ----
+
+class PgReservedNumbers : public PgTest {
+protected:
+    void SetUp() override
+    {
+        PgTest::SetUp();
+        if (IsSkipped())
+            return;
+        db_->catalog().createTable(
+            QStringLiteral("TNumeri"), {col("ID", ColumnKind::AutoIncrement), col("Numero", ColumnKind::Integer)});
+        db_->execute(QStringLiteral("Insert Into TNumeri (Numero) Values (5)"));
+    }
+    static TransactionEnd import(Connection& cn, long long count, const std::function<TransactionEnd(long long)>& body)
+    {
+        return writeWithReservedNumbers(
+            cn, QStringLiteral("Numero"), QStringLiteral("TNumeri"), QStringLiteral("Numero"), count, body);
+    }
+    static long long save(Connection& cn)
+    {
+        long long n = 0;
+        cn.writeTransaction([&] {
+            n = nextNumber(cn, QStringLiteral("Numero"), QStringLiteral("TNumeri"), QStringLiteral("Numero"));
+            cn.execute(QStringLiteral("Insert Into TNumeri (Numero) Values (?)"), {Value(n)});
+        });
+        return n;
+    }
+    long long distinct()
+    {
+        return db_->scalar(QStringLiteral("Select Count(*) From (Select Distinct Numero From TNumeri) t")).toInt();
+    }
+    long long rows() { return db_->scalar(QStringLiteral("Select Count(*) From TNumeri")).toInt(); }
+};
+
+// Each import's block counts while its own import lives: another import that commits (here
+// without a row, every line of it found to be a duplicate) takes only its own block away.
+TEST_F(PgReservedNumbers, ABlockCountsWhileItsImportLivesWhateverAnotherImportCommits)
+{
+    const auto other = second();
+    const auto saver = second();
+    long long otherFirst = 0;
+    long long saved = 0;
+    EXPECT_EQ(import(*db_, 3,
+                  [&](long long first) {
+        EXPECT_EQ(first, 6);
+        for (long long i = 0; i < 3; ++i)
+            db_->execute(QStringLiteral("Insert Into TNumeri (Numero) Values (?)"), {Value(first + i)});
+                      import(*other, 2, [&](long long f) {
+                          otherFirst = f;
+                      return TransactionEnd::Commit;
+                      });
+                      saved = save(*saver);
+                      return TransactionEnd::Commit;
+}),
+        TransactionEnd::Commit);
+EXPECT_EQ(otherFirst, 9);
+EXPECT_EQ(saved, 9);
+EXPECT_EQ(rows(), 5);
+EXPECT_EQ(distinct(), 5);
+}
+
+// An import whose session the server ended (killed from another session) leaves no block:
+// the next save takes the number after the highest stored.
+TEST_F(PgReservedNumbers, ABlockGoesWithTheSessionThatReservedIt)
+{
+    const auto importer = second();
+    const Value pid = importer->scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    long long reservedFirst = 0;
+    EXPECT_THROW(import(*importer, 1000,
+                     [&](long long first) {
+                         reservedFirst = first;
+                         importer->execute(QStringLiteral("Insert Into TNumeri (Numero) Values (?)"), {Value(first)});
+                         // Seen from here the block is the import's while it lives.
+                         EXPECT_EQ(save(*db_), 1006);
+                         db_->run(QStringLiteral("SELECT pg_terminate_backend($1, 30000)"), {pid});
+                         return TransactionEnd::Commit;
+                     }),
+        DbError);
+    EXPECT_EQ(reservedFirst, 6);
+    EXPECT_EQ(save(*db_), 1007);
+    // With no save past it, a dead block leaves no gap at all.
+    const auto third = second();
+    const Value pid3 = third->scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    EXPECT_THROW(import(*third, 50,
+                     [&](long long) {
+                         db_->run(QStringLiteral("SELECT pg_terminate_backend($1, 30000)"), {pid3});
+                         return TransactionEnd::Commit;
+                     }),
+        DbError);
+    EXPECT_EQ(save(*db_), 1008);
+    EXPECT_EQ(rows(), 4);
+    EXPECT_EQ(distinct(), 4);
 }
 
 } // namespace

@@ -46,9 +46,12 @@ QString PgDialect::functionName(const QString& jetUpperName) const
 {
     if (jetUpperName == u"VAL")
         return QStringLiteral("fixora_funzioni.fx_val");
-    if (jetUpperName == u"UCASE") return QStringLiteral("upper");
-    if (jetUpperName == u"LCASE") return QStringLiteral("lower");
-    if (jetUpperName == u"LAST_INSERT_ID") return QStringLiteral("lastval");
+    if (jetUpperName == u"UCASE")
+        return QStringLiteral("upper");
+    if (jetUpperName == u"LCASE")
+        return QStringLiteral("lower");
+    if (jetUpperName == u"LAST_INSERT_ID")
+        return QStringLiteral("lastval");
     return QString();
 }
 
@@ -80,15 +83,19 @@ QString PgDialect::databaseFunctions()
                "FROM '^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?'), '0')::double precision END $f$; "
                "CREATE OR REPLACE FUNCTION fixora_funzioni.fx_val(n double precision) RETURNS double precision LANGUAGE sql "
                "IMMUTABLE AS $f$ SELECT n $f$; "
-               // The numbers a writer reserved ahead (db::writeWithReservedNumbers).
-               "CREATE TABLE IF NOT EXISTS fixora_funzioni.riserve (contatore text PRIMARY KEY, ultimo bigint NOT NULL); "
+               // The blocks of numbers writers reserved ahead (db::writeWithReservedNumbers), each
+               // alive while its session holds the advisory lock keyed by its id
+               // (PgReservations.cpp); the one row per counter of the release before is gone.
+               "DROP TABLE IF EXISTS fixora_funzioni.riserve; "
+               "CREATE TABLE IF NOT EXISTS fixora_funzioni.numeri_riservati (id serial PRIMARY KEY, contatore text NOT NULL, "
+               "primo bigint NOT NULL, ultimo bigint NOT NULL); "
                "COMMENT ON SCHEMA fixora_funzioni IS '")
         + databaseFunctionsMark() + QStringLiteral("'; ");
 }
 
 QString PgDialect::databaseFunctionsMark()
 {
-    return QStringLiteral("Fixora, funzioni 2");
+    return QStringLiteral("Fixora, funzioni 3");
 }
 
 } // namespace fx::db

@@ -135,9 +135,12 @@ std::vector<IndexDef> SqliteCatalog::indexes(const QString& table)
     const auto info = existing(table);
     const QString schema = info->temporary ? QStringLiteral("temp") : QStringLiteral("main");
     std::vector<IndexDef> out;
-    for (const auto& r : s().rows(QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?1, ?2) ORDER BY name"),
-                                  {Value(info->name), Value(schema)})) {
-        if (r[2].toString() != u"c")
+    for (const auto& r :
+        s().rows(QStringLiteral("SELECT name, \"unique\", origin, partial FROM pragma_index_list(?1, ?2) ORDER BY name"),
+            {Value(info->name), Value(schema)})) {
+        // Indexes made by Create Index over all the rows: one over a part of them (Where) is no
+        // index of columns the catalog can describe.
+        if (r[2].toString() != u"c" || r[3].toInt() != 0)
             continue;
         IndexDef d;
         const QString physical = r[0].toString();

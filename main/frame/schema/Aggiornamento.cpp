@@ -191,7 +191,8 @@ void Aggiornamento::AggiornaDatabase(db::Connection& cn)
                 break;
         }
         if (versione == VersioneCorrente)
-            assicuraOggettiDerivati(*conn_);
+            if (const QString avviso = assicuraOggettiDerivati(*conn_); !avviso.isEmpty())
+                reporter_.errore(QStringLiteral("Attenzione"), avviso);
     } catch (...) {
         chiudiTutto();
         throw;

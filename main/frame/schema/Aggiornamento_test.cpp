@@ -897,6 +897,51 @@ TEST_P(AggiornamentoSchema, CurrentDatabaseNeedsNoWrite)
     EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TConfig Where NomeSetting = 'PSWSKey'")).toInt(), 1);
 }
 
+// The database refuses a second card with a number, whoever writes it; 0 and Null are no
+// number and may repeat.
+TEST_P(AggiornamentoSchema, TheDatabaseRefusesACardNumberTwice)
+{
+    Database d(GetParam());
+    d.crea(VersioneCorrente);
+    const auto c = d.apri();
+    c->execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (7)"));
+    EXPECT_THROW(c->execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (7)")), db::DbError);
+    const long long otto = c->insertGetId(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (8)"));
+    EXPECT_THROW(c->execute(QStringLiteral("Update TApparecchi Set NumeroScheda = 7 Where ID = ?"), {otto}), db::DbError);
+    for (int i = 0; i < 2; ++i) {
+        c->execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (0)"));
+        c->execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (Null)"));
+    }
+    EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TApparecchi")).toInt(), 6);
+    EXPECT_EQ(d.valore(QStringLiteral("Select NumeroScheda From TApparecchi Where ID = ?"), {otto}).toInt(), 8);
+}
+
+// A database whose cards already share numbers (an older release let two saves take one)
+// opens with every card and says at each start which numbers are doubled; once the cards
+// are numbered apart the next start makes the index.
+TEST_P(AggiornamentoSchema, AnOldDatabaseWithCardsSharingANumberOpensAndSaysWhich)
+{
+    Database d(GetParam());
+    d.crea(VersioneCorrente);
+    const auto c = d.apri();
+    c->execute(QStringLiteral("Drop Index ") + IndiceNumeriSchede);
+    for (const char* n : {"3", "12", "3", "9", "3", "9", "0", "0", "Null"})
+        c->execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (%1)").arg(QLatin1String(n)));
+    for (int avvio = 0; avvio < 2; ++avvio) {
+        const ReporterAggiornamentoDiProva r = d.aggiorna();
+        ASSERT_EQ(r.errori.size(), 1u);
+        EXPECT_EQ(r.errori[0].first, QStringLiteral("Attenzione"));
+        EXPECT_TRUE(r.errori[0].second.startsWith(QStringLiteral("Più schede hanno lo stesso numero: 3, 9. ")))
+            << r.errori[0].second.toStdString();
+        EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TApparecchi")).toInt(), 9);
+        EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TApparecchi Where NumeroScheda = 3")).toInt(), 3);
+    }
+    c->execute(QStringLiteral("Update TApparecchi Set NumeroScheda = 100 + ID Where NumeroScheda In (3, 9)"));
+    EXPECT_TRUE(d.aggiorna().errori.empty());
+    EXPECT_THROW(c->execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (12)")), db::DbError);
+    EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TApparecchi")).toInt(), 9);
+}
+
 // Before 3.0.0 drops the customer columns of the cards, a card whose customer is only
 // there gets a TClienti row (one per customer) or the matching existing one.
 TEST_P(AggiornamentoSchema, CustomersOnlyOnTheCardsBecomeRowsBeforeTheDrop)

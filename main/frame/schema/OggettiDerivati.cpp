@@ -27,17 +27,45 @@ QSet<QString> presenti(db::Connection& conn, const QString& sql)
     return nomi;
 }
 
+// The cards' numbers are unique where they are set (0 and Null are no number): the database
+// refuses a second card with a number, whoever writes it.
+const QString CondizioneNumeri = QStringLiteral("NumeroScheda <> 0");
+constexpr int NumeriDoppiMostrati = 20;
+
+// A database that already holds a number twice keeps every card and goes without the index
+// until the cards are numbered apart: the text that says so, empty when no number is doubled.
+QString numeriDoppi(db::Connection& conn)
+{
+    QStringList numeri;
+    int quanti = 0;
+    for (auto rs = conn.openRecordset(QStringLiteral("Select NumeroScheda From TApparecchi Where ") + CondizioneNumeri
+             + QStringLiteral(" Group By NumeroScheda Having Count(*) > 1 Order By NumeroScheda"));
+         !rs->eof(); rs->moveNext())
+        if (++quanti <= NumeriDoppiMostrati)
+            numeri << rs->value(0).toString();
+    if (quanti == 0)
+        return {};
+    QString elenco = numeri.join(QStringLiteral(", "));
+    if (quanti > numeri.size())
+        elenco += QStringLiteral(" e altri %1").arg(quanti - numeri.size());
+    return QStringLiteral("Più schede hanno lo stesso numero: %1. Nessuna scheda è stata modificata, ma finché ogni numero "
+                          "non appartiene a una sola scheda il database non può rifiutare altri numeri doppi. Assegnare un "
+                          "numero diverso alle schede doppie (Num. Scheda nella scheda).")
+        .arg(elenco);
+}
+
 // ---- SQLite ----
 
 const QString TriggerInserimento = TabellaTrigrammiClienti + QStringLiteral("_Ins");
 const QString TriggerEliminazione = TabellaTrigrammiClienti + QStringLiteral("_Del");
 const QString TriggerModifica = TabellaTrigrammiClienti + QStringLiteral("_Upd");
 const QString IndiceScarichiSqlite = QStringLiteral("TPezziCarichi_NumeroScarico");
+const QString IndiceNumeriSqlite = IndiceNumeriSchede;
 
 const QStringList& oggettiSqlite()
 {
-    static const QStringList nomi{
-        TabellaTrigrammiClienti, TriggerInserimento, TriggerEliminazione, TriggerModifica, IndiceScarichiSqlite};
+    static const QStringList nomi{TabellaTrigrammiClienti, TriggerInserimento, TriggerEliminazione, TriggerModifica,
+        IndiceScarichiSqlite, IndiceNumeriSqlite};
     return nomi;
 }
 
@@ -72,7 +100,7 @@ bool completoSqlite(const QSet<QString>& p)
     return true;
 }
 
-void creaSqlite(db::Connection& conn, const QSet<QString>& p)
+QString creaSqlite(db::Connection& conn, const QSet<QString>& p)
 {
     const QString t = TabellaTrigrammiClienti;
     const auto manca = [&p](const QString& n) { return !p.contains(n.toLower()); };
@@ -104,6 +132,13 @@ void creaSqlite(db::Connection& conn, const QSet<QString>& p)
     if (manca(IndiceScarichiSqlite))
         conn.execute(QStringLiteral("Create Index %1 On TPezziCarichi (TipoMov, %2)")
                          .arg(IndiceScarichiSqlite, ValIndicizzabileSqlite(QStringLiteral("NumDoc"))));
+    if (!manca(IndiceNumeriSqlite))
+        return {};
+    QString doppi = numeriDoppi(conn);
+    if (doppi.isEmpty())
+        conn.execute(QStringLiteral("Create Unique Index %1 On TApparecchi (NumeroScheda) Where %2")
+                         .arg(IndiceNumeriSqlite, CondizioneNumeri));
+    return doppi;
 }
 
 // ---- PostgreSQL ----
@@ -113,6 +148,7 @@ const QString IndiceSeriale2 = QStringLiteral("tapparecchi_serialnumber2_minusco
 const QString IndiceNomi = QStringLiteral("tclienti_nomecognome_trigrammi");
 const QString IndiceScarichiPg = QStringLiteral("tpezzicarichi_numeroscarico");
 const QString IndiceOrdineElenco = QStringLiteral("tapparecchi_numeroscheda_elenco");
+const QString IndiceNumeriPg = IndiceNumeriSchede.toLower();
 
 struct StatoPg {
     QSet<QString> indici;
@@ -126,7 +162,7 @@ StatoPg statoPg(db::Connection& conn)
     StatoPg s;
     s.indici = presenti(conn,
         QStringLiteral("Select indexname From pg_indexes Where schemaname = current_schema() and indexname In (%1)")
-            .arg(elenco({IndiceSeriale, IndiceSeriale2, IndiceNomi, IndiceScarichiPg, IndiceOrdineElenco})));
+            .arg(elenco({IndiceSeriale, IndiceSeriale2, IndiceNomi, IndiceScarichiPg, IndiceOrdineElenco, IndiceNumeriPg})));
     s.trigrammi = !presenti(conn, QStringLiteral("Select extname From pg_extension Where extname = 'pg_trgm'")).isEmpty();
     s.trigrammiDisponibili = s.trigrammi
         || !presenti(conn, QStringLiteral("Select name From pg_available_extensions Where name = 'pg_trgm'")).isEmpty();
@@ -135,18 +171,18 @@ StatoPg statoPg(db::Connection& conn)
     return s;
 }
 
-// Whether creaPg has nothing to make, in one statement: the function, the four indexes and the
+// Whether creaPg has nothing to make, in one statement: the function, the five indexes and the
 // names' index where the server offers pg_trgm (its extensions listed only when that index is missing).
 bool completoPgInUnaLettura(db::Connection& conn)
 {
     return conn
         .scalar(QStringLiteral("Select (Select Count(*) From pg_indexes Where schemaname = current_schema() And indexname In "
-                               "(%1)) = 4 And to_regprocedure('%2(text)') Is Not Null And ((Select Count(*) From pg_indexes "
+                               "(%1)) = 5 And to_regprocedure('%2(text)') Is Not Null And ((Select Count(*) From pg_indexes "
                                "Where schemaname = current_schema() And indexname = '%3') = 1 Or Not (Exists (Select 1 From "
                                "pg_extension Where extname = 'pg_trgm') Or Exists (Select 1 From pg_available_extensions "
                                "Where name = 'pg_trgm')))")
-                    .arg(elenco({IndiceSeriale, IndiceSeriale2, IndiceScarichiPg, IndiceOrdineElenco}), FunzioneValIndicizzabile,
-                        IndiceNomi))
+                    .arg(elenco({IndiceSeriale, IndiceSeriale2, IndiceScarichiPg, IndiceOrdineElenco, IndiceNumeriPg}),
+                        FunzioneValIndicizzabile, IndiceNomi))
         .toBool();
 }
 
@@ -158,9 +194,16 @@ void blocco(db::Connection& conn, const QStringList& istruzioni)
     conn.execute(QStringLiteral("DO '") + corpo.replace(u'\'', QStringLiteral("''")) + u'\'');
 }
 
-void creaPg(db::Connection& conn, StatoPg s)
+QString creaPg(db::Connection& conn, StatoPg s)
 {
     QStringList istruzioni;
+    QString doppi;
+    if (!s.indici.contains(IndiceNumeriPg)) {
+        doppi = numeriDoppi(conn);
+        if (doppi.isEmpty())
+            istruzioni << QStringLiteral("CREATE UNIQUE INDEX %1 ON tapparecchi (numeroscheda) WHERE %2")
+                              .arg(IndiceNumeriPg, CondizioneNumeri.toLower());
+    }
     if (!s.funzione)
         // Val as the session's fx_val computes it: the same numbers, from an index.
         istruzioni << QStringLiteral(
@@ -185,7 +228,7 @@ void creaPg(db::Connection& conn, StatoPg s)
     if (!istruzioni.isEmpty())
         blocco(conn, istruzioni);
     if (s.indici.contains(IndiceNomi) || !s.trigrammiDisponibili)
-        return;
+        return doppi;
     if (!s.trigrammi) {
         // A server without the extension (or a role that may not add it) keeps the scan.
         const QString sp = QStringLiteral("fx_trigrammi");
@@ -196,7 +239,7 @@ void creaPg(db::Connection& conn, StatoPg s)
         } catch (const db::DbError&) {
             conn.rollbackToSavepoint(sp);
             conn.releaseSavepoint(sp);
-            return;
+            return doppi;
         }
     }
     // Names are written one at a time: straight into the index, none waiting in a pending list
@@ -204,33 +247,36 @@ void creaPg(db::Connection& conn, StatoPg s)
     blocco(conn,
         {QStringLiteral("CREATE INDEX %1 ON tclienti USING gin (lower(nomecognome::text) gin_trgm_ops) WITH (fastupdate = off)")
                 .arg(IndiceNomi)});
+    return doppi;
 }
 
 } // namespace
 
-void assicuraOggettiDerivati(db::Connection& conn)
+QString assicuraOggettiDerivati(db::Connection& conn)
 {
+    QString avviso;
     switch (conn.engine()) {
     case db::Engine::SQLite:
         if (completoSqlite(presentiSqlite(conn)))
-            return;
-        conn.writeTransaction([&conn] {
+            return {};
+        conn.writeTransaction([&] {
             conn.lockCounter(Blocco);
             togliOggettiConFunzioniProprie(conn);
-            creaSqlite(conn, presentiSqlite(conn));
+            avviso = creaSqlite(conn, presentiSqlite(conn));
         });
-        return;
+        return avviso;
     case db::Engine::PostgreSQL:
         if (completoPgInUnaLettura(conn))
-            return;
-        conn.writeTransaction([&conn] {
+            return {};
+        conn.writeTransaction([&] {
             conn.lockCounter(Blocco);
-            creaPg(conn, statoPg(conn));
+            avviso = creaPg(conn, statoPg(conn));
         });
-        return;
+        return avviso;
     case db::Engine::MariaDB:
-        return;
+        return {};
     }
+    return {};
 }
 
 } // namespace fx::schema

@@ -2,8 +2,8 @@
 // Objects derived from the stored rows that turn the job list's searches and the numbering of
 // unload documents into index lookups: the indexes over the serial numbers' letters in one
 // case, the trigram index of the customers' names (SQLite: a full-text table kept by triggers
-// on TClienti), the index over the unload documents' numeric number and (PostgreSQL) the index
-// in the job list's own order. They are no part of the stored format: rebuilt from the rows at
+// on TClienti), the index over the unload documents' numeric number, the unique index over the
+// cards' numbers and (PostgreSQL) the index in the job list's own order. They are no part of the stored format: rebuilt from the rows at
 // any time, made at the first start of a database whatever release made it, made again when a
 // table's rebuild has taken its triggers away. On SQLite they use the engine's built-in functions
 // only (the file stays a plain SQLite file); one an older release made over a function of the
@@ -18,6 +18,9 @@ namespace fx::schema {
 
 // The full-text table over TClienti.NomeCognome (SQLite; trigram tokenizer, letter case ignored).
 inline const QString TabellaTrigrammiClienti = QStringLiteral("TClienti_Trigrammi");
+// The unique index over the cards' numbers (PostgreSQL: in lower case). A database whose cards
+// already share a number goes without it until they are numbered apart.
+inline const QString IndiceNumeriSchede = QStringLiteral("TApparecchi_NumeroScheda_Unico");
 // PostgreSQL: Val of a text as an immutable function of the database, so that an index can hold
 // it (Val itself is a function of each session).
 inline const QString FunzioneValIndicizzabile = QStringLiteral("fx_valdoc");
@@ -35,6 +38,8 @@ inline QString ValIndicizzabileSqlite(const QString& operando)
 }
 
 // Makes whatever is missing, in one write transaction; reads the catalog only when all is there.
-void assicuraOggettiDerivati(db::Connection& conn);
+// The unique index over the cards' numbers waits while two cards share a number: the text
+// returned then names the numbers (empty when all is made).
+QString assicuraOggettiDerivati(db::Connection& conn);
 
 } // namespace fx::schema
