@@ -23,11 +23,14 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -101,6 +104,7 @@ protected:
         db::setLockWaitHook({});
         db::setServerSilenceLimit(std::chrono::seconds{60});
         frame::Finestre::azzera();
+        frame::Finestre::impostaAvviatore({});
     }
 
     std::vector<Guasto> guasti() const
@@ -287,6 +291,74 @@ TEST_P(ConnessionePersa, EveryCommandShowsTheFailureAndItsWindowStaysUsable)
             relay_.reset();
             db::setServerSilenceLimit(std::chrono::seconds{60});
         }
+    }
+}
+
+// Every button of each window, pressed in turn with the database gone: whatever the command,
+// its failure stays in its window, which stays open. The windows a command opens are closed,
+// and no program starts.
+TEST_P(ConnessionePersa, EveryButtonOfTheWindowsLeavesThemOpen)
+{
+    std::vector<QString> avviati;
+    frame::Finestre::impostaAvviatore([&](const QString& programma, const QStringList&, QString*) {
+        avviati.push_back(programma);
+        return true;
+    });
+    // Each window of the table once ("window: command").
+    const auto finestra = [](const Caso& c) { return QString::fromLatin1(c.nome).section(u':', 0, 0); };
+    std::vector<Caso> finestre;
+    for (const Caso& c : casi())
+        if (std::none_of(finestre.begin(), finestre.end(), [&](const Caso& f) { return finestra(f) == finestra(c); }))
+            finestre.push_back(c);
+    const Guasto g = guasti().front();
+    for (const Caso& caso : finestre) {
+        std::unique_ptr<test::TestDatabase> base = nuovoDatabase(GetParam());
+        riempi(*base, 3);
+        QTemporaryDir dir;
+        ui::DialogScript dialoghi;
+        std::unique_ptr<QWidget> w = caso.apri(stringaFinestre(*base, g, dir));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        rompi(*base, g);
+        // A window a command opens over this one is closed as soon as it shows.
+        QTimer chiudi;
+        chiudi.setInterval(5);
+        QObject::connect(&chiudi, &QTimer::timeout, [&] {
+            if (QWidget* m = QApplication::activeModalWidget(); m && m != w.get()) {
+                if (auto* d = qobject_cast<QDialog*>(m))
+                    d->reject();
+                else
+                    m->close();
+            }
+        });
+        chiudi.start();
+        QList<QPushButton*> bottoni = w->findChildren<QPushButton*>();
+        std::sort(bottoni.begin(), bottoni.end(), [](auto* a, auto* b) { return a->objectName() < b->objectName(); });
+        int premuti = 0;
+        for (QPushButton* b : bottoni) {
+            const QString nome = b->objectName();
+            // Closing is the one command that ends the window.
+            if (nome.isEmpty() || nome.contains(QLatin1String("Chiudi")) || !b->isVisible() || !b->isEnabled())
+                continue;
+            SCOPED_TRACE((finestra(caso) + QStringLiteral(", ") + nome).toStdString());
+            b->click();
+            QCoreApplication::processEvents();
+            ++premuti;
+            EXPECT_TRUE(w->isVisible());
+        }
+        EXPECT_GT(premuti, 2) << finestra(caso).toStdString();
+        // Something told the operator what went wrong.
+        EXPECT_FALSE(dialoghi.requests().empty()) << finestra(caso).toStdString();
+        chiudi.stop();
+        dialoghi.answer(ui::MsgBoxResult::Yes);
+        w->close();
+        w.reset();
+        // The windows the commands opened beside it (the print options) go too, and those
+        // closed in their own loops.
+        for (QWidget* altra : QApplication::topLevelWidgets())
+            if (altra->isVisible())
+                altra->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        relay_.reset();
     }
 }
 
