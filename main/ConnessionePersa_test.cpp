@@ -2,8 +2,13 @@
 // server that stops answering (the operator gives up at the question), a SQLite file that can
 // no longer be read. Each command shows the failure in a box and its window stays open and
 // usable; nothing reaches the event loop (here, the test itself).
+#include "card_import/frmMain.h"
+#include "editors/Committenti/Committenti.h"
+#include "editors/common/Programma.h"
+#include "editors/common/frmMain.h"
 #include "main/frame/Contesto.h"
 #include "main/frame/Finestre.h"
+#include "main/frame/frmClientiElenco.h"
 #include "main/jobcard/frmScheda.h"
 #include "main/joblist/frmSchede.h"
 #include "parts_documents/frmPezziCarichi.h"
@@ -84,6 +89,8 @@ struct Caso {
     // The cards in the database: more than a screen of the job list, whose rows then follow
     // on a timer.
     int schede = 3;
+    // The command asks to confirm first (answered Yes).
+    bool conferma = false;
 };
 
 class ConnessionePersa : public test::SchemaTest {
@@ -232,6 +239,23 @@ protected:
             {"documenti di trasporto: Cerca",
                 [=](const QString& s) { return finestra(std::make_unique<bolle::frmMain>(s, cartella, QString())); },
                 [](QWidget& w) { premi(w, "cmdCerca"); }, "FG"},
+            {"clienti: Cerca",
+                [contesto, finestra](
+                    const QString& s) { return finestra(std::make_unique<frame::frmClientiElenco>(contesto(s))); },
+                [](QWidget& w) { premi(w, "cmdCerca"); }, "FG"},
+            {"committenti: Cerca",
+                [=](const QString& s) {
+                    frame::RigaAvvio riga;
+                    riga.strConn = s;
+                    riga.campi = QStringList{s, QString()};
+                    riga.cartellaPropria = cartella;
+                    return finestra(std::make_unique<editors::frmMain>(
+                        editors::descrizioneCommittenti(), s, editors::recordDelModello(riga)));
+                },
+                [](QWidget& w) { premi(w, "cmdCerca"); }, "FG"},
+            {"importazione schede: Salva Associazione Campi",
+                [=](const QString& s) { return finestra(std::make_unique<cardimport::frmMain>(s)); },
+                [](QWidget& w) { premi(w, "cmdSalvaMapping"); }, nullptr, 3, true},
         };
     }
 
@@ -256,12 +280,17 @@ TEST_P(ConnessionePersa, EveryCommandShowsTheFailureAndItsWindowStaysUsable)
             ASSERT_TRUE(dialoghi.requests().empty()) << dialoghi.messages().front().toStdString();
             // Broken before the window's events run: the job list's timer has rows to read yet.
             rompi(*base, g);
+            if (caso.conferma)
+                dialoghi.answer(ui::MsgBoxResult::Yes);
             if (g == Guasto::Silenziosa)
                 dialoghi.answer(ui::MsgBoxResult::No);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
             caso.comando(*w);
 
-            const std::vector<QString> testi = dialoghi.messages();
+            // The boxes after the confirmation, when the command asks one.
+            std::vector<QString> testi = dialoghi.messages();
+            if (caso.conferma && !testi.empty())
+                testi.erase(testi.begin());
             ASSERT_FALSE(testi.empty());
             if (g == Guasto::Silenziosa) {
                 EXPECT_TRUE(testi.front().contains(QStringLiteral("il server non risponde da"))) << testi.front().toStdString();
