@@ -23,6 +23,7 @@
 #include "platform/ui/Grid.h"
 #include "shared/LogComandi.h"
 #include "shared/programma/AttesaDatabase.h"
+#include "testsupport/Modale.h"
 #include "testsupport/RelaySospendibile.h"
 #include "testsupport/SchemaTest.h"
 
@@ -321,6 +322,29 @@ TEST_P(ConnessionePersa, EveryCommandShowsTheFailureAndItsWindowStaysUsable)
             db::setServerSilenceLimit(std::chrono::seconds{60});
         }
     }
+}
+
+// The card as the list opens it, in a modal loop: a command failing on the lost database
+// leaves the loop whole, and the card closes as usual (a failure that unwound through the
+// loop left the dialog pointing at it, and the card's destruction then crashed).
+TEST_P(ConnessionePersa, TheCardOpenedFromTheListClosesCleanlyAfterAFailure)
+{
+    frame::Contesto& c = frame::ContestoProgramma();
+    c.StrConnessioneDB = c.StrConnessioneCorrente = database().connectionString();
+    c.NomeOperatoreCorrente = QString();
+    ui::DialogScript dialoghi;
+    bool chiusa = false;
+    test::QuandoSiApre<jobcard::frmScheda>([&](jobcard::frmScheda* s) {
+        rompi(database(), guasti().front());
+        premi(*s, "cmdGenera");
+        EXPECT_TRUE(s->isVisible());
+        s->close();
+        chiusa = true;
+    });
+    frame::Finestre::mostraScheda({0}, nullptr);
+    EXPECT_TRUE(chiusa);
+    ASSERT_EQ(dialoghi.requests().size(), 1u);
+    EXPECT_TRUE(dialoghi.last().style & ui::Critical) << dialoghi.last().prompt.toStdString();
 }
 
 // Every button of each window, pressed in turn with the database gone: whatever the command,
