@@ -11,6 +11,7 @@
 #include "main/settings/frmOpzioni.h"
 
 #include "platform/ui/UiSetup.h"
+#include "shared/programma/Applicazione.h"
 
 #include <QApplication>
 #include <QFile>
@@ -52,7 +53,7 @@ void EsciDopoAvvioSeRichiesto(QApplication& app)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    fx::frame::Applicazione app(argc, argv);
     fx::ui::setUpProgram(app, QStringLiteral("Fixora"));
     fx::frame::RegistraFinestreAnagrafiche();
     fx::joblist::RegistraElencoSchede();

@@ -121,11 +121,15 @@ void frmPezziCarichi::Form_Load()
     txtDataAlW_->SetProp(txtDataAl, QStringLiteral("Data"), true, true);
     cboTipoMov->addItems({QStringLiteral("T - Tutto"), QStringLiteral("E - Entrate"), QStringLiteral("U - Uscite")});
     cboTipoMov->setCurrentIndex(0);
-    frame::Intercetta([&] {
-        cn_ = db::Connection::open(strConn_);
-        cmdReset_Click();
-    });
+    // The start-up opened the connection already; a window made by a test opens it here.
+    if (apri())
+        frame::Intercetta([&] { cmdReset_Click(); });
     ui::centreOnScreen(this);
+}
+
+bool frmPezziCarichi::apri()
+{
+    return cn_ || frame::Intercetta([&] { cn_ = db::Connection::open(strConn_); });
 }
 
 FiltriDocumenti frmPezziCarichi::filtri() const

@@ -26,6 +26,10 @@ public:
     frmPezziCarichi(QString strConn, QString cartellaPropria, UtilFunctions& util, QWidget* parent = nullptr);
     ~frmPezziCarichi() override;
 
+    // Opens the window's connection; false (after the error box) when the database does not
+    // open, and then no window stays.
+    bool apri();
+
     FiltriDocumenti filtri() const;
     const db::Statement& condizioni() const { return condizioni_; }
     // The description of the filters printed under the reports' titles.

@@ -213,8 +213,10 @@ void frmPezziCarichiEdit::Form_Load()
     });
     caricamento_ = false;
     modificato_ = false;
+    // Reported already. Closed once shown: a reject inside the show would leave exec()'s loop
+    // running with the window hidden.
     if (!ok)
-        reject();
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
 void frmPezziCarichiEdit::ImpostaFinestra()

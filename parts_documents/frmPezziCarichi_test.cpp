@@ -256,6 +256,23 @@ TEST_P(ElencoMovimenti, TheProgramOpensTheListOnlyWithASeparator)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
+// A database that does not open is reported, and no window stays: the program ends.
+TEST_P(ElencoMovimenti, ADatabaseThatDoesNotOpenIsReportedAndNoWindowStays)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    frame::RigaAvvio riga;
+    riga.strConn = QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("manca/FixoraDB.db"));
+    riga.campi = QStringList{riga.strConn, QString()};
+    ui::DialogScript risposte;
+    EXPECT_FALSE(avviaDocumenti(riga, *util));
+    ASSERT_EQ(risposte.requests().size(), 1u);
+    EXPECT_TRUE(risposte.last().style & ui::Critical);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QLatin1String("frmPezziCarichi") && w->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, ElencoMovimenti, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 } // namespace

@@ -20,6 +20,11 @@ bool avviaSchedario(const frame::RigaAvvio& riga, UtilFunctions& util)
     if (codice.isEmpty()) {
         auto* f = new frmMain(riga.strConn, util);
         f->setAttribute(Qt::WA_DeleteOnClose);
+        // A database that does not open leaves no window: the program ends.
+        if (!f->apri()) {
+            delete f;
+            return false;
+        }
         f->show();
         return true;
     }

@@ -190,11 +190,13 @@ void frmEdit::showEvent(QShowEvent* e)
     if (caricato_)
         return;
     caricato_ = true;
+    // Reported already. Closed once shown: a reject inside the show would leave exec()'s loop
+    // running with the window hidden.
     if (!frame::Intercetta([&] {
             ImpostaFinestra();
             CaricaDatiArticolo();
         }))
-        reject();
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
     ui::centreOnScreen(this);
 }
 

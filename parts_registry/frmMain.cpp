@@ -126,14 +126,20 @@ FiltriElenco frmMain::filtri() const
     return f;
 }
 
+bool frmMain::apri()
+{
+    return cn_ || frame::Intercetta([&] { cn_ = db::Connection::open(strConn_); });
+}
+
 void frmMain::Form_Load()
 {
-    frame::Intercetta([&] {
-        cn_ = db::Connection::open(strConn_);
-        riempi(cboTipoApparecchio, *cn_, sqlTipiApparecchi());
-        riempi(cboMarca, *cn_, sqlMarche());
-        Cerca();
-    });
+    // The start-up opened the connection already; a window made by a test opens it here.
+    if (apri())
+        frame::Intercetta([&] {
+            riempi(cboTipoApparecchio, *cn_, sqlTipiApparecchi());
+            riempi(cboMarca, *cn_, sqlMarche());
+            Cerca();
+        });
     ui::centreOnScreen(this);
 }
 

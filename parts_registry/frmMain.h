@@ -27,6 +27,10 @@ public:
     frmMain(QString strConn, UtilFunctions& util, QWidget* parent = nullptr);
     ~frmMain() override;
 
+    // Opens the window's connection; false (after the error box) when the database does not
+    // open, and then no window stays.
+    bool apri();
+
     // Re-reads the article and shows it in its row, or first when it is not listed,
     // highlighted and current.
     void AggiornaRiga(long long id);

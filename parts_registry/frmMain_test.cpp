@@ -11,6 +11,7 @@
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
+#include "shared/programma/Errori.h"
 #include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
 #include "testsupport/RigaAvvio.h"
@@ -516,6 +517,28 @@ TEST_P(AvvioSchedario, AnUnknownOrBlankCodeEndsSilently)
         EXPECT_EQ(elencoAperto(), nullptr);
     }
     EXPECT_TRUE(risposte.requests().empty());
+}
+
+// A database that does not open is reported, for the list and for an article alike, and no
+// window stays: the program ends.
+TEST_P(AvvioSchedario, ADatabaseThatDoesNotOpenIsReportedAndNoWindowStays)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const QString& codice : {QString(), QStringLiteral("DSP01")}) {
+        frame::RigaAvvio r;
+        r.strConn = QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("manca/FixoraDB.db"));
+        r.campi = QStringList{r.strConn, codice};
+        ui::DialogScript risposte;
+        bool avviato = true;
+        // The start's own failure goes to the start's trap (eseguiProgrammaSP), which ends the program.
+        const bool riuscito = frame::Intercetta([&] { avviato = avviaSchedario(r, *util); });
+        EXPECT_TRUE(!riuscito || !avviato) << codice.toStdString();
+        ASSERT_EQ(risposte.requests().size(), 1u) << codice.toStdString();
+        EXPECT_TRUE(risposte.last().style & ui::Critical);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(elencoAperto(), nullptr);
+    }
 }
 
 // The program itself: a line without "ç" (an upper-case "Ç" is none), an unknown code and a

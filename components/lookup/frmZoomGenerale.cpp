@@ -1,11 +1,12 @@
 #include "components/lookup/frmZoomGenerale.h"
 
-#include "platform/ui/Colors.h"
-#include "platform/db/Connection.h"
-#include "platform/ui/Keys.h"
 #include "components/lookup/ModVarCond.h"
-#include "platform/ui/Twips.h"
 #include "components/lookup/ZoomLogic.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Twips.h"
+#include "shared/programma/Errori.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -195,7 +196,9 @@ void frmZoomGenerale::FG_Sort(int col, bool ascending)
     for (int r = 1; r < FG->rows(); ++r) {
         if (marks_[std::size_t(r)]) marked.insert(FG->textMatrix(r, 1));
     }
-    CaricaRighe(sortedStatement(varCond().strSqlSelectGenerica, col, ascending));
+    // A failed read leaves the rows and their marks as they were.
+    if (!fx::frame::Intercetta([&] { CaricaRighe(sortedStatement(varCond().strSqlSelectGenerica, col, ascending)); }))
+        return;
     for (int r = 1; r < FG->rows(); ++r) {
         const auto it = marked.find(FG->textMatrix(r, 1));
         if (it != marked.end()) {

@@ -190,7 +190,7 @@ void UtilFunctionsImpl::CancellaTabelleTemp()
     } catch (const ComError&) {
         throw;
     } catch (const Error& e) {
-        raise(e.number(), e.description());
+        raise(e.number(), errorDescription(e));
     }
 }
 
@@ -259,7 +259,7 @@ void UtilFunctionsImpl::dump(
             message(out + QStringLiteral("\r\n") + shown, UtilFunctionsUi::Critical, QStringLiteral("Error"));
         }
     } catch (const Error& e) {
-        message(e.description(), UtilFunctionsUi::NoIcon, QStringLiteral("Errore"));
+        message(errorDescription(e), UtilFunctionsUi::NoIcon, QStringLiteral("Errore"));
     }
 }
 

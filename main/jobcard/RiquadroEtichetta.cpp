@@ -55,7 +55,10 @@ void RiquadroEtichetta::caricato(const DatiScheda& d)
 
 void RiquadroEtichetta::cmdGenera_Click()
 {
-    const EsitoCodice e = generaCodiceBarre(scheda_->connessione(), scheda_->idScheda());
+    // A failed search for a free code leaves the box, its tag and the card as they were.
+    EsitoCodice e;
+    if (!frame::Intercetta([&] { e = generaCodiceBarre(scheda_->connessione(), scheda_->idScheda()); }))
+        return;
     if (e.codice) {
         txtCodBarre->setText(e.codice->codice);
         ui::setTag(txtCodBarre, QString::number(e.codice->contatore));
@@ -77,7 +80,11 @@ void RiquadroEtichetta::txtCodBarreW_Changed()
 {
     QLineEdit* box = txtCodBarre;
     if (!box->text().isEmpty()) {
-        if (codiceBarreUsato(scheda_->connessione(), box->text(), scheda_->idScheda())) {
+        // The check that cannot read keeps the code unchecked (the save checks it again).
+        bool usato = false;
+        if (!frame::Intercetta([&] { usato = codiceBarreUsato(scheda_->connessione(), box->text(), scheda_->idScheda()); }))
+            return;
+        if (usato) {
             ui::MsgBox(QStringLiteral("Il codice a barre indicato è già stato inserito. Impossibile inserire lo stesso codice."),
                 ui::Critical, QStringLiteral("Errore"));
             box->setText(codBarreIniziale_);

@@ -610,7 +610,10 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
 
             passo(Passo::Aggiornamento);
             esito.istruzione = istruzione(d, statoCambiato, oggi, false);
-            conn_.execute(esito.istruzione);
+            // Another workstation deleted the card meanwhile: nothing of it is stored.
+            if (conn_.execute(esito.istruzione) == 0)
+                throw db::DbError(db::DbError::NoCurrentRecord,
+                    QStringLiteral("La scheda non esiste più: è stata eliminata da un'altra postazione."), esito.istruzione);
 
             passo(Passo::Allegati);
             for (std::size_t i = 0; i < d.allegati.size(); ++i) {

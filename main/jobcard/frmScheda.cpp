@@ -15,6 +15,7 @@
 #include "main/jobcard/SchedaTabVarie.h"
 #include "main/jobcard/StampaScheda.h"
 
+#include "platform/db/DbError.h"
 #include "platform/types/Error.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Dialogs.h"
@@ -71,6 +72,13 @@ frmScheda::frmScheda(frame::Contesto& contesto, const frame::ParametriScheda& p,
 frmScheda::~frmScheda()
 {
     Form_Unload();
+}
+
+db::Connection& frmScheda::connessione() const
+{
+    if (!stato_.conn)
+        throw db::DbError(db::DbError::Closed, QStringLiteral("La connessione al database è chiusa."));
+    return *stato_.conn;
 }
 
 namespace {

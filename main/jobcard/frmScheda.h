@@ -73,7 +73,8 @@ private:
     void Form_Unload();
 
     // What the tabs need of the card (SchedaAperta).
-    db::Connection& connessione() const override { return *stato_.conn; }
+    // Throws once the window has let its connection go (it is closing).
+    db::Connection& connessione() const override;
     frame::Contesto& contesto() const override { return contesto_; }
     const ProfiloScheda& profilo() const override { return profilo_; }
     long long idScheda() const override { return IDScheda; }

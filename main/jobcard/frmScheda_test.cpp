@@ -228,6 +228,42 @@ TEST_P(JobCardWindow, FailedSaveShowsTheErrorAndKeepsTheFlag)
     EXPECT_EQ(db().scalar("Select Count(*) From TApparecchi").toInt(), 0);
 }
 
+// Another workstation deletes the card while it is open, in the main program and in the
+// opener: the save refuses clearly and stores nothing (no row, no attachment, no log line);
+// the card stays modified, to be kept elsewhere or closed.
+TEST_P(JobCardWindow, ASaveOfACardDeletedMeanwhileIsRefusedAndStoresNothing)
+{
+    for (const auto& [nome, profilo] :
+        {std::pair{"principale", ProfiloScheda::principale()}, std::pair{"vista", ProfiloScheda::vistaPratica()}}) {
+        SCOPED_TRACE(nome);
+        const long long id = inserisci("Insert Into TApparecchi (NumeroScheda, Modello) Values (7, 'Prima')");
+        frame::ContestoProgramma().NomeOperatoreCorrente = QString();
+        auto f = std::make_unique<frmScheda>(frame::ContestoProgramma(), frame::ParametriScheda{id}, nullptr, profilo);
+        f->Form_Load();
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+        QTest::keyClicks(c<QLineEdit>(*f, "txtModello"), "Dopo");
+        c<QLineEdit>(*f, "txtAttachment_5")->setText("foto.jpg");
+        ASSERT_TRUE(f->blnModificato);
+        QFile::remove(log_.filePath("logcmd.txt"));
+        database().openAnother()->execute(QStringLiteral("Delete From TApparecchi Where ID = ") + QString::number(id));
+        dialoghi_.clear();
+        c<QPushButton>(*f, "cmdSalva")->click();
+        ASSERT_EQ(dialoghi_.messages().size(), 1u);
+        EXPECT_TRUE(dialoghi_.messages()[0].contains("La scheda non esiste più: è stata eliminata da un'altra postazione."))
+            << dialoghi_.messages()[0].toStdString();
+        EXPECT_TRUE(f->blnModificato);
+        EXPECT_TRUE(giallo(*f));
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(conta("Select Count(*) From TApparecchi"), 0);
+        EXPECT_EQ(conta("Select Count(*) From TAllegati"), 0);
+        EXPECT_FALSE(QFile::exists(log_.filePath("logcmd.txt")));
+        dialoghi_.answer(ui::MsgBoxResult::Yes);
+        c<QPushButton>(*f, "cmdChiudi")->click();
+        EXPECT_FALSE(f->isVisible());
+    }
+}
+
 TEST_P(JobCardWindow, RepairStateAndReturnFillTheirDates)
 {
     auto f = apri(0);

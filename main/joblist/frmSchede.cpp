@@ -335,16 +335,39 @@ void frmSchede::EseguiRicerca(bool salvaFiltri)
 
 void frmSchede::caricaAltreRighe()
 {
-    if (!risultato_) {
-        caricamento_.stop();
+    // Stopped while the batch reads: a question about a silent server, or the error box,
+    // must not start the next batch over the same rows.
+    caricamento_.stop();
+    try {
+        leggiAltreRighe();
+    } catch (const std::exception& e) {
+        caricamentoFallito();
+        frame::MostraErrore(e);
         return;
     }
+    if (risultato_)
+        caricamento_.start();
+}
+
+void frmSchede::leggiAltreRighe()
+{
+    if (!risultato_)
+        return;
     const int prima = FG->rows();
     const bool altre = FG->appendFromRecordset(*risultato_, Lotto);
     EvidenziaRighe(prima, FG->rows() - 1);
     aggiornaTotale();
     if (!altre)
         fineCaricamento();
+}
+
+void frmSchede::caricamentoFallito()
+{
+    // A list cut short would pass for the whole search: like a failed search, it shows none.
+    caricamento_.stop();
+    risultato_.reset();
+    FG->setRows(1);
+    aggiornaTotale();
 }
 
 void frmSchede::fineCaricamento()
@@ -356,7 +379,12 @@ void frmSchede::fineCaricamento()
 
 void frmSchede::completaCaricamento()
 {
-    while (risultato_) caricaAltreRighe();
+    try {
+        while (risultato_) leggiAltreRighe();
+    } catch (...) {
+        caricamentoFallito();
+        throw;
+    }
 }
 
 void frmSchede::aggiornaTotale()

@@ -93,7 +93,10 @@ private:
     void NascondiColonne();
     void MostraSiNo();
     void EvidenziaRighe(int primaRiga, int ultimaRiga);
+    // The timer's batch: a failure stops the loading, empties the list and is shown.
     void caricaAltreRighe();
+    void leggiAltreRighe();
+    void caricamentoFallito();
     void fineCaricamento();
     void aggiornaTotale();
     void SalvaFiltriDefault();

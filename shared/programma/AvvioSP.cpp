@@ -7,10 +7,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/UiSetup.h"
 #include "shared/LogComandi.h"
+#include "shared/programma/Applicazione.h"
 #include "shared/programma/AttesaDatabase.h"
 #include "shared/programma/Errori.h"
 
-#include <QApplication>
 #include <QFileInfo>
 
 namespace fx::frame {
@@ -66,7 +66,7 @@ QString rifiutoDelDatabase(const QString& strConn)
 
 int eseguiProgrammaSP(int argc, char** argv, const QString& nome, const RegoleAvvio& regole, const AvvioProgramma& avvio)
 {
-    QApplication app(argc, argv);
+    Applicazione app(argc, argv);
     ui::setUpProgram(app, nome);
     QStringList argomenti = QCoreApplication::arguments();
     if (!argomenti.isEmpty())

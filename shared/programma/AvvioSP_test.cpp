@@ -177,6 +177,37 @@ TEST(AvvioSP, ARefusedFieldEndsTheProgramBeforeTheDatabaseOpens)
     EXPECT_FALSE(db.intatto());
 }
 
+QByteArray contenuto(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A failure that a handler let reach the event loop: the last trap shows it in Italian with
+// the engine's words after, writes it to the command log, and the program goes on to its own
+// end instead of aborting.
+TEST(AvvioSP, AFailureThatEscapesAHandlerIsShownLoggedAndTheProgramGoesOn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString uscita = dir.filePath(QStringLiteral("uscita.txt"));
+    const Esecuzione e = esegui(
+        {fx::test::campiAvvio({QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("FixoraDB.db")),
+            uscita, QStringLiteral("sfugge")})},
+        QStringLiteral("C"));
+    ASSERT_TRUE(e.finita);
+    EXPECT_EQ(e.codice, 0);
+    ASSERT_TRUE(fx::test::AttendiFile(uscita));
+    const QString box = QString::fromUtf8(contenuto(uscita));
+    EXPECT_TRUE(box.startsWith(QStringLiteral("3704 Errore imprevisto"))) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("La connessione al server del database si è interrotta"))) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("(no connection to the server)"))) << box.toStdString();
+    // The command log is written in the shop's single-byte code page.
+    const QString log = QString::fromLatin1(contenuto(dir.filePath(QStringLiteral("logcmd.txt"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("Errore imprevisto 3704 La connessione al server del database si è interrotta")))
+        << log.toStdString();
+}
+
 } // namespace
 
 // While a save waits for another workstation's write, the notice is on screen; it goes

@@ -126,10 +126,14 @@ void frmSendEmail::ListNomeModello_Click()
     if (!voce || !voce->isSelected())
         return;
     const QString nome = voce->text();
+    std::optional<ModelloEmail> m;
+    if (!frame::Intercetta([&] {
+            auto cn = db::Connection::open(strConn_);
+            m = LeggiModello(*cn, TipoDestinatario, nome);
+            cn->close();
+        }))
+        return;
     txtPrimoDestinatario->setText(PrimoDestinatario);
-    auto cn = db::Connection::open(strConn_);
-    const std::optional<ModelloEmail> m = LeggiModello(*cn, TipoDestinatario, nome);
-    cn->close();
     const ModelloEmail vuoto;
     const ModelloEmail& modello = m ? *m : vuoto;
     txtMittente->setText(modello.mittente);

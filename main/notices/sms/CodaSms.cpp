@@ -1,8 +1,9 @@
 #include "main/notices/sms/CodaSms.h"
 
 #include "platform/db/Connection.h"
-#include "platform/types/ItalianFormat.h"
 #include "platform/os/SecretStore.h"
+#include "platform/types/Error.h"
+#include "platform/types/ItalianFormat.h"
 
 #include <cmath>
 #include <exception>
@@ -263,7 +264,7 @@ void InvioSms::InviaCodaSms()
                     != 1)
                     errore = QStringLiteral("il messaggio non è più nella coda");
             } catch (const std::exception& e) {
-                errore = QString::fromUtf8(e.what());
+                errore = errorDescription(e);
             }
             if (!errore.isEmpty()) {
                 // The row stays claimed, so it is never sent again.
