@@ -105,7 +105,7 @@ TEST_F(AvvioTest, FreshInstallationStarts)
     EXPECT_TRUE(UtenteAmministratore());
     EXPECT_EQ(ContestoProgramma().StrConnessioneCorrente, ContestoProgramma().StrConnessioneDB);
     auto cn = fx::db::Connection::open(ContestoProgramma().StrConnessioneDB);
-    EXPECT_EQ(cn->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(), QStringLiteral("3.3.3"));
+    EXPECT_EQ(cn->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(), fx::schema::VersioneCorrente);
     // The first start finds the copy due since 2000.
     AttendiLavoriDiAvvio();
     EXPECT_EQ(QDir(install.path(QStringLiteral("Archivi/Backup"))).entryList(QDir::Files),
