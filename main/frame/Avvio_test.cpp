@@ -98,7 +98,7 @@ TEST_F(AvvioTest, FreshInstallationStarts)
         << (dialoghi.messages().empty() ? "" : dialoghi.messages()[0].toStdString());
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(f->windowTitle(), QStringLiteral("Fixora 2016 - Prog. ver: 3.3.3"));
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Fixora 2016 - Prog. ver: ") + fx::schema::VersioneCorrente);
     EXPECT_TRUE(oUtilFunctions());
     EXPECT_EQ(QDir::currentPath(), QDir(install.root()).absolutePath());
     EXPECT_TRUE(ContestoProgramma().NomeOperatoreCorrente.isEmpty());
