@@ -188,7 +188,8 @@ endfunction()
 # Run once every folder is added: moc only for the targets that need it. A target whose
 # sources (and the headers beside them, which moc would scan) declare no Q_OBJECT, Q_GADGET
 # or Q_NAMESPACE gets no moc step and no empty moc unit to compile: nine targets in ten,
-# about a sixth of a build from nothing, and steps the compiler cache cannot skip.
+# about a sixth of a build from nothing, and steps the compiler cache cannot skip. Editing
+# a file of such a target configures again first (a second or two).
 function(fixora_automoc_where_needed)
   set(dirs "${CMAKE_SOURCE_DIR}")
   while(dirs)
@@ -205,6 +206,7 @@ function(fixora_automoc_where_needed)
       get_target_property(sources ${t} SOURCES)
       get_target_property(tdir ${t} SOURCE_DIR)
       set(needed FALSE)
+      set(scanned "")
       foreach(s IN LISTS sources)
         if(s MATCHES "\\$<")
           set(needed TRUE)
@@ -218,6 +220,7 @@ function(fixora_automoc_where_needed)
         endif()
         foreach(f IN ITEMS "${file}" "${header}")
           if(EXISTS "${f}")
+            list(APPEND scanned "${f}")
             file(STRINGS "${f}" marks REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|#include .*moc")
             if(marks)
               set(needed TRUE)
@@ -231,6 +234,9 @@ function(fixora_automoc_where_needed)
       endforeach()
       if(NOT needed)
         set_target_properties(${t} PROPERTIES AUTOMOC OFF)
+        # The files scanned are the configuration's own inputs: a Q_OBJECT written into one
+        # of them makes the next build configure again, and moc the target, by itself.
+        set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${scanned})
       endif()
     endforeach()
   endwhile()
