@@ -18,6 +18,17 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 else()
   set(fixora_pch_file "${CMAKE_BINARY_DIR}/CMakeFiles/fixora_pch.dir/cmake_pch.hxx.gch")
 endif()
+# clang takes the header through -Xclang, where the cache does not make a path relative to its
+# base folder: with CMake's absolute spelling every clone hashed its own path, missed on the
+# header and so on every object using it. There is one precompiled header, so it is spelled
+# relative to the build folder, where Ninja runs each compilation; the header a clone takes
+# from the cache finds its inputs through its own folder.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_GENERATOR MATCHES "Ninja")
+  set(fixora_pch_header "CMakeFiles/fixora_pch.dir/cmake_pch.hxx")
+  set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -emit-pch -Xclang -include -Xclang "${fixora_pch_header}" -x c++-header)
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH
+    -Xclang -include-pch -Xclang "${fixora_pch_header}.pch" -Xclang -include -Xclang "${fixora_pch_header}")
+endif()
 add_custom_command(OUTPUT "${fixora_pch_file}.sum"
   COMMAND ${CMAKE_COMMAND} "-DIN=${fixora_pch_file}" "-DOUT=${fixora_pch_file}.sum"
     -P "${CMAKE_CURRENT_LIST_DIR}/SommaPch.cmake"
@@ -188,7 +199,8 @@ endfunction()
 # Run once every folder is added: moc only for the targets that need it. A target whose
 # sources (and the headers beside them, which moc would scan) declare no Q_OBJECT, Q_GADGET
 # or Q_NAMESPACE gets no moc step and no empty moc unit to compile: nine targets in ten,
-# about a sixth of a build from nothing, and steps the compiler cache cannot skip.
+# about a sixth of a build from nothing, and steps the compiler cache cannot skip. Editing
+# a file of such a target configures again first (a second or two).
 function(fixora_automoc_where_needed)
   set(dirs "${CMAKE_SOURCE_DIR}")
   while(dirs)
@@ -205,6 +217,7 @@ function(fixora_automoc_where_needed)
       get_target_property(sources ${t} SOURCES)
       get_target_property(tdir ${t} SOURCE_DIR)
       set(needed FALSE)
+      set(scanned "")
       foreach(s IN LISTS sources)
         if(s MATCHES "\\$<")
           set(needed TRUE)
@@ -218,6 +231,7 @@ function(fixora_automoc_where_needed)
         endif()
         foreach(f IN ITEMS "${file}" "${header}")
           if(EXISTS "${f}")
+            list(APPEND scanned "${f}")
             file(STRINGS "${f}" marks REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|#include .*moc")
             if(marks)
               set(needed TRUE)
@@ -231,6 +245,9 @@ function(fixora_automoc_where_needed)
       endforeach()
       if(NOT needed)
         set_target_properties(${t} PROPERTIES AUTOMOC OFF)
+        # The files scanned are the configuration's own inputs: a Q_OBJECT written into one
+        # of them makes the next build configure again, and moc the target, by itself.
+        set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${scanned})
       endif()
     endforeach()
   endwhile()

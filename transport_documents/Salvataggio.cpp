@@ -41,12 +41,7 @@ std::optional<long long> intero(const QString& testo)
 
 long long numeroColli(const QString& testo)
 {
-    if (testo.trimmed().isEmpty())
-        return 0;
-    const std::optional<long long> n = intero(testo);
-    if (!n)
-        throwTypeMismatch(Sorgente);
-    return *n;
+    return testo.trimmed().isEmpty() ? 0 : wholeNumber(testo, Sorgente);
 }
 
 // The counter the outgoing numbers are taken under.

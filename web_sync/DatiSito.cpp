@@ -207,19 +207,14 @@ void assicuraColonne(FileSqlite& f, const QString& tabella, const db::Recordset&
     }
 }
 
-QString dataJet(const QDate& d)
-{
-    return QLatin1Char('#') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#');
-}
-
 QString sorgente(const QString& tabella, const QDate& limite)
 {
     if (tabella == QLatin1String("TApparecchi"))
-        return QStringLiteral("Select * From TApparecchi Where DataIngresso > ") + dataJet(limite);
+        return QStringLiteral("Select * From TApparecchi Where DataIngresso > ") + sqltext::dateLiteral(limite);
     // The customers of those cards, each once; a card whose customer is gone adds no row.
     if (tabella == QLatin1String("TClienti"))
         return QStringLiteral("Select * From TClienti Where ID In (Select ID_Cliente From TApparecchi Where DataIngresso > ")
-            + dataJet(limite) + QStringLiteral(" and ID_Cliente > 0)");
+            + sqltext::dateLiteral(limite) + QStringLiteral(" and ID_Cliente > 0)");
     return QStringLiteral("Select * From ") + tabella;
 }
 

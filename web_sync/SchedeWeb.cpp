@@ -3,6 +3,7 @@
 #include "main/frame/schema/Schema.h"
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/SqlText.h"
 #include "shared/NumeroScheda.h"
 #include "shared/SqlLiterals.h"
 #include "shared/modFixora.h"
@@ -89,18 +90,13 @@ QString perCliente(const char* colonna, const QString& valore)
     return t;
 }
 
-QString dataJet(const QDate& d)
-{
-    return QLatin1Char('#') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#');
-}
-
 // The card is there already: same intake day and serial; a card without a serial is
 // also told apart by principal, model and customer phone, so that two devices entered on
 // one day without serial are both taken in.
 bool giaPresente(db::Connection& conn, const SchedaWeb& s)
 {
     const QString seriale = perColonna("SerialNumber", s.seriale);
-    QString sql = QStringLiteral("Select ID From TApparecchi Where DataIngresso = ") + dataJet(s.dataInserimento)
+    QString sql = QStringLiteral("Select ID From TApparecchi Where DataIngresso = ") + sqltext::dateLiteral(s.dataInserimento)
         + QStringLiteral(" and SerialNumber = ?");
     Params p{seriale};
     if (seriale.isEmpty()) {

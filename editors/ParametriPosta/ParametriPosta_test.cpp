@@ -1,9 +1,7 @@
-#include "editors/ParametriPosta/CampiDisponibili.h"
 #include "editors/ParametriPosta/Posta.h"
 #include "editors/ParametriPosta/frmMain.h"
 #include "editors/ParametriPosta/frmModelli.h"
 
-#include "main/jobcard/NotificheScheda.h"
 #include "main/notices/email/InvioEmail.h"
 #include "platform/os/SecretStore.h"
 #include "platform/types/ComError.h"
@@ -218,30 +216,6 @@ TEST_P(PostaTest, ADuplicateNameWithinAKindIsRefused)
     EXPECT_EQ(RinominaModello(db(), c, QStringLiteral("Ritiro"), QStringLiteral("RITIRO")), EsitoNome::Fatto);
     EXPECT_EQ(modelli(c, QStringLiteral("RITIRO")), 1);
     EXPECT_TRUE(MessaggioNomeEsistente(QStringLiteral("Invio")).contains(QStringLiteral("\"Invio\"")));
-}
-
-TEST(CampiDisponibili, TheListHoldsTheJobCardsKeysUnderTheirLabels)
-{
-    const auto& campi = CampiDisponibili();
-    ASSERT_EQ(campi.size(), 22u);
-    const char* etichette[] = {"N.Scheda", "Tipo Apparecchio", "Marca", "Modello", "Seriale", "Difetto", "Preventivo",
-        "Data Ingresso", "Data Riconsegna", "Data Riparazione", "Stato Generale", "Riparazione Effettuata", "Costo Addebitato",
-        "Acconto Riparazione", "Note Interne", "Note Stampa", "Stato Riparazione", "Num Doc. Ricezione", "Seriale 2",
-        "Note Sulla Riparazione", "Nome Cliente", "Cellulare Cliente"};
-    for (std::size_t i = 0; i < campi.size(); ++i) EXPECT_EQ(campi[i].etichetta, QString::fromLatin1(etichette[i])) << i;
-    EXPECT_EQ(campi[0].segnaposto, QStringLiteral("[NumeroScheda]"));
-    EXPECT_EQ(campi[5].segnaposto, QStringLiteral("[DifettoSegnalato]"));
-    EXPECT_EQ(campi[11].segnaposto, QStringLiteral("[DescrizioneRiparazione]"));
-    EXPECT_EQ(campi[16].segnaposto, QStringLiteral("[StatoRiparazione]"));
-    EXPECT_EQ(campi[17].segnaposto, QStringLiteral("[RifDocRic]"));
-    EXPECT_EQ(campi[21].segnaposto, QStringLiteral("[CellCliente]"));
-    // Every key the job card hands over is listed once.
-    QSet<QString> elencati;
-    for (const CampoDisponibile& c : campi) elencati.insert(c.segnaposto);
-    QSet<QString> scheda;
-    for (const jobcard::CampoEmail& c : jobcard::campiModelloEmail()) scheda.insert(c.chiave);
-    EXPECT_EQ(elencati.size(), 22);
-    EXPECT_EQ(elencati, scheda);
 }
 
 // The windows.

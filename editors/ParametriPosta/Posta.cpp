@@ -24,11 +24,7 @@ QString numeroTesto(const Value& v)
 // A box's text as a whole number, as the settings store it.
 qint32 intero(const QString& testo)
 {
-    bool ok = false;
-    const qint32 n = testo.trimmed().toInt(&ok);
-    if (!ok)
-        throwTypeMismatch(Modulo);
-    return n;
+    return wholeNumber32(testo, Modulo);
 }
 
 // True when another template of the kind, other than the one named `escluso`, holds the

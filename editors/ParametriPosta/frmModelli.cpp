@@ -1,8 +1,8 @@
 #include "editors/ParametriPosta/frmModelli.h"
 
-#include "editors/ParametriPosta/CampiDisponibili.h"
 #include "editors/ParametriPosta/Posta.h"
 #include "main/notices/email/InvioEmail.h"
+#include "main/notices/email/Segnaposti.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
@@ -139,9 +139,9 @@ void frmModelli::done(int r)
 void frmModelli::CaricaCampiDisponibili()
 {
     ListCampi->clear();
-    for (const CampoDisponibile& c : CampiDisponibili()) {
+    for (const email::Segnaposto& c : email::segnaposti()) {
         auto* voce = new QListWidgetItem(c.etichetta, ListCampi);
-        voce->setData(Qt::UserRole, c.segnaposto);
+        voce->setData(Qt::UserRole, c.chiave);
     }
 }
 

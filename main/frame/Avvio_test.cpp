@@ -98,14 +98,14 @@ TEST_F(AvvioTest, FreshInstallationStarts)
         << (dialoghi.messages().empty() ? "" : dialoghi.messages()[0].toStdString());
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(f->windowTitle(), QStringLiteral("Fixora 2016 - Prog. ver: 3.3.3"));
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Fixora 2016 - Prog. ver: ") + fx::schema::VersioneCorrente);
     EXPECT_TRUE(oUtilFunctions());
     EXPECT_EQ(QDir::currentPath(), QDir(install.root()).absolutePath());
     EXPECT_TRUE(ContestoProgramma().NomeOperatoreCorrente.isEmpty());
     EXPECT_TRUE(UtenteAmministratore());
     EXPECT_EQ(ContestoProgramma().StrConnessioneCorrente, ContestoProgramma().StrConnessioneDB);
     auto cn = fx::db::Connection::open(ContestoProgramma().StrConnessioneDB);
-    EXPECT_EQ(cn->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(), QStringLiteral("3.3.3"));
+    EXPECT_EQ(cn->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(), fx::schema::VersioneCorrente);
     // The first start finds the copy due since 2000.
     AttendiLavoriDiAvvio();
     EXPECT_EQ(QDir(install.path(QStringLiteral("Archivi/Backup"))).entryList(QDir::Files),

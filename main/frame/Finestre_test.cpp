@@ -219,7 +219,7 @@ TEST_F(FinestreTest, OperatorsEditor)
 TEST_F(FinestreTest, MainWindowMenusAndButtons)
 {
     MainForm f;
-    EXPECT_EQ(f.windowTitle(), QStringLiteral("Fixora 2016 - Prog. ver: 3.3.3"));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Fixora 2016 - Prog. ver: ") + fx::schema::VersioneCorrente);
     const std::pair<const char*, const char*> voci[] = {
         {"mnuImpostazioni", "Opzioni"}, {"mnuBackup", "Copia Dati"}, {"mnuRicostruzioneDatabase", "Ricostruzione Database e Indici"},
         {"mnuEsci", "&Esci"}, {"mnuTipiApparecchi", "Categorie Apparecchiature"}, {"mnuRicambiMovim", "Carico e Scarico Ricambi"},

@@ -2,6 +2,7 @@
 #include "main/jobcard/NomiControlli.h"
 
 #include "main/frame/Operatori.h"
+#include "main/notices/email/Segnaposti.h"
 #include "platform/db/Connection.h"
 #include "platform/types/TypedText.h"
 
@@ -23,28 +24,28 @@ QString email(db::Connection& cn, const QString& sql, const QString& tag)
 const std::vector<CampoEmail>& campiModelloEmail()
 {
     static const std::vector<CampoEmail> campi{
-        {QStringLiteral("[NumeroScheda]"), QString(nomi::txtNumScheda)},
-        {QStringLiteral("[TipoApparecchio]"), QString(nomi::cboTipoApparecchio)},
-        {QStringLiteral("[Marca]"), QString(nomi::cboMarca)},
-        {QStringLiteral("[Modello]"), QString(nomi::txtModello)},
-        {QStringLiteral("[Seriale]"), QString(nomi::txtSerialNumber)},
-        {QStringLiteral("[DifettoSegnalato]"), QString(nomi::txtDifettoSegnalato)},
-        {QStringLiteral("[CostoPreventivo]"), QString(nomi::txtCostoPreventivo)},
-        {QStringLiteral("[DataIngresso]"), QString(nomi::txtDataIngresso)},
-        {QStringLiteral("[DataRiconsegna]"), QString(nomi::txtDataRiconsegna)},
-        {QStringLiteral("[DataRiparazione]"), QString(nomi::txtDataRiparazione)},
-        {QStringLiteral("[StatoGenerale]"), QString(nomi::txtStatoGenerale)},
-        {QStringLiteral("[StatoRiparazione]"), QString(nomi::cboStatoRip)},
-        {QStringLiteral("[DescrizioneRiparazione]"), QString(nomi::txtDescrizioneRiparazione)},
-        {QStringLiteral("[CostoAddebitato]"), QString(nomi::txtCostoAddebitato)},
-        {QStringLiteral("[AccontoRiparazione]"), QString(nomi::txtAccontoRiparazione)},
-        {QStringLiteral("[NoteInterne]"), QString(nomi::txtNoteInterne)},
-        {QStringLiteral("[NoteStampa]"), QString(nomi::txtNoteStampa)},
-        {QStringLiteral("[RifDocRic]"), QString(nomi::txtRifDocRic)},
-        {QStringLiteral("[SerialNumber2]"), QString(nomi::txtSerialNumber2)},
-        {QStringLiteral("[NoteSullaRiparazione]"), QString(nomi::txtNoteSullaRiparazione)},
-        {QStringLiteral("[NomeCliente]"), QString(nomi::txtCliente_NomeCognome)},
-        {QStringLiteral("[CellCliente]"), QString(nomi::txtCliente_NumeroTelefono)},
+        {email::chiavi::NumeroScheda, QString(nomi::txtNumScheda)},
+        {email::chiavi::TipoApparecchio, QString(nomi::cboTipoApparecchio)},
+        {email::chiavi::Marca, QString(nomi::cboMarca)},
+        {email::chiavi::Modello, QString(nomi::txtModello)},
+        {email::chiavi::Seriale, QString(nomi::txtSerialNumber)},
+        {email::chiavi::DifettoSegnalato, QString(nomi::txtDifettoSegnalato)},
+        {email::chiavi::CostoPreventivo, QString(nomi::txtCostoPreventivo)},
+        {email::chiavi::DataIngresso, QString(nomi::txtDataIngresso)},
+        {email::chiavi::DataRiconsegna, QString(nomi::txtDataRiconsegna)},
+        {email::chiavi::DataRiparazione, QString(nomi::txtDataRiparazione)},
+        {email::chiavi::StatoGenerale, QString(nomi::txtStatoGenerale)},
+        {email::chiavi::StatoRiparazione, QString(nomi::cboStatoRip)},
+        {email::chiavi::DescrizioneRiparazione, QString(nomi::txtDescrizioneRiparazione)},
+        {email::chiavi::CostoAddebitato, QString(nomi::txtCostoAddebitato)},
+        {email::chiavi::AccontoRiparazione, QString(nomi::txtAccontoRiparazione)},
+        {email::chiavi::NoteInterne, QString(nomi::txtNoteInterne)},
+        {email::chiavi::NoteStampa, QString(nomi::txtNoteStampa)},
+        {email::chiavi::RifDocRic, QString(nomi::txtRifDocRic)},
+        {email::chiavi::SerialNumber2, QString(nomi::txtSerialNumber2)},
+        {email::chiavi::NoteSullaRiparazione, QString(nomi::txtNoteSullaRiparazione)},
+        {email::chiavi::NomeCliente, QString(nomi::txtCliente_NomeCognome)},
+        {email::chiavi::CellCliente, QString(nomi::txtCliente_NumeroTelefono)},
     };
     return campi;
 }
@@ -54,9 +55,9 @@ QString CampiModelloEmail(const TestoControllo& testo, bool noteInterneBloccate)
     QString elenco;
     for (const CampoEmail& c : campiModelloEmail()) {
         QString valore;
-        if (c.chiave == QLatin1String("[StatoRiparazione]"))
+        if (c.chiave == email::chiavi::StatoRiparazione)
             valore = testo(c.controllo).section(QStringLiteral(" - "), 2, 2);
-        else if (c.chiave != QLatin1String("[NoteInterne]") || !noteInterneBloccate)
+        else if (c.chiave != email::chiavi::NoteInterne || !noteInterneBloccate)
             valore = testo(c.controllo);
         if (!elenco.isEmpty())
             elenco += QStringLiteral("|,| ");

@@ -2,6 +2,7 @@
 
 #include "main/frame/Operatori.h"
 #include "main/frame/PasswordOperatore.h"
+#include "main/notices/email/Segnaposti.h"
 #include "testsupport/SchemaTest.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,19 @@ std::map<QString, QString> scheda()
             {QStringLiteral("txtNoteSullaRiparazione"), QStringLiteral("Urgente")},
             {QStringLiteral("txtCliente_NomeCognome"), QStringLiteral("Mario Rossi")},
             {QStringLiteral("txtCliente_NumeroTelefono"), QStringLiteral("3331234567")}};
+}
+
+// Every placeholder the templates window offers gets its value from the card, once.
+TEST(CampiModelloEmail, TheCardHandsOverEveryPlaceholderOnce)
+{
+    QStringList scheda;
+    for (const CampoEmail& c : campiModelloEmail()) scheda << c.chiave;
+    QStringList offerti;
+    for (const email::Segnaposto& s : email::segnaposti()) offerti << s.chiave;
+    scheda.sort();
+    offerti.sort();
+    EXPECT_EQ(scheda, offerti);
+    EXPECT_EQ(scheda.removeDuplicates(), 0);
 }
 
 TEST(CampiModelloEmail, TheTwentyTwoItemsInTheirOrderWithTheValuesAsShown)

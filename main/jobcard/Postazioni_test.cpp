@@ -5,6 +5,7 @@
 #include "main/frame/Avvio.h"
 #include "main/frame/Contesto.h"
 #include "main/frame/MainForm.h"
+#include "main/frame/schema/Schema.h"
 
 #include "platform/db/Connection.h"
 #include "platform/ui/DialogScript.h"
@@ -53,7 +54,7 @@ TEST_P(Postazioni, MainProgramCreatesTheSchemaAndSeesOtherWorkstationsCards)
     EXPECT_EQ(fx::db::ConnectionString::parse(stringa).engine, GetParam());
     EXPECT_FALSE(stringa.contains(QStringLiteral("assword")));
     auto primo = fx::db::Connection::open(stringa);
-    EXPECT_EQ(primo->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(), QStringLiteral("3.3.3"));
+    EXPECT_EQ(primo->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(), fx::schema::VersioneCorrente);
     EXPECT_EQ(primo->scalar(QStringLiteral("Select Count(*) From TApparecchi")).toInt(), 0);
 
     QProcess secondo;

@@ -536,7 +536,7 @@ QString SalvataggioScheda::istruzione(const DatiScheda& d, bool statoCambiato, Q
             break;
         case C::Data: {
             const auto data = italian::parseDate(sorgente);
-            valore = data ? data->toString(QStringLiteral("#yyyy-MM-dd#")) : QStringLiteral("Null");
+            valore = data ? sqltext::dateLiteral(*data) : QStringLiteral("Null");
             break;
         }
         case C::Importo: {
@@ -560,7 +560,7 @@ QString SalvataggioScheda::istruzione(const DatiScheda& d, bool statoCambiato, Q
             parte = parte.toUpper();
         parti << parte;
         if (c.colonna == QLatin1String("DataOrdine") && statoCambiato && profilo_.colonne == InsiemeColonne::Completa)
-            parti << QStringLiteral("DataUltCambiaStato = ") + oggi.toString(QStringLiteral("#yyyy-MM-dd#"));
+            parti << QStringLiteral("DataUltCambiaStato = ") + sqltext::dateLiteral(oggi);
     }
     return QStringLiteral("Update TApparecchi Set ") + parti.join(QStringLiteral(", ")) + QStringLiteral(" Where ID = ")
         + num(d.idScheda);

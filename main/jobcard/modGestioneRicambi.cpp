@@ -51,11 +51,6 @@ Currency importo(const QString& cella)
     return italian::parseAmount(cella).value_or(Currency());
 }
 
-QString dataSql(const QDate& d)
-{
-    return d.toString(QStringLiteral("#yyyy-MM-dd#"));
-}
-
 } // namespace
 
 const std::array<LayoutColonna, ColonneRicambi>& layoutRicambi()
@@ -129,9 +124,10 @@ void SalvaRicambi(db::Connection& conn, long long idScheda, const RicambiScheda&
     annotazione.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     annotazione.replace(QLatin1Char('\n'), QLatin1Char(' '));
     annotazione.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    conn.execute(QStringLiteral("Update TPezziCarichi Set DataMovim = ") + dataSql(*data) + QStringLiteral(", Annotazione = ")
-        + testoSql(annotazione.left(240)) + QStringLiteral(", TipoMov = -1, TotaleDoc = ") + shared::ValutaPerSQL(ricambi.totale)
-        + QStringLiteral(", ID_Scheda = ") + scheda + QStringLiteral(" Where ID = ") + num(documento));
+    conn.execute(QStringLiteral("Update TPezziCarichi Set DataMovim = ") + sqltext::dateLiteral(*data)
+        + QStringLiteral(", Annotazione = ") + testoSql(annotazione.left(240)) + QStringLiteral(", TipoMov = -1, TotaleDoc = ")
+        + shared::ValutaPerSQL(ricambi.totale) + QStringLiteral(", ID_Scheda = ") + scheda + QStringLiteral(" Where ID = ")
+        + num(documento));
     for (const RigaRicambio& r : ricambi.righe) {
         const auto rifData = italian::parseDate(r.rifData);
         conn.execute(
@@ -140,7 +136,7 @@ void SalvaRicambi(db::Connection& conn, long long idScheda, const RicambiScheda&
             + num(documento) + QStringLiteral(", ") + testoSql(r.codice) + QStringLiteral(", ") + num(r.qta)
             + QStringLiteral(", ") + shared::ValutaPerSQL(prezzoNetto(r.prezzoIvato, r.aliquota)) + QStringLiteral(", ")
             + QString::number(r.aliquota, 'g', 9) + QStringLiteral(", -1, ") + testoSql(r.rifDoc.left(20)) + QStringLiteral(", ")
-            + dataSql(rifData ? *rifData : QDate(2000, 1, 1)) + QLatin1Char(')'));
+            + sqltext::dateLiteral(rifData ? *rifData : QDate(2000, 1, 1)) + QLatin1Char(')'));
     }
 }
 

@@ -177,14 +177,6 @@ db::Statement pezzoNomeParziale(const QString& t, const ContestoElenco& c)
     return semplice;
 }
 
-long long interoObbligatorio(const QString& testo)
-{
-    const std::optional<long long> n = numeroIntero(testo);
-    if (!n)
-        throwTypeMismatch(Modulo);
-    return *n;
-}
-
 } // namespace
 
 bool ricercaPerTrigrammi(const QString& testo)
@@ -367,7 +359,7 @@ db::Statement QueryElencoSchede::pezzo(int numero) const
         break;
     case 19:
         if (f_.nonLavorate) {
-            const QDateTime limite = c_.adesso.addDays(-interoObbligatorio(f_.numGiorniNonLavorate));
+            const QDateTime limite = c_.adesso.addDays(-wholeNumber(f_.numGiorniNonLavorate, Modulo));
             return {QStringLiteral(" and (TApparecchi.DataUltCambiaStato < %1 and TApparecchi.isRiconsegnato = False "
                                    "and TApparecchi.ID_StatoRip <> ?)")
                         .arg(letteraleDataOra(limite)),
@@ -400,7 +392,7 @@ db::Statement QueryElencoSchede::pezzoRientri() const
 {
     if (!f_.rientri)
         return {};
-    const QDateTime limite = c_.adesso.addMonths(-int(interoObbligatorio(f_.numeroMesiRientri)));
+    const QDateTime limite = c_.adesso.addMonths(-int(wholeNumber(f_.numeroMesiRientri, Modulo)));
     // The inner statement names its own TApparecchi: the pieces it repeats are written
     // with that table's name, which inside the subquery is the inner one.
     db::Statement interna;

@@ -27,11 +27,7 @@ const QString FromSchedeElencate = QStringLiteral(
 // A grid cell of the card column as the 32-bit card ID.
 qint32 IdScheda(const QString& cella)
 {
-    bool ok = false;
-    const qint32 id = cella.trimmed().toInt(&ok);
-    if (!ok)
-        fx::throwTypeMismatch(QStringLiteral("Fixora"));
-    return id;
+    return fx::wholeNumber32(cella, QStringLiteral("Fixora"));
 }
 
 // The print's own connection, holding the print table; it goes once the pages are composed.

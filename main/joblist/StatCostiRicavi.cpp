@@ -40,10 +40,7 @@ QString StatCostiRicavi::SqlCalcola(const QString& dal, const QString& al, const
     const QString primo = voceStato.split(QStringLiteral(" - ")).value(0);
     QString filtroStato;
     if (primo != QLatin1String("0")) {
-        bool ok = false;
-        const qint32 id = primo.trimmed().toInt(&ok);
-        if (!ok)
-            fx::throwTypeMismatch(Sorgente);
+        const qint32 id = fx::wholeNumber32(primo, Sorgente);
         filtroStato = QStringLiteral(" and ID_StatoRip = ") + QString::number(id) + u' ';
     }
     return QStringLiteral("Select TipoApparecchio, Sum(CostoAddebitato) as Ricavi, Sum(CostoSubito) as Costi ")

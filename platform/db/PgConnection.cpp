@@ -3,6 +3,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/PgCatalog.h"
+#include "platform/db/PgCursors.h"
 #include "platform/db/PgValues.h"
 
 #include <QDeadlineTimer>
@@ -913,6 +914,44 @@ std::unique_ptr<Connection> openPgConnection(const ConnectionString& cs, bool cr
     if (create)
         return PgConnection::createDatabase(cs);
     return std::make_unique<PgConnection>(cs);
+}
+
+std::unique_ptr<RowCursor> PgConnection::openCursor(const QString& engineSql, const Params& params)
+{
+    return wholePgCursor(*this, engineSql, params, aliasesBySql_.value(engineSql));
+}
+
+std::unique_ptr<RowCursor> PgConnection::openForwardCursor(const QString& engineSql, const Params& params)
+{
+    return std::make_unique<PgStream>(*this, engineSql, params, aliasesBySql_.value(engineSql));
+}
+
+std::unique_ptr<RowCursor> PgConnection::openPagedCursor(const QString& engineSql, const Params& params)
+{
+    return std::make_unique<PgStream>(*this, engineSql, params, aliasesBySql_.value(engineSql), true);
+}
+
+void PgConnection::settle()
+{
+    if (PgStream* s = std::exchange(stream_, nullptr))
+        s->buffer();
+}
+
+bool PgConnection::spellingCached(unsigned int tableOid, int attnum) const
+{
+    const auto t = meta_.constFind(tableOid);
+    return t != meta_.constEnd() && t->columns.contains(attnum);
+}
+
+QString PgConnection::newCursorName()
+{
+    return QStringLiteral("fx_righe_%1").arg(++cursorsMade_);
+}
+
+void PgConnection::stopReceiving(const PgStream* stream)
+{
+    if (stream_ == stream)
+        stream_ = nullptr;
 }
 
 } // namespace fx::db

@@ -113,6 +113,18 @@ public:
     void schemaChanged();
     // Before another statement: the rows a streamed recordset has still to read go to memory.
     void settle();
+    // The libpq connection, for the engine's cursors; null once closed.
+    pg_conn* handle() const { return conn_; }
+    // Throws the error of r, or the connection's own when r is null.
+    [[noreturn]] void fail(pg_result* r, const QString& sql) const;
+    // Whether the cached spellings hold that column of that table.
+    bool spellingCached(unsigned int tableOid, int attnum) const;
+    // A name for a new cursor of the server, unique on this connection.
+    QString newCursorName();
+    // The stream whose rows the connection is receiving, which settle() reads to memory;
+    // stopReceiving forgets it when it is that one.
+    void receiving(PgStream* stream) { stream_ = stream; }
+    void stopReceiving(const PgStream* stream);
     // Waits, within the server-silence limit, until the next result of the statement sent can
     // be taken without blocking; given up, the connection is closed and DbError ServerSilent
     // thrown.
@@ -131,13 +143,11 @@ protected:
     bool engineEndedTransaction() const override;
 
 private:
-    friend class PgStream;
     struct Translated {
         QString sql;
         QHash<QString, QString> aliases; // lower-case "As" name -> as the statement spells it
     };
     Translated translation(const QString& jetSql) const;
-    [[noreturn]] void fail(pg_result* r, const QString& sql) const;
     void connect(const QString& database);
     bool connectWithin(int seconds);
     void lockAnnouncingTheWait(int lockClass, int key);

@@ -122,7 +122,7 @@ constexpr int kLargestPage = 8192;
 
 void PgStream::start()
 {
-    if (!c_.conn_)
+    if (!c_.handle())
         throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql_);
     // The spellings of the tables are read before the rows come: once the rows flow, the
     // connection can ask nothing else.
@@ -132,8 +132,8 @@ void PgStream::start()
         declare();
     } else {
         const pg::BoundParams bound(params_);
-        if (!PQsendQueryParams(c_.conn_, sql_.toUtf8().constData(), bound.count(), bound.types(), bound.values(), bound.lengths(),
-                bound.formats(), 0))
+        if (!PQsendQueryParams(c_.handle(), sql_.toUtf8().constData(), bound.count(), bound.types(), bound.values(),
+                bound.lengths(), bound.formats(), 0))
             c_.fail(nullptr, sql_);
         follow();
     }
@@ -164,8 +164,8 @@ void PgStream::start()
 void PgStream::follow()
 {
     streaming_ = true;
-    c_.stream_ = this;
-    if (!PQsetSingleRowMode(c_.conn_)) {
+    c_.receiving(this);
+    if (!PQsetSingleRowMode(c_.handle())) {
         discard();
         throw DbError(DbError::Generic, QStringLiteral("Lettura delle righe una per volta non disponibile."), sql_);
     }
@@ -173,14 +173,14 @@ void PgStream::follow()
 
 void PgStream::declare()
 {
-    ownTransaction_ = PQtransactionStatus(c_.conn_) == PQTRANS_IDLE;
-    const QString name = QStringLiteral("fx_righe_%1").arg(++c_.cursorsMade_);
+    ownTransaction_ = PQtransactionStatus(c_.handle()) == PQTRANS_IDLE;
+    const QString name = c_.newCursorName();
     if (ownTransaction_)
         c_.run(QStringLiteral("BEGIN"), {}, sql_);
     try {
         c_.run(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(name) + sql_, params_, sql_);
     } catch (...) {
-        if (ownTransaction_ && c_.conn_) {
+        if (ownTransaction_ && c_.handle()) {
             try {
                 c_.runScript(QStringLiteral("ROLLBACK"));
             } catch (const DbError&) {
@@ -198,7 +198,7 @@ void PgStream::fetch()
 {
     const QByteArray ask = "FETCH " + (page_ > 0 ? QByteArray::number(page_) : QByteArrayLiteral("ALL")) + " FROM " + cursor_;
     pageRows_ = 0;
-    if (!PQsendQuery(c_.conn_, ask.constData())) {
+    if (!PQsendQuery(c_.handle(), ask.constData())) {
         cursor_.clear();
         c_.fail(nullptr, sql_);
     }
@@ -212,8 +212,7 @@ bool PgStream::described(pg_result* r) const
         const int attnum = PQftablecol(r, i);
         if (table == InvalidOid || attnum <= 0)
             continue;
-        const auto t = c_.meta_.constFind(table);
-        if (t == c_.meta_.constEnd() || !t->columns.contains(attnum))
+        if (!c_.spellingCached(table, attnum))
             return false;
     }
     return true;
@@ -228,7 +227,7 @@ pg::Result PgStream::take()
 {
     for (;;) {
         c_.awaitAnswer(sql_);
-        pg::Result r(PQgetResult(c_.conn_));
+        pg::Result r(PQgetResult(c_.handle()));
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_TUPLES_OK;
         if (status == PGRES_SINGLE_TUPLE) {
             ++pageRows_;
@@ -272,7 +271,7 @@ void PgStream::drain()
         } catch (const DbError&) {
             break;
         }
-        pg_result* rest = PQgetResult(c_.conn_);
+        pg_result* rest = PQgetResult(c_.handle());
         if (!rest)
             break;
         PQclear(rest);
@@ -285,7 +284,7 @@ void PgStream::closeCursor(bool failed)
     if (cursor_.isEmpty())
         return;
     const QByteArray name = std::exchange(cursor_, QByteArray());
-    if (!c_.conn_)
+    if (!c_.handle())
         return;
     // After an error the transaction is over on the server: the caller's own is rolled back by
     // the caller, with the cursor.
@@ -298,8 +297,7 @@ void PgStream::closeCursor(bool failed)
 void PgStream::release()
 {
     streaming_ = false;
-    if (c_.stream_ == this)
-        c_.stream_ = nullptr;
+    c_.stopReceiving(this);
 }
 
 // The row's cells as the server sent them, each its length (-1 for Null), its bytes and a
@@ -385,29 +383,6 @@ void PgStream::restart()
     error_.reset();
     rest_ = false;
     start();
-}
-
-// The connection's own cursors are defined here, beside the classes they make: the
-// connection itself knows the cursors by name only.
-std::unique_ptr<RowCursor> PgConnection::openCursor(const QString& engineSql, const Params& params)
-{
-    return wholePgCursor(*this, engineSql, params, aliasesBySql_.value(engineSql));
-}
-
-std::unique_ptr<RowCursor> PgConnection::openForwardCursor(const QString& engineSql, const Params& params)
-{
-    return std::make_unique<PgStream>(*this, engineSql, params, aliasesBySql_.value(engineSql));
-}
-
-std::unique_ptr<RowCursor> PgConnection::openPagedCursor(const QString& engineSql, const Params& params)
-{
-    return std::make_unique<PgStream>(*this, engineSql, params, aliasesBySql_.value(engineSql), true);
-}
-
-void PgConnection::settle()
-{
-    if (PgStream* s = std::exchange(stream_, nullptr))
-        s->buffer();
 }
 
 } // namespace fx::db

@@ -31,6 +31,14 @@ TEST(TypedText, WholeNumbersAllowBlanksAndRefuseTheRest)
         expectTypeMismatch([&] { wholeNumber(QString::fromLatin1(text), QStringLiteral("Modulo")); }, "Modulo");
 }
 
+TEST(TypedText, A32BitWholeNumberRefusesWhatALongCannotHold)
+{
+    EXPECT_EQ(wholeNumber32(QStringLiteral(" 2147483647"), QStringLiteral("X")), 2147483647);
+    EXPECT_EQ(wholeNumber32(QStringLiteral("-2147483648 "), QStringLiteral("X")), -2147483647 - 1);
+    for (const char* text : {"2147483648", "-2147483649", "99999999999", "", "1.5"})
+        expectTypeMismatch([&] { wholeNumber32(QString::fromLatin1(text), QStringLiteral("Modulo")); }, "Modulo");
+}
+
 TEST(TypedText, ATagGivesTheKeyChosenOrNone)
 {
     EXPECT_EQ(keyOfTag(QStringLiteral("15")), 15);

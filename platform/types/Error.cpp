@@ -3,6 +3,7 @@
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/TypedText.h"
 
+#include <limits>
 #include <new>
 
 namespace fx {
@@ -143,6 +144,14 @@ long long wholeNumber(const QString& text, const QString& source)
     if (!ok)
         throwTypeMismatch(source);
     return n;
+}
+
+qint32 wholeNumber32(const QString& text, const QString& source)
+{
+    const long long n = wholeNumber(text, source);
+    if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        throwTypeMismatch(source);
+    return qint32(n);
 }
 
 QDate typedDate(const QString& text, const QString& source)

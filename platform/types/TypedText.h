@@ -16,6 +16,8 @@ namespace fx {
 
 // Blanks around the number allowed.
 long long wholeNumber(const QString& text, const QString& source);
+// The same held in 32 bits (a Long): a number past that range is no match either.
+qint32 wholeNumber32(const QString& text, const QString& source);
 // The Tag of a lookup box (or a code chosen) as the row's key: 0 (no choice) for any text
 // that is no whole number.
 long long keyOfTag(const QString& tag);

@@ -9,8 +9,6 @@
 
 #include <QRegularExpression>
 #include <QSet>
-#include <algorithm>
-#include <map>
 
 namespace fx::schema {
 
@@ -25,11 +23,28 @@ const QString TitoloErrore = QStringLiteral("Errore");
 struct Aggiornamento::Passo {
     QString versione;
     QStringList soloDa; // the step runs only on exactly these versions, when given
-    QString finoA; // otherwise when the current version is at most this (compared by character codes)
+    QString finoA; // otherwise when the current version is at most this
     bool copiaPrima = false;
     void (Aggiornamento::*corpo)() = nullptr;
 
-    bool siApplica(const QString& attuale) const { return soloDa.isEmpty() ? attuale <= finoA : soloDa.contains(attuale); }
+    bool siApplica(const QString& attuale) const
+    {
+        return soloDa.isEmpty() ? confrontaVersioni(attuale, finoA) <= 0 : soloDa.contains(attuale);
+    }
+};
+
+// What the description marks and the database lacks, found in one reading of the catalog.
+struct Aggiornamento::Mancanze {
+    std::vector<const Tabella*> tabelle; // created whole, at their current shape
+    std::vector<std::pair<const Tabella*, const Colonna*>> colonne;
+    std::vector<const Indice*> indici;
+    std::vector<QString> righeElenco; // FieldName of the job list's rows
+    std::vector<const ImpostazioneConfig*> impostazioni;
+
+    bool vuote() const
+    {
+        return tabelle.empty() && colonne.empty() && indici.empty() && righeElenco.empty() && impostazioni.empty();
+    }
 };
 
 const std::vector<Aggiornamento::Passo>& Aggiornamento::passi()
@@ -74,52 +89,57 @@ const std::vector<Aggiornamento::Passo>& Aggiornamento::passi()
         finoA("3.2.0", "3.2.0", false, &A::passo_3_2_0),
         finoA("3.3.0", "3.3.0", true, &A::passo_3_3_0),
         finoA("3.3.1", "3.3.1", false, &A::passo_3_3_1),
-        finoA("3.3.3", "3.3.3", false, &A::passo_3_3_3),
     };
     return p;
 }
 
 bool Aggiornamento::passoDellaCatena(const QString& versione)
 {
+    if (versione == VersioneCorrente)
+        return true;
     for (const Passo& p : passi())
         if (p.versione == versione)
             return true;
     return false;
 }
 
-namespace {
-
-bool formaDiVersione(const QString& versione)
+const QString& Aggiornamento::ultimoPasso()
 {
-    static const QRegularExpression forma(QStringLiteral("^\\d\\.\\d\\.\\d$"));
-    return forma.match(versione).hasMatch();
+    return passi().back().versione;
 }
 
-} // namespace
+// Every release up to the last step wrote one digit per part; later ones number each part freely.
+bool Aggiornamento::formaDiVersione(const QString& versione)
+{
+    static const QRegularExpression storica(QStringLiteral("^\\d\\.\\d\\.\\d$"));
+    static const QRegularExpression numerica(QStringLiteral("^\\d{1,4}\\.\\d{1,4}\\.\\d{1,4}$"));
+    if (storica.match(versione).hasMatch())
+        return true;
+    return numerica.match(versione).hasMatch() && confrontaVersioni(versione, ultimoPasso()) > 0;
+}
 
 bool Aggiornamento::versioneNota(const QString& versione)
 {
-    if (!formaDiVersione(versione) || versione > VersioneCorrente)
+    if (!formaDiVersione(versione) || confrontaVersioni(versione, VersioneCorrente) > 0)
         return false;
     // Below the first step tested with "at most" only the versions the first four
     // steps match exactly lead anywhere.
     static const QStringList esatte = {QStringLiteral("1.8.0"), QStringLiteral("1.8.2"), QStringLiteral("1.9.0"),
         QStringLiteral("1.9.1"), QStringLiteral("1.9.2")};
-    return versione >= QLatin1String("1.9.3") || esatte.contains(versione);
+    return confrontaVersioni(versione, QStringLiteral("1.9.3")) >= 0 || esatte.contains(versione);
 }
 
 QString Aggiornamento::motivoRifiuto(const QString& versione)
 {
     // A newer program may have changed the meaning of what it wrote: running this chain on
     // it, or working on it, could damage data this program does not know.
-    if (formaDiVersione(versione) && versione > VersioneCorrente)
+    if (formaDiVersione(versione) && confrontaVersioni(versione, VersioneCorrente) > 0)
         return QStringLiteral("Il database è alla versione %1, più recente di questo programma (%2): "
                               "installare su questa postazione la versione aggiornata del programma prima di aprirlo.")
             .arg(versione, VersioneCorrente);
     // Empty, "1.0" (the settings table made by the chain itself) and older releases are the
     // base database; any other text is not a version this suite ever wrote.
-    static const QRegularExpression vecchia(QStringLiteral("^(1\\.0|\\d\\.\\d\\.\\d)$"));
-    if (!versione.isEmpty() && !vecchia.match(versione).hasMatch())
+    if (!versione.isEmpty() && versione != QLatin1String("1.0") && !formaDiVersione(versione))
         return QStringLiteral("La versione del database (\"%1\") non è una versione conosciuta: il database non viene aperto "
                               "per non danneggiarlo. Ripristinare una copia di sicurezza (Archivi/Backup) o rivolgersi "
                               "all'assistenza.")
@@ -159,14 +179,12 @@ void Aggiornamento::AggiornaDatabase(db::Connection& cn)
     };
     try {
         QString versione = preparaInizio();
+        const bool finoAllaFine = opzioni_.finoA.isEmpty() || opzioni_.finoA == VersioneCorrente;
         for (const Passo& p : passi()) {
-            // The step every start repeats writes nothing when it would add nothing.
-            if (p.siApplica(versione) && !(versione == p.versione && p.versione == VersioneCorrente && passo_3_3_3_completo())) {
+            if (p.siApplica(versione)) {
                 if (p.copiaPrima)
                     BackupPrimaDiAggiornare();
-                // The step every start repeats runs without showing anything.
-                if (p.versione != VersioneCorrente)
-                    mostraFinestra();
+                mostraFinestra();
                 bool eseguito = false;
                 conn_->writeTransaction([&] {
                     eseguito = false;
@@ -190,9 +208,11 @@ void Aggiornamento::AggiornaDatabase(db::Connection& cn)
             if (p.versione == opzioni_.finoA)
                 break;
         }
-        if (versione == VersioneCorrente)
+        if (finoAllaFine) {
+            completaSchema(versione);
             if (const QString avviso = assicuraOggettiDerivati(*conn_); !avviso.isEmpty())
                 reporter_.errore(QStringLiteral("Attenzione"), avviso);
+        }
     } catch (...) {
         chiudiTutto();
         throw;
@@ -413,22 +433,102 @@ void Aggiornamento::maiuscolo(const QString& tabella, const QString& colonna)
     }
 }
 
-void Aggiornamento::creaIndiciMancanti(const QString& versione)
+// ---- What the description marks and the database lacks ----
+
+Aggiornamento::Mancanze Aggiornamento::cercaMancanze()
 {
+    Mancanze m;
+    const QStringList presenti = conn_->catalog().tables();
+    // Names compare as the engines take them in a statement, letter case aside: a column in
+    // other letter case is there, and asking for it again would only be refused again.
+    const auto presente = [&presenti](const QString& nome) { return presenti.contains(nome, Qt::CaseInsensitive); };
     for (const Tabella& t : tabelle()) {
-        std::vector<const Indice*> daCreare;
-        for (const Indice& i : t.indici)
-            if (i.dal == versione)
-                daCreare.push_back(&i);
-        if (daCreare.empty())
+        if (!presente(t.nome)) {
+            m.tabelle.push_back(&t);
             continue;
-        const std::vector<db::IndexDef> presenti = conn_->catalog().indexes(t.nome);
-        for (const Indice* i : daCreare) {
-            const bool presente
-                = std::any_of(presenti.begin(), presenti.end(), [i](const db::IndexDef& p) { return p.name == i->def.name; });
-            if (!presente)
-                conn_->catalog().createIndex(i->def);
         }
+        QSet<QString> colonne;
+        for (const db::ColumnDef& c : conn_->catalog().columns(t.nome)) colonne.insert(c.name.toLower());
+        for (const Colonna& c : t.colonne)
+            if (c.attuale() && !c.def.primaryKey && !colonne.contains(c.def.name.toLower()))
+                m.colonne.emplace_back(&t, &c);
+        if (t.indici.empty())
+            continue;
+        QSet<QString> indici;
+        for (const db::IndexDef& i : conn_->catalog().indexes(t.nome)) indici.insert(i.name.toLower());
+        for (const Indice& i : t.indici)
+            if (!indici.contains(i.def.name.toLower()))
+                m.indici.push_back(&i);
+    }
+    // Settings and job-list rows by name, as the engines compare it; a table created whole
+    // brings its rows with it.
+    const auto nomi = [this](const QString& sql) {
+        QSet<QString> v;
+        for (auto rs = conn_->openRecordset(sql); !rs->eof(); rs->moveNext()) v.insert(rs->value(0).toString().toLower());
+        return v;
+    };
+    const QSet<QString> impostazioni
+        = presente(QStringLiteral("TConfig")) ? nomi(QStringLiteral("Select NomeSetting From TConfig")) : QSet<QString>();
+    for (const ImpostazioneConfig& i : impostazioniConfig())
+        if (!impostazioni.contains(i.nome.toLower()))
+            m.impostazioni.push_back(&i);
+    const QString elenco = QStringLiteral("TColonneElenco");
+    if (presente(elenco)) {
+        const QSet<QString> righe = nomi(QStringLiteral("Select FieldName From TColonneElenco"));
+        for (const RigaIniziale& r : tabella(elenco).righe)
+            for (const auto& [colonna, valore] : r.valori)
+                if (colonna == QLatin1String("FieldName") && !righe.contains(valore.toString().toLower()))
+                    m.righeElenco.push_back(valore.toString());
+    }
+    return m;
+}
+
+// Run at the end of every upgrade, and so at every start: what the description marks and the
+// database lacks is added, whatever its mark; a database that has it all is only read.
+void Aggiornamento::completaSchema(const QString& versione)
+{
+    if (versione == VersioneCorrente && cercaMancanze().vuote())
+        return;
+    bool scritto = false;
+    conn_->writeTransaction([&] {
+        scritto = false;
+        conn_->lockCounter(Blocco);
+        // Another workstation may have completed it meanwhile.
+        const Mancanze m = cercaMancanze();
+        if (m.vuote() && leggiVersione() == VersioneCorrente)
+            return;
+        reporter_.passoInCorso(QStringLiteral("Aggiornamento alla versione %1 in corso").arg(VersioneCorrente));
+        for (const Tabella* t : m.tabelle) {
+            conn_->catalog().createTable(t->nome, t->colonneAttuali());
+            for (const RigaIniziale& r : t->righe) inserisciRiga(*conn_, t->nome, r.valori);
+            for (const Indice& i : t->indici) creaIndice(i);
+        }
+        for (const auto& [t, c] : m.colonne) AggiungiCampo(t->nome, c->def, c->righeEsistenti);
+        for (const Indice* i : m.indici) creaIndice(*i);
+        for (const QString& campo : m.righeElenco) colonnaElencoSeManca(campo);
+        for (const ImpostazioneConfig* i : m.impostazioni) InserisciConfigSeMancante(i->nome, opzioni_.valori.valore(*i));
+        conn_->execute(QStringLiteral("Update TImpostazioni Set VersioneSW = ?"), {VersioneCorrente});
+        scritto = true;
+    });
+    if (scritto)
+        reporter_.passoCompletato(QStringLiteral("Aggiornamento alla versione %1").arg(VersioneCorrente));
+}
+
+// An index the rows do not allow (a unique one over doubled values) is reported and the
+// start goes on without it.
+void Aggiornamento::creaIndice(const Indice& indice)
+{
+    const QString sp = QStringLiteral("CreaIndice");
+    conn_->savepoint(sp);
+    try {
+        conn_->catalog().createIndex(indice.def);
+        conn_->releaseSavepoint(sp);
+    } catch (const db::DbError& e) {
+        conn_->rollbackToSavepoint(sp);
+        conn_->releaseSavepoint(sp);
+        segnalaErrore(QStringLiteral("Errore verificatosi durante la creazione dell'indice %1 nella tabella %2")
+                          .arg(indice.def.name, indice.def.table),
+            e);
     }
 }
 
@@ -801,60 +901,6 @@ void Aggiornamento::clientiDalleSchede()
         const long long id = trovato.isNull() ? conn_->insertGetId(inserisci, valori) : trovato.toInt();
         conn_->execute(QStringLiteral("Update TApparecchi Set ID_Cliente = ? Where ID = ?"), {id, rs->value(0)});
     }
-}
-
-// Run at every start on a current database: the table list is read once, and the indexes of
-// each table once, however many of the step's indexes it holds.
-bool Aggiornamento::passo_3_3_3_completo()
-{
-    const QStringList presenti = conn_->catalog().tables();
-    if (!presenti.contains(QStringLiteral("TConfig"), Qt::CaseSensitive))
-        return false;
-    // The step's settings in one statement; a name is found as the engine compares it (letter
-    // case aside on both).
-    QStringList attese;
-    Params valori;
-    for (const ImpostazioneConfig& i : impostazioniConfig())
-        if (i.dal == QLatin1String("3.3.3")) {
-            attese << i.nome;
-            valori.emplace_back(i.nome);
-        }
-    if (!attese.isEmpty()) {
-        QStringList segnaposti;
-        for (qsizetype n = 0; n < attese.size(); ++n) segnaposti << QStringLiteral("?");
-        QSet<QString> trovate;
-        for (auto rs = conn_->openRecordset(
-                 QStringLiteral("Select NomeSetting From TConfig Where NomeSetting In (%1)").arg(segnaposti.join(u',')),
-                 db::CursorType::ForwardOnly, valori);
-             !rs->eof(); rs->moveNext())
-            trovate.insert(rs->value(0).toString().toLower());
-        for (const QString& nome : attese)
-            if (!trovate.contains(nome.toLower()))
-                return false;
-    }
-    if (!conn_->catalog().columnExists(QStringLiteral("TPezziSchedario"), QStringLiteral("GiacenzaSync"))
-        || !presenti.contains(QStringLiteral("TRecEliminati"), Qt::CaseSensitive))
-        return false;
-    std::map<QString, std::vector<db::IndexDef>> indici;
-    for (const Tabella& t : tabelle())
-        for (const Indice& i : t.indici)
-            if (i.dal == QLatin1String("3.3.3")) {
-                auto letti = indici.find(t.nome);
-                if (letti == indici.end())
-                    letti = indici.emplace(t.nome, conn_->catalog().indexes(t.nome)).first;
-                if (std::none_of(
-                        letti->second.begin(), letti->second.end(), [&i](const db::IndexDef& p) { return p.name == i.def.name; }))
-                    return false;
-            }
-    return true;
-}
-
-void Aggiornamento::passo_3_3_3()
-{
-    impostazioniConfigDelPasso(QStringLiteral("3.3.3"));
-    AggiungiCampo(QStringLiteral("TPezziSchedario"), QStringLiteral("GiacenzaSync"));
-    creaSeManca(QStringLiteral("TRecEliminati"));
-    creaIndiciMancanti(QStringLiteral("3.3.3"));
 }
 
 } // namespace fx::schema

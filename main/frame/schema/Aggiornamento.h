@@ -1,9 +1,12 @@
 #pragma once
-// The versioned schema upgrade run at every start of the main program: a fixed chain of
-// steps, each named by the version it writes into TImpostazioni.VersioneSW when done.
-// Each step runs in one write transaction together with its version update, under a
-// lock that serialises workstations starting at the same moment, so a step interrupted
-// half-way leaves nothing behind and runs again whole at the next start.
+// The schema upgrade run at every start of the main program: the chain of the former
+// releases' steps, each named by the version it writes into TImpostazioni.VersioneSW when
+// done, then one pass that adds whatever the schema description marks and the database
+// lacks and writes VersioneCorrente. A new release adds no step for what the description
+// holds: a step is written only to move data. Each step and the pass run in one write
+// transaction together with the version update, under a lock that serialises workstations
+// starting at the same moment, so one interrupted half-way leaves nothing behind and runs
+// again whole at the next start.
 #include "main/frame/schema/Schema.h"
 
 #include <functional>
@@ -57,8 +60,12 @@ public:
     // The copy is taken at most once for the life of this object (one start).
     bool copiaPresa() const { return copiaPresa_; }
 
-    // Whether a version text is one the chain writes.
+    // Whether a version text is one the upgrade writes (a step's or VersioneCorrente).
     static bool passoDellaCatena(const QString& versione);
+    // The version of the chain's last step: marks above it are brought by the pass alone.
+    static const QString& ultimoPasso();
+    // N.N.N with one digit per part up to the last step, numbers of any length above it.
+    static bool formaDiVersione(const QString& versione);
     // Whether the chain knows where to go on from this version; any other text (empty,
     // "1.0", an unknown older release) is treated as the base database.
     static bool versioneNota(const QString& versione);
@@ -72,6 +79,10 @@ public:
 private:
     struct Passo;
     static const std::vector<Passo>& passi();
+    struct Mancanze;
+    Mancanze cercaMancanze();
+    void completaSchema(const QString& versione);
+    void creaIndice(const Indice& indice);
 
     QString leggiVersione();
     QString preparaInizio();
@@ -84,7 +95,6 @@ private:
     void scriviImpostazione(const QString& colonna, const QString& valore);
     void impostazioniConfigDelPasso(const QString& versione);
     void maiuscolo(const QString& tabella, const QString& colonna);
-    void creaIndiciMancanti(const QString& versione);
     void segnalaErrore(const QString& testo, const db::DbError& e);
 
     void passo_1_9_0();
@@ -119,9 +129,7 @@ private:
     void passo_3_2_0();
     void passo_3_3_0();
     void passo_3_3_1();
-    void passo_3_3_3();
     void clientiDalleSchede();
-    bool passo_3_3_3_completo();
 
     QString strConnessione_;
     ReporterAggiornamento& reporter_;

@@ -50,11 +50,31 @@ struct ReporterAggiornamentoDiProva : ReporterAggiornamento {
     }
 };
 
+// The former releases' steps, then the pass that brings the description's marks and writes
+// the current version.
 QStringList versioniDellaCatena()
 {
-    return {"1.9.0", "1.9.1", "1.9.2", "1.9.3", "1.9.4", "1.9.6", "1.9.7", "1.9.8", "2.0.1", "2.0.2", "2.0.3", "2.0.4", "2.0.5",
-        "2.1.3", "2.2.0", "2.3.0", "2.3.5", "2.3.9", "2.4.1", "2.4.5", "2.4.6", "2.4.7", "2.4.9", "2.5.1", "2.5.4", "2.5.5",
-        "2.5.8", "3.0.0", "3.1.0", "3.2.0", "3.3.0", "3.3.1", "3.3.3"};
+    return QStringList{"1.9.0", "1.9.1", "1.9.2", "1.9.3", "1.9.4", "1.9.6", "1.9.7", "1.9.8", "2.0.1", "2.0.2", "2.0.3", "2.0.4",
+               "2.0.5", "2.1.3", "2.2.0", "2.3.0", "2.3.5", "2.3.9", "2.4.1", "2.4.5", "2.4.6", "2.4.7", "2.4.9", "2.5.1",
+               "2.5.4", "2.5.5", "2.5.8", "3.0.0", "3.1.0", "3.2.0", "3.3.0", "3.3.1"}
+    << VersioneCorrente;
+}
+
+// The version after the current one: what a newer release would write.
+QString versioneSuccessiva()
+{
+    QStringList parti = VersioneCorrente.split(u'.');
+    parti.last() = QString::number(parti.last().toInt() + 1);
+    return parti.join(u'.');
+}
+
+// A mark the upgrade brings: a step of the chain, or any version above the last step up to
+// the current one (brought by the pass alone).
+bool segnoValido(const QString& segno)
+{
+    return Aggiornamento::passoDellaCatena(segno)
+        || (confrontaVersioni(segno, Aggiornamento::ultimoPasso()) > 0 && confrontaVersioni(segno, VersioneCorrente) <= 0
+            && Aggiornamento::formaDiVersione(segno));
 }
 
 QStringList passiDa(const QString& primo)
@@ -123,15 +143,20 @@ QString descriviIndice(const db::IndexDef& i)
         .arg(i.name, i.table, i.columns.join(u','), i.unique ? QStringLiteral(" unique") : QString());
 }
 
-// Tables, columns in their order and indexes, as the catalog lists them.
-QStringList elencoCatalogo(db::Connection& c)
+// Tables, columns in their order (or by name: a column added later stands last) and
+// indexes, as the catalog lists them.
+QStringList elencoCatalogo(db::Connection& c, bool ordineColonne = true)
 {
     QStringList out;
     QStringList tab = c.catalog().tables();
     tab.sort();
     for (const QString& t : tab) {
         out << t;
-        for (const db::ColumnDef& col : c.catalog().columns(t)) out << QStringLiteral("  ") + descriviColonna(col);
+        QStringList colonne;
+        for (const db::ColumnDef& col : c.catalog().columns(t)) colonne << QStringLiteral("  ") + descriviColonna(col);
+        if (!ordineColonne)
+            colonne.sort();
+        out << colonne;
         QStringList idx;
         for (const db::IndexDef& i : c.catalog().indexes(t)) idx << QStringLiteral("  index ") + descriviIndice(i);
         idx.sort();
@@ -225,27 +250,35 @@ TEST(Schema, DescriptionIsConsistent)
         for (const Colonna& c : t.colonne) {
             EXPECT_FALSE(nomi.contains(c.def.name.toLower())) << t.nome.toStdString() << "." << c.def.name.toStdString();
             nomi.insert(c.def.name.toLower());
-            // A column never comes before its table, and every column step is one of the chain.
+            // A column never comes before its table, and every mark is one the upgrade brings.
             if (!t.dal.isEmpty() && !c.def.primaryKey) {
-                EXPECT_GE(c.dal, t.dal) << t.nome.toStdString() << "." << c.def.name.toStdString();
+                EXPECT_GE(confrontaVersioni(c.dal, t.dal), 0) << t.nome.toStdString() << "." << c.def.name.toStdString();
             }
-            if (!c.dal.isEmpty()) {
-                EXPECT_TRUE(Aggiornamento::passoDellaCatena(c.dal)) << c.dal.toStdString();
-            }
+            for (const QString& segno : {c.dal, c.eliminataDal})
+                if (!segno.isEmpty()) {
+                    EXPECT_TRUE(segnoValido(segno)) << c.def.name.toStdString() << " " << segno.toStdString();
+                }
             if (c.def.kind == db::ColumnKind::Text) {
                 EXPECT_GT(c.def.size, 0) << c.def.name.toStdString();
             }
         }
+        if (!t.dal.isEmpty()) {
+            EXPECT_TRUE(segnoValido(t.dal)) << t.nome.toStdString();
+        }
         for (const Indice& i : t.indici) {
+            EXPECT_TRUE(segnoValido(i.dal)) << i.def.name.toStdString();
             EXPECT_FALSE(nomiIndici.contains(i.def.name.toLower())) << i.def.name.toStdString();
             nomiIndici.insert(i.def.name.toLower());
             EXPECT_EQ(i.def.table, t.nome);
             for (const QString& c : i.def.columns) EXPECT_NE(t.colonna(c), nullptr) << i.def.name.toStdString();
         }
-        for (const RigaIniziale& r : t.righe)
+        for (const RigaIniziale& r : t.righe) {
+            EXPECT_TRUE(r.dal.isEmpty() || segnoValido(r.dal)) << t.nome.toStdString();
             for (const auto& [nome, v] : r.valori)
                 EXPECT_NE(t.colonna(nome), nullptr) << t.nome.toStdString() << "." << nome.toStdString();
+        }
     }
+    for (const ImpostazioneConfig& i : impostazioniConfig()) EXPECT_TRUE(segnoValido(i.dal)) << i.nome.toStdString();
     QStringList nomi;
     for (const Tabella& t : tabelle()) nomi << t.nome;
     nomi.sort();
@@ -258,22 +291,53 @@ TEST(Schema, DescriptionIsConsistent)
     EXPECT_EQ(nomi, attese);
 }
 
+// The version is the highest mark of the description, and the program carries it.
+TEST(Schema, TheProgramVersionIsTheSchemaVersion)
+{
+    EXPECT_EQ(VersioneCorrente, QStringLiteral(FIXORA_VERSIONE));
+    // A step that only moves data carries a version too: never above the marks, or the pass
+    // would write an older version after it.
+    EXPECT_GE(confrontaVersioni(VersioneCorrente, Aggiornamento::ultimoPasso()), 0);
+}
+
+TEST(Schema, VersionsCompareAsNumbers)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        int atteso;
+    } casi[] = {
+        {"3.3.10", "3.3.9", 1},
+        {"3.3.9", "3.3.10", -1},
+        {"3.10.0", "3.9.9", 1},
+        {"10.0.0", "9.9.9", 1},
+        {"3.3.3", "3.3.3", 0},
+        {"1.9.3", "1.9.10", -1},
+        {"2.0.0", "1.9.9", 1},
+    };
+    for (const auto& k : casi)
+        EXPECT_EQ(confrontaVersioni(QString::fromLatin1(k.a), QString::fromLatin1(k.b)), k.atteso) << k.a << " " << k.b;
+}
+
 TEST(Schema, VersionsTheChainGoesOnFrom)
 {
-    for (const char* v : {"1.8.0", "1.8.2", "1.9.0", "1.9.2", "1.9.3", "1.9.5", "2.0.0", "3.3.3"})
-        EXPECT_TRUE(Aggiornamento::versioneNota(QString::fromLatin1(v))) << v;
-    for (const char* v : {"", "1.0", "1.8.1", "1.7.9", "2.10.0", "3.3", "abc", "3.4.0"})
-        EXPECT_FALSE(Aggiornamento::versioneNota(QString::fromLatin1(v))) << v;
+    for (const QString& v : QStringList{"1.8.0", "1.8.2", "1.9.0", "1.9.2", "1.9.3", "1.9.5", "2.0.0", VersioneCorrente})
+        EXPECT_TRUE(Aggiornamento::versioneNota(v)) << v.toStdString();
+    for (const QString& v : QStringList{"", "1.0", "1.8.1", "1.7.9", "2.10.0", "3.3", "abc", versioneSuccessiva(), "9.4.0"})
+        EXPECT_FALSE(Aggiornamento::versioneNota(v)) << v.toStdString();
+    // Above the last step a part may take more than one digit.
+    EXPECT_TRUE(Aggiornamento::formaDiVersione(Aggiornamento::ultimoPasso() + QStringLiteral("0")));
+    EXPECT_FALSE(Aggiornamento::formaDiVersione(QStringLiteral("2.10.0")));
 }
 
 // Texts the chain treats as the base database open; a newer version or one no release
 // wrote is refused.
 TEST(Schema, VersionsThatAreRefused)
 {
-    for (const char* v : {"", "1.0", "1.7.9", "1.8.2", "2.4.6", "3.3.3"})
-        EXPECT_TRUE(Aggiornamento::motivoRifiuto(QString::fromLatin1(v)).isEmpty()) << v;
-    for (const char* v : {"3.3.4", "3.4.0", "9.0.0"})
-        EXPECT_TRUE(Aggiornamento::motivoRifiuto(QString::fromLatin1(v)).contains(QStringLiteral("più recente"))) << v;
+    for (const QString& v : QStringList{"", "1.0", "1.7.9", "1.8.2", "2.4.6", VersioneCorrente})
+        EXPECT_TRUE(Aggiornamento::motivoRifiuto(v).isEmpty()) << v.toStdString();
+    for (const QString& v : QStringList{versioneSuccessiva(), "9.4.0", "9.0.0", "10.0.0"})
+        EXPECT_TRUE(Aggiornamento::motivoRifiuto(v).contains(QStringLiteral("più recente"))) << v.toStdString();
     for (const char* v : {"abc", "2.10.0", "3.3", "3.3.3 ", "1.0.0.0", "x'; drop"})
         EXPECT_TRUE(
             Aggiornamento::motivoRifiuto(QString::fromLatin1(v)).contains(QStringLiteral("non è una versione conosciuta")))
@@ -312,7 +376,7 @@ TEST_P(CreazioneSchema, FreshDatabaseHoldsTheWholeSchema)
         indiciLetti.sort();
         EXPECT_EQ(indiciLetti, indiciAttesi) << t.nome.toStdString();
     }
-    EXPECT_EQ(c->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(), QStringLiteral("3.3.3"));
+    EXPECT_EQ(c->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(), VersioneCorrente);
 }
 
 TEST_P(CreazioneSchema, FreshDatabaseHoldsItsSeedRows)
@@ -575,7 +639,7 @@ TEST_P(DaBase, RowsComeThroughTheConversions)
         c->scalar(QStringLiteral("Select Modello From TApparecchi Where NumeroScheda = 1")).toString(), QStringLiteral("X1"));
 }
 
-TEST_P(DaBase, SecondStartRunsOnlyTheLastStep)
+TEST_P(DaBase, SecondStartFindsEverythingAndWritesNothing)
 {
     vecchio->aggiorna();
     esegui(*vecchio, QStringLiteral("Update TConfig Set ValoreSetting = '1' Where NomeSetting = 'PSWSAggiornaGiacenza'"));
@@ -584,14 +648,14 @@ TEST_P(DaBase, SecondStartRunsOnlyTheLastStep)
 
     int copie = 0;
     const ReporterAggiornamentoDiProva r = vecchio->aggiorna(&copie);
-    // The repeated step finds everything in place and writes nothing.
+    // The pass finds everything in place and writes nothing.
     EXPECT_EQ(r.passi(), QStringList());
     EXPECT_EQ(copie, 0);
     EXPECT_EQ(r.mostrato, 0);
     EXPECT_TRUE(r.errori.empty());
     EXPECT_EQ(elencoCatalogo(*vecchio->apri()), catalogo);
     EXPECT_EQ(elencoDati(*vecchio->apri()), dati);
-    EXPECT_EQ(vecchio->versione(), QStringLiteral("3.3.3"));
+    EXPECT_EQ(vecchio->versione(), VersioneCorrente);
 }
 
 // A failure half-way through a step leaves nothing of it; the next start runs it again.
@@ -681,7 +745,7 @@ TEST_P(AggiornamentoSchema, StepsRunFromTheVersionFound)
     } casi[] = {
         {"2.4.6", passiDa(QStringLiteral("2.4.6"))},
         {"1.9.5", passiDa(QStringLiteral("1.9.6"))},
-        {"3.3.1", {QStringLiteral("3.3.1"), QStringLiteral("3.3.3")}},
+        {"3.3.1", {QStringLiteral("3.3.1"), VersioneCorrente}},
     };
     for (const auto& k : casi) {
         SCOPED_TRACE(k.versione);
@@ -690,7 +754,7 @@ TEST_P(AggiornamentoSchema, StepsRunFromTheVersionFound)
         const QStringList catena = versioniDellaCatena();
         QString ultimo = VersioneBase;
         for (const QString& v : catena)
-            if (v <= QLatin1String(k.versione))
+            if (confrontaVersioni(v, QLatin1String(k.versione)) <= 0)
                 ultimo = v;
         d.crea(ultimo);
         esegui(d, QStringLiteral("Update TImpostazioni Set VersioneSW = ?"), {QString::fromLatin1(k.versione)});
@@ -824,7 +888,8 @@ TEST_P(AggiornamentoSchema, TwoWorkstationsAtOnce)
     EXPECT_EQ(d.versione(), VersioneCorrente);
     EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TCentriAss")).toInt(), 1);
     EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TCausaliDDT")).toInt(), 4);
-    EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TColonneElenco")).toInt(), 15);
+    EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TColonneElenco")).toInt(),
+        (long long)tabella(QStringLiteral("TColonneElenco")).righe.size());
     EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TTestCQ")).toInt(), 19);
     EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TConfig")).toInt(), (long long)impostazioniConfig().size());
 }
@@ -834,19 +899,19 @@ TEST_P(AggiornamentoSchema, TwoWorkstationsAtOnce)
 TEST_P(AggiornamentoSchema, NewerOrUnknownVersionIsRefusedUntouched)
 {
     const struct {
-        const char* versione;
+        QString versione;
         const char* motivo;
     } casi[] = {
-        {"3.4.0", "più recente di questo programma"},
+        {versioneSuccessiva(), "più recente di questo programma"},
         {"9.9.9", "più recente di questo programma"},
         {"abc", "non è una versione conosciuta"},
         {"2.10.0", "non è una versione conosciuta"},
     };
     for (const auto& k : casi) {
-        SCOPED_TRACE(k.versione);
+        SCOPED_TRACE(k.versione.toStdString());
         Database d(GetParam());
         d.crea(VersioneCorrente);
-        esegui(d, QStringLiteral("Update TImpostazioni Set VersioneSW = ?"), {QString::fromLatin1(k.versione)});
+        esegui(d, QStringLiteral("Update TImpostazioni Set VersioneSW = ?"), {k.versione});
         esegui(d, QStringLiteral("Delete From TConfig Where NomeSetting = 'PSWSKey'"));
         const QStringList catalogo = elencoCatalogo(*d.apri());
         const QStringList dati = elencoDati(*d.apri());
@@ -893,7 +958,7 @@ TEST_P(AggiornamentoSchema, CurrentDatabaseNeedsNoWrite)
     }
     esegui(d, QStringLiteral("Delete From TConfig Where NomeSetting = 'PSWSKey'"));
     const ReporterAggiornamentoDiProva r = d.aggiorna();
-    EXPECT_EQ(r.passi(), QStringList{QStringLiteral("3.3.3")});
+    EXPECT_EQ(r.passi(), QStringList{VersioneCorrente});
     EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TConfig Where NomeSetting = 'PSWSKey'")).toInt(), 1);
 }
 
@@ -940,6 +1005,93 @@ TEST_P(AggiornamentoSchema, AnOldDatabaseWithCardsSharingANumberOpensAndSaysWhic
     EXPECT_TRUE(d.aggiorna().errori.empty());
     EXPECT_THROW(c->execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (12)")), db::DbError);
     EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TApparecchi")).toInt(), 9);
+}
+
+// Drops a column and first the indexes over it (the engines refuse an indexed column).
+void eliminaColonna(db::Connection& c, const QString& tabella, const QString& colonna)
+{
+    for (const db::IndexDef& i : c.catalog().indexes(tabella))
+        if (i.columns.contains(colonna, Qt::CaseInsensitive))
+            c.catalog().dropIndex(tabella, i.name);
+    c.catalog().dropColumn(tabella, colonna);
+}
+
+// What the description marks and a current database lost comes back at the next start, with
+// no step written for it: every column no step of the chain brings, a column, an index, a
+// job-list row and a setting of older marks, a whole table. Existing rows get the column's
+// value for them.
+TEST_P(AggiornamentoSchema, TheStartMendsWhatTheDescriptionMarksAndTheDatabaseLacks)
+{
+    Database nuovo(GetParam());
+    nuovo.crea(VersioneCorrente);
+    const QStringList catalogo = elencoCatalogo(*nuovo.apri(), false);
+
+    Database d(GetParam());
+    d.crea(VersioneCorrente);
+    const long long scheda = d.apri()->insertGetId(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (1)"));
+    esegui(d, QStringLiteral("Insert Into TPezziSchedario (Codice) Values ('A1')"));
+    std::vector<std::pair<QString, QString>> perse;
+    for (const Tabella& t : tabelle())
+        for (const Colonna& c : t.colonne)
+            if (c.attuale() && confrontaVersioni(c.dal, Aggiornamento::ultimoPasso()) > 0 && t.dal != c.dal)
+                perse.emplace_back(t.nome, c.def.name);
+    ASSERT_FALSE(perse.empty());
+    perse.emplace_back(QStringLiteral("TApparecchi"), QStringLiteral("SerialNumber3"));
+    perse.emplace_back(QStringLiteral("TImpostazioni"), QStringLiteral("DimFontElencoSchede"));
+    {
+        const auto c = d.apri();
+        for (const auto& [t, col] : perse) eliminaColonna(*c, t, col);
+        c->catalog().dropIndex(QStringLiteral("TClienti"), QStringLiteral("TClienti_NumeroTelefono"));
+        c->catalog().dropTable(QStringLiteral("TRecEliminati"));
+        c->execute(QStringLiteral("Delete From TColonneElenco Where FieldName = 'TApparecchi.Gruppo'"));
+        c->execute(QStringLiteral("Delete From TConfig Where NomeSetting In ('PSWSKey', 'SincroOrdiniWeb')"));
+    }
+    int copie = 0;
+    const ReporterAggiornamentoDiProva r = d.aggiorna(&copie);
+    EXPECT_TRUE(r.errori.empty());
+    EXPECT_EQ(r.passi(), QStringList{VersioneCorrente});
+    EXPECT_EQ(copie, 0);
+    EXPECT_EQ(elencoCatalogo(*d.apri(), false), catalogo);
+    for (const auto& [t, col] : perse) {
+        const Colonna& c = colonna(t, col);
+        if (c.righeEsistenti.isEmpty() || t == QLatin1String("TImpostazioni"))
+            continue;
+        const Value v = d.valore(QStringLiteral("Select %1 From %2").arg(col, t));
+        EXPECT_EQ(v.toString(), c.righeEsistenti.toString()) << t.toStdString() << "." << col.toStdString();
+    }
+    EXPECT_EQ(d.valore(QStringLiteral("Select DimFontElencoSchede From TImpostazioni")).toDouble(), 8.25);
+    EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TApparecchi Where ID = ?"), {scheda}).toInt(), 1);
+    EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TColonneElenco Where FieldName = 'TApparecchi.Gruppo'")).toInt(), 1);
+    EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TConfig")).toInt(), (long long)impostazioniConfig().size());
+    EXPECT_EQ(d.valore(QStringLiteral("Select ValoreSetting From TConfig Where NomeSetting = 'SincroOrdiniWeb'")).toString(),
+        QStringLiteral("0"));
+    EXPECT_EQ(d.versione(), VersioneCorrente);
+    // Mended, the next start only reads.
+    EXPECT_EQ(d.aggiorna().passi(), QStringList());
+}
+
+// An index the database cannot take (its name held by another object here; a unique index over
+// doubled values alike) is reported, and the start goes on with everything else.
+TEST_P(AggiornamentoSchema, AnIndexThatCannotBeMadeIsReportedAndTheStartGoesOn)
+{
+    Database d(GetParam());
+    d.crea(VersioneCorrente);
+    {
+        const auto c = d.apri();
+        c->catalog().dropIndex(QStringLiteral("TApparecchi"), QStringLiteral("TApparecchi_NumOrdine"));
+        // The index's own name on the engine: SQLite's carries its table's in front.
+        const QString fisico = GetParam() == db::Engine::SQLite ? QStringLiteral("TApparecchi_TApparecchi_NumOrdine")
+                                                                : QStringLiteral("TApparecchi_NumOrdine");
+        c->catalog().createTable(fisico, {colonna(QStringLiteral("TApparecchi"), QStringLiteral("ID")).def});
+        c->execute(QStringLiteral("Delete From TConfig Where NomeSetting = 'PSWSKey'"));
+    }
+    const ReporterAggiornamentoDiProva r = d.aggiorna();
+    ASSERT_EQ(r.errori.size(), 1u);
+    EXPECT_TRUE(r.errori[0].second.startsWith(QStringLiteral(
+        "Errore verificatosi durante la creazione dell'indice TApparecchi_NumOrdine nella tabella TApparecchi\nErrore: ")))
+        << r.errori[0].second.toStdString();
+    EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TConfig Where NomeSetting = 'PSWSKey'")).toInt(), 1);
+    EXPECT_EQ(d.versione(), VersioneCorrente);
 }
 
 // Before 3.0.0 drops the customer columns of the cards, a card whose customer is only

@@ -1,6 +1,8 @@
 #include "main/frame/schema/Schema.h"
 
 #include <QDate>
+#include <QStringList>
+#include <algorithm>
 #include <stdexcept>
 
 namespace fx::schema {
@@ -679,6 +681,46 @@ const std::vector<ImpostazioneConfig>& impostazioniConfig()
     };
     return v;
 }
+
+int confrontaVersioni(const QString& a, const QString& b)
+{
+    const QStringList pa = a.split(u'.');
+    const QStringList pb = b.split(u'.');
+    for (qsizetype i = 0; i < std::max(pa.size(), pb.size()); ++i) {
+        const int na = i < pa.size() ? pa[i].toInt() : 0;
+        const int nb = i < pb.size() ? pb[i].toInt() : 0;
+        if (na != nb)
+            return na < nb ? -1 : 1;
+    }
+    return 0;
+}
+
+namespace {
+
+QString segnoPiuAlto()
+{
+    QString piuAlto = VersioneBase;
+    const auto considera = [&piuAlto](const QString& v) {
+        if (!v.isEmpty() && confrontaVersioni(v, piuAlto) > 0)
+            piuAlto = v;
+    };
+    for (const Tabella& t : tabelle()) {
+        considera(t.dal);
+        for (const Colonna& c : t.colonne) {
+            considera(c.dal);
+            considera(c.eliminataDal);
+        }
+        for (const Indice& i : t.indici) considera(i.dal);
+        for (const RigaIniziale& r : t.righe) considera(r.dal);
+    }
+    for (const ImpostazioneConfig& i : impostazioniConfig()) considera(i.dal);
+    return piuAlto;
+}
+
+} // namespace
+
+// Defined after the description's own constants, which this unit initialises first.
+const QString VersioneCorrente = segnoPiuAlto();
 
 QString ValoriInstallazione::valore(const ImpostazioneConfig& impostazione) const
 {

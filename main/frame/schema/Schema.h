@@ -1,8 +1,10 @@
 #pragma once
 // The database schema as data: every permanent table with its columns (kind, size,
-// default, not null), keys, indexes and seed rows, each marked with the upgrade step
-// that brings it in ("" = delivered with the base database). The creation of the base
-// database and every step of the upgrade take their definitions from here.
+// default, not null), keys, indexes, seed rows and named settings, each marked with the
+// version that brings it in ("" = delivered with the base database). The creation of the
+// base database and the upgrade take their definitions from here: at every start the
+// upgrade adds whatever is marked here and the database lacks, so a new column, index,
+// job-list row or setting needs only its line here (and the version mark).
 #include "platform/db/Catalog.h"
 #include "platform/types/Value.h"
 
@@ -13,13 +15,18 @@
 
 namespace fx::schema {
 
-// Version of the delivered base database and of the last step of the chain.
+// Version of the delivered base database.
 inline const QString VersioneBase = QStringLiteral("1.8.2");
-inline const QString VersioneCorrente = QStringLiteral("3.3.3");
+// The highest mark of the description below: what the start brings every database to.
+extern const QString VersioneCorrente;
+
+// Versions compare part by part as numbers ("3.3.10" after "3.3.9"): below zero when a comes
+// first, zero when equal. Both must be of the form N.N.N.
+int confrontaVersioni(const QString& a, const QString& b);
 
 struct Colonna {
     db::ColumnDef def;                       // as the current schema holds it
-    QString dal;                             // step that adds it; empty: base column
+    QString dal;                             // version that adds it; empty: base column
     Value righeEsistenti;                    // value the adding step gives to existing rows (Empty: none)
     std::optional<db::ColumnDef> creataCome; // definition at creation when a later step alters it
     QString eliminataDal;                    // step that drops it; empty: still in the schema
@@ -30,19 +37,19 @@ struct Colonna {
 
 struct Indice {
     db::IndexDef def;
-    QString dal;                             // step that creates it
+    QString dal;                             // version that creates it
 };
 
 using Riga = std::vector<std::pair<QString, Value>>;
 
 struct RigaIniziale {
-    QString dal;                             // step that inserts it (the table's own when created with it)
+    QString dal;                             // version that inserts it (the table's own when created with it)
     Riga valori;
 };
 
 struct Tabella {
     QString nome;
-    QString dal;                             // step that creates it; empty: base table
+    QString dal;                             // version that creates it; empty: base table
     std::vector<Colonna> colonne;            // key column ID first where the table has one
     std::vector<Indice> indici;
     std::vector<RigaIniziale> righe;         // seed rows

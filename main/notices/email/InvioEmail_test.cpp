@@ -1,10 +1,12 @@
 #include "main/notices/email/InvioEmail.h"
+#include "main/notices/email/Segnaposti.h"
 
 #include "testsupport/SchemaTest.h"
 #include "platform/os/SecretStore.h"
 #include "testsupport/TestDatabase.h"
 #include "components/utilfunctions/UtilFunctions.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -193,5 +195,26 @@ TEST_P(ModelliEmail, SmtpSettingsWithThePasswordOpenedFromTheStore)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ModelliEmail, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+
+// The templates window lists every placeholder once, under its own label, in this order.
+TEST(Segnaposti, EveryPlaceholderOnceUnderItsLabel)
+{
+    const auto& campi = segnaposti();
+    ASSERT_EQ(campi.size(), 22u);
+    const char* etichette[] = {"N.Scheda", "Tipo Apparecchio", "Marca", "Modello", "Seriale", "Difetto", "Preventivo",
+        "Data Ingresso", "Data Riconsegna", "Data Riparazione", "Stato Generale", "Riparazione Effettuata", "Costo Addebitato",
+        "Acconto Riparazione", "Note Interne", "Note Stampa", "Stato Riparazione", "Num Doc. Ricezione", "Seriale 2",
+        "Note Sulla Riparazione", "Nome Cliente", "Cellulare Cliente"};
+    for (std::size_t i = 0; i < campi.size(); ++i) EXPECT_EQ(campi[i].etichetta, QString::fromLatin1(etichette[i])) << i;
+    EXPECT_EQ(campi[0].chiave, QStringLiteral("[NumeroScheda]"));
+    EXPECT_EQ(campi[5].chiave, QStringLiteral("[DifettoSegnalato]"));
+    EXPECT_EQ(campi[11].chiave, QStringLiteral("[DescrizioneRiparazione]"));
+    EXPECT_EQ(campi[16].chiave, QStringLiteral("[StatoRiparazione]"));
+    EXPECT_EQ(campi[17].chiave, QStringLiteral("[RifDocRic]"));
+    EXPECT_EQ(campi[21].chiave, QStringLiteral("[CellCliente]"));
+    QSet<QString> chiavi;
+    for (const Segnaposto& c : campi) chiavi.insert(c.chiave);
+    EXPECT_EQ(chiavi.size(), 22);
+}
 
 } // namespace
