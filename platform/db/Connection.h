@@ -41,8 +41,9 @@ public:
 
     // Runs a statement; returns the rows affected.
     virtual long long execute(const QString& sql, const Params& params = {}) = 0;
-    virtual std::unique_ptr<Recordset> openRecordset(const QString& sql, CursorType cursor = CursorType::ForwardOnly,
-                                                     const Params& params = {}) = 0;
+    virtual std::unique_ptr<Recordset> openRecordset(
+        const QString& sql, CursorType cursor = CursorType::ForwardOnly, const Params& params = {})
+        = 0;
     // An updatable recordset over the whole table.
     std::unique_ptr<Recordset> openTable(const QString& table);
     // First column of the first row, Null when there is no row.
@@ -57,6 +58,13 @@ public:
     // A transaction that serialises writers from the start (SQLite BEGIN IMMEDIATE),
     // for numbering and line rewrites.
     virtual void beginWriteTrans() = 0;
+    // The same, when no other connection holds the write lock: false at once, with nothing
+    // begun, when one does (SQLite); the servers begin as beginWriteTrans does.
+    virtual bool tryBeginWriteTrans()
+    {
+        beginWriteTrans();
+        return true;
+    }
     virtual void commitTrans() = 0;
     virtual void rollbackTrans() = 0;
     virtual bool inTransaction() const = 0;
@@ -86,7 +94,7 @@ public:
 
     // Read-cache refresh before reading rows another workstation may have written:
     // nothing to do on these engines, kept as the one call the programs make.
-    void refreshCache() {}
+    void refreshCache() { }
     // A consistent copy of the live database to a new file (SQLite: a database file;
     // PostgreSQL: a pg_dump custom-format file).
     virtual void copyTo(const QString& destinationPath) = 0;
