@@ -1,7 +1,12 @@
 // A program of SP for the start-up's tests: it writes what its start received to the file
 // named by its second field (renamed into place when complete) and ends without a window.
-// A third field "rifiuta" is a field of its own that it refuses.
+// A third field "rifiuta" is a field of its own that it refuses; "apri" makes it open its
+// database first, as the programs do, and write the messages it shows, one a line, to the
+// file named by the second field followed by ".messaggi" (no box waits for an answer).
 #include "shared/programma/AvvioSP.h"
+
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QFile>
 #include <QLocale>
@@ -9,9 +14,23 @@
 
 int main(int argc, char** argv)
 {
+    QStringList argomenti;
+    for (int i = 0; i < argc; ++i) argomenti << QString::fromLocal8Bit(argv[i]);
+    const auto riga = fx::frame::leggiRigaAvvio(argomenti);
+    if (riga && riga->campo(3) == QLatin1String("apri")) {
+        const QString messaggi = riga->campo(2) + QStringLiteral(".messaggi");
+        fx::ui::setDialogHook([messaggi](const fx::ui::DialogRequest& r) {
+            QFile f(messaggi);
+            if (f.open(QIODevice::Append))
+                f.write(r.prompt.toUtf8() + '\n');
+            return fx::ui::DialogAnswer{};
+        });
+    }
     fx::frame::RegoleAvvio regole;
     regole.campiValidi = [](const fx::frame::RigaAvvio& r) { return r.campo(3) != QLatin1String("rifiuta"); };
     return fx::frame::eseguiProgrammaSP(argc, argv, QStringLiteral("ProvaAvvio"), regole, [](const fx::frame::RigaAvvio& r) {
+        if (r.campo(3) == QLatin1String("apri"))
+            fx::db::Connection::open(r.strConn);
         QSaveFile f(r.campo(2));
         if (!f.open(QIODevice::WriteOnly))
             return false;
