@@ -57,7 +57,8 @@ QString BrowseForFolder(QWidget* parent, const QString& title, const QString& st
 // it (its parent's window, else the active one) and within that window's screen; one that its
 // own code placed before showing it keeps its place; with no window open, on the screen's centre.
 void centreNewWindows(QApplication& app);
-// Where such a window of that size opens beside an opener (null: none).
+// Where such a window of that size opens beside an opener (null: none): the top left corner
+// of its frame, the frame and the window inside the screen's available area.
 QPoint centredPosition(const QWidget* window, const QWidget* opener);
 
 struct DialogRequest {

@@ -4,11 +4,11 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QScreen>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -17,8 +17,7 @@ using namespace fx::ui;
 namespace {
 
 // Runs `act` on the first modal dialog that opens.
-template <class D, class F>
-void whenModalOpens(F act)
+template <class D, class F> void whenModalOpens(F act)
 {
     auto* timer = new QTimer;
     timer->setInterval(10);
@@ -49,8 +48,8 @@ TEST(Dialogs, ScriptAnswersAndRecordsWhatWasAsked)
     script.answer(MsgBoxResult::Yes).answerText("ABC123").cancel();
     EXPECT_EQ(MsgBox("Eliminare il cliente selezionato?", YesNo + Question, "Attenzione"), MsgBoxResult::Yes);
     EXPECT_EQ(InputBox("Inserire il codice", "Codice Ricambio", "X1"), "ABC123");
-    EXPECT_EQ(InputBox("Inserire la password", "Password", QString(), true), "");   // cancelled
-    EXPECT_EQ(MsgBox("Fatto."), MsgBoxResult::Ok);                                  // nothing scripted
+    EXPECT_EQ(InputBox("Inserire la password", "Password", QString(), true), ""); // cancelled
+    EXPECT_EQ(MsgBox("Fatto."), MsgBoxResult::Ok); // nothing scripted
     EXPECT_EQ(MsgBox("Continuare?", YesNo), MsgBoxResult::No);
     EXPECT_EQ(GetOpenFileName(nullptr, "Apri", "/tmp"), "");
 
@@ -61,7 +60,7 @@ TEST(Dialogs, ScriptAnswersAndRecordsWhatWasAsked)
     EXPECT_EQ(first.style, YesNo + Question);
     EXPECT_EQ(script.requests()[1].defaultText, "X1");
     EXPECT_TRUE(script.requests()[2].masked);
-    EXPECT_EQ(script.requests()[3].title, "Fixora");    // no title of its own: the program's
+    EXPECT_EQ(script.requests()[3].title, "Fixora"); // no title of its own: the program's
     EXPECT_EQ(script.requests()[5].kind, DialogRequest::Kind::OpenFile);
     EXPECT_EQ(script.requests()[5].directory, "/tmp");
     EXPECT_EQ(script.unanswered(), 3);
@@ -83,7 +82,11 @@ TEST(Dialogs, FileAndFolderChoicesThroughTheScript)
 TEST(Dialogs, RealMessageBoxHasItalianButtonsTitleAndIcon)
 {
     setUpItalianUi(*qApp);
-    struct Case { int style; QStringList buttons; QMessageBox::Icon icon; };
+    struct Case {
+        int style;
+        QStringList buttons;
+        QMessageBox::Icon icon;
+    };
     const Case cases[] = {
         {YesNo + Question, {"No", "S\u00ec"}, QMessageBox::Question},
         {YesNoCancel + Exclamation, {"Annulla", "No", "S\u00ec"}, QMessageBox::Warning},
@@ -207,4 +210,30 @@ TEST(WindowPlacement, AWindowStaysOnItsScreen)
     big.resize(screen.width() / 2, screen.height() / 2);
     big.show();
     EXPECT_TRUE(screen.contains(big.frameGeometry())) << big.frameGeometry().x() << "," << big.frameGeometry().y();
+}
+
+// A long message box, which Qt sizes to its text only as it shows, opens centred on its
+// window all the same.
+TEST(WindowPlacement, ALongMessageBoxOpensCentredOnItsWindow)
+{
+    QWidget opener;
+    const QRect screen = opener.screen()->availableGeometry();
+    opener.setGeometry(screen.left() + 40, screen.top() + 40, screen.width() - 80, screen.height() - 80);
+    opener.show();
+    opener.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &opener);
+    for (const int parole : {3, 60, 160}) {
+        QPoint centro;
+        QSize dimensione;
+        whenModalOpens<QMessageBox>([&](QMessageBox* box) {
+            centro = centreOf(*box);
+            dimensione = box->size();
+            box->buttons().front()->click();
+        });
+        MsgBox(QStringList(parole, QStringLiteral("Impossibile")).join(u' '), OkOnly + Exclamation, "Attenzione");
+        EXPECT_LE((centro - centreOf(opener)).manhattanLength(), 2)
+            << parole << " parole: " << dimensione.width() << "x" << dimensione.height() << " a " << centro.x() << ","
+            << centro.y();
+    }
 }
