@@ -330,7 +330,8 @@ QStringList problemiImpaginazione(QWidget* finestra, const QString& nome)
     finestra->resize(apertura);
     // A window its code placed before showing it keeps its place (as one placed by
     // ui::centreOnScreen); any other opens centred on the window that opens it.
-    bool daPosizionare = finestra->isWindow() && !finestra->isVisible() && !finestra->testAttribute(Qt::WA_Moved);
+    const bool siApre = finestra->isWindow() && !finestra->isVisible();
+    bool daPosizionare = siApre && !finestra->testAttribute(Qt::WA_Moved);
     {
         const Apertura chiApre(finestra);
         const bool apertaDaLei = QApplication::activeWindow() == &chiApre;
@@ -350,6 +351,26 @@ QStringList problemiImpaginazione(QWidget* finestra, const QString& nome)
                                 .arg(aperta.y())
                                 .arg(atteso.x())
                                 .arg(atteso.y());
+        }
+        if (siApre) {
+            // Its frame inside the screen's available area, wherever the area can hold it.
+            const QRect schermo = finestra->screen()->availableGeometry();
+            const QRect cornice = finestra->frameGeometry() != finestra->geometry()
+                ? finestra->frameGeometry()
+                : finestra->geometry().adjusted(0, -finestra->style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
+            const bool fuori
+                = (cornice.width() <= schermo.width() && (cornice.left() < schermo.left() || cornice.right() > schermo.right()))
+                || (cornice.height() <= schermo.height()
+                    && (cornice.top() < schermo.top() || cornice.bottom() > schermo.bottom()));
+            if (fuori)
+                problemi << QStringLiteral("%1: la cornice (%2,%3 %4\u00d7%5) esce dallo schermo (%6\u00d7%7)")
+                                .arg(nome)
+                                .arg(cornice.x())
+                                .arg(cornice.y())
+                                .arg(cornice.width())
+                                .arg(cornice.height())
+                                .arg(schermo.width())
+                                .arg(schermo.height());
         }
     }
 

@@ -21,7 +21,8 @@ inline constexpr int AltezzaSchermo = 720;
 // (or, word-wrapped, more lines than it is tall), yes/no values shown as
 // "-1"/"0", an Alt letter that two captions of one view share, a window that does not open
 // centred on the window that opens it (a stand-in the check shows; a window its code placed
-// before showing keeps its place). Empty when all is well.
+// before showing keeps its place), a frame outside the screen's available area where the area
+// could hold it (the test screen's, not the 1366 × 768 one). Empty when all is well.
 // The views go to impaginazione/<nome>.png (a tab page: <nome>_<page>.png) in the current folder.
 QStringList problemiImpaginazione(QWidget* finestra, const QString& nome);
 

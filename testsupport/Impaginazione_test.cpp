@@ -163,6 +163,32 @@ TEST(LayoutCheck, FindsNothingOnTheSameWindowMadeWithTheKit)
     EXPECT_EQ(w.griglia->textMatrix(1, 1), QStringLiteral("-1"));
 }
 
+// A window that places itself with its title bar above the screen's top.
+class Sopra : public QWidget {
+public:
+    Sopra()
+    {
+        ui::Form f(this);
+        f.buttons({ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"))});
+        resize(300, 200);
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QWidget::showEvent(e);
+        move(screen()->availableGeometry().left() + 10, screen()->availableGeometry().top() - 40);
+        setProperty(ui::kPlacedProperty, true);
+    }
+};
+
+TEST(LayoutCheck, FindsAFrameOutsideTheScreen)
+{
+    Sopra w;
+    const QStringList p = test::problemiImpaginazione(&w, QStringLiteral("controllo_sopra"));
+    EXPECT_TRUE(contiene(p, QStringLiteral("esce dallo schermo"))) << p.join(u'\n').toStdString();
+}
+
 // A letter that two pages of a tab control use is no clash: one page shows at a time.
 TEST(LayoutCheck, LettersCountPerViewAndALiteralAmpersandIsNone)
 {

@@ -105,7 +105,9 @@ std::optional<QString> fileRequest(DialogRequest::Kind kind, QWidget* parent, co
     return QDir::toNativeSeparators(chosen);
 }
 
-bool placedOnShow(const QWidget* w)
+// A window the window system frames: no menu, tip or splash screen, and not maximised,
+// full screen or minimised.
+bool framedWindow(const QWidget* w)
 {
     switch (w->windowType()) {
     case Qt::Window:
@@ -113,10 +115,14 @@ bool placedOnShow(const QWidget* w)
     case Qt::Tool:
         break;
     default:
-        return false; // menus, tips, splash screens
+        return false;
     }
-    return !w->testAttribute(Qt::WA_Moved)
-        && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+    return !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+}
+
+bool placedOnShow(const QWidget* w)
+{
+    return framedWindow(w) && !w->testAttribute(Qt::WA_Moved);
 }
 
 QMargins marginsOf(const QWidget* w)
@@ -155,14 +161,27 @@ QWidget* openerOf(const QWidget* window)
     return opener == window || (opener && !opener->isVisible()) ? nullptr : opener;
 }
 
-// Where to move a window about to show, so that its frame opens at centredPosition.
-QPoint placeOnScreen(const QWidget* window, const QWidget* opener)
+// A window taller than the screen's room, with its frame, is shortened to fit it (no shorter
+// than its minimum).
+void fitOnScreen(QWidget* window, const QWidget* opener)
+{
+    const QMargins frame = frameOf(window, opener);
+    const int fits = roomFor(window, opener).height() - frame.top() - frame.bottom();
+    if (window->height() > fits)
+        window->resize(window->width(), std::max(fits, window->minimumHeight()));
+}
+
+} // namespace
+
+QPoint openingPosition(const QWidget* window, const QWidget* opener)
 {
     const QMargins frame = frameOf(window, opener);
     const QPoint at = centredPosition(window, opener);
     // Until the window system knows the frame, a window's position is its inner area's.
     return frameKnown(window) ? at : at + QPoint(frame.left(), frame.top());
 }
+
+namespace {
 
 // Runs before the window's own show handling, so that a dialog's centring on the screen
 // (Qt's, for one without a parent) gives way to its opener's.
@@ -175,8 +194,12 @@ protected:
     {
         if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
-            if (w->isWindow() && placedOnShow(w))
-                w->move(placeOnScreen(w, openerOf(w)));
+            if (w->isWindow() && framedWindow(w)) {
+                QWidget* opener = openerOf(w);
+                fitOnScreen(w, opener);
+                if (placedOnShow(w))
+                    w->move(openingPosition(w, opener));
+            }
         }
         return QObject::eventFilter(watched, event);
     }
@@ -192,7 +215,8 @@ protected:
     void showEvent(QShowEvent* e) override
     {
         QMessageBox::showEvent(e);
-        move(placeOnScreen(this, openerOf(this)));
+        fitOnScreen(this, openerOf(this));
+        move(openingPosition(this, openerOf(this)));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Twips.h"
 #include "platform/ui/UiSetup.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -210,6 +212,47 @@ TEST(WindowPlacement, AWindowStaysOnItsScreen)
     big.resize(screen.width() / 2, screen.height() / 2);
     big.show();
     EXPECT_TRUE(screen.contains(big.frameGeometry())) << big.frameGeometry().x() << "," << big.frameGeometry().y();
+}
+
+// A window taller than the screen shrinks to fit it with its frame, as the window system
+// draws it or, before the first show, a title bar; one its code centres on the screen keeps
+// its title bar on the screen too. None gets shorter than its minimum.
+TEST(WindowPlacement, AWindowTallerThanTheScreenShrinksToFitWithItsFrame)
+{
+    QWidget opener;
+    const QRect screen = opener.screen()->availableGeometry();
+    opener.setGeometry(screen.left() + 40, screen.top() + 40, 200, 200);
+    opener.show();
+    opener.activateWindow();
+    QApplication::processEvents();
+    const auto cornice = [](const QWidget& w) {
+        const QRect fuori = w.frameGeometry();
+        return fuori != w.geometry() ? fuori : w.geometry().adjusted(0, -w.style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
+    };
+
+    QWidget tall;
+    tall.resize(300, screen.height() + 200);
+    tall.show();
+    EXPECT_TRUE(screen.contains(cornice(tall))) << cornice(tall).y() << " " << cornice(tall).height();
+    EXPECT_GE(tall.height(), screen.height() - 2 * tall.style()->pixelMetric(QStyle::PM_TitleBarHeight));
+
+    // As the list windows do as they load.
+    struct CentredOnLoad : QWidget {
+        void showEvent(QShowEvent* e) override
+        {
+            QWidget::showEvent(e);
+            centreOnScreen(this);
+        }
+    } centred;
+    centred.resize(300, screen.height() - 4);
+    centred.show();
+    EXPECT_TRUE(screen.contains(cornice(centred))) << cornice(centred).y() << " " << cornice(centred).height();
+
+    QWidget unshrinkable;
+    unshrinkable.setMinimumHeight(screen.height() + 50);
+    unshrinkable.resize(300, screen.height() + 100);
+    unshrinkable.show();
+    EXPECT_EQ(unshrinkable.height(), screen.height() + 50);
 }
 
 // A long message box, which Qt sizes to its text only as it shows, opens centred on its
