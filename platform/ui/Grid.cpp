@@ -598,10 +598,10 @@ void Grid::fitCutColumns()
 
 bool Grid::showsNothing(int c) const
 {
-    for (int r = 1; r < model_->gridRows(); ++r)
-        if (!model_->text(r, c).isEmpty())
-            return false;
-    return true;
+    bool something = false;
+    for (int r = 1; r < model_->gridRows() && !something; ++r)
+        model_->cells(r).chars(c, c, [&](int, QAnyStringView text) { something = !text.isEmpty(); });
+    return !something;
 }
 
 void Grid::showEvent(QShowEvent* event)
