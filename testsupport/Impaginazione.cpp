@@ -204,9 +204,11 @@ void controllaEtichetta(const QLabel* l, const QString& vista, QStringList& prob
 {
     if (l->text().isEmpty() || !l->pixmap().isNull() || l->movie())
         return;
-    const int margine = l->margin()
-        + std::max(0, l->indent() >= 0 ? l->indent() : (l->frameWidth() > 0 ? l->fontMetrics().horizontalAdvance(u'x') / 2 : 0));
-    const QRect area = l->contentsRect().adjusted(margine, l->margin(), -margine, -l->margin());
+    // The indent stands on the side the text is aligned to; a label that sets none has half an
+    // "x" of it inside a frame.
+    const int rientro = l->indent() >= 0 ? l->indent() : (l->frameWidth() > 0 ? l->fontMetrics().horizontalAdvance(u'x') / 2 : 0);
+    const int m = l->margin();
+    const QRect area = l->contentsRect().adjusted(m + rientro, m, -m, -m);
     QSize serve;
     const bool ricco = l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
     if (ricco) {
