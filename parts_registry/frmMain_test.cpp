@@ -132,8 +132,11 @@ protected:
     long long dsp_ = 0, bat_ = 0, vtr_ = 0;
 };
 
+// With no article of a device type, its column shows nothing: a 13-digit barcode beside it is
+// shown whole.
 TEST_P(ElencoArticoli, TheListAndThePrintOptionsFitTheScreen)
 {
+    db().execute(QStringLiteral("Update TPezziSchedario Set ID_TipoApparecchio = 0"));
     QStringList p = test::problemiImpaginazione(&apri(), QStringLiteral("PezziSchedario_frmMain"));
     EXPECT_TRUE(p.isEmpty()) << qPrintable(p.join(u'\n'));
     frmOpzioniStampa o(database().connectionString());

@@ -28,6 +28,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextDocument>
+#include <cmath>
 
 namespace fx::test {
 
@@ -122,31 +124,68 @@ QMap<QChar, QStringList> lettereAlt(QWidget* finestra)
     return lettere;
 }
 
-// Headings or texts of a table cut while its columns leave room; yes/no values shown as
+// Whether a cell shows anything: a text, a check or a picture.
+bool cellaPiena(const QModelIndex& i)
+{
+    return !i.data(Qt::DisplayRole).toString().isEmpty() || i.data(Qt::CheckStateRole).isValid()
+        || i.data(Qt::DecorationRole).isValid();
+}
+
+// The width a cell's text needs in a table, as its delegate draws it (its grid line aside).
+int larghezzaCella(const QTableView* t, const QModelIndex& i)
+{
+    return t->sizeHintForIndex(i).width() + (t->showGrid() ? 1 : 0);
+}
+
+// Headings or texts of a table cut while it has room (room its columns leave, or a column
+// that shows nothing on the rows in view, wider than its heading); yes/no values shown as
 // "-1"/"0" instead of a check.
 void controllaTabella(QTableView* t, const QString& vista, QStringList& problemi)
 {
     QHeaderView* h = t->horizontalHeader();
-    int occupata = 0;
-    for (int s = 0; s < h->count(); ++s)
-        if (!h->isSectionHidden(s))
-            occupata += h->sectionSize(s);
-    const int spazio = t->viewport()->width() - occupata;
+    const int prima = std::max(0, t->rowAt(0));
+    const int fondo = t->rowAt(t->viewport()->height() - 1);
+    const int ultima = fondo < 0 ? t->model()->rowCount() - 1 : fondo;
+    // Per column, the room it leaves: a column that shows nothing on the rows in view needs
+    // no more than its heading.
+    std::vector<int> cedibile(std::size_t(h->count()), 0);
+    int occupata = 0, cedute = 0;
+    for (int s = 0; s < h->count(); ++s) {
+        if (h->isSectionHidden(s))
+            continue;
+        occupata += h->sectionSize(s);
+        bool vuota = ultima >= prima;
+        for (int r = prima; r <= ultima && vuota; ++r) vuota = !cellaPiena(t->model()->index(r, s));
+        if (vuota)
+            cedibile[std::size_t(s)] = std::max(0, h->sectionSize(s) - (h->isHidden() ? 0 : h->sectionSizeHint(s)));
+        cedute += cedibile[std::size_t(s)];
+    }
+    const int libero = t->viewport()->width() - occupata;
     auto* griglia = qobject_cast<ui::Grid*>(t);
     const auto* modello = griglia ? dynamic_cast<const ui::GridModel*>(griglia->model()) : nullptr;
     for (int s = 0; s < h->count(); ++s) {
         if (h->isSectionHidden(s))
             continue;
         const QString titolo = t->model()->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString();
-        const int serve
-            = std::max(h->isHidden() ? 0 : h->sectionSizeHint(s), static_cast<QAbstractItemView*>(t)->sizeHintForColumn(s));
+        int serve = std::max(h->isHidden() ? 0 : h->sectionSizeHint(s), static_cast<QAbstractItemView*>(t)->sizeHintForColumn(s));
+        QString tagliato;
+        for (int r = prima; r <= ultima; ++r) {
+            const QModelIndex i = t->model()->index(r, s);
+            if (const int cella = larghezzaCella(t, i); cella > h->sectionSize(s)) {
+                if (tagliato.isEmpty())
+                    tagliato = i.data(Qt::DisplayRole).toString();
+                serve = std::max(serve, cella);
+            }
+        }
+        const int spazio = libero + cedute - cedibile[std::size_t(s)];
         // A column a few pixels wide is kept out of sight on purpose (an ID column).
         if (serve > h->sectionSize(s) && h->sectionSize(s) >= 8 && spazio > 2)
-            problemi << QStringLiteral("%1 (%2): colonna \u00ab%3\u00bb tagliata, larga %4 px, ne servono %5, %6 px liberi")
+            problemi << QStringLiteral("%1 (%2): colonna \u00ab%3\u00bb tagliata%7, larga %4 px, ne servono %5, %6 px liberi")
                             .arg(vista, nomeDi(t), titolo)
                             .arg(h->sectionSize(s))
                             .arg(serve)
-                            .arg(spazio);
+                            .arg(spazio)
+                            .arg(tagliato.isEmpty() ? QString() : QStringLiteral(" (\u00ab%1\u00bb)").arg(tagliato));
         if (modello && griglia->colDataType(s + 1) != ui::Grid::ColumnType::Boolean) {
             for (int r = 1; r <= std::min(modello->gridRows() - 1, 500); ++r) {
                 if (modello->isFlag(r, s + 1)) {
@@ -157,6 +196,43 @@ void controllaTabella(QTableView* t, const QString& vista, QStringList& problemi
             }
         }
     }
+}
+
+// A label's text cut: wider than the label on a line of its own, or, word-wrapped, a word wider
+// than the label or more lines than its height holds.
+void controllaEtichetta(const QLabel* l, const QString& vista, QStringList& problemi)
+{
+    if (l->text().isEmpty() || !l->pixmap().isNull() || l->movie())
+        return;
+    // The indent stands on the side the text is aligned to; a label that sets none has half an
+    // "x" of it inside a frame.
+    const int rientro = l->indent() >= 0 ? l->indent() : (l->frameWidth() > 0 ? l->fontMetrics().horizontalAdvance(u'x') / 2 : 0);
+    const int m = l->margin();
+    const QRect area = l->contentsRect().adjusted(m + rientro, m, -m, -m);
+    QSize serve;
+    const bool ricco = l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+    if (ricco) {
+        QTextDocument d;
+        d.setDocumentMargin(0);
+        d.setDefaultFont(l->font());
+        d.setHtml(l->text());
+        if (l->wordWrap())
+            d.setTextWidth(area.width());
+        serve = QSize(int(std::ceil(d.idealWidth())), int(std::ceil(d.size().height())));
+    } else {
+        const int segni = l->buddy() ? Qt::TextShowMnemonic : 0;
+        serve = l->fontMetrics()
+                    .boundingRect(QRect(area.topLeft(), QSize(area.width(), 1 << 20)),
+                        segni | (l->wordWrap() ? Qt::TextWordWrap : 0), l->text())
+                    .size();
+    }
+    if (serve.width() > area.width() + 1 || serve.height() > area.height() + 1)
+        problemi << QStringLiteral("%1 (%2): testo \u00ab%3\u00bb tagliato, spazio %4\u00d7%5 px, ne servono %6\u00d7%7")
+                        .arg(vista, nomeDi(l), l->text())
+                        .arg(area.width())
+                        .arg(area.height())
+                        .arg(serve.width())
+                        .arg(serve.height());
 }
 
 void controllaVista(QWidget* finestra, const QString& vista, QStringList& problemi, QSet<QChar>& lettereSegnalate)
@@ -174,6 +250,8 @@ void controllaVista(QWidget* finestra, const QString& vista, QStringList& proble
             continue;
         if (auto* t = qobject_cast<QTableView*>(w)) {
             controllaTabella(t, vista, problemi);
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            controllaEtichetta(l, vista, problemi);
         } else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) {
             if (qobject_cast<QComboBox*>(w->parentWidget()))
                 continue; // the box inside an editable list
@@ -254,7 +332,8 @@ QStringList problemiImpaginazione(QWidget* finestra, const QString& nome)
     finestra->resize(apertura);
     // A window its code placed before showing it keeps its place (as one placed by
     // ui::centreOnScreen); any other opens centred on the window that opens it.
-    bool daPosizionare = finestra->isWindow() && !finestra->isVisible() && !finestra->testAttribute(Qt::WA_Moved);
+    const bool siApre = finestra->isWindow() && !finestra->isVisible();
+    bool daPosizionare = siApre && !finestra->testAttribute(Qt::WA_Moved);
     {
         const Apertura chiApre(finestra);
         const bool apertaDaLei = QApplication::activeWindow() == &chiApre;
@@ -274,6 +353,26 @@ QStringList problemiImpaginazione(QWidget* finestra, const QString& nome)
                                 .arg(aperta.y())
                                 .arg(atteso.x())
                                 .arg(atteso.y());
+        }
+        if (siApre) {
+            // Its frame inside the screen's available area, wherever the area can hold it.
+            const QRect schermo = finestra->screen()->availableGeometry();
+            const QRect cornice = finestra->frameGeometry() != finestra->geometry()
+                ? finestra->frameGeometry()
+                : finestra->geometry().adjusted(0, -finestra->style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
+            const bool fuori
+                = (cornice.width() <= schermo.width() && (cornice.left() < schermo.left() || cornice.right() > schermo.right()))
+                || (cornice.height() <= schermo.height()
+                    && (cornice.top() < schermo.top() || cornice.bottom() > schermo.bottom()));
+            if (fuori)
+                problemi << QStringLiteral("%1: la cornice (%2,%3 %4\u00d7%5) esce dallo schermo (%6\u00d7%7)")
+                                .arg(nome)
+                                .arg(cornice.x())
+                                .arg(cornice.y())
+                                .arg(cornice.width())
+                                .arg(cornice.height())
+                                .arg(schermo.width())
+                                .arg(schermo.height());
         }
     }
 

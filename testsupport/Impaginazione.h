@@ -16,10 +16,13 @@ inline constexpr int AltezzaSchermo = 720;
 // What does not fit or hides: a minimum size beyond the screen, a page that has to scroll, a
 // box wider than what it holds (its maximum length, or the characters it was sized for; 60 for
 // free text) by more than a margin, a button much wider than its caption, a list that cuts its
-// items, a table's heading or texts cut while its columns leave room, yes/no values shown as
+// items, a table's heading or texts cut while its columns leave room or a column that shows
+// nothing on the rows in view is wider than its heading, a label's text wider than the label
+// (or, word-wrapped, more lines than it is tall), yes/no values shown as
 // "-1"/"0", an Alt letter that two captions of one view share, a window that does not open
 // centred on the window that opens it (a stand-in the check shows; a window its code placed
-// before showing keeps its place). Empty when all is well.
+// before showing keeps its place), a frame outside the screen's available area where the area
+// could hold it (the test screen's, not the 1366 × 768 one). Empty when all is well.
 // The views go to impaginazione/<nome>.png (a tab page: <nome>_<page>.png) in the current folder.
 QStringList problemiImpaginazione(QWidget* finestra, const QString& nome);
 

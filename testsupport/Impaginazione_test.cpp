@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -34,11 +35,13 @@ ui::testing::MemoryRecordset destinazioni()
         {{Value(true), Value("Sede A")}, {Value(false), Value("Sede B")}});
 }
 
-// Each kind of fault once: a heading cut beside empty room, a yes/no column as "-1", a letter
-// used twice, a list that cuts its item, a window that opens in the screen's corner.
+// Each kind of fault once: a heading cut beside empty room, a text cut beside a column that
+// shows nothing, a yes/no column as "-1", a letter used twice, a list that cuts its item,
+// labels that cut their texts, a window that opens in the screen's corner.
 class Difettosa : public QWidget {
 public:
     QTableWidget* tabella;
+    QTableWidget* vuota;
     ui::Grid* griglia;
     Difettosa()
     {
@@ -55,9 +58,26 @@ public:
         auto rs = destinazioni();
         griglia->fillFromRecordset(rs);
         griglia->setColDataType(1, ui::Grid::ColumnType::Text);
+        // A code cut beside a column that shows nothing, in a table that leaves no room.
+        vuota = new QTableWidget(1, 2, this);
+        vuota->setObjectName(QStringLiteral("tblVuota"));
+        vuota->setHorizontalHeaderLabels({QStringLiteral("Cod"), QStringLiteral("Note")});
+        vuota->setItem(0, 0, new QTableWidgetItem(QStringLiteral("8001234567890")));
+        vuota->horizontalHeader()->setStretchLastSection(true);
+        vuota->horizontalHeader()->resizeSection(0, 40);
+        f.wide(vuota);
         auto* stato = f.row(QStringLiteral("Stato"), ui::list(this, QStringLiteral("cboStato")));
         stato->addItem(QStringLiteral("IN ATTESA DI RICAMBI DAL FORNITORE"));
         stato->setFixedWidth(80);
+        auto* corta = new QLabel(QStringLiteral("Mette in risalto gli apparecchi dopo un certo numero di giorni"), this);
+        corta->setObjectName(QStringLiteral("lblCorta"));
+        corta->setFixedWidth(60);
+        f.wide(corta);
+        auto* bassa = new QLabel(QStringLiteral("Mette in risalto gli apparecchi dopo un certo numero di giorni"), this);
+        bassa->setObjectName(QStringLiteral("lblBassa"));
+        bassa->setWordWrap(true);
+        bassa->setFixedSize(120, bassa->fontMetrics().height());
+        f.wide(bassa);
         f.buttons({ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("&Salva")),
             ui::button(this, QStringLiteral("cmdStampa"), QStringLiteral("&Stampa"))});
         resize(700, 500);
@@ -93,6 +113,7 @@ public:
         griglia->setObjectName(QStringLiteral("FG"));
         auto rs = destinazioni();
         griglia->fillFromRecordset(rs);
+        f.note(QStringLiteral("Mette in risalto gli apparecchi dopo un certo numero di giorni dall'entrata"));
         auto* stato = f.row(QStringLiteral("Stato"), ui::sized(ui::list(this, QStringLiteral("cboStato")), 12));
         stato->addItem(QStringLiteral("IN ATTESA DI RICAMBI DAL FORNITORE"));
         f.buttons({ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("&Salva")),
@@ -120,6 +141,10 @@ TEST(LayoutCheck, ReportsEachKindOfCutOrHiddenThing)
         {"raw yes/no", QStringLiteral("colonna \u00abPredef\u00bb mostra s\u00ec/no come \u00ab-1\u00bb")},
         {"letter twice", QStringLiteral("Alt+S in &Salva, &Stampa")},
         {"list cut", QStringLiteral("(cboStato): lista larga 80 px")},
+        {"text cut beside an empty column",
+            QStringLiteral("(tblVuota): colonna \u00abCod\u00bb tagliata (\u00ab8001234567890\u00bb)")},
+        {"label wider than its text", QStringLiteral("(lblCorta): testo \u00abMette in risalto")},
+        {"wrapped label lower than its lines", QStringLiteral("(lblBassa): testo \u00abMette in risalto")},
         {"placement", QStringLiteral("non al centro della finestra che la apre")},
     };
     for (const auto& a : attesi) EXPECT_TRUE(contiene(p, a.testo)) << a.tipo << "\n" << tutti;
@@ -136,6 +161,32 @@ TEST(LayoutCheck, FindsNothingOnTheSameWindowMadeWithTheKit)
     EXPECT_GT(w.listini->horizontalHeader()->sectionSize(0), ui::twipsToPixelsX(180));
     EXPECT_EQ(w.griglia->colDataType(1), ui::Grid::ColumnType::Boolean);
     EXPECT_EQ(w.griglia->textMatrix(1, 1), QStringLiteral("-1"));
+}
+
+// A window that places itself with its title bar above the screen's top.
+class Sopra : public QWidget {
+public:
+    Sopra()
+    {
+        ui::Form f(this);
+        f.buttons({ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"))});
+        resize(300, 200);
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QWidget::showEvent(e);
+        move(screen()->availableGeometry().left() + 10, screen()->availableGeometry().top() - 40);
+        setProperty(ui::kPlacedProperty, true);
+    }
+};
+
+TEST(LayoutCheck, FindsAFrameOutsideTheScreen)
+{
+    Sopra w;
+    const QStringList p = test::problemiImpaginazione(&w, QStringLiteral("controllo_sopra"));
+    EXPECT_TRUE(contiene(p, QStringLiteral("esce dallo schermo"))) << p.join(u'\n').toStdString();
 }
 
 // A letter that two pages of a tab control use is no clash: one page shows at a time.

@@ -134,10 +134,13 @@ protected:
     QString sp_;
 };
 
-// The list, and the editor on both of its tabs, on a small screen.
+// The list, with a document of no principal (its column empty) and the longest reason, and the
+// editor on both of its tabs, on a small screen.
 TEST_P(Finestre, TheListAndTheEditorFitTheScreen)
 {
     ui::DialogScript risposte;
+    const long long ricevuto = documento(QDate::currentDate(), "1", "E");
+    db().execute(QStringLiteral("Update TDocTrasporto Set ID_Causale = 2 Where ID = ?"), {Value(ricevuto)});
     auto f = elenco();
     QStringList p = test::problemiImpaginazione(f.get(), QStringLiteral("BolleViaggio_frmMain"));
     EXPECT_TRUE(p.isEmpty()) << qPrintable(p.join(u'\n'));

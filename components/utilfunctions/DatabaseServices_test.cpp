@@ -4,8 +4,10 @@
 #include "components/utilfunctions/UtilFunctionsImpl.h"
 #include "components/utilfunctions/UtilFunctionsMsgBox.h"
 #include "platform/os/SecretStore.h"
+#include "platform/os/System.h"
 #include "platform/ui/Dialogs.h"
 #include "testsupport/TestDatabase.h"
+#include "testsupport/TempInstall.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,8 @@ class ServiziDatabase : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The settings and the key the tests write go to a copy of the installation.
+        os::setInstallationDir(copia.root());
         util = makeUtilFunctions();
         SetUtilFunctionsUi(&boxes);
         ui::setDialogHook([this](const ui::DialogRequest& r) {
@@ -32,6 +36,7 @@ protected:
     {
         SetUtilFunctionsUi(nullptr);
         ui::setDialogHook(nullptr);
+        os::setInstallationDir(QString());
     }
 
     // The private server's connection string without a database, and its socket.
@@ -67,6 +72,7 @@ protected:
         db::Connection::open(base)->execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name));
     }
 
+    const test::TempInstall copia;
     UtilFunctionsMsgBox boxes;
     std::unique_ptr<UtilFunctions> util;
     QStringList messages;
@@ -263,6 +269,9 @@ TEST_F(ServiziDatabase, TheServerProbeAnswersWhetherTheAdministratorIsAccepted)
     ASSERT_TRUE(SetMySqlAdminPassword(QStringLiteral("sbagliata")));
     EXPECT_FALSE(util->SiamoSulServerNimbra().toBool());
     ASSERT_TRUE(installation());
+    // The socket, the password and its key stay in the test's copy of the installation.
+    EXPECT_TRUE(QFile::exists(copia.path(QStringLiteral("QZ_Servizi.ini"))));
+    EXPECT_TRUE(QFile::exists(copia.path(QStringLiteral("fixora.key"))));
 }
 
 } // namespace

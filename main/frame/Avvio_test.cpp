@@ -347,3 +347,29 @@ TEST_F(AvvioTest, ClearSecretsAreSealedBesideTheFirstWindow)
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialoghi.messages().empty());
 }
+
+// While another workstation holds the write lock the start reads what it needs and goes on:
+// no statement of it waits for that workstation (a wait would show the notice).
+TEST_F(AvvioTest, TheStartDoesNotWaitForAnotherWorkstationsWrite)
+{
+    ASSERT_EQ(Main(opzioni()), EsitoAvvio::Avviato);
+    AttendiLavoriDiAvvio();
+    ChiudiFinestrePrincipali();
+    auto altra = fx::db::Connection::open(fx::db::ConnectionString::sqlite(install.databasePath()));
+    altra->beginWriteTrans();
+    altra->execute(QStringLiteral("Update TImpostazioni Set VersioneSW = VersioneSW"));
+    struct Avvisi : QObject {
+        int mostrati = 0;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            mostrati += e->type() == QEvent::Show && o->objectName() == QLatin1String("frmAttesaDatabase");
+            return false;
+        }
+    } avvisi;
+    qApp->installEventFilter(&avvisi);
+    const auto togli = qScopeGuard([&] { qApp->removeEventFilter(&avvisi); });
+    EXPECT_EQ(Main(opzioni()), EsitoAvvio::Avviato) << (dialoghi.messages().empty() ? "" : dialoghi.messages()[0].toStdString());
+    EXPECT_TRUE(FinestraPrincipaleAperta());
+    EXPECT_EQ(avvisi.mostrati, 0);
+    altra->rollbackTrans();
+}

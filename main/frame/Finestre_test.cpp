@@ -1,7 +1,6 @@
-#include "main/frame/Finestre.h"
-#include "testsupport/AttesaFile.h"
-#include "main/frame/FrameDiProva.h"
 #include "main/frame/Contesto.h"
+#include "main/frame/Finestre.h"
+#include "main/frame/FrameDiProva.h"
 #include "main/frame/Inizio.h"
 #include "main/frame/MainForm.h"
 #include "main/frame/Operatori.h"
@@ -15,6 +14,7 @@
 #include "main/frame/frmOperatori.h"
 #include "main/frame/frmRicostruzioneDatabase.h"
 #include "main/frame/winHelp.h"
+#include "testsupport/AttesaFile.h"
 
 #include "platform/os/Desktop.h"
 #include "platform/ui/DialogScript.h"
@@ -31,9 +31,12 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace fx::frame;
 using fx::test::FrameDiProva;
@@ -41,8 +44,7 @@ using fx::test::FrameDiProva;
 namespace {
 
 // Runs `azione` on the first visible top-level window of type D, once the modal loop shows it.
-template <class D>
-void QuandoAperta(std::function<void(D*)> azione)
+template <class D> void QuandoAperta(std::function<void(D*)> azione)
 {
     auto* timer = new QTimer;
     timer->setInterval(10);
@@ -87,8 +89,7 @@ protected:
         fx::ui::SingleInstance<frmNovita>::release();
     }
     // The top-level window of the kind the main window opened; null when none is open.
-    template <class W>
-    static W* aperta()
+    template <class W> static W* aperta()
     {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* f = qobject_cast<W*>(w))
@@ -115,7 +116,7 @@ TEST_F(FinestreTest, LoginWindow)
         const char* atteso;
     };
     for (const Caso& c : {Caso{"admin", "Capo", "admin"}, Caso{"ADMIN", "Capo", "ADMIN"}, Caso{"admin", "capo", ""},
-                          Caso{"", "", ""}, Caso{"ignoto", "m1", ""}}) {
+             Caso{"", "", ""}, Caso{"ignoto", "m1", ""}}) {
         frmLogin f(ContestoProgramma());
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Login"));
         f.findChild<QLineEdit*>(QStringLiteral("txtNomeUtente"))->setText(QString::fromUtf8(c.nome));
@@ -131,7 +132,7 @@ TEST_F(FinestreTest, LoginWindow)
     esci.txtPwdUtente->setText(QStringLiteral("Capo"));
     esci.findChild<QPushButton*>(QStringLiteral("cmdEsci"))->click();
     EXPECT_TRUE(esci.NomeUtenteLoggato.isEmpty());
-    EXPECT_TRUE(dialoghi.requests().empty());   // no message for a wrong name or password
+    EXPECT_TRUE(dialoghi.requests().empty()); // no message for a wrong name or password
 }
 
 TEST_F(FinestreTest, RecognitionDialog)
@@ -140,7 +141,7 @@ TEST_F(FinestreTest, RecognitionDialog)
     QuandoAperta<frmInputBox>([](frmInputBox* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Riconoscimento Utente"));
         EXPECT_EQ(d->lblDescrizioneInput->text(), QStringLiteral("Codice Identificativo (Password)"));
-        d->cmdOK->click();   // empty box: stays open
+        d->cmdOK->click(); // empty box: stays open
         EXPECT_TRUE(d->isVisible());
         d->txtInputString->setText(QStringLiteral("m1"));
         d->cmdOK->click();
@@ -149,7 +150,7 @@ TEST_F(FinestreTest, RecognitionDialog)
     EXPECT_EQ(ContestoProgramma().NomeOperatoreCorrente, QStringLiteral("mario"));
 
     QuandoAperta<frmInputBox>([](frmInputBox* d) {
-        EXPECT_TRUE(d->txtInputString->text().isEmpty());   // a fresh dialog
+        EXPECT_TRUE(d->txtInputString->text().isEmpty()); // a fresh dialog
         d->txtInputString->setText(QStringLiteral("Capo"));
         d->cmdChiudi->click();
     });
@@ -231,12 +232,12 @@ TEST_F(FinestreTest, MainWindowMenusAndButtons)
         EXPECT_EQ(a->text(), QString::fromUtf8(testo));
     }
     QStringList menu;
-    for (QAction* a : f.menuBar()->actions())
-        menu << a->text();
-    EXPECT_EQ(menu, QStringList({"&File", "&Gestione", "Magazzino Ricambi", "&SMS", "F&ixora OnLine", "&DDT",
-                                 QStringLiteral("Novità 2016 - Versione 3.3")}));
+    for (QAction* a : f.menuBar()->actions()) menu << a->text();
+    EXPECT_EQ(menu,
+        QStringList({"&File", "&Gestione", "Magazzino Ricambi", "&SMS", "F&ixora OnLine", "&DDT",
+            QStringLiteral("Novità 2016 - Versione 3.3")}));
     for (const char* b : {"cmdElencoSchede", "cmdClienti", "cmdDDT", "cmdArchivioSms", "cmdWebDatabase", "cmdCopiaDati",
-                          "cmdImpostazioni", "cmdUtenti", "cmdStatistiche", "cmdRicambi", "cmdMovimentiRicambi", "cmdUscita"})
+             "cmdImpostazioni", "cmdUtenti", "cmdStatistiche", "cmdRicambi", "cmdMovimentiRicambi", "cmdUscita"})
         EXPECT_TRUE(f.Picture1->findChild<QPushButton*>(QString::fromLatin1(b))) << b;
 
     f.show();
@@ -250,13 +251,12 @@ TEST_F(FinestreTest, MainWindowMenusAndButtons)
 TEST_F(FinestreTest, EverySatelliteStartsWithItsFields)
 {
     MainForm f;
-    for (const Satellite& s : Satelliti())
-        programmaInSP(s.programma);
+    for (const Satellite& s : Satelliti()) programmaInSP(s.programma);
     for (const Satellite& s : Satelliti()) {
         avvii.clear();
         f.azione(s.comando)->trigger();
         if (s.comando == Comando::TipiApparecchi)
-            continue;   // behind the master password, below
+            continue; // behind the master password, below
         ASSERT_EQ(avvii.size(), 1u) << s.programma.toStdString();
         EXPECT_EQ(avvii[0].first, install.path(QStringLiteral("SP/") + s.programma));
         EXPECT_EQ(avvii[0].second, QStringList({strConn, s.comando == Comando::UpdateDatabase ? install.root() : QString()}));
@@ -274,7 +274,7 @@ TEST_F(FinestreTest, EverySatelliteStartsWithItsFields)
 
     avvii.clear();
     dialoghi.clear();
-    dialoghi.answerText(QString());   // no master password set: the empty answer passes
+    dialoghi.answerText(QString()); // no master password set: the empty answer passes
     f.azione(Comando::TipiApparecchi)->trigger();
     ASSERT_EQ(avvii.size(), 1u);
     EXPECT_EQ(avvii[0].first, install.path(QStringLiteral("SP/FamiglieDispositivi")));
@@ -286,8 +286,8 @@ TEST_F(FinestreTest, RealStartOfASatellite)
     Finestre::impostaAvviatore({});
     const QString esito = install.path(QStringLiteral("campi.txt"));
     install.writeFile(QStringLiteral("SP/Vettori"),
-                      "#!/bin/sh\nprintf '%s' \"$1\" > '" + esito.toUtf8() + ".tmp' && mv '" + esito.toUtf8() +
-                          ".tmp' '" + esito.toUtf8() + "'\n");
+        "#!/bin/sh\nprintf '%s' \"$1\" > '" + esito.toUtf8() + ".tmp' && mv '" + esito.toUtf8() + ".tmp' '" + esito.toUtf8()
+            + "'\n");
     QFile::setPermissions(install.path(QStringLiteral("SP/Vettori")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ContestoProgramma().StrConnessioneDB = QStringLiteral("Provider=SQLite;Data Source=/a b/$(rm -rf x);'q'");
     MainForm f;
@@ -341,7 +341,8 @@ TEST_F(FinestreTest, CopyAndCompactionAreTheAdministrators)
 {
     int chiusure = 0;
     for (Finestra w : {Finestra::ArchivioSms, Finestra::Scheda, Finestra::ElencoSchede})
-        Finestre::registra(w, [] {}, [&] { ++chiusure; });
+        Finestre::registra(
+            w, [] {}, [&] { ++chiusure; });
     ContestoProgramma().NomeOperatoreCorrente = QStringLiteral("mario");
     MainForm f;
     f.Picture1->findChild<QPushButton*>(QStringLiteral("cmdCopiaDati"))->click();
@@ -349,9 +350,9 @@ TEST_F(FinestreTest, CopyAndCompactionAreTheAdministrators)
     f.azione(Comando::RicostruzioneDatabase)->trigger();
     f.azione(Comando::ParametriPosta)->trigger();
     EXPECT_EQ(dialoghi.messages(),
-              (std::vector<QString>{QStringLiteral("Solo l'Amministratore può Copiare il Database."),
-                                    QStringLiteral("Solo l'amministratore può compattare il database."),
-                                    MessaggioRifiuto(Comando::RicostruzioneDatabase)}));
+        (std::vector<QString>{QStringLiteral("Solo l'Amministratore può Copiare il Database."),
+            QStringLiteral("Solo l'amministratore può compattare il database."),
+            MessaggioRifiuto(Comando::RicostruzioneDatabase)}));
     EXPECT_EQ(chiusure, 0);
     EXPECT_EQ(aperta<frmBackup>(), nullptr);
     EXPECT_TRUE(avvii.empty());
@@ -383,7 +384,7 @@ TEST_F(FinestreTest, ManualCopyWindow)
     frmBackup f(ContestoProgramma());
     f.orologio = [] { return QDateTime(QDate(2026, 12, 14), QTime(5, 7, 9)); };
     f.txtCartellaBackup->setText(cartella);
-    f.findChild<QPushButton*>(QStringLiteral("cmdSfoglia"))->click();   // cancelled: the folder stays
+    f.findChild<QPushButton*>(QStringLiteral("cmdSfoglia"))->click(); // cancelled: the folder stays
     EXPECT_EQ(f.txtCartellaBackup->text(), cartella);
     EXPECT_EQ(dialoghi.last().kind, fx::ui::DialogRequest::Kind::Folder);
     dialoghi.clear();
@@ -413,7 +414,7 @@ TEST_F(FinestreTest, ManualCopyProposesAnExistingFolderAndNamesOneItCannotWrite)
                 qputenv(nome, prima);
         }
     } home("HOME", casa.path()), config("XDG_CONFIG_HOME", casa.filePath(QStringLiteral(".config")));
-    EXPECT_EQ(CartellaCopiaProposta(), casa.path());   // no desktop folder
+    EXPECT_EQ(CartellaCopiaProposta(), casa.path()); // no desktop folder
     QDir(casa.path()).mkdir(QStringLiteral("Desktop"));
     EXPECT_EQ(CartellaCopiaProposta(), casa.filePath(QStringLiteral("Desktop")));
 
@@ -441,7 +442,7 @@ TEST_F(FinestreTest, RebuildWindow)
 {
     cn->execute(QStringLiteral("Insert Into TClienti (ID, NomeCognome) Values (12, 'Rossi')"));
     frmRicostruzioneDatabase f(ContestoProgramma());
-    f.cmdEsegui->click();   // cn still open: refused, nothing changed
+    f.cmdEsegui->click(); // cn still open: refused, nothing changed
     EXPECT_EQ(dialoghi.messages().size(), 1u);
     EXPECT_TRUE(f.cmdEsegui->isEnabled());
     cn.reset();
@@ -470,8 +471,7 @@ TEST_F(FinestreTest, HelpAndNews)
     EXPECT_EQ(righe[0], QStringLiteral("09-11-2016 - Gestione di Stampe Ricevute Personalizzate"));
     EXPECT_TRUE(righe[2].startsWith(QStringLiteral("20-10-2016 - ")));
     EXPECT_TRUE(righe[3].startsWith(QStringLiteral("20-09-2016 - ")));
-    for (int i : {1, 4, 5, 6, 7, 8, 9, 10})
-        EXPECT_TRUE(righe[i].startsWith(QStringLiteral("- "))) << i;
+    for (int i : {1, 4, 5, 6, 7, 8, 9, 10}) EXPECT_TRUE(righe[i].startsWith(QStringLiteral("- "))) << i;
 
     MainForm f;
     for (int volta = 0; volta < 2; ++volta) {
@@ -502,6 +502,29 @@ TEST_F(FinestreTest, TheMainWindowsSmallWindowsOpenCentredOnIt)
     fx::ui::SingleInstance<frmNovita>::release();
 }
 
+// The news window belongs to the main window, so the window system keeps it above it; Esc
+// closes it as Chiudi does.
+TEST_F(FinestreTest, TheNewsWindowStaysAboveTheMainWindowAndEscClosesIt)
+{
+    MainForm f;
+    f.show();
+    f.activateWindow();
+    QApplication::processEvents();
+    f.azione(Comando::NovitaVersione)->trigger();
+    QPointer<frmNovita> novita = fx::ui::SingleInstance<frmNovita>::get();
+    QApplication::processEvents();
+    EXPECT_EQ(novita->parentWidget(), &f);
+    EXPECT_TRUE(novita->isWindow());
+    EXPECT_FALSE(novita->isModal());
+    ASSERT_TRUE(novita->windowHandle());
+    EXPECT_EQ(novita->windowHandle()->transientParent(), f.windowHandle());
+    QTest::keyClick(novita->txtNovita, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(novita.isNull());
+    EXPECT_FALSE(fx::ui::SingleInstance<frmNovita>::exists());
+    EXPECT_TRUE(f.isVisible());
+}
+
 TEST_F(FinestreTest, DocumentOpener)
 {
     std::vector<QUrl> aperti;
@@ -516,7 +539,7 @@ TEST_F(FinestreTest, DocumentOpener)
     EXPECT_EQ(aperti[0].toLocalFile(), file);
     EXPECT_TRUE(dialoghi.requests().empty());
 
-    risposta = false;   // no program for the file: the operator is asked for one
+    risposta = false; // no program for the file: the operator is asked for one
     ApriDocumento(QStringLiteral("Open"), file, QString(), QString(), 3);
     ASSERT_EQ(dialoghi.requests().size(), 1u);
     EXPECT_EQ(dialoghi.last().kind, fx::ui::DialogRequest::Kind::OpenFile);

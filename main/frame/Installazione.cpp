@@ -49,8 +49,10 @@ void ControllaDatabaseScrivibile(db::Connection& cn, const QString& percorsoData
     try {
         // A write undone: the engine tells a read-only file only on a write. A table made and
         // dropped with the rollback needs no schema, so an empty file (made by hand, or by the
-        // installer) is checked before the upgrade fills it.
-        cn.beginWriteTrans();
+        // installer) is checked before the upgrade fills it. Another workstation writing now
+        // proves the file writable: the start does not wait for it.
+        if (!cn.tryBeginWriteTrans())
+            return;
         try {
             cn.execute(QStringLiteral("Create Table TProvaScrittura (ID Integer)"));
         } catch (...) {
@@ -59,9 +61,6 @@ void ControllaDatabaseScrivibile(db::Connection& cn, const QString& percorsoData
         }
         cn.rollbackTrans();
     } catch (const DbError& e) {
-        // Another workstation writing now proves the file writable.
-        if (e.number() == DbError::Busy)
-            return;
         if (e.number() != DbError::ReadOnly)
             throw;
         throw DbError(DbError::ReadOnly,
@@ -123,24 +122,28 @@ Connessione ConnessioneDaInstallazione(const QString& cartellaProgramma)
         const QString riga = in.readLine().trimmed();
         if (riga.isEmpty() || riga.startsWith(u'#') || riga.startsWith(u';'))
             continue;
-        const QString chiave = riga.section(u'=', 0, 0).trimmed().toLower();
-        const QString valore = riga.section(u'=', 1).trimmed();
-        if (chiave == QLatin1String("provider"))
-            provider = valore;
-        else if (chiave == QLatin1String("host"))
-            host = valore;
-        else if (chiave == QLatin1String("port"))
-            port = valore;
-        else if (chiave == QLatin1String("database"))
-            database = valore;
-        else if (chiave == QLatin1String("user") || chiave == QLatin1String("user id"))
-            user = valore;
-        else if (chiave == QLatin1String("data source"))
-            dataSource = valore;
-        else if (chiave == QLatin1String("password") || chiave == QLatin1String("pwd"))
-            throw DbError(DbError::Generic,
-                QStringLiteral("database.conf non deve contenere la password: "
-                               "usare il file delle password di PostgreSQL (~/.pgpass)."));
+        // A ";" separates the items of a connection string: each is read as a line of its
+        // own, so that none ("User=negozio;Password=…") slips into the string unchecked.
+        for (const QString& voce : riga.split(u';', Qt::SkipEmptyParts)) {
+            const QString chiave = voce.section(u'=', 0, 0).trimmed().toLower();
+            const QString valore = voce.section(u'=', 1).trimmed();
+            if (chiave == QLatin1String("provider"))
+                provider = valore;
+            else if (chiave == QLatin1String("host"))
+                host = valore;
+            else if (chiave == QLatin1String("port"))
+                port = valore;
+            else if (chiave == QLatin1String("database"))
+                database = valore;
+            else if (chiave == QLatin1String("user") || chiave == QLatin1String("user id"))
+                user = valore;
+            else if (chiave == QLatin1String("data source"))
+                dataSource = valore;
+            else if (chiave == QLatin1String("password") || chiave == QLatin1String("pwd"))
+                throw DbError(DbError::Generic,
+                    QStringLiteral("database.conf non deve contenere la password: "
+                                   "usare il file delle password di PostgreSQL (~/.pgpass)."));
+        }
     }
     if (provider.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0) {
         QString s = QStringLiteral("Provider=PostgreSQL;Host=") + host;

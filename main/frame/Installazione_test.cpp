@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/db/LockWait.h"
 #include "platform/os/Settings.h"
 
 #include "testsupport/ReporterDiProva.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QScopeGuard>
 #include <functional>
 
 using namespace fx::frame;
@@ -54,6 +56,30 @@ TEST(Installazione, SettingFileErrors)
         inst.writeFile(QStringLiteral("database.conf"), testo);
         EXPECT_THROW(ConnessioneDaInstallazione(inst.root()), fx::db::DbError) << testo;
     }
+}
+
+// A password is refused wherever the file holds it, also behind a ";" on another item's line.
+TEST(Installazione, SettingFileRefusesAPasswordHiddenInAnotherLine)
+{
+    for (const char* riga : {"Password=segreta", "pwd = segreta", "User=negozio;Password=segreta", "User=negozio ; PWD=segreta",
+             "Host=x;Password=segreta", "Database=f;;password=segreta;"}) {
+        fx::test::TempInstall inst;
+        inst.writeFile(QStringLiteral("database.conf"), QByteArray("Provider=PostgreSQL\nHost=x\nDatabase=f\n") + riga + '\n');
+        try {
+            ConnessioneDaInstallazione(inst.root());
+            ADD_FAILURE() << "accepted: " << riga;
+        } catch (const fx::db::DbError& e) {
+            EXPECT_TRUE(e.description().startsWith(QStringLiteral("database.conf non deve contenere la password")))
+                << riga << ": " << e.description().toStdString();
+        }
+    }
+    // The items of one line are read as lines of their own.
+    fx::test::TempInstall inst;
+    inst.writeFile(QStringLiteral("database.conf"), "Provider=PostgreSQL;Host=h;Port=5433\nDatabase=f;User=negozio\n");
+    const auto cs = fx::db::ConnectionString::parse(ConnessioneDaInstallazione(inst.root()).stringa);
+    EXPECT_EQ(cs.host, QStringLiteral("h"));
+    EXPECT_EQ(cs.port, 5433);
+    EXPECT_EQ(cs.user, QStringLiteral("negozio"));
 }
 
 // Only a true first start creates the database; an empty file, or a missing one where the
@@ -153,4 +179,28 @@ TEST(Installazione, ReadOnlyDatabaseIsSaidSo)
         EXPECT_TRUE(e.description().contains(install.databasePath())) << e.description().toStdString();
         EXPECT_FALSE(e.description().contains(QStringLiteral("copia non"))) << e.description().toStdString();
     }
+}
+
+// Another workstation holding the write lock proves the file writable: the check does not
+// wait for it (a wait would be announced to the hook).
+TEST(Installazione, TheWritableCheckDoesNotWaitForAnotherWorkstation)
+{
+    fx::test::TempInstall install;
+    const QString cs = fx::db::ConnectionString::sqlite(install.databasePath());
+    fx::db::Connection::create(cs)->execute(QStringLiteral("Create Table T (ID INTEGER)"));
+    auto altra = fx::db::Connection::open(cs);
+    altra->beginWriteTrans();
+    altra->execute(QStringLiteral("Insert Into T (ID) Values (1)"));
+    int attese = 0;
+    fx::db::setLockWaitHook([&](bool inizia) { attese += inizia; });
+    const auto ripristina = qScopeGuard([] { fx::db::setLockWaitHook({}); });
+    const auto questa = fx::db::Connection::open(cs);
+    EXPECT_NO_THROW(ControllaDatabaseScrivibile(*questa, install.databasePath()));
+    EXPECT_EQ(attese, 0);
+    EXPECT_FALSE(questa->inTransaction());
+    altra->commitTrans();
+    // Free again, the check writes and undoes its write.
+    EXPECT_NO_THROW(ControllaDatabaseScrivibile(*questa, install.databasePath()));
+    EXPECT_FALSE(questa->catalog().tableExists(QStringLiteral("TProvaScrittura")));
+    EXPECT_EQ(questa->scalar(QStringLiteral("Select Count(*) From T")).toInt(), 1);
 }

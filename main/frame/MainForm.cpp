@@ -254,7 +254,7 @@ void MainForm::Esegui(Comando c)
             break;
         }
         case Comando::NovitaVersione: {
-            frmNovita* f = fx::ui::SingleInstance<frmNovita>::get();
+            frmNovita* f = fx::ui::SingleInstance<frmNovita>::get(this);
             f->show();
             f->raise();
             break;

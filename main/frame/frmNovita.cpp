@@ -3,6 +3,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -43,6 +44,15 @@ frmNovita::frmNovita(QWidget* parent) : QWidget(parent, Qt::Window)
     cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
     f.buttons({cmdChiudi});
     connect(cmdChiudi, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmNovita::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 } // namespace fx::frame

@@ -1,5 +1,6 @@
 #pragma once
-// What is new in this version.
+// What is new in this version: not modal, above the window that opens it (its parent), Esc
+// closes it.
 #include <QWidget>
 
 class QLabel;
@@ -19,6 +20,9 @@ public:
     QLabel* LabelNovita;
     QPlainTextEdit* txtNovita;
     QPushButton* cmdChiudi;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 };
 
 } // namespace fx::frame

@@ -284,7 +284,6 @@ SchedaColonne::SchedaColonne(QWidget* parent) : QWidget(parent)
     txtEvidEntrataGG2 = ui::sized(ui::box(Frame2, QStringLiteral("txtEvidEntrataGG2"), 4), 4, ui::Content::Number);
     cmdSelColEvidEntrataGG1 = ui::button(Frame2, QStringLiteral("cmdSelColEvidEntrataGG1"), QStringLiteral("Colore 1"));
     cmdSelColEvidEntrataGG2 = ui::button(Frame2, QStringLiteral("cmdSelColEvidEntrataGG2"), QStringLiteral("Colore 2"));
-    Frame2->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     ui::Form evidenzia(Frame2);
     evidenzia.note(QStringLiteral("Mette in risalto gli apparecchi dopo un certo numero di giorni dall'entrata"));
     for (auto [giorni, colore] :

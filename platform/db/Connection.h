@@ -87,6 +87,13 @@ public:
     // A transaction that serialises writers from the start (SQLite BEGIN IMMEDIATE),
     // for numbering and line rewrites.
     virtual void beginWriteTrans() = 0;
+    // The same, when no other connection holds the write lock: false at once, with nothing
+    // begun, when one does (SQLite); the servers begin as beginWriteTrans does.
+    virtual bool tryBeginWriteTrans()
+    {
+        beginWriteTrans();
+        return true;
+    }
     virtual void commitTrans() = 0;
     virtual void rollbackTrans() = 0;
     virtual bool inTransaction() const = 0;

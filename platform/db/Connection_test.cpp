@@ -1,17 +1,12 @@
 // Opening, creating and closing SQLite databases; the connection string.
 #include "platform/db/PgConnection.h"
+#include "testsupport/ServerMutoDiProva.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <arpa/inet.h>
 #include <chrono>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <stdexcept>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace fx;
 using namespace fx::db;
@@ -96,41 +91,9 @@ TEST(SqliteConnectionTest, CloseCheckpointsAndTruncatesTheLog)
     EXPECT_EQ(resta->scalar("Select Count(*) From T").toInt(), 200);
 }
 
-// A listener on 127.0.0.1 that accepts connections and never answers (the kernel completes
-// the handshake for the backlog; nobody reads).
-class ServerMuto {
-public:
-    ServerMuto()
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof a;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), n) != 0 || ::listen(fd_, 8) != 0
-            || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0)
-            throw std::runtime_error("cannot listen on 127.0.0.1");
-        port_ = ntohs(a.sin_port);
-    }
-    ~ServerMuto() { ::close(fd_); }
-    int port() const { return port_; }
-    // The connections the clients made so far, taken off the backlog.
-    int connessioni()
-    {
-        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
-        int n = 0;
-        for (int c; (c = ::accept(fd_, nullptr, nullptr)) >= 0; ++n) ::close(c);
-        return n;
-    }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
 TEST(PgConnectionTest, ServerThatNeverAnswersGivesUpWithAClearMessage)
 {
-    ServerMuto muto;
+    fx::test::ServerMutoDiProva muto;
     const QString cs
         = QStringLiteral("Provider=PostgreSQL;Host=127.0.0.1;Port=%1;Database=fixora;User ID=negozio;Connect Timeout=2")
               .arg(muto.port());
@@ -139,6 +102,7 @@ TEST(PgConnectionTest, ServerThatNeverAnswersGivesUpWithAClearMessage)
         Connection::open(cs);
         ADD_FAILURE() << "connected";
     } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), DbError::ServerSilent);
         EXPECT_TRUE(e.description().contains(QStringLiteral("non risponde entro 2 secondi"))) << e.description().toStdString();
         EXPECT_TRUE(e.description().contains(QStringLiteral("127.0.0.1:%1").arg(muto.port())));
     }

@@ -155,7 +155,7 @@ void PgConnection::connect(const QString& database)
         PQfinish(conn_);
         conn_ = nullptr;
         if (!inTime || message.contains(QLatin1String("timeout expired")))
-            throw DbError(DbError::Generic,
+            throw DbError(DbError::ServerSilent,
                 QStringLiteral("Il server PostgreSQL %1 non risponde entro %2 secondi: controllare che "
                                "il server sia acceso e raggiungibile dalla rete, poi riavviare il "
                                "programma. (%3)")

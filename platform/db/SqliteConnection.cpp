@@ -889,24 +889,50 @@ void SqliteConnection::copyTo(const QString& destinationPath)
     session().exec(QStringLiteral("VACUUM INTO ?1"), {Value(destinationPath)});
 }
 
+namespace {
+
+// For as long as it lives the session fails at once where another connection holds a lock.
+class WithoutWaiting {
+public:
+    explicit WithoutWaiting(SqliteSession& s) : s_(s) { s_.setBusyTimeout(0); }
+    ~WithoutWaiting() { s_.setBusyTimeout(kBusyTimeoutMs); }
+    WithoutWaiting(const WithoutWaiting&) = delete;
+    WithoutWaiting& operator=(const WithoutWaiting&) = delete;
+
+private:
+    SqliteSession& s_;
+};
+
+} // namespace
+
+bool SqliteConnection::tryBeginWriteTrans()
+{
+    const WithoutWaiting once(session());
+    try {
+        beginWriteTrans();
+    } catch (const DbError& e) {
+        if (e.number() == DbError::Busy)
+            return false;
+        throw;
+    }
+    return true;
+}
+
 void SqliteConnection::compact()
 {
     if (inTransaction())
         throw DbError(DbError::Generic, QStringLiteral("Impossibile compattare il database durante una transazione."));
-    SqliteSession& s = session();
     // Fail at once instead of waiting: a writer elsewhere means the file is in use.
-    s.setBusyTimeout(0);
+    const WithoutWaiting once(session());
     try {
-        s.exec(QStringLiteral("VACUUM"));
+        session().exec(QStringLiteral("VACUUM"));
     } catch (const DbError& e) {
-        s.setBusyTimeout(kBusyTimeoutMs);
         if (e.number() == DbError::Busy)
             throw DbError(DbError::Busy,
                 QStringLiteral("Impossibile compattare il database: è in uso da un altro utente. "
                                "Il file non è stato modificato."));
         throw;
     }
-    s.setBusyTimeout(kBusyTimeoutMs);
 }
 
 void SqliteConnection::rebuildIndexes()

@@ -19,7 +19,7 @@ namespace fx::db {
 enum class ReadAs : unsigned char { Integer, Double, Money, Date, Bool, Text, ByStorage };
 
 struct TableInfo {
-    QString name;          // as created
+    QString name; // as created
     bool temporary = false;
     std::vector<ColumnDef> columns;
     const ColumnDef* find(const QString& column) const;
@@ -32,16 +32,16 @@ public:
         sqlite3_stmt* stmt = nullptr;
         std::vector<FieldInfo> fields;
         std::vector<ReadAs> readAs;
-        int reprepares = 0;   // the engine prepares it again when another connection changed the schema
+        int reprepares = 0; // the engine prepares it again when another connection changed the schema
         bool plain = false;
         bool inUse = false;
-        bool cached = false;  // owned by the cache; otherwise finalized when released
+        bool cached = false; // owned by the cache; otherwise finalized when released
         // The bytes of the bound texts, bound without a copy: they stay here until
         // the parameter is bound again or the statement goes.
         std::vector<QByteArray> bound;
     };
 
-    explicit SqliteSession(sqlite3* db) : db_(db) {}
+    explicit SqliteSession(sqlite3* db) : db_(db) { }
     ~SqliteSession() override;
     sqlite3* db() const { return db_; }
     // How long a statement waits for another connection's lock; 0 fails at once.
@@ -61,7 +61,7 @@ public:
     [[noreturn]] void fail(int rc, const QString& sql) const;
 
     std::shared_ptr<const TableInfo> tableInfo(const QString& table) const;
-    void schemaChanged();   // after DDL: forget schema and statements
+    void schemaChanged(); // after DDL: forget schema and statements
     // After a step: when the engine had to prepare the statement again, the schema changed
     // under this connection (DDL elsewhere): fields are read again and the caches go.
     void checkReprepared(Statement& s);
@@ -86,7 +86,7 @@ class SqliteConnection;
 
 class SqliteCatalog final : public Catalog {
 public:
-    explicit SqliteCatalog(SqliteConnection& c) : c_(c) {}
+    explicit SqliteCatalog(SqliteConnection& c) : c_(c) { }
     QStringList tables() override;
     bool tableExists(const QString& table) override;
     std::vector<ColumnDef> columns(const QString& table) override;
@@ -106,7 +106,7 @@ private:
     std::shared_ptr<const TableInfo> existing(const QString& table);
     // Rebuilds the table with the given columns, each filled from its source expression.
     void rebuild(const TableInfo& old, const std::vector<ColumnDef>& columns, const QStringList& sources,
-                 const QString& droppedColumn = QString());
+        const QString& droppedColumn = QString());
     SqliteConnection& c_;
 };
 
@@ -124,7 +124,8 @@ public:
     std::unique_ptr<Recordset> openRecordset(const QString& sql, CursorType cursor, const Params& params) override;
     long long insertGetId(const QString& insertSql, const Params& params) override;
 
-    void lockCounter(const QString&) override {}
+    bool tryBeginWriteTrans() override;
+    void lockCounter(const QString&) override { }
 
     Catalog& catalog() override { return catalog_; }
     void copyTo(const QString& destinationPath) override;
@@ -153,7 +154,7 @@ private:
     SqliteCatalog catalog_{*this};
     struct Prepared {
         QString sql;
-        SqliteSession::Statement* hint = nullptr;   // valid while the schema generation is the same
+        SqliteSession::Statement* hint = nullptr; // valid while the schema generation is the same
     };
     Prepared& prepared(const QString& jetSql);
     void forgetTranslations();

@@ -35,7 +35,8 @@ QString allUsersDataDir()
     const QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
     const QString own = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     for (const QString& d : dirs) {
-        if (d != own) return d;
+        if (d != own)
+            return d;
     }
     return QStringLiteral("/usr/share");
 }
@@ -43,12 +44,28 @@ QString allUsersDataDir()
 QString moduleDirOf(const void* address)
 {
     Dl_info info{};
-    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return QString();
+    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr)
+        return QString();
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+}
+
+namespace {
+QString& installationOverride()
+{
+    static QString dir;
+    return dir;
+}
+} // namespace
+
+void setInstallationDir(const QString& dir)
+{
+    installationOverride() = dir;
 }
 
 QString installationDir()
 {
+    if (!installationOverride().isEmpty())
+        return installationOverride();
     const QString lib = moduleDirOf(reinterpret_cast<const void*>(&installationDir));
     return QFileInfo(lib).absolutePath();
 }

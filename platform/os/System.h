@@ -18,6 +18,9 @@ QString allUsersDataDir();
 // The installation folder: the parent of the folder that holds the suite's shared
 // libraries (lib/), the same for the programs of the top folder and of SP/.
 QString installationDir();
+// A test runs the suite on a copy of its installation: installationDir() gives `dir` from
+// then on; empty gives back the folder found from the libraries.
+void setInstallationDir(const QString& dir);
 // The folder of the shared library or program that holds `address`.
 QString moduleDirOf(const void* address);
 

@@ -21,3 +21,12 @@ TEST(System, InstallationIsTheParentOfTheLibraryFolder)
     const QString dist = fx::test::distDir();
     EXPECT_EQ(QFileInfo(installationDir()).canonicalFilePath(), QFileInfo(dist).canonicalFilePath());
 }
+
+TEST(System, ATestCanRunOnACopyOfTheInstallation)
+{
+    const fx::test::TempInstall copia;
+    setInstallationDir(copia.root());
+    EXPECT_EQ(installationDir(), copia.root());
+    setInstallationDir(QString());
+    EXPECT_EQ(QFileInfo(installationDir()).canonicalFilePath(), QFileInfo(fx::test::distDir()).canonicalFilePath());
+}

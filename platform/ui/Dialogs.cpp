@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <algorithm>
 
 namespace fx::ui {
@@ -104,7 +105,9 @@ std::optional<QString> fileRequest(DialogRequest::Kind kind, QWidget* parent, co
     return QDir::toNativeSeparators(chosen);
 }
 
-bool placedOnShow(const QWidget* w)
+// A window the window system frames: no menu, tip or splash screen, and not maximised,
+// full screen or minimised.
+bool framedWindow(const QWidget* w)
 {
     switch (w->windowType()) {
     case Qt::Window:
@@ -112,11 +115,73 @@ bool placedOnShow(const QWidget* w)
     case Qt::Tool:
         break;
     default:
-        return false; // menus, tips, splash screens
+        return false;
     }
-    return !w->testAttribute(Qt::WA_Moved)
-        && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+    return !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
 }
+
+bool placedOnShow(const QWidget* w)
+{
+    return framedWindow(w) && !w->testAttribute(Qt::WA_Moved);
+}
+
+QMargins marginsOf(const QWidget* w)
+{
+    const QRect outer = w->frameGeometry(), inner = w->geometry();
+    return {
+        inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(), outer.bottom() - inner.bottom()};
+}
+
+bool frameKnown(const QWidget* w)
+{
+    return !marginsOf(w).isNull() || (w->windowFlags() & Qt::FramelessWindowHint);
+}
+
+// The frame the window manager draws round a window. Before its first show it is not known
+// yet: the opener's stands for it, else a title bar's height.
+QMargins frameOf(const QWidget* window, const QWidget* opener)
+{
+    if (frameKnown(window))
+        return marginsOf(window);
+    if (opener && frameKnown(opener))
+        return marginsOf(opener);
+    return {0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0};
+}
+
+QRect roomFor(const QWidget* window, const QWidget* opener)
+{
+    const QScreen* screen = opener ? opener->screen() : window->screen();
+    return screen ? screen->availableGeometry() : QRect(QPoint(0, 0), window->frameGeometry().size());
+}
+
+// The window that opens a window about to show: its parent's window, else the active one.
+QWidget* openerOf(const QWidget* window)
+{
+    QWidget* opener = window->parentWidget() ? window->parentWidget()->window() : QApplication::activeWindow();
+    return opener == window || (opener && !opener->isVisible()) ? nullptr : opener;
+}
+
+// A window taller than the screen's room, with its frame, is shortened to fit it (no shorter
+// than its minimum).
+void fitOnScreen(QWidget* window, const QWidget* opener)
+{
+    const QMargins frame = frameOf(window, opener);
+    const int fits = roomFor(window, opener).height() - frame.top() - frame.bottom();
+    if (window->height() > fits)
+        window->resize(window->width(), std::max(fits, window->minimumHeight()));
+}
+
+} // namespace
+
+QPoint openingPosition(const QWidget* window, const QWidget* opener)
+{
+    const QMargins frame = frameOf(window, opener);
+    const QPoint at = centredPosition(window, opener);
+    // Until the window system knows the frame, a window's position is its inner area's.
+    return frameKnown(window) ? at : at + QPoint(frame.left(), frame.top());
+}
+
+namespace {
 
 // Runs before the window's own show handling, so that a dialog's centring on the screen
 // (Qt's, for one without a parent) gives way to its opener's.
@@ -129,14 +194,29 @@ protected:
     {
         if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
-            if (w->isWindow() && placedOnShow(w)) {
-                QWidget* opener = w->parentWidget() ? w->parentWidget()->window() : QApplication::activeWindow();
-                if (opener == w || (opener && !opener->isVisible()))
-                    opener = nullptr;
-                w->move(centredPosition(w, opener));
+            if (w->isWindow() && framedWindow(w)) {
+                QWidget* opener = openerOf(w);
+                fitOnScreen(w, opener);
+                if (placedOnShow(w))
+                    w->move(openingPosition(w, opener));
             }
         }
         return QObject::eventFilter(watched, event);
+    }
+};
+
+// Qt sizes a message box to its text as it shows, after the placer centred it at its first
+// size: it is centred again at its own.
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QMessageBox::showEvent(e);
+        fitOnScreen(this, openerOf(this));
+        move(openingPosition(this, openerOf(this)));
     }
 };
 
@@ -153,10 +233,9 @@ void centreNewWindows(QApplication& app)
 
 QPoint centredPosition(const QWidget* window, const QWidget* opener)
 {
-    const QScreen* screen = opener ? opener->screen() : window->screen();
-    const QRect room = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), window->frameGeometry().size());
+    const QRect room = roomFor(window, opener);
     const QRect around = opener ? opener->frameGeometry() : room;
-    const QSize size = window->frameGeometry().size();
+    const QSize size = window->size().grownBy(frameOf(window, opener));
     const QPoint centred = around.center() - QPoint(size.width() / 2, size.height() / 2);
     return {std::clamp(centred.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())),
         std::clamp(centred.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()))};
@@ -187,7 +266,7 @@ MsgBoxResult MsgBox(const QString& prompt, int style, const QString& title)
     if (hook())
         return hook()(r).button;
 
-    QMessageBox box(iconOf(style), r.title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
+    MessageBox box(iconOf(style), r.title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
     const std::vector<ButtonSpec> specs = buttonsOf(style);
     std::vector<QAbstractButton*> buttons;
     for (const ButtonSpec& s : specs) {

@@ -56,9 +56,14 @@ QString BrowseForFolder(QWidget* parent, const QString& title, const QString& st
 // Once per program: a window shown for the first time opens centred on the window that opens
 // it (its parent's window, else the active one) and within that window's screen; one that its
 // own code placed before showing it keeps its place; with no window open, on the screen's centre.
+// One taller than the screen's available area, with its frame, is shortened to fit it.
 void centreNewWindows(QApplication& app);
-// Where such a window of that size opens beside an opener (null: none).
+// Where such a window of that size opens beside an opener (null: none): the top left corner
+// of its frame, the frame and the window inside the screen's available area.
 QPoint centredPosition(const QWidget* window, const QWidget* opener);
+// Where to move such a window about to show so that its frame opens at centredPosition
+// (before its first show the window system has not told the frame yet).
+QPoint openingPosition(const QWidget* window, const QWidget* opener);
 
 struct DialogRequest {
     enum class Kind { Message, Input, OpenFile, SaveFile, Folder };

@@ -1,14 +1,16 @@
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Twips.h"
 #include "platform/ui/UiSetup.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QScreen>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -17,8 +19,7 @@ using namespace fx::ui;
 namespace {
 
 // Runs `act` on the first modal dialog that opens.
-template <class D, class F>
-void whenModalOpens(F act)
+template <class D, class F> void whenModalOpens(F act)
 {
     auto* timer = new QTimer;
     timer->setInterval(10);
@@ -49,8 +50,8 @@ TEST(Dialogs, ScriptAnswersAndRecordsWhatWasAsked)
     script.answer(MsgBoxResult::Yes).answerText("ABC123").cancel();
     EXPECT_EQ(MsgBox("Eliminare il cliente selezionato?", YesNo + Question, "Attenzione"), MsgBoxResult::Yes);
     EXPECT_EQ(InputBox("Inserire il codice", "Codice Ricambio", "X1"), "ABC123");
-    EXPECT_EQ(InputBox("Inserire la password", "Password", QString(), true), "");   // cancelled
-    EXPECT_EQ(MsgBox("Fatto."), MsgBoxResult::Ok);                                  // nothing scripted
+    EXPECT_EQ(InputBox("Inserire la password", "Password", QString(), true), ""); // cancelled
+    EXPECT_EQ(MsgBox("Fatto."), MsgBoxResult::Ok); // nothing scripted
     EXPECT_EQ(MsgBox("Continuare?", YesNo), MsgBoxResult::No);
     EXPECT_EQ(GetOpenFileName(nullptr, "Apri", "/tmp"), "");
 
@@ -61,7 +62,7 @@ TEST(Dialogs, ScriptAnswersAndRecordsWhatWasAsked)
     EXPECT_EQ(first.style, YesNo + Question);
     EXPECT_EQ(script.requests()[1].defaultText, "X1");
     EXPECT_TRUE(script.requests()[2].masked);
-    EXPECT_EQ(script.requests()[3].title, "Fixora");    // no title of its own: the program's
+    EXPECT_EQ(script.requests()[3].title, "Fixora"); // no title of its own: the program's
     EXPECT_EQ(script.requests()[5].kind, DialogRequest::Kind::OpenFile);
     EXPECT_EQ(script.requests()[5].directory, "/tmp");
     EXPECT_EQ(script.unanswered(), 3);
@@ -83,7 +84,11 @@ TEST(Dialogs, FileAndFolderChoicesThroughTheScript)
 TEST(Dialogs, RealMessageBoxHasItalianButtonsTitleAndIcon)
 {
     setUpItalianUi(*qApp);
-    struct Case { int style; QStringList buttons; QMessageBox::Icon icon; };
+    struct Case {
+        int style;
+        QStringList buttons;
+        QMessageBox::Icon icon;
+    };
     const Case cases[] = {
         {YesNo + Question, {"No", "S\u00ec"}, QMessageBox::Question},
         {YesNoCancel + Exclamation, {"Annulla", "No", "S\u00ec"}, QMessageBox::Warning},
@@ -207,4 +212,71 @@ TEST(WindowPlacement, AWindowStaysOnItsScreen)
     big.resize(screen.width() / 2, screen.height() / 2);
     big.show();
     EXPECT_TRUE(screen.contains(big.frameGeometry())) << big.frameGeometry().x() << "," << big.frameGeometry().y();
+}
+
+// A window taller than the screen shrinks to fit it with its frame, as the window system
+// draws it or, before the first show, a title bar; one its code centres on the screen keeps
+// its title bar on the screen too. None gets shorter than its minimum.
+TEST(WindowPlacement, AWindowTallerThanTheScreenShrinksToFitWithItsFrame)
+{
+    QWidget opener;
+    const QRect screen = opener.screen()->availableGeometry();
+    opener.setGeometry(screen.left() + 40, screen.top() + 40, 200, 200);
+    opener.show();
+    opener.activateWindow();
+    QApplication::processEvents();
+    const auto cornice = [](const QWidget& w) {
+        const QRect fuori = w.frameGeometry();
+        return fuori != w.geometry() ? fuori : w.geometry().adjusted(0, -w.style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
+    };
+
+    QWidget tall;
+    tall.resize(300, screen.height() + 200);
+    tall.show();
+    EXPECT_TRUE(screen.contains(cornice(tall))) << cornice(tall).y() << " " << cornice(tall).height();
+    EXPECT_GE(tall.height(), screen.height() - 2 * tall.style()->pixelMetric(QStyle::PM_TitleBarHeight));
+
+    // As the list windows do as they load.
+    struct CentredOnLoad : QWidget {
+        void showEvent(QShowEvent* e) override
+        {
+            QWidget::showEvent(e);
+            centreOnScreen(this);
+        }
+    } centred;
+    centred.resize(300, screen.height() - 4);
+    centred.show();
+    EXPECT_TRUE(screen.contains(cornice(centred))) << cornice(centred).y() << " " << cornice(centred).height();
+
+    QWidget unshrinkable;
+    unshrinkable.setMinimumHeight(screen.height() + 50);
+    unshrinkable.resize(300, screen.height() + 100);
+    unshrinkable.show();
+    EXPECT_EQ(unshrinkable.height(), screen.height() + 50);
+}
+
+// A long message box, which Qt sizes to its text only as it shows, opens centred on its
+// window all the same.
+TEST(WindowPlacement, ALongMessageBoxOpensCentredOnItsWindow)
+{
+    QWidget opener;
+    const QRect screen = opener.screen()->availableGeometry();
+    opener.setGeometry(screen.left() + 40, screen.top() + 40, screen.width() - 80, screen.height() - 80);
+    opener.show();
+    opener.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &opener);
+    for (const int parole : {3, 60, 160}) {
+        QPoint centro;
+        QSize dimensione;
+        whenModalOpens<QMessageBox>([&](QMessageBox* box) {
+            centro = centreOf(*box);
+            dimensione = box->size();
+            box->buttons().front()->click();
+        });
+        MsgBox(QStringList(parole, QStringLiteral("Impossibile")).join(u' '), OkOnly + Exclamation, "Attenzione");
+        EXPECT_LE((centro - centreOf(opener)).manhattanLength(), 2)
+            << parole << " parole: " << dimensione.width() << "x" << dimensione.height() << " a " << centro.x() << ","
+            << centro.y();
+    }
 }

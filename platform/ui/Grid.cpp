@@ -541,12 +541,23 @@ void Grid::fitCutColumns()
         given[std::size_t(s)] = (wasShown == now && wasGiven >= 0) ? wasGiven : now;
         total += given[std::size_t(s)];
     }
-    const int room = viewport()->width() - total;
+    // A column that shows nothing needs only its heading: what it was given beyond that is
+    // room too, after the room the columns leave.
+    const int free = std::max(0, viewport()->width() - total);
+    std::vector<int> spare(std::size_t(sections), 0);
+    int spareTotal = 0;
+    for (int s = 0; s < sections; ++s) {
+        if (h->isSectionHidden(s) || given[std::size_t(s)] < kUnseenWidth || !showsNothing(s + 1))
+            continue;
+        spare[std::size_t(s)] = std::max(0, given[std::size_t(s)] - (h->isHidden() ? 0 : h->sectionSizeHint(s)));
+        spareTotal += spare[std::size_t(s)];
+    }
+    const int room = free + spareTotal;
     std::vector<int> cut(std::size_t(sections), 0);
     int cutTotal = 0;
     if (room > 0) {
         for (int s = 0; s < sections; ++s) {
-            if (h->isSectionHidden(s) || given[std::size_t(s)] < kUnseenWidth)
+            if (h->isSectionHidden(s) || given[std::size_t(s)] < kUnseenWidth || spare[std::size_t(s)] > 0)
                 continue;
             const int needed = std::max(h->isHidden() ? 0 : h->sectionSizeHint(s), sizeHintForColumn(s));
             cut[std::size_t(s)] = std::max(0, needed - given[std::size_t(s)]);
@@ -554,28 +565,43 @@ void Grid::fitCutColumns()
         }
     }
     // Each cut column takes what it lacks, or its share of the room when the room is short.
-    int left = std::min(room, cutTotal);
-    std::vector<int> extra(std::size_t(sections), 0);
-    if (cutTotal > 0) {
-        for (int s = 0; s < sections; ++s) {
-            extra[std::size_t(s)] = int(qint64(cut[std::size_t(s)]) * std::min(room, cutTotal) / cutTotal);
-            left -= extra[std::size_t(s)];
+    const auto share = [](const std::vector<int>& weights, int weightTotal, int amount) {
+        std::vector<int> parts(weights.size(), 0);
+        if (weightTotal <= 0)
+            return parts;
+        int left = amount;
+        for (std::size_t s = 0; s < weights.size(); ++s) {
+            parts[s] = int(qint64(weights[s]) * amount / weightTotal);
+            left -= parts[s];
         }
-        for (int s = 0; s < sections && left > 0; ++s) {
-            if (extra[std::size_t(s)] < cut[std::size_t(s)]) {
-                ++extra[std::size_t(s)];
+        for (std::size_t s = 0; s < weights.size() && left > 0; ++s) {
+            if (parts[s] < weights[s]) {
+                ++parts[s];
                 --left;
             }
         }
-    }
+        return parts;
+    };
+    const int taken = std::min(room, cutTotal);
+    const std::vector<int> extra = share(cut, cutTotal, taken);
+    // The empty columns give what the free room does not cover, each in proportion to its spare.
+    const std::vector<int> givenUp = share(spare, spareTotal, std::max(0, taken - free));
     for (int s = 0; s < sections; ++s) {
         if (h->isSectionHidden(s))
             continue;
-        const int shown = given[std::size_t(s)] + extra[std::size_t(s)];
+        const int shown = given[std::size_t(s)] + extra[std::size_t(s)] - givenUp[std::size_t(s)];
         if (h->sectionSize(s) != shown)
             h->resizeSection(s, shown);
         fitted_[std::size_t(s)] = {given[std::size_t(s)], shown};
     }
+}
+
+bool Grid::showsNothing(int c) const
+{
+    bool something = false;
+    for (int r = 1; r < model_->gridRows() && !something; ++r)
+        model_->cells(r).chars(c, c, [&](int, QAnyStringView text) { something = !text.isEmpty(); });
+    return !something;
 }
 
 void Grid::showEvent(QShowEvent* event)

@@ -10,8 +10,9 @@
 // without touching the database. Sorting and filtering are the owner's business (in SQL);
 // the grid reports a click on a heading.
 //
-// A column keeps the width its owner gives; while the columns leave room in the grid, a
-// column whose heading or texts would be cut widens into that room.
+// A column keeps the width its owner gives; while the columns leave room in the grid, or a
+// column that shows nothing is wider than its heading, a column whose heading or texts
+// would be cut widens into that room.
 #include "platform/ui/Colors.h"
 
 #include <QDate>
@@ -166,6 +167,8 @@ private:
     // once per turn of the event loop after a change.
     void scheduleFit();
     void fitCutColumns();
+    // Whether no row has a text in column c.
+    bool showsNothing(int c) const;
     // The widths of texts in a font, kept while the font stays.
     static TextWidths& widthsFor(std::unique_ptr<TextWidths>& widths, const QFont& font);
 

@@ -810,6 +810,34 @@ TEST(Grid, ACutColumnTakesTheRoomLeftAndKeepsItsGivenWidth)
     EXPECT_GT(h->sectionSize(1), fx::ui::twipsToPixelsX(300));
 }
 
+// A column that shows nothing gives what it has beyond its heading to a cut column beside
+// it; once a row shows a text in it, it has its width back.
+TEST(Grid, ACutColumnTakesWhatAnEmptyColumnLeavesBeyondItsHeading)
+{
+    ShownGrid s;
+    Grid& g = *s.grid;
+    g.setCols(3);
+    g.setRows(1);
+    g.setTextMatrix(0, 1, "Data");
+    g.setTextMatrix(0, 2, "Committente");
+    g.addItem(QStringLiteral("\t16/12/2026\t"));
+    QHeaderView* h = g.horizontalHeader();
+    const int larghezza = fx::ui::pixelsToTwipsX(g.viewport()->width());
+    g.setColWidth(1, fx::ui::pixelsToTwipsX(QFontMetrics(g.font()).horizontalAdvance(QStringLiteral("16/12"))));
+    g.setColWidth(2, larghezza - g.colWidth(1));
+    QApplication::processEvents();
+    const int data = h->sectionSize(0);
+    EXPECT_GE(data, static_cast<QAbstractItemView&>(g).sizeHintForColumn(0)) << "the date shows whole";
+    EXPECT_GE(h->sectionSize(1), h->sectionSizeHint(1)) << "the empty column keeps its heading";
+    EXPECT_LE(h->sectionSize(0) + h->sectionSize(1), g.viewport()->width());
+    EXPECT_EQ(g.colWidth(2), larghezza - g.colWidth(1)) << "its given width stays its own";
+
+    g.setTextMatrix(1, 2, QStringLiteral("Alfa Srl"));
+    QApplication::processEvents();
+    EXPECT_EQ(h->sectionSize(1), fx::ui::twipsToPixelsX(g.colWidth(2)));
+    EXPECT_LT(h->sectionSize(0), data);
+}
+
 // A yes/no field of a recordset shows a check, as the job list shows it; its text stays.
 TEST(Grid, AYesNoFieldShowsACheck)
 {

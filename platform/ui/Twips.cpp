@@ -1,5 +1,7 @@
 #include "platform/ui/Twips.h"
 
+#include "platform/ui/Dialogs.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -83,11 +85,7 @@ QSize screenSizeTwips()
 
 void centreOnScreen(QWidget* w)
 {
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!s)
-        return;
-    const QRect area = s->availableGeometry();
-    w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+    w->move(openingPosition(w, nullptr));
     w->setProperty(kPlacedProperty, true);
 }
 

@@ -22,7 +22,7 @@ void resizeTwips(QWidget* w, int width, int height);
 void moveTwips(QWidget* w, int left, int top);
 // The primary screen's size in twips (pixels times twips per pixel).
 QSize screenSizeTwips();
-// Centres a top-level window on its screen.
+// Centres a top-level window on its screen, its frame inside the available area.
 void centreOnScreen(QWidget* w);
 // Set on a window its code placed (centreOnScreen), which therefore opens where it says.
 inline constexpr char kPlacedProperty[] = "fxPlaced";

@@ -51,12 +51,17 @@ std::optional<RigaAvvio> leggiRigaAvvio(const QStringList& arguments, const Rego
 namespace {
 
 // Why this program must not work on the database (written by a newer release); empty when
-// it may, or when the database does not open (the program then reports that itself).
+// it may, or when the database does not open (the program then reports that itself). A
+// server that does not answer is reported from here: the program would wait for it again.
 QString rifiutoDelDatabase(const QString& strConn)
 {
     try {
         auto cn = db::Connection::open(strConn);
         return schema::Aggiornamento::motivoRifiuto(*cn);
+    } catch (const db::DbError& e) {
+        if (e.number() == db::DbError::ServerSilent)
+            throw;
+        return {};
     } catch (const std::exception&) {
         return {};
     }
@@ -76,7 +81,10 @@ int eseguiProgrammaSP(int argc, char** argv, const QString& nome, const RegoleAv
         return 0;
     shared::impostaCartellaProgramma(riga->cartellaPrincipale);
     InstallaAttesaDatabase();
-    if (const QString motivo = rifiutoDelDatabase(riga->strConn); !motivo.isEmpty()) {
+    QString motivo;
+    if (!Intercetta([&] { motivo = rifiutoDelDatabase(riga->strConn); }))
+        return 1;
+    if (!motivo.isEmpty()) {
         ui::MsgBox(motivo, ui::Critical);
         return 1;
     }

@@ -7,6 +7,7 @@
 #include "testsupport/AttesaFile.h"
 #include "testsupport/DatabaseSorvegliato.h"
 #include "testsupport/RigaAvvio.h"
+#include "testsupport/ServerMutoDiProva.h"
 #include "testsupport/TempInstall.h"
 
 #include <QApplication>
@@ -206,6 +207,29 @@ TEST(AvvioSP, AFailureThatEscapesAHandlerIsShownLoggedAndTheProgramGoesOn)
     const QString log = QString::fromLatin1(contenuto(dir.filePath(QStringLiteral("logcmd.txt"))));
     EXPECT_TRUE(log.contains(QStringLiteral("Errore imprevisto 3704 La connessione al server del database si è interrotta")))
         << log.toStdString();
+}
+
+// A server that never answers is tried once, as the main program does, and said: the
+// program's own start does not try it again (another time-out before the box).
+TEST(AvvioSP, ASilentServerIsTriedOnceAndSaid)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    fx::test::ServerMutoDiProva muto;
+    const QString cs
+        = QStringLiteral("Provider=PostgreSQL;Host=127.0.0.1;Port=%1;Database=fixora;User ID=negozio;Connect Timeout=2")
+              .arg(muto.port());
+    const QString uscita = dir.filePath(QStringLiteral("uscita.txt"));
+    const Esecuzione e = esegui({fx::test::campiAvvio({cs, uscita, QStringLiteral("apri")})}, QStringLiteral("C"));
+    ASSERT_TRUE(e.finita);
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_EQ(muto.connessioni(), 1);
+    EXPECT_FALSE(QFile::exists(uscita));
+    QFile messaggi(uscita + QStringLiteral(".messaggi"));
+    ASSERT_TRUE(messaggi.open(QIODevice::ReadOnly));
+    const QStringList detti = QString::fromUtf8(messaggi.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(detti.size(), 1) << detti.join(u'\n').toStdString();
+    EXPECT_TRUE(detti[0].contains(QStringLiteral("non risponde entro 2 secondi"))) << detti[0].toStdString();
 }
 
 } // namespace
