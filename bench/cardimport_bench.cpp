@@ -9,10 +9,10 @@
 // - on both, the longest wait of a card save that another workstation starts over and over
 //   while the import runs, and a check that no number was given twice.
 #include "card_import/Importazione.h"
-#include "main/frame/schema/Creazione.h"
-#include "main/frame/schema/Schema.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PgConnection.h"
+#include "platform/schema/Creazione.h"
+#include "platform/schema/Schema.h"
 #include "shared/NumeroScheda.h"
 #include "testsupport/ReporterDiProva.h"
 

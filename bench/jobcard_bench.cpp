@@ -4,13 +4,13 @@
 // raw in one transaction. Prints the ratio of the two, and the save over a shop's history of
 // 100,000 cards (each with its unload document) against the save on an empty database, with
 // the derived indexes and without them (as before they were made), in turn.
-#include "main/frame/schema/OggettiDerivati.h"
-#include "main/frame/schema/Schema.h"
-#include "platform/db/Connection.h"
-#include "main/frame/schema/Creazione.h"
-#include "testsupport/ReporterDiProva.h"
 #include "main/jobcard/SchedaCore.h"
+#include "platform/db/Connection.h"
+#include "platform/schema/Creazione.h"
+#include "platform/schema/OggettiDerivati.h"
+#include "platform/schema/Schema.h"
 #include "shared/LogComandi.h"
+#include "testsupport/ReporterDiProva.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -7,14 +7,14 @@
 // a few minutes) at 1,000,000, and both searches against the conditions that had no index
 // ("before"), interleaved in one run.
 #include "main/frame/Contesto.h"
-#include "main/frame/schema/Creazione.h"
-#include "main/frame/schema/Schema.h"
 #include "main/joblist/DatiElenco.h"
 #include "main/joblist/ElencoSchede.h"
 #include "main/joblist/frmSchede.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PgConnection.h"
 #include "platform/db/SqliteFunctions.h"
+#include "platform/schema/Creazione.h"
+#include "platform/schema/Schema.h"
 #include "platform/ui/Grid.h"
 #include "shared/LogComandi.h"
 #include "testsupport/ReporterDiProva.h"

@@ -1,8 +1,8 @@
 // The schema upgrade on a shop's database with 100,000 job cards: the check every start
 // makes on a database already up to date, and the whole chain from the base version.
-#include "main/frame/schema/Aggiornamento.h"
 #include "platform/db/Connection.h"
-#include "main/frame/schema/Creazione.h"
+#include "platform/schema/Aggiornamento.h"
+#include "platform/schema/Creazione.h"
 #include "testsupport/ReporterDiProva.h"
 
 #include <QDate>

@@ -7,11 +7,11 @@
 //
 //   startup_bench [repetitions [program]]   (default 15; a second program, such as the build
 //   of an earlier version, runs interleaved with this build's on the same databases)
-#include "main/frame/schema/Creazione.h"
-#include "main/frame/schema/ReporterAggiornamento.h"
-#include "main/frame/schema/Schema.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PgConnection.h"
+#include "platform/schema/Creazione.h"
+#include "platform/schema/ReporterAggiornamento.h"
+#include "platform/schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>

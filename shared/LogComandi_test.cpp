@@ -1,7 +1,7 @@
 #include "shared/LogComandi.h"
 #include "shared/SuSchermo.h"
 
-#include "main/frame/schema/Creazione.h"
+#include "platform/schema/Creazione.h"
 #include "testsupport/TestDatabase.h"
 
 #include "platform/types/ComError.h"

@@ -1,6 +1,6 @@
 #include "shared/modFixora.h"
 
-#include "main/frame/schema/Creazione.h"
+#include "platform/schema/Creazione.h"
 #include "testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // A reporter of the schema's creation and upgrade that keeps only the errors, for tests and
 // benchmarks.
-#include "main/frame/schema/ReporterAggiornamento.h"
+#include "platform/schema/ReporterAggiornamento.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "testsupport/SchemaTest.h"
 
-#include "main/frame/schema/Creazione.h"
+#include "platform/schema/Creazione.h"
 #include "platform/types/Error.h"
 #include "testsupport/ImprontaSchema.h"
 

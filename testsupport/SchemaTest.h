@@ -1,7 +1,7 @@
 #pragma once
 // A database at the current schema on every engine the tests run on. The schema is made once
 // per engine and run, as a template; each test gets its own copy of it.
-#include "main/frame/schema/Creazione.h"
+#include "platform/schema/Creazione.h"
 #include "testsupport/ReporterDiProva.h"
 #include "testsupport/TestDatabase.h"
 

@@ -2,10 +2,10 @@
 // database, the rebuild's template, fixtures at any version) and upgrades existing ones.
 //   fixora-schema crea <file | connection string> [--versione X.Y.Z] [--se-manca | --sostituisci]
 //   fixora-schema aggiorna <file | connection string> [--copia <file>]
-#include "main/frame/schema/Aggiornamento.h"
 #include "platform/db/Connection.h"
-#include "main/frame/schema/Creazione.h"
-#include "main/frame/schema/ReporterAggiornamento.h"
+#include "platform/schema/Aggiornamento.h"
+#include "platform/schema/Creazione.h"
+#include "platform/schema/ReporterAggiornamento.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

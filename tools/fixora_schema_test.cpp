@@ -1,5 +1,5 @@
 #include "platform/db/Connection.h"
-#include "main/frame/schema/Schema.h"
+#include "platform/schema/Schema.h"
 #include "testsupport/TempInstall.h"
 
 #include <QFile>

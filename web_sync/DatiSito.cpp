@@ -1,7 +1,7 @@
 #include "web_sync/DatiSito.h"
 
-#include "main/frame/schema/Schema.h"
 #include "platform/db/Connection.h"
+#include "platform/schema/Schema.h"
 #include "platform/types/Error.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/ItalianRules.h"

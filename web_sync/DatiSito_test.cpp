@@ -1,6 +1,6 @@
 // The snapshot for the web site: its template from the schema description, the rows and
 // values it carries, and the upload judged by the site's answer.
-#include "main/frame/schema/Schema.h"
+#include "platform/schema/Schema.h"
 #include "testsupport/SchemaTest.h"
 #include "testsupport/ServerHttpDiProva.h"
 #include "web_sync/DatiSito.h"

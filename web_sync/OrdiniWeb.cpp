@@ -1,7 +1,7 @@
 #include "web_sync/OrdiniWeb.h"
 
-#include "main/frame/schema/Schema.h"
 #include "platform/db/Connection.h"
+#include "platform/schema/Schema.h"
 #include "platform/types/Currency.h"
 #include "shared/modFixora.h"
 #include "web_sync/SchedeWeb.h"

@@ -10,8 +10,8 @@
 #include "shared/programma/Errori.h"
 
 #include "main/frame/ReporterFinestraAggiornamento.h"
-#include "main/frame/schema/Aggiornamento.h"
-#include "main/frame/schema/Creazione.h"
+#include "platform/schema/Aggiornamento.h"
+#include "platform/schema/Creazione.h"
 
 #include "components/utilfunctions/UtilFunctions.h"
 #include "components/utilfunctions/UtilFunctionsMsgBox.h"

@@ -6,9 +6,9 @@
 #include "main/frame/frmLogin.h"
 
 #include "main/frame/FrameDiProva.h"
-#include "main/frame/schema/Creazione.h"
 #include "platform/db/Connection.h"
 #include "platform/os/SecretStore.h"
+#include "platform/schema/Creazione.h"
 #include "platform/ui/DialogScript.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
 #include "main/frame/Installazione.h"
 
-#include "main/frame/schema/Creazione.h"
-#include "main/frame/schema/Schema.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/db/LockWait.h"
 #include "platform/os/Settings.h"
+#include "platform/schema/Creazione.h"
+#include "platform/schema/Schema.h"
 
 #include "testsupport/ReporterDiProva.h"
 #include "testsupport/TempInstall.h"

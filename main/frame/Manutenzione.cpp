@@ -1,8 +1,8 @@
 #include "main/frame/Manutenzione.h"
 
 #include "main/frame/BackupPeriodico.h"
-#include "main/frame/schema/Creazione.h"
-#include "main/frame/schema/ReporterAggiornamento.h"
+#include "platform/schema/Creazione.h"
+#include "platform/schema/ReporterAggiornamento.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/ExclusiveHold.h"

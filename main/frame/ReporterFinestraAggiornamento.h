@@ -1,6 +1,6 @@
 #pragma once
 // The schema upgrade on screen: its progress in frmInformativa, its errors in message boxes.
-#include "main/frame/schema/ReporterAggiornamento.h"
+#include "platform/schema/ReporterAggiornamento.h"
 
 #include <memory>
 

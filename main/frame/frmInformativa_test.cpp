@@ -1,10 +1,10 @@
-#include "main/frame/schema/Aggiornamento.h"
-#include "platform/db/Connection.h"
-#include "main/frame/schema/Creazione.h"
-#include "platform/ui/DialogScript.h"
 #include "main/frame/ReporterFinestraAggiornamento.h"
-#include "testsupport/TempInstall.h"
 #include "main/frame/frmInformativa.h"
+#include "platform/db/Connection.h"
+#include "platform/schema/Aggiornamento.h"
+#include "platform/schema/Creazione.h"
+#include "platform/ui/DialogScript.h"
+#include "testsupport/TempInstall.h"
 
 #include <QApplication>
 #include <QLabel>

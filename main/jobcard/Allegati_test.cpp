@@ -1,6 +1,6 @@
 #include "main/jobcard/Allegati.h"
 
-#include "main/frame/schema/Schema.h"
+#include "platform/schema/Schema.h"
 #include "platform/types/ComError.h"
 #include "testsupport/CommitInAttesa.h"
 #include "testsupport/SchemaTest.h"

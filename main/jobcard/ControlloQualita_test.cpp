@@ -1,6 +1,6 @@
 #include "main/jobcard/ControlloQualita.h"
 
-#include "main/frame/schema/Schema.h"
+#include "platform/schema/Schema.h"
 #include "testsupport/SchemaTest.h"
 
 #include <gtest/gtest.h>

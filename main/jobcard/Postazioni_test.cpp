@@ -5,7 +5,7 @@
 #include "main/frame/Avvio.h"
 #include "main/frame/Contesto.h"
 #include "main/frame/MainForm.h"
-#include "main/frame/schema/Schema.h"
+#include "platform/schema/Schema.h"
 
 #include "platform/db/Connection.h"
 #include "platform/ui/DialogScript.h"

@@ -3,8 +3,8 @@
 #include "platform/os/SecretStore.h"
 #include "platform/types/ItalianRules.h"
 
-#include "main/frame/schema/Schema.h"
 #include "platform/db/LockWait.h"
+#include "platform/schema/Schema.h"
 #include "shared/LogComandi.h"
 #include "shared/NumeroScheda.h"
 #include "testsupport/SchemaTest.h"

@@ -3,9 +3,9 @@
 #include "main/jobcard/SchedaDiProva.h"
 #include "main/jobcard/frmScheda.h"
 
-#include "main/frame/schema/Schema.h"
 #include "main/jobcard/Allegati.h"
 #include "platform/os/Desktop.h"
+#include "platform/schema/Schema.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Twips.h"

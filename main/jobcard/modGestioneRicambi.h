@@ -6,8 +6,8 @@
 // texts and applies the rules of each cell; the window copies them to and from its grid.
 // Prices on screen include VAT; the database keeps the net price with four decimals and
 // the rate, so a gross price reads back as it was typed.
-#include "main/frame/schema/OggettiDerivati.h"
 #include "platform/db/Connection.h"
+#include "platform/schema/OggettiDerivati.h"
 #include "platform/types/Currency.h"
 
 #include <QString>

@@ -2,9 +2,9 @@
 
 #include "main/jobcard/SchedaCore.h"
 
+#include "platform/schema/Schema.h"
 #include "platform/types/ComError.h"
 #include "shared/LogComandi.h"
-#include "main/frame/schema/Schema.h"
 #include "testsupport/SchemaTest.h"
 
 #include <QTemporaryDir>

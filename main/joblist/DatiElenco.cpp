@@ -1,7 +1,7 @@
 #include "main/joblist/DatiElenco.h"
 
-#include "main/frame/schema/OggettiDerivati.h"
 #include "platform/db/Connection.h"
+#include "platform/schema/OggettiDerivati.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/SqlText.h"
 

@@ -1,8 +1,8 @@
 #include "main/joblist/ElencoSchede.h"
 
-#include "main/frame/schema/OggettiDerivati.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqliteFunctions.h"
+#include "platform/schema/OggettiDerivati.h"
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/SqlText.h"

@@ -1,9 +1,9 @@
 #include "main/joblist/ElencoSchede.h"
 
-#include "main/frame/schema/OggettiDerivati.h"
 #include "main/jobcard/Allegati.h"
 #include "main/joblist/EliminaScheda.h"
 #include "platform/db/Connection.h"
+#include "platform/schema/OggettiDerivati.h"
 #include "platform/types/ComError.h"
 #include "shared/LogComandi.h"
 #include "testsupport/SchemaTest.h"

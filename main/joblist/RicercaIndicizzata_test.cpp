@@ -1,10 +1,10 @@
 // The serial and customer-name searches through their indexes: exactly the rows, in the order,
 // of the conditions the list used before them, on both engines.
-#include "main/frame/schema/Aggiornamento.h"
-#include "main/frame/schema/OggettiDerivati.h"
 #include "main/joblist/DatiElenco.h"
 #include "main/joblist/ElencoSchede.h"
 #include "platform/db/Connection.h"
+#include "platform/schema/Aggiornamento.h"
+#include "platform/schema/OggettiDerivati.h"
 #include "platform/types/SqlText.h"
 #include "testsupport/SchemaTest.h"
 

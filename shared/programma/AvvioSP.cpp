@@ -1,9 +1,9 @@
 #include "shared/programma/AvvioSP.h"
 
-#include "main/frame/schema/Aggiornamento.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/os/Launch.h"
+#include "platform/schema/Aggiornamento.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/UiSetup.h"
 #include "shared/LogComandi.h"

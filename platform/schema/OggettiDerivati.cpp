@@ -1,4 +1,4 @@
-#include "main/frame/schema/OggettiDerivati.h"
+#include "platform/schema/OggettiDerivati.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"

@@ -7,7 +7,7 @@
 // transaction together with the version update, under a lock that serialises workstations
 // starting at the same moment, so one interrupted half-way leaves nothing behind and runs
 // again whole at the next start.
-#include "main/frame/schema/Schema.h"
+#include "platform/schema/Schema.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "main/frame/schema/Schema.h"
+#include "platform/schema/Schema.h"
 
 #include <QDate>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "main/frame/schema/Creazione.h"
+#include "platform/schema/Creazione.h"
 
-#include "main/frame/schema/Aggiornamento.h"
 #include "platform/db/Connection.h"
+#include "platform/schema/Aggiornamento.h"
 
 namespace fx::schema {
 

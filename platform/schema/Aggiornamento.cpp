@@ -1,9 +1,9 @@
-#include "main/frame/schema/Aggiornamento.h"
+#include "platform/schema/Aggiornamento.h"
 
-#include "main/frame/schema/Creazione.h"
-#include "main/frame/schema/OggettiDerivati.h"
-#include "main/frame/schema/ReporterAggiornamento.h"
 #include "platform/db/Connection.h"
+#include "platform/schema/Creazione.h"
+#include "platform/schema/OggettiDerivati.h"
+#include "platform/schema/ReporterAggiornamento.h"
 #include "platform/types/PathText.h"
 #include "platform/types/SqlText.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Creation of tables from the schema description and of new databases at any version.
-#include "main/frame/schema/Schema.h"
+#include "platform/schema/Schema.h"
 
 #include <memory>
 
