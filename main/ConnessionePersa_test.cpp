@@ -19,6 +19,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/LockWait.h"
+#include "platform/db/ServerSilence.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "shared/LogComandi.h"

@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/ServerSilence.h"
 
 #include "platform/db/EngineConnection.h"
 

@@ -1,6 +1,6 @@
 #include "platform/db/MariaConnection.h"
 
-#include "platform/db/LockWait.h"
+#include "platform/db/ServerSilence.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -5,6 +5,7 @@
 #include "platform/db/PgCatalog.h"
 #include "platform/db/PgCursors.h"
 #include "platform/db/PgValues.h"
+#include "platform/db/ServerSilence.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -2,7 +2,7 @@
 // gone) while its sockets stay open: the program asks whether to wait on instead of freezing,
 // and giving up leaves nothing half-written. The server is reached through a relay that falls
 // silent on request.
-#include "platform/db/LockWait.h"
+#include "platform/db/ServerSilence.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/MariaConnection.h"

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/LockWait.h"
+#include "platform/db/ServerSilence.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
