@@ -1,5 +1,5 @@
 #include "accounting/MariaFixture.h"
-#include "testsupport/TempInstall.h"
+#include "testsupport/BuildPaths.h"
 
 #include <QCoreApplication>
 #include <QFile>

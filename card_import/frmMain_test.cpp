@@ -5,6 +5,7 @@
 #include "card_import/TabImportazione.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
+#include "testsupport/BuildPaths.h"
 #include "testsupport/Impaginazione.h"
 #include "testsupport/SchemaTest.h"
 

@@ -6,6 +6,7 @@
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
+#include "testsupport/BuildPaths.h"
 #include "testsupport/DatabaseSorvegliato.h"
 #include "testsupport/Modale.h"
 

@@ -133,7 +133,7 @@ endfunction()
 # Definitions that carry a path of this build (a helper program, a file) for the test sources
 # that use them: fixora_test_paths(<source>... DEFINITIONS <name>=<path>...). Each path is
 # written relative to the build folder, which the test finds at run time
-# (test::buildPath, testsupport/TempInstall.h): the objects are then the same in a clone in
+# (test::buildPath, testsupport/BuildPaths.h): the objects are then the same in a clone in
 # another folder, and come from the compiler cache.
 function(fixora_test_paths)
   cmake_parse_arguments(A "" "" "DEFINITIONS" ${ARGN})

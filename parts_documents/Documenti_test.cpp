@@ -3,6 +3,7 @@
 // purchase price), the delete, and workstations saving unload documents at once.
 #include "parts_documents/DocumentiDiProva.h"
 #include "parts_documents/Righe.h"
+#include "testsupport/BuildPaths.h"
 
 #include "main/jobcard/modGestioneRicambi.h"
 #include "parts_registry/Giacenza.h"

@@ -11,6 +11,7 @@
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
+#include "testsupport/BuildPaths.h"
 #include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
 

@@ -12,6 +12,7 @@
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "shared/programma/Errori.h"
+#include "testsupport/BuildPaths.h"
 #include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
 #include "testsupport/RigaAvvio.h"

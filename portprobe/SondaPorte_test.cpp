@@ -1,7 +1,7 @@
-#include "main/notices/phone/testing/CasaDiProva.h"
 #include "main/notices/phone/GnokiiPhone.h"
+#include "main/notices/phone/testing/CasaDiProva.h"
 #include "main/notices/phone/testing/SimulatedModem.h"
-#include "testsupport/TempInstall.h"
+#include "testsupport/BuildPaths.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

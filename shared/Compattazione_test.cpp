@@ -4,6 +4,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/ui/DialogScript.h"
+#include "testsupport/BuildPaths.h"
 #include "testsupport/TempInstall.h"
 #include "testsupport/TestDatabase.h"
 

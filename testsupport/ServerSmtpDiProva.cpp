@@ -1,6 +1,6 @@
 #include "testsupport/ServerSmtpDiProva.h"
 
-#include "testsupport/TempInstall.h"
+#include "testsupport/BuildPaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -21,13 +21,4 @@ private:
     QString root_;
 };
 
-// Folders of the built installation (dist/), of the sources and of the build, from the test
-// environment.
-QString distDir();
-QString sourceDir();
-QString buildDir();
-// A path of the build folder (a helper program, a file), given relative to it
-// (fixora_test_paths).
-QString buildPath(const char* relative);
-
 } // namespace fx::test

@@ -1,4 +1,5 @@
 #include "testsupport/TestDatabase.h"
+#include "testsupport/BuildPaths.h"
 
 #include "platform/db/DbError.h"
 #include "platform/db/MariaConnection.h"

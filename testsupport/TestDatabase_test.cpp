@@ -5,7 +5,7 @@
 
 #include "platform/db/PgConnection.h"
 #include "platform/types/Error.h"
-#include "testsupport/TempInstall.h"
+#include "testsupport/BuildPaths.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 #include "platform/schema/Schema.h"
+#include "testsupport/BuildPaths.h"
 #include "testsupport/TempInstall.h"
 
 #include <QFile>

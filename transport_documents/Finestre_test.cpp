@@ -8,6 +8,7 @@
 #include "platform/ui/Kit.h"
 #include "shared/programma/AvvioSP.h"
 #include "testsupport/AttesaFile.h"
+#include "testsupport/BuildPaths.h"
 #include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
 #include "testsupport/RigaAvvio.h"

@@ -1,6 +1,7 @@
 // The window: its settings at load, the timed and the manual update, the log's cut, a
 // close asked during an update, no overlapping updates, and the program's command line.
 #include "platform/os/Launch.h"
+#include "testsupport/BuildPaths.h"
 #include "testsupport/Impaginazione.h"
 #include "testsupport/SchemaTest.h"
 #include "testsupport/ServerHttpDiProva.h"

@@ -1,5 +1,5 @@
 #include "components/console/ConsoleCmd.h"
-#include "testsupport/TempInstall.h"
+#include "testsupport/BuildPaths.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // library's factory and calls members by their place in the interface table.
 #include "components/utilfunctions/TestUi.h"
 #include "components/utilfunctions/UtilFunctions.h"
-#include "testsupport/TempInstall.h"
+#include "testsupport/BuildPaths.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "platform/os/Desktop.h"
 #include "platform/os/Settings.h"
-#include "testsupport/TempInstall.h"
+#include "testsupport/BuildPaths.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,6 +6,7 @@
 #include "platform/os/SecretStore.h"
 #include "platform/types/ComError.h"
 #include "platform/ui/DialogScript.h"
+#include "testsupport/BuildPaths.h"
 #include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
 #include "testsupport/SchemaTest.h"

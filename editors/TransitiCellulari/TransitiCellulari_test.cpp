@@ -3,7 +3,6 @@
 #include "editors/TransitiCellulari/Movimenti.h"
 #include "editors/TransitiCellulari/frmMain.h"
 #include "editors/TransitiCellulari/rptMovimenti.h"
-#include "testsupport/SchemaTest.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
 #include "platform/report/ReportTestSupport.h"
@@ -12,8 +11,10 @@
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
+#include "testsupport/BuildPaths.h"
 #include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QDate>
 #include <QFile>

@@ -10,6 +10,7 @@
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "testsupport/AttesaFile.h"
+#include "testsupport/BuildPaths.h"
 #include "testsupport/DatabaseSorvegliato.h"
 #include "testsupport/Modale.h"
 #include "testsupport/RigaAvvio.h"

@@ -9,7 +9,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/ui/DialogScript.h"
-#include "testsupport/TempInstall.h"
+#include "testsupport/BuildPaths.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QApplication>

@@ -7,6 +7,7 @@
 #include "platform/schema/Schema.h"
 #include "shared/LogComandi.h"
 #include "shared/NumeroScheda.h"
+#include "testsupport/BuildPaths.h"
 #include "testsupport/SchemaTest.h"
 
 #include <QDir>

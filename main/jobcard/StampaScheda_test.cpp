@@ -1,8 +1,9 @@
 #include "main/jobcard/StampaScheda.h"
 
-#include "platform/types/ComError.h"
 #include "main/cardprints/StampeDiProva.h"
+#include "platform/types/ComError.h"
 #include "testsupport/AttesaFile.h"
+#include "testsupport/BuildPaths.h"
 #include "testsupport/RigaAvvio.h"
 
 #include <QDir>

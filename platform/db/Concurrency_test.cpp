@@ -3,6 +3,7 @@
 #include "platform/db/LockWait.h"
 #include "platform/db/OpenedCopy.h"
 #include "platform/db/PgConnection.h"
+#include "testsupport/BuildPaths.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QCryptographicHash>

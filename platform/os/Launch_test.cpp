@@ -1,6 +1,6 @@
 #include "platform/os/Launch.h"
 #include "testsupport/AttesaFile.h"
-#include "testsupport/TempInstall.h"
+#include "testsupport/BuildPaths.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,5 @@
 #include "platform/os/System.h"
+#include "testsupport/BuildPaths.h"
 #include "testsupport/TempInstall.h"
 
 #include <QDir>

@@ -2,6 +2,7 @@
 
 #include "main/cardprints/StampeDiProva.h"
 #include "platform/report/ReportTestSupport.h"
+#include "testsupport/BuildPaths.h"
 #include "testsupport/RigaAvvio.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "receipts/Modulo_Riconsegna1/rptRiconsegna1.h"
 
 #include "main/cardprints/StampeDiProva.h"
+#include "testsupport/BuildPaths.h"
 #include "testsupport/RigaAvvio.h"
 
 #include <QApplication>

@@ -6,6 +6,7 @@
 #include "platform/ui/DialogScript.h"
 #include "shared/programma/AttesaDatabase.h"
 #include "testsupport/AttesaFile.h"
+#include "testsupport/BuildPaths.h"
 #include "testsupport/DatabaseSorvegliato.h"
 #include "testsupport/RigaAvvio.h"
 #include "testsupport/ServerMutoDiProva.h"

@@ -4,6 +4,7 @@
 #include "main/notices/phone/testing/CasaDiProva.h"
 #include "main/notices/phone/testing/SimulatedModem.h"
 #include "shared/AvvisiDiProva.h"
+#include "testsupport/BuildPaths.h"
 #include "testsupport/SchemaTest.h"
 
 #include "platform/db/Connection.h"

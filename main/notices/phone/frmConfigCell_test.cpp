@@ -1,15 +1,16 @@
 #include "main/notices/phone/frmConfigCell.h"
 
 #include "main/frame/AnagraficheDiProva.h"
-#include "main/notices/phone/testing/CasaDiProva.h"
+#include "main/frame/Contesto.h"
 #include "main/frame/Finestre.h"
-#include "platform/ui/DialogScript.h"
 #include "main/frame/FrameDiProva.h"
 #include "main/notices/phone/GnokiiPhone.h"
-#include "main/frame/Contesto.h"
-#include "testsupport/SchemaTest.h"
+#include "main/notices/phone/testing/CasaDiProva.h"
 #include "main/notices/phone/testing/SimulatedModem.h"
+#include "platform/ui/DialogScript.h"
 #include "shared/AvvisiDiProva.h"
+#include "testsupport/BuildPaths.h"
+#include "testsupport/SchemaTest.h"
 
 #include "testsupport/TestDatabase.h"
 
