@@ -40,7 +40,7 @@ Esito sonda(const CasaDiProva& casa, const QStringList& argomenti = {}, int limi
 
 } // namespace
 
-TEST(SondaPorte, TrueConUnTelefonoCheRisponde)
+TEST(SondaPorte, TrueWithAPhoneThatAnswers)
 {
     CasaDiProva casa;
     SimulatedModem modem;
@@ -52,7 +52,7 @@ TEST(SondaPorte, TrueConUnTelefonoCheRisponde)
     EXPECT_TRUE(modem.messaggi().empty());
 }
 
-TEST(SondaPorte, LiberaLaPortaPrimaDiFinire)
+TEST(SondaPorte, FreesThePortBeforeEnding)
 {
     CasaDiProva casa;
     SimulatedModem modem;
@@ -64,7 +64,7 @@ TEST(SondaPorte, LiberaLaPortaPrimaDiFinire)
     EXPECT_EQ(t.Connect(), 0);
 }
 
-TEST(SondaPorte, GliArgomentiNonCambianoNulla)
+TEST(SondaPorte, TheArgumentsChangeNothing)
 {
     CasaDiProva casa;
     SimulatedModem modem;
@@ -81,7 +81,7 @@ struct CasoFalso {
 
 class SondaPorteFalse : public ::testing::TestWithParam<CasoFalso> {};
 
-TEST_P(SondaPorteFalse, FalseENientAltro)
+TEST_P(SondaPorteFalse, FalseAndNothingElse)
 {
     CasaDiProva casa;
     SimulatedModem modem;
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Casi, SondaPorteFalse,
                                            CasoFalso{"ApparecchioInErrore", CasoFalso::ApparecchioInErrore}),
                          [](const auto& caso) { return std::string(caso.param.nome); });
 
-TEST(SondaPorte, UnTelefonoMutoDaFalseAlLimiteDiTempo)
+TEST(SondaPorte, ASilentPhoneGivesFalseAtTheTimeLimit)
 {
     CasaDiProva casa;
     SimulatedModem modem;

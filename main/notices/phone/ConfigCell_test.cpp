@@ -39,7 +39,7 @@ struct CasoRiscrittura {
 
 class Riscrittura : public ::testing::TestWithParam<CasoRiscrittura> { };
 
-TEST_P(Riscrittura, RigaPerRiga)
+TEST_P(Riscrittura, LineByLine)
 {
     const ParametriTelefono p{QStringLiteral("/dev/ttyUSB3"), QStringLiteral("AT6"), QStringLiteral("serial"),
         QStringLiteral("115200"), QStringLiteral("20")};
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Casi, Riscrittura,
             "serial_baudrate = 115200\r\nsmsc_timeout = 20\r\n"}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
-TEST(RiscritturaPorta, SoloLaRigaDellaPorta)
+TEST(RiscritturaPorta, OnlyThePortLine)
 {
     const QByteArray prima = "[global]\r\nport = COM1:\r\nmodel = 6110\r\nsmsc_timeout = 10\r\n";
     EXPECT_EQ(RiscriviPorta(prima, QStringLiteral("/dev/ttyACM0")),
@@ -96,7 +96,7 @@ TEST(RiscritturaPorta, SoloLaRigaDellaPorta)
         QByteArray("[global]\nmodel = AT\nport = /dev/ttyS1\n"));
 }
 
-TEST(FileGnokiirc, MancanteSiCreaDalModello)
+TEST(FileGnokiirc, MissingItIsMadeFromTheTemplate)
 {
     CasaDiProva casa;
     ASSERT_FALSE(QFile::exists(casa.percorsoGnokiirc()));
@@ -105,7 +105,7 @@ TEST(FileGnokiirc, MancanteSiCreaDalModello)
     EXPECT_TRUE(casa.leggiGnokiirc().contains("\r\n[global]\r\nport = /dev/ttyUSB1\r\nmodel = AT\r\n"));
 }
 
-TEST(FileGnokiirc, IlModelloBastaAGnokii)
+TEST(FileGnokiirc, TheTemplateIsEnoughForGnokii)
 {
     CasaDiProva casa;
     SimulatedModem modem;
@@ -115,7 +115,7 @@ TEST(FileGnokiirc, IlModelloBastaAGnokii)
     EXPECT_EQ(t.Connect(), 0);
 }
 
-TEST(FileGnokiirc, UnFileNonScrivibileEUnErrore)
+TEST(FileGnokiirc, AnUnwritableFileIsAnError)
 {
     CasaDiProva casa;
     // A folder in place of the file: it can be neither read nor replaced.
@@ -136,7 +136,7 @@ protected:
 };
 INSTANTIATE_TEST_SUITE_P(Motori, Telefono, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
-TEST_P(Telefono, CaricaLaRigaConsegnataColDatabase)
+TEST_P(Telefono, LoadsTheRowDeliveredWithTheDatabase)
 {
     db().execute(QStringLiteral("Update TTelefono Set PortaCom = '/dev/ttyACM0', NomeOperatoreAbilitato = Null"));
     const ImpostazioniTelefono v = CaricaConfigurazione(db());
@@ -148,7 +148,7 @@ TEST_P(Telefono, CaricaLaRigaConsegnataColDatabase)
     EXPECT_EQ(v.NomeOperatoreAbilitato, QString());
 }
 
-TEST_P(Telefono, SalvaSoloOperatoreETestoSenzaProvaRiuscita)
+TEST_P(Telefono, SavesOnlyOperatorAndTextWithoutASuccessfulTest)
 {
     ImpostazioniTelefono v = CaricaConfigurazione(db());
     v.telefono = parametri(QStringLiteral("/dev/ttyUSB7"), QStringLiteral("6110"));
@@ -164,7 +164,7 @@ TEST_P(Telefono, SalvaSoloOperatoreETestoSenzaProvaRiuscita)
     EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TTelefono")).toInt(), 1);
 }
 
-TEST_P(Telefono, SenzaRigaValoriPredefinitiEAlSalvataggioLaRigaNasce)
+TEST_P(Telefono, WithoutARowDefaultsAndSavingMakesTheRow)
 {
     db().execute(QStringLiteral("Delete From TTelefono"));
     const ImpostazioniTelefono v = CaricaConfigurazione(db());
@@ -177,7 +177,7 @@ TEST_P(Telefono, SenzaRigaValoriPredefinitiEAlSalvataggioLaRigaNasce)
 
 // The test with the phone ------------------------------------------------------------
 
-TEST(ProvaCellulare, MostraLIdentitaEScriveIlFile)
+TEST(ProvaCellulare, ShowsTheIdentityAndWritesTheFile)
 {
     CasaDiProva casa;
     casa.scriviGnokiircTesto("[global]\r\nport = /dev/ttyS0\r\nmodel = AT\r\n# mio\r\nuse_locking = no\r\n");
@@ -203,7 +203,7 @@ TEST(ProvaCellulare, MostraLIdentitaEScriveIlFile)
     EXPECT_EQ(t.Connect(), 0);
 }
 
-TEST(ProvaCellulare, SenzaTelefonoIlCodiceEIlTesto)
+TEST(ProvaCellulare, WithoutAPhoneTheCodeAndTheText)
 {
     CasaDiProva casa;
     test::AvvisiDiProva avvisi;
@@ -222,7 +222,7 @@ TEST(ProvaCellulare, SenzaTelefonoIlCodiceEIlTesto)
 
 // The port search ---------------------------------------------------------------------
 
-TEST(RicercaPorta, DispositiviSerialiInOrdine)
+TEST(RicercaPorta, SerialDevicesInOrder)
 {
     QTemporaryDir dev;
     for (const char* n : {"ttyS10", "ttyS2", "ttyUSB1", "ttyUSB0", "ttyACM0", "tty0", "ttyprintk", "ttyUSBx", "null"}) {
@@ -234,7 +234,7 @@ TEST(RicercaPorta, DispositiviSerialiInOrdine)
         QStringList({d + "ttyACM0", d + "ttyUSB0", d + "ttyUSB1", d + "ttyS2", d + "ttyS10"}));
 }
 
-TEST(RicercaPorta, SoloLePorteCheSiAprono)
+TEST(RicercaPorta, OnlyThePortsThatOpen)
 {
     SimulatedModem a;
     SimulatedModem b;
@@ -249,7 +249,7 @@ protected:
     CasaDiProva casa;
 };
 
-TEST_F(Ricerca, SiFermaAllaPrimaPortaCheRisponde)
+TEST_F(Ricerca, StopsAtTheFirstPortThatAnswers)
 {
     SimulatedModem sordo;
     sordo.impostaComportamento(SimulatedModem::Comportamento::Errore);
@@ -272,7 +272,7 @@ TEST_F(Ricerca, SiFermaAllaPrimaPortaCheRisponde)
     EXPECT_TRUE(casa.leggiGnokiirc().contains("model = AT\r\n"));
 }
 
-TEST_F(Ricerca, SenzaProgrammaDiSondaNessunaPorta)
+TEST_F(Ricerca, WithoutAProbeProgramNoPort)
 {
     SimulatedModem telefono;
     RicercaPorta r;
@@ -284,7 +284,7 @@ TEST_F(Ricerca, SenzaProgrammaDiSondaNessunaPorta)
     EXPECT_TRUE(casa.leggiGnokiirc().contains("port = " + telefono.porta().toUtf8()));
 }
 
-TEST_F(Ricerca, SenzaPorteNessunaSondaEIlFileNonCambia)
+TEST_F(Ricerca, WithoutPortsNoProbeAndTheFileStaysAsItIs)
 {
     casa.scriviGnokiircTesto("[global]\nport = /dev/ttyS0\n");
     RicercaPorta r;
@@ -295,7 +295,7 @@ TEST_F(Ricerca, SenzaPorteNessunaSondaEIlFileNonCambia)
     EXPECT_EQ(casa.leggiGnokiirc(), QByteArray("[global]\nport = /dev/ttyS0\n"));
 }
 
-TEST_F(Ricerca, UnaSecondaRicercaProvaLePorteCheSiApronoAllora)
+TEST_F(Ricerca, ASecondSearchTriesThePortsThatOpenThen)
 {
     auto primo = std::make_unique<SimulatedModem>();
     primo->impostaComportamento(SimulatedModem::Comportamento::Errore);
@@ -315,7 +315,7 @@ TEST_F(Ricerca, UnaSecondaRicercaProvaLePorteCheSiApronoAllora)
     EXPECT_EQ(r.porteProvate(), QStringList({telefono.porta()}));
 }
 
-TEST(RicercaPorta, LaSondaPredefinitaEQuellaDellInstallazione)
+TEST(RicercaPorta, TheDefaultProbeIsTheInstallationsOwn)
 {
     RicercaPorta r;
     EXPECT_EQ(QFileInfo(r.programmaSonda()).canonicalFilePath(),

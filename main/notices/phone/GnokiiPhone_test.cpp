@@ -28,7 +28,7 @@ struct Collegato {
 
 } // namespace
 
-TEST(GnokiiPhone, LeggeLIdentitaDelTelefono)
+TEST(GnokiiPhone, ReadsThePhonesIdentity)
 {
     IdentitaModem id;
     id.imei = QStringLiteral("490154203237518");
@@ -47,7 +47,7 @@ TEST(GnokiiPhone, LeggeLIdentitaDelTelefono)
     EXPECT_TRUE(c.telefono.GetImei().isEmpty());
 }
 
-TEST(GnokiiPhone, LaConfigurazioneVieneDalFileNellaCasaDellUtente)
+TEST(GnokiiPhone, TheConfigurationComesFromTheFileInTheUsersHome)
 {
     CasaDiProva casa;
     EXPECT_EQ(percorsoConfigurazioneGnokii(), casa.percorsoGnokiirc());
@@ -70,7 +70,7 @@ struct CasoTesto {
 
 class GnokiiPhoneTesti : public ::testing::TestWithParam<CasoTesto> {};
 
-TEST_P(GnokiiPhoneTesti, IlTestoArrivaIntero)
+TEST_P(GnokiiPhoneTesti, TheTextArrivesWhole)
 {
     Collegato c;
     ASSERT_TRUE(c.connetti());
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoTesto{"FuoriAlfabeto", u"Готово: ritiro entro venerdì", 0x08}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
-TEST(GnokiiPhone, TestoInUtf8AncheConLocaleC)
+TEST(GnokiiPhone, TextInUtf8EvenUnderTheCLocale)
 {
     Collegato c;
     ASSERT_TRUE(c.connetti());
@@ -108,7 +108,7 @@ TEST(GnokiiPhone, TestoInUtf8AncheConLocaleC)
     EXPECT_EQ(m[0].numero, QStringLiteral("3331234567"));
 }
 
-TEST(GnokiiPhone, UnTestoLungoPartePiuMessaggiRicomposti)
+TEST(GnokiiPhone, ALongTextGoesAsSeveralMessagesJoinedAgain)
 {
     Collegato c;
     ASSERT_TRUE(c.connetti());
@@ -122,7 +122,7 @@ TEST(GnokiiPhone, UnTestoLungoPartePiuMessaggiRicomposti)
     EXPECT_EQ(m[0].testo, testo);
 }
 
-TEST(GnokiiPhone, InvioRifiutatoDalTelefono)
+TEST(GnokiiPhone, SendingRefusedByThePhone)
 {
     Collegato c;
     ASSERT_TRUE(c.connetti());
@@ -133,7 +133,7 @@ TEST(GnokiiPhone, InvioRifiutatoDalTelefono)
     EXPECT_TRUE(c.modem.messaggi().empty());
 }
 
-TEST(GnokiiPhone, NumeroVuotoNonParte)
+TEST(GnokiiPhone, AnEmptyNumberSendsNothing)
 {
     Collegato c;
     ASSERT_TRUE(c.connetti());
@@ -141,7 +141,7 @@ TEST(GnokiiPhone, NumeroVuotoNonParte)
     EXPECT_TRUE(c.modem.messaggi().empty());
 }
 
-TEST(GnokiiPhone, SenzaCollegamentoNienteParte)
+TEST(GnokiiPhone, WithoutAConnectionNothingIsSent)
 {
     Collegato c;
     EXPECT_EQ(c.telefono.SendSms(QStringLiteral("+393331234567"), QStringLiteral("prova")), GN_ERR_NOTREADY);
@@ -150,7 +150,7 @@ TEST(GnokiiPhone, SenzaCollegamentoNienteParte)
     EXPECT_EQ(c.modem.numeroComandi(), 0);
 }
 
-TEST(GnokiiPhone, ConfigurazioneMancante)
+TEST(GnokiiPhone, AMissingConfiguration)
 {
     CasaDiProva casa;
     GnokiiPhone t;
@@ -159,7 +159,7 @@ TEST(GnokiiPhone, ConfigurazioneMancante)
     EXPECT_FALSE(t.connesso());
 }
 
-TEST(GnokiiPhone, PortaInesistente)
+TEST(GnokiiPhone, APortThatDoesNotExist)
 {
     CasaDiProva casa;
     casa.scriviGnokiirc(casa.cartella() + QStringLiteral("/ttyUSB9"));
@@ -169,7 +169,7 @@ TEST(GnokiiPhone, PortaInesistente)
     EXPECT_FALSE(t.connesso());
 }
 
-TEST(GnokiiPhone, UnApparecchioCheRispondeSempreErrore)
+TEST(GnokiiPhone, ADeviceThatAlwaysAnswersError)
 {
     Collegato c;
     c.modem.impostaComportamento(SimulatedModem::Comportamento::Errore);
@@ -178,7 +178,7 @@ TEST(GnokiiPhone, UnApparecchioCheRispondeSempreErrore)
     EXPECT_FALSE(c.telefono.connesso());
 }
 
-TEST(GnokiiPhone, LaPortaSiLiberaAllaChiusura)
+TEST(GnokiiPhone, ThePortIsFreedOnClosing)
 {
     Collegato c;
     ASSERT_TRUE(c.connetti());
@@ -192,7 +192,7 @@ TEST(GnokiiPhone, LaPortaSiLiberaAllaChiusura)
     EXPECT_EQ(c.modem.messaggi()[0].testo, QStringLiteral("seconda"));
 }
 
-TEST(GnokiiPhone, TestiDegliErrori)
+TEST(GnokiiPhone, TheErrorTexts)
 {
     EXPECT_EQ(GnokiiPhone::GetErrorText(GN_ERR_NOCONFIG), QStringLiteral("File di configurazione non trovato."));
     EXPECT_EQ(GnokiiPhone::GetErrorText(GN_ERR_TIMEOUT), QStringLiteral("Il telefono non ha risposto in tempo."));

@@ -6,7 +6,7 @@ using namespace fx::phone::testing;
 
 // PDUs written by hand from the SMS-SUBMIT layout, so that the decoder the other tests
 // rely on is checked on its own.
-TEST(SimulatedModem, DecodificaUnaPduGsm)
+TEST(SimulatedModem, DecodesAGsmPdu)
 {
     // No SMS centre, SUBMIT with relative validity, to +393331234567, "hellohello".
     const auto d = decodificaSmsSubmit("0011000C919333133254760000AA0AE8329BFD4697D9EC37");
@@ -17,7 +17,7 @@ TEST(SimulatedModem, DecodificaUnaPduGsm)
     EXPECT_EQ(d.sms.testo, QStringLiteral("hellohello"));
 }
 
-TEST(SimulatedModem, DecodificaUnaPduUcs2ConCentro)
+TEST(SimulatedModem, DecodesAUcs2PduWithACentre)
 {
     // Centre +393359609600, to 3331234567 (unknown type), UCS-2 "Ciò".
     const auto d = decodificaSmsSubmit("0791933395066900"
@@ -35,7 +35,7 @@ TEST(SimulatedModem, DecodificaUnaPduUcs2ConCentro)
     EXPECT_EQ(d.sms.testo, QStringLiteral("Ciò"));
 }
 
-TEST(SimulatedModem, UnaPduTroncataNonEValida)
+TEST(SimulatedModem, ATruncatedPduIsNotValid)
 {
     EXPECT_FALSE(decodificaSmsSubmit("").valida);
     EXPECT_FALSE(decodificaSmsSubmit("0011000C91").valida);

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Motori, FinestraTelefono, ::testing::ValuesIn(test::Tes
 
 } // namespace
 
-TEST_P(FinestraTelefono, MostraLaRigaDiTTelefono)
+TEST_P(FinestraTelefono, ShowsTheRowOfTTelefono)
 {
     EXPECT_FALSE(finestraConfigurazioneAperta());
     {
@@ -99,14 +99,14 @@ TEST_P(FinestraTelefono, MostraLaRigaDiTTelefono)
     EXPECT_FALSE(finestraConfigurazioneAperta());
 }
 
-TEST_P(FinestraTelefono, IlTestoPredefinitoTieneAlPiu160Caratteri)
+TEST_P(FinestraTelefono, TheDefaultTextHoldsAtMost160Characters)
 {
     auto w = apri();
     w->txtMessaggioPredef->setPlainText(QString(170, QLatin1Char('a')));
     EXPECT_EQ(w->txtMessaggioPredef->toPlainText().size(), 160);
 }
 
-TEST_P(FinestraTelefono, ProvaPoiModificaESalva)
+TEST_P(FinestraTelefono, TestsThenEditsAndSaves)
 {
     SimulatedModem modem;
     casa.scriviGnokiircTesto("# del negozio\r\n[global]\r\nport = /dev/ttyS0\r\nmodel = AT\r\nuse_locking = no\r\n");
@@ -130,7 +130,7 @@ TEST_P(FinestraTelefono, ProvaPoiModificaESalva)
     EXPECT_TRUE(file.contains("serial_baudrate = 9600\r\n"));
 }
 
-TEST_P(FinestraTelefono, SalvaSenzaProvaRiuscitaTieneIParametri)
+TEST_P(FinestraTelefono, SavingWithoutASuccessfulTestKeepsTheParameters)
 {
     casa.scriviGnokiircTesto("[global]\nport = /dev/ttyS0\n");
     auto w = apri();
@@ -151,7 +151,7 @@ TEST_P(FinestraTelefono, SalvaSenzaProvaRiuscitaTieneIParametri)
     EXPECT_EQ(QString::fromUtf8(casa.leggiGnokiirc()), prova);
 }
 
-TEST_P(FinestraTelefono, ChiudiNonSalvaNulla)
+TEST_P(FinestraTelefono, CloseSavesNothing)
 {
     auto w = apri();
     w->txtNomeOperatoreAbilitato->setText(QStringLiteral("Altro"));
@@ -161,7 +161,7 @@ TEST_P(FinestraTelefono, ChiudiNonSalvaNulla)
     EXPECT_FALSE(QFile::exists(casa.percorsoGnokiirc()));
 }
 
-TEST_P(FinestraTelefono, AutoconfigurazioneTrovaLaPortaEProva)
+TEST_P(FinestraTelefono, AutoconfigurationFindsThePortAndTests)
 {
     SimulatedModem sordo;
     sordo.impostaComportamento(SimulatedModem::Comportamento::Errore);
@@ -208,7 +208,7 @@ TEST_P(FinestraTelefono, AutoconfigurazioneTrovaLaPortaEProva)
     EXPECT_EQ(colonna("PortaCom"), telefono.porta());
 }
 
-TEST_P(FinestraTelefono, AutoconfigurazioneSenzaProgrammaDiSonda)
+TEST_P(FinestraTelefono, AutoconfigurationWithoutAProbeProgram)
 {
     SimulatedModem telefono;
     auto w = apri();
@@ -223,7 +223,7 @@ TEST_P(FinestraTelefono, AutoconfigurazioneSenzaProgrammaDiSonda)
     EXPECT_TRUE(casa.leggiGnokiirc().contains("port = " + telefono.porta().toUtf8() + "\r\n"));
 }
 
-TEST_P(FinestraTelefono, AutoconfigurazioneSenzaPorteCheSiAprono)
+TEST_P(FinestraTelefono, AutoconfigurationWithoutPortsThatOpen)
 {
     auto w = apri();
     w->ricerca().impostaPorteCandidate({QStringLiteral("/dev/fixora-nessuna")});
@@ -233,7 +233,7 @@ TEST_P(FinestraTelefono, AutoconfigurazioneSenzaPorteCheSiAprono)
     EXPECT_FALSE(QFile::exists(casa.percorsoGnokiirc()));
 }
 
-TEST_P(FinestraTelefono, UnFileNonScrivibileFermaIlComando)
+TEST_P(FinestraTelefono, AnUnwritableFileStopsTheCommand)
 {
     ASSERT_TRUE(QDir(casa.cartella()).mkdir(QStringLiteral("_gnokiirc")));
     SimulatedModem modem;
@@ -247,7 +247,7 @@ TEST_P(FinestraTelefono, UnFileNonScrivibileFermaIlComando)
     EXPECT_TRUE(w->isVisible());
 }
 
-TEST_P(FinestraTelefono, IlComandoDelMenuApreLaFinestraModale)
+TEST_P(FinestraTelefono, TheMenuCommandOpensTheModalWindow)
 {
     frame::Finestre::azzera();
     RegistraConfigCell();
@@ -264,7 +264,7 @@ TEST_P(FinestraTelefono, IlComandoDelMenuApreLaFinestraModale)
     frame::Finestre::azzera();
 }
 
-TEST_P(FinestraTelefono, NonUsaIlTelefonoMentreUnInvioLoTieneAperto)
+TEST_P(FinestraTelefono, DoesNotUseThePhoneWhileASendingHoldsItOpen)
 {
     SimulatedModem modem;
     casa.scriviGnokiirc(modem.porta());

@@ -35,7 +35,7 @@ protected:
 
 } // namespace
 
-TEST_F(ModGnokii, ApreInviaEChiudeSenzaMessaggi)
+TEST_F(ModGnokii, OpensSendsAndClosesWithoutMessages)
 {
     SimulatedModem modem;
     casa.scriviGnokiirc(modem.porta());
@@ -58,7 +58,7 @@ TEST_F(ModGnokii, ApreInviaEChiudeSenzaMessaggi)
     EXPECT_EQ(m[1].testo, QStringLiteral("Scheda 13 pronta"));
 }
 
-TEST_F(ModGnokii, SenzaTelefonoUnSoloMessaggio)
+TEST_F(ModGnokii, WithoutAPhoneOneMessage)
 {
     casa.scriviGnokiirc(casa.cartella() + QStringLiteral("/ttyACM7"));
     const auto codice = ApriCellulare(avvisi);
@@ -76,7 +76,7 @@ TEST_F(ModGnokii, SenzaTelefonoUnSoloMessaggio)
     EXPECT_EQ(avvisi.messaggi.size(), 1u);
 }
 
-TEST_F(ModGnokii, SenzaConfigurazioneDueMessaggi)
+TEST_F(ModGnokii, WithoutAConfigurationTwoMessages)
 {
     const auto codice = ApriCellulare(avvisi);
     EXPECT_NE(codice, 0);
@@ -86,7 +86,7 @@ TEST_F(ModGnokii, SenzaConfigurazioneDueMessaggi)
     EXPECT_EQ(testi[1], messaggioErrore(codice));
 }
 
-TEST_F(ModGnokii, InvioRifiutatoMostraIlCodiceELoRestituisce)
+TEST_F(ModGnokii, ARefusedSendingShowsTheCodeAndReturnsIt)
 {
     SimulatedModem modem;
     casa.scriviGnokiirc(modem.porta());
@@ -99,7 +99,7 @@ TEST_F(ModGnokii, InvioRifiutatoMostraIlCodiceELoRestituisce)
     EXPECT_TRUE(modem.messaggi().empty());
 }
 
-TEST_F(ModGnokii, InvioSenzaAperturaNonParte)
+TEST_F(ModGnokii, SendingWithoutOpeningSendsNothing)
 {
     const auto codice = InviaSmsCellulare(QStringLiteral("+393331234567"), QStringLiteral("prova"), avvisi);
     EXPECT_EQ(codice, GN_ERR_NOTREADY);
@@ -107,7 +107,7 @@ TEST_F(ModGnokii, InvioSenzaAperturaNonParte)
     EXPECT_EQ(messaggi()[0], messaggioErrore(GN_ERR_NOTREADY));
 }
 
-TEST_F(ModGnokii, DueCollegamentiDiSeguitoLeggonoOgniVoltaLaConfigurazione)
+TEST_F(ModGnokii, TwoConnectionsInARowEachReadTheConfiguration)
 {
     SimulatedModem primo;
     SimulatedModem secondo;
@@ -127,7 +127,7 @@ TEST_F(ModGnokii, DueCollegamentiDiSeguitoLeggonoOgniVoltaLaConfigurazione)
     EXPECT_TRUE(avvisi.messaggi.empty());
 }
 
-TEST_F(ModGnokii, UnaNuovaAperturaSostituisceQuellaRimasta)
+TEST_F(ModGnokii, ANewOpeningReplacesTheOneLeft)
 {
     SimulatedModem modem;
     casa.scriviGnokiirc(modem.porta());
@@ -139,7 +139,7 @@ TEST_F(ModGnokii, UnaNuovaAperturaSostituisceQuellaRimasta)
     EXPECT_TRUE(avvisi.messaggi.empty());
 }
 
-TEST(FinestraConfigurazioneAperta, SegnaLaFinestraFinCheVive)
+TEST(FinestraConfigurazioneAperta, MarksTheWindowWhileItLives)
 {
     EXPECT_FALSE(finestraConfigurazioneAperta());
     {

@@ -35,7 +35,7 @@ protected:
     const QDate nonInviato{2000, 1, 1};
 };
 
-TEST_P(AvvisoSmsTest, UnaSchedaUnNumero)
+TEST_P(AvvisoSmsTest, OneCardOneNumber)
 {
     const long long s = scheda(cliente(QStringLiteral("3331234567")));
     const ProposteAvviso p = ProponiNumeri(db(), QString::number(s));
@@ -44,7 +44,7 @@ TEST_P(AvvisoSmsTest, UnaSchedaUnNumero)
     EXPECT_EQ(coda(), (std::vector<Riga>{{s, QStringLiteral("3331234567"), QStringLiteral("Pronto"), false, nonInviato}}));
 }
 
-TEST_P(AvvisoSmsTest, QualiTelefoniSonoProposti)
+TEST_P(AvvisoSmsTest, WhichPhonesAreOffered)
 {
     const struct {
         const char* telefono;
@@ -67,7 +67,7 @@ TEST_P(AvvisoSmsTest, QualiTelefoniSonoProposti)
     EXPECT_EQ(ProponiNumeri(db(), ids({senzaTelefono, senzaCliente, 999999})).numeri, QString());
 }
 
-TEST_P(AvvisoSmsTest, TreSchedeLaPrimaSenzaNumero)
+TEST_P(AvvisoSmsTest, ThreeCardsTheFirstWithoutANumber)
 {
     const long long prima = scheda(cliente(QStringLiteral("061234567")));
     const long long seconda = scheda(cliente(QStringLiteral("3330000002")));
@@ -79,7 +79,7 @@ TEST_P(AvvisoSmsTest, TreSchedeLaPrimaSenzaNumero)
                                          {terza, QStringLiteral("3330000003"), QStringLiteral("m"), false, nonInviato}}));
 }
 
-TEST_P(AvvisoSmsTest, DueSchedeDelloStessoCliente)
+TEST_P(AvvisoSmsTest, TwoCardsOfTheSameCustomer)
 {
     const long long c = cliente(QStringLiteral("3331112222"));
     const long long a = scheda(c);
@@ -94,7 +94,7 @@ TEST_P(AvvisoSmsTest, DueSchedeDelloStessoCliente)
     EXPECT_EQ(r[0].messaggio, QString());   // an empty box queues an empty text
 }
 
-TEST_P(AvvisoSmsTest, NumeriScrittiDallOperatore)
+TEST_P(AvvisoSmsTest, NumbersTypedByTheOperator)
 {
     const long long s = scheda(cliente(QStringLiteral("3330000001")));
     const ProposteAvviso p = ProponiNumeri(db(), QString::number(s));
@@ -104,7 +104,7 @@ TEST_P(AvvisoSmsTest, NumeriScrittiDallOperatore)
                                          {0, QStringLiteral("3471234567"), QStringLiteral("L'avviso"), false, nonInviato}}));
 }
 
-TEST_P(AvvisoSmsTest, NumeroPropostoCambiatoNonPortaLaScheda)
+TEST_P(AvvisoSmsTest, AnOfferedNumberChangedCarriesNoCard)
 {
     const long long a = scheda(cliente(QStringLiteral("3330000001")));
     const long long b = scheda(cliente(QStringLiteral("3330000002")));
@@ -120,7 +120,7 @@ TEST_P(AvvisoSmsTest, NumeroPropostoCambiatoNonPortaLaScheda)
     EXPECT_EQ(r[2].idScheda, 0);
 }
 
-TEST_P(AvvisoSmsTest, SoloIdInteri)
+TEST_P(AvvisoSmsTest, OnlyWholeIds)
 {
     const long long s = scheda(cliente(QStringLiteral("3330000001")));
     const long long altra = scheda(cliente(QStringLiteral("3330000002")));
@@ -132,7 +132,7 @@ TEST_P(AvvisoSmsTest, SoloIdInteri)
     EXPECT_EQ(p.proposti[0].idScheda, altra);
 }
 
-TEST_P(AvvisoSmsTest, MessaggioPredefinito)
+TEST_P(AvvisoSmsTest, TheDefaultMessage)
 {
     db().execute(QStringLiteral("Update TImpostazioni Set MessaggioPredefSMS = Null"));
     EXPECT_EQ(MessaggioPredefinito(db()), QString());

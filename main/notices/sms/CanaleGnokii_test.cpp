@@ -50,7 +50,7 @@ protected:
     bool spento = false;
 };
 
-TEST_P(CanaleGnokiiTest, LaCodaArrivaAlTelefonoSimulatoSottoLocaleC)
+TEST_P(CanaleGnokiiTest, TheQueueReachesTheSimulatedPhoneUnderTheCLocale)
 {
     SimulatedModem modem;
     casa.scriviGnokiirc(modem.porta());
@@ -73,7 +73,7 @@ TEST_P(CanaleGnokiiTest, LaCodaArrivaAlTelefonoSimulatoSottoLocaleC)
     EXPECT_FALSE(phone::cellulareAperto());
 }
 
-TEST_P(CanaleGnokiiTest, TelefonoCheRifiutaLasciaLaRigaInCoda)
+TEST_P(CanaleGnokiiTest, APhoneThatRefusesLeavesTheRowQueued)
 {
     SimulatedModem modem;
     modem.impostaComportamento(SimulatedModem::Comportamento::RifiutaInvio);
@@ -93,7 +93,7 @@ TEST_P(CanaleGnokiiTest, TelefonoCheRifiutaLasciaLaRigaInCoda)
     EXPECT_FALSE(phone::cellulareAperto());
 }
 
-TEST_P(CanaleGnokiiTest, SenzaTelefonoUnSoloMessaggioEInvioSpento)
+TEST_P(CanaleGnokiiTest, WithoutAPhoneOneMessageAndSendingOff)
 {
     casa.scriviGnokiirc(casa.cartella() + QStringLiteral("/ttyACM9"));
     accoda(QStringLiteral("3471234567"), QStringLiteral("Pronto"), 12);
@@ -106,7 +106,7 @@ TEST_P(CanaleGnokiiTest, SenzaTelefonoUnSoloMessaggioEInvioSpento)
     EXPECT_EQ(i->InvioInCorso(), 0);
 }
 
-TEST_P(CanaleGnokiiTest, FinestraDelTelefonoApertaRimandaIlGiro)
+TEST_P(CanaleGnokiiTest, ThePhoneWindowOpenPostponesTheRound)
 {
     SimulatedModem modem;
     casa.scriviGnokiirc(modem.porta());

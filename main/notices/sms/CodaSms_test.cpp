@@ -60,14 +60,14 @@ protected:
     std::vector<long long> segnalate;
 };
 
-TEST(CodaSmsTesti, DataOraEApostrofi)
+TEST(CodaSmsTesti, DateTimeAndApostrophes)
 {
     EXPECT_EQ(DataOraInvio(Inizio), QStringLiteral("2024-03-03 09:05:07"));
     EXPECT_EQ(DataOraInvio(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 0))), QStringLiteral("2024-12-31 23:59:00"));
     EXPECT_EQ(TestoDaInviare(QStringLiteral("L`apparecchio e` pronto")), QStringLiteral("L'apparecchio e' pronto"));
 }
 
-TEST(CodaSmsTesti, CanaleDagliInterruttori)
+TEST(CodaSmsTesti, TheChannelFromTheSwitches)
 {
     const struct {
         bool clickatell, infoBip;
@@ -82,7 +82,7 @@ TEST(CodaSmsTesti, CanaleDagliInterruttori)
     }
 }
 
-TEST_P(CodaSmsTest, ImpostazioniLetteConINull)
+TEST_P(CodaSmsTest, SettingsReadWithTheirNulls)
 {
     db().execute(QStringLiteral("Update TImpostazioni Set smsAPIID = Null, UsernameInfoBip = Null, SMSUsaInfoBip = True"));
     const ImpostazioniSms i = ImpostazioniSms::leggi(db());
@@ -99,7 +99,7 @@ TEST_P(CodaSmsTest, ImpostazioniLetteConINull)
     EXPECT_EQ(segreti->open(g.smsPassword), QStringLiteral("Click&Pw"));
 }
 
-TEST_P(CodaSmsTest, CodaDallaPiuRecente)
+TEST_P(CodaSmsTest, TheQueueFromTheNewest)
 {
     const long long a = accoda(QStringLiteral("3331"), QStringLiteral("uno"), 7);
     const long long b = accoda(QStringLiteral("3332"), QStringLiteral("due"), 0, true);
@@ -115,7 +115,7 @@ TEST_P(CodaSmsTest, CodaDallaPiuRecente)
     EXPECT_EQ(righe[1].dataInvio.date(), QDate(2000, 1, 1));
 }
 
-TEST_P(CodaSmsTest, CodaVuotaNonApreIlCellulare)
+TEST_P(CodaSmsTest, AnEmptyQueueDoesNotOpenThePhone)
 {
     invio()->InviaCodaSms();
     accoda(QStringLiteral("3331234567"), QStringLiteral("gia"), 1, true);
@@ -127,7 +127,7 @@ TEST_P(CodaSmsTest, CodaVuotaNonApreIlCellulare)
     EXPECT_TRUE(attivo);
 }
 
-TEST_P(CodaSmsTest, CellulareInviaLeNonInviateDallaPiuRecente)
+TEST_P(CodaSmsTest, ThePhoneSendsTheUnsentFromTheNewest)
 {
     const long long vecchia = accoda(QStringLiteral("3330000001"), QStringLiteral("Prima, l`avviso"), 5);
     const long long giaInviata = accoda(QStringLiteral("3330000002"), QStringLiteral("gia inviato"), 5, true);
@@ -161,7 +161,7 @@ TEST_P(CodaSmsTest, CellulareInviaLeNonInviateDallaPiuRecente)
     EXPECT_EQ(telefono.aperture, 1);
 }
 
-TEST_P(CodaSmsTest, OgniRigaMarcataPerSeStessa)
+TEST_P(CodaSmsTest, EachRowMarkedOnItsOwn)
 {
     const long long scritta = accoda(QStringLiteral("3330000001"), QStringLiteral("scritto a mano"), 0);
     const long long inviata = accoda(QStringLiteral("3330000002"), QStringLiteral("b"), 5);
@@ -181,7 +181,7 @@ TEST_P(CodaSmsTest, OgniRigaMarcataPerSeStessa)
     EXPECT_EQ(telefono.inviati.size(), 2u);
 }
 
-TEST_P(CodaSmsTest, FallitoConNoRiprovatoAlGiroDopo)
+TEST_P(CodaSmsTest, AFailureAnsweredNoIsTriedAgainNextRound)
 {
     const long long prima = accoda(QStringLiteral("3330000001"), QStringLiteral("a"), 1);
     const long long seconda = accoda(QStringLiteral("3330000002"), QStringLiteral("b"), 2);
@@ -208,7 +208,7 @@ TEST_P(CodaSmsTest, FallitoConNoRiprovatoAlGiroDopo)
     EXPECT_EQ(telefono.chiusure, 2);
 }
 
-TEST_P(CodaSmsTest, FallitoConSiFermaESpegne)
+TEST_P(CodaSmsTest, AFailureAnsweredYesStopsAndSwitchesOff)
 {
     const long long prima = accoda(QStringLiteral("3330000001"), QStringLiteral("a"), 1);
     const long long seconda = accoda(QStringLiteral("3330000002"), QStringLiteral("b"), 2);
@@ -224,7 +224,7 @@ TEST_P(CodaSmsTest, FallitoConSiFermaESpegne)
     EXPECT_EQ(i->InvioInCorso(), 0);
 }
 
-TEST_P(CodaSmsTest, ToggleSpentoFermaPrimaDellaRigaSeguente)
+TEST_P(CodaSmsTest, TheSwitchTurnedOffStopsBeforeTheNextRow)
 {
     const long long prima = accoda(QStringLiteral("3330000001"), QStringLiteral("a"), 1);
     const long long seconda = accoda(QStringLiteral("3330000002"), QStringLiteral("b"), 2);
@@ -239,7 +239,7 @@ TEST_P(CodaSmsTest, ToggleSpentoFermaPrimaDellaRigaSeguente)
     EXPECT_EQ(telefono.chiusure, 1);
 }
 
-TEST_P(CodaSmsTest, AperturaFallitaSpegneLInvio)
+TEST_P(CodaSmsTest, AFailedOpeningSwitchesSendingOff)
 {
     accoda(QStringLiteral("3330000001"), QStringLiteral("a"), 1);
     telefono.esitoApertura = 3;
@@ -252,7 +252,7 @@ TEST_P(CodaSmsTest, AperturaFallitaSpegneLInvio)
     EXPECT_EQ(conta(QStringLiteral("Inviato = False")), 1);
 }
 
-TEST_P(CodaSmsTest, PortaDellaFinestraTelefonoInUsoRimandaIlGiro)
+TEST_P(CodaSmsTest, ThePhoneWindowsPortInUsePostponesTheRound)
 {
     const long long id = accoda(QStringLiteral("3330000001"), QStringLiteral("a"), 1);
     telefono.occupata = true;
@@ -266,7 +266,7 @@ TEST_P(CodaSmsTest, PortaDellaFinestraTelefonoInUsoRimandaIlGiro)
     EXPECT_TRUE(inviato(id));
 }
 
-TEST_P(CodaSmsTest, UnGiroNonRientraInSeStesso)
+TEST_P(CodaSmsTest, ARoundDoesNotReenterItself)
 {
     accoda(QStringLiteral("3330000001"), QStringLiteral("a"), 1);
     accoda(QStringLiteral("3330000002"), QStringLiteral("b"), 2);
@@ -282,7 +282,7 @@ TEST_P(CodaSmsTest, UnGiroNonRientraInSeStesso)
     EXPECT_EQ(telefono.aperture, 1);
 }
 
-TEST_P(CodaSmsTest, RigheCambiateDaAltriDuranteIlGiro)
+TEST_P(CodaSmsTest, RowsChangedByOthersDuringTheRound)
 {
     const long long cancellata = accoda(QStringLiteral("3330000001"), QStringLiteral("a"), 1);
     const long long presa = accoda(QStringLiteral("3330000002"), QStringLiteral("b"), 2);
@@ -304,7 +304,7 @@ TEST_P(CodaSmsTest, RigheCambiateDaAltriDuranteIlGiro)
     EXPECT_TRUE(avvisi.voci.empty());
 }
 
-TEST_P(CodaSmsTest, DuePostazioniNonInvianoLaStessaRiga)
+TEST_P(CodaSmsTest, TwoWorkstationsDoNotSendTheSameRow)
 {
     for (int n = 1; n <= 4; ++n) accoda(QStringLiteral("333000000") + QString::number(n), QStringLiteral("m"), n);
     auto altra = database().openAnother();
@@ -328,7 +328,7 @@ TEST_P(CodaSmsTest, DuePostazioniNonInvianoLaStessaRiga)
     EXPECT_EQ(conta(QStringLiteral("Inviato = False")), 0);
 }
 
-TEST_P(CodaSmsTest, InviatoMaNonMarcatoFermaIlGiroENonSiRipete)
+TEST_P(CodaSmsTest, SentButNotMarkedStopsTheRoundAndIsNotRepeated)
 {
     const long long prima = accoda(QStringLiteral("3330000001"), QStringLiteral("a"), 1);
     const long long seconda = accoda(QStringLiteral("3330000002"), QStringLiteral("b"), 2);
@@ -349,7 +349,7 @@ TEST_P(CodaSmsTest, InviatoMaNonMarcatoFermaIlGiroENonSiRipete)
     EXPECT_EQ(telefono.chiusure, 1);
 }
 
-TEST_P(CodaSmsTest, ClickatellRiceveOgniRigaEMarca)
+TEST_P(CodaSmsTest, ClickatellGetsEveryRowAndMarksIt)
 {
     impostaGateway(true, false);
     const long long id = accoda(QStringLiteral("3331234567"), QStringLiteral("Pronto l`iPhone"), 4);
@@ -362,7 +362,7 @@ TEST_P(CodaSmsTest, ClickatellRiceveOgniRigaEMarca)
     EXPECT_EQ(telefono.aperture, 0);
 }
 
-TEST_P(CodaSmsTest, InfoBipConEntrambiGliInterruttori)
+TEST_P(CodaSmsTest, InfoBipWithBothSwitches)
 {
     impostaGateway(true, true);
     const long long id = accoda(QStringLiteral("3331234567"), QStringLiteral("Pronto"), 4);
@@ -375,7 +375,7 @@ TEST_P(CodaSmsTest, InfoBipConEntrambiGliInterruttori)
     EXPECT_TRUE(inviato(id));
 }
 
-TEST_P(CodaSmsTest, GatewayCheRifiutaChiedeSeFermare)
+TEST_P(CodaSmsTest, AGatewayThatRefusesAsksWhetherToStop)
 {
     impostaGateway(false, true);
     infoBip.rispondi("/sms/1/text/single", {200, R"({"messages":[{"status":{"groupName":"REJECTED"}}]})"});
@@ -388,7 +388,7 @@ TEST_P(CodaSmsTest, GatewayCheRifiutaChiedeSeFermare)
     EXPECT_EQ(dataInvio(id).date(), QDate(2000, 1, 1));
 }
 
-TEST_P(CodaSmsTest, RichiestaFallitaUscitaDiErrore)
+TEST_P(CodaSmsTest, AFailedRequestLeavesWithAnError)
 {
     impostaGateway(true, false);
     configurazione.indirizzoClickatell = QStringLiteral("http://127.0.0.1:1");
@@ -405,7 +405,7 @@ TEST_P(CodaSmsTest, RichiestaFallitaUscitaDiErrore)
     EXPECT_EQ(i->InvioInCorso(), 0);
 }
 
-TEST_P(CodaSmsTest, CreditiDelGatewayInUso)
+TEST_P(CodaSmsTest, TheCreditsOfTheGatewayInUse)
 {
     ImpostazioniSms nessuno = ImpostazioniSms::leggi(db());
     InternetSms gw(configurazione, avvisi);
@@ -431,7 +431,7 @@ TEST_P(CodaSmsTest, CreditiDelGatewayInUso)
     EXPECT_TRUE(avvisi.voci.empty());
 }
 
-TEST_P(CodaSmsTest, EliminaSoloLeRigheIndicate)
+TEST_P(CodaSmsTest, DeletesOnlyTheRowsNamed)
 {
     const long long a = accoda(QStringLiteral("1"), QStringLiteral("a"));
     const long long b = accoda(QStringLiteral("2"), QStringLiteral("b"));
@@ -442,7 +442,7 @@ TEST_P(CodaSmsTest, EliminaSoloLeRigheIndicate)
     EXPECT_EQ(righe[0].id, b);
 }
 
-TEST_P(CodaSmsTest, SingoloPerCellulare)
+TEST_P(CodaSmsTest, OneMessageByPhone)
 {
     avvisi.risposte = {QStringLiteral("3471112222"), QStringLiteral("Prova l`sms")};
     invio()->InvioSingolo();
@@ -462,7 +462,7 @@ TEST_P(CodaSmsTest, SingoloPerCellulare)
     EXPECT_EQ(conta(QStringLiteral("ID > 0")), 0);
 }
 
-TEST_P(CodaSmsTest, SingoloSenzaTestoChiudeComunqueIlCellulare)
+TEST_P(CodaSmsTest, OneMessageWithoutTextStillClosesThePhone)
 {
     avvisi.risposte = {QStringLiteral("3471112222")}; // then an empty text, as a cancelled box gives
     invio()->InvioSingolo();
@@ -477,7 +477,7 @@ TEST_P(CodaSmsTest, SingoloSenzaTestoChiudeComunqueIlCellulare)
     EXPECT_EQ(telefono.aperture, 2);
 }
 
-TEST_P(CodaSmsTest, SingoloPerGatewayFallito)
+TEST_P(CodaSmsTest, OneMessageByAFailedGateway)
 {
     impostaGateway(false, true);
     infoBip.rispondi("/sms/1/text/single", {401, "{}"});

@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_P(FinestreSmsTest, ComandoDellaCodaEChiusuraPrimaDellaCopia)
+TEST_P(FinestreSmsTest, TheQueueCommandAndClosingBeforeTheCopy)
 {
     EXPECT_TRUE(frame::Finestre::mostra(frame::Finestra::ArchivioSms));
     frmArchivioSms* f = frmArchivioSms::istanza();
@@ -51,7 +51,7 @@ TEST_P(FinestreSmsTest, ComandoDellaCodaEChiusuraPrimaDellaCopia)
     EXPECT_EQ(frmArchivioSms::istanza(), nullptr);
 }
 
-TEST_P(FinestreSmsTest, InvioAvvisoModaleAccodaLeSchede)
+TEST_P(FinestreSmsTest, TheModalNoticeQueuesTheCards)
 {
     const long long a = scheda(cliente(QStringLiteral("3331234567")));
     const long long b = scheda(cliente(QStringLiteral("3479876543")));
@@ -69,7 +69,7 @@ TEST_P(FinestreSmsTest, InvioAvvisoModaleAccodaLeSchede)
     EXPECT_EQ(r[1][0].toInt(), b);
 }
 
-TEST_P(FinestreSmsTest, IlBottoneDellaSchedaAccodaLAvviso)
+TEST_P(FinestreSmsTest, TheCardsButtonQueuesTheNotice)
 {
     const long long id = scheda(cliente(QStringLiteral("3331234567")));
     std::vector<QString> aperte;

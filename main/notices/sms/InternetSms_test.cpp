@@ -37,7 +37,7 @@ protected:
     InternetSms sms{verso(g), avvisi};
 };
 
-TEST(CodificaCampoPost, LettereCifreBlankEPercentuale)
+TEST(CodificaCampoPost, LettersDigitsBlanksAndPercent)
 {
     EXPECT_EQ(CodificaCampoPost(QStringLiteral("Ciao è 100%+")), QStringLiteral("Ciao+%E8+100%25%2B"));
     EXPECT_EQ(CodificaCampoPost(QStringLiteral("a\nb&c=d")), QStringLiteral("a%0Ab%26c%3Dd"));
@@ -47,7 +47,7 @@ TEST(CodificaCampoPost, LettereCifreBlankEPercentuale)
     EXPECT_EQ(CodificaCampoPost(QString()), QString());
 }
 
-TEST(StringaJson, EscapeAsciiSoltanto)
+TEST(StringaJson, EscapesAsciiOnly)
 {
     EXPECT_EQ(StringaJson(QStringLiteral("Di \"lui\"\na/b\\")), QStringLiteral("\"Di \\\"lui\\\"\\na\\/b\\\\\""));
     EXPECT_EQ(StringaJson(QStringLiteral("è\t\r\b\f")), QStringLiteral("\"\\u00E8\\t\\r\\b\\f\""));
@@ -55,7 +55,7 @@ TEST(StringaJson, EscapeAsciiSoltanto)
     EXPECT_EQ(StringaJson(QString(QChar(0x7F))), QStringLiteral("\"\\u007F\""));
 }
 
-TEST(AutorizzazioneInfoBip, BasicSuUnaRiga)
+TEST(AutorizzazioneInfoBip, BasicOnOneLine)
 {
     EXPECT_EQ(AutorizzazioneInfoBip(QStringLiteral("user"), QStringLiteral("pass")), QStringLiteral("Basic dXNlcjpwYXNz"));
     // Long credentials stay on one line; the bytes are those of the code page.
@@ -64,7 +64,7 @@ TEST(AutorizzazioneInfoBip, BasicSuUnaRiga)
     EXPECT_EQ(QByteArray::fromBase64(lungo.mid(6).toLatin1()), QByteArray(60, 'u') + ":p\xE8");
 }
 
-TEST_F(Gateway, ClickatellInvioRichiestaEsatta)
+TEST_F(Gateway, ClickatellSendsTheExactRequest)
 {
     g.rispondi("/http/sendmsg", {200, "ID: 3f2a"});
     EXPECT_EQ(sms.ClickatellInviaSms(QStringLiteral("123"), QStringLiteral("neg&zio"), QStringLiteral("p=w"),
@@ -80,7 +80,7 @@ TEST_F(Gateway, ClickatellInvioRichiestaEsatta)
     EXPECT_EQ(r[0].corpo, "api_id=123&user=neg%26zio&password=p%3Dw&to=393331234567&from=Fixora&text=Ciao+%E8+pronto");
 }
 
-TEST_F(Gateway, ClickatellNumeri)
+TEST_F(Gateway, ClickatellNumbers)
 {
     g.rispondi("/http/sendmsg", {200, "ID: 1"});
     struct Caso {
@@ -108,7 +108,7 @@ TEST_F(Gateway, ClickatellNumeri)
     }
 }
 
-TEST_F(Gateway, ClickatellRisposte)
+TEST_F(Gateway, ClickatellAnswers)
 {
     const std::pair<const char*, const char*> casi[] = {
         {"ID: abc", "OK"},
@@ -128,7 +128,7 @@ TEST_F(Gateway, ClickatellRisposte)
     }
 }
 
-TEST_F(Gateway, ClickatellCredito)
+TEST_F(Gateway, ClickatellCredit)
 {
     const std::pair<const char*, const char*> casi[] = {
         {"Credit: 12.5", "12.5"},
@@ -152,7 +152,7 @@ TEST_F(Gateway, ClickatellCredito)
     EXPECT_TRUE(avvisi.messaggi.empty());
 }
 
-TEST_F(Gateway, InfoBipCreditoRichiestaEArrotondamento)
+TEST_F(Gateway, InfoBipCreditRequestAndRounding)
 {
     const std::pair<const char*, int> casi[] = {
         {R"({"balance": 47.19, "currency": "EUR"})", 47},
@@ -179,7 +179,7 @@ TEST_F(Gateway, InfoBipCreditoRichiestaEArrotondamento)
     EXPECT_TRUE(avvisi.messaggi.empty());
 }
 
-TEST_F(Gateway, InfoBipCreditoRispostaIlleggibile)
+TEST_F(Gateway, InfoBipCreditAnswerUnreadable)
 {
     g.rispondi("/account/1/balance", {401, "Unauthorized"});
     EXPECT_EQ(sms.InfoBipCredito(QStringLiteral("u"), QStringLiteral("p")), 0);
@@ -197,7 +197,7 @@ TEST_F(Gateway, InfoBipCreditoRispostaIlleggibile)
     EXPECT_TRUE(avvisi.domande.isEmpty());
 }
 
-TEST_F(Gateway, InfoBipInvioRichiestaEsatta)
+TEST_F(Gateway, InfoBipSendsTheExactRequest)
 {
     g.rispondi("/sms/1/text/single", {200, R"({"messages":[{"to":"393331234567","status":{"groupName":"PENDING"}}]})"});
     const QString aut = AutorizzazioneInfoBip(QStringLiteral("u"), QStringLiteral("p"));
@@ -214,7 +214,7 @@ TEST_F(Gateway, InfoBipInvioRichiestaEsatta)
     EXPECT_EQ(r[0].corpo, R"({"from":"Negozio", "to":"393331234567", "text":"La \"sua\" riparazione\n\u00E8 pronta"})");
 }
 
-TEST_F(Gateway, InfoBipNumeriMittenteETesto)
+TEST_F(Gateway, InfoBipNumbersSenderAndText)
 {
     g.rispondi("/sms/1/text/single", {200, R"({"messages":[{"status":{"groupName":"ACCEPTED"}}]})"});
     struct Caso {
@@ -251,7 +251,7 @@ TEST_F(Gateway, InfoBipNumeriMittenteETesto)
     }
 }
 
-TEST_F(Gateway, InfoBipRisposte)
+TEST_F(Gateway, InfoBipAnswers)
 {
     struct Caso {
         int stato;
@@ -281,7 +281,7 @@ TEST_F(Gateway, InfoBipRisposte)
     EXPECT_TRUE(avvisi.messaggi.empty());
 }
 
-TEST(GatewayHttps, AutoritaDiProvaAccettata)
+TEST(GatewayHttps, ATestAuthorityIsAccepted)
 {
     ASSERT_FALSE(CertificatiDiProva::get().autorita.isEmpty());
     ServerHttpDiProva g(ServerHttpDiProva::Protocollo::Https);
@@ -293,7 +293,7 @@ TEST(GatewayHttps, AutoritaDiProvaAccettata)
     EXPECT_EQ(g.richieste().size(), 1u);
 }
 
-TEST(GatewayHttps, CertificatoNonFidatoEUnErrore)
+TEST(GatewayHttps, AnUntrustedCertificateIsAnError)
 {
     ServerHttpDiProva g(ServerHttpDiProva::Protocollo::Https);
     g.rispondi("/sms/1/text/single", {200, R"({"messages":[{"status":{"groupName":"PENDING"}}]})"});
@@ -318,7 +318,7 @@ TEST(GatewayHttps, CertificatoNonFidatoEUnErrore)
     EXPECT_TRUE(g.richieste().empty());
 }
 
-TEST(GatewayErrori, ServerAssenteEUnErroreSenzaSegreti)
+TEST(GatewayErrori, AMissingServerIsAnErrorWithoutSecrets)
 {
     int porta = 0;
     {
@@ -339,7 +339,7 @@ TEST(GatewayErrori, ServerAssenteEUnErroreSenzaSegreti)
     }
 }
 
-TEST(GatewayErrori, ServerMutoScadeIlTempo)
+TEST(GatewayErrori, ASilentServerTimesOut)
 {
     // Listens and takes the connection, never answers.
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -359,7 +359,7 @@ TEST(GatewayErrori, ServerMutoScadeIlTempo)
     ::close(s);
 }
 
-TEST(ConfigurazioneGateway, DalleImpostazioni)
+TEST(ConfigurazioneGateway, FromTheSettings)
 {
     QTemporaryDir d;
     os::SettingsStore vuoto(d.filePath(QStringLiteral("vuoto.ini")));

@@ -70,7 +70,7 @@ protected:
     QPointer<frmArchivioSms> finestra;
 };
 
-TEST_P(frmArchivioSmsTest, AperturaGrigliaEControlli)
+TEST_P(frmArchivioSmsTest, OpeningGridAndControls)
 {
     const long long a = accoda(QStringLiteral("3330000001"), QStringLiteral("uno"), 3);
     const long long b = accoda(QStringLiteral("3330000002"), QStringLiteral("due"), 4, true);
@@ -111,7 +111,7 @@ TEST_P(frmArchivioSmsTest, AperturaGrigliaEControlli)
     EXPECT_EQ(g->selectionMode(), ui::Grid::SelectionMode::ListBox);
 }
 
-TEST_P(frmArchivioSmsTest, LarghezzeDalleDimensioni)
+TEST_P(frmArchivioSmsTest, WidthsFromTheSizes)
 {
     auto* f = apri();
     ui::resizeTwips(f, 15000, 9000);
@@ -125,7 +125,7 @@ TEST_P(frmArchivioSmsTest, LarghezzeDalleDimensioni)
     for (const auto& [c, q] : quote) EXPECT_NEAR(f->FG->colWidth(c), std::nearbyint(griglia * q), 30) << c;
 }
 
-TEST_P(frmArchivioSmsTest, CodaVuotaESelezionaTutto)
+TEST_P(frmArchivioSmsTest, AnEmptyQueueAndSelectAll)
 {
     auto* f = apri();
     EXPECT_EQ(f->FG->rows(), 1);
@@ -142,7 +142,7 @@ TEST_P(frmArchivioSmsTest, CodaVuotaESelezionaTutto)
     EXPECT_EQ(f->FG->selectedRows(), 2);
 }
 
-TEST_P(frmArchivioSmsTest, InterruttoreColoreETimer)
+TEST_P(frmArchivioSmsTest, SwitchColourAndTimer)
 {
     auto* f = apri();
     const QColor spento = f->chkAttivaInvio->palette().color(QPalette::Window);
@@ -158,7 +158,7 @@ TEST_P(frmArchivioSmsTest, InterruttoreColoreETimer)
 // Through the phone, never set up: switching the sending on says so once and leaves it off,
 // the phone untouched; once its settings are saved the sending starts. The gateways need
 // no phone.
-TEST_P(frmArchivioSmsTest, SenzaImpostazioniDelTelefonoUnSoloMessaggioEInvioSpento)
+TEST_P(frmArchivioSmsTest, WithoutPhoneSettingsOneMessageAndSendingOff)
 {
     accoda(QStringLiteral("3330000001"), QStringLiteral("uno"), 3);
     telefono->impostato = false;
@@ -192,7 +192,7 @@ TEST_P(frmArchivioSmsTest, SenzaImpostazioniDelTelefonoUnSoloMessaggioEInvioSpen
     EXPECT_TRUE(dialoghi.messages().empty());
 }
 
-TEST_P(frmArchivioSmsTest, IlTimerInviaERileggeLaCoda)
+TEST_P(frmArchivioSmsTest, TheTimerSendsAndRereadsTheQueue)
 {
     const long long a = accoda(QStringLiteral("3330000001"), QStringLiteral("uno"), 3);
     const long long b = accoda(QStringLiteral("3330000002"), QStringLiteral("due"), 4);
@@ -214,7 +214,7 @@ TEST_P(frmArchivioSmsTest, IlTimerInviaERileggeLaCoda)
     EXPECT_EQ(f->Timer1->interval(), 3000);
 }
 
-TEST_P(frmArchivioSmsTest, SiAllaDomandaSpegneLInvio)
+TEST_P(frmArchivioSmsTest, YesToTheQuestionSwitchesSendingOff)
 {
     accoda(QStringLiteral("3330000001"), QStringLiteral("uno"), 3);
     telefono->esitiInvio = {4};
@@ -227,7 +227,7 @@ TEST_P(frmArchivioSmsTest, SiAllaDomandaSpegneLInvio)
     EXPECT_EQ(f->chkAttivaInvio->palette().color(QPalette::Window), f->cmdChiudi->palette().color(QPalette::Button));
 }
 
-TEST_P(frmArchivioSmsTest, EliminaLeRigheSelezionate)
+TEST_P(frmArchivioSmsTest, DeletesTheSelectedRows)
 {
     accoda(QStringLiteral("1"), QStringLiteral("a"));
     const long long b = accoda(QStringLiteral("2"), QStringLiteral("b"));
@@ -252,7 +252,7 @@ TEST_P(frmArchivioSmsTest, EliminaLeRigheSelezionate)
     EXPECT_EQ(r[0].id, b);
 }
 
-TEST_P(frmArchivioSmsTest, DuranteUnGiroEliminaESingoloAspettano)
+TEST_P(frmArchivioSmsTest, DuringARoundDeleteAndSingleWait)
 {
     accoda(QStringLiteral("3330000001"), QStringLiteral("uno"), 3);
     const long long b = accoda(QStringLiteral("3330000002"), QStringLiteral("due"), 4);
@@ -282,7 +282,7 @@ TEST_P(frmArchivioSmsTest, DuranteUnGiroEliminaESingoloAspettano)
     EXPECT_EQ(griglia(), (std::vector<std::pair<QString, QString>>{{n(b), QStringLiteral("-1")}}));
 }
 
-TEST_P(frmArchivioSmsTest, ChiusuraDuranteUnGiroAspettaLaFine)
+TEST_P(frmArchivioSmsTest, ClosingDuringARoundWaitsForTheEnd)
 {
     const long long a = accoda(QStringLiteral("3330000001"), QStringLiteral("uno"), 3);
     const long long b = accoda(QStringLiteral("3330000002"), QStringLiteral("due"), 4);
@@ -302,7 +302,7 @@ TEST_P(frmArchivioSmsTest, ChiusuraDuranteUnGiroAspettaLaFine)
     EXPECT_TRUE(finestra.isNull());
 }
 
-TEST_P(frmArchivioSmsTest, CreditiAllApertura)
+TEST_P(frmArchivioSmsTest, CreditsOnOpening)
 {
     impostaGateway(true, false);
     EXPECT_EQ(apri()->LabelCreditiRimasti->text(), QStringLiteral("Crediti: 12,5 (8 sms circa)"));
@@ -317,7 +317,7 @@ TEST_P(frmArchivioSmsTest, CreditiAllApertura)
     EXPECT_TRUE(dialoghi.requests().empty());
 }
 
-TEST_P(frmArchivioSmsTest, IstanzaUnicaChiusaDallaFinestraPrincipale)
+TEST_P(frmArchivioSmsTest, TheSingleInstanceIsClosedByTheMainWindow)
 {
     auto* prima = frmArchivioSms::mostra(contesto, servizi());
     ASSERT_NE(prima, nullptr);

@@ -34,7 +34,7 @@ protected:
     frame::Contesto contesto;
 };
 
-TEST_P(frmSmsSendTest, ProponeIlNumeroEInviaAccoda)
+TEST_P(frmSmsSendTest, OffersTheNumberAndSendQueues)
 {
     db().execute(QStringLiteral("Update TImpostazioni Set MessaggioPredefSMS = 'La sua riparazione e` pronta'"));
     const long long s = scheda(cliente(QStringLiteral("3331234567 ufficio")));
@@ -62,7 +62,7 @@ TEST_P(frmSmsSendTest, ProponeIlNumeroEInviaAccoda)
     EXPECT_EQ(r[1][0].toInt(), 0);
 }
 
-TEST_P(frmSmsSendTest, ChiudiNonAccoda)
+TEST_P(frmSmsSendTest, CloseQueuesNothing)
 {
     const long long s = scheda(cliente(QStringLiteral("3331234567")));
     auto f = apri(QString::number(s) + QLatin1Char(';'));
@@ -71,7 +71,7 @@ TEST_P(frmSmsSendTest, ChiudiNonAccoda)
     EXPECT_EQ(righe(), 0);
 }
 
-TEST_P(frmSmsSendTest, SenzaSchedeETestoDiAlPiu160Caratteri)
+TEST_P(frmSmsSendTest, WithoutCardsAndATextOfAtMost160Characters)
 {
     db().execute(QStringLiteral("Update TImpostazioni Set MessaggioPredefSMS = 'Pronto'"));
     auto f = apri(QString());
