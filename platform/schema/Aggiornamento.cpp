@@ -300,29 +300,37 @@ void Aggiornamento::segnalaErrore(const QString& testo, const db::DbError& e)
             + QString::number(e.number()));
 }
 
+// A savepoint keeps the transaction usable after a refusal, on every engine: the refusal is
+// reported and the caller goes on.
+void Aggiornamento::riportandoErrore(const QString& savepoint, const std::function<void()>& corpo, const QString& testo)
+{
+    conn_->savepoint(savepoint);
+    try {
+        corpo();
+        conn_->releaseSavepoint(savepoint);
+    } catch (const db::DbError& e) {
+        conn_->rollbackToSavepoint(savepoint);
+        conn_->releaseSavepoint(savepoint);
+        segnalaErrore(testo, e);
+    }
+}
+
 bool Aggiornamento::AggiungiCampo(const QString& tabella, const db::ColumnDef& colonna, const Value& righeEsistenti)
 {
-    // A savepoint keeps the step's transaction usable after a refusal, on every engine.
-    const QString sp = QStringLiteral("AggiungiCampo");
-    conn_->savepoint(sp);
-    try {
-        for (const db::ColumnDef& c : conn_->catalog().columns(tabella))
-            if (c.name == colonna.name) {
-                conn_->releaseSavepoint(sp);
-                return false;
-            }
-        conn_->catalog().addColumn(tabella, colonna);
-        if (!righeEsistenti.isEmpty())
-            conn_->execute(QStringLiteral("Update %1 Set %2 = ?").arg(tabella, colonna.name), {righeEsistenti});
-        conn_->releaseSavepoint(sp);
-        return true;
-    } catch (const db::DbError& e) {
-        conn_->rollbackToSavepoint(sp);
-        conn_->releaseSavepoint(sp);
-        segnalaErrore(
-            QStringLiteral("Errore verificatosi durante l'aggiunta del campo %1 nella tabella %2").arg(colonna.name, tabella), e);
-        return false;
-    }
+    bool aggiunto = false;
+    riportandoErrore(
+        QStringLiteral("AggiungiCampo"),
+        [&] {
+            for (const db::ColumnDef& c : conn_->catalog().columns(tabella))
+                if (c.name == colonna.name)
+                    return;
+            conn_->catalog().addColumn(tabella, colonna);
+            if (!righeEsistenti.isEmpty())
+                conn_->execute(QStringLiteral("Update %1 Set %2 = ?").arg(tabella, colonna.name), {righeEsistenti});
+            aggiunto = true;
+        },
+        QStringLiteral("Errore verificatosi durante l'aggiunta del campo %1 nella tabella %2").arg(colonna.name, tabella));
+    return aggiunto;
 }
 
 bool Aggiornamento::AggiungiCampo(const QString& tabella, const QString& colonna)
@@ -333,23 +341,18 @@ bool Aggiornamento::AggiungiCampo(const QString& tabella, const QString& colonna
 
 void Aggiornamento::EliminaCampo(const QString& tabella, const QString& colonna)
 {
-    const QString sp = QStringLiteral("EliminaCampo");
-    conn_->savepoint(sp);
-    try {
-        // The engines refuse to drop an indexed column: its indexes go first.
-        for (const db::IndexDef& i : conn_->catalog().indexes(tabella))
-            if (i.name == colonna || i.columns.contains(colonna))
-                conn_->catalog().dropIndex(tabella, i.name);
-        for (const db::ColumnDef& c : conn_->catalog().columns(tabella))
-            if (c.name == colonna)
-                conn_->catalog().dropColumn(tabella, colonna);
-        conn_->releaseSavepoint(sp);
-    } catch (const db::DbError& e) {
-        conn_->rollbackToSavepoint(sp);
-        conn_->releaseSavepoint(sp);
-        segnalaErrore(
-            QStringLiteral("Errore verificatosi durante l'eliminazione del campo %1 dalla tabella %2").arg(colonna, tabella), e);
-    }
+    riportandoErrore(
+        QStringLiteral("EliminaCampo"),
+        [&] {
+            // The engines refuse to drop an indexed column: its indexes go first.
+            for (const db::IndexDef& i : conn_->catalog().indexes(tabella))
+                if (i.name == colonna || i.columns.contains(colonna))
+                    conn_->catalog().dropIndex(tabella, i.name);
+            for (const db::ColumnDef& c : conn_->catalog().columns(tabella))
+                if (c.name == colonna)
+                    conn_->catalog().dropColumn(tabella, colonna);
+        },
+        QStringLiteral("Errore verificatosi durante l'eliminazione del campo %1 dalla tabella %2").arg(colonna, tabella));
 }
 
 bool Aggiornamento::EsisteTabella(const QString& nome)
@@ -518,18 +521,10 @@ void Aggiornamento::completaSchema(const QString& versione)
 // start goes on without it.
 void Aggiornamento::creaIndice(const Indice& indice)
 {
-    const QString sp = QStringLiteral("CreaIndice");
-    conn_->savepoint(sp);
-    try {
-        conn_->catalog().createIndex(indice.def);
-        conn_->releaseSavepoint(sp);
-    } catch (const db::DbError& e) {
-        conn_->rollbackToSavepoint(sp);
-        conn_->releaseSavepoint(sp);
-        segnalaErrore(QStringLiteral("Errore verificatosi durante la creazione dell'indice %1 nella tabella %2")
-                          .arg(indice.def.name, indice.def.table),
-            e);
-    }
+    riportandoErrore(
+        QStringLiteral("CreaIndice"), [&] { conn_->catalog().createIndex(indice.def); },
+        QStringLiteral("Errore verificatosi durante la creazione dell'indice %1 nella tabella %2")
+            .arg(indice.def.name, indice.def.table));
 }
 
 // ---- The steps ----

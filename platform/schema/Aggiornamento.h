@@ -96,6 +96,9 @@ private:
     void impostazioniConfigDelPasso(const QString& versione);
     void maiuscolo(const QString& tabella, const QString& colonna);
     void segnalaErrore(const QString& testo, const db::DbError& e);
+    // Runs the body under a savepoint; a refusal of the engine is rolled back to it and
+    // reported with the text.
+    void riportandoErrore(const QString& savepoint, const std::function<void()>& corpo, const QString& testo);
 
     void passo_1_9_0();
     void passo_1_9_1();
