@@ -18,17 +18,6 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 else()
   set(fixora_pch_file "${CMAKE_BINARY_DIR}/CMakeFiles/fixora_pch.dir/cmake_pch.hxx.gch")
 endif()
-# clang takes the header through -Xclang, where the cache does not make a path relative to its
-# base folder: with CMake's absolute spelling every clone hashed its own path, missed on the
-# header and so on every object using it. There is one precompiled header, so it is spelled
-# relative to the build folder, where Ninja runs each compilation; the header a clone takes
-# from the cache finds its inputs through its own folder.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_GENERATOR MATCHES "Ninja")
-  set(fixora_pch_header "CMakeFiles/fixora_pch.dir/cmake_pch.hxx")
-  set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -emit-pch -Xclang -include -Xclang "${fixora_pch_header}" -x c++-header)
-  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH
-    -Xclang -include-pch -Xclang "${fixora_pch_header}.pch" -Xclang -include -Xclang "${fixora_pch_header}")
-endif()
 add_custom_command(OUTPUT "${fixora_pch_file}.sum"
   COMMAND ${CMAKE_COMMAND} "-DIN=${fixora_pch_file}" "-DOUT=${fixora_pch_file}.sum"
     -P "${CMAKE_CURRENT_LIST_DIR}/SommaPch.cmake"
