@@ -13,10 +13,10 @@ enum class ColumnKind { AutoIncrement, Integer, Single, Money, DateTime, Bit, Te
 struct ColumnDef {
     QString name;
     ColumnKind kind = ColumnKind::Text;
-    int size = 0;              // defined size of TEXT(n); 0 otherwise
-    Value defaultValue{};      // Empty: no default
+    int size = 0; // defined size of TEXT(n); 0 otherwise
+    Value defaultValue{}; // Empty: no default
     bool notNull = false;
-    bool primaryKey = false;   // the AUTOINCREMENT key column ID
+    bool primaryKey = false; // the AUTOINCREMENT key column ID
 };
 
 struct IndexDef {
@@ -26,16 +26,27 @@ struct IndexDef {
     bool unique = false;
 };
 
+// A permanent table as columns() and indexes() describe it.
+struct TableDef {
+    QString name;
+    std::vector<ColumnDef> columns;
+    std::vector<IndexDef> indexes;
+};
+
 class Catalog {
 public:
     virtual ~Catalog() = default;
 
-    virtual QStringList tables() = 0;                      // permanent tables, as created
-    virtual bool tableExists(const QString& table) = 0;    // case-insensitive
+    virtual QStringList tables() = 0; // permanent tables, as created
+    virtual bool tableExists(const QString& table) = 0; // case-insensitive
     virtual std::vector<ColumnDef> columns(const QString& table) = 0;
     virtual bool columnExists(const QString& table, const QString& column) = 0;
-    virtual int columnSize(const QString& table, const QString& column) = 0;  // -1 when missing
+    virtual int columnSize(const QString& table, const QString& column) = 0; // -1 when missing
     virtual std::vector<IndexDef> indexes(const QString& table) = 0;
+    // The permanent tables of tables(), in its order, each with what columns() and indexes()
+    // give for it: read in one statement for the tables and their columns and one for the
+    // indexes, where the calls above take some for every table.
+    virtual std::vector<TableDef> snapshot() = 0;
 
     // A table without columns gets them by addColumn. A temporary table is private to this
     // connection and goes when it closes (the print tables tmp_...).
@@ -46,7 +57,7 @@ public:
     virtual void alterColumn(const QString& table, const ColumnDef& column) = 0;
     virtual void dropColumn(const QString& table, const QString& column) = 0;
     virtual void createIndex(const IndexDef& index) = 0;
-    virtual void dropIndex(const QString& table, const QString& index) = 0;   // table may be empty
+    virtual void dropIndex(const QString& table, const QString& index) = 0; // table may be empty
 };
 
 } // namespace fx::db

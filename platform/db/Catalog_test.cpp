@@ -21,18 +21,60 @@ ColumnDef col(const char* name, ColumnKind kind, int size = 0, Value def = Value
     return d;
 }
 
+// A column and an index as the catalog reads them back, every field of them.
+QString described(const ColumnDef& c)
+{
+    return QStringLiteral("%1 kind %2 size %3 default %4%5%6")
+        .arg(c.name)
+        .arg(int(c.kind))
+        .arg(c.size)
+        .arg(c.defaultValue.isEmpty()     ? QStringLiteral("none")
+                : c.defaultValue.isNull() ? QStringLiteral("Null")
+                                          : QStringLiteral("'%1'").arg(c.defaultValue.toString()),
+            c.notNull ? QStringLiteral(" not null") : QString(), c.primaryKey ? QStringLiteral(" key") : QString());
+}
+
+QString described(const IndexDef& i)
+{
+    return QStringLiteral("%1 on %2(%3)%4")
+        .arg(i.name, i.table, i.columns.join(u','), i.unique ? QStringLiteral(" unique") : QString());
+}
+
+// The snapshot, and the catalog's calls table by table, described line by line in their order.
+QStringList snapshotLines(Catalog& cat)
+{
+    QStringList out;
+    for (const TableDef& t : cat.snapshot()) {
+        out << t.name;
+        for (const ColumnDef& c : t.columns) out << QStringLiteral("  ") + described(c);
+        for (const IndexDef& i : t.indexes) out << QStringLiteral("  index ") + described(i);
+    }
+    return out;
+}
+
+QStringList perTableLines(Catalog& cat)
+{
+    QStringList out;
+    for (const QString& t : cat.tables()) {
+        out << t;
+        for (const ColumnDef& c : cat.columns(t)) out << QStringLiteral("  ") + described(c);
+        for (const IndexDef& i : cat.indexes(t)) out << QStringLiteral("  index ") + described(i);
+    }
+    return out;
+}
+
 class CatalogTest : public EngineTest {
 protected:
     Catalog& cat() { return db().catalog(); }
     void SetUp() override
     {
         EngineTest::SetUp();
-        cat().createTable("TApparecchi", {col("ID", ColumnKind::AutoIncrement), col("NumeroScheda", ColumnKind::Integer, 0, Value(0)),
-                                          col("Modello", ColumnKind::Text, 50, Value(QString())),
-                                          col("DataIngresso", ColumnKind::DateTime, 0, Value(QDate(2000, 1, 1))),
-                                          col("IsRiparato", ColumnKind::Bit, 0, Value(false)),
-                                          col("Costo", ColumnKind::Money, 0, Value(0)), col("Peso", ColumnKind::Single),
-                                          col("Note", ColumnKind::Memo, 0, Value(QString()))});
+        cat().createTable("TApparecchi",
+            {col("ID", ColumnKind::AutoIncrement), col("NumeroScheda", ColumnKind::Integer, 0, Value(0)),
+                col("Modello", ColumnKind::Text, 50, Value(QString())),
+                col("DataIngresso", ColumnKind::DateTime, 0, Value(QDate(2000, 1, 1))),
+                col("IsRiparato", ColumnKind::Bit, 0, Value(false)), col("Costo", ColumnKind::Money, 0, Value(0)),
+                col("Peso", ColumnKind::Single), col("Note", ColumnKind::Memo, 0, Value(QString()))});
         cat().createIndex({"NumeroScheda", "TApparecchi", {"NumeroScheda"}, false});
     }
 };
@@ -41,11 +83,14 @@ TEST_P(CatalogTest, KindsSizesAndDefaultsReadBack)
 {
     const auto cols = cat().columns("tapparecchi");
     ASSERT_EQ(cols.size(), 8u);
-    struct Expect { const char* name; ColumnKind kind; int size; };
+    struct Expect {
+        const char* name;
+        ColumnKind kind;
+        int size;
+    };
     const Expect expect[] = {{"ID", ColumnKind::AutoIncrement, 0}, {"NumeroScheda", ColumnKind::Integer, 0},
-                             {"Modello", ColumnKind::Text, 50}, {"DataIngresso", ColumnKind::DateTime, 0},
-                             {"IsRiparato", ColumnKind::Bit, 0}, {"Costo", ColumnKind::Money, 0},
-                             {"Peso", ColumnKind::Single, 0}, {"Note", ColumnKind::Memo, 0}};
+        {"Modello", ColumnKind::Text, 50}, {"DataIngresso", ColumnKind::DateTime, 0}, {"IsRiparato", ColumnKind::Bit, 0},
+        {"Costo", ColumnKind::Money, 0}, {"Peso", ColumnKind::Single, 0}, {"Note", ColumnKind::Memo, 0}};
     for (size_t i = 0; i < cols.size(); ++i) {
         EXPECT_EQ(cols[i].name, QString::fromLatin1(expect[i].name));
         EXPECT_EQ(int(cols[i].kind), int(expect[i].kind)) << expect[i].name;
@@ -90,6 +135,42 @@ TEST(SqliteCatalogTest, AFullTextIndexIsNoTable)
     d.exec("CREATE VIRTUAL TABLE TClienti_Testo USING fts5(NomeCognome, content='TClienti', content_rowid='ID', "
            "tokenize='trigram case_sensitive 0')");
     EXPECT_EQ(d.db().catalog().tables(), QStringList{"TClienti"});
+    const std::vector<TableDef> snapshot = d.db().catalog().snapshot();
+    ASSERT_EQ(snapshot.size(), 1u);
+    EXPECT_EQ(snapshot[0].name, "TClienti");
+}
+
+// The accounting's database is made by the server's own statements; the snapshot reads it as
+// the calls do, before and after a column and an index go.
+TEST(MariaCatalogTest, TheSnapshotHoldsWhatTheCallsGiveTableByTable)
+{
+    test::TestDatabase d(Engine::MariaDB);
+    d.exec(
+        "CREATE TABLE Movimenti (ID INT AUTO_INCREMENT PRIMARY KEY, ID_Conto INT, Importo DECIMAL(19,4), KEY Conto (ID_Conto))");
+    d.exec("CREATE TABLE Conti (ID INT AUTO_INCREMENT PRIMARY KEY, Codice VARCHAR(20) NOT NULL, Descrizione TEXT, "
+           "Saldo DECIMAL(19,4) DEFAULT 0, Attivo TINYINT(1), Aperto DATETIME, Peso DOUBLE, UNIQUE KEY CodiceUnico (Codice), "
+           "KEY Doppio (Descrizione(20), Codice))");
+    d.exec("CREATE VIEW Vista AS SELECT ID, Codice FROM Conti");
+    Catalog& cat = d.db().catalog();
+    const QStringList fresh = snapshotLines(cat);
+    EXPECT_EQ(fresh, perTableLines(cat));
+    EXPECT_EQ(fresh.filter(QStringLiteral("  index ")),
+        (QStringList{"  index CodiceUnico on Conti(Codice) unique", "  index Doppio on Conti(Descrizione,Codice)",
+            "  index PRIMARY on Conti(ID) unique", "  index Conto on Movimenti(ID_Conto)",
+            "  index PRIMARY on Movimenti(ID) unique"}));
+    const std::vector<TableDef> tables = cat.snapshot();
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_EQ(tables[0].name, "Conti");
+    ASSERT_EQ(tables[0].columns.size(), 7u);
+    EXPECT_EQ(described(tables[0].columns[1]), "Codice kind 6 size 20 default none not null");
+    EXPECT_EQ(tables[0].columns[4].kind, ColumnKind::Bit);
+
+    d.exec("ALTER TABLE Conti DROP COLUMN Peso");
+    d.exec("DROP INDEX Conto ON Movimenti");
+    const QStringList changed = snapshotLines(cat);
+    EXPECT_EQ(changed, perTableLines(cat));
+    EXPECT_FALSE(changed.join(u'\n').contains("Peso"));
+    EXPECT_FALSE(changed.contains("  index Conto on Movimenti(ID_Conto)"));
 }
 
 TEST_P(CatalogTest, AddColumnFillsTheDefault)
@@ -211,6 +292,53 @@ TEST_P(CatalogTest, PrintTablesArePrivateToTheirConnection)
     EXPECT_FALSE(cat().tables().contains("tmp_StampaSelCommittente"));
     db().execute("Drop Table tmp_StampaSelCommittente");
     EXPECT_FALSE(cat().tableExists("tmp_StampaSelCommittente"));
+}
+
+// The whole catalog in one reading holds what the calls give table by table: the tables in
+// their order, the columns with kind, size and default, the column indexes and none of the
+// engine's own (over an expression or a part of the rows), nor a temporary table.
+TEST_P(CatalogTest, TheSnapshotHoldsWhatTheCallsGiveTableByTable)
+{
+    cat().createTable("TClienti",
+        {col("ID", ColumnKind::AutoIncrement), col("Nome", ColumnKind::Text, 30, Value(QString("it's"))),
+            col("Cognome", ColumnKind::Text, 40), col("Saldo", ColumnKind::Money, 0, Value(0), true)});
+    cat().createIndex({"NomeCognome", "TClienti", {"Nome", "Cognome"}, true});
+    cat().createIndex({"Cognome", "TClienti", {"Cognome"}, false});
+    db().execute("Create Index TApparecchi_ModelloMinuscolo On TApparecchi (LCase(Modello))");
+    db().execute(GetParam() == Engine::SQLite
+            ? "Create Index TApparecchi_Numerate On TApparecchi (NumeroScheda) Where NumeroScheda <> 0"
+            : "CREATE INDEX tapparecchi_numerate ON tapparecchi (numeroscheda) WHERE numeroscheda <> 0");
+    db().execute("CREATE TABLE Temp5");
+    cat().createTable("tmp_Stampa", {col("ID_Scheda", ColumnKind::Integer)}, true);
+    cat().createIndex({"ID_Scheda", "tmp_Stampa", {"ID_Scheda"}, false});
+
+    const QStringList fresh = snapshotLines(cat());
+    EXPECT_EQ(fresh, perTableLines(cat()));
+    const QStringList indexes = fresh.filter(QStringLiteral("  index "));
+    EXPECT_EQ(indexes,
+        (QStringList{"  index NumeroScheda on TApparecchi(NumeroScheda)", "  index Cognome on TClienti(Cognome)",
+            "  index NomeCognome on TClienti(Nome,Cognome) unique"}));
+    const std::vector<TableDef> tables = cat().snapshot();
+    ASSERT_EQ(tables.size(), 3u);
+    EXPECT_EQ(tables[0].name, "TApparecchi");
+    EXPECT_EQ(tables[1].name, "TClienti");
+    EXPECT_EQ(tables[2].name, "Temp5");
+    EXPECT_TRUE(tables[2].columns.empty());
+    ASSERT_EQ(tables[1].columns.size(), 4u);
+    EXPECT_EQ(described(tables[1].columns[1]), "Nome kind 6 size 30 default 'it's'");
+    EXPECT_EQ(tables[1].columns[3].kind, ColumnKind::Money);
+    EXPECT_TRUE(tables[1].columns[3].notNull);
+    EXPECT_EQ(tables[0].columns[0].kind, ColumnKind::AutoIncrement);
+
+    // A column and an index gone, another column come: the snapshot follows.
+    cat().dropIndex("TClienti", "Cognome");
+    cat().dropColumn("TApparecchi", "Peso");
+    cat().addColumn("Temp5", col("Descrizione", ColumnKind::Text, 40));
+    const QStringList changed = snapshotLines(cat());
+    EXPECT_EQ(changed, perTableLines(cat()));
+    EXPECT_FALSE(changed.join(u'\n').contains("Peso"));
+    EXPECT_FALSE(changed.contains("  index Cognome on TClienti(Cognome)"));
+    EXPECT_EQ(changed.last(), "  Descrizione kind 6 size 40 default none");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CatalogTest, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());

@@ -9,7 +9,7 @@ namespace fx::db {
 
 class PgCatalog : public Catalog {
 public:
-    explicit PgCatalog(PgConnection& conn) : conn_(conn) {}
+    explicit PgCatalog(PgConnection& conn) : conn_(conn) { }
 
     QStringList tables() override;
     bool tableExists(const QString& table) override;
@@ -17,6 +17,7 @@ public:
     bool columnExists(const QString& table, const QString& column) override;
     int columnSize(const QString& table, const QString& column) override;
     std::vector<IndexDef> indexes(const QString& table) override;
+    std::vector<TableDef> snapshot() override;
 
     void createTable(const QString& table, const std::vector<ColumnDef>& columns, bool temporary = false) override;
     void dropTable(const QString& table) override;
@@ -38,6 +39,10 @@ public:
 
 private:
     std::vector<ColumnDef> readColumns(const QString& table);
+    pg::Result columnRows(const QString& where, const Params& params = {});
+    ColumnDef columnAt(const pg::Result& r, int row) const;
+    pg::Result indexRows(const QString& where, const Params& params = {});
+    static IndexDef indexAt(const pg::Result& r, int row);
     QString columnComment(const QString& table, const ColumnDef& column) const;
 
     PgConnection& conn_;

@@ -1,5 +1,7 @@
 #include "platform/db/SqliteConnection.h"
 
+#include <functional>
+
 namespace fx::db {
 
 namespace {
@@ -27,15 +29,22 @@ QString defaultLiteral(const ColumnDef& c)
     if (v.isNull())
         return QStringLiteral("NULL");
     switch (c.kind) {
-    case ColumnKind::Text: case ColumnKind::Memo: return literal(v.toString());
+    case ColumnKind::Text:
+    case ColumnKind::Memo:
+        return literal(v.toString());
     case ColumnKind::DateTime: {
         const Value d = normalizeForKind(v, ColumnKind::DateTime);
         return literal(canonicalDateText(d.toDateTime()));
     }
-    case ColumnKind::Bit: return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
-    case ColumnKind::Money: return v.toCurrency().toPlainText();
-    case ColumnKind::Single: return QString::number(v.toDouble(), 'g', 17);
-    case ColumnKind::Integer: case ColumnKind::AutoIncrement: return QString::number(v.toInt());
+    case ColumnKind::Bit:
+        return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    case ColumnKind::Money:
+        return v.toCurrency().toPlainText();
+    case ColumnKind::Single:
+        return QString::number(v.toDouble(), 'g', 17);
+    case ColumnKind::Integer:
+    case ColumnKind::AutoIncrement:
+        return QString::number(v.toInt());
     }
     return QStringLiteral("NULL");
 }
@@ -44,14 +53,29 @@ QString columnSql(const ColumnDef& c)
 {
     QString s = q(c.name) + u' ';
     switch (c.kind) {
-    case ColumnKind::AutoIncrement: return s + QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    case ColumnKind::Integer: s += QStringLiteral("INTEGER"); break;
-    case ColumnKind::Single: s += QStringLiteral("REAL"); break;
-    case ColumnKind::Money: s += QStringLiteral("MONEY"); break;
-    case ColumnKind::DateTime: s += QStringLiteral("DATETIME"); break;
-    case ColumnKind::Bit: s += QStringLiteral("BIT"); break;
-    case ColumnKind::Text: s += QStringLiteral("TEXT(%1)").arg(c.size > 0 ? c.size : 255); break;
-    case ColumnKind::Memo: s += QStringLiteral("LONGTEXT"); break;
+    case ColumnKind::AutoIncrement:
+        return s + QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case ColumnKind::Integer:
+        s += QStringLiteral("INTEGER");
+        break;
+    case ColumnKind::Single:
+        s += QStringLiteral("REAL");
+        break;
+    case ColumnKind::Money:
+        s += QStringLiteral("MONEY");
+        break;
+    case ColumnKind::DateTime:
+        s += QStringLiteral("DATETIME");
+        break;
+    case ColumnKind::Bit:
+        s += QStringLiteral("BIT");
+        break;
+    case ColumnKind::Text:
+        s += QStringLiteral("TEXT(%1)").arg(c.size > 0 ? c.size : 255);
+        break;
+    case ColumnKind::Memo:
+        s += QStringLiteral("LONGTEXT");
+        break;
     }
     if (c.primaryKey)
         s += QStringLiteral(" PRIMARY KEY");
@@ -68,6 +92,52 @@ QString columnSql(const ColumnDef& c)
 QString physicalIndexName(const QString& table, const QString& index)
 {
     return table + u'_' + index;
+}
+
+// An index's columns, the indexes made by Create Index over all the rows only: one over a
+// part of them (Where) is no index of columns the catalog can describe (l: pragma_index_list).
+QString indexColumns(const QString& schema)
+{
+    return QStringLiteral("pragma_index_info(l.name, %1) AS i WHERE l.origin = 'c' AND l.partial = 0").arg(schema);
+}
+
+// The permanent tables as tables() lists them (t: pragma_table_list); a virtual table (a
+// full-text index) and its shadow tables are the engine's, not the suite's.
+const QString kMainTables = QStringLiteral("FROM pragma_table_list AS t");
+const QString kMainTablesWhere = QStringLiteral("t.schema = 'main' AND t.type = 'table'");
+
+using Rows = std::span<const std::vector<Value>>;
+
+// Calls f with each run of rows that hold one text in their column at, and that text.
+void eachRun(Rows rows, size_t at, const std::function<void(const QString&, Rows)>& f)
+{
+    for (size_t first = 0, end = 0; first < rows.size(); first = end) {
+        const QString key = rows[first][at].toString();
+        for (end = first; end < rows.size() && rows[end][at].toString() == key; ++end) { }
+        f(key, rows.subspan(first, end - first));
+    }
+}
+
+// Rows of index name, unique and column (Null for an expression) from the row's column at,
+// in order of index and column.
+std::vector<IndexDef> indexesOf(const QString& table, Rows rows, size_t at)
+{
+    std::vector<IndexDef> out;
+    const QString prefix = table + u'_';
+    eachRun(rows, at, [&](const QString& physical, Rows columns) {
+        IndexDef d;
+        d.name = physical.startsWith(prefix, Qt::CaseInsensitive) ? physical.mid(prefix.size()) : physical;
+        d.table = table;
+        d.unique = columns[0][at + 1].toInt() != 0;
+        for (const auto& c : columns) {
+            // An index over an expression is no index of columns the catalog can describe.
+            if (c[at + 2].isNull())
+                return;
+            d.columns << c[at + 2].toString();
+        }
+        out.push_back(std::move(d));
+    });
+    return out;
 }
 
 [[noreturn]] void noSuchColumn(const QString& table, const QString& column)
@@ -93,9 +163,8 @@ std::shared_ptr<const TableInfo> SqliteCatalog::existing(const QString& table)
 QStringList SqliteCatalog::tables()
 {
     QStringList out;
-    // A virtual table (a full-text index) and its shadow tables are the engine's, not the suite's.
-    for (const auto& r :
-        s().rows(QStringLiteral("SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'table' ORDER BY name"))) {
+    for (const auto& r : s().rows(QStringLiteral("SELECT t.name ") + kMainTables + QStringLiteral(" WHERE ") + kMainTablesWhere
+             + QStringLiteral(" ORDER BY t.name"))) {
         const QString name = r[0].toString();
         if (!name.startsWith(QLatin1String("sqlite_")))
             out << name;
@@ -133,39 +202,44 @@ int SqliteCatalog::columnSize(const QString& table, const QString& column)
 std::vector<IndexDef> SqliteCatalog::indexes(const QString& table)
 {
     const auto info = existing(table);
-    const QString schema = info->temporary ? QStringLiteral("temp") : QStringLiteral("main");
-    std::vector<IndexDef> out;
-    for (const auto& r :
-        s().rows(QStringLiteral("SELECT name, \"unique\", origin, partial FROM pragma_index_list(?1, ?2) ORDER BY name"),
-            {Value(info->name), Value(schema)})) {
-        // Indexes made by Create Index over all the rows: one over a part of them (Where) is no
-        // index of columns the catalog can describe.
-        if (r[2].toString() != u"c" || r[3].toInt() != 0)
-            continue;
-        IndexDef d;
-        const QString physical = r[0].toString();
-        const QString prefix = info->name + u'_';
-        d.name = physical.startsWith(prefix, Qt::CaseInsensitive) ? physical.mid(prefix.size()) : physical;
-        d.table = info->name;
-        d.unique = r[1].toInt() != 0;
-        bool expression = false;
-        for (const auto& c : s().rows(
-                 QStringLiteral("SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno"), {Value(physical), Value(schema)})) {
-            expression = expression || c[0].isNull();
-            d.columns << c[0].toString();
-        }
-        // An index over an expression is no index of columns the catalog can describe.
-        if (!expression)
-            out.push_back(std::move(d));
-    }
+    const auto rows = s().rows(QStringLiteral("SELECT l.name, l.\"unique\", i.name FROM pragma_index_list(?1, ?2) AS l, ")
+            + indexColumns(QStringLiteral("?2")) + QStringLiteral(" ORDER BY l.name, i.seqno"),
+        {Value(info->name), Value(info->temporary ? QStringLiteral("temp") : QStringLiteral("main"))});
+    return indexesOf(info->name, rows, 0);
+}
+
+std::vector<TableDef> SqliteCatalog::snapshot()
+{
+    std::vector<TableDef> out;
+    const auto columns = s().rows(QStringLiteral("SELECT t.name, c.name, c.type, c.\"notnull\", c.dflt_value, c.pk ")
+        + kMainTables + QStringLiteral(", pragma_table_info(t.name, 'main') AS c WHERE ") + kMainTablesWhere
+        + QStringLiteral(" ORDER BY t.name, c.cid"));
+    eachRun(columns, 0, [&](const QString& name, Rows rows) {
+        if (name.startsWith(QLatin1String("sqlite_")))
+            return;
+        TableDef t;
+        t.name = name;
+        for (ColumnDef& c : SqliteSession::columnsOf(rows, 1))
+            if (c.name != kPlaceholder)
+                t.columns.push_back(std::move(c));
+        out.push_back(std::move(t));
+    });
+    const auto indexes = s().rows(QStringLiteral("SELECT t.name, l.name, l.\"unique\", i.name ") + kMainTables
+        + QStringLiteral(", pragma_index_list(t.name, 'main') AS l, ") + indexColumns(QStringLiteral("'main'"))
+        + QStringLiteral(" AND ") + kMainTablesWhere + QStringLiteral(" ORDER BY t.name, l.name, i.seqno"));
+    QHash<QString, TableDef*> byName;
+    for (TableDef& t : out) byName.insert(t.name, &t);
+    eachRun(indexes, 0, [&](const QString& name, Rows rows) {
+        if (TableDef* t = byName.value(name))
+            t->indexes = indexesOf(name, rows, 1);
+    });
     return out;
 }
 
 void SqliteCatalog::createTable(const QString& table, const std::vector<ColumnDef>& columns, bool temporary)
 {
     QStringList defs;
-    for (const ColumnDef& c : columns)
-        defs << columnSql(c);
+    for (const ColumnDef& c : columns) defs << columnSql(c);
     if (defs.isEmpty())
         defs << q(kPlaceholder) + QStringLiteral(" INTEGER");
     const QString sql = QStringLiteral("CREATE %1TABLE %2 (%3)")
@@ -187,10 +261,11 @@ void SqliteCatalog::addColumn(const QString& table, const ColumnDef& column)
 {
     const auto info = existing(table);
     if (info->find(column.name))
-        throw DbError(DbError::TableExists, QStringLiteral("Il campo '%1' esiste già nella tabella '%2'.").arg(column.name, table));
+        throw DbError(
+            DbError::TableExists, QStringLiteral("Il campo '%1' esiste già nella tabella '%2'.").arg(column.name, table));
     const bool placeholder = info->find(kPlaceholder) != nullptr;
-    const bool needsRebuild = column.kind == ColumnKind::AutoIncrement || column.primaryKey
-        || (column.notNull && column.defaultValue.isMissing());
+    const bool needsRebuild
+        = column.kind == ColumnKind::AutoIncrement || column.primaryKey || (column.notNull && column.defaultValue.isMissing());
     if (needsRebuild || placeholder) {
         std::vector<ColumnDef> cols;
         QStringList sources;
@@ -202,8 +277,8 @@ void SqliteCatalog::addColumn(const QString& table, const ColumnDef& column)
         }
         cols.push_back(column);
         sources << (column.kind == ColumnKind::AutoIncrement || column.defaultValue.isMissing()
-                        ? (column.notNull ? QStringLiteral("''") : QStringLiteral("NULL"))
-                        : defaultLiteral(column));
+                ? (column.notNull ? QStringLiteral("''") : QStringLiteral("NULL"))
+                : defaultLiteral(column));
         if (column.kind == ColumnKind::AutoIncrement)
             sources.back() = QStringLiteral("NULL");
         rebuild(*info, cols, sources);
@@ -264,17 +339,17 @@ void SqliteCatalog::dropColumn(const QString& table, const QString& column)
     rebuild(*info, cols, sources, column);
 }
 
-void SqliteCatalog::rebuild(const TableInfo& old, const std::vector<ColumnDef>& columns, const QStringList& sources,
-                            const QString& droppedColumn)
+void SqliteCatalog::rebuild(
+    const TableInfo& old, const std::vector<ColumnDef>& columns, const QStringList& sources, const QString& droppedColumn)
 {
     SqliteSession& ss = s();
     const QString schema = old.temporary ? QStringLiteral("temp") : QStringLiteral("main");
     const QString master = old.temporary ? QStringLiteral("sqlite_temp_schema") : QStringLiteral("sqlite_schema");
     // Indexes to create again, but those over the column that goes.
     QStringList indexSql;
-    for (const auto& r : ss.rows(QStringLiteral("SELECT name, sql FROM %1 WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL")
-                                     .arg(master),
-                                 {Value(old.name)})) {
+    for (const auto& r :
+        ss.rows(QStringLiteral("SELECT name, sql FROM %1 WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL").arg(master),
+            {Value(old.name)})) {
         bool usesDropped = false;
         if (!droppedColumn.isEmpty())
             for (const auto& c : ss.rows(QStringLiteral("SELECT name FROM pragma_index_info(?1, ?2)"), {r[0], Value(schema)}))
@@ -285,7 +360,8 @@ void SqliteCatalog::rebuild(const TableInfo& old, const std::vector<ColumnDef>& 
     const bool hasSequence = !ss.rows(QStringLiteral("SELECT 1 FROM %1 WHERE name = 'sqlite_sequence'").arg(master)).empty();
     Value sequence = Value::null();
     if (hasSequence) {
-        const auto seq = ss.rows(QStringLiteral("SELECT seq FROM %1.sqlite_sequence WHERE name = ?1").arg(schema), {Value(old.name)});
+        const auto seq
+            = ss.rows(QStringLiteral("SELECT seq FROM %1.sqlite_sequence WHERE name = ?1").arg(schema), {Value(old.name)});
         if (!seq.empty())
             sequence = seq.front().front();
     }
@@ -298,19 +374,18 @@ void SqliteCatalog::rebuild(const TableInfo& old, const std::vector<ColumnDef>& 
     c_.schemaChanged();
     ss.exec(QStringLiteral("SAVEPOINT fx_rebuild"));
     try {
-        ss.exec(QStringLiteral("CREATE %1TABLE %2 (%3)").arg(old.temporary ? QStringLiteral("TEMP ") : QString(), work,
-                                                             defs.join(QStringLiteral(", "))));
+        ss.exec(QStringLiteral("CREATE %1TABLE %2 (%3)")
+                    .arg(old.temporary ? QStringLiteral("TEMP ") : QString(), work, defs.join(QStringLiteral(", "))));
         ss.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4.%5")
                     .arg(work, names.join(QStringLiteral(", ")), sources.join(QStringLiteral(", ")), schema, q(old.name)));
         ss.exec(QStringLiteral("DROP TABLE %1.%2").arg(schema, q(old.name)));
         ss.exec(QStringLiteral("PRAGMA legacy_alter_table = ON"));
         ss.exec(QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3").arg(schema, work, q(old.name)));
         ss.exec(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
-        for (const QString& sql : indexSql)
-            ss.exec(sql);
+        for (const QString& sql : indexSql) ss.exec(sql);
         if (!sequence.isNull())
             ss.exec(QStringLiteral("UPDATE %1.sqlite_sequence SET seq = max(seq, ?1) WHERE name = ?2").arg(schema),
-                    {sequence, Value(old.name)});
+                {sequence, Value(old.name)});
         ss.exec(QStringLiteral("RELEASE fx_rebuild"));
     } catch (...) {
         ss.exec(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
@@ -334,7 +409,7 @@ void SqliteCatalog::createIndex(const IndexDef& index)
     c_.schemaChanged();
     s().exec(QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
                  .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), info->temporary ? QStringLiteral("temp.") : QString(),
-                      q(physicalIndexName(info->name, index.name)), q(info->name), cols.join(QStringLiteral(", "))));
+                     q(physicalIndexName(info->name, index.name)), q(info->name), cols.join(QStringLiteral(", "))));
     c_.schemaChanged();
 }
 
@@ -347,10 +422,11 @@ void SqliteCatalog::dropIndex(const QString& table, const QString& index)
     }
     candidates << index;
     for (const QString& name : candidates) {
-        const auto found = s().rows(QStringLiteral("SELECT name, 'main' FROM sqlite_schema WHERE type = 'index' AND name = ?1 COLLATE NOCASE "
-                                                   "UNION ALL SELECT name, 'temp' FROM sqlite_temp_schema "
-                                                   "WHERE type = 'index' AND name = ?1 COLLATE NOCASE"),
-                                    {Value(name)});
+        const auto found
+            = s().rows(QStringLiteral("SELECT name, 'main' FROM sqlite_schema WHERE type = 'index' AND name = ?1 COLLATE NOCASE "
+                                      "UNION ALL SELECT name, 'temp' FROM sqlite_temp_schema "
+                                      "WHERE type = 'index' AND name = ?1 COLLATE NOCASE"),
+                {Value(name)});
         if (found.empty())
             continue;
         c_.schemaChanged();

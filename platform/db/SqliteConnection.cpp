@@ -639,26 +639,34 @@ std::shared_ptr<const TableInfo> SqliteSession::tableInfo(const QString& table) 
     auto info = std::make_shared<TableInfo>();
     info->name = names.front()[0].toString();
     info->temporary = names.front()[1].toInt() != 0;
-    const auto cols = self->rows(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1, ?2)"),
-        {Value(info->name), Value(info->temporary ? "temp" : "main")});
-    int keys = 0;
-    for (const auto& r : cols) keys += r[4].toInt() > 0;
-    for (const auto& r : cols) {
-        ColumnDef c;
-        c.name = r[0].toString();
-        int size = 0;
-        const auto kind = kindFromDecltype(r[1].toString().toUtf8().constData(), size);
-        c.kind = kind.value_or(ColumnKind::Memo);
-        c.size = size;
-        c.notNull = r[2].toInt() != 0;
-        c.primaryKey = r[4].toInt() > 0;
-        if (c.primaryKey && keys == 1 && c.kind == ColumnKind::Integer)
-            c.kind = ColumnKind::AutoIncrement;
-        c.defaultValue = defaultFromSql(r[3], c.kind);
-        info->columns.push_back(std::move(c));
-    }
+    info->columns
+        = columnsOf(self->rows(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1, ?2)"),
+                        {Value(info->name), Value(info->temporary ? "temp" : "main")}),
+            0);
     tables_.insert(key, info);
     return info;
+}
+
+std::vector<ColumnDef> SqliteSession::columnsOf(std::span<const std::vector<Value>> rows, size_t at)
+{
+    int keys = 0;
+    for (const auto& r : rows) keys += r[at + 4].toInt() > 0;
+    std::vector<ColumnDef> out;
+    for (const auto& r : rows) {
+        ColumnDef c;
+        c.name = r[at].toString();
+        int size = 0;
+        const auto kind = kindFromDecltype(r[at + 1].toString().toUtf8().constData(), size);
+        c.kind = kind.value_or(ColumnKind::Memo);
+        c.size = size;
+        c.notNull = r[at + 2].toInt() != 0;
+        c.primaryKey = r[at + 4].toInt() > 0;
+        if (c.primaryKey && keys == 1 && c.kind == ColumnKind::Integer)
+            c.kind = ColumnKind::AutoIncrement;
+        c.defaultValue = defaultFromSql(r[at + 3], c.kind);
+        out.push_back(std::move(c));
+    }
+    return out;
 }
 
 std::optional<ColumnKind> SqliteSession::columnKind(const QString& table, const QString& column) const

@@ -11,6 +11,7 @@
 #include "platform/db/StoredDates.h"
 
 #include <QHash>
+#include <span>
 #include <sqlite3.h>
 
 namespace fx::db {
@@ -61,6 +62,9 @@ public:
     [[noreturn]] void fail(int rc, const QString& sql) const;
 
     std::shared_ptr<const TableInfo> tableInfo(const QString& table) const;
+    // A table's columns from its rows of pragma_table_info: name, type, notnull, dflt_value
+    // and pk from the row's column at.
+    static std::vector<ColumnDef> columnsOf(std::span<const std::vector<Value>> rows, size_t at);
     void schemaChanged(); // after DDL: forget schema and statements
     // After a step: when the engine had to prepare the statement again, the schema changed
     // under this connection (DDL elsewhere): fields are read again and the caches go.
@@ -93,6 +97,7 @@ public:
     bool columnExists(const QString& table, const QString& column) override;
     int columnSize(const QString& table, const QString& column) override;
     std::vector<IndexDef> indexes(const QString& table) override;
+    std::vector<TableDef> snapshot() override;
     void createTable(const QString& table, const std::vector<ColumnDef>& columns, bool temporary) override;
     void dropTable(const QString& table) override;
     void addColumn(const QString& table, const ColumnDef& column) override;

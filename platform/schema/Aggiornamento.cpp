@@ -7,6 +7,7 @@
 #include "platform/types/PathText.h"
 #include "platform/types/SqlText.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -441,24 +442,25 @@ void Aggiornamento::maiuscolo(const QString& tabella, const QString& colonna)
 Aggiornamento::Mancanze Aggiornamento::cercaMancanze()
 {
     Mancanze m;
-    const QStringList presenti = conn_->catalog().tables();
     // Names compare as the engines take them in a statement, letter case aside: a column in
     // other letter case is there, and asking for it again would only be refused again.
-    const auto presente = [&presenti](const QString& nome) { return presenti.contains(nome, Qt::CaseInsensitive); };
+    const std::vector<db::TableDef> catalogo = conn_->catalog().snapshot();
+    QHash<QString, const db::TableDef*> presenti;
+    for (const db::TableDef& t : catalogo) presenti.insert(t.name.toLower(), &t);
+    const auto presente = [&presenti](const QString& nome) { return presenti.contains(nome.toLower()); };
     for (const Tabella& t : tabelle()) {
-        if (!presente(t.nome)) {
+        const db::TableDef* letta = presenti.value(t.nome.toLower());
+        if (!letta) {
             m.tabelle.push_back(&t);
             continue;
         }
         QSet<QString> colonne;
-        for (const db::ColumnDef& c : conn_->catalog().columns(t.nome)) colonne.insert(c.name.toLower());
+        for (const db::ColumnDef& c : letta->columns) colonne.insert(c.name.toLower());
         for (const Colonna& c : t.colonne)
             if (c.attuale() && !c.def.primaryKey && !colonne.contains(c.def.name.toLower()))
                 m.colonne.emplace_back(&t, &c);
-        if (t.indici.empty())
-            continue;
         QSet<QString> indici;
-        for (const db::IndexDef& i : conn_->catalog().indexes(t.nome)) indici.insert(i.name.toLower());
+        for (const db::IndexDef& i : letta->indexes) indici.insert(i.name.toLower());
         for (const Indice& i : t.indici)
             if (!indici.contains(i.def.name.toLower()))
                 m.indici.push_back(&i);

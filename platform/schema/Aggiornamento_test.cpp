@@ -346,6 +346,15 @@ TEST(Schema, VersionsThatAreRefused)
 
 // ---- a fresh database ----
 
+// Drops a column and first the indexes over it (the engines refuse an indexed column).
+void eliminaColonna(db::Connection& c, const QString& tabella, const QString& colonna)
+{
+    for (const db::IndexDef& i : c.catalog().indexes(tabella))
+        if (i.columns.contains(colonna, Qt::CaseInsensitive))
+            c.catalog().dropIndex(tabella, i.name);
+    c.catalog().dropColumn(tabella, colonna);
+}
+
 TEST_P(CreazioneSchema, FreshDatabaseHoldsTheWholeSchema)
 {
     Database d(GetParam());
@@ -377,6 +386,41 @@ TEST_P(CreazioneSchema, FreshDatabaseHoldsTheWholeSchema)
         EXPECT_EQ(indiciLetti, indiciAttesi) << t.nome.toStdString();
     }
     EXPECT_EQ(c->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(), VersioneCorrente);
+}
+
+// The start reads the whole catalog at once: on a fresh database, and on one that lost a
+// column and an index, that reading holds what the catalog gives table by table.
+TEST_P(CreazioneSchema, TheCatalogReadAtOnceIsTheCatalogTableByTable)
+{
+    Database d(GetParam());
+    d.crea(VersioneCorrente);
+    const auto c = d.apri();
+    const auto letturaUnica = [&c] {
+        QStringList out;
+        std::vector<db::TableDef> tabelle = c->catalog().snapshot();
+        std::sort(tabelle.begin(), tabelle.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+        for (const db::TableDef& t : tabelle) {
+            out << t.name;
+            for (const db::ColumnDef& col : t.columns) out << QStringLiteral("  ") + descriviColonna(col);
+            QStringList idx;
+            for (const db::IndexDef& i : t.indexes) idx << QStringLiteral("  index ") + descriviIndice(i);
+            idx.sort();
+            out << idx;
+        }
+        return out;
+    };
+    const QStringList fresco = letturaUnica();
+    EXPECT_EQ(fresco, elencoCatalogo(*c));
+    const QString indice = QStringLiteral("  index TClienti_NumeroTelefono on TClienti(NumeroTelefono)");
+    ASSERT_TRUE(fresco.contains(indice));
+
+    c->catalog().dropIndex(QStringLiteral("TClienti"), QStringLiteral("TClienti_NumeroTelefono"));
+    eliminaColonna(*c, QStringLiteral("TApparecchi"), QStringLiteral("SerialNumber3"));
+    const QStringList mancante = letturaUnica();
+    EXPECT_EQ(mancante, elencoCatalogo(*c));
+    EXPECT_FALSE(mancante.contains(indice));
+    EXPECT_EQ(fresco.filter(QStringLiteral("  SerialNumber3 ")).size(), 1);
+    EXPECT_TRUE(mancante.filter(QStringLiteral("  SerialNumber3 ")).isEmpty());
 }
 
 TEST_P(CreazioneSchema, FreshDatabaseHoldsItsSeedRows)
@@ -415,11 +459,12 @@ TEST_P(CreazioneSchema, FreshDatabaseHoldsItsSeedRows)
             << nome;
     EXPECT_EQ(c->scalar(QStringLiteral("Select ServerSMTPPassword From TImpostEmail")).toString(), QString());
     EXPECT_EQ(c->scalar(QStringLiteral("Select ServerSMTPPort From TImpostEmail")).toInt(), 25);
-    EXPECT_EQ(c->scalar(QStringLiteral("Select ValoreSetting From TConfig Where NomeSetting = 'ScriptDownloadOrdini'")).toString(),
-              QStringLiteral("https://"));
+    EXPECT_EQ(
+        c->scalar(QStringLiteral("Select ValoreSetting From TConfig Where NomeSetting = 'ScriptDownloadOrdini'")).toString(),
+        QStringLiteral("https://"));
     // The stock service's key travels in its body: the delivered address is https.
-    const QString servizio =
-        c->scalar(QStringLiteral("Select ValoreSetting From TConfig Where NomeSetting = 'PSWSAddress'")).toString();
+    const QString servizio
+        = c->scalar(QStringLiteral("Select ValoreSetting From TConfig Where NomeSetting = 'PSWSAddress'")).toString();
     EXPECT_TRUE(servizio.startsWith(QLatin1String("https://"))) << servizio.toStdString();
     EXPECT_TRUE(servizio.endsWith(QLatin1String("/FixoraWebService.php")));
     // A new settings row would not print the on-line notice; the delivered one carries
@@ -1005,15 +1050,6 @@ TEST_P(AggiornamentoSchema, AnOldDatabaseWithCardsSharingANumberOpensAndSaysWhic
     EXPECT_TRUE(d.aggiorna().errori.empty());
     EXPECT_THROW(c->execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (12)")), db::DbError);
     EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TApparecchi")).toInt(), 9);
-}
-
-// Drops a column and first the indexes over it (the engines refuse an indexed column).
-void eliminaColonna(db::Connection& c, const QString& tabella, const QString& colonna)
-{
-    for (const db::IndexDef& i : c.catalog().indexes(tabella))
-        if (i.columns.contains(colonna, Qt::CaseInsensitive))
-            c.catalog().dropIndex(tabella, i.name);
-    c.catalog().dropColumn(tabella, colonna);
 }
 
 // What the description marks and a current database lost comes back at the next start, with
