@@ -3,6 +3,7 @@
 #include "platform/db/BatchInsert.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Counters.h"
+#include "platform/db/LockWait.h"
 #include "platform/types/Error.h"
 #include "platform/types/ItalianFormat.h"
 #include "shared/NumeroScheda.h"
@@ -607,15 +608,33 @@ private:
     std::vector<Avviso> avvisi_;
 };
 
+int& attesaTurno()
+{
+    static int ms = AttesaTurnoMs;
+    return ms;
+}
+
 // The turn of an import, held on a connection of its own for as long as the run's reading and
 // write last (its transactions come and go). A killed run's turn goes with its connection.
-std::unique_ptr<db::Connection> prendiTurno(db::Connection& cn)
+// While another run holds it, the wait goes on as long as that run does, told once, in steps
+// between which the window answers; none when the operator cancels.
+std::unique_ptr<db::Connection> prendiTurno(
+    db::Connection& cn, const ScriviStato& stato, const Avanzamento& avanzamento, qsizetype totale)
 {
+    const QString turnoImportazioni = QStringLiteral("CaricaPratiche");
     std::unique_ptr<db::Connection> turno = db::Connection::open(cn.connectionString());
     turno->beginTrans();
     try {
-        turno->lockCounter(QStringLiteral("CaricaPratiche"));
+        if (turno->lockCounterWithin(turnoImportazioni, 0))
+            return turno;
+        const db::LockWait attesa;
+        stato(QStringLiteral("In attesa che finisca un'altra importazione di schede…") + FineRiga);
+        do {
+            if (avanzamento && !avanzamento(0, totale))
+                return nullptr;
+        } while (!turno->lockCounterWithin(turnoImportazioni, attesaTurno()));
     } catch (const db::DbError& e) {
+        // An engine whose lock gives up by itself.
         if (e.number() != db::DbError::Busy)
             throw;
         throw Error(
@@ -641,6 +660,11 @@ void sosta(const std::function<void()>& punto)
 void impostaSoste(SosteImportazione s)
 {
     soste() = std::move(s);
+}
+
+void impostaAttesaTurno(int ms)
+{
+    attesaTurno() = ms;
 }
 
 EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const std::vector<RigaMappatura>& mappatura,
@@ -715,7 +739,12 @@ EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const
     qsizetype corrente = 0;
     try {
         // Imports take turns, from their reading to their commit; saves go on meanwhile.
-        const std::unique_ptr<db::Connection> turno = prendiTurno(cn);
+        const std::unique_ptr<db::Connection> turno = prendiTurno(cn, stato, avanzamento, totale);
+        if (!turno) {
+            stato(QStringLiteral("Importazione annullata: nessuna scheda importata.") + FineRiga);
+            esito.annullata = true;
+            return esito;
+        }
         piano.prepara(cn);
         sosta(soste().dopoLettura);
         piano.riserva(lette.size());

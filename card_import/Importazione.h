@@ -24,7 +24,8 @@ namespace fx::cardimport {
 // Receives each piece of the status text as it is written (lines end with CR LF).
 using ScriviStato = std::function<void(const QString&)>;
 // Called after each line with the lines done and the lines in all, once while the file is
-// checked and once while it is written; false stops the run, which is then rolled back.
+// checked and once while it is written, and with none done between the steps of a wait for
+// another import to end; false stops the run, which is then rolled back.
 using Avanzamento = std::function<bool(qsizetype fatte, qsizetype totale)>;
 
 struct EsitoImportazione {
@@ -63,5 +64,10 @@ struct SosteImportazione {
     std::function<void()> sottoIlBlocco;
 };
 void impostaSoste(SosteImportazione soste);
+
+// A run whose turn another import holds waits for it in steps of this many milliseconds,
+// letting the window through and asking whether to go on between them. Process-wide.
+inline constexpr int AttesaTurnoMs = 250;
+void impostaAttesaTurno(int ms);
 
 } // namespace fx::cardimport

@@ -101,6 +101,7 @@ protected:
     void TearDown() override
     {
         impostaSoste({});
+        impostaAttesaTurno(AttesaTurnoMs);
         test::SchemaTest::TearDown();
     }
 
@@ -181,6 +182,13 @@ protected:
                 accanto = std::make_unique<Accanto>(lavoro);
         };
         impostaSoste(primaDelCommit ? SosteImportazione{{}, punto, {}} : SosteImportazione{punto, {}, {}});
+    }
+
+    // The line a run writes while another holds the turn: only a server makes it wait there.
+    QString attesaDelTurno() const
+    {
+        return GetParam() == db::Engine::PostgreSQL ? QStringLiteral("In attesa che finisca un'altra importazione di schede…\r\n")
+                                                    : QString();
     }
 
     // Another import of `file`, on a connection of its own; its status goes to statoAltro.
@@ -564,7 +572,7 @@ TEST_P(Importazione, TwoImportsAtOnceCreateEachNewCustomerOnce)
     EXPECT_EQ(numeri[0][1].toInt(), 6);
     numeriDistinti();
     EXPECT_EQ(stato, "Totale righe importate: 3\r\n");
-    EXPECT_EQ(statoAltro, "Totale righe importate: 3\r\n");
+    EXPECT_EQ(statoAltro, attesaDelTurno() + "Totale righe importate: 3\r\n");
 }
 
 TEST_P(Importazione, TheSameFileImportedTwiceAtOnceStoresEachCardOnce)
@@ -581,7 +589,79 @@ TEST_P(Importazione, TheSameFileImportedTwiceAtOnceStoresEachCardOnce)
         = "Non importata: Rif R1 già esiste\r\nNon importata: Rif R2 già esiste\r\nTotale righe importate: 0\r\n";
     QStringList esiti{stato, statoAltro};
     esiti.sort();
-    EXPECT_EQ(esiti, (QStringList{secondo, "Totale righe importate: 2\r\n"}));
+    QStringList attesi{attesaDelTurno() + secondo, "Totale righe importate: 2\r\n"};
+    attesi.sort();
+    EXPECT_EQ(esiti, attesi);
+}
+
+// The turn of the imports, held here as another run holds it while it reads and writes.
+class TurnoTenuto {
+public:
+    explicit TurnoTenuto(test::TestDatabase& database) : altra_(database.openAnother())
+    {
+        altra_->beginTrans();
+        altra_->lockCounter(QStringLiteral("CaricaPratiche"));
+    }
+    void lascia()
+    {
+        if (altra_->inTransaction())
+            altra_->rollbackTrans();
+    }
+
+private:
+    std::unique_ptr<db::Connection> altra_;
+};
+
+TEST_P(Importazione, AnImportWaitsForTheTurnOfAnotherAsLongAsThatRunsLettingTheWindowThrough)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "only a server makes an import wait for the turn; SQLite's one writer serialises them";
+    impostaAttesaTurno(1);
+    int avvisiAttesa = 0;
+    db::setLockWaitHook([&](bool inAttesa) { avvisiAttesa += inAttesa ? 1 : 0; });
+    TurnoTenuto turno(database());
+    // The wait reports itself between its steps with nothing done; the turn is given up at the
+    // second report, so the run has waited past one whole step.
+    int attese = 0;
+    const EsitoImportazione e
+        = importa("Rif;Comm;Cliente\r\nR1;Acme;Anna\r\nR2;Acme;Bruno\r\n", [&](qsizetype fatte, qsizetype totale) {
+              EXPECT_EQ(totale, 2);
+              if (fatte == 0 && ++attese == 2)
+                  turno.lascia();
+              return true;
+          });
+    db::setLockWaitHook({});
+    EXPECT_FALSE(e.annullata);
+    EXPECT_EQ(e.inserite, 2);
+    EXPECT_EQ(attese, 2);
+    EXPECT_EQ(avvisiAttesa, 1);
+    EXPECT_EQ(schede(), (QStringList{"1|R1|7|0|Anna||2000-01-01", "2|R2|7|0|Bruno||2000-01-01"}));
+    EXPECT_EQ(stato, attesaDelTurno() + "Totale righe importate: 2\r\n");
+    EXPECT_FALSE(db().inTransaction());
+}
+
+TEST_P(Importazione, ACancelWhileWaitingForTheTurnWritesNothing)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "only a server makes an import wait for the turn; SQLite's one writer serialises them";
+    impostaAttesaTurno(1);
+    TurnoTenuto turno(database());
+    int attese = 0;
+    const EsitoImportazione e = importa("Rif;Comm;Cliente\r\nR1;Acme;Anna\r\n", [&](qsizetype fatte, qsizetype) {
+        if (fatte > 0)
+            return true;
+        return ++attese < 2;
+    });
+    EXPECT_TRUE(e.annullata);
+    EXPECT_EQ(e.inserite, 0);
+    EXPECT_EQ(attese, 2);
+    EXPECT_TRUE(schede().isEmpty());
+    EXPECT_TRUE(clienti().isEmpty());
+    EXPECT_EQ(stato, attesaDelTurno() + "Importazione annullata: nessuna scheda importata.\r\n");
+    EXPECT_FALSE(db().inTransaction());
+    // The turn given up by the cancelled run is free for the next.
+    turno.lascia();
+    EXPECT_EQ(importa("Rif;Comm;Cliente\r\nR1;Acme;Anna\r\n").inserite, 1);
 }
 
 TEST_P(Importazione, ACustomerAndACardCreatedElsewhereDuringTheImportAreNotCreatedAgain)

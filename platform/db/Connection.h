@@ -103,6 +103,16 @@ public:
     // Inside a write transaction: serialises "highest + 1" for one counter across
     // workstations (PostgreSQL advisory transaction lock; SQLite's write lock already does).
     virtual void lockCounter(const QString& counter) = 0;
+    // The same, waiting at most waitMs (none for 0) and telling no one of the wait: false, the
+    // transaction as it was, while another connection holds the lock. For a caller that waits
+    // in steps, keeping its window alive and its wait told between them. Where the lock never
+    // waits in steps (SQLite, MariaDB), lockCounter.
+    virtual bool lockCounterWithin(const QString& counter, int waitMs)
+    {
+        (void)waitMs;
+        lockCounter(counter);
+        return true;
+    }
     // The engine's keeper of reserved numbers; none where one writer at a time (SQLite) makes
     // a reservation needless: there the numbering and the rows are one write transaction.
     virtual NumberReservations* numberReservations() { return nullptr; }

@@ -109,4 +109,35 @@ TEST_P(LockWaitTest, AFailureThatIsNoWaitIsReportedAsItIs)
     EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 1);
 }
 
+// A counter's lock taken in bounded steps: a step that finds another workstation's lock gives
+// up, untold, and leaves the transaction as it was; once the other one ends, the next takes it
+// and the transaction's own wait for a lock is the usual one again.
+TEST_P(LockWaitTest, ABoundedWaitForACounterGivesUpUntoldAndLeavesTheTransactionUsable)
+{
+    int annunci = 0;
+    setLockWaitHook([&](bool inAttesa) { annunci += inAttesa ? 1 : 0; });
+    const auto altra = database().openAnother();
+    altra->beginTrans();
+    altra->lockCounter(QStringLiteral("Schede"));
+    db().beginTrans();
+    db().execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (2, 'due')"));
+    // Only a server's counter lock waits; SQLite's write lock already serialises.
+    EXPECT_EQ(db().lockCounterWithin(QStringLiteral("Schede"), 0), sqlite());
+    EXPECT_EQ(db().lockCounterWithin(QStringLiteral("Schede"), 1), sqlite());
+    db().execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (3, 'tre')"));
+    altra->rollbackTrans();
+    EXPECT_TRUE(db().lockCounterWithin(QStringLiteral("Schede"), 1));
+    if (!sqlite()) {
+        // The steps given up left the transaction's own time-out.
+        EXPECT_EQ(db().scalar(QStringLiteral("SHOW lock_timeout")).toString(), "30s");
+    }
+    db().commitTrans();
+    EXPECT_EQ(annunci, 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 3);
+    // The lock went with the transaction.
+    altra->beginTrans();
+    EXPECT_TRUE(altra->lockCounterWithin(QStringLiteral("Schede"), 0));
+    altra->rollbackTrans();
+}
+
 } // namespace

@@ -804,13 +804,46 @@ void PgConnection::lockCounter(const QString& counter)
     lockAnnouncingTheWait(kCounterLockClass, stableHash(counter));
 }
 
+bool PgConnection::tryLock(const Params& lockClassAndKey)
+{
+    pg::Result r = run(QStringLiteral("SELECT pg_try_advisory_xact_lock($1, $2)"), lockClassAndKey);
+    return QByteArray(PQgetvalue(r.get(), 0, 0)) == "t";
+}
+
+// The bounded wait runs in a savepoint of its own, so that giving up leaves the transaction
+// usable and its time-out as it was.
+bool PgConnection::lockCounterWithin(const QString& counter, int waitMs)
+{
+    if (!inTransaction())
+        throw DbError(DbError::Generic, QStringLiteral("Il contatore si blocca solo dentro una transazione"));
+    const Params p = {Value(kCounterLockClass), Value(stableHash(counter))};
+    if (tryLock(p))
+        return true;
+    if (waitMs <= 0)
+        return false;
+    const QString punto = QStringLiteral("fx_attesa_contatore");
+    savepoint(punto);
+    try {
+        runScript(QStringLiteral("SET LOCAL lock_timeout = %1").arg(waitMs));
+        run(QStringLiteral("SELECT pg_advisory_xact_lock($1, $2)"), p);
+    } catch (const DbError& e) {
+        if (e.number() != DbError::Busy)
+            throw;
+        rollbackToSavepoint(punto);
+        releaseSavepoint(punto);
+        return false;
+    }
+    runScript(QStringLiteral("SET LOCAL lock_timeout = '%1s'").arg(kBusyWaitSeconds));
+    releaseSavepoint(punto);
+    return true;
+}
+
 // A first try without waiting tells whether another workstation holds the lock; only then
 // is the wait announced.
 void PgConnection::lockAnnouncingTheWait(int lockClass, int key)
 {
     const Params p = {Value(lockClass), Value(key)};
-    pg::Result r = run(QStringLiteral("SELECT pg_try_advisory_xact_lock($1, $2)"), p);
-    if (QByteArray(PQgetvalue(r.get(), 0, 0)) == "t")
+    if (tryLock(p))
         return;
     const LockWait attesa;
     run(QStringLiteral("SELECT pg_advisory_xact_lock($1, $2)"), p);

@@ -68,6 +68,7 @@ public:
 
     void beginWriteTrans() override;
     void lockCounter(const QString& counter) override;
+    bool lockCounterWithin(const QString& counter, int waitMs) override;
     // Writers go on beside one another: blocks of numbers are reserved ahead, each a row of
     // fixora_funzioni.numeri_riservati alive while its session holds an advisory lock on it.
     NumberReservations* numberReservations() override { return this; }
@@ -151,6 +152,7 @@ private:
     void connect(const QString& database);
     bool connectWithin(int seconds);
     void lockAnnouncingTheWait(int lockClass, int key);
+    bool tryLock(const Params& lockClassAndKey);
     void startLockWaitNotices();
     template <class Send> pg_result* answerAnnouncingLockWaits(const Send& send);
     // Sends a statement and gives what PQexec would: its last result, or its first error.
