@@ -5,11 +5,11 @@
 #include "main/jobcard/SchedaModulo.h"
 #include "main/jobcard/StampaScheda.h"
 
-#include "shared/programma/Errori.h"
 #include "platform/ui/Binding.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
+#include "shared/programma/Errori.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -69,11 +69,24 @@ void RiquadroEtichetta::cmdGenera_Click()
     scheda_->SegnaModificato();
 }
 
+// The serial becomes the code as it is: no check digit, no check against the other cards
+// (the save makes that one), and the tag keeps the counter of a code "Genera" gave just
+// before, so that the save still moves the label counter past it.
 void RiquadroEtichetta::cmdCodBarreFromImei_Click()
 {
-    txtCodBarre->setText(scheda_->campi().text(nomi::txtSerialNumber));
-    // A copied code goes through the same checks as a typed one.
-    txtCodBarreW_Changed();
+    const QString seriale = scheda_->campi().text(nomi::txtSerialNumber);
+    if (seriale.size() > txtCodBarre->maxLength()) {
+        // The box would cut it, and a label with part of the serial names no device.
+        ui::MsgBox(QStringLiteral("Il seriale supera i %1 caratteri del codice a barre e non è stato copiato.")
+                       .arg(txtCodBarre->maxLength()),
+            ui::Exclamation, QStringLiteral("Attenzione"));
+        return;
+    }
+    if (seriale == txtCodBarre->text())
+        return;
+    txtCodBarre->setText(seriale);
+    codBarreIniziale_ = seriale;
+    scheda_->SegnaModificato();
 }
 
 void RiquadroEtichetta::txtCodBarreW_Changed()

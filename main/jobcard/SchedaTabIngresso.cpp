@@ -211,7 +211,9 @@ void SchedaTabIngresso::txtNumScheda_LostFocus()
         return;
     }
     // The save moves the card (and its quality-control results) to the new number and
-    // confirms it in the tag; a new card takes the next free number instead.
+    // confirms it in the tag; a new card takes the next free number instead. A save that
+    // fails leaves the new number unsaved on screen, so the card counts as modified.
+    scheda_->SegnaModificato();
     scheda_->salva();
 }
 

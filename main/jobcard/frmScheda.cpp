@@ -319,7 +319,12 @@ void frmScheda::Form_Load()
     if (pagine_.varie->chkDaFatturare)
         connect(pagine_.varie->chkDaFatturare, &QCheckBox::clicked, pagine_.varie, &SchedaTabVarie::chkDaFatturare_Click);
     // Every edit by the operator marks the card modified, so nothing is lost silently at close.
-    for (QLineEdit* e : findChildren<QLineEdit*>()) connect(e, &QLineEdit::textEdited, this, &frmScheda::SegnaModificato);
+    // The card number is no edit of the card until it is confirmed: a number put back (not a
+    // number, not confirmed, held by another card) leaves the card as it was, and a confirmed
+    // one marks the card as it is saved.
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        if (e != pagine_.ingresso->txtNumScheda)
+            connect(e, &QLineEdit::textEdited, this, &frmScheda::SegnaModificato);
     for (QPlainTextEdit* e : findChildren<QPlainTextEdit*>())
         connect(e, &QPlainTextEdit::textChanged, this, &frmScheda::SegnaModificato);
     for (QCheckBox* c : findChildren<QCheckBox*>())

@@ -304,14 +304,11 @@ TEST_P(JobCardWindow, TypedBarcodeOfAnotherCardIsRefusedAndRestored)
     database().exec("Insert Into TApparecchi (NumeroScheda, CodiceBarreEtich) Values (1, '4006381333931')");
     auto f = apri(0);
     auto* cod = c<QLineEdit>(*f, "txtCodBarre");
-    auto* seriale = c<QLineEdit>(*f, "txtSerialNumber");
-    seriale->setText("4006381333931");
-    c<QPushButton>(*f, "cmdCodBarreFromImei")->click();
+    digitaEEsci(*f, "txtCodBarre", "4006381333931");
     ASSERT_EQ(dialoghi_.messages().size(), 1u);
     EXPECT_EQ(dialoghi_.messages()[0], "Il codice a barre indicato è già stato inserito. Impossibile inserire lo stesso codice.");
     EXPECT_EQ(cod->text(), "");
-    seriale->setText("4006381333932");
-    c<QPushButton>(*f, "cmdCodBarreFromImei")->click();
+    digitaEEsci(*f, "txtCodBarre", "4006381333932");
     EXPECT_EQ(dialoghi_.messages().back(), "Il codice a barre non è esatto");
     EXPECT_EQ(dialoghi_.last().style, ui::Exclamation);
     EXPECT_EQ(dialoghi_.requests()[0].style, ui::Critical);
@@ -334,6 +331,68 @@ TEST_P(JobCardWindow, RefusedBarcodeStillMarksTheCardAndChecksTheRestoredCode)
     EXPECT_EQ(messaggi[1], "Il codice a barre non è esatto"); // the restored code is checked too
     EXPECT_EQ(dialoghi_.requests()[1].style, ui::Exclamation);
     EXPECT_EQ(testo(*f, "txtCodBarre"), "4006381333932");
+    EXPECT_TRUE(f->blnModificato);
+}
+
+// "Seriale" copies the serial as the code and leaves the tag alone: a counter "Genera" gave
+// just before is still written by the save, so the next "Genera" goes on from it.
+TEST_P(JobCardWindow, SerialCopiedAfterGenerateStillMovesTheLabelCounter)
+{
+    auto f = apri(0);
+    auto* cod = c<QLineEdit>(*f, "txtCodBarre");
+    c<QPushButton>(*f, "cmdGenera")->click();
+    ASSERT_EQ(cod->text(), "0000000000017");
+    ASSERT_EQ(ui::tag(cod), "1");
+    digitaEEsci(*f, "txtSerialNumber", "356938035643809");
+    c<QPushButton>(*f, "cmdCodBarreFromImei")->click();
+    EXPECT_EQ(cod->text(), "356938035643809");
+    EXPECT_EQ(ui::tag(cod), "1");
+    c<QPushButton>(*f, "cmdSalva")->click();
+    ASSERT_TRUE(dialoghi_.requests().empty()) << dialoghi_.messages().front().toStdString();
+    EXPECT_EQ(conta("Select ContatoreBarCode From TImpostEtichette"), 1);
+    EXPECT_EQ(db().scalar("Select CodiceBarreEtich From TApparecchi Where ID = " + QString::number(f->IDScheda)).toString(),
+        "356938035643809");
+    c<QPushButton>(*f, "cmdGenera")->click();
+    EXPECT_EQ(cod->text(), "0000000000024");
+    EXPECT_EQ(ui::tag(cod), "2");
+    auto g = apri(0);
+    c<QPushButton>(*g, "cmdGenera")->click();
+    EXPECT_EQ(testo(*g, "txtCodBarre"), "0000000000024");
+}
+
+// The copy checks nothing: no check digit, no other card (the save refuses a code another
+// card holds); it marks the card when the code changes; a serial longer than the code is
+// refused rather than cut.
+TEST_P(JobCardWindow, SerialCopiedAsTheCodeIsCheckedOnlyByTheSave)
+{
+    database().exec("Insert Into TApparecchi (NumeroScheda, CodiceBarreEtich) Values (1, '4006381333931')");
+    const long long id = inserisci("Insert Into TApparecchi (NumeroScheda, SerialNumber) Values (2, '4006381333932')");
+    auto f = apri(id);
+    auto* cod = c<QLineEdit>(*f, "txtCodBarre");
+    auto* seriale = c<QLineEdit>(*f, "txtSerialNumber");
+    c<QPushButton>(*f, "cmdCodBarreFromImei")->click();
+    EXPECT_TRUE(dialoghi_.requests().empty()); // a wrong check digit stays unremarked
+    EXPECT_EQ(cod->text(), "4006381333932");
+    EXPECT_TRUE(f->blnModificato);
+    EXPECT_TRUE(giallo(*f));
+
+    seriale->setText("123456789012345678901");
+    c<QPushButton>(*f, "cmdCodBarreFromImei")->click();
+    ASSERT_EQ(dialoghi_.messages().size(), 1u);
+    EXPECT_EQ(dialoghi_.messages()[0], "Il seriale supera i 20 caratteri del codice a barre e non è stato copiato.");
+    EXPECT_EQ(dialoghi_.last().title, "Attenzione");
+    EXPECT_EQ(cod->text(), "4006381333932");
+
+    seriale->setText("4006381333931");
+    c<QPushButton>(*f, "cmdCodBarreFromImei")->click();
+    EXPECT_EQ(dialoghi_.messages().size(), 1u);
+    EXPECT_EQ(cod->text(), "4006381333931");
+    c<QPushButton>(*f, "cmdSalva")->click();
+    ASSERT_EQ(dialoghi_.messages().size(), 2u);
+    EXPECT_TRUE(dialoghi_.messages()[1].contains(
+        "Il codice a barre indicato è già stato inserito. Impossibile inserire lo stesso codice."))
+        << dialoghi_.messages()[1].toStdString();
+    EXPECT_EQ(db().scalar("Select CodiceBarreEtich From TApparecchi Where ID = " + QString::number(id)).toString(), "");
     EXPECT_TRUE(f->blnModificato);
 }
 
@@ -685,6 +744,74 @@ TEST_P(JobCardWindow, RenumberingAsksChecksAndSaves)
     EXPECT_EQ(conta("Select Count(*) From TTestCQSchede Where NumScheda = 9"), 1);
     EXPECT_EQ(ui::tag(c<QLineEdit>(*f, "txtNumScheda")), "9");
     EXPECT_FALSE(f->blnModificato);
+}
+
+// The number box is an edit of the card only once a new number is confirmed: a number put
+// back leaves the card as it was, so "Chiudi" closes it without asking, while an edit that
+// marks the card still asks.
+TEST_P(JobCardWindow, ARenumberPutBackLeavesTheCardUnmodified)
+{
+    database().exec("Insert Into TApparecchi (NumeroScheda) Values (1)");
+    const long long id = inserisci("Insert Into TApparecchi (NumeroScheda) Values (2)");
+    const struct {
+        const char* caso;
+        const char* numero;
+        std::vector<ui::MsgBoxResult> risposte;
+        std::size_t messaggi; // the question and the refusal
+        bool modelloDigitato;
+    } casi[] = {
+        {"held by another card", "1", {ui::MsgBoxResult::Yes}, 2, false},
+        {"not confirmed", "9", {ui::MsgBoxResult::No}, 1, false},
+        {"not a number", "x", {}, 0, false},
+        {"held by another card after a marking edit", "1", {ui::MsgBoxResult::Yes}, 2, true},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        auto f = apri(id);
+        dialoghi_.clear();
+        if (caso.modelloDigitato)
+            QTest::keyClicks(c<QLineEdit>(*f, "txtModello"), "X");
+        for (ui::MsgBoxResult r : caso.risposte) dialoghi_.answer(r);
+        digitaEEsci(*f, "txtNumScheda", QString::fromLatin1(caso.numero));
+        EXPECT_EQ(testo(*f, "txtNumScheda"), "2");
+        EXPECT_EQ(dialoghi_.requests().size(), caso.messaggi);
+        EXPECT_EQ(f->blnModificato, caso.modelloDigitato);
+        EXPECT_EQ(giallo(*f), caso.modelloDigitato);
+        const std::size_t prima = dialoghi_.requests().size();
+        dialoghi_.answer(ui::MsgBoxResult::No);
+        c<QPushButton>(*f, "cmdChiudi")->click();
+        if (caso.modelloDigitato) {
+            ASSERT_EQ(dialoghi_.requests().size(), prima + 1);
+            EXPECT_EQ(dialoghi_.messages().back(), "I dati risultano modificati, uscire senza salvare?");
+            EXPECT_TRUE(f->isVisible());
+        } else {
+            EXPECT_EQ(dialoghi_.requests().size(), prima);
+            EXPECT_FALSE(f->isVisible());
+        }
+        EXPECT_EQ(conta("Select NumeroScheda From TApparecchi Where ID = " + QString::number(id)), 2);
+    }
+}
+
+// A confirmed number is a change of the card: when its save fails the card stays modified
+// and closing asks.
+TEST_P(JobCardWindow, AConfirmedRenumberWhoseSaveFailsAsksAtClose)
+{
+    const long long id = inserisci("Insert Into TApparecchi (NumeroScheda) Values (2)");
+    auto f = apri(id);
+    c<QLineEdit>(*f, "txtCostoSubito")->setText("abc"); // put in by code: marks nothing
+    ASSERT_FALSE(f->blnModificato);
+    dialoghi_.answer(ui::MsgBoxResult::Yes);
+    digitaEEsci(*f, "txtNumScheda", "9");
+    ASSERT_EQ(dialoghi_.messages().size(), 2u);
+    EXPECT_EQ(dialoghi_.messages()[1], "Errore 13 Tipo non corrispondente a riga 0");
+    EXPECT_EQ(conta("Select NumeroScheda From TApparecchi Where ID = " + QString::number(id)), 2);
+    EXPECT_EQ(testo(*f, "txtNumScheda"), "9");
+    EXPECT_TRUE(f->blnModificato);
+    EXPECT_TRUE(giallo(*f));
+    dialoghi_.answer(ui::MsgBoxResult::No);
+    c<QPushButton>(*f, "cmdChiudi")->click();
+    EXPECT_EQ(dialoghi_.messages().back(), "I dati risultano modificati, uscire senza salvare?");
+    EXPECT_TRUE(f->isVisible());
 }
 
 TEST_P(JobCardWindow, ReceiptAlreadyOnAnotherCardWarns)
