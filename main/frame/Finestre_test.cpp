@@ -221,9 +221,9 @@ TEST_F(FinestreTest, MainWindowMenusAndButtons)
 {
     MainForm f;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Fixora 2016 - Prog. ver: ") + fx::schema::VersioneCorrente);
-    const std::pair<const char*, const char*> voci[] = {
-        {"mnuImpostazioni", "Opzioni"}, {"mnuBackup", "Copia Dati"}, {"mnuRicostruzioneDatabase", "Ricostruzione Database e Indici"},
-        {"mnuEsci", "&Esci"}, {"mnuTipiApparecchi", "Categorie Apparecchiature"}, {"mnuRicambiMovim", "Carico e Scarico Ricambi"},
+    const std::pair<const char*, const char*> voci[] = {{"mnuImpostazioni", "Opzioni"}, {"mnuBackup", "Copia Dati"},
+        {"mnuRicostruzioneDatabase", "Ricostruzione Database e Indici"}, {"mnuEsci", "&Esci"},
+        {"mnuTipiApparecchi", "Categorie Apparecchiature"}, {"mnuRicambiMovim", "Carico e Scarico Ricambi"},
         {"mnuUpdateDatabase", "Aggiorna Database"}, {"mnuTransitiCellulari", "Registro Movimentazione Apparecchiature"},
         {"mnuNovitaVersione", "Novità 2016 - Versione 3.3"}, {"mnuImportaSchedeDaCSV", "Import/Export Schede da CSV"}};
     for (const auto& [nome, testo] : voci) {
@@ -502,8 +502,8 @@ TEST_F(FinestreTest, TheMainWindowsSmallWindowsOpenCentredOnIt)
     fx::ui::SingleInstance<frmNovita>::release();
 }
 
-// The news window belongs to the main window, so the window system keeps it above it; Esc
-// closes it as Chiudi does.
+// The news window belongs to the main window for the window system, which keeps it above it,
+// without being its child, which would close with it; Esc closes it as Chiudi does.
 TEST_F(FinestreTest, TheNewsWindowStaysAboveTheMainWindowAndEscClosesIt)
 {
     MainForm f;
@@ -513,7 +513,7 @@ TEST_F(FinestreTest, TheNewsWindowStaysAboveTheMainWindowAndEscClosesIt)
     f.azione(Comando::NovitaVersione)->trigger();
     QPointer<frmNovita> novita = fx::ui::SingleInstance<frmNovita>::get();
     QApplication::processEvents();
-    EXPECT_EQ(novita->parentWidget(), &f);
+    EXPECT_EQ(novita->parentWidget(), nullptr);
     EXPECT_TRUE(novita->isWindow());
     EXPECT_FALSE(novita->isModal());
     ASSERT_TRUE(novita->windowHandle());
@@ -522,6 +522,36 @@ TEST_F(FinestreTest, TheNewsWindowStaysAboveTheMainWindowAndEscClosesIt)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(novita.isNull());
     EXPECT_FALSE(fx::ui::SingleInstance<frmNovita>::exists());
+    EXPECT_TRUE(f.isVisible());
+}
+
+// Behind the main window after a click on it, the news window opened again from the menu comes
+// forward with the focus, so Esc closes it.
+TEST_F(FinestreTest, TheNewsWindowOpenedAgainFromTheMenuTakesTheFocus)
+{
+    MainForm f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.azione(Comando::NovitaVersione)->trigger();
+    QPointer<frmNovita> novita = fx::ui::SingleInstance<frmNovita>::find();
+    ASSERT_TRUE(novita);
+    // A window transient for the active one counts as active itself: the application's
+    // active window tells which of the two has the keys.
+    const auto attiva = [](QWidget* w) { return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }); };
+    ASSERT_TRUE(attiva(novita));
+    f.windowHandle()->requestActivate(); // the click on the main window
+    ASSERT_TRUE(attiva(&f));
+
+    f.azione(Comando::NovitaVersione)->trigger();
+    EXPECT_EQ(fx::ui::SingleInstance<frmNovita>::find(), novita.data());
+    EXPECT_TRUE(attiva(novita));
+    QWidget* fuoco = QApplication::focusWidget();
+    ASSERT_TRUE(fuoco);
+    EXPECT_EQ(fuoco->window(), novita.data());
+    QTest::keyClick(fuoco, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(novita.isNull());
     EXPECT_TRUE(f.isVisible());
 }
 

@@ -20,10 +20,12 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QWindow>
 
 namespace fx::frame {
 
@@ -186,6 +188,21 @@ void MainForm::closeEvent(QCloseEvent* e)
 {
     Finestre::chiudi(Finestra::ElencoSchede);
     QMainWindow::closeEvent(e);
+    if (e->isAccepted())
+        LasciaAperteLeFinestreSopra();
+}
+
+// A window kept above this one (the news window) stays open after it. Qt counts no window
+// transient for another among those that keep the program running: still transient for this
+// one, it would end the program with this one and be closed by it.
+void MainForm::LasciaAperteLeFinestreSopra()
+{
+    const QWindow* questa = windowHandle();
+    if (!questa)
+        return;
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->transientParent() == questa && w->isVisible())
+            w->setTransientParent(nullptr);
 }
 
 void MainForm::MostraOppureAvvisa(bool mostrata)
@@ -253,12 +270,9 @@ void MainForm::Esegui(Comando c)
             f->raise();
             break;
         }
-        case Comando::NovitaVersione: {
-            frmNovita* f = fx::ui::SingleInstance<frmNovita>::get(this);
-            f->show();
-            f->raise();
+        case Comando::NovitaVersione:
+            frmNovita::mostra(this);
             break;
-        }
         case Comando::Backup:
             CopiaDati();
             break;

@@ -44,6 +44,7 @@ private:
     void CompattaDatabase();
     void RicostruzioneDatabase();
     void MostraOppureAvvisa(bool mostrata);
+    void LasciaAperteLeFinestreSopra();
 
     Contesto& contesto_;
     std::map<Comando, QAction*> azioni_;

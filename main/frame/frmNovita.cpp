@@ -2,11 +2,13 @@
 
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
+#include "platform/ui/SingleInstance.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWindow>
 
 namespace fx::frame {
 
@@ -44,6 +46,23 @@ frmNovita::frmNovita(QWidget* parent) : QWidget(parent, Qt::Window)
     cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
     f.buttons({cmdChiudi});
     connect(cmdChiudi, &QPushButton::clicked, this, &QWidget::close);
+}
+
+frmNovita* frmNovita::mostra(QWidget* sopra)
+{
+    frmNovita* f = fx::ui::SingleInstance<frmNovita>::get();
+    // Transient for the window, not its child: the window system keeps it above, and it does
+    // not go when that window closes.
+    if (QWindow* finestra = sopra ? sopra->window()->windowHandle() : nullptr) {
+        f->winId();
+        f->windowHandle()->setTransientParent(finestra);
+    }
+    f->show();
+    f->raise();
+    // Asked of the window itself: activateWindow() takes a window whose transient parent is
+    // active for active already, and leaves the focus where it is.
+    f->windowHandle()->requestActivate();
+    return f;
 }
 
 void frmNovita::keyPressEvent(QKeyEvent* e)

@@ -1,6 +1,6 @@
 #pragma once
-// What is new in this version: not modal, above the window that opens it (its parent), Esc
-// closes it.
+// What is new in this version: not modal, kept above the main window by the window system
+// though not its child (it stays open when the main window closes), Esc closes it.
 #include <QWidget>
 
 class QLabel;
@@ -13,6 +13,10 @@ class frmNovita : public QWidget {
     Q_OBJECT
 public:
     explicit frmNovita(QWidget* parent = nullptr);
+
+    // The one news window, shown above `sopra`'s window and given the focus, also when it
+    // was open already (behind another window).
+    static frmNovita* mostra(QWidget* sopra);
 
     // The eleven lines, each followed by an empty line.
     static QString TestoNovita();
