@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QThread>
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -334,6 +335,9 @@ struct SchedaDaScrivere {
     int nuovoCliente; // else the customer the run creates, -1 for none
     bool doppione = false; // its reference came in from another writer since the tables were read
     long long numero = 0; // once written
+    // Its principal's or brand's name is not in its list: told only of a card that goes in.
+    bool committenteIgnoto = false;
+    bool marcaIgnota = false;
 };
 
 // The rows of the run once they are in: its customers' IDs in ascending order, its block of
@@ -388,12 +392,14 @@ public:
 
     void aggiungi(const RigaLetta& r)
     {
-        const long long committente = codice(r, r.committente, committenti_, QStringLiteral("committente"),
-            QStringLiteral("nell'elenco dei committenti"), QStringLiteral("senza committente"));
-        const long long marca = codice(r, r.marca, marche_, QStringLiteral("marca"), QStringLiteral("nell'elenco dei marchi"),
-            QStringLiteral("senza marca"));
+        bool committenteIgnoto = false;
+        bool marcaIgnota = false;
+        const long long committente = codice(r.committente, committenti_, committenteIgnoto);
+        const long long marca = codice(r.marca, marche_, marcaIgnota);
         // The customer comes first: a line skipped as a duplicate still creates it.
         SchedaDaScrivere s{&r, committente, marca, 0, -1};
+        s.committenteIgnoto = committenteIgnoto;
+        s.marcaIgnota = marcaIgnota;
         if (!r.cliente.isEmpty()) {
             // A name as written again (the usual case) needs no case folding.
             auto cliente = perNome_.constFind(r.cliente);
@@ -491,7 +497,26 @@ public:
     // For each of them the customer another writer made meanwhile, 0 while the run makes it.
     const std::vector<long long>& trovati() const { return trovati_; }
     std::vector<SchedaDaScrivere>& schede() { return schede_; }
-    std::vector<Avviso>& avvisi() { return avvisi_; }
+
+    // The status lines of the lines planned, once: a duplicate is told as such, and a card that
+    // goes in without its principal or brand says so.
+    std::vector<Avviso> prendiAvvisi()
+    {
+        std::vector<Avviso> avvisi = std::move(avvisi_);
+        avvisi_.clear();
+        for (const SchedaDaScrivere& s : schede_) {
+            if (s.doppione)
+                continue;
+            const RigaLetta& r = *s.riga;
+            if (s.committenteIgnoto)
+                avvisi.push_back(nomeIgnoto(r, QStringLiteral("committente"), r.committente,
+                    QStringLiteral("nell'elenco dei committenti"), QStringLiteral("senza committente")));
+            if (s.marcaIgnota)
+                avvisi.push_back(nomeIgnoto(r, QStringLiteral("marca"), r.marca, QStringLiteral("nell'elenco dei marchi"),
+                    QStringLiteral("senza marca")));
+        }
+        return avvisi;
+    }
 
 private:
     // A customer the lines were matched to and that another workstation deleted since (a
@@ -570,10 +595,9 @@ private:
         return *nuovo;
     }
 
-    // A principal or brand by name; one that is not there leaves the card without it and
-    // is named in the status, with the list the user keeps it in.
-    long long codice(
-        const RigaLetta& r, const QString& nome, Codici& codici, const QString& cosa, const QString& dove, const QString& esito)
+    // A principal or brand by name; one that is not there leaves the card without it (0) and
+    // sets `ignoto`.
+    static long long codice(const QString& nome, Codici& codici, bool& ignoto)
     {
         if (nome.isEmpty())
             return 0;
@@ -583,12 +607,19 @@ private:
             codici.trovati.insert(nome, *it);
             return *it;
         }
-        avvisi_.push_back({r.riga,
+        ignoto = true;
+        return 0;
+    }
+
+    // A name that is not there, named with the list the user keeps it in.
+    static Avviso nomeIgnoto(
+        const RigaLetta& r, const QString& cosa, const QString& nome, const QString& dove, const QString& esito)
+    {
+        return {r.riga,
             QStringLiteral("Riga %1: %2 \"%3\" non presente %4, scheda importata %5")
                     .arg(r.riga)
                     .arg(cosa, inizio(nome, 60), dove, esito)
-                + FineRiga});
-        return 0;
+                + FineRiga};
     }
 
     long long statoPredefinito_ = 0;
@@ -614,34 +645,104 @@ int& attesaTurno()
     return ms;
 }
 
-// The turn of an import, held on a connection of its own for as long as the run's reading and
-// write last (its transactions come and go). A killed run's turn goes with its connection.
-// While another run holds it, the wait goes on as long as that run does, told once, in steps
-// between which the window answers; none when the operator cancels.
-std::unique_ptr<db::Connection> prendiTurno(
-    db::Connection& cn, const ScriviStato& stato, const Avanzamento& avanzamento, qsizetype totale)
-{
-    const QString turnoImportazioni = QStringLiteral("CaricaPratiche");
-    std::unique_ptr<db::Connection> turno = db::Connection::open(cn.connectionString());
-    turno->beginTrans();
-    try {
-        if (turno->lockCounterWithin(turnoImportazioni, 0))
-            return turno;
-        const db::LockWait attesa;
-        stato(QStringLiteral("In attesa che finisca un'altra importazione di schede…") + FineRiga);
-        do {
-            if (avanzamento && !avanzamento(0, totale))
-                return nullptr;
-        } while (!turno->lockCounterWithin(turnoImportazioni, attesaTurno()));
-    } catch (const db::DbError& e) {
-        // An engine whose lock gives up by itself.
-        if (e.number() != db::DbError::Busy)
-            throw;
-        throw Error(
-            e.number(), Fonte, QStringLiteral("Un'altra importazione di schede è in corso: riprova quando sarà terminata"));
+// The turn of an import. Where the rows are written in one write transaction of the run's
+// connection (no numbers reserved ahead: one writer at a time, SQLite) the turn is that
+// transaction's write lock, taken when the write begins; elsewhere an import lock held on a
+// connection of its own for as long as the run's reading and write last (its transactions
+// come and go; a killed run's turn goes with its connection). While another holds it, the
+// wait goes on as long as the other does, told once, in steps between which the window
+// answers; none when the operator cancels.
+class Turno {
+public:
+    Turno(db::Connection& cn, const ScriviStato& stato, const Avanzamento& avanzamento, qsizetype totale)
+        : cn_(cn), stato_(stato), avanzamento_(avanzamento), totale_(totale), scrittura_(cn.numberReservations() == nullptr)
+    {
     }
-    return turno;
-}
+
+    // A run that ends without concludi leaves nothing: the write lock's transaction rolls back.
+    ~Turno()
+    {
+        if (!aperta_)
+            return;
+        try {
+            cn_.rollbackTrans();
+        } catch (...) {
+            // The failure that ended the run is the one to report; a closed connection has rolled back.
+        }
+    }
+    Turno(const Turno&) = delete;
+    Turno& operator=(const Turno&) = delete;
+
+    // Before the tables are read; false when the operator cancelled the wait.
+    bool perLeggere()
+    {
+        if (scrittura_)
+            return true;
+        const QString turnoImportazioni = QStringLiteral("CaricaPratiche");
+        blocco_ = db::Connection::open(cn_.connectionString());
+        blocco_->beginTrans();
+        return attendi([&](int ms) { return blocco_->lockCounterWithin(turnoImportazioni, ms); });
+    }
+
+    // Before the rows are written; the same. Where the turn is the write lock, the run's write
+    // transaction is open from here to concludi. The engine's own wait for that lock gives up
+    // after its busy time: a step is a try without waiting, the pause after it the step's.
+    bool perScrivere()
+    {
+        if (!scrittura_)
+            return true;
+        aperta_ = attendi([&](int ms) {
+            if (cn_.tryBeginWriteTrans())
+                return true;
+            QThread::msleep(unsigned(ms));
+            return false;
+        });
+        return aperta_;
+    }
+
+    // Once the rows are written: they are committed and the turn goes to the next run.
+    void concludi()
+    {
+        if (aperta_) {
+            cn_.commitTrans();
+            aperta_ = false;
+        }
+        if (blocco_)
+            blocco_->rollbackTrans();
+    }
+
+private:
+    // `prova` takes the turn waiting at most the milliseconds it is given: false while another
+    // holds it.
+    bool attendi(const std::function<bool(int ms)>& prova)
+    {
+        try {
+            if (prova(0))
+                return true;
+            const db::LockWait attesa;
+            stato_(QStringLiteral("In attesa che finisca un'altra importazione di schede…") + FineRiga);
+            do {
+                if (avanzamento_ && !avanzamento_(0, totale_))
+                    return false;
+            } while (!prova(attesaTurno()));
+        } catch (const db::DbError& e) {
+            // An engine whose lock gives up by itself.
+            if (e.number() != db::DbError::Busy)
+                throw;
+            throw Error(
+                e.number(), Fonte, QStringLiteral("Un'altra importazione di schede è in corso: riprova quando sarà terminata"));
+        }
+        return true;
+    }
+
+    db::Connection& cn_;
+    const ScriviStato& stato_;
+    const Avanzamento& avanzamento_;
+    const qsizetype totale_;
+    const bool scrittura_; // the turn is the write lock of the run's own write transaction
+    bool aperta_ = false; // that transaction is open
+    std::unique_ptr<db::Connection> blocco_; // the import lock's connection
+};
 
 SosteImportazione& soste()
 {
@@ -703,10 +804,9 @@ EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const
     // The status lines in the order of the file, those of the lines before `finoA` only.
     Piano piano;
     const auto scriviAvvisi = [&](qsizetype finoA, const QString& coda) {
-        std::vector<Avviso>& avvisiScrittura = piano.avvisi();
+        std::vector<Avviso> avvisiScrittura = piano.prendiAvvisi();
         avvisi.insert(
             avvisi.end(), std::make_move_iterator(avvisiScrittura.begin()), std::make_move_iterator(avvisiScrittura.end()));
-        avvisiScrittura.clear();
         std::stable_sort(avvisi.begin(), avvisi.end(), [](const Avviso& a, const Avviso& b) { return a.riga < b.riga; });
         QString testo;
         for (const Avviso& a : avvisi)
@@ -715,6 +815,11 @@ EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const
         testo += coda;
         if (!testo.isEmpty())
             stato(testo);
+    };
+    const auto annullata = [&] {
+        stato(QStringLiteral("Importazione annullata: nessuna scheda importata.") + FineRiga);
+        esito.annullata = true;
+        return esito;
     };
     std::vector<RigaLetta> lette;
     lette.reserve(size_t(totale));
@@ -729,22 +834,16 @@ EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const
             scriviAvvisi(i + 1, QString());
             throw;
         }
-        if (avanzamento && !avanzamento(i, totale)) {
-            stato(QStringLiteral("Importazione annullata: nessuna scheda importata.") + FineRiga);
-            esito.annullata = true;
-            return esito;
-        }
+        if (avanzamento && !avanzamento(i, totale))
+            return annullata();
     }
 
     qsizetype corrente = 0;
     try {
-        // Imports take turns, from their reading to their commit; saves go on meanwhile.
-        const std::unique_ptr<db::Connection> turno = prendiTurno(cn, stato, avanzamento, totale);
-        if (!turno) {
-            stato(QStringLiteral("Importazione annullata: nessuna scheda importata.") + FineRiga);
-            esito.annullata = true;
-            return esito;
-        }
+        // Imports take turns, to their commit; saves go on meanwhile.
+        Turno turno(cn, stato, avanzamento, totale);
+        if (!turno.perLeggere())
+            return annullata();
         piano.prepara(cn);
         sosta(soste().dopoLettura);
         piano.riserva(lette.size());
@@ -754,6 +853,8 @@ EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const
         const long long blocco = qsizetype(schede.size());
         RighePropie proprie;
         std::vector<long long> idClienti;
+        if (!turno.perScrivere())
+            return annullata();
         // The numbers are the run's before its rows go in: a card saved meanwhile on another
         // workstation takes the next one past them, without waiting for the rows.
         const db::TransactionEnd fine = db::writeWithReservedNumbers(
@@ -833,12 +934,9 @@ EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const
                     cn.execute(QStringLiteral("Delete From TApparecchi Where NumeroScheda = ?"), {Value(schede[s].numero)});
                 sosta(soste().sottoIlBlocco);
             });
-        if (fine == db::TransactionEnd::Cancel) {
-            stato(QStringLiteral("Importazione annullata: nessuna scheda importata.") + FineRiga);
-            esito.annullata = true;
-            return esito;
-        }
-        turno->rollbackTrans();
+        if (fine == db::TransactionEnd::Cancel)
+            return annullata();
+        turno.concludi();
         esito.inserite = int(std::count_if(schede.begin(), schede.end(), [](const SchedaDaScrivere& s) { return !s.doppione; }));
     } catch (const std::exception& e) {
         // The status lines of the lines before the failing one stay, as they were written.

@@ -65,8 +65,9 @@ struct SosteImportazione {
 };
 void impostaSoste(SosteImportazione soste);
 
-// A run whose turn another import holds waits for it in steps of this many milliseconds,
-// letting the window through and asking whether to go on between them. Process-wide.
+// A run whose turn another import holds (on SQLite, where the turn is the write lock, any
+// writer) waits for it in steps of this many milliseconds, letting the window through and
+// asking whether to go on between them, for as long as the other holds it. Process-wide.
 inline constexpr int AttesaTurnoMs = 250;
 void impostaAttesaTurno(int ms);
 

@@ -158,11 +158,14 @@ protected:
         return s;
     }
 
-    // No two cards share a number.
-    void numeriDistinti()
+    // Each card as "number|reference|customer", by number, the customer's name in lower case.
+    QStringList numeriDelleSchede()
     {
-        EXPECT_EQ(database().rows("Select Count(*) From TApparecchi")[0][0].toInt(),
-            database().rows("Select Count(*) From (Select Distinct NumeroScheda From TApparecchi) t")[0][0].toInt());
+        QStringList s;
+        for (const auto& r : database().rows("Select t1.NumeroScheda, t1.RifDocRic, t2.NomeCognome From TApparecchi t1 "
+                                             "Left Join TClienti t2 On t1.ID_Cliente = t2.ID Order By t1.NumeroScheda"))
+            s << r[0].toString() + u'|' + r[1].toString() + u'|' + r[2].toString().toLower();
+        return s;
     }
 
     QStringList clienti()
@@ -184,7 +187,8 @@ protected:
         impostaSoste(primaDelCommit ? SosteImportazione{{}, punto, {}} : SosteImportazione{punto, {}, {}});
     }
 
-    // The line a run writes while another holds the turn: only a server makes it wait there.
+    // The line a run writes while another, held after its reading, holds the turn: only a
+    // server's turn is held there (SQLite's is the write lock, taken when the write begins).
     QString attesaDelTurno() const
     {
         return GetParam() == db::Engine::PostgreSQL ? QStringLiteral("In attesa che finisca un'altra importazione di schede…\r\n")
@@ -559,18 +563,26 @@ TEST_P(Importazione, AFailedRunKeepsTheStatusLinesWrittenBeforeTheError)
 TEST_P(Importazione, TwoImportsAtOnceCreateEachNewCustomerOnce)
 {
     affianca(false, altraImportazione("Rif;Comm;Cliente\r\nB1;Acme;anna\r\nB2;Acme;Bruno\r\nB3;Acme;Dario\r\n"));
-    importa("Rif;Comm;Cliente\r\nA1;Acme;Anna\r\nA2;Acme;Bruno\r\nA3;Acme;Carla\r\n");
+    EsitoImportazione e;
+    // A number or a customer taken twice would fail one side on the database's constraints.
+    EXPECT_NO_THROW(e = importa("Rif;Comm;Cliente\r\nA1;Acme;Anna\r\nA2;Acme;Bruno\r\nA3;Acme;Carla\r\n"));
     ASSERT_TRUE(accanto);
     accanto->finisci();
+    EXPECT_EQ(e.inserite, 3);
     QStringList nomi;
     for (const QString& c : clienti()) nomi << c.toLower();
     nomi.sort();
     EXPECT_EQ(nomi, (QStringList{"anna", "bruno", "carla", "dario"}));
     EXPECT_EQ(clientiDelleSchede(), (QStringList{"A1|anna", "A2|bruno", "A3|carla", "B1|anna", "B2|bruno", "B3|dario"}));
-    const auto numeri = database().rows("Select Min(NumeroScheda), Max(NumeroScheda) From TApparecchi");
-    EXPECT_EQ(numeri[0][0].toInt(), 1);
-    EXPECT_EQ(numeri[0][1].toInt(), 6);
-    numeriDistinti();
+    // The run that commits first takes the first numbers: on a server the one holding the
+    // turn, on SQLite the other, which wrote while this one was held before its write.
+    const QStringList a{"A1|anna", "A2|bruno", "A3|carla"};
+    const QStringList b{"B1|anna", "B2|bruno", "B3|dario"};
+    const QStringList prima = GetParam() == db::Engine::PostgreSQL ? a : b;
+    const QStringList dopo = GetParam() == db::Engine::PostgreSQL ? b : a;
+    QStringList attese;
+    for (const QString& s : prima + dopo) attese << QString::number(attese.size() + 1) + u'|' + s;
+    EXPECT_EQ(numeriDelleSchede(), attese);
     EXPECT_EQ(stato, "Totale righe importate: 3\r\n");
     EXPECT_EQ(statoAltro, attesaDelTurno() + "Totale righe importate: 3\r\n");
 }
@@ -594,11 +606,16 @@ TEST_P(Importazione, TheSameFileImportedTwiceAtOnceStoresEachCardOnce)
     EXPECT_EQ(esiti, attesi);
 }
 
-// The turn of the imports, held here as another run holds it while it reads and writes.
+// The turn of the imports, held here as another run holds it: on a server the import lock,
+// held while the other reads and writes; on SQLite the write lock, held while it writes.
 class TurnoTenuto {
 public:
     explicit TurnoTenuto(test::TestDatabase& database) : altra_(database.openAnother())
     {
+        if (altra_->engine() == db::Engine::SQLite) {
+            altra_->beginWriteTrans();
+            return;
+        }
         altra_->beginTrans();
         altra_->lockCounter(QStringLiteral("CaricaPratiche"));
     }
@@ -614,8 +631,6 @@ private:
 
 TEST_P(Importazione, AnImportWaitsForTheTurnOfAnotherAsLongAsThatRunsLettingTheWindowThrough)
 {
-    if (GetParam() != db::Engine::PostgreSQL)
-        GTEST_SKIP() << "only a server makes an import wait for the turn; SQLite's one writer serialises them";
     impostaAttesaTurno(1);
     int avvisiAttesa = 0;
     db::setLockWaitHook([&](bool inAttesa) { avvisiAttesa += inAttesa ? 1 : 0; });
@@ -636,14 +651,12 @@ TEST_P(Importazione, AnImportWaitsForTheTurnOfAnotherAsLongAsThatRunsLettingTheW
     EXPECT_EQ(attese, 2);
     EXPECT_EQ(avvisiAttesa, 1);
     EXPECT_EQ(schede(), (QStringList{"1|R1|7|0|Anna||2000-01-01", "2|R2|7|0|Bruno||2000-01-01"}));
-    EXPECT_EQ(stato, attesaDelTurno() + "Totale righe importate: 2\r\n");
+    EXPECT_EQ(stato, "In attesa che finisca un'altra importazione di schede…\r\nTotale righe importate: 2\r\n");
     EXPECT_FALSE(db().inTransaction());
 }
 
 TEST_P(Importazione, ACancelWhileWaitingForTheTurnWritesNothing)
 {
-    if (GetParam() != db::Engine::PostgreSQL)
-        GTEST_SKIP() << "only a server makes an import wait for the turn; SQLite's one writer serialises them";
     impostaAttesaTurno(1);
     TurnoTenuto turno(database());
     int attese = 0;
@@ -657,11 +670,202 @@ TEST_P(Importazione, ACancelWhileWaitingForTheTurnWritesNothing)
     EXPECT_EQ(attese, 2);
     EXPECT_TRUE(schede().isEmpty());
     EXPECT_TRUE(clienti().isEmpty());
-    EXPECT_EQ(stato, attesaDelTurno() + "Importazione annullata: nessuna scheda importata.\r\n");
+    EXPECT_EQ(
+        stato, "In attesa che finisca un'altra importazione di schede…\r\nImportazione annullata: nessuna scheda importata.\r\n");
     EXPECT_FALSE(db().inTransaction());
     // The turn given up by the cancelled run is free for the next.
     turno.lascia();
     EXPECT_EQ(importa("Rif;Comm;Cliente\r\nR1;Acme;Anna\r\n").inserite, 1);
+}
+
+// A first import, on a thread and a connection of its own, held before its commit (its rows
+// in, its turn held) until lascia(); the constructor returns once it is held there.
+class PrimaImportazione {
+public:
+    PrimaImportazione(test::TestDatabase& database, const QString& file)
+    {
+        impostaSoste({{}, [this] { tieni(); }, {}});
+        thread_ = std::thread([this, &database, file] {
+            try {
+                const auto cn = database.openAnother();
+                esito_ = importaPratiche(*cn, righeCsv(file), Mappatura, Oggi, [this](const QString& t) { stato_ += t; });
+            } catch (const std::exception& e) {
+                errore_ = errorDescription(e);
+            }
+            std::lock_guard l(m_);
+            tenuta_ = true; // a run that failed before it is never held
+            cv_.notify_all();
+        });
+        std::unique_lock l(m_);
+        cv_.wait(l, [this] { return tenuta_; });
+    }
+    ~PrimaImportazione() { lascia(); }
+
+    // Lets it commit and waits for its end.
+    void lascia()
+    {
+        {
+            std::lock_guard l(m_);
+            lasciata_ = true;
+        }
+        cv_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    const EsitoImportazione& esito() const { return esito_; }
+    const QString& stato() const { return stato_; }
+    const QString& errore() const { return errore_; }
+
+private:
+    // Its stop before the commit; any later run passes it.
+    void tieni()
+    {
+        std::unique_lock l(m_);
+        if (std::exchange(usata_, true))
+            return;
+        tenuta_ = true;
+        cv_.notify_all();
+        cv_.wait(l, [this] { return lasciata_; });
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool usata_ = false;
+    bool tenuta_ = false;
+    bool lasciata_ = false;
+    EsitoImportazione esito_;
+    QString stato_;
+    QString errore_;
+    std::thread thread_;
+};
+
+TEST_P(Importazione, AnImportWaitsForAnotherPastTheEnginesOwnWaitThenImportsEachLineRightOrIsCancelled)
+{
+    // The engine's own wait for the lock, which gave up before: SQLite's busy time-out; on a
+    // server each step is a lock wait with a time-out of its own.
+    const int motore = GetParam() == db::Engine::SQLite ? int(db().scalar("PRAGMA busy_timeout").toInt()) : AttesaTurnoMs;
+    ASSERT_GT(motore, 0);
+    // The steps of the wait, each AttesaTurnoMs long after the first report: past that time.
+    const int passiOltre = motore / AttesaTurnoMs + 2;
+    const QString primo = "Rif;Comm;Cliente;Marca\r\nR1;Acme;Anna;Nokia\r\nR2;Acme;Bruno;Nokia\r\n";
+    const QByteArray secondo = "Rif;Comm;Cliente;Marca\r\nR2;Acme;bruno;Ignota\r\nR3;Acme;Anna;Nokia\r\nR4;Acme;Carla;Ignota\r\n";
+    const QString attesa = "In attesa che finisca un'altra importazione di schede…\r\n";
+    const struct {
+        const char* nome;
+        int passi; // the wait's reports before the answer
+        bool annulla; // the answer: "Annulla", or the first run let go
+        QStringList schede;
+        QStringList clienti;
+        QString stato;
+    } casi[] = {
+        {"waits past it", passiOltre, false,
+            {"1|R1|7|3|Anna||2000-01-01", "2|R2|7|3|Bruno||2000-01-01", "3|R3|7|3|Anna||2000-01-01",
+                "4|R4|7|0|Carla||2000-01-01"},
+            {"Anna", "Bruno", "Carla"},
+            attesa
+                + "Non importata: Rif R2 già esiste\r\n"
+                  "Riga 4: marca \"Ignota\" non presente nell'elenco dei marchi, scheda importata senza marca\r\n"
+                  "Totale righe importate: 2\r\n"},
+        {"cancelled", 2, true, {"1|R1|7|3|Anna||2000-01-01", "2|R2|7|3|Bruno||2000-01-01"}, {"Anna", "Bruno"},
+            attesa + "Importazione annullata: nessuna scheda importata.\r\n"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        database().exec("Delete From TApparecchi");
+        database().exec("Delete From TClienti");
+        stato.clear();
+        std::atomic<int> avvisiAttesa = 0;
+        db::setLockWaitHook([&](bool inAttesa) { avvisiAttesa += inAttesa ? 1 : 0; });
+        PrimaImportazione prima(database(), primo);
+        int attese = 0;
+        const EsitoImportazione e = importa(secondo, [&](qsizetype fatte, qsizetype totale) {
+            EXPECT_EQ(totale, 3);
+            if (fatte > 0 || ++attese < c.passi)
+                return true;
+            if (c.annulla)
+                return false;
+            prima.lascia();
+            return true;
+        });
+        prima.lascia();
+        db::setLockWaitHook({});
+        EXPECT_EQ(prima.errore().toStdString(), "");
+        EXPECT_EQ(prima.esito().inserite, 2);
+        EXPECT_EQ(prima.stato(), "Totale righe importate: 2\r\n");
+        EXPECT_EQ(e.annullata, c.annulla);
+        EXPECT_EQ(e.inserite, c.annulla ? 0 : 2);
+        EXPECT_EQ(attese, c.passi);
+        EXPECT_EQ(avvisiAttesa, 1);
+        EXPECT_EQ(schede(), c.schede);
+        EXPECT_EQ(clienti(), c.clienti);
+        EXPECT_EQ(stato.toStdString(), c.stato.toStdString());
+        EXPECT_FALSE(db().inTransaction());
+    }
+}
+
+// The lines of one file of each kind, imported twice: a line that is not imported the second
+// time is told as a duplicate alone, and one imported again tells again how.
+TEST_P(Importazione, AFileImportedTwiceTellsEachLineOnlyWhatBecameOfIt)
+{
+    const struct {
+        const char* tipo;
+        const char* riga;
+        const char* scheda; // "reference|principal|brand|customer|model|purchase date", empty for none
+        const char* prima; // its status lines, first run
+        bool ancora; // imported again the second time (else a duplicate then)
+        const char* seconda; // its status lines, second run
+    } righe[] = {
+        {"known principal and brand", "Acme;S1;R1;Anna;Nokia", "R1|7|3|Anna|S1|2000-01-01", "", false,
+            "Non importata: Rif R1 già esiste\r\n"},
+        {"unknown brand", "Acme;S2;R2;Bruno;Ignota", "R2|7|0|Bruno|S2|2000-01-01",
+            "Riga 3: marca \"Ignota\" non presente nell'elenco dei marchi, scheda importata senza marca\r\n", false,
+            "Non importata: Rif R2 già esiste\r\n"},
+        {"unknown principal and brand, never a duplicate", "Ignoto;S3;R3;;Ignota", "R3|0|0||S3|2000-01-01",
+            "Riga 4: committente \"Ignoto\" non presente nell'elenco dei committenti, scheda importata senza committente\r\n"
+            "Riga 4: marca \"Ignota\" non presente nell'elenco dei marchi, scheda importata senza marca\r\n",
+            true,
+            "Riga 4: committente \"Ignoto\" non presente nell'elenco dei committenti, scheda importata senza committente\r\n"
+            "Riga 4: marca \"Ignota\" non presente nell'elenco dei marchi, scheda importata senza marca\r\n"},
+        {"no reference, unknown brand", "Acme;S4;;;Ignota", "|7|0||S4|2000-01-01",
+            "Riga 5: marca \"Ignota\" non presente nell'elenco dei marchi, scheda importata senza marca\r\n", true,
+            "Riga 5: marca \"Ignota\" non presente nell'elenco dei marchi, scheda importata senza marca\r\n"},
+        {"discarded", "Acme;S5", "", "Riga Scartata: Acme;S5\r\n\r\n", false, "Riga Scartata: Acme;S5\r\n\r\n"},
+        {"unknown brand, new customer", "Acme;S6;R6;Dario;Ignota", "R6|7|0|Dario|S6|2000-01-01",
+            "Riga 7: marca \"Ignota\" non presente nell'elenco dei marchi, scheda importata senza marca\r\n", false,
+            "Non importata: Rif R6 già esiste\r\n"},
+        {"unknown brand, reference met earlier in the file", "Acme;S7;R2;Elena;Ignota", "",
+            "Non importata: Rif R2 già esiste\r\n", false, "Non importata: Rif R2 già esiste\r\n"},
+    };
+    QByteArray file = "Comm;Modello;Rif;Cliente;Marca\r\n";
+    QString attesoPrima;
+    QString attesoSeconda;
+    QStringList schedeAttese;
+    QStringList ancora;
+    for (const auto& r : righe) {
+        file += QByteArray(r.riga) + "\r\n";
+        attesoPrima += QString::fromUtf8(r.prima);
+        attesoSeconda += QString::fromUtf8(r.seconda);
+        if (*r.scheda)
+            schedeAttese << QString::fromUtf8(r.scheda);
+        if (r.ancora)
+            ancora << QString::fromUtf8(r.scheda);
+    }
+    const qsizetype primaVolta = schedeAttese.size();
+    schedeAttese += ancora;
+    for (qsizetype i = 0; i < schedeAttese.size(); ++i) schedeAttese[i] = QString::number(i + 1) + u'|' + schedeAttese[i];
+    for (int volta = 1; volta <= 2; ++volta) {
+        SCOPED_TRACE(volta);
+        stato.clear();
+        const EsitoImportazione e = importa(file);
+        const qsizetype inserite = volta == 1 ? primaVolta : ancora.size();
+        EXPECT_EQ(e.inserite, inserite);
+        EXPECT_EQ(stato.toStdString(),
+            ((volta == 1 ? attesoPrima : attesoSeconda) + "Totale righe importate: " + QString::number(inserite) + "\r\n")
+                .toStdString());
+    }
+    EXPECT_EQ(schede(), schedeAttese);
+    EXPECT_EQ(clienti(), (QStringList{"Anna", "Bruno", "Dario", "Elena"}));
 }
 
 TEST_P(Importazione, ACustomerAndACardCreatedElsewhereDuringTheImportAreNotCreatedAgain)
@@ -684,13 +888,24 @@ TEST_P(Importazione, ACustomerAndACardCreatedElsewhereDuringTheImportAreNotCreat
                     {Value(shared::NuovoNumeroScheda(*altra)), Value(bruno)});
             });
         });
-        importa("Rif;Comm;Cliente;Modello\r\nR1;Acme;Anna;a\r\nR2;Acme;Bruno;b\r\nR3;Acme;bruno;c\r\n");
+        // The line that turns out a duplicate names a brand that is not there: it is told as a
+        // duplicate alone.
+        EsitoImportazione e;
+        EXPECT_NO_THROW(
+            e = importa(
+                "Rif;Comm;Cliente;Modello;Marca\r\nR1;Acme;Anna;a;Nokia\r\nR2;Acme;Bruno;b;Ignota\r\nR3;Acme;bruno;c;\r\n"));
         ASSERT_TRUE(accanto);
         accanto->finisci();
+        EXPECT_EQ(e.inserite, 2);
         EXPECT_EQ(clienti(), (QStringList{primaDelCommit ? "Anna" : "Bruno", primaDelCommit ? "Bruno" : "Anna"}));
         EXPECT_EQ(clientiDelleSchede(), (QStringList{"R1|anna", "R2|bruno", "R3|bruno"}));
         EXPECT_EQ(database().rows("Select Modello From TApparecchi Where RifDocRic = 'R2'")[0][0].toString(), "altrove");
-        numeriDistinti();
+        // After the reading the other card takes the first number and the run numbers past it;
+        // before the commit it takes the one past the run's block, and the run's row of R2 goes
+        // at the commit, leaving its number a gap.
+        EXPECT_EQ(numeriDelleSchede(),
+            primaDelCommit ? (QStringList{"1|R1|anna", "3|R3|bruno", "4|R2|bruno"})
+                           : (QStringList{"1|R2|bruno", "2|R1|anna", "3|R3|bruno"}));
         EXPECT_EQ(stato, "Non importata: Rif R2 già esiste\r\nTotale righe importate: 2\r\n");
     }
 }
@@ -729,7 +944,7 @@ TEST_P(Importazione, ACustomerDeletedElsewhereDuringTheImportIsCreatedAgainForIt
             EXPECT_EQ(
                 clienti(), primaDelCommit ? (QStringList{"Bruno", "Carla", nuova}) : (QStringList{"Bruno", nuova, "Carla"}));
             EXPECT_EQ(clientiDelleSchede(), (QStringList{"R1|anna", "R2|bruno", "R3|carla", "R4|anna"}));
-            numeriDistinti();
+            EXPECT_EQ(numeriDelleSchede(), (QStringList{"1|R1|anna", "2|R2|bruno", "3|R3|carla", "4|R4|anna"}));
             EXPECT_EQ(stato, "Non importata: Rif R3 già esiste\r\nTotale righe importate: 4\r\n");
         }
 }
