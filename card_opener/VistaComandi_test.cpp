@@ -226,6 +226,44 @@ TEST_P(OpenerCommands, ARecalledAttachmentStaysUntilTheLastCardLetsItGo)
     EXPECT_FALSE(QFile::exists(file));
 }
 
+// The recall keeps what the earlier card lacks: the card's principal, its ticked boxes, the text of a
+// reference whose document is gone, the label text typed; the save stores them.
+TEST_P(OpenerCommands, TheFullRecallKeepsWhatTheEarlierCardLacks)
+{
+    database().exec("Update TImpostazioni Set CaricaTuttiDatiSchedaPrec = True");
+    database().exec("Insert Into TCommittenti (Codice, Committente) Values (9, 'Ditta Bianchi')");
+    database().exec(QStringLiteral("Update TApparecchi Set Cod_Committente = 9, isInGaranzia = True, "
+                                   "RifDDTUscita = 'B7 del 01/02/2026' Where ID = %1")
+                        .arg(id_));
+    inserisci("Insert Into TApparecchi (NumeroScheda, Modello, SerialNumber, Cod_Committente, isRiparazioneInSede, "
+              "ID_UltDDTUscita, RifDDTUscita, DataIngresso) Values (60, 'Nokix', 'IMEI1', 0, True, 99, 'sparito', "
+              "#2026-01-05#)");
+    auto f = apri(id_);
+    ASSERT_TRUE(f);
+    c<QCheckBox>(*f, "chkRipaPagamento")->click();
+    auto* etichetta = c<QLineEdit>(*f, "txtTestoLiberoSuEtich");
+    etichetta->clear();
+    QTest::keyClicks(etichetta, "Fragile");
+    dialoghi_.answer(ui::MsgBoxResult::Ok).answer(ui::MsgBoxResult::Yes).answer(ui::MsgBoxResult::Ok);
+    prova::digitaEEsci(*f, "txtSerialNumber", "IMEI1");
+    ASSERT_EQ(dialoghi_.messages().size(), 3u);
+    EXPECT_EQ(dialoghi_.messages()[2], "Attenzione: modificare opportunamente i campi precompilati.");
+    EXPECT_EQ(c<QLineEdit>(*f, "txtModello")->text(), "Nokix");
+    for (const char* flag : {"chkInGaranzia", "chkRipaPagamento", "chkRiparazioneInSede"})
+        EXPECT_TRUE(c<QCheckBox>(*f, flag)->isChecked()) << flag;
+    EXPECT_FALSE(c<QCheckBox>(*f, "chkArchivioFoto")->isChecked());
+    EXPECT_EQ(c<QLineEdit>(*f, "txtCommittente")->text(), "Ditta Bianchi");
+    EXPECT_EQ(c<QLineEdit>(*f, "txtRifDDTUscita")->text(), "B7 del 01/02/2026");
+    EXPECT_EQ(etichetta->text(), "Fragile");
+    c<QPushButton>(*f, "cmdSalva")->click();
+    EXPECT_FALSE(f->blnModificato);
+    EXPECT_EQ(conta(QStringLiteral("Select Count(*) From TApparecchi Where ID = %1 and Modello = 'Nokix' and Cod_Committente = 9 "
+                                   "and isInGaranzia = True and RipaPagamento = True and isRiparazioneInSede = True "
+                                   "and isArchivioFoto = False and RifDDTUscita = 'B7 del 01/02/2026' and ID_UltDDTUscita = 99")
+                        .arg(id_)),
+        1);
+}
+
 // Yes puts the second serial on a line of its own, also below empty notes; "serie" in small letters.
 TEST_P(OpenerCommands, TheSecondSerialGoesOnALineOfItsOwnInThePrintNotes)
 {

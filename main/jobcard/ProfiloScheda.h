@@ -22,7 +22,8 @@ enum class RichiamoScheda {
     // The repair starts again: the fault text carries the earlier card's, its dates, notes and
     // costs are emptied, and the card keeps its own label, references, deposit and invoicing.
     RiparazioneDaCapo,
-    // The earlier card is copied: only its repair's dates and description are cleared.
+    // The earlier card is loaded into the card on screen, which keeps what it gives no value
+    // for; only the repair's dates and description are cleared.
     Copia,
 };
 

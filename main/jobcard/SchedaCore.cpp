@@ -282,21 +282,33 @@ DatiScheda nuovaScheda(
     return d;
 }
 
-QString riferimentoDocumento(db::Connection& conn, long long idDocumento)
+std::optional<QString> riferimentoDocumento(db::Connection& conn, long long idDocumento)
 {
     auto rs = conn.openRecordset(QStringLiteral("Select Sigla, Num, DataDoc From TDocTrasporto Where ID = ") + num(idDocumento));
     if (rs->eof())
-        return QString();
+        return std::nullopt;
     const Value data = rs->value(2);
     return italian::text(rs->value(0)) + italian::text(rs->value(1)) + QStringLiteral(" del ")
         + (data.isMissing() ? QString() : italian::formatDate(data.toDateTime().date()));
 }
 
-DatiScheda caricaScheda(db::Connection& conn, long long id, const ImpostazioniScheda& imp, const QString& operatore, QDate oggi,
-    const ProfiloScheda& profilo)
+namespace {
+
+// The card's row read into d, which holds what was there before: a new card's defaults, or
+// the card on screen when a card is loaded into the open window. What the row gives no value
+// for stays as d had it: a ticked box (the load ticks, it never unticks), the principal when
+// the card has none or it is gone, the text of a reference box whose document is gone, an
+// attachment box without a row, and whatever is not a column of the card (the label text).
+void caricaSu(db::Connection& conn, DatiScheda& d, long long id, const ProfiloScheda& profilo)
 {
-    DatiScheda d = nuovaScheda(conn, imp, operatore, oggi, profilo);
-    d.testi[QString(nomi::txtDataPrevRip)] = QString();
+    static constexpr QLatin1StringView riferimenti[]
+        = {nomi::txtRifDDTEntrata, nomi::txtRifDDTUscita, nomi::txtRifDDTEntrataComm, nomi::txtRifDDTUscitaComm};
+    std::map<QString, QString> riferimentiPrima;
+    for (QLatin1StringView box : riferimenti) riferimentiPrima[QString(box)] = d.testo(QString(box));
+    const QString boxCommittente(nomi::txtCommittente);
+    const QString committentePrima = d.testo(boxCommittente);
+    const QString tagCommittentePrima = d.tagDi(boxCommittente);
+
     d.idScheda = id;
     auto rs
         = conn.openRecordset(QStringLiteral("Select TApparecchi.*, TCentriAss.RagioneSociale as RagSocCentroAss "
@@ -311,7 +323,10 @@ DatiScheda caricaScheda(db::Connection& conn, long long id, const ImpostazioniSc
         QString testo = mostra(rs->value(c.colonna), c.conversione);
         if (comeDigitato(c.colonna))
             testo = apriCodice(testo);
-        (c.sorgente == S::Tag ? d.tag : d.testi)[c.controllo] = testo;
+        auto& valori = c.sorgente == S::Tag ? d.tag : d.testi;
+        if (c.conversione == C::Flag && testo != QLatin1String("1") && valori.count(c.controllo))
+            continue;
+        valori[c.controllo] = testo;
     }
     d.tag[QString(nomi::txtNumScheda)] = d.testo(QString(nomi::txtNumScheda));
     const QString tipo = d.testo(QString(nomi::optTipoDocumento));
@@ -322,20 +337,27 @@ DatiScheda caricaScheda(db::Connection& conn, long long id, const ImpostazioniSc
     d.tag[QString(nomi::txtCodBarre)] = QStringLiteral("0");
     rs.reset();
 
-    for (QLatin1StringView box :
-        {nomi::txtRifDDTEntrata, nomi::txtRifDDTUscita, nomi::txtRifDDTEntrataComm, nomi::txtRifDDTUscitaComm}) {
+    for (QLatin1StringView box : riferimenti) {
         const QString b = QString(box);
         const long long doc = wholeNumber(d.tagDi(b), QStringLiteral("frmScheda"));
         if (doc != 0)
-            d.testi[b] = riferimentoDocumento(conn, doc);
+            d.testi[b] = riferimentoDocumento(conn, doc).value_or(riferimentiPrima[b]);
     }
-    const long long committente = wholeNumber(d.tagDi(QString(nomi::txtCommittente)), QStringLiteral("frmScheda"));
-    d.testi[QString(nomi::txtCommittente)] = QString();
+    const long long committente = wholeNumber(d.tagDi(boxCommittente), QStringLiteral("frmScheda"));
+    std::optional<QString> nomeCommittente;
     if (committente != 0) {
         auto c = conn.openRecordset(QStringLiteral("Select Committente From TCommittenti Where Codice = ") + num(committente));
         if (!c->eof())
-            d.testi[QString(nomi::txtCommittente)] = italian::text(c->value(0));
+            nomeCommittente = italian::text(c->value(0));
     }
+    if (nomeCommittente)
+        d.testi[boxCommittente] = *nomeCommittente;
+    else if (committente == 0 || keyOfTag(tagCommittentePrima) != 0) {
+        d.testi[boxCommittente] = committentePrima;
+        d.tag[boxCommittente] = tagCommittentePrima;
+    } else
+        // Gone from the register with none before it: the code stays, so that a save keeps the link.
+        d.testi[boxCommittente] = QString();
     caricaCliente(conn, d);
     caricaUbicazione(conn, d);
 
@@ -346,11 +368,22 @@ DatiScheda caricaScheda(db::Connection& conn, long long id, const ImpostazioniSc
             d.allegati[std::size_t(slot)] = italian::text(all->value(1));
     }
     // In the order they were written, which is the list's order at the last save.
+    d.codiciRicambi.clear();
     auto ric = conn.openRecordset(QStringLiteral("Select CodiceRicambio From TRicambiScheda Where ID_Scheda = ") + num(id)
         + QStringLiteral(" Order By ID"));
     for (; !ric->eof(); ric->moveNext()) d.codiciRicambi.push_back(italian::text(ric->value(0)));
     if (profilo.controlloQualita)
         caricaTestCQ(conn, d);
+}
+
+} // namespace
+
+DatiScheda caricaScheda(db::Connection& conn, long long id, const ImpostazioniScheda& imp, const QString& operatore, QDate oggi,
+    const ProfiloScheda& profilo)
+{
+    DatiScheda d = nuovaScheda(conn, imp, operatore, oggi, profilo);
+    d.testi[QString(nomi::txtDataPrevRip)] = QString();
+    caricaSu(conn, d, id, profilo);
     return d;
 }
 
@@ -462,17 +495,17 @@ void tieniProprio(const DatiScheda& d, DatiScheda& r, QLatin1StringView box)
     }
 }
 
-// The opener's recall: card r copied into d, but for d's number and a barcode (which the save
-// refuses on a second card); today's intake, and the repair's dates and description cleared.
-void copiaScheda(DatiScheda& d, DatiScheda r, const ImpostazioniScheda& imp, QDate oggi)
+// The opener's recall: the earlier card loaded into the card on screen, as a load into the open
+// window does, which keeps what that card gives no value for. The card keeps its identity, its
+// number (text and tag) and its barcode (the save refuses one another card holds); the intake
+// is today's and the repair starts again. A load that fails leaves d as it was.
+void copiaScheda(db::Connection& conn, DatiScheda& d, long long idPrecedente, const ImpostazioniScheda& imp, QDate oggi,
+    const ProfiloScheda& profilo)
 {
+    DatiScheda r = d;
+    caricaSu(conn, r, idPrecedente, profilo);
     for (QLatin1StringView c : {nomi::txtNumScheda, nomi::txtCodBarre}) tieniProprio(d, r, c);
     r.idScheda = d.idScheda;
-    // An attachment box that card r leaves free keeps its file.
-    for (std::size_t i = 0; i < r.allegati.size(); ++i)
-        if (r.allegati[i].isEmpty())
-            r.allegati[i] = d.allegati[i];
-    r.ricambi = std::move(d.ricambi);
     r.testi[QString(nomi::txtDataIngresso)] = italian::formatDate(oggi);
     for (QLatin1StringView c : {nomi::txtDataRiparazione, nomi::txtDataRiconsegna, nomi::txtDescrizioneRiparazione})
         r.testi[QString(c)] = QString();
@@ -486,11 +519,11 @@ void copiaScheda(DatiScheda& d, DatiScheda r, const ImpostazioniScheda& imp, QDa
 void richiamaScheda(db::Connection& conn, DatiScheda& d, long long idPrecedente, const ImpostazioniScheda& imp, QDate oggi,
     const ProfiloScheda& profilo)
 {
-    DatiScheda r = caricaScheda(conn, idPrecedente, imp, d.testo(QString(nomi::cboNomeOperatore)), oggi, profilo);
     if (profilo.richiamo == RichiamoScheda::Copia) {
-        copiaScheda(d, std::move(r), imp, oggi);
+        copiaScheda(conn, d, idPrecedente, imp, oggi, profilo);
         return;
     }
+    DatiScheda r = caricaScheda(conn, idPrecedente, imp, d.testo(QString(nomi::cboNomeOperatore)), oggi, profilo);
     // Card r comes over whole, except what identifies, links or bills the card on screen:
     // a copied barcode or document reference would point two cards at one label or
     // document, a copied deposit or invoicing flag would bill the customer twice.

@@ -84,8 +84,8 @@ void caricaCliente(db::Connection& conn, DatiScheda& d);
 // The next card number as the preview shows it: highest + 1 past the blocks imports reserved,
 // 1 for an empty table (the save numbers the card again).
 long long prossimoNumero(db::Connection& conn);
-// "A125 del 03/02/2011"; empty when the document is gone.
-QString riferimentoDocumento(db::Connection& conn, long long idDocumento);
+// "A125 del 03/02/2011"; nothing when the document is gone.
+std::optional<QString> riferimentoDocumento(db::Connection& conn, long long idDocumento);
 
 // Field rules.
 // A state entry ("ID - short text - description") whose short text holds "RIPARATO"
@@ -125,8 +125,10 @@ QString elencoSchede(const std::vector<SchedaTrovata>& schede); // "Il seriale Ã
 bool numeroUsato(db::Connection& conn, long long numero, long long idScheda);
 // The full recall: card r into d whole, but for d's own identity, label, document references,
 // deposit, invoicing and estimate dates; the repair's dates, texts, costs and state start again.
-// The opener's profile copies card r but for d's number and label, and clears only the
-// repair's dates and description, the returned flag and the state.
+// The opener's profile loads card r into d as into the open window (d keeps its ticked boxes,
+// its principal where r has none, a reference box's text where r's document is gone, its
+// attachments where r has none, its label text) but for d's identity, number and barcode, and
+// clears only the repair's dates and description, the returned flag and the state.
 void richiamaScheda(db::Connection& conn, DatiScheda& d, long long idPrecedente, const ImpostazioniScheda& imp, QDate oggi,
     const ProfiloScheda& profilo = ProfiloScheda::principale());
 

@@ -648,6 +648,97 @@ TEST_P(JobCardCore, TheOpenersFullRecallCopiesTheEarlierCardAndClearsOnlyTheRepa
         1);
 }
 
+// The opener's recall loads the earlier card into the card on screen: what that card gives no
+// value for stays as the screen had it, whichever principal the earlier card names.
+TEST_P(JobCardCore, TheOpenersFullRecallKeepsWhatTheEarlierCardLacks)
+{
+    const ProfiloScheda vista = ProfiloScheda::vistaPratica();
+    db().execute("Insert Into TCommittenti (Codice, Committente) Values (9, 'Ditta Bianchi')");
+    db().execute("Insert Into TCommittenti (Codice, Committente) Values (12, 'Ditta Neri')");
+    const long long documento
+        = db().insertGetId("Insert Into TDocTrasporto (Sigla, Num, DataDoc) Values ('A', '12', #2025-03-05#)");
+    const struct {
+        const char* caso;
+        int committente;
+        const char* testoAtteso;
+        const char* tagAtteso;
+    } casi[] = {
+        {"none", 0, "Ditta Bianchi", "9"},
+        {"gone from the register", 44, "Ditta Bianchi", "9"},
+        {"in the register", 12, "Ditta Neri", "12"},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        // The earlier card ticks only the repair on site and names a document since deleted.
+        const long long r = db().insertGetId(
+            QStringLiteral("Insert Into TApparecchi (NumeroScheda, Modello, SerialNumber, Cod_Committente, "
+                           "isRiparazioneInSede, isRiconsegnato, ID_UltDDTEntrata, RifDDTEntrata, ID_UltDDTUscita, "
+                           "RifDDTUscita, DataIngresso) Values (5, 'M1', 'S1', %1, True, True, %2, 'vecchio', 99, "
+                           "'sparito', #2011-01-02#)")
+                .arg(caso.committente)
+                .arg(documento));
+        DatiScheda d = nuovaScheda(db(), leggiImpostazioni(db()), QString(), Oggi, vista);
+        for (const char* flag : {"chkInGaranzia", "chkRipaPagamento", "chkEsameTecnico", "chkRiconsegnato"}) d.testi[flag] = "1";
+        d.testi["txtCommittente"] = "Ditta Bianchi";
+        d.tag["txtCommittente"] = "9";
+        d.testi["txtRifDDTUscita"] = "B7 del 01/02/2026";
+        d.testi["txtTestoLiberoSuEtich"] = "Fragile";
+        const QString numero = d.testo("txtNumScheda");
+        ImpostazioniScheda imp;
+        imp.statoPredefinito = 2;
+        richiamaScheda(db(), d, r, imp, Oggi, vista);
+
+        const Atteso testi[] = {
+            {"txtModello", "M1", Precedente},
+            {"chkRiparazioneInSede", "1", Precedente},
+            {"txtRifDDTEntrata", "A12 del 05/03/2025", Precedente},
+            {"txtCommittente", caso.testoAtteso, Propria},
+            {"chkInGaranzia", "1", Propria},
+            {"chkRipaPagamento", "1", Propria},
+            {"chkEsameTecnico", "1", Propria},
+            {"chkArchivioFoto", "0", Propria},
+            {"txtRifDDTUscita", "B7 del 01/02/2026", Propria},
+            {"txtTestoLiberoSuEtich", "Fragile", Propria},
+            {"chkRiconsegnato", "0", Azzerata},
+            {"txtDataIngresso", "10/03/2026", Azzerata},
+        };
+        controlla(d, &DatiScheda::testo, testi);
+        const Atteso tag[] = {
+            {"txtCommittente", caso.tagAtteso, Propria},
+            {"txtRifDDTUscita", "99", Precedente},
+        };
+        controlla(d, &DatiScheda::tagDi, tag);
+        EXPECT_EQ(d.testo("txtNumScheda"), numero);
+        EXPECT_EQ(d.tagDi("txtNumScheda"), numero);
+
+        // The copy saves with what it kept.
+        SalvataggioScheda s(db(), imp, QString(), vista);
+        ASSERT_TRUE(s.salva(d, false, Oggi).riuscito);
+        EXPECT_EQ(conta(QStringLiteral("Select Count(*) From TApparecchi Where ID = %1 and Cod_Committente = %2 and "
+                                       "isInGaranzia = True and RipaPagamento = True and isEsameTecnico = True and "
+                                       "isRiparazioneInSede = True and isRiconsegnato = False and isArchivioFoto = False and "
+                                       "RifDDTUscita = 'B7 del 01/02/2026' and ID_UltDDTUscita = 99")
+                            .arg(d.idScheda)
+                            .arg(caso.tagAtteso)),
+            1);
+        db().execute("Delete From TApparecchi");
+    }
+}
+
+// A recall that fails (the earlier card is gone) leaves the card on screen as it was.
+TEST_P(JobCardCore, TheOpenersFullRecallOfAMissingCardChangesNothing)
+{
+    const ProfiloScheda vista = ProfiloScheda::vistaPratica();
+    DatiScheda d = nuovaScheda(db(), leggiImpostazioni(db()), QString(), Oggi, vista);
+    d.testi["txtModello"] = "A52";
+    d.testi["chkInGaranzia"] = "1";
+    const DatiScheda prima = d;
+    EXPECT_THROW(richiamaScheda(db(), d, 424242, {}, Oggi, vista), db::DbError);
+    EXPECT_EQ(d.testi, prima.testi);
+    EXPECT_EQ(d.tag, prima.tag);
+    EXPECT_EQ(d.idScheda, prima.idScheda);
+}
+
 TEST(JobCardRules, RepairReturnAndEstimateDates)
 {
     DatiScheda d;
