@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 
 namespace fx::bolle {
 
@@ -12,15 +13,6 @@ const QString SelectScheda
                      "DescrizioneRiparazione, DifettoSegnalato, TTipiApparecchi.TipoApparecchio "
                      "From (TApparecchi Left Join TMarche ON TApparecchi.Cod_Marca = TMarche.Codice) "
                      "Left Join TTipiApparecchi ON TTipiApparecchi.Codice = TApparecchi.Cod_TipoApparecchio ");
-
-std::optional<long long> intero(const QString& testo)
-{
-    bool ok = false;
-    const long long n = testo.trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return n;
-}
 
 std::optional<DatiScheda> leggiScheda(db::Connection& cn, const QString& condizione, const Value& valore)
 {
@@ -96,7 +88,7 @@ QStringList righeRiparazione(const QString& descrizione)
 
 std::optional<DatiScheda> schedaPerNumero(db::Connection& cn, const QString& numero)
 {
-    const std::optional<long long> n = intero(numero);
+    const std::optional<long long> n = tryWholeNumber(numero);
     if (!n)
         return std::nullopt;
     std::optional<DatiScheda> s = leggiScheda(cn, QStringLiteral("Where NumeroScheda = ?"), Value(*n));
@@ -128,7 +120,7 @@ QString elencoRicambiScheda(db::Connection& cn, long long idScheda)
 
 QString riferimentoDDTEntrata(db::Connection& cn, const QString& numero, bool committenteScelto, const QString& direzione)
 {
-    const std::optional<long long> n = intero(numero);
+    const std::optional<long long> n = tryWholeNumber(numero);
     if (!committenteScelto || direzione != QLatin1String("U") || !n)
         return {};
     const auto rs = cn.openRecordset(

@@ -30,15 +30,6 @@ QDate dataInizio(const QString& testo)
     return data(testo.trimmed().section(u' ', 0, 0));
 }
 
-std::optional<long long> intero(const QString& testo)
-{
-    bool ok = false;
-    const long long n = testo.trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return n;
-}
-
 long long numeroColli(const QString& testo)
 {
     return testo.trimmed().isEmpty() ? 0 : wholeNumber(testo, Sorgente);
@@ -136,11 +127,11 @@ EsitoSalvataggio salvaDocumento(db::Connection& cn, const TestataDDT& t, const s
                 QStringLiteral("Insert Into TDocTrasportoRighe (ID_DocTrasporto, NumScheda, Matricola, Descrizione, Qta, EU) "
                                "Values (?, ?, ?, ?, ?, ?)"),
                 {Value(id), Value(r.numScheda), Value(r.matricola), Value(r.descrizione.left(LunghezzaDescrizione)),
-                    Value(intero(r.qta).value_or(0)), Value(t.tipoMovim)});
+                    Value(tryWholeNumber(r.qta).value_or(0)), Value(t.tipoMovim)});
             if (r.numScheda.isEmpty())
                 continue;
             // A card number that is not a whole number updates no card.
-            const std::optional<long long> numero = intero(r.numScheda);
+            const std::optional<long long> numero = tryWholeNumber(r.numScheda);
             if (!numero)
                 continue;
             const Params scheda{Value(id), Value(*numero)};
@@ -172,7 +163,7 @@ EsitoSalvataggio salvaDocumento(db::Connection& cn, const TestataDDT& t, const s
         // Only a new outgoing document of the counter's own prefix moves it, to its own
         // number even when that is lower: the numbering starts again each year.
         if (uscita && idRecord == 0)
-            if (const std::optional<long long> n = intero(t.num))
+            if (const std::optional<long long> n = tryWholeNumber(t.num))
                 cn.execute(
                     QStringLiteral("Update TImpostazioni Set UltNumDDT = ? Where SiglaDDT = ?"), {Value(*n), Value(t.sigla)});
         esito.id = id;

@@ -3,7 +3,10 @@
 // becomes a bound parameter ("?") with its value typed by the placeholder, so no value is
 // ever written into the statement's text:
 //   %n, %?  the value as it is          %2  a number (a decimal comma read as a point)
-//   %s      a text; %s%% the text followed by "%" (a pattern that starts with it)
+//   %s      a text; %s%% the text followed by "%" (a pattern that starts with it). In the
+//           pattern of a Like the text matches itself: its "%", "_" and the escape character
+//           are escaped, and the pattern gets an ESCAPE clause unless it names its own; the
+//           statement's own wildcards, and the "%" of %s%%, still act
 //   %d, %$  the date alone              %o  the time alone      %t  date and time
 //   %b      True or False
 #include "platform/types/Value.h"

@@ -97,5 +97,92 @@ TEST_P(Placeholders, MoreOrFewerValuesThanPlaceholdersAreRefused)
 
 INSTANTIATE_TEST_SUITE_P(Engines, Placeholders, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
+// A text bound into a Like pattern, on every engine (MariaDB reads its own dialect).
+class LikePlaceholders : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        SetUtilFunctionsUi(&boxes);
+        ui::setDialogHook([this](const ui::DialogRequest& r) {
+            messages << r.prompt;
+            return ui::DialogAnswer{};
+        });
+        db().execute(maria() ? QStringLiteral("CREATE TABLE TNomi (ID INT PRIMARY KEY, Nome VARCHAR(40))")
+                             : QStringLiteral("Create Table TNomi (ID INTEGER, Nome TEXT(40))"));
+        const char* nomi[] = {"abc", "a_c", "500", "50%", "50%off", "C:\\dati", "C:dati", "[x]", "x", "a!c", "a^c"};
+        for (std::size_t i = 0; i < std::size(nomi); ++i)
+            db().execute(QStringLiteral("Insert Into TNomi (ID, Nome) Values (?, ?)"),
+                {Value(qint32(i + 1)), Value(QString::fromUtf8(nomi[i]))});
+    }
+    void TearDown() override
+    {
+        SetUtilFunctionsUi(nullptr);
+        ui::setDialogHook(nullptr);
+    }
+    bool maria() const { return GetParam() == db::Engine::MariaDB; }
+    std::vector<long long> ids(QString sql, const std::vector<Value>& values)
+    {
+        Params bound;
+        EXPECT_TRUE(util::ApplicaParametriSQL(sql, values, bound)) << sql.toStdString();
+        std::vector<long long> out;
+        for (const auto& row : database().rows(sql, bound)) out.push_back(row[0].toInt());
+        return out;
+    }
+
+    UtilFunctionsMsgBox boxes;
+    QStringList messages;
+};
+
+TEST_P(LikePlaceholders, ATextInALikePatternMatchesItselfAndTheStatementsWildcardsStillAct)
+{
+    const QString select = QStringLiteral("Select ID From TNomi Where ");
+    struct Case {
+        const char* where;
+        std::vector<Value> values;
+        std::vector<long long> expected;
+        const char* mariaWhere = nullptr; // where MariaDB's dialect differs
+    } cases[] = {
+        {"Nome Like %s Order By ID", {Value("a_c")}, {2}},
+        {"Nome Like %s Order By ID", {Value("50%")}, {4}},
+        {"Nome Like %s%% Order By ID", {Value("50%")}, {4, 5}},
+        {"Nome Like %s%% Order By ID", {Value("a_")}, {2}},
+        {"Nome Like %s Order By ID", {Value("C:\\dati")}, {6}},
+        {"Nome Like %s Order By ID", {Value("[x]")}, {8}},
+        {"Nome Like %s Order By ID", {Value("a!c")}, {10}},
+        {"Nome Like %s%% Order By ID", {Value("A")}, {1, 2, 10, 11}},
+        {"Nome Not Like %s%% Order By ID", {Value("50")}, {1, 2, 6, 7, 8, 9, 10, 11}},
+        // The statement's own "%" on both sides, written by its code, still a wildcard.
+        {"Nome Like '\\037' & %s & '\\037' Order By ID", {Value("0%")}, {4, 5},
+            "Nome Like CONCAT('\\037', %s, '\\037') Order By ID"},
+        {"(Nome Like %s) Order By ID", {Value("_")}, {}},
+        // A pattern that holds the first escape character takes the next.
+        {"Nome Like %s & '!c' Order By ID", {Value("a")}, {10}, "Nome Like CONCAT(%s, '!c') Order By ID"},
+        {"Nome Like %s ESCAPE '^' Order By ID", {Value("a^c")}, {11}},
+        {"Nome Like %s ESCAPE '^' Order By ID", {Value("50%")}, {4}},
+        // Outside a Like the text is compared as it is.
+        {"Nome = %s Order By ID", {Value("a_c")}, {2}},
+        {"Nome = %s Or Nome Like %s Order By ID", {Value("50%"), Value("a_c")}, {2, 4}},
+        {"Nome Like %s Or Nome = %s Order By ID", {Value("5_0"), Value("a!c")}, {10}},
+    };
+    for (const Case& c : cases) {
+        const char* where = maria() && c.mariaWhere ? c.mariaWhere : c.where;
+        EXPECT_EQ(ids(select + QString::fromUtf8(where), c.values), c.expected) << where;
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+TEST_P(LikePlaceholders, TheEscapeClauseFollowsThePatternAndTheTextsAreBound)
+{
+    QString sql = QStringLiteral("Select ID From TNomi Where Nome Like %s%% And ID > %n Order By ID");
+    Params bound;
+    ASSERT_TRUE(util::ApplicaParametriSQL(sql, {Value("5_%!"), Value(1)}, bound));
+    EXPECT_EQ(sql, QStringLiteral("Select ID From TNomi Where Nome Like ? ESCAPE '!' And ID > ? Order By ID"));
+    EXPECT_EQ(bound, (Params{Value("5!_!%!!%"), Value(1)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, LikePlaceholders, ::testing::ValuesIn(test::TestDatabase::allEngines()), test::EngineParamName());
+
 } // namespace
 } // namespace fx

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace fx::jobcard {
 
@@ -24,18 +23,8 @@ QString testoSql(const QString& t)
     return QLatin1Char('\'') + sqltext::quoteFilter(t) + QLatin1Char('\'');
 }
 
-// A whole number from a cell, halves to the even neighbour; none when the cell is no
-// number or beyond 32 bits.
-std::optional<long long> intero(const QString& cella)
-{
-    const auto n = italian::parseNumber(cella);
-    if (!n || !std::isfinite(*n))
-        return std::nullopt;
-    const double r = std::nearbyint(*n);
-    if (std::fabs(r) > double(std::numeric_limits<qint32>::max()))
-        return std::nullopt;
-    return static_cast<long long>(r);
-}
+// A quantity is a Long: a cell with decimals goes to the nearest whole number, halves to even.
+constexpr WholeNumberRule Quantita = WholeNumberRule::within<qint32>(WholeNumberRule::Decimals::Rounded);
 
 // A number as the grid's cells hold them; 0 when the cell is none.
 double numero(const QString& cella)
@@ -248,7 +237,7 @@ void modGestioneRicambi::ValidaCellaRicambi(db::Connection& conn, int riga, int 
             return;
         break;
     case ColQta: {
-        const auto q = intero(cella);
+        const auto q = tryWholeNumber(cella, Quantita);
         cella = num(q.value_or(0));
         riga_ = riga;
         col_ = ColPrezzo;
@@ -376,7 +365,7 @@ void modGestioneRicambi::CalcolaTotaleRicambi()
         Riga& riga = griglia_[r];
         if (riga[ColCodice].isEmpty())
             continue;
-        const long long q = italian::isNumber(riga[ColQta]) ? intero(riga[ColQta]).value_or(0) : 0;
+        const long long q = italian::isNumber(riga[ColQta]) ? tryWholeNumber(riga[ColQta], Quantita).value_or(0) : 0;
         const Currency t = Currency::fromDouble(importo(riga[ColPrezzo]).toDouble() * double(q));
         // The row's total always follows its quantity and price; only positive ones add up.
         riga[ColTotale] = italian::format(t, QStringLiteral("#0.00"));
@@ -395,8 +384,8 @@ RicambiScheda modGestioneRicambi::daSalvare() const
         const Riga& riga = griglia_[r];
         if (riga[ColCodice].isEmpty())
             continue;
-        s.righe.push_back({riga[ColCodice], intero(riga[ColQta]).value_or(0), importo(riga[ColPrezzo]), numero(riga[ColIva]),
-            riga[ColRifDoc], riga[ColRifData]});
+        s.righe.push_back({riga[ColCodice], tryWholeNumber(riga[ColQta], Quantita).value_or(0), importo(riga[ColPrezzo]),
+            numero(riga[ColIva]), riga[ColRifDoc], riga[ColRifData]});
     }
     return s;
 }

@@ -48,7 +48,7 @@ db::Statement intervallo(const QString& colonna, const QString& dal, const QStri
 
 long long tagIntero(const QString& tag)
 {
-    return numeroIntero(tag).value_or(0);
+    return tryWholeNumber(tag, NumeroElenco).value_or(0);
 }
 
 bool carattereJolly(uint c)
@@ -243,14 +243,6 @@ std::vector<long long> tipiPermessi(db::Connection& conn, const QString& operato
     return tipi;
 }
 
-std::optional<long long> numeroIntero(const QString& testo)
-{
-    static const QRegularExpression intero(QStringLiteral("^\\s*[+-]?\\d{1,18}\\s*$"));
-    if (!intero.match(testo).hasMatch())
-        return std::nullopt;
-    return testo.trimmed().toLongLong();
-}
-
 QString QueryElenco::sql() const
 {
     return strSelectElenco + where.sql + QStringLiteral(" Order By TApparecchi.NumeroScheda DESC");
@@ -282,7 +274,7 @@ db::Statement QueryElencoSchede::pezzo(int numero) const
     case 2:
         return c_.soloProprie;
     case 3:
-        if (const auto n = numeroIntero(f_.numScheda))
+        if (const auto n = tryWholeNumber(f_.numScheda, NumeroElenco))
             return {QStringLiteral(" and TApparecchi.NumeroScheda = ?"), {*n}};
         break;
     case 4:
@@ -306,7 +298,7 @@ db::Statement QueryElencoSchede::pezzo(int numero) const
     case 8: {
         const QString id = f_.statoRip.section(QStringLiteral(" - "), 0, 0);
         if (id != QLatin1String("0")) {
-            if (const auto n = numeroIntero(id))
+            if (const auto n = tryWholeNumber(id, NumeroElenco))
                 return {QStringLiteral(" and TApparecchi.ID_StatoRip = ? "), {*n}};
         }
         break;
@@ -422,7 +414,7 @@ std::vector<int> ColonneElenco::nascoste() const
 {
     std::vector<int> colonne;
     for (const QString& parte : strColonneNascoste.split(u';', Qt::SkipEmptyParts))
-        if (const auto n = numeroIntero(parte))
+        if (const auto n = tryWholeNumber(parte, NumeroElenco))
             colonne.push_back(int(*n));
     return colonne;
 }
@@ -544,16 +536,16 @@ std::optional<FiltroDefault> leggiFiltroDefault(const Value& testo)
     const QStringList v = testo.toString().split(u'$');
     if (v.size() < 8)
         return std::nullopt;
-    const auto tag = [](const QString& t) { return QString::number(numeroIntero(decodifica(t)).value_or(0)); };
+    const auto tag = [](const QString& t) { return QString::number(tryWholeNumber(decodifica(t), NumeroElenco).value_or(0)); };
     FiltroDefault f;
     f.dataIngressoDal = decodifica(v[0]);
     f.dataIngressoAl = decodifica(v[1]);
     f.numeroSeriale = decodifica(v[2]);
     f.numScheda = decodifica(v[3]);
     f.committenteTag = tag(v[4]);
-    f.indiceStato = int(numeroIntero(v[5]).value_or(0));
+    f.indiceStato = int(tryWholeNumber(v[5], NumeroElenco).value_or(0));
     f.centroAssTag = tag(v[6]);
-    f.indiceTipo = int(numeroIntero(v[7]).value_or(0));
+    f.indiceTipo = int(tryWholeNumber(v[7], NumeroElenco).value_or(0));
     return f;
 }
 

@@ -6,6 +6,7 @@
 // frmSchede fills these from its controls.
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Statement.h"
+#include "platform/types/TypedText.h"
 #include "platform/types/Value.h"
 
 #include <QDate>
@@ -93,8 +94,9 @@ db::Statement filtroSoloProprie(bool soloProprie, const QString& operatore);
 bool tipoPermesso(const QString& utentiAut, const QString& operatore);
 std::vector<long long> tipiPermessi(db::Connection& conn, const QString& operatore);
 
-// A whole number typed or kept in a tag; nullopt for anything else ("12,5", "1e3", "x").
-std::optional<long long> numeroIntero(const QString& testo);
+// How the list reads a whole number typed or kept in a tag (fx::tryWholeNumber): digits
+// alone ("12,5", "1e3", "x" are none), at most 18 of them.
+inline constexpr WholeNumberRule NumeroElenco{.minimum = -999'999'999'999'999'999, .maximum = 999'999'999'999'999'999};
 
 struct QueryElenco {
     QString strSelectElenco; // select list and joins, without Where and Order By

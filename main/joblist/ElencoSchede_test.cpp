@@ -476,11 +476,11 @@ TEST(JobListRules, OwnCardsRestrictionAndTypeRights)
 
 TEST(JobListRules, WholeNumbers)
 {
-    EXPECT_EQ(numeroIntero("12"), 12);
-    EXPECT_EQ(numeroIntero(" 7 "), 7);
-    EXPECT_EQ(numeroIntero("-3"), -3);
+    EXPECT_EQ(tryWholeNumber("12", NumeroElenco), 12);
+    EXPECT_EQ(tryWholeNumber(" 7 ", NumeroElenco), 7);
+    EXPECT_EQ(tryWholeNumber("-3", NumeroElenco), -3);
     for (const char* no : {"", "1,5", "1.000", "1e3", "12a", "0x10", "99999999999999999999"})
-        EXPECT_FALSE(numeroIntero(no).has_value()) << no;
+        EXPECT_FALSE(tryWholeNumber(no, NumeroElenco).has_value()) << no;
 }
 
 TEST(JobListRules, DefaultFilterKeepsItsEightPositions)

@@ -530,7 +530,7 @@ void frmSchede::cmdModifica_Click()
         const int riga = FG->row();
         if (riga < 1)
             return;
-        const std::optional<long long> id = numeroIntero(FG->textMatrix(riga, colonne_.ColID));
+        const std::optional<long long> id = tryWholeNumber(FG->textMatrix(riga, colonne_.ColID), NumeroElenco);
         if (!id)
             return;
         completaCaricamento();
@@ -585,7 +585,7 @@ void frmSchede::cmdElimina_Click()
         const int riga = FG->row();
         if (riga < 1)
             return;
-        const std::optional<long long> id = numeroIntero(FG->textMatrix(riga, colonne_.ColID));
+        const std::optional<long long> id = tryWholeNumber(FG->textMatrix(riga, colonne_.ColID), NumeroElenco);
         if (!id)
             return;
         EliminaScheda(*conn_, *id, contesto_.NomeOperatoreCorrente);
@@ -649,7 +649,7 @@ void frmSchede::cmdSelezCommittente_Click()
             = fx::lookup::scegliCodice(contesto_.StrConnessioneDB, lookupCommittenti(), QStringLiteral("Elenco Committenti"));
         ricerca_->txtCommittente->clear();
         ui::setTag(ricerca_->txtCommittente, QStringLiteral("0"));
-        if (const auto id = numeroIntero(codice))
+        if (const auto id = tryWholeNumber(codice, NumeroElenco))
             if (const auto scelto = committentePerId(*conn_, *id)) {
                 ui::setTag(ricerca_->txtCommittente, scelto->codice);
                 ricerca_->txtCommittente->setText(scelto->nome);
@@ -666,7 +666,7 @@ void frmSchede::cmdSelezCliente_Click()
             contesto_.StrConnessioneDB, lookupClienti(ricerca_->txtNomeCliente->text()), QStringLiteral("Elenco Clienti"));
         ricerca_->txtNomeCliente->clear();
         ui::setTag(ricerca_->txtNomeCliente, QStringLiteral("0"));
-        if (const auto id = numeroIntero(codice)) {
+        if (const auto id = tryWholeNumber(codice, NumeroElenco)) {
             ui::setTag(ricerca_->txtNomeCliente, QString::number(*id));
             ricerca_->txtNomeCliente->setText(nomeCliente(*conn_, *id));
         }
@@ -679,7 +679,7 @@ void frmSchede::cmdCercaOperatore_Click()
         const QString codice
             = fx::lookup::scegliCodice(contesto_.StrConnessioneDB, lookupOperatori(), QStringLiteral("Elenco Operatori"));
         aggiuntivi_->txtNomeOperatore->clear();
-        if (const auto id = numeroIntero(codice))
+        if (const auto id = tryWholeNumber(codice, NumeroElenco))
             aggiuntivi_->txtNomeOperatore->setText(nomeOperatore(*conn_, *id));
     });
 }
@@ -689,7 +689,7 @@ void frmSchede::cmdCercaCentroAssistenza_Click()
     frame::Intercetta([&] {
         const QString codice = fx::lookup::scegliCodice(
             contesto_.StrConnessioneDB, lookupCentriAssistenza(), QStringLiteral("Elenco PuntiRiparazione"));
-        const auto id = numeroIntero(codice);
+        const auto id = tryWholeNumber(codice, NumeroElenco);
         if (!id)
             return;
         ui::setTag(ricerca_->txtID_CentroAss, QString::number(*id));

@@ -46,16 +46,7 @@ Campo impostazione(const char* colonna, Genere g, const char* etichetta)
 }
 
 // The whole number a box holds: decimals go to the nearest whole number, halves to even.
-std::optional<long long> intero(const QString& testo, long long minimo, long long massimo)
-{
-    const std::optional<double> n = italian::parseNumber(testo);
-    if (!n || !std::isfinite(*n))
-        return std::nullopt;
-    const double r = std::nearbyint(*n);
-    if (r < double(minimo) || r > double(massimo))
-        return std::nullopt;
-    return static_cast<long long>(r);
-}
+template <class T> constexpr WholeNumberRule InteroNelBox = WholeNumberRule::within<T>(WholeNumberRule::Decimals::Rounded);
 
 // A rate's column holds whole numbers: rounding 22,5 would store another rate than typed.
 bool senzaDecimali(const QString& testo)
@@ -69,11 +60,11 @@ std::optional<Value> numero(Genere g, const QString& testo)
 {
     switch (g) {
     case Genere::Intero32:
-        if (auto n = intero(testo, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()))
+        if (auto n = tryWholeNumber(testo, InteroNelBox<std::int32_t>))
             return Value(*n);
         return std::nullopt;
     case Genere::Intero16:
-        if (auto n = intero(testo, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()))
+        if (auto n = tryWholeNumber(testo, InteroNelBox<std::int16_t>))
             return Value(*n);
         return std::nullopt;
     case Genere::Aliquota:

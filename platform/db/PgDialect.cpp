@@ -1,5 +1,7 @@
 #include "platform/db/PgDialect.h"
 
+#include <QRegularExpression>
+
 namespace fx::db {
 
 QString PgDialect::identifier(const QString& name)
@@ -28,7 +30,14 @@ QString PgDialect::trueTest(bool negated) const
 
 QString PgDialect::ampConcat(const QStringList& operands) const
 {
-    const QString list = operands.join(QStringLiteral(", "));
+    // A bound value alone has no type the variadic functions could take ("could not determine
+    // data type"): & reads it as text.
+    static const QRegularExpression bound(QStringLiteral("^\\$\\d+$"));
+    QStringList typed = operands;
+    for (QString& o : typed)
+        if (bound.match(o).hasMatch())
+            o = QStringLiteral("CAST(") + o + QStringLiteral(" AS text)");
+    const QString list = typed.join(QStringLiteral(", "));
     return QStringLiteral("CAST(CASE WHEN num_nonnulls(%1) = 0 THEN NULL ELSE concat(%1) END AS citext)").arg(list);
 }
 

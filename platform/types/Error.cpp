@@ -3,6 +3,7 @@
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/TypedText.h"
 
+#include <cmath>
 #include <limits>
 #include <new>
 
@@ -137,21 +138,43 @@ QString errorTextAtLine(const std::exception& e, int line)
         + QString::number(line);
 }
 
+std::optional<long long> tryWholeNumber(const QString& text, const WholeNumberRule& rule)
+{
+    long long n = 0;
+    if (rule.decimals == WholeNumberRule::Decimals::Refused) {
+        bool ok = false;
+        n = text.trimmed().toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+    } else {
+        const std::optional<double> d = italian::parseNumber(text);
+        if (!d)
+            return std::nullopt;
+        // The default rounding mode takes halves to the even neighbour.
+        const double r = std::nearbyint(*d);
+        if (!(r >= -0x1p63 && r < 0x1p63))
+            return std::nullopt;
+        n = static_cast<long long>(r);
+    }
+    if (n < rule.minimum || n > rule.maximum)
+        return std::nullopt;
+    return n;
+}
+
 long long wholeNumber(const QString& text, const QString& source)
 {
-    bool ok = false;
-    const long long n = text.trimmed().toLongLong(&ok);
-    if (!ok)
+    const std::optional<long long> n = tryWholeNumber(text);
+    if (!n)
         throwTypeMismatch(source);
-    return n;
+    return *n;
 }
 
 qint32 wholeNumber32(const QString& text, const QString& source)
 {
-    const long long n = wholeNumber(text, source);
-    if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+    const std::optional<long long> n = tryWholeNumber(text, WholeNumberRule::within<qint32>());
+    if (!n)
         throwTypeMismatch(source);
-    return qint32(n);
+    return qint32(*n);
 }
 
 QDate typedDate(const QString& text, const QString& source)
@@ -164,9 +187,7 @@ QDate typedDate(const QString& text, const QString& source)
 
 long long keyOfTag(const QString& tag)
 {
-    bool ok = false;
-    const long long n = tag.trimmed().toLongLong(&ok);
-    return ok ? n : 0;
+    return tryWholeNumber(tag).value_or(0);
 }
 
 } // namespace fx

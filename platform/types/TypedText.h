@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QString>
+#include <limits>
+#include <optional>
 
 namespace fx {
 
@@ -14,7 +16,28 @@ namespace fx {
     throw ComError(ComError::TypeMismatch, source, QStringLiteral("Tipo non corrispondente"));
 }
 
-// Blanks around the number allowed.
+// How a typed text reads as a whole number: with or without decimals, and the range the
+// value must fall in (a Long's, an Integer's, a key's).
+struct WholeNumberRule {
+    enum class Decimals {
+        Refused, // digits alone with their sign: "1,5" and "1e3" are no whole number
+        Rounded, // any Italian number, to the nearest whole number, halves to even
+    };
+    Decimals decimals = Decimals::Refused;
+    long long minimum = std::numeric_limits<long long>::min();
+    long long maximum = std::numeric_limits<long long>::max();
+
+    // The range of the type the value is held in.
+    template <class T> static constexpr WholeNumberRule within(Decimals d = Decimals::Refused)
+    {
+        return {d, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()};
+    }
+};
+
+// Blanks around the number allowed; nullopt for a text that is no whole number by the rule
+// or falls outside its range.
+std::optional<long long> tryWholeNumber(const QString& text, const WholeNumberRule& rule = {});
+// The same, "Tipo non corrispondente" when the text is none.
 long long wholeNumber(const QString& text, const QString& source);
 // The same held in 32 bits (a Long): a number past that range is no match either.
 qint32 wholeNumber32(const QString& text, const QString& source);
