@@ -15,17 +15,26 @@
 
 namespace {
 
-// The upgrade's boxes become lines on the standard error.
+// The upgrade's boxes become lines: its steps on the standard output, its errors on the
+// standard error. A file being made is no upgrade: its steps say nothing.
 class ReporterConsole : public fx::schema::ReporterAggiornamento {
 public:
-    void mostra(const QString&) override {}
-    void passoInCorso(const QString&) override {}
-    void passoCompletato(const QString& lavoro) override { std::fprintf(stdout, "%s\n", qPrintable(lavoro)); }
+    explicit ReporterConsole(bool passi) : passi_(passi) { }
+    void mostra(const QString&) override { }
+    void passoInCorso(const QString&) override { }
+    void passoCompletato(const QString& lavoro) override
+    {
+        if (passi_)
+            std::fprintf(stdout, "%s\n", qPrintable(lavoro));
+    }
     void errore(const QString& titolo, const QString& testo) override
     {
         std::fprintf(stderr, "%s: %s\n", qPrintable(titolo), qPrintable(testo));
     }
-    void chiudi() override {}
+    void chiudi() override { }
+
+private:
+    bool passi_;
 };
 
 bool stringaDiConnessione(const QString& argomento)
@@ -35,7 +44,7 @@ bool stringaDiConnessione(const QString& argomento)
 
 int crea(const QString& destinazione, const QString& versione, bool seManca, bool sostituisci)
 {
-    ReporterConsole reporter;
+    ReporterConsole reporter(false);
     if (stringaDiConnessione(destinazione)) {
         if (seManca) {
             try {
@@ -73,7 +82,7 @@ int aggiorna(const QString& database, QString copia)
     const QString cs = stringaDiConnessione(database) ? database : fx::db::ConnectionString::sqlite(database);
     if (copia.isEmpty())
         copia = (stringaDiConnessione(database) ? QStringLiteral("FixoraDB") : database) + QStringLiteral(".prima-aggiornamento");
-    ReporterConsole reporter;
+    ReporterConsole reporter(true);
     fx::schema::Aggiornamento a(cs, reporter, [&copia](fx::db::Connection& c) {
         QFile::remove(copia);
         c.copyTo(copia);
@@ -96,11 +105,11 @@ int main(int argc, char** argv)
     parser.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("crea | aggiorna"));
     parser.addPositionalArgument(QStringLiteral("database"), QStringLiteral("file SQLite o stringa di connessione"));
     const QCommandLineOption versione(QStringLiteral("versione"), QStringLiteral("versione dello schema da creare"),
-                                      QStringLiteral("X.Y.Z"), fx::schema::VersioneCorrente);
+        QStringLiteral("X.Y.Z"), fx::schema::VersioneCorrente);
     const QCommandLineOption seManca(QStringLiteral("se-manca"), QStringLiteral("non fa nulla se il database esiste"));
     const QCommandLineOption sostituisci(QStringLiteral("sostituisci"), QStringLiteral("sostituisce un file esistente"));
-    const QCommandLineOption copia(QStringLiteral("copia"), QStringLiteral("file della copia presa prima di aggiornare"),
-                                   QStringLiteral("file"));
+    const QCommandLineOption copia(
+        QStringLiteral("copia"), QStringLiteral("file della copia presa prima di aggiornare"), QStringLiteral("file"));
     parser.addOptions({versione, seManca, sostituisci, copia});
     parser.process(app);
 

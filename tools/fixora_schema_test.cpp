@@ -13,6 +13,7 @@ namespace {
 struct Esito {
     int codice = -1;
     QString errori;
+    QString uscita;
 };
 
 Esito strumento(const QStringList& argomenti)
@@ -20,7 +21,8 @@ Esito strumento(const QStringList& argomenti)
     QProcess p;
     p.start(fx::test::buildPath(FIXORA_SCHEMA_TOOL), argomenti);
     p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError()),
+        QString::fromUtf8(p.readAllStandardOutput())};
 }
 
 QString versione(const QString& file)
@@ -33,7 +35,10 @@ QString versione(const QString& file)
 TEST(FixoraSchema, CreatesTheCurrentAndOlderVersions)
 {
     fx::test::TempInstall inst;
-    const struct { QStringList opzioni; QString versione; } casi[] = {
+    const struct {
+        QStringList opzioni;
+        QString versione;
+    } casi[] = {
         {{}, fx::schema::VersioneCorrente},
         {{QStringLiteral("--versione"), QStringLiteral("2.0.1")}, QStringLiteral("2.0.1")},
         {{QStringLiteral("--versione"), fx::schema::VersioneBase}, fx::schema::VersioneBase},
@@ -45,6 +50,9 @@ TEST(FixoraSchema, CreatesTheCurrentAndOlderVersions)
         EXPECT_EQ(e.codice, 0) << e.errori.toStdString();
         EXPECT_EQ(versione(file), k.versione);
         EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".nuovo")));
+        // A new file is made, not upgraded: no step of an upgrade is told.
+        EXPECT_EQ(e.uscita, QString()) << k.versione.toStdString();
+        EXPECT_EQ(e.errori, QString()) << k.versione.toStdString();
     }
 }
 
@@ -81,6 +89,9 @@ TEST(FixoraSchema, UpgradesAfterTakingACopy)
     EXPECT_EQ(e.codice, 0) << e.errori.toStdString();
     EXPECT_EQ(versione(file), fx::schema::VersioneCorrente);
     EXPECT_EQ(versione(copia), QStringLiteral("2.4.7"));
+    // The upgrade tells its steps and where the copy went.
+    EXPECT_TRUE(e.uscita.startsWith(QStringLiteral("Aggiornamento alla versione "))) << e.uscita.toStdString();
+    EXPECT_TRUE(e.uscita.contains(QStringLiteral("Copia: ") + copia)) << e.uscita.toStdString();
 }
 
 TEST(FixoraSchema, DistributionHoldsBothDatabases)

@@ -11,6 +11,7 @@
 #include "testsupport/ServerHttpDiProva.h"
 
 #include "platform/os/Desktop.h"
+#include "platform/schema/Schema.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
@@ -116,7 +117,8 @@ TEST_P(SettingsWindow, EveryControlShowsItsStoredValueAndSalvaWritesItBack)
     EXPECT_EQ(f->etichette->cboOrientamento->currentText(), QStringLiteral("Orizzontale"));
     EXPECT_EQ(f->sms->lblNumeroCrediti->text(), QStringLiteral("Crediti: "));
     EXPECT_FALSE(f->logo->imgFileLogo->pixmap().isNull());
-    EXPECT_EQ(f->colonne->FGC->rows(), 16);
+    // A heading and a row for each job-list column the description seeds.
+    EXPECT_EQ(f->colonne->FGC->rows(), 1 + int(schema::tabella(QStringLiteral("TColonneElenco")).righe.size()));
     EXPECT_EQ(f->colonne->FGC->textMatrix(0, 3), QStringLiteral("Nome visualizzato"));
     EXPECT_EQ(f->colonne->FGC->textMatrix(1, 3), QStringLiteral("Num"));
     EXPECT_EQ(f->colonne->FGC->textMatrix(3, 5), QStringLiteral("0"));

@@ -43,10 +43,12 @@ public:
     virtual bool columnExists(const QString& table, const QString& column) = 0;
     virtual int columnSize(const QString& table, const QString& column) = 0; // -1 when missing
     virtual std::vector<IndexDef> indexes(const QString& table) = 0;
-    // The permanent tables of tables(), in its order, each with what columns() and indexes()
-    // give for it: read in one statement for the tables and their columns and one for the
-    // indexes, where the calls above take some for every table.
-    virtual std::vector<TableDef> snapshot() = 0;
+    // The permanent tables of tables() among those named (letter case aside, as the engine
+    // takes a name), in its order, each with what columns() and indexes() give for it: read
+    // in one statement for the tables and their columns and one for the indexes, where the
+    // calls above take some for every table. The other tables of the database are not read;
+    // a name without a table is left out.
+    virtual std::vector<TableDef> snapshot(const QStringList& tables) = 0;
 
     // A table without columns gets them by addColumn. A temporary table is private to this
     // connection and goes when it closes (the print tables tmp_...).

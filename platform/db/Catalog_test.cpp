@@ -40,11 +40,12 @@ QString described(const IndexDef& i)
         .arg(i.name, i.table, i.columns.join(u','), i.unique ? QStringLiteral(" unique") : QString());
 }
 
-// The snapshot, and the catalog's calls table by table, described line by line in their order.
-QStringList snapshotLines(Catalog& cat)
+// The snapshot of the tables named (every table by default), and the catalog's calls table
+// by table, described line by line in their order.
+QStringList snapshotLines(Catalog& cat, const QStringList& named = {})
 {
     QStringList out;
-    for (const TableDef& t : cat.snapshot()) {
+    for (const TableDef& t : cat.snapshot(named.isEmpty() ? cat.tables() : named)) {
         out << t.name;
         for (const ColumnDef& c : t.columns) out << QStringLiteral("  ") + described(c);
         for (const IndexDef& i : t.indexes) out << QStringLiteral("  index ") + described(i);
@@ -52,10 +53,10 @@ QStringList snapshotLines(Catalog& cat)
     return out;
 }
 
-QStringList perTableLines(Catalog& cat)
+QStringList perTableLines(Catalog& cat, const QStringList& tables = {})
 {
     QStringList out;
-    for (const QString& t : cat.tables()) {
+    for (const QString& t : tables.isEmpty() ? cat.tables() : tables) {
         out << t;
         for (const ColumnDef& c : cat.columns(t)) out << QStringLiteral("  ") + described(c);
         for (const IndexDef& i : cat.indexes(t)) out << QStringLiteral("  index ") + described(i);
@@ -135,7 +136,8 @@ TEST(SqliteCatalogTest, AFullTextIndexIsNoTable)
     d.exec("CREATE VIRTUAL TABLE TClienti_Testo USING fts5(NomeCognome, content='TClienti', content_rowid='ID', "
            "tokenize='trigram case_sensitive 0')");
     EXPECT_EQ(d.db().catalog().tables(), QStringList{"TClienti"});
-    const std::vector<TableDef> snapshot = d.db().catalog().snapshot();
+    const std::vector<TableDef> snapshot = d.db().catalog().snapshot(
+        {"TClienti", "TClienti_Testo", "TClienti_Testo_data", "TClienti_Testo_idx", "TClienti_Testo_config"});
     ASSERT_EQ(snapshot.size(), 1u);
     EXPECT_EQ(snapshot[0].name, "TClienti");
 }
@@ -158,12 +160,15 @@ TEST(MariaCatalogTest, TheSnapshotHoldsWhatTheCallsGiveTableByTable)
         (QStringList{"  index CodiceUnico on Conti(Codice) unique", "  index Doppio on Conti(Descrizione,Codice)",
             "  index PRIMARY on Conti(ID) unique", "  index Conto on Movimenti(ID_Conto)",
             "  index PRIMARY on Movimenti(ID) unique"}));
-    const std::vector<TableDef> tables = cat.snapshot();
+    const std::vector<TableDef> tables = cat.snapshot(cat.tables());
     ASSERT_EQ(tables.size(), 2u);
     EXPECT_EQ(tables[0].name, "Conti");
     ASSERT_EQ(tables[0].columns.size(), 7u);
     EXPECT_EQ(described(tables[0].columns[1]), "Codice kind 6 size 20 default none not null");
     EXPECT_EQ(tables[0].columns[4].kind, ColumnKind::Bit);
+
+    // Named in other letter case, and beside a name without a table, Movimenti alone.
+    EXPECT_EQ(snapshotLines(cat, {"MOVIMENTI", "Vista", "Manca"}), perTableLines(cat, {"Movimenti"}));
 
     d.exec("ALTER TABLE Conti DROP COLUMN Peso");
     d.exec("DROP INDEX Conto ON Movimenti");
@@ -318,7 +323,7 @@ TEST_P(CatalogTest, TheSnapshotHoldsWhatTheCallsGiveTableByTable)
     EXPECT_EQ(indexes,
         (QStringList{"  index NumeroScheda on TApparecchi(NumeroScheda)", "  index Cognome on TClienti(Cognome)",
             "  index NomeCognome on TClienti(Nome,Cognome) unique"}));
-    const std::vector<TableDef> tables = cat().snapshot();
+    const std::vector<TableDef> tables = cat().snapshot(cat().tables());
     ASSERT_EQ(tables.size(), 3u);
     EXPECT_EQ(tables[0].name, "TApparecchi");
     EXPECT_EQ(tables[1].name, "TClienti");
@@ -339,6 +344,25 @@ TEST_P(CatalogTest, TheSnapshotHoldsWhatTheCallsGiveTableByTable)
     EXPECT_FALSE(changed.join(u'\n').contains("Peso"));
     EXPECT_FALSE(changed.contains("  index Cognome on TClienti(Cognome)"));
     EXPECT_EQ(changed.last(), "  Descrizione kind 6 size 40 default none");
+}
+
+// The snapshot reads the tables named, in letter case of their own, and leaves out the
+// others, a name without a table and a temporary table; it gives them as created, in the
+// order of tables().
+TEST_P(CatalogTest, TheSnapshotReadsOnlyTheTablesNamed)
+{
+    cat().createTable("TClienti", {col("ID", ColumnKind::AutoIncrement), col("Cognome", ColumnKind::Text, 40)});
+    cat().createIndex({"Cognome", "TClienti", {"Cognome"}, false});
+    cat().createTable("TMarche", {col("ID", ColumnKind::AutoIncrement), col("Marca", ColumnKind::Text, 30)});
+    cat().createIndex({"Marca", "TMarche", {"Marca"}, true});
+    cat().createTable("tmp_Stampa", {col("ID_Scheda", ColumnKind::Integer)}, true);
+
+    const QStringList named = snapshotLines(cat(), {"tclienti", "TManca", "TAPPARECCHI", "tmp_Stampa"});
+    EXPECT_EQ(named, perTableLines(cat(), {"TApparecchi", "TClienti"}));
+    EXPECT_TRUE(named.contains("  index Cognome on TClienti(Cognome)"));
+    EXPECT_FALSE(named.join(u'\n').contains("Marca"));
+    EXPECT_TRUE(cat().snapshot({}).empty());
+    EXPECT_TRUE(cat().snapshot({"TManca"}).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CatalogTest, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());

@@ -417,15 +417,25 @@ public:
         for (; !rs->eof(); rs->moveNext()) addIndexColumn(out, *rs);
         return out;
     }
-    std::vector<TableDef> snapshot() override
+    std::vector<TableDef> snapshot(const QStringList& tables) override
     {
         std::vector<TableDef> out;
+        if (tables.isEmpty())
+            return out;
+        Params names;
+        QStringList marks;
+        for (const QString& t : tables) {
+            names.push_back(t.toLower());
+            marks << QStringLiteral("?");
+        }
+        const QString named = QStringLiteral(" AND LOWER(%1TABLE_NAME) IN (") + marks.join(QStringLiteral(", ")) + u')';
         QHash<QString, size_t> byName;
         auto rs = c_.openRecordset(QStringLiteral("SELECT t.TABLE_NAME, ") + kColumnFields
-            + QStringLiteral(" FROM information_schema.TABLES t LEFT JOIN information_schema.COLUMNS c "
-                             "ON c.TABLE_SCHEMA = t.TABLE_SCHEMA AND c.TABLE_NAME = t.TABLE_NAME "
-                             "WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_TYPE = 'BASE TABLE' "
-                             "ORDER BY t.TABLE_NAME, c.ORDINAL_POSITION"));
+                + QStringLiteral(" FROM information_schema.TABLES t LEFT JOIN information_schema.COLUMNS c "
+                                 "ON c.TABLE_SCHEMA = t.TABLE_SCHEMA AND c.TABLE_NAME = t.TABLE_NAME "
+                                 "WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_TYPE = 'BASE TABLE'")
+                + named.arg(QStringLiteral("t.")) + QStringLiteral(" ORDER BY t.TABLE_NAME, c.ORDINAL_POSITION"),
+            CursorType::ForwardOnly, names);
         for (; !rs->eof(); rs->moveNext()) {
             const QString name = rs->value(0).toString();
             if (!byName.contains(name)) {
@@ -436,8 +446,9 @@ public:
                 out[byName.value(name)].columns.push_back(columnAt(*rs));
         }
         rs = c_.openRecordset(QStringLiteral("SELECT ") + kIndexFields
-            + QStringLiteral(" FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
-                             "ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX"));
+                + QStringLiteral(" FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()") + named.arg(QString())
+                + QStringLiteral(" ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX"),
+            CursorType::ForwardOnly, names);
         for (; !rs->eof(); rs->moveNext())
             if (const auto t = byName.constFind(rs->value(1).toString()); t != byName.cend())
                 addIndexColumn(out[*t].indexes, *rs);

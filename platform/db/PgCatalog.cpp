@@ -265,13 +265,23 @@ std::vector<IndexDef> PgCatalog::indexes(const QString& table)
     return out;
 }
 
-// The tables of tables(), in its order.
-std::vector<TableDef> PgCatalog::snapshot()
+// The tables of tables() named, in its order.
+std::vector<TableDef> PgCatalog::snapshot(const QStringList& tables)
 {
-    const QString permanent = QStringLiteral("%1.relkind IN ('r', 'p') AND %1.relnamespace = current_schema()::regnamespace");
     std::vector<TableDef> out;
+    if (tables.isEmpty())
+        return out;
+    // A table is named as created: its name folded to lower case, as an identifier is.
+    QStringList folded;
+    for (const QString& t : tables) {
+        const QString quoted = PgConnection::ident(t);
+        folded << quoted.mid(1, quoted.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    }
+    const Params names{Value(folded.join(QLatin1String(kSeparator)))};
+    const QString permanent = QStringLiteral("%1.relkind IN ('r', 'p') AND %1.relnamespace = current_schema()::regnamespace "
+                                             "AND %1.relname = ANY (string_to_array($1, E'\\x1f'))");
     QHash<QByteArray, size_t> byOid;
-    const pg::Result columns = columnRows(permanent.arg(QStringLiteral("c")));
+    const pg::Result columns = columnRows(permanent.arg(QStringLiteral("c")), names);
     for (int i = 0; i < PQntuples(columns.get()); ++i) {
         const QByteArray oid(PQgetvalue(columns.get(), i, 0));
         if (!byOid.contains(oid)) {
@@ -281,7 +291,7 @@ std::vector<TableDef> PgCatalog::snapshot()
         if (PQgetvalue(columns.get(), i, 2)[0] == 't')
             out[byOid.value(oid)].columns.push_back(columnAt(columns, i));
     }
-    const pg::Result indexes = indexRows(permanent.arg(QStringLiteral("t")));
+    const pg::Result indexes = indexRows(permanent.arg(QStringLiteral("t")), names);
     for (int i = 0; i < PQntuples(indexes.get()); ++i)
         if (const auto t = byOid.constFind(QByteArray(PQgetvalue(indexes.get(), i, 0))); t != byOid.cend())
             out[*t].indexes.push_back(indexAt(indexes, i));

@@ -17,7 +17,7 @@ public:
     bool columnExists(const QString& table, const QString& column) override;
     int columnSize(const QString& table, const QString& column) override;
     std::vector<IndexDef> indexes(const QString& table) override;
-    std::vector<TableDef> snapshot() override;
+    std::vector<TableDef> snapshot(const QStringList& tables) override;
 
     void createTable(const QString& table, const std::vector<ColumnDef>& columns, bool temporary = false) override;
     void dropTable(const QString& table) override;

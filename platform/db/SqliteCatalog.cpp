@@ -1,5 +1,7 @@
 #include "platform/db/SqliteConnection.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <functional>
 
 namespace fx::db {
@@ -208,12 +210,19 @@ std::vector<IndexDef> SqliteCatalog::indexes(const QString& table)
     return indexesOf(info->name, rows, 0);
 }
 
-std::vector<TableDef> SqliteCatalog::snapshot()
+std::vector<TableDef> SqliteCatalog::snapshot(const QStringList& tables)
 {
     std::vector<TableDef> out;
+    if (tables.isEmpty())
+        return out;
+    // The names as one bound array: a table outside it is never opened by the pragmas, and
+    // the text of the statements stays the same for the statement cache.
+    const Value names(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(tables)).toJson(QJsonDocument::Compact)));
+    const QString named = QStringLiteral(" AND t.name COLLATE NOCASE IN (SELECT value FROM json_each(?1))");
     const auto columns = s().rows(QStringLiteral("SELECT t.name, c.name, c.type, c.\"notnull\", c.dflt_value, c.pk ")
-        + kMainTables + QStringLiteral(", pragma_table_info(t.name, 'main') AS c WHERE ") + kMainTablesWhere
-        + QStringLiteral(" ORDER BY t.name, c.cid"));
+            + kMainTables + QStringLiteral(", pragma_table_info(t.name, 'main') AS c WHERE ") + kMainTablesWhere + named
+            + QStringLiteral(" ORDER BY t.name, c.cid"),
+        {names});
     eachRun(columns, 0, [&](const QString& name, Rows rows) {
         if (name.startsWith(QLatin1String("sqlite_")))
             return;
@@ -224,9 +233,13 @@ std::vector<TableDef> SqliteCatalog::snapshot()
                 t.columns.push_back(std::move(c));
         out.push_back(std::move(t));
     });
+    // Only a table that has an index of Create Index lists its indexes.
     const auto indexes = s().rows(QStringLiteral("SELECT t.name, l.name, l.\"unique\", i.name ") + kMainTables
-        + QStringLiteral(", pragma_index_list(t.name, 'main') AS l, ") + indexColumns(QStringLiteral("'main'"))
-        + QStringLiteral(" AND ") + kMainTablesWhere + QStringLiteral(" ORDER BY t.name, l.name, i.seqno"));
+            + QStringLiteral(", pragma_index_list(t.name, 'main') AS l, ") + indexColumns(QStringLiteral("'main'"))
+            + QStringLiteral(" AND ") + kMainTablesWhere + named
+            + QStringLiteral(" AND t.name IN (SELECT tbl_name FROM main.sqlite_schema WHERE type = 'index' AND sql IS NOT NULL)"
+                             " ORDER BY t.name, l.name, i.seqno"),
+        {names});
     QHash<QString, TableDef*> byName;
     for (TableDef& t : out) byName.insert(t.name, &t);
     eachRun(indexes, 0, [&](const QString& name, Rows rows) {

@@ -97,7 +97,7 @@ public:
     bool columnExists(const QString& table, const QString& column) override;
     int columnSize(const QString& table, const QString& column) override;
     std::vector<IndexDef> indexes(const QString& table) override;
-    std::vector<TableDef> snapshot() override;
+    std::vector<TableDef> snapshot(const QStringList& tables) override;
     void createTable(const QString& table, const std::vector<ColumnDef>& columns, bool temporary) override;
     void dropTable(const QString& table) override;
     void addColumn(const QString& table, const ColumnDef& column) override;

@@ -444,7 +444,13 @@ Aggiornamento::Mancanze Aggiornamento::cercaMancanze()
     Mancanze m;
     // Names compare as the engines take them in a statement, letter case aside: a column in
     // other letter case is there, and asking for it again would only be refused again.
-    const std::vector<db::TableDef> catalogo = conn_->catalog().snapshot();
+    // Only the described tables are read: the others are no concern of the schema.
+    static const QStringList descritte = [] {
+        QStringList nomi;
+        for (const Tabella& t : tabelle()) nomi << t.nome;
+        return nomi;
+    }();
+    const std::vector<db::TableDef> catalogo = conn_->catalog().snapshot(descritte);
     QHash<QString, const db::TableDef*> presenti;
     for (const db::TableDef& t : catalogo) presenti.insert(t.name.toLower(), &t);
     const auto presente = [&presenti](const QString& nome) { return presenti.contains(nome.toLower()); };

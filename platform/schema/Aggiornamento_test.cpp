@@ -397,7 +397,9 @@ TEST_P(CreazioneSchema, TheCatalogReadAtOnceIsTheCatalogTableByTable)
     const auto c = d.apri();
     const auto letturaUnica = [&c] {
         QStringList out;
-        std::vector<db::TableDef> tabelle = c->catalog().snapshot();
+        QStringList descritte;
+        for (const Tabella& t : schema::tabelle()) descritte << t.nome;
+        std::vector<db::TableDef> tabelle = c->catalog().snapshot(descritte);
         std::sort(tabelle.begin(), tabelle.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
         for (const db::TableDef& t : tabelle) {
             out << t.name;
@@ -421,6 +423,11 @@ TEST_P(CreazioneSchema, TheCatalogReadAtOnceIsTheCatalogTableByTable)
     EXPECT_FALSE(mancante.contains(indice));
     EXPECT_EQ(fresco.filter(QStringLiteral("  SerialNumber3 ")).size(), 1);
     EXPECT_TRUE(mancante.filter(QStringLiteral("  SerialNumber3 ")).isEmpty());
+
+    // A table the description does not name is not read.
+    c->catalog().createTable(QStringLiteral("TAltroProgramma"), {db::ColumnDef{QStringLiteral("Nota")}});
+    EXPECT_EQ(letturaUnica(), mancante);
+    EXPECT_TRUE(elencoCatalogo(*c).contains(QStringLiteral("TAltroProgramma")));
 }
 
 TEST_P(CreazioneSchema, FreshDatabaseHoldsItsSeedRows)
