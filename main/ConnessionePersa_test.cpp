@@ -93,6 +93,10 @@ struct Caso {
     int schede = 3;
     // The command asks to confirm first (answered Yes).
     bool conferma = false;
+    // The command opens a connection of its own (the job list's search): a session the server
+    // ended stays behind and the command works; a silent server fails the opening once its time
+    // limit is past, with no question, which only a statement asks.
+    bool connessionePropria = false;
 };
 
 class ConnessionePersa : public test::SchemaTest {
@@ -204,7 +208,7 @@ protected:
         UtilFunctions& util = *util_;
         const QString cartella = cartella_.path();
         return {
-            {"elenco schede: Cerca", elenco, [](QWidget& w) { premi(w, "cmdCerca"); }, "FG"},
+            {"elenco schede: Cerca", elenco, [](QWidget& w) { premi(w, "cmdCerca"); }, "FG", 3, false, true},
             {"elenco schede: le righe che seguono", elenco,
                 [](QWidget& w) {
                     // The rest of the list is read between window events, until it ends or fails.
@@ -293,18 +297,29 @@ TEST_P(ConnessionePersa, EveryCommandShowsTheFailureAndItsWindowStaysUsable)
             std::vector<QString> testi = dialoghi.messages();
             if (caso.conferma && !testi.empty())
                 testi.erase(testi.begin());
-            ASSERT_FALSE(testi.empty());
-            if (g == Guasto::Silenziosa) {
+            const bool riuscito = caso.connessionePropria && g == Guasto::Terminata;
+            if (riuscito) {
+                EXPECT_TRUE(testi.empty()) << testi.front().toStdString();
+                EXPECT_EQ(figlio<ui::Grid>(*w, caso.griglia)->rows(), caso.schede + 1);
+            } else {
+                ASSERT_FALSE(testi.empty());
+            }
+            if (g == Guasto::Silenziosa && !caso.connessionePropria) {
                 EXPECT_TRUE(testi.front().contains(QStringLiteral("il server non risponde da"))) << testi.front().toStdString();
                 ASSERT_GE(testi.size(), 2u);
                 EXPECT_TRUE(testi[1].contains(QStringLiteral("non risponde"))) << testi[1].toStdString();
-            } else if (g == Guasto::Terminata) {
+            } else if (g == Guasto::Silenziosa) {
+                EXPECT_TRUE(testi.front().contains(QStringLiteral("non risponde"))) << testi.front().toStdString();
+            } else if (g == Guasto::Terminata && !riuscito) {
                 EXPECT_TRUE(testi.front().contains(QStringLiteral("La connessione al server del database si è interrotta")))
                     << testi.front().toStdString();
             }
             // The failure's box: the critical icon, or the card save's "Errore" box.
-            const ui::DialogRequest& ultima = dialoghi.requests().back();
-            EXPECT_TRUE((ultima.style & ui::Critical) || ultima.title == QLatin1String("Errore")) << testi.back().toStdString();
+            if (!riuscito) {
+                const ui::DialogRequest& ultima = dialoghi.requests().back();
+                EXPECT_TRUE((ultima.style & ui::Critical) || ultima.title == QLatin1String("Errore"))
+                    << testi.back().toStdString();
+            }
             EXPECT_TRUE(w->isVisible());
             EXPECT_TRUE(w->isEnabled());
             if (caso.griglia) {

@@ -54,8 +54,8 @@ bool operatoreSoloProprie(db::Connection& conn);
 // before anything is read.
 QueryElenco componiRicerca(
     db::Connection& conn, const FiltriElenco& filtri, ContestoElenco& chiCerca, const QString& strCampiElenco);
-// Opens the search's rows, forward only; rows other workstations wrote meanwhile are
-// visible (the connection stays open: reopening one costs a server round of its own).
+// Opens the search's rows, forward only, on the connection the search opened for them: rows
+// other workstations wrote meanwhile are visible.
 std::unique_ptr<db::Recordset> apriRicerca(db::Connection& conn, const QueryElenco& q);
 
 // Stores the default filter unless the settings row holds that very text already, so a

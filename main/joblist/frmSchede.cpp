@@ -165,7 +165,20 @@ void frmSchede::Form_Load()
 
 void frmSchede::riapriConnessione()
 {
+    // The rows' cursor is closed on the connection it came from, before that goes.
+    caricamento_.stop();
+    risultato_.reset();
+    if (conn_)
+        conn_->close();
     conn_ = db::Connection::open(contesto_.StrConnessioneDB);
+}
+
+db::Connection& frmSchede::connessione()
+{
+    // Closed around a card, by a failed opening or by a failure that ended its session.
+    if (!conn_ || !conn_->isOpen())
+        riapriConnessione();
+    return *conn_;
 }
 
 void frmSchede::CaricaStatiRiparazione()
@@ -212,7 +225,7 @@ void frmSchede::InizializzaFiltri()
     chiCerca_.operatore = contesto_.NomeOperatoreCorrente;
     if (chiCerca_.amministratore)
         return;
-    chiCerca_.soloProprie = filtroSoloProprie(operatoreSoloProprie(*conn_), chiCerca_.operatore);
+    chiCerca_.soloProprie = filtroSoloProprie(operatoreSoloProprie(connessione()), chiCerca_.operatore);
 }
 
 void frmSchede::CaricaFiltriDefault()
@@ -289,10 +302,9 @@ void frmSchede::EseguiRicerca(bool salvaFiltri)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool svuotaSeFallisce = false;
     try {
-        // The previous search's rows are let go first: on PostgreSQL a recordset still open
-        // would be read to its end before the statements that compose the new one.
-        caricamento_.stop();
-        risultato_.reset();
+        // Every search on a connection of its own: one the server ended, given up on a silent
+        // server or closed by a failure stays behind, and the search works once the database does.
+        riapriConnessione();
         const QueryElenco q = componiRicerca(*conn_, filtri(), chiCerca_, colonne_.strCampiElenco);
         // Stored once the filters are known to be valid, before the rows are opened: on
         // PostgreSQL a statement run while the rows stream would read them all first.
@@ -512,11 +524,10 @@ void frmSchede::cmdInserisci_Click()
         try {
             apriScheda(0);
         } catch (...) {
-            riapriConnessione();
             FG->setEnabled(true);
             throw;
         }
-        riapriConnessione();
+        // The search opens the list's connection again; failing, it gives the grid back.
         EseguiRicerca();
         FG->setEnabled(true);
     });
@@ -588,7 +599,7 @@ void frmSchede::cmdElimina_Click()
         const std::optional<long long> id = tryWholeNumber(FG->textMatrix(riga, colonne_.ColID), NumeroElenco);
         if (!id)
             return;
-        EliminaScheda(*conn_, *id, contesto_.NomeOperatoreCorrente);
+        EliminaScheda(connessione(), *id, contesto_.NomeOperatoreCorrente);
         FG->removeItem(riga);
     });
 }
@@ -650,7 +661,7 @@ void frmSchede::cmdSelezCommittente_Click()
         ricerca_->txtCommittente->clear();
         ui::setTag(ricerca_->txtCommittente, QStringLiteral("0"));
         if (const auto id = tryWholeNumber(codice, NumeroElenco))
-            if (const auto scelto = committentePerId(*conn_, *id)) {
+            if (const auto scelto = committentePerId(connessione(), *id)) {
                 ui::setTag(ricerca_->txtCommittente, scelto->codice);
                 ricerca_->txtCommittente->setText(scelto->nome);
             }
@@ -668,7 +679,7 @@ void frmSchede::cmdSelezCliente_Click()
         ui::setTag(ricerca_->txtNomeCliente, QStringLiteral("0"));
         if (const auto id = tryWholeNumber(codice, NumeroElenco)) {
             ui::setTag(ricerca_->txtNomeCliente, QString::number(*id));
-            ricerca_->txtNomeCliente->setText(nomeCliente(*conn_, *id));
+            ricerca_->txtNomeCliente->setText(nomeCliente(connessione(), *id));
         }
     });
 }
@@ -680,7 +691,7 @@ void frmSchede::cmdCercaOperatore_Click()
             = fx::lookup::scegliCodice(contesto_.StrConnessioneDB, lookupOperatori(), QStringLiteral("Elenco Operatori"));
         aggiuntivi_->txtNomeOperatore->clear();
         if (const auto id = tryWholeNumber(codice, NumeroElenco))
-            aggiuntivi_->txtNomeOperatore->setText(nomeOperatore(*conn_, *id));
+            aggiuntivi_->txtNomeOperatore->setText(nomeOperatore(connessione(), *id));
     });
 }
 
@@ -693,7 +704,7 @@ void frmSchede::cmdCercaCentroAssistenza_Click()
         if (!id)
             return;
         ui::setTag(ricerca_->txtID_CentroAss, QString::number(*id));
-        ricerca_->txtID_CentroAss->setText(nomeCentroAssistenza(*conn_, *id));
+        ricerca_->txtID_CentroAss->setText(nomeCentroAssistenza(connessione(), *id));
     });
 }
 

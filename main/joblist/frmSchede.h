@@ -106,7 +106,10 @@ private:
     void cercaPerNumero(QLineEdit* box);
     void validaNumero(QLineEdit* box);
     void txtFilterCodBarre_Enter();
+    // Closes the window's connection and opens a new one, letting the rows on it go first.
     void riapriConnessione();
+    // The window's connection, opened again when it is closed.
+    db::Connection& connessione();
     FiltriElenco filtri() const;
     FiltroDefault filtroDefault() const;
     void aggiornaRiga(int riga, long long id);

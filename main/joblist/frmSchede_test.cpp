@@ -5,6 +5,7 @@
 #include "main/jobcard/frmScheda.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/db/ServerSilence.h"
 #include "platform/report/Output.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/DialogScript.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Twips.h"
 #include "shared/LogComandi.h"
 #include "testsupport/Modale.h"
+#include "testsupport/RelaySospendibile.h"
 #include "testsupport/SchemaTest.h"
 
 #include <QAbstractButton>
@@ -37,6 +39,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -134,6 +137,23 @@ protected:
         return 0;
     }
     QString filtroSalvato() { return db().scalar(QStringLiteral("Select FiltriRicercaDefault From TImpostazioni")).toString(); }
+    // On PostgreSQL: the sessions of the database but the test's own.
+    std::vector<int> sessioni()
+    {
+        std::vector<int> pid;
+        for (auto rs = db().openRecordset(QStringLiteral("Select pid From pg_stat_activity Where datname = "
+                                                         "current_database() And pid <> pg_backend_pid() Order By pid"));
+             !rs->eof(); rs->moveNext())
+            pid.push_back(rs->value(0).toInt());
+        return pid;
+    }
+    // Ends, as the server does, the sessions that are not among those of before (the list's).
+    void terminaSessioniNuove(const std::vector<int>& prima)
+    {
+        for (int pid : sessioni())
+            if (std::find(prima.begin(), prima.end(), pid) == prima.end())
+                db().scalar(QStringLiteral("Select pg_terminate_backend(%1, 30000)").arg(pid));
+    }
 
     QTemporaryDir log_;
     frame::Contesto contesto_;
@@ -571,7 +591,8 @@ TEST_P(JobListWindow, OpensInsideItsScreen)
     std::cout << "schermo " << schermo.width() << "x" << schermo.height() << std::endl;
     const QRect cornice = finestra_->frameGeometry();
     // A screen smaller than the window's least size (the platform's default) keeps its top left corner.
-    if (!disponibile.size().expandedTo(finestra_->minimumSize() + (cornice.size() - finestra_->size()))
+    if (!disponibile.size()
+             .expandedTo(finestra_->minimumSize() + (cornice.size() - finestra_->size()))
              .boundedTo(disponibile.size())
              .isValid()
         || finestra_->minimumSizeHint().width() > disponibile.width()
@@ -863,6 +884,162 @@ TEST_P(JobListWindow, ThePrintMenuPrintsEveryListedCard)
     EXPECT_TRUE(pagine.join(u'\n').contains(QStringLiteral("Lista Apparecchiature Con Annotazioni Sulla Riparazione")));
 }
 
+// The list's connection lost, then a search. On PostgreSQL the server ends the list's session
+// (terminated from another one); on SQLite, where no server ends a session, a failure closes
+// the list's connection: the database file is out of reach when the list opens it again after
+// a card, and the failure is shown. The search opens a connection of its own and lists the
+// cards, the one written meanwhile by another connection too.
+TEST_P(JobListWindow, ASearchAfterTheListLostItsConnectionListsTheCards)
+{
+    ui::DialogScript dialoghi;
+    const bool server = GetParam() == db::Engine::PostgreSQL;
+    const std::vector<int> prima = server ? sessioni() : std::vector<int>();
+    apri();
+    if (server) {
+        terminaSessioniNuove(prima);
+    } else {
+        const QString file = db::ConnectionString::parse(database().connectionString()).dataSource;
+        test::ConModale([&] { click("cmdInserisci"); },
+            [&](QWidget* w) {
+                EXPECT_TRUE(QFile::rename(file, file + QStringLiteral(".via")));
+                w->close();
+            });
+        ASSERT_EQ(dialoghi.messages().size(), 1u);
+        EXPECT_TRUE(dialoghi.last().style & ui::Critical) << dialoghi.last().prompt.toStdString();
+        EXPECT_TRUE(grid()->isEnabled());
+        ASSERT_TRUE(QFile::rename(file + QStringLiteral(".via"), file));
+        dialoghi.clear();
+    }
+    db().execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso) Values (207, ?)"), {Oggi});
+    click("cmdCerca");
+    EXPECT_TRUE(dialoghi.messages().empty()) << dialoghi.messages().front().toStdString();
+    EXPECT_EQ(numeri(), (std::vector<int>{207, 205, 204, 203, 202, 201}));
+    EXPECT_EQ(totale(), QStringLiteral("Schede elencate: 6"));
+    EXPECT_TRUE(grid()->isEnabled());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, JobListWindow, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+
+// The list reached through a relay that can fall silent, as a server stopped or a network gone.
+class JobListOnAServer : public JobListWindow {
+protected:
+    void SetUp() override
+    {
+        JobListWindow::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(cartella_.isValid());
+        const db::ConnectionString cs = db::ConnectionString::parse(database().connectionString());
+        const QString presa = QStringLiteral("/.s.PGSQL.%1").arg(cs.port);
+        relay_ = std::make_unique<test::RelaySospendibile>(cartella_.path() + presa, cs.host + presa);
+        contesto_.StrConnessioneDB = contesto_.StrConnessioneCorrente
+            = QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
+                  .arg(cartella_.path())
+                  .arg(cs.port)
+                  .arg(cs.database, cs.user);
+        db::setServerSilenceLimit(std::chrono::milliseconds{200});
+    }
+    void TearDown() override
+    {
+        relay_->riprendi();
+        JobListWindow::TearDown();
+        db::setServerSilenceHook({});
+        db::setServerSilenceLimit(std::chrono::seconds{60});
+    }
+
+    QTemporaryDir cartella_;
+    std::unique_ptr<test::RelaySospendibile> relay_;
+};
+
+std::vector<db::Engine> servers()
+{
+    std::vector<db::Engine> e;
+    for (const db::Engine engine : test::TestDatabase::engines())
+        if (engine == db::Engine::PostgreSQL)
+            e.push_back(engine);
+    return e;
+}
+
+// The server falls silent while the rest of a long list comes; the operator gives up at the
+// question. The list shows the failure and empties itself; once the server answers again, a
+// search lists every card.
+TEST_P(JobListOnAServer, ASearchAfterGivingUpASilentServerListsTheCards)
+{
+    db().writeTransaction([&] {
+        for (int n = 0; n < 1200; ++n) scheda(1000 + n, 5, 1, "L", "Mario");
+    });
+    int domande = 0;
+    db::setServerSilenceHook([&](int) {
+        ++domande;
+        return false;
+    });
+    ui::DialogScript dialoghi;
+    apri();
+    relay_->sospendi();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialoghi.messages().empty(); }, 60000));
+    EXPECT_EQ(domande, 1);
+    EXPECT_TRUE(dialoghi.last().prompt.contains(QStringLiteral("non risponde"))) << dialoghi.last().prompt.toStdString();
+    EXPECT_EQ(grid()->rows(), 1);
+    relay_->riprendi();
+    dialoghi.clear();
+    click("cmdCerca");
+    finestra_->completaCaricamento();
+    EXPECT_TRUE(dialoghi.messages().empty()) << dialoghi.messages().front().toStdString();
+    EXPECT_EQ(grid()->rows(), 1206);
+    EXPECT_EQ(totale(), QStringLiteral("Schede elencate: 1205"));
+    EXPECT_EQ(domande, 1);
+}
+
+// The server ends the list's session while the list waits. The first command that meets it
+// shows the failure; the list lets that connection go, and the same command then works.
+TEST_P(JobListOnAServer, ACommandAfterTheSessionEndedWorksOnANewConnection)
+{
+    const std::vector<int> prima = sessioni();
+    apri();
+    terminaSessioniNuove(prima);
+    grid()->select(rigaDi(203), 3);
+    ui::DialogScript dialoghi;
+    dialoghi.answer(ui::MsgBoxResult::Yes);
+    click("cmdElimina");
+    ASSERT_EQ(dialoghi.requests().size(), 2u);
+    EXPECT_TRUE(dialoghi.last().prompt.contains(QStringLiteral("La connessione al server del database si è interrotta")))
+        << dialoghi.last().prompt.toStdString();
+    EXPECT_EQ(numeri().size(), 5u);
+    dialoghi.clear();
+    dialoghi.answer(ui::MsgBoxResult::Yes);
+    click("cmdElimina");
+    EXPECT_EQ(dialoghi.requests().size(), 1u);
+    EXPECT_EQ(numeri(), (std::vector<int>{205, 204, 202, 201}));
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TApparecchi Where NumeroScheda = 203")).toInt(), 0);
+}
+
+// Every search on a connection of its own: the session the list searched on ends with the
+// next search, which has one new session.
+TEST_P(JobListOnAServer, EverySearchOpensItsOwnConnectionAndClosesThePrevious)
+{
+    const std::vector<int> altre = sessioni();
+    const auto dellElenco = [&] {
+        std::vector<int> s;
+        for (int pid : sessioni())
+            if (std::find(altre.begin(), altre.end(), pid) == altre.end())
+                s.push_back(pid);
+        return s;
+    };
+    apri();
+    // The server lets a session go once it reads its end: the load's, replaced by the first search's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dellElenco().size() == 1u; }, 30000));
+    const int prima = dellElenco().front();
+    click("cmdCerca");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::vector<int> s = dellElenco();
+            return s.size() == 1u && s.front() != prima;
+        },
+        30000));
+    EXPECT_EQ(numeri().size(), 5u);
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(JobListOnAServer);
+INSTANTIATE_TEST_SUITE_P(Servers, JobListOnAServer, testing::ValuesIn(servers()), test::EngineParamName());
 
 } // namespace

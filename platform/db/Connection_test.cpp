@@ -91,6 +91,21 @@ TEST(SqliteConnectionTest, CloseCheckpointsAndTruncatesTheLog)
     EXPECT_EQ(resta->scalar("Select Count(*) From T").toInt(), 200);
 }
 
+// Closing with an empty log leaves the log as it is: the other connections are told of no
+// change, which would make them drop their caches; a write they are told of.
+TEST(SqliteConnectionTest, ClosingWithAnEmptyLogTellsTheOthersNoChange)
+{
+    test::TempInstall install;
+    const QString path = install.databasePath();
+    Connection::create(ConnectionString::sqlite(path))->execute("Create Table T (ID INTEGER)");
+    const auto guarda = Connection::open(ConnectionString::plainSqlite(path));
+    const int prima = guarda->scalar("PRAGMA data_version").toInt();
+    for (int i = 0; i < 3; ++i) Connection::open(ConnectionString::sqlite(path))->scalar("Select Count(*) From T");
+    EXPECT_EQ(guarda->scalar("PRAGMA data_version").toInt(), prima);
+    Connection::open(ConnectionString::sqlite(path))->execute("Insert Into T (ID) Values (1)");
+    EXPECT_NE(guarda->scalar("PRAGMA data_version").toInt(), prima);
+}
+
 TEST(PgConnectionTest, ServerThatNeverAnswersGivesUpWithAClearMessage)
 {
     fx::test::ServerMutoDiProva muto;

@@ -271,6 +271,11 @@ void PgConnection::dropDatabase(const ConnectionString& cs)
     admin.runScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ident(cs.database)));
 }
 
+bool PgConnection::isOpen() const
+{
+    return conn_ && PQstatus(conn_) != CONNECTION_BAD;
+}
+
 void PgConnection::close()
 {
     if (conn_) {

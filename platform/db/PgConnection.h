@@ -58,7 +58,8 @@ public:
 
     Engine engine() const override { return Engine::PostgreSQL; }
     const QString& connectionString() const override { return cs_.raw; }
-    bool isOpen() const override { return conn_ != nullptr; }
+    // False too once a statement met the session ended by the server (terminated, restarted).
+    bool isOpen() const override;
     void close() override;
 
     long long execute(const QString& sql, const Params& params = {}) override;

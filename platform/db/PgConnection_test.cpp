@@ -622,6 +622,24 @@ TEST_F(PgTest, MissingOrExistingDatabaseIsAnError)
     }
 }
 
+// A session the server ended: the statement that meets it fails as a closed connection, and
+// the connection then says it is closed, so that its owner opens a new one.
+TEST_F(PgTest, ASessionTheServerEndedIsNoLongerOpen)
+{
+    const auto ended = second();
+    const Value pid = ended->scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    db_->run(QStringLiteral("SELECT pg_terminate_backend($1, 30000)"), {pid});
+    try {
+        ended->execute(QStringLiteral("Select 1"));
+        FAIL() << "a statement ran on an ended session";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), DbError::Closed);
+    }
+    EXPECT_FALSE(ended->isOpen());
+    ended->close();
+    EXPECT_FALSE(ended->isOpen());
+}
+
 TEST_F(PgTest, ValReadsTheLeadingNumber)
 {
     db_->catalog().createTable(

@@ -280,9 +280,15 @@ SqliteSession::~SqliteSession()
     // Recent work lives in the -wal file until a checkpoint: write it into the database file
     // and empty the log, so that the file alone is whole once the program has closed. Without
     // waiting: another connection still reading or writing keeps the log for its own close.
+    // An empty log stays as it is: starting it afresh tells every other connection that the
+    // database changed, and they drop their caches (a window that opens a connection for each
+    // search would do so at every search).
     if (db_ && sqlite3_db_readonly(db_, "main") == 0) {
         setBusyTimeout(0);
-        sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        int frames = 0;
+        sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &frames, nullptr);
+        if (frames > 0)
+            sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     }
     sqlite3_close_v2(db_);
 }
