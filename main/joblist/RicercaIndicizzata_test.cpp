@@ -10,6 +10,7 @@
 
 #include <QChar>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <map>
 
 using namespace fx;
@@ -85,12 +86,27 @@ protected:
         const QueryElenco q = componiRicerca(db(), f, chi, QString());
         std::vector<long long> id;
         for (const auto& r : database().rows(q.sql(), q.valori())) id.push_back(r[1].toInt());
-        return id;
+        return pariInOrdineDiId(std::move(id));
     }
     std::vector<long long> ieri(const QString& condizione, const Params& valori)
     {
         std::vector<long long> id;
         for (const auto& r : database().rows(DaIeri + condizione + OrdineDiIeri, valori)) id.push_back(r[0].toInt());
+        return pariInOrdineDiId(std::move(id));
+    }
+    // Both statements order by the number alone, so the engine may list the two cards that
+    // share a number either way round: between them the IDs' order stands in, while the
+    // numbers' order is still compared as it came.
+    std::vector<long long> pariInOrdineDiId(std::vector<long long> id)
+    {
+        std::map<long long, long long> numero;
+        for (const auto& r : database().rows(QStringLiteral("Select ID, NumeroScheda From TApparecchi")))
+            numero[r[0].toInt()] = r[1].isNull() ? -1 : r[1].toInt();
+        for (auto primo = id.begin(); primo != id.end();) {
+            const auto fine = std::find_if(primo, id.end(), [&](long long i) { return numero[i] != numero[*primo]; });
+            std::sort(primo, fine);
+            primo = fine;
+        }
         return id;
     }
     QString piano(const QString& sql, const Params& valori)
