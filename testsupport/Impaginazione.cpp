@@ -4,6 +4,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridModel.h"
+#include "platform/ui/TitleBar.h"
 #include "platform/ui/Twips.h"
 
 #include <QAbstractButton>
@@ -243,27 +244,22 @@ void controllaEtichetta(const QLabel* l, const QString& vista, QStringList& prob
                         .arg(serve.height());
 }
 
-// The title as the frame shows it: the desktop's title bar holds the window's icon and the
-// buttons to minimise, maximise and close it (most window managers give them to dialogs too),
-// each a square as tall as the bar, within a small margin at both ends; the title has the rest
-// and is elided when it needs more.
+// The title as the frame shows it: elided when the frame is narrower than it needs.
 void controllaTitolo(const QWidget* finestra, const QString& nome, QStringList& problemi)
 {
-    QString titolo = finestra->windowTitle();
-    titolo.replace(QStringLiteral("[*]"), finestra->isWindowModified() ? QStringLiteral("*") : QString());
-    if (titolo.isEmpty())
-        return;
-    const int barra = finestra->style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    const int occupato = 4 * barra + 2 * (barra / 6);
+    const int serve = ui::frameWidthForTitle(finestra);
     const int cornice = finestra->frameGeometry().width();
-    const QFontMetrics m(QApplication::font("QMdiSubWindowTitleBar"));
-    const int serve = m.horizontalAdvance(titolo);
-    if (serve > cornice - occupato)
+    if (serve > cornice) {
+        QString titolo = finestra->windowTitle();
+        titolo.replace(QStringLiteral("[*]"), finestra->isWindowModified() ? QStringLiteral("*") : QString());
+        const QFontMetrics m(QApplication::font("QMdiSubWindowTitleBar"));
+        const int testo = m.horizontalAdvance(titolo);
         problemi << QStringLiteral(
             "%1: titolo \u00ab%2\u00bb tagliato nella cornice (\u00ab%3\u00bb), larga %4 px, ne servono %5")
-                        .arg(nome, titolo, m.elidedText(titolo, Qt::ElideMiddle, std::max(0, cornice - occupato)))
+                        .arg(nome, titolo, m.elidedText(titolo, Qt::ElideMiddle, std::max(0, testo - (serve - cornice))))
                         .arg(cornice)
-                        .arg(serve + occupato);
+                        .arg(serve);
+    }
 }
 
 void controllaVista(QWidget* finestra, const QString& vista, QStringList& problemi, QSet<QChar>& lettereSegnalate)
