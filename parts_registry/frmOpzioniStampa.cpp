@@ -5,6 +5,7 @@
 #include "platform/report/Output.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
+#include "platform/ui/TitleBar.h"
 #include "shared/programma/Errori.h"
 
 #include <QCheckBox>
@@ -26,6 +27,8 @@ frmOpzioniStampa::frmOpzioniStampa(QString strConn, QWidget* parent) : QDialog(p
     cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
     for (QWidget* w : {chkOrdinaMarca, chkEscludiGiacZero, chkPrezziConIva, chkSottoScorta}) l.row(QString(), w);
     l.buttons({cmdStampa, cmdChiudi});
+    // The check boxes alone leave the title bar too narrow for the title.
+    setMinimumWidth(ui::frameWidthForTitle(this));
     connect(cmdStampa, &QPushButton::clicked, this, [this] { cmdStampa_Click(); });
     connect(cmdChiudi, &QPushButton::clicked, this, [this] { close(); });
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridModel.h"
+#include "platform/ui/TitleBar.h"
 #include "platform/ui/Twips.h"
 
 #include <QAbstractButton>
@@ -124,6 +125,9 @@ QMap<QChar, QStringList> lettereAlt(QWidget* finestra)
     return lettere;
 }
 
+// A column narrower than this is one the grid keeps as given, never widened into the room.
+constexpr int kStriscia = 8;
+
 // Whether a cell shows anything: a text, a check or a picture.
 bool cellaPiena(const QModelIndex& i)
 {
@@ -161,6 +165,7 @@ void controllaTabella(QTableView* t, const QString& vista, QStringList& problemi
         cedute += cedibile[std::size_t(s)];
     }
     const int libero = t->viewport()->width() - occupata;
+    const int margini = 2 * t->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
     auto* griglia = qobject_cast<ui::Grid*>(t);
     const auto* modello = griglia ? dynamic_cast<const ui::GridModel*>(griglia->model()) : nullptr;
     for (int s = 0; s < h->count(); ++s) {
@@ -178,8 +183,12 @@ void controllaTabella(QTableView* t, const QString& vista, QStringList& problemi
             }
         }
         const int spazio = libero + cedute - cedibile[std::size_t(s)];
-        // A column a few pixels wide is kept out of sight on purpose (an ID column).
-        if (serve > h->sectionSize(s) && h->sectionSize(s) >= 8 && spazio > 2)
+        // A column no wider than the header's margins shows nothing of its heading: it is kept
+        // out of sight on purpose. One a few pixels wider shows pieces of its heading and texts,
+        // whatever room the others leave: the grid widens no such column into it.
+        const int larga = h->sectionSize(s);
+        const bool striscia = larga < kStriscia;
+        if (serve > larga && larga > margini && (spazio > 2 || striscia))
             problemi << QStringLiteral("%1 (%2): colonna \u00ab%3\u00bb tagliata%7, larga %4 px, ne servono %5, %6 px liberi")
                             .arg(vista, nomeDi(t), titolo)
                             .arg(h->sectionSize(s))
@@ -233,6 +242,24 @@ void controllaEtichetta(const QLabel* l, const QString& vista, QStringList& prob
                         .arg(area.height())
                         .arg(serve.width())
                         .arg(serve.height());
+}
+
+// The title as the frame shows it: elided when the frame is narrower than it needs.
+void controllaTitolo(const QWidget* finestra, const QString& nome, QStringList& problemi)
+{
+    const int serve = ui::frameWidthForTitle(finestra);
+    const int cornice = finestra->frameGeometry().width();
+    if (serve > cornice) {
+        QString titolo = finestra->windowTitle();
+        titolo.replace(QStringLiteral("[*]"), finestra->isWindowModified() ? QStringLiteral("*") : QString());
+        const QFontMetrics m(QApplication::font("QMdiSubWindowTitleBar"));
+        const int testo = m.horizontalAdvance(titolo);
+        problemi << QStringLiteral(
+            "%1: titolo \u00ab%2\u00bb tagliato nella cornice (\u00ab%3\u00bb), larga %4 px, ne servono %5")
+                        .arg(nome, titolo, m.elidedText(titolo, Qt::ElideMiddle, std::max(0, testo - (serve - cornice))))
+                        .arg(cornice)
+                        .arg(serve);
+    }
 }
 
 void controllaVista(QWidget* finestra, const QString& vista, QStringList& problemi, QSet<QChar>& lettereSegnalate)
@@ -327,14 +354,19 @@ QStringList problemiImpaginazione(QWidget* finestra, const QString& nome)
                         .arg(minima.height())
                         .arg(LarghezzaSchermo)
                         .arg(AltezzaSchermo);
-    QSize apertura = finestra->testAttribute(Qt::WA_Resized) ? finestra->size() : finestra->sizeHint();
-    apertura = apertura.boundedTo(QSize(LarghezzaSchermo, AltezzaSchermo)).expandedTo(minima);
-    finestra->resize(apertura);
+    // A window already shown is seen as it stands, after what its use changed in it; one about
+    // to open at the size it opens with.
+    const bool mostrata = finestra->isVisible();
+    const bool siApre = finestra->isWindow() && !mostrata;
+    if (!mostrata) {
+        QSize apertura = finestra->testAttribute(Qt::WA_Resized) ? finestra->size() : finestra->sizeHint();
+        apertura = apertura.boundedTo(QSize(LarghezzaSchermo, AltezzaSchermo)).expandedTo(minima);
+        finestra->resize(apertura);
+    }
     // A window its code placed before showing it keeps its place (as one placed by
     // ui::centreOnScreen); any other opens centred on the window that opens it.
-    const bool siApre = finestra->isWindow() && !finestra->isVisible();
     bool daPosizionare = siApre && !finestra->testAttribute(Qt::WA_Moved);
-    {
+    if (!mostrata) {
         const Apertura chiApre(finestra);
         const bool apertaDaLei = QApplication::activeWindow() == &chiApre;
         finestra->show();
@@ -376,6 +408,8 @@ QStringList problemiImpaginazione(QWidget* finestra, const QString& nome)
         }
     }
 
+    if (finestra->isWindow())
+        controllaTitolo(finestra, nome, problemi);
     QSet<QChar> lettere;
     controllaVista(finestra, nome, problemi, lettere);
     int n = 0;
@@ -391,7 +425,8 @@ QStringList problemiImpaginazione(QWidget* finestra, const QString& nome)
         schede->setCurrentIndex(corrente);
         ++n;
     }
-    finestra->hide();
+    if (!mostrata)
+        finestra->hide();
     return problemi;
 }
 

@@ -17,12 +17,16 @@ inline constexpr int AltezzaSchermo = 720;
 // box wider than what it holds (its maximum length, or the characters it was sized for; 60 for
 // free text) by more than a margin, a button much wider than its caption, a list that cuts its
 // items, a table's heading or texts cut while its columns leave room or a column that shows
-// nothing on the rows in view is wider than its heading, a label's text wider than the label
-// (or, word-wrapped, more lines than it is tall), yes/no values shown as
+// nothing on the rows in view is wider than its heading, a column a few pixels wide that shows
+// pieces of its heading or texts (a key column the window meant to hide), a title wider than
+// what the frame's title bar leaves it (the icon and three buttons aside), a label's text
+// wider than the label (or, word-wrapped, more lines than it is tall), yes/no values shown as
 // "-1"/"0", an Alt letter that two captions of one view share, a window that does not open
 // centred on the window that opens it (a stand-in the check shows; a window its code placed
 // before showing keeps its place), a frame outside the screen's available area where the area
 // could hold it (the test screen's, not the 1366 × 768 one). Empty when all is well.
+// A window already shown is checked as it stands, at its size and place, in the state its use
+// brought it to; it stays shown. Any other is opened for the check and hidden after it.
 // The views go to impaginazione/<nome>.png (a tab page: <nome>_<page>.png) in the current folder.
 QStringList problemiImpaginazione(QWidget* finestra, const QString& nome);
 

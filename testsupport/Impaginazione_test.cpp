@@ -2,6 +2,7 @@
 // finds nothing on a window made with the kit.
 #include "testsupport/Impaginazione.h"
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
@@ -10,8 +11,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -35,9 +38,16 @@ ui::testing::MemoryRecordset destinazioni()
         {{Value(true), Value("Sede A")}, {Value(false), Value("Sede B")}});
 }
 
+ui::testing::MemoryRecordset clienti()
+{
+    return ui::testing::MemoryRecordset({campo("ID", db::ColumnKind::Integer), campo("Nome", db::ColumnKind::Text)},
+        {{Value(12), Value("ROSSI MARIO")}, {Value(7), Value("BIANCHI ANNA")}});
+}
+
 // Each kind of fault once: a heading cut beside empty room, a text cut beside a column that
-// shows nothing, a yes/no column as "-1", a letter used twice, a list that cuts its item,
-// labels that cut their texts, a window that opens in the screen's corner.
+// shows nothing, a key column a few pixels wide that shows pieces of its heading in a grid with
+// no room, a yes/no column as "-1", a letter used twice, a list that cuts its item, labels that
+// cut their texts, a window that opens in the screen's corner.
 class Difettosa : public QWidget {
 public:
     QTableWidget* tabella;
@@ -66,6 +76,12 @@ public:
         vuota->horizontalHeader()->setStretchLastSection(true);
         vuota->horizontalHeader()->resizeSection(0, 40);
         f.wide(vuota);
+        auto* chiavi = f.wide(new ui::Grid(this));
+        chiavi->setObjectName(QStringLiteral("FGChiavi"));
+        auto righe = clienti();
+        chiavi->fillFromRecordset(righe);
+        chiavi->setColWidth(1, 100);
+        chiavi->setColWidth(2, 20000);
         auto* stato = f.row(QStringLiteral("Stato"), ui::list(this, QStringLiteral("cboStato")));
         stato->addItem(QStringLiteral("IN ATTESA DI RICAMBI DAL FORNITORE"));
         stato->setFixedWidth(80);
@@ -113,6 +129,14 @@ public:
         griglia->setObjectName(QStringLiteral("FG"));
         auto rs = destinazioni();
         griglia->fillFromRecordset(rs);
+        // Key columns kept out of sight: hidden, or narrower than the header's margins.
+        for (const int larga : {0, 10}) {
+            auto* chiavi = f.wide(new ui::Grid(this));
+            chiavi->setObjectName(QStringLiteral("FGChiavi%1").arg(larga));
+            auto righe = clienti();
+            chiavi->fillFromRecordset(righe);
+            chiavi->setColWidth(1, larga);
+        }
         f.note(QStringLiteral("Mette in risalto gli apparecchi dopo un certo numero di giorni dall'entrata"));
         auto* stato = f.row(QStringLiteral("Stato"), ui::sized(ui::list(this, QStringLiteral("cboStato")), 12));
         stato->addItem(QStringLiteral("IN ATTESA DI RICAMBI DAL FORNITORE"));
@@ -141,6 +165,7 @@ TEST(LayoutCheck, ReportsEachKindOfCutOrHiddenThing)
         {"raw yes/no", QStringLiteral("colonna \u00abPredef\u00bb mostra s\u00ec/no come \u00ab-1\u00bb")},
         {"letter twice", QStringLiteral("Alt+S in &Salva, &Stampa")},
         {"list cut", QStringLiteral("(cboStato): lista larga 80 px")},
+        {"key column a few pixels wide", QStringLiteral("(FGChiavi): colonna \u00abID\u00bb tagliata")},
         {"text cut beside an empty column",
             QStringLiteral("(tblVuota): colonna \u00abCod\u00bb tagliata (\u00ab8001234567890\u00bb)")},
         {"label wider than its text", QStringLiteral("(lblCorta): testo \u00abMette in risalto")},
@@ -161,6 +186,65 @@ TEST(LayoutCheck, FindsNothingOnTheSameWindowMadeWithTheKit)
     EXPECT_GT(w.listini->horizontalHeader()->sectionSize(0), ui::twipsToPixelsX(180));
     EXPECT_EQ(w.griglia->colDataType(1), ui::Grid::ColumnType::Boolean);
     EXPECT_EQ(w.griglia->textMatrix(1, 1), QStringLiteral("-1"));
+}
+
+// The frame of a window narrower than its title elides it: the title bar holds the icon and
+// the window's buttons too.
+TEST(LayoutCheck, FindsATitleItsFrameCuts)
+{
+    const struct {
+        int larga;
+        bool tagliato;
+    } casi[] = {{200, true}, {400, false}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.larga);
+        QDialog d;
+        d.setWindowTitle(QStringLiteral("Inserisci/Modifica valore"));
+        ui::Form f(&d);
+        f.buttons({ui::button(&d, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"))});
+        d.resize(c.larga, 80);
+        const QStringList p = test::problemiImpaginazione(&d, QStringLiteral("controllo_titolo_%1").arg(c.larga));
+        EXPECT_EQ(contiene(p, QStringLiteral("titolo \u00abInserisci/Modifica valore\u00bb tagliato nella cornice")), c.tagliato)
+            << p.join(u'\n').toStdString();
+    }
+}
+
+// A window whose label shows once it is open, under a wrapped note: the window grows only to
+// its minimum, which holds the note on one line.
+class ConAvviso : public QWidget {
+public:
+    QLabel* avviso;
+    ConAvviso()
+    {
+        ui::Form f(this);
+        f.note(QStringLiteral("Seleziona la destinazione del BackUp"));
+        f.row(QString(), ui::box(this, QStringLiteral("txtCartella")),
+            {ui::button(this, QStringLiteral("cmdSfoglia"), QStringLiteral("Sfoglia"))});
+        avviso = f.wide(ui::label(this, QStringLiteral("lblAvviso"), QStringLiteral("Copia Completata")));
+        avviso->hide();
+        f.buttons({ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"))});
+    }
+};
+
+// A window already shown is checked as its use left it, not opened anew.
+TEST(LayoutCheck, SeesAShownWindowAsItsUseLeftIt)
+{
+    ConAvviso nuova;
+    nuova.avviso->show();
+    const QStringList aperta = test::problemiImpaginazione(&nuova, QStringLiteral("controllo_avviso_aperta"));
+    EXPECT_TRUE(aperta.isEmpty()) << aperta.join(u'\n').toStdString();
+
+    ConAvviso usata;
+    usata.show();
+    QApplication::processEvents();
+    usata.avviso->show();
+    QApplication::processEvents();
+    const QSize vista = usata.size();
+    const QStringList p = test::problemiImpaginazione(&usata, QStringLiteral("controllo_avviso_usata"));
+    EXPECT_TRUE(contiene(p, QStringLiteral("testo \u00abSeleziona la destinazione del BackUp\u00bb tagliato")))
+        << p.join(u'\n').toStdString();
+    EXPECT_EQ(usata.size(), vista);
+    EXPECT_TRUE(usata.isVisible());
 }
 
 // A window that places itself with its title bar above the screen's top.

@@ -54,8 +54,8 @@ std::optional<QString> ClienteConStessoCellulare(fx::db::Connection& cn, const Q
 {
     if (cellulare.isEmpty())
         return std::nullopt;
-    const auto rs = cn.openRecordset(QStringLiteral("Select NomeCognome From TClienti Where NumeroTelefono = '") +
-                                     filtro(cellulare) + QStringLiteral("' and ID <> ") + QString::number(idCliente));
+    const auto rs = cn.openRecordset(QStringLiteral("Select NomeCognome From TClienti Where NumeroTelefono = '")
+        + filtro(cellulare) + QStringLiteral("' and ID <> ") + QString::number(idCliente));
     if (rs->eof())
         return std::nullopt;
     return rs->value(0).toString().toUpper();
@@ -65,9 +65,8 @@ std::optional<QString> CellulareClienteSimile(fx::db::Connection& cn, const QStr
 {
     if (nome.isEmpty())
         return std::nullopt;
-    const auto rs = cn.openRecordset(QStringLiteral("Select * From TClienti Where NomeCognome like '%") +
-                                     filtro(nome.trimmed()) + QStringLiteral("%' and ID <> ") +
-                                     QString::number(idCliente));
+    const auto rs = cn.openRecordset(QStringLiteral("Select * From TClienti Where NomeCognome like '%") + filtro(nome.trimmed())
+        + QStringLiteral("%' and ID <> ") + QString::number(idCliente));
     if (rs->eof())
         return std::nullopt;
     return testo(*rs, "NumeroTelefono");
@@ -80,8 +79,8 @@ QString MessaggioCellulareEsistente(const QString& nomeCliente)
 
 QString DomandaNomeEsistente(const QString& cellulare)
 {
-    return QStringLiteral("Esiste già un cliente con il nome e cognome specificato, il numero di telefono esistente è ") +
-           cellulare + QStringLiteral(". Procedo ugualmente?");
+    return QStringLiteral("Esiste già un cliente con il nome e cognome specificato, il numero di telefono esistente è ")
+        + cellulare + QStringLiteral(". Procedo ugualmente?");
 }
 
 int SalvaCliente(fx::db::Connection& cn, int idCliente, const DatiCliente& d, ProfiloClienti profilo)
@@ -135,14 +134,14 @@ std::optional<QString> RigaElencoCliente(fx::db::Connection& cn, int idCliente)
     if (rs->eof())
         return std::nullopt;
     QString riga;
-    for (int i = 0; i < rs->fieldCount(); ++i)
-        riga += u'\t' + fx::italian::text(rs->value(i));
+    for (int i = 0; i < rs->fieldCount(); ++i) riga += u'\t' + fx::italian::text(rs->value(i));
     return riga;
 }
 
 bool ClienteHaSchede(fx::db::Connection& cn, int idCliente)
 {
-    const auto rs = cn.openRecordset(QStringLiteral("Select ID From TApparecchi Where ID_Cliente = ") + QString::number(idCliente));
+    const auto rs
+        = cn.openRecordset(QStringLiteral("Select ID From TApparecchi Where ID_Cliente = ") + QString::number(idCliente));
     return !rs->eof();
 }
 
@@ -160,7 +159,9 @@ bool EliminaCliente(fx::db::Connection& cn, int idCliente)
 std::array<int, 5> LarghezzeColonneClienti(int larghezzaGriglia)
 {
     const auto quota = [larghezzaGriglia](double parte) { return int(std::lround(larghezzaGriglia * parte)); };
-    return {100, quota(0.40), quota(0.15), quota(0.21), quota(0.15)};
+    // The key stays out of sight: a column a few twips wide would show pieces of its heading
+    // and numbers.
+    return {0, quota(0.40), quota(0.15), quota(0.21), quota(0.15)};
 }
 
 } // namespace fx::frame

@@ -5,7 +5,9 @@
 #include <array>
 #include <optional>
 
-namespace fx::db { class Connection; }
+namespace fx::db {
+class Connection;
+}
 
 namespace fx::frame {
 
@@ -30,8 +32,8 @@ struct DatiCliente {
 
 // The most characters each box of the dialog accepts.
 struct LunghezzeCliente {
-    static constexpr int NomeCognome = 50, Indirizzo = 50, Citta = 50, Cap = 5, Prov = 20, TelFisso = 50,
-                         NumeroTelefono = 50, CodFis = 16, PIVA = 11, Email = 50, Annotazioni = 250;
+    static constexpr int NomeCognome = 50, Indirizzo = 50, Citta = 50, Cap = 5, Prov = 20, TelFisso = 50, NumeroTelefono = 50,
+                         CodFis = 16, PIVA = 11, Email = 50, Annotazioni = 250;
 };
 
 // The customer with that ID; nullopt when there is none.
@@ -76,7 +78,8 @@ bool ClienteHaSchede(fx::db::Connection& cn, int idCliente);
 // false when one does (nothing deleted).
 bool EliminaCliente(fx::db::Connection& cn, int idCliente);
 
-// Column widths of the list's data columns 1 to 5 for a grid this wide, in twips.
+// Column widths of the list's data columns 1 to 5 for a grid this wide, in twips; the key
+// (column 1) gets none, which hides it.
 std::array<int, 5> LarghezzeColonneClienti(int larghezzaGriglia);
 
 } // namespace fx::frame

@@ -23,8 +23,8 @@ protected:
         return nomi;
     }
 };
-INSTANTIATE_TEST_SUITE_P(Motori, ClientiTest, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
-                         fx::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Motori, ClientiTest, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 
 } // namespace
 
@@ -60,7 +60,7 @@ TEST_P(ClientiTest, SaveStoresNameUpperTrimmedAndApostrophesAsBackquotes)
     ASSERT_TRUE(letto);
     EXPECT_EQ(letto->NomeCognome, "D`AMICO LUCA");
     EXPECT_EQ(letto->Citta, "Sant`Agata");
-    EXPECT_EQ(letto->Indirizzo, "Via dell'Orto 3");   // only name and city follow the rule
+    EXPECT_EQ(letto->Indirizzo, "Via dell'Orto 3"); // only name and city follow the rule
     EXPECT_EQ(letto->NumeroTelefono, "333");
     EXPECT_EQ(letto->Annotazioni, "cliente \\ abituale");
     EXPECT_FALSE(CaricaDatiCliente(*cn, id + 100));
@@ -92,17 +92,17 @@ TEST_P(ClientiTest, DuplicateChecks)
 {
     nuovo(QStringLiteral("Verdi Giuseppe"), QStringLiteral("3401234567"));
     EXPECT_EQ(ClienteConStessoCellulare(*cn, QStringLiteral("3401234567"), 0), "VERDI GIUSEPPE");
-    EXPECT_FALSE(ClienteConStessoCellulare(*cn, QStringLiteral(" 3401234567"), 0));   // as typed, not trimmed
+    EXPECT_FALSE(ClienteConStessoCellulare(*cn, QStringLiteral(" 3401234567"), 0)); // as typed, not trimmed
     EXPECT_FALSE(ClienteConStessoCellulare(*cn, QString(), 0));
     // A part of the name, in any letter case, finds the customer and gives its mobile number.
     EXPECT_EQ(CellulareClienteSimile(*cn, QStringLiteral(" verdi "), 0), "3401234567");
     EXPECT_FALSE(CellulareClienteSimile(*cn, QStringLiteral("Rossi"), 0));
     EXPECT_FALSE(CellulareClienteSimile(*cn, QString(), 0));
     EXPECT_EQ(MessaggioCellulareEsistente(QStringLiteral("VERDI GIUSEPPE")),
-              "Esiste già il cliente VERDI GIUSEPPE con il numero di cellulare specificato");
+        "Esiste già il cliente VERDI GIUSEPPE con il numero di cellulare specificato");
     EXPECT_EQ(DomandaNomeEsistente(QStringLiteral("3401234567")),
-              "Esiste già un cliente con il nome e cognome specificato, il numero di telefono esistente è "
-              "3401234567. Procedo ugualmente?");
+        "Esiste già un cliente con il nome e cognome specificato, il numero di telefono esistente è "
+        "3401234567. Procedo ugualmente?");
 }
 
 TEST_P(ClientiTest, ListFiltersFollowTheOneQuoteRule)
@@ -117,7 +117,7 @@ TEST_P(ClientiTest, ListFiltersFollowTheOneQuoteRule)
         QStringList attesi;
     };
     const Caso casi[] = {
-        {"", "", {"", "AMICI", "BACK\\SLASH", "D`AMICO"}},   // an empty name sorts first
+        {"", "", {"", "AMICI", "BACK\\SLASH", "D`AMICO"}}, // an empty name sorts first
         {"d'am", "", {"D`AMICO"}},
         {"k\\s", "", {"BACK\\SLASH"}},
         {"", "222", {"AMICI", "BACK\\SLASH"}},
@@ -153,6 +153,6 @@ TEST_P(ClientiTest, OneListRowAndTheDeleteGuard)
 
 TEST(Clienti, ColumnWidthsShareTheGrid)
 {
-    EXPECT_EQ(LarghezzeColonneClienti(10000), (std::array<int, 5>{100, 4000, 1500, 2100, 1500}));
-    EXPECT_EQ(LarghezzeColonneClienti(1003), (std::array<int, 5>{100, 401, 150, 211, 150}));
+    EXPECT_EQ(LarghezzeColonneClienti(10000), (std::array<int, 5>{0, 4000, 1500, 2100, 1500}));
+    EXPECT_EQ(LarghezzeColonneClienti(1003), (std::array<int, 5>{0, 401, 150, 211, 150}));
 }

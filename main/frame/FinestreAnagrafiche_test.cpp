@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace fx::frame;
 using fx::test::QuandoSiApre;
@@ -42,11 +43,10 @@ protected:
         return 0;
     }
 };
-INSTANTIATE_TEST_SUITE_P(Motori, FinestreAnagraficheTest, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
-                         fx::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Motori, FinestreAnagraficheTest, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 
-template <class T>
-T* figlio(QWidget* w, const char* nome)
+template <class T> T* figlio(QWidget* w, const char* nome)
 {
     T* c = w->findChild<T*>(QString::fromLatin1(nome));
     EXPECT_NE(c, nullptr) << nome;
@@ -64,7 +64,7 @@ TEST_P(FinestreAnagraficheTest, DuplicateMobileNumberRefusesTheSave)
     figlio<QLineEdit>(&dlg, "txtCliente_NomeCognome")->setText(QStringLiteral("Neri Anna"));
     figlio<QLineEdit>(&dlg, "txtCliente_NumeroTelefono")->setText(QStringLiteral("3401234567"));
     figlio<QPushButton>(&dlg, "cmdSalva")->click();
-    ASSERT_EQ(script.requests().size(), 1u);   // the name question is not asked then
+    ASSERT_EQ(script.requests().size(), 1u); // the name question is not asked then
     EXPECT_EQ(script.last().prompt, "Esiste già il cliente VERDI GIUSEPPE con il numero di cellulare specificato");
     EXPECT_EQ(script.last().title, "Attenzione");
     EXPECT_TRUE(dlg.isVisible());
@@ -86,13 +86,14 @@ TEST_P(FinestreAnagraficheTest, SimilarNameAsksShowingTheExistingPhoneAndHandsTh
     script.answer(MsgBoxResult::No);
     dlg.cmdSalva->click();
     ASSERT_EQ(script.requests().size(), 1u);
-    EXPECT_EQ(script.last().prompt, "Esiste già un cliente con il nome e cognome specificato, il numero di telefono "
-                                    "esistente è 3401234567. Procedo ugualmente?");
+    EXPECT_EQ(script.last().prompt,
+        "Esiste già un cliente con il nome e cognome specificato, il numero di telefono "
+        "esistente è 3401234567. Procedo ugualmente?");
     EXPECT_EQ(script.last().title, "Attenzione, Confermare la scelta");
     EXPECT_EQ(script.last().style & 7, fx::ui::YesNo);
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(conta(QStringLiteral("TClienti")), 1);
-    EXPECT_EQ(dlg.txtCliente_Citta->text(), "Reggio nell`Emilia");   // the box shows what is stored
+    EXPECT_EQ(dlg.txtCliente_Citta->text(), "Reggio nell`Emilia"); // the box shows what is stored
 
     script.answer(MsgBoxResult::Yes);
     dlg.cmdSalva->click();
@@ -128,7 +129,7 @@ TEST_P(FinestreAnagraficheTest, NewCustomerAppearsAtTheTopYellowAndBoldWhateverT
     EXPECT_EQ(elenco.FG->row(), 1);
     elenco.txtTesto->setText(QStringLiteral("k\\s"));
     elenco.cmdCerca->click();
-    ASSERT_EQ(elenco.FG->rows(), 2);   // a backslash in the filter finds the name
+    ASSERT_EQ(elenco.FG->rows(), 2); // a backslash in the filter finds the name
     EXPECT_EQ(elenco.FG->textMatrix(1, 2), "BACK\\SLASH");
     elenco.txtTesto->setText(QStringLiteral("zeta"));
     elenco.cmdCerca->click();
@@ -169,8 +170,7 @@ TEST_P(FinestreAnagraficheTest, NewCustomerAppearsAtTheTopYellowAndBoldWhateverT
     elenco.cmdReset->click();
     EXPECT_TRUE(elenco.txtTesto->text().isEmpty());
     EXPECT_EQ(elenco.FG->rows(), 5);
-    for (int r = 1; r < elenco.FG->rows(); ++r)
-        EXPECT_FALSE(elenco.FG->cellFontBold(r, 2)) << r;
+    for (int r = 1; r < elenco.FG->rows(); ++r) EXPECT_FALSE(elenco.FG->cellFontBold(r, 2)) << r;
 }
 
 TEST_P(FinestreAnagraficheTest, CustomerWithJobCardsCannotBeDeleted)
@@ -208,10 +208,37 @@ TEST_P(FinestreAnagraficheTest, CustomerWithJobCardsCannotBeDeleted)
     script.answer(MsgBoxResult::Yes);
     elenco.FG->select(2, 1);
     elenco.cmdElimina->click();
-    EXPECT_EQ(script.requests().size(), 2u);   // the question, then the error
+    EXPECT_EQ(script.requests().size(), 2u); // the question, then the error
     EXPECT_EQ(script.last().style & fx::ui::Critical, fx::ui::Critical);
     EXPECT_EQ(elenco.FG->rows(), 3);
     EXPECT_EQ(elenco.FG->textMatrix(2, 2), "CARLO");
+}
+
+// The key column shows nothing of itself, and the rows are still walked and opened by it.
+TEST_P(FinestreAnagraficheTest, TheCustomerKeyIsHiddenAndStillLeadsToTheCustomer)
+{
+    DialogScript script;
+    cliente(QStringLiteral("Aldo"), QStringLiteral("1"));
+    const int bruno = cliente(QStringLiteral("Bruno"), QStringLiteral("2"));
+    frmClientiElenco elenco(contesto);
+    elenco.show();
+    ASSERT_EQ(elenco.FG->rows(), 3);
+    EXPECT_TRUE(elenco.FG->isColumnHidden(0));
+    EXPECT_FALSE(elenco.FG->isColumnHidden(1));
+    elenco.resize(elenco.width() + 40, elenco.height());
+    EXPECT_TRUE(elenco.FG->isColumnHidden(0));
+    elenco.FG->setFocus();
+    QTest::keyClick(elenco.FG, Qt::Key_Down);
+    EXPECT_EQ(elenco.FG->row(), 2);
+    EXPECT_EQ(elenco.FG->textMatrix(2, 1), QString::number(bruno));
+    int aperto = 0;
+    QuandoSiApre<frmCliente>([&](frmCliente* d) {
+        aperto = d->ID_Cliente;
+        EXPECT_EQ(d->txtCliente_NomeCognome->text(), "BRUNO");
+        d->cmdChiudi->click();
+    });
+    elenco.cmdModifica->click();
+    EXPECT_EQ(aperto, bruno);
 }
 
 TEST_P(FinestreAnagraficheTest, ModifyAndDeleteWithNoRowDoNothing)
@@ -237,9 +264,8 @@ TEST_P(FinestreAnagraficheTest, InsertAppendsHighestCodePlusOneWithX)
     cn->execute(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (12, 'Nokia')"));
     cn->execute(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (3, 'Apple')"));
     frmGestioneDescrizioni elenco(contesto,
-                                  {QStringLiteral("Gestione Marchi degli apparecchi"),
-                                   QStringLiteral("Elenco dei marchi inseriti"), QStringLiteral("Codice"),
-                                   QStringLiteral("Marca"), QStringLiteral("TMarche")});
+        {QStringLiteral("Gestione Marchi degli apparecchi"), QStringLiteral("Elenco dei marchi inseriti"),
+            QStringLiteral("Codice"), QStringLiteral("Marca"), QStringLiteral("TMarche")});
     elenco.show();
     EXPECT_EQ(elenco.windowTitle(), "Gestione Marchi degli apparecchi");
     EXPECT_EQ(elenco.FrameElenco->title(), "Elenco dei marchi inseriti");
@@ -278,9 +304,8 @@ TEST_P(FinestreAnagraficheTest, CodeChangedToOneInUseIsRefusedAndRestored)
     DialogScript script;
     cn->execute(QStringLiteral("Insert Into TUbicazioni (Codice, Ubicazione) Values (12, 'Scaffale A')"));
     const int id = int(cn->insertGetId(QStringLiteral("Insert Into TUbicazioni (Codice, Ubicazione) Values (5, 'Banco')")));
-    frmGestioneDescrizioneEdit d(contesto,
-                                 {QStringLiteral("TUbicazioni"), QStringLiteral("Codice"), QStringLiteral("Ubicazione")},
-                                 id);
+    frmGestioneDescrizioneEdit d(
+        contesto, {QStringLiteral("TUbicazioni"), QStringLiteral("Codice"), QStringLiteral("Ubicazione")}, id);
     d.show();
     EXPECT_EQ(d.txtCodice->text(), "5");
     script.answer(MsgBoxResult::Yes);
@@ -330,16 +355,17 @@ TEST_P(FinestreAnagraficheTest, CodeTableRowInUseCannotBeDeleted)
     cn->execute(QStringLiteral("Insert Into TLavorazioni (Codice, Lavorazione) Values (1, 'Cambio display')"));
     cn->execute(QStringLiteral("Insert Into TLavorazioni (Codice, Lavorazione) Values (2, 'Cambio batteria')"));
     scheda(QStringLiteral("Comunicazioni"), "1");
-    frmGestioneDescrizioni elenco(contesto, {QString(), QString(), QStringLiteral("Codice"),
-                                                        QStringLiteral("Lavorazione"), QStringLiteral("TLavorazioni")});
+    frmGestioneDescrizioni elenco(contesto,
+        {QString(), QString(), QStringLiteral("Codice"), QStringLiteral("Lavorazione"), QStringLiteral("TLavorazioni")});
     elenco.show();
     EXPECT_EQ(elenco.windowTitle(), "Gestione descrizioni");
     EXPECT_EQ(elenco.FrameElenco->title(), "Elenco records");
     script.answer(MsgBoxResult::Yes);
     elenco.FG->select(rigaCon(elenco.FG, 3, QStringLiteral("Cambio display")), 1);
     elenco.cmdElimina->click();
-    EXPECT_EQ(script.messages(), (std::vector<QString>{"Confermi la cancellazione della riga selezionata?",
-                                                       "Impossibile eliminare il record in quanto esistono schede di riferimento"}));
+    EXPECT_EQ(script.messages(),
+        (std::vector<QString>{"Confermi la cancellazione della riga selezionata?",
+            "Impossibile eliminare il record in quanto esistono schede di riferimento"}));
     EXPECT_EQ(elenco.FG->rows(), 3);
     script.clear();
     script.answer(MsgBoxResult::Yes);
@@ -387,7 +413,7 @@ TEST_P(FinestreAnagraficheTest, RepairStateTextsAreCutAndDuplicatesRefused)
     EXPECT_EQ(script.requests()[1].defaultText, "Riparato, pronto per il ritiro");
     EXPECT_EQ(stati.FG->textMatrix(3, 3), "Pronto per il ritiro");
     EXPECT_EQ(valore(QStringLiteral("Select StatoRiparazione From TStatoRip Where DescrBreve = 'RIPARATO'")).toString(),
-              "Pronto per il ritiro");
+        "Pronto per il ritiro");
     script.clear();
     script.answerText(QStringLiteral("INGRESSO")).answerText(QStringLiteral("X"));
     stati.cmdModifica->click();
@@ -424,13 +450,13 @@ TEST_P(FinestreAnagraficheTest, RepairStateInUseCannotBeDeleted)
     stati.show();
     stati.FG->select(2, 1);
     stati.cmdElimina->click();
-    EXPECT_EQ(script.messages(),
-              std::vector<QString>{"Impossibile eliminare lo stato in quanto risulta utilizzato nelle schede."});
+    EXPECT_EQ(
+        script.messages(), std::vector<QString>{"Impossibile eliminare lo stato in quanto risulta utilizzato nelle schede."});
     EXPECT_EQ(script.last().style & fx::ui::Critical, fx::ui::Critical);
     EXPECT_EQ(stati.FG->rows(), 6);
     script.clear();
     stati.FG->select(5, 1);
-    stati.cmdElimina->click();   // no question
+    stati.cmdElimina->click(); // no question
     EXPECT_TRUE(script.requests().empty());
     ASSERT_EQ(stati.FG->rows(), 5);
     EXPECT_EQ(conta(QStringLiteral("TStatoRip")), 4);
@@ -462,10 +488,9 @@ TEST_P(FinestreAnagraficheTest, MainWindowCommandsOpenTheWindows)
         EXPECT_EQ(w->parametri().pblNomeTabella, "TUbicazioni");
         w->cmdChiudi->click();
     });
-    EXPECT_TRUE(Finestre::mostraDescrizioni({QStringLiteral("Gestione Ubicazioni"),
-                                             QStringLiteral("Elenco Ubicazioni delle Apparecchiature"),
-                                             QStringLiteral("Codice"), QStringLiteral("Ubicazione"),
-                                             QStringLiteral("TUbicazioni")}));
+    EXPECT_TRUE(Finestre::mostraDescrizioni(
+        {QStringLiteral("Gestione Ubicazioni"), QStringLiteral("Elenco Ubicazioni delle Apparecchiature"),
+            QStringLiteral("Codice"), QStringLiteral("Ubicazione"), QStringLiteral("TUbicazioni")}));
     EXPECT_EQ(viste, 3);
     EXPECT_TRUE(script.requests().empty());
     Finestre::azzera();

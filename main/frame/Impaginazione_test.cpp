@@ -17,6 +17,7 @@
 #include "main/frame/frmStatiRiparazione.h"
 #include "main/frame/winHelp.h"
 
+#include "platform/ui/DialogScript.h"
 #include "testsupport/Impaginazione.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -89,6 +91,53 @@ TEST_P(FrameLayout, EveryWindowFitsTheScreen)
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         const QStringList p = test::problemiImpaginazione(w.get(), QString::fromLatin1(f.nome));
         EXPECT_TRUE(p.isEmpty()) << p.join(u'\n').toStdString();
+    }
+}
+
+// What the windows show once used: the copy done, the brand editor's dialog opened by its
+// "Inserisci", the customer list with its customers.
+TEST_P(FrameLayout, EveryWindowFitsTheScreenOnceUsed)
+{
+    const auto vedi = [](QWidget* w, const char* nome) {
+        SCOPED_TRACE(nome);
+        const QStringList p = test::problemiImpaginazione(w, QString::fromLatin1(nome));
+        EXPECT_TRUE(p.isEmpty()) << p.join(u'\n').toStdString();
+    };
+    {
+        QTemporaryDir cartella;
+        ASSERT_TRUE(cartella.isValid());
+        ui::DialogScript dialoghi;
+        frmBackup f(contesto);
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        f.txtCartellaBackup->setText(cartella.path());
+        f.show();
+        QApplication::processEvents();
+        f.cmdEsegui->click();
+        ASSERT_EQ(f.lblMessaggioAttesa->text(), QStringLiteral("Copia Completata"));
+        vedi(&f, "frmBackup_copiata");
+    }
+    {
+        frmGestioneDescrizioni marchi(contesto,
+            {QStringLiteral("Gestione Marchi degli apparecchi"), QStringLiteral("Elenco dei marchi inseriti"),
+                QStringLiteral("Codice"), QStringLiteral("Marca"), QStringLiteral("TMarche")});
+        marchi.show();
+        QApplication::processEvents();
+        bool vista = false;
+        test::QuandoSiApre<frmGestioneDescrizioneEdit>([&](frmGestioneDescrizioneEdit* d) {
+            vedi(d, "frmGestioneDescrizioneEdit_inserisci");
+            vista = true;
+            d->reject();
+        });
+        marchi.cmdInserisci->click();
+        EXPECT_TRUE(vista);
+    }
+    {
+        for (const char* nome : {"ROSSI MARIO", "BIANCHI ANNA MARIA", "VERDI GIUSEPPE"})
+            cn->execute(QStringLiteral("Insert Into TClienti (NomeCognome, Indirizzo, Citta, NumeroTelefono) Values (?, "
+                                       "'Via Roma 12', 'Bologna', '3331234567')"),
+                {QString::fromLatin1(nome)});
+        frmClientiElenco clienti(contesto);
+        vedi(&clienti, "frmClientiElenco_clienti");
     }
 }
 

@@ -4,6 +4,7 @@
 #include "shared/programma/Errori.h"
 
 #include "platform/db/Connection.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
@@ -52,8 +53,13 @@ frmBackup::frmBackup(Contesto& contesto, QWidget* parent) : QWidget(parent, Qt::
     txtCartellaBackup->setText(CartellaCopiaProposta());
     cmdSfoglia = fx::ui::button(this, QStringLiteral("cmdSfoglia"), QStringLiteral("Sfoglia"));
     f.row(QString(), txtCartellaBackup, {cmdSfoglia});
-    lblMessaggioAttesa = f.wide(new QLabel(QStringLiteral("Attendere prego. Copia in corso ..."), this));
-    lblMessaggioAttesa->setObjectName(QStringLiteral("lblMessaggioAttesa"));
+    lblMessaggioAttesa = f.wide(
+        fx::ui::label(this, QStringLiteral("lblMessaggioAttesa"), QStringLiteral("Attendere prego. Copia in corso ...")));
+    // Its row is there from the start: a window that grew for it as the copy starts would
+    // squeeze the wrapped note above into one line.
+    QSizePolicy riservata = lblMessaggioAttesa->sizePolicy();
+    riservata.setRetainSizeWhenHidden(true);
+    lblMessaggioAttesa->setSizePolicy(riservata);
     lblMessaggioAttesa->hide();
     cmdEsegui = fx::ui::button(this, QStringLiteral("cmdEsegui"), QStringLiteral("Esegui copia"));
     cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));

@@ -24,6 +24,9 @@ namespace fx::frame {
 namespace {
 
 constexpr std::uint32_t kGiallo = fx::ui::rgb(255, 255, 0);
+// The first column in view: the current cell stands there, since the arrow keys do not move
+// from a cell of the hidden key column.
+constexpr int kColonnaNome = 2;
 
 } // namespace
 
@@ -82,7 +85,7 @@ void frmClientiElenco::CaricaElencoClienti()
     const auto rs = cn_->openRecordset(QueryElencoClienti({txtTesto->text(), txtTelefono ? txtTelefono->text() : QString()}));
     FG->fillFromRecordset(*rs);
     if (FG->rows() > 1)
-        FG->select(1, 1);
+        FG->select(1, kColonnaNome);
     LarghezzeColonne();
 }
 
@@ -123,7 +126,7 @@ void frmClientiElenco::AggiornaRiga(int ID)
     FG->addItem(*testo, riga);
     FG->setCellBackColor(riga, 1, riga, 5, kGiallo);
     FG->setCellFontBold(riga, 1, riga, 5, true);
-    FG->select(riga, 1);
+    FG->select(riga, kColonnaNome);
     LarghezzeColonne();
 }
 

@@ -25,7 +25,10 @@ frmGestioneDescrizioneEdit::frmGestioneDescrizioneEdit(
     // The code columns are long integers: at most 4 digits.
     txtCodice = f.row(
         QStringLiteral("Codice"), fx::ui::sized(fx::ui::box(this, QStringLiteral("txtCodice")), 6, fx::ui::Content::Number));
-    txtDescrizione = f.row(QStringLiteral("Descrizione"), fx::ui::box(this, QStringLiteral("txtDescrizione")));
+    // A whole description shows (50 characters, the code tables' own; the repair operations'
+    // longer ones scroll), which also leaves the frame room for the title.
+    txtDescrizione = f.row(QStringLiteral("Descrizione"), fx::ui::sized(fx::ui::box(this, QStringLiteral("txtDescrizione")), 50));
+    txtDescrizione->setMinimumWidth(txtDescrizione->maximumWidth());
     cmdSalva = fx::ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("&Salva"));
     cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
     f.buttons({cmdSalva, cmdChiudi});
