@@ -142,6 +142,34 @@ TEST(SqliteCatalogTest, AFullTextIndexIsNoTable)
     EXPECT_EQ(snapshot[0].name, "TClienti");
 }
 
+// The snapshot reads the schema's own table, whose text alone could mislead: a table named
+// after a full-text index but none of its shadows is a table, an index whose text holds
+// "where" is partial only with a Where clause, and letter case in the statements is no matter.
+TEST(SqliteCatalogTest, TheSnapshotTellsTheEnginesTablesAndIndexesFromTheSuites)
+{
+    test::TestDatabase d(Engine::SQLite);
+    Catalog& cat = d.db().catalog();
+    cat.createTable("TClienti",
+        {col("ID", ColumnKind::AutoIncrement), col("NomeCognome", ColumnKind::Text, 50), col("Somewhere", ColumnKind::Integer)});
+    d.exec("CREATE VIRTUAL TABLE TClienti_Testo USING fts5(NomeCognome, content='TClienti', content_rowid='ID', "
+           "tokenize='trigram case_sensitive 0')");
+    cat.createTable("TClienti_Testo_Note", {col("ID", ColumnKind::AutoIncrement), col("Nota", ColumnKind::Text, 50)});
+    cat.createTable("tclienti_testo_Altro", {col("ID", ColumnKind::AutoIncrement)});
+    d.exec("create unique index Dove on tclienti (Somewhere)");
+    d.exec("Create Index TClienti_Parte On TClienti (NomeCognome)\nwhere Somewhere > 0");
+    d.exec("Create Unique Index TClienti_Nomi On TClienti (NomeCognome) WHERE NomeCognome Is Not Null");
+    cat.createIndex({"Nota", "TClienti_Testo_Note", {"Nota"}, false});
+
+    const QStringList tables{"TClienti", "TClienti_Testo_Note", "tclienti_testo_Altro"};
+    EXPECT_EQ(cat.tables(), tables);
+    const QStringList all = snapshotLines(cat,
+        {"TClienti", "TClienti_Testo", "TClienti_Testo_data", "TClienti_Testo_idx", "TClienti_Testo_config",
+            "TClienti_Testo_docsize", "TClienti_Testo_Note", "TCLIENTI_TESTO_ALTRO"});
+    EXPECT_EQ(all, perTableLines(cat, tables));
+    EXPECT_EQ(all.filter(QStringLiteral("  index ")).join(u'\n').toStdString(),
+        "  index Dove on TClienti(Somewhere) unique\n  index Nota on TClienti_Testo_Note(Nota)");
+}
+
 // The accounting's database is made by the server's own statements; the snapshot reads it as
 // the calls do, before and after a column and an index go.
 TEST(MariaCatalogTest, TheSnapshotHoldsWhatTheCallsGiveTableByTable)

@@ -218,11 +218,20 @@ std::vector<TableDef> SqliteCatalog::snapshot(const QStringList& tables)
     // The names as one bound array: a table outside it is never opened by the pragmas, and
     // the text of the statements stays the same for the statement cache.
     const Value names(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(tables)).toJson(QJsonDocument::Compact)));
-    const QString named = QStringLiteral(" AND t.name COLLATE NOCASE IN (SELECT value FROM json_each(?1))");
-    const auto columns = s().rows(QStringLiteral("SELECT t.name, c.name, c.type, c.\"notnull\", c.dflt_value, c.pk ")
-            + kMainTables + QStringLiteral(", pragma_table_info(t.name, 'main') AS c WHERE ") + kMainTablesWhere + named
-            + QStringLiteral(" ORDER BY t.name, c.cid"),
-        {names});
+    // The tables come from the schema table itself, which costs no nested pragma: a virtual
+    // table has no root page, and a name that may be a virtual table's shadow (what comes
+    // before its last underscore names one, the rtrim) is settled by pragma_table_list.
+    const auto columns
+        = s().rows(QStringLiteral("SELECT t.name, c.name, c.type, c.\"notnull\", c.dflt_value, c.pk "
+                                  "FROM main.sqlite_schema AS t, pragma_table_info(t.name, 'main') AS c "
+                                  "WHERE t.type = 'table' AND t.rootpage <> 0 "
+                                  "AND t.name COLLATE NOCASE IN (SELECT value FROM json_each(?1)) "
+                                  "AND (lower(rtrim(t.name, replace(t.name, '_', ''))) NOT IN (SELECT lower(v.name) || '_' "
+                                  "FROM main.sqlite_schema AS v WHERE v.type = 'table' AND v.rootpage = 0) "
+                                  "OR t.name IN (SELECT l.name FROM pragma_table_list AS l "
+                                  "WHERE l.schema = 'main' AND l.type = 'table')) "
+                                  "ORDER BY t.name, c.cid"),
+            {names});
     eachRun(columns, 0, [&](const QString& name, Rows rows) {
         if (name.startsWith(QLatin1String("sqlite_")))
             return;
@@ -233,18 +242,22 @@ std::vector<TableDef> SqliteCatalog::snapshot(const QStringList& tables)
                 t.columns.push_back(std::move(c));
         out.push_back(std::move(t));
     });
-    // Only a table that has an index of Create Index lists its indexes.
-    const auto indexes = s().rows(QStringLiteral("SELECT t.name, l.name, l.\"unique\", i.name ") + kMainTables
-            + QStringLiteral(", pragma_index_list(t.name, 'main') AS l, ") + indexColumns(QStringLiteral("'main'"))
-            + QStringLiteral(" AND ") + kMainTablesWhere + named
-            + QStringLiteral(" AND t.name IN (SELECT tbl_name FROM main.sqlite_schema WHERE type = 'index' AND sql IS NOT NULL)"
-                             " ORDER BY t.name, l.name, i.seqno"),
+    // The indexes of Create Index are those with a text in the schema table, which begins
+    // "CREATE UNIQUE INDEX" for a unique one. Only a text that holds "where" anywhere may be
+    // of a partial index, and only for those pragma_index_list says.
+    const auto indexes = s().rows(QStringLiteral("SELECT x.tbl_name, x.name, substr(x.sql, 1, 13) = 'CREATE UNIQUE', i.name "
+                                                 "FROM main.sqlite_schema AS x, pragma_index_info(x.name, 'main') AS i "
+                                                 "WHERE x.type = 'index' AND x.sql IS NOT NULL "
+                                                 "AND x.tbl_name COLLATE NOCASE IN (SELECT value FROM json_each(?1)) "
+                                                 "AND (instr(lower(x.sql), 'where') = 0 OR x.name IN (SELECT l.name "
+                                                 "FROM pragma_index_list(x.tbl_name, 'main') AS l WHERE l.partial = 0)) "
+                                                 "ORDER BY x.tbl_name, x.name, i.seqno"),
         {names});
     QHash<QString, TableDef*> byName;
-    for (TableDef& t : out) byName.insert(t.name, &t);
+    for (TableDef& t : out) byName.insert(t.name.toLower(), &t);
     eachRun(indexes, 0, [&](const QString& name, Rows rows) {
-        if (TableDef* t = byName.value(name))
-            t->indexes = indexesOf(name, rows, 1);
+        if (TableDef* t = byName.value(name.toLower()))
+            t->indexes = indexesOf(t->name, rows, 1);
     });
     return out;
 }

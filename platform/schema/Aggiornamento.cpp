@@ -15,6 +15,22 @@ namespace fx::schema {
 
 namespace {
 
+// The item of that name, letter case aside, or null. The search starts after the last one
+// found: the description and the database mostly list them in the same order, so a check
+// of the whole schema reads each list about once. Letter case aside, two names of another
+// length differ, and that is the cheap test.
+template <class T> const T* perNome(const std::vector<T>& voci, const QString& nome, size_t& da)
+{
+    for (size_t k = 0; k < voci.size(); ++k) {
+        const size_t i = (da + k) % voci.size();
+        if (voci[i].name.size() == nome.size() && voci[i].name.compare(nome, Qt::CaseInsensitive) == 0) {
+            da = i + 1;
+            return &voci[i];
+        }
+    }
+    return nullptr;
+}
+
 const QString Blocco = QStringLiteral("schema-upgrade");
 const QString TitoloFinestra = QStringLiteral("Controllo aggiornamento database");
 const QString TitoloErrore = QStringLiteral("Errore");
@@ -451,24 +467,21 @@ Aggiornamento::Mancanze Aggiornamento::cercaMancanze()
         return nomi;
     }();
     const std::vector<db::TableDef> catalogo = conn_->catalog().snapshot(descritte);
-    QHash<QString, const db::TableDef*> presenti;
-    for (const db::TableDef& t : catalogo) presenti.insert(t.name.toLower(), &t);
-    const auto presente = [&presenti](const QString& nome) { return presenti.contains(nome.toLower()); };
+    size_t tabellaDa = 0;
+    const auto presente = [&](const QString& nome) { return perNome(catalogo, nome, tabellaDa) != nullptr; };
     for (const Tabella& t : tabelle()) {
-        const db::TableDef* letta = presenti.value(t.nome.toLower());
+        const db::TableDef* letta = perNome(catalogo, t.nome, tabellaDa);
         if (!letta) {
             m.tabelle.push_back(&t);
             continue;
         }
-        QSet<QString> colonne;
-        for (const db::ColumnDef& c : letta->columns) colonne.insert(c.name.toLower());
+        size_t colonnaDa = 0;
         for (const Colonna& c : t.colonne)
-            if (c.attuale() && !c.def.primaryKey && !colonne.contains(c.def.name.toLower()))
+            if (c.attuale() && !c.def.primaryKey && !perNome(letta->columns, c.def.name, colonnaDa))
                 m.colonne.emplace_back(&t, &c);
-        QSet<QString> indici;
-        for (const db::IndexDef& i : letta->indexes) indici.insert(i.name.toLower());
+        size_t indiceDa = 0;
         for (const Indice& i : t.indici)
-            if (!indici.contains(i.def.name.toLower()))
+            if (!perNome(letta->indexes, i.def.name, indiceDa))
                 m.indici.push_back(&i);
     }
     // Settings and job-list rows by name, as the engines compare it; a table created whole
