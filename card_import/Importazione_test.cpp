@@ -820,22 +820,27 @@ TEST_P(Importazione, TheWaitSaysWhatTheRunWaitsFor)
     const bool sqlite = GetParam() == db::Engine::SQLite;
     const QString bloccoFile = db::ConnectionString::parse(database().connectionString()).dataSource + "-importazioni";
     // What holds the run: another import's turn; on SQLite another program's write, with the
-    // run's turn taken, or without a lock of the imports to tell one from the other.
+    // run's turn taken, or without a lock of the imports to tell one from the other. The
+    // holder lets go at the second report of the wait (past one whole step), or the operator
+    // cancels there.
     enum class Chi { Import, Scrittura, Ignoto };
     const struct {
         const char* nome;
         Chi chi;
+        bool annulla;
         QString attesa;
     } casi[] = {
-        {"another import", Chi::Import, AttesaImportazione},
-        {"another program's write", Chi::Scrittura, AttesaScrittura},
-        {"no lock of the imports", Chi::Ignoto, AttesaDatabase},
+        {"another import", Chi::Import, false, AttesaImportazione},
+        {"another program's write", Chi::Scrittura, false, AttesaScrittura},
+        {"another program's write, cancelled", Chi::Scrittura, true, AttesaScrittura},
+        {"no lock of the imports", Chi::Ignoto, false, AttesaDatabase},
     };
     for (const auto& c : casi) {
         if (!sqlite && c.chi != Chi::Import)
             continue;
         SCOPED_TRACE(c.nome);
         database().exec("Delete From TApparecchi");
+        database().exec("Delete From TClienti");
         stato.clear();
         std::unique_ptr<TurnoTenuto> turno;
         std::unique_ptr<db::Connection> scrittore;
@@ -850,21 +855,34 @@ TEST_P(Importazione, TheWaitSaysWhatTheRunWaitsFor)
             scrittore = database().openAnother();
             scrittore->beginWriteTrans();
         }
+        int avvisiAttesa = 0;
+        db::setLockWaitHook([&](bool inAttesa) { avvisiAttesa += inAttesa ? 1 : 0; });
         int attese = 0;
         const EsitoImportazione e = importa("Rif;Comm;Cliente\r\nR1;Acme;Anna\r\n", [&](qsizetype fatte, qsizetype) {
-            if (fatte == 0 && ++attese == 1) {
-                if (turno)
-                    turno->lascia();
-                if (scrittore)
-                    scrittore->rollbackTrans();
-            }
+            if (fatte > 0 || ++attese < 2)
+                return true;
+            if (c.annulla)
+                return false;
+            if (turno)
+                turno->lascia();
+            if (scrittore)
+                scrittore->rollbackTrans();
             return true;
         });
+        db::setLockWaitHook({});
         if (c.chi == Chi::Ignoto)
             QFile::remove(bloccoFile);
-        EXPECT_EQ(attese, 1);
-        EXPECT_EQ(e.inserite, 1);
-        EXPECT_EQ(stato.toStdString(), (c.attesa + "\r\nTotale righe importate: 1\r\n").toStdString());
+        EXPECT_EQ(attese, 2);
+        EXPECT_EQ(avvisiAttesa, 1);
+        EXPECT_EQ(e.annullata, c.annulla);
+        EXPECT_EQ(e.inserite, c.annulla ? 0 : 1);
+        EXPECT_EQ(schede().size(), c.annulla ? 0 : 1);
+        EXPECT_EQ(clienti().size(), c.annulla ? 0 : 1);
+        EXPECT_FALSE(db().inTransaction());
+        EXPECT_EQ(stato.toStdString(),
+            (c.attesa + "\r\n"
+                + (c.annulla ? "Importazione annullata: nessuna scheda importata.\r\n" : "Totale righe importate: 1\r\n"))
+                .toStdString());
     }
 }
 
