@@ -68,7 +68,7 @@ public:
     void concludi();
 
 private:
-    bool attendi(const QString& perche, const std::function<bool()>& prova);
+    bool attendi(const QString& perche, const std::function<bool()>& prova, bool provaSubito = true);
 
     db::Connection& cn_;
     const ScriviStato& stato_;
@@ -76,6 +76,7 @@ private:
     const qsizetype totale_;
     const bool scrittura_; // the write lock is taken by perScrivere
     bool aperta_ = false; // that transaction is open
+    bool dopoUnAltro_ = false; // the turn was another import's when the run asked for it
     std::unique_ptr<BloccoImportazioni> blocco_;
 };
 
