@@ -7,7 +7,9 @@
 //   transfer): the share of the time that is the server's own work on these rows (the
 //   case-insensitive text columns and their indexes);
 // - on both, the longest wait of a card save that another workstation starts over and over
-//   while the import runs, and a check that no number was given twice.
+//   while the import runs, and a check that no number was given twice;
+// - on SQLite, two imports started together beside such a saver: the longest save against
+//   the time each import took.
 #include "card_import/Importazione.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PgConnection.h"
@@ -19,6 +21,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -100,17 +103,22 @@ QString cliente(int i)
     return QStringLiteral("Cliente %1").arg(i % Clienti);
 }
 
+// A file of `righe` lines whose references begin with `prefisso`.
+QStringList fileDi(int righe, const QString& prefisso)
+{
+    QStringList r{QStringLiteral("Rif;Comm;Cliente;Modello;Marca;Seriale;Difetto;Acquisto")};
+    for (int i = 0; i < righe; ++i)
+        r << QStringLiteral("%1%2;Acme;%3;Galaxy S3;Nokia;3569380356%4;Non si accende;15/03/2020")
+                 .arg(prefisso)
+                 .arg(i)
+                 .arg(cliente(i))
+                 .arg(i, 5, 10, QChar(u'0'));
+    return r;
+}
+
 const QStringList& file()
 {
-    static const QStringList righe = [] {
-        QStringList r{QStringLiteral("Rif;Comm;Cliente;Modello;Marca;Seriale;Difetto;Acquisto")};
-        for (int i = 0; i < Righe; ++i)
-            r << QStringLiteral("R%1;Acme;%2;Galaxy S3;Nokia;3569380356%3;Non si accende;15/03/2020")
-                     .arg(i)
-                     .arg(cliente(i))
-                     .arg(i, 5, 10, QChar(u'0'));
-        return r;
-    }();
+    static const QStringList righe = fileDi(Righe, QStringLiteral("R"));
     return righe;
 }
 
@@ -232,13 +240,13 @@ QString fsyncDi(Banco& b)
     return b.conn->scalar(QStringLiteral("SHOW fsync")).toString();
 }
 
-// Every card of the run and of the saver has a number of its own, the saver's past the import's.
-void controllaNumeri(Banco& b, const Misura& m)
+// Every card of the runs (`importate` in all) and of the saver has a number of its own.
+void controllaNumeri(Banco& b, const Misura& m, int importate = Righe)
 {
     const long long schede = b.conn->scalar(QStringLiteral("Select Count(*) From TApparecchi")).toInt();
     const long long distinti
         = b.conn->scalar(QStringLiteral("Select Count(*) From (Select Distinct NumeroScheda From TApparecchi) t")).toInt();
-    if (schede != Righe + m.salvataggi || distinti != schede) {
+    if (schede != importate + m.salvataggi || distinti != schede) {
         std::fprintf(stderr, "numeri ripetuti: %lld schede, %lld numeri\n", schede, distinti);
         std::abort();
     }
@@ -323,6 +331,44 @@ void BM_ImportazionePostgreSQL(benchmark::State& state)
 }
 BENCHMARK(BM_ImportazioneSQLite)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportazionePostgreSQL)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+constexpr int RigheDoppie = 20000;
+
+// Two imports started together on SQLite, each of RigheDoppie lines, while another workstation
+// saves: one writes while the other waits for its turn. A save should wait for one import's
+// write at most: the longest save against the time each import took from the common start
+// (the first's is about its write; the second's its wait and its write).
+void BM_DueImportazioniSQLite(benchmark::State& state)
+{
+    const QStringList primo = fileDi(RigheDoppie, QStringLiteral("A"));
+    const QStringList secondo = fileDi(RigheDoppie, QStringLiteral("B"));
+    for (auto _ : state) {
+        Banco b(false);
+        double durate[2] = {};
+        const Misura m = conSalvataggi(b, [&](Banco& banco) {
+            const auto inizio = Orologio::now();
+            const auto importaFile = [&](const QStringList& righe, double& durata) {
+                auto cn = fx::db::Connection::open(banco.cs);
+                if (fx::cardimport::importaPratiche(*cn, righe, Mappatura, Oggi, [](const QString&) {}).inserite != RigheDoppie)
+                    std::abort();
+                durata = secondiDa(inizio);
+            };
+            std::thread altro([&] { importaFile(secondo, durate[1]); });
+            importaFile(primo, durate[0]);
+            altro.join();
+        });
+        controllaNumeri(b, m, 2 * RigheDoppie);
+        const double prima = std::min(durate[0], durate[1]);
+        const double seconda = std::max(durate[0], durate[1]);
+        state.counters["attesa_s"] = m.attesaMassima;
+        state.counters["prima_s"] = prima;
+        state.counters["seconda_s"] = seconda;
+        std::printf("SQLite, due importazioni di %d righe insieme: la prima finisce dopo %.2f s, la seconda dopo %.2f s; un "
+                    "salvataggio concorrente attende al più %.2f s (%d salvataggi)\n",
+            RigheDoppie, prima, seconda, m.attesaMassima, m.salvataggi);
+    }
+}
+BENCHMARK(BM_DueImportazioniSQLite)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,13 +1,14 @@
 #pragma once
 // The import of job cards from the lines of a CSV file. The whole file is read and checked
-// first, outside any transaction, and what becomes a card is decided; then the run's block of
-// card numbers is reserved and one card per accepted line is written, with the customers it
-// creates, in one transaction that holds no counter (db::writeWithReservedNumbers),
-// so that a failing line, a cancel or an interrupted run leaves nothing of the run in the
-// database, and a card saved meanwhile elsewhere is numbered past the block. Imports take
-// turns; the customers and cards other workstations commit meanwhile are looked at again
-// before the rows go in and, under the writers' lock, before the commit: a run beside
-// others ends as if run after them.
+// first, outside any transaction; then the run waits for its turn (imports take turns, to
+// their commit, without holding a lock that savers need), reads the tables and decides what
+// becomes a card; then the run's block of card numbers is reserved and one card per accepted
+// line is written, with the customers it creates, in one transaction that holds no counter
+// (db::writeWithReservedNumbers), so that a failing line, a cancel or an interrupted run
+// leaves nothing of the run in the database, and a card saved meanwhile elsewhere is
+// numbered past the block. The customers and cards other workstations commit meanwhile are
+// looked at again before the rows go in and, under the writers' lock, before the commit: a
+// run beside others ends as if run after them.
 #include "card_import/FileCsv.h"
 #include "card_import/Mappatura.h"
 
@@ -25,7 +26,8 @@ namespace fx::cardimport {
 using ScriviStato = std::function<void(const QString&)>;
 // Called after each line with the lines done and the lines in all, once while the file is
 // checked and once while it is written, and with none done between the steps of a wait for
-// another import to end; false stops the run, which is then rolled back.
+// the run's turn (the window's events run during those steps); false stops the run, which
+// is then rolled back.
 using Avanzamento = std::function<bool(qsizetype fatte, qsizetype totale)>;
 
 struct EsitoImportazione {
@@ -41,9 +43,10 @@ inline constexpr int MassimoTestoRiga = 200;
 // MassimoColonne columns, for one whose headings match no row of the mapping and for a
 // line that cannot be stored (a NUL character, a value longer than its column), naming
 // the line; a failure while writing rolls the run back. The status lines of the run
-// (discarded lines, bytes that are not UTF-8, names that match no row, duplicates) are
-// written once the run is committed, in the order of the file; a run that fails writes
-// those of the lines before the failing one first.
+// (discarded lines, bytes that are not UTF-8, duplicates, cards without their principal or
+// brand) are written once the run is committed, in the order of the file; a run that fails
+// writes those of the lines before the failing one first, and none of a card, since none
+// went in.
 EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const std::vector<RigaMappatura>& mappatura,
     const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento = {});
 EsitoImportazione importaPratiche(db::Connection& cn, const QStringList& righe, const std::vector<RigaMappatura>& mappatura,
@@ -55,19 +58,21 @@ EsitoImportazione importaFileCsv(db::Connection& cn, const QString& percorso, co
     const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento = {});
 
 // Where a test holds a run while another workstation works beside it: after the tables are
-// read, before the write; once the rows are in, before the commit; and there, once what others
-// committed was looked at again, under the writers' lock. Process-wide; empty members hold
-// nothing.
+// read, before the write; once the rows are in, before the commit; there, once what others
+// committed was looked at again, under the writers' lock; and once the run has its turn,
+// before it reads the tables. Process-wide; empty members hold nothing.
 struct SosteImportazione {
     std::function<void()> dopoLettura;
     std::function<void()> primaDelCommit;
     std::function<void()> sottoIlBlocco;
+    std::function<void()> dopoTurno;
 };
 void impostaSoste(SosteImportazione soste);
 
-// A run whose turn another import holds (on SQLite, where the turn is the write lock, any
-// writer) waits for it in steps of this many milliseconds, letting the window through and
-// asking whether to go on between them, for as long as the other holds it. Process-wide.
+// A run whose turn another import holds, or (on SQLite) whose write lock another program
+// holds, waits for it in steps of this many milliseconds, the window's events running during
+// each and the progress callback asked whether to go on between them, for as long as the
+// other holds it (card_import/Turno.h). Process-wide.
 inline constexpr int AttesaTurnoMs = 250;
 void impostaAttesaTurno(int ms);
 

@@ -2,12 +2,15 @@
 
 #include "card_import/FileCsv.h"
 #include "card_import/Mappatura.h"
+#include "card_import/Turno.h"
 #include "main/frame/Clienti.h"
 #include "platform/db/LockWait.h"
 #include "platform/types/Error.h"
 #include "shared/NumeroScheda.h"
 #include "testsupport/SchemaTest.h"
 
+#include <QFile>
+#include <QTimer>
 #include <atomic>
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -184,16 +187,11 @@ protected:
             if (!usata.exchange(true))
                 accanto = std::make_unique<Accanto>(lavoro);
         };
-        impostaSoste(primaDelCommit ? SosteImportazione{{}, punto, {}} : SosteImportazione{punto, {}, {}});
+        impostaSoste(primaDelCommit ? SosteImportazione{{}, punto, {}, {}} : SosteImportazione{punto, {}, {}, {}});
     }
 
-    // The line a run writes while another, held after its reading, holds the turn: only a
-    // server's turn is held there (SQLite's is the write lock, taken when the write begins).
-    QString attesaDelTurno() const
-    {
-        return GetParam() == db::Engine::PostgreSQL ? QStringLiteral("In attesa che finisca un'altra importazione di schede…\r\n")
-                                                    : QString();
-    }
+    // The line a run writes while another, held after its reading, holds the turn.
+    static QString attesaDelTurno() { return QStringLiteral("In attesa che finisca un'altra importazione di schede…\r\n"); }
 
     // Another import of `file`, on a connection of its own; its status goes to statoAltro.
     std::function<void()> altraImportazione(const QString& file)
@@ -553,7 +551,7 @@ TEST_P(Importazione, AFailedRunKeepsTheStatusLinesWrittenBeforeTheError)
     EXPECT_EQ(stato.toStdString(), "Riga Scartata: R1;Acme\r\n\r\n");
     // A failure once every line is written: each line's outcome was told.
     stato.clear();
-    impostaSoste({{}, [] { throw Error(Error::Generic, "prova", "disco pieno"); }, {}});
+    impostaSoste({{}, [] { throw Error(Error::Generic, "prova", "disco pieno"); }, {}, {}});
     EXPECT_THROW(importa("Rif;Comm;Modello\r\nR1;Acme\r\nR2;Acme;A\r\nR2;Acme;B\r\n"), Error);
     EXPECT_EQ(stato.toStdString(), "Riga Scartata: R1;Acme\r\n\r\nNon importata: Rif R2 già esiste\r\n");
     EXPECT_TRUE(schede().isEmpty());
@@ -574,14 +572,12 @@ TEST_P(Importazione, TwoImportsAtOnceCreateEachNewCustomerOnce)
     nomi.sort();
     EXPECT_EQ(nomi, (QStringList{"anna", "bruno", "carla", "dario"}));
     EXPECT_EQ(clientiDelleSchede(), (QStringList{"A1|anna", "A2|bruno", "A3|carla", "B1|anna", "B2|bruno", "B3|dario"}));
-    // The run that commits first takes the first numbers: on a server the one holding the
-    // turn, on SQLite the other, which wrote while this one was held before its write.
+    // The run that commits first takes the first numbers: the one holding the turn, held
+    // after its reading while the other waited for it.
     const QStringList a{"A1|anna", "A2|bruno", "A3|carla"};
     const QStringList b{"B1|anna", "B2|bruno", "B3|dario"};
-    const QStringList prima = GetParam() == db::Engine::PostgreSQL ? a : b;
-    const QStringList dopo = GetParam() == db::Engine::PostgreSQL ? b : a;
     QStringList attese;
-    for (const QString& s : prima + dopo) attese << QString::number(attese.size() + 1) + u'|' + s;
+    for (const QString& s : a + b) attese << QString::number(attese.size() + 1) + u'|' + s;
     EXPECT_EQ(numeriDelleSchede(), attese);
     EXPECT_EQ(stato, "Totale righe importate: 3\r\n");
     EXPECT_EQ(statoAltro, attesaDelTurno() + "Totale righe importate: 3\r\n");
@@ -606,27 +602,18 @@ TEST_P(Importazione, TheSameFileImportedTwiceAtOnceStoresEachCardOnce)
     EXPECT_EQ(esiti, attesi);
 }
 
-// The turn of the imports, held here as another run holds it: on a server the import lock,
-// held while the other reads and writes; on SQLite the write lock, held while it writes.
+// The turn of the imports, held here as another run holds it while it reads and writes.
 class TurnoTenuto {
 public:
-    explicit TurnoTenuto(test::TestDatabase& database) : altra_(database.openAnother())
+    explicit TurnoTenuto(test::TestDatabase& database) : blocco_(database.connectionString())
     {
-        if (altra_->engine() == db::Engine::SQLite) {
-            altra_->beginWriteTrans();
-            return;
-        }
-        altra_->beginTrans();
-        altra_->lockCounter(QStringLiteral("CaricaPratiche"));
+        EXPECT_TRUE(blocco_.disponibile());
+        EXPECT_TRUE(blocco_.prendi());
     }
-    void lascia()
-    {
-        if (altra_->inTransaction())
-            altra_->rollbackTrans();
-    }
+    void lascia() { blocco_.lascia(); }
 
 private:
-    std::unique_ptr<db::Connection> altra_;
+    BloccoImportazioni blocco_;
 };
 
 TEST_P(Importazione, AnImportWaitsForTheTurnOfAnotherAsLongAsThatRunsLettingTheWindowThrough)
@@ -684,7 +671,7 @@ class PrimaImportazione {
 public:
     PrimaImportazione(test::TestDatabase& database, const QString& file)
     {
-        impostaSoste({{}, [this] { tieni(); }, {}});
+        impostaSoste({{}, [this] { tieni(); }, {}, {}});
         thread_ = std::thread([this, &database, file] {
             try {
                 const auto cn = database.openAnother();
@@ -802,6 +789,256 @@ TEST_P(Importazione, AnImportWaitsForAnotherPastTheEnginesOwnWaitThenImportsEach
         EXPECT_EQ(stato.toStdString(), c.stato.toStdString());
         EXPECT_FALSE(db().inTransaction());
     }
+}
+
+TEST_P(Importazione, TheWindowsEventsRunWhileAnImportWaitsForItsTurn)
+{
+    impostaAttesaTurno(1);
+    TurnoTenuto turno(database());
+    // A timer of the window, due at once: it runs only if the wait lets the events through,
+    // and it lets the turn go. The progress callback lets no event through of its own.
+    int attese = 0;
+    int atteseAlTimer = -1;
+    QTimer::singleShot(0, [&] {
+        atteseAlTimer = attese;
+        turno.lascia();
+    });
+    const EsitoImportazione e = importa("Rif;Comm;Cliente\r\nR1;Acme;Anna\r\n", [&](qsizetype fatte, qsizetype) {
+        if (fatte == 0)
+            ++attese;
+        return attese < 50;
+    });
+    EXPECT_EQ(atteseAlTimer, 1);
+    EXPECT_FALSE(e.annullata);
+    EXPECT_EQ(e.inserite, 1);
+    EXPECT_EQ(stato, "In attesa che finisca un'altra importazione di schede…\r\nTotale righe importate: 1\r\n");
+}
+
+TEST_P(Importazione, TheWaitSaysWhatTheRunWaitsFor)
+{
+    impostaAttesaTurno(1);
+    const bool sqlite = GetParam() == db::Engine::SQLite;
+    const QString bloccoFile = db::ConnectionString::parse(database().connectionString()).dataSource + "-importazioni";
+    // What holds the run: another import's turn; on SQLite another program's write, with the
+    // run's turn taken, or without a lock of the imports to tell one from the other. The
+    // holder lets go at the second report of the wait (past one whole step), or the operator
+    // cancels there.
+    enum class Chi { Import, Scrittura, Ignoto };
+    const struct {
+        const char* nome;
+        Chi chi;
+        bool annulla;
+        QString attesa;
+    } casi[] = {
+        {"another import", Chi::Import, false, AttesaImportazione},
+        {"another program's write", Chi::Scrittura, false, AttesaScrittura},
+        {"another program's write, cancelled", Chi::Scrittura, true, AttesaScrittura},
+        {"no lock of the imports", Chi::Ignoto, false, AttesaDatabase},
+    };
+    for (const auto& c : casi) {
+        if (!sqlite && c.chi != Chi::Import)
+            continue;
+        SCOPED_TRACE(c.nome);
+        database().exec("Delete From TApparecchi");
+        database().exec("Delete From TClienti");
+        stato.clear();
+        std::unique_ptr<TurnoTenuto> turno;
+        std::unique_ptr<db::Connection> scrittore;
+        if (c.chi == Chi::Import)
+            turno = std::make_unique<TurnoTenuto>(database());
+        else {
+            if (c.chi == Chi::Ignoto) {
+                // A lock file that cannot be opened: a link into a folder that is not there.
+                ASSERT_TRUE(QFile::remove(bloccoFile) || !QFile::exists(bloccoFile));
+                ASSERT_TRUE(QFile::link("/non-esiste/importazioni", bloccoFile));
+            }
+            scrittore = database().openAnother();
+            scrittore->beginWriteTrans();
+        }
+        int avvisiAttesa = 0;
+        db::setLockWaitHook([&](bool inAttesa) { avvisiAttesa += inAttesa ? 1 : 0; });
+        int attese = 0;
+        const EsitoImportazione e = importa("Rif;Comm;Cliente\r\nR1;Acme;Anna\r\n", [&](qsizetype fatte, qsizetype) {
+            if (fatte > 0 || ++attese < 2)
+                return true;
+            if (c.annulla)
+                return false;
+            if (turno)
+                turno->lascia();
+            if (scrittore)
+                scrittore->rollbackTrans();
+            return true;
+        });
+        db::setLockWaitHook({});
+        if (c.chi == Chi::Ignoto)
+            QFile::remove(bloccoFile);
+        EXPECT_EQ(attese, 2);
+        EXPECT_EQ(avvisiAttesa, 1);
+        EXPECT_EQ(e.annullata, c.annulla);
+        EXPECT_EQ(e.inserite, c.annulla ? 0 : 1);
+        EXPECT_EQ(schede().size(), c.annulla ? 0 : 1);
+        EXPECT_EQ(clienti().size(), c.annulla ? 0 : 1);
+        EXPECT_FALSE(db().inTransaction());
+        EXPECT_EQ(stato.toStdString(),
+            (c.attesa + "\r\n"
+                + (c.annulla ? "Importazione annullata: nessuna scheda importata.\r\n" : "Totale righe importate: 1\r\n"))
+                .toStdString());
+    }
+}
+
+TEST_P(Importazione, AFailedRunTellsNoNoteOfACardAsIfItHadGoneIn)
+{
+    // Line 2 without its principal, line 3 without its brand, line 4 discarded, line 5 a
+    // duplicate of line 3: those two cards would have gone in with a note each.
+    const QByteArray file = "Rif;Comm;Marca\r\nR1;Ignoto;Nokia\r\nR2;Acme;Ignota\r\nR3;Acme\r\nR2;Acme;Nokia\r\nR4;Acme;Nokia\r\n";
+    const auto guasto = [] { throw Error(Error::Generic, "prova", "disco pieno"); };
+    const struct {
+        const char* nome;
+        SosteImportazione soste;
+        bool riga; // failing while line 6 is written, else once every line is written
+    } casi[] = {
+        {"before the commit", {{}, guasto, {}, {}}, false},
+        {"under the writers' lock", {{}, {}, guasto, {}}, false},
+        {"at the last line", {}, true},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        stato.clear();
+        impostaSoste(c.soste);
+        QString descrizione;
+        try {
+            importa(file, [&](qsizetype fatte, qsizetype) {
+                if (c.riga && db().inTransaction() && fatte == 5)
+                    guasto();
+                return true;
+            });
+            ADD_FAILURE() << "the run did not fail";
+        } catch (const Error& e) {
+            descrizione = e.description();
+        }
+        EXPECT_EQ(descrizione.toStdString(),
+            ((c.riga ? "Riga 6 del file: " : "") + QString("disco pieno. Nessuna scheda importata.")).toStdString());
+        EXPECT_EQ(stato.toStdString(), "Riga Scartata: R3;Acme\r\n\r\nNon importata: Rif R2 già esiste\r\n");
+        EXPECT_TRUE(schede().isEmpty());
+        EXPECT_FALSE(db().inTransaction());
+    }
+    // Committed, the same file tells each card's note.
+    stato.clear();
+    impostaSoste({});
+    EXPECT_EQ(importa(file).inserite, 3);
+    EXPECT_EQ(stato.toStdString(),
+        "Riga 2: committente \"Ignoto\" non presente nell'elenco dei committenti, scheda importata senza committente\r\n"
+        "Riga 3: marca \"Ignota\" non presente nell'elenco dei marchi, scheda importata senza marca\r\n"
+        "Riga Scartata: R3;Acme\r\n\r\nNon importata: Rif R2 già esiste\r\nTotale righe importate: 3\r\n");
+}
+
+// A card saved on another workstation while one import writes and a second waits for its turn
+// waits for the first import's write alone: the second, once it has its turn, is held until
+// the save is over, and the save must not need it to end. On SQLite the second holds no write
+// lock while it waits or reads; on a server the first's rows hold the counter only at their
+// commit.
+TEST_P(Importazione, ACardSavedWhileOneImportWritesAndAnotherWaitsWaitsForTheFirstAlone)
+{
+    impostaAttesaTurno(1);
+    std::mutex m;
+    std::condition_variable cv;
+    std::thread::id idB;
+    std::thread::id idSalvataggio;
+    bool aTenuta = false;
+    bool aLasciata = false;
+    bool bInAttesa = false;
+    bool salvataggioInAttesa = false;
+    bool salvataggioFinito = false;
+    bool bAlTurno = false;
+    QString erroreSalvataggio;
+    QString statoB;
+    const auto segna = [&](bool& cosa) {
+        {
+            std::lock_guard l(m);
+            cosa = true;
+        }
+        cv.notify_all();
+    };
+    const auto aspetta = [&](const bool& cosa) {
+        std::unique_lock l(m);
+        cv.wait(l, [&] { return cosa; });
+    };
+    const auto qui = [&](const std::thread::id& chi) {
+        std::lock_guard l(m);
+        return std::this_thread::get_id() == chi;
+    };
+    std::thread::id idA;
+    db::setLockWaitHook([&](bool inAttesa) {
+        if (inAttesa && qui(idSalvataggio))
+            segna(salvataggioInAttesa);
+    });
+    impostaSoste({{}, {}, [&] {
+                      if (!qui(idA))
+                          return;
+                      segna(aTenuta);
+                      aspetta(aLasciata);
+                  },
+        [&] {
+            if (!qui(idB))
+                return;
+            segna(bAlTurno);
+            aspetta(salvataggioFinito);
+        }});
+    const auto importaSu = [&](std::thread::id& id, const QString& file, QString* statoRun) {
+        return std::thread([&, file, statoRun] {
+            {
+                std::lock_guard l(m);
+                id = std::this_thread::get_id();
+            }
+            try {
+                auto cn = database().openAnother();
+                importaPratiche(*cn, righeCsv(file), Mappatura, Oggi, [&](const QString& t) {
+                    if (!statoRun)
+                        return;
+                    {
+                        std::lock_guard l(m);
+                        *statoRun += t;
+                    }
+                    if (t.startsWith(AttesaImportazione))
+                        segna(bInAttesa);
+                });
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << errorDescription(e).toStdString();
+            }
+        });
+    };
+    std::thread a = importaSu(idA, "Rif;Comm\r\nA1;Acme\r\nA2;Acme\r\n", nullptr);
+    aspetta(aTenuta);
+    std::thread b = importaSu(idB, "Rif;Comm\r\nB1;Acme\r\nB2;Acme\r\n", &statoB);
+    aspetta(bInAttesa);
+    std::thread salvataggio([&] {
+        {
+            std::lock_guard l(m);
+            idSalvataggio = std::this_thread::get_id();
+        }
+        try {
+            auto altra = database().openAnother();
+            altra->writeTransaction([&] {
+                altra->execute("Insert Into TApparecchi (NumeroScheda, Modello) Values (?, 'salvata')",
+                    {Value(shared::NuovoNumeroScheda(*altra))});
+            });
+        } catch (const std::exception& e) {
+            std::lock_guard l(m);
+            erroreSalvataggio = errorDescription(e);
+        }
+        segna(salvataggioFinito);
+    });
+    aspetta(salvataggioInAttesa);
+    segna(aLasciata);
+    salvataggio.join();
+    a.join();
+    b.join();
+    db::setLockWaitHook({});
+    EXPECT_EQ(erroreSalvataggio.toStdString(), "");
+    EXPECT_TRUE(bAlTurno);
+    // Committed in this order: the first import, the save, the second import.
+    EXPECT_EQ(numeriDelleSchede(), (QStringList{"1|A1|", "2|A2|", "3||", "4|B1|", "5|B2|"}));
+    EXPECT_EQ(statoB, attesaDelTurno() + "Totale righe importate: 2\r\n");
 }
 
 // The lines of one file of each kind, imported twice: a line that is not imported the second
@@ -977,7 +1214,8 @@ TEST_P(Importazione, ACustomerSavedInTheCustomerWindowDuringTheImportGoesBeforeO
                       accanto = std::make_unique<Accanto>(salva);
                       const auto terza = database().openAnother();
                       vistiDallaFinestra = terza->scalar("Select Count(*) From TClienti").toString();
-                  }});
+                  },
+        {}});
     importa("Rif;Comm;Cliente\r\nR2;Acme;Carla\r\n");
     ASSERT_TRUE(accanto);
     accanto->finisci();

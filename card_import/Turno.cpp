@@ -1,0 +1,173 @@
+#include "card_import/Turno.h"
+
+#include "card_import/Resoconto.h"
+#include "platform/db/Connection.h"
+#include "platform/db/LockWait.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace fx::cardimport {
+
+namespace {
+
+// The server's lock of the imports; the name earlier releases took it by.
+const QString LockServer = QStringLiteral("CaricaPratiche");
+
+// Beside the database's own -wal and -shm files.
+QString fileDelBlocco(const db::ConnectionString& cs)
+{
+    return cs.dataSource + QStringLiteral("-importazioni");
+}
+
+int& attesaTurno()
+{
+    static int ms = AttesaTurnoMs;
+    return ms;
+}
+
+// One step of a wait: the window's events run meanwhile. Without an application (a tool
+// without a window) there are none to run.
+void pausa(int ms)
+{
+    if (!QCoreApplication::instance()) {
+        QThread::msleep(unsigned(ms));
+        return;
+    }
+    QEventLoop attesa;
+    QTimer::singleShot(ms, &attesa, &QEventLoop::quit);
+    attesa.exec();
+}
+
+} // namespace
+
+void impostaAttesaTurno(int ms)
+{
+    attesaTurno() = ms;
+}
+
+BloccoImportazioni::BloccoImportazioni(const QString& connectionString)
+{
+    const db::ConnectionString cs = db::ConnectionString::parse(connectionString);
+    if (cs.engine != db::Engine::SQLite) {
+        server_ = db::Connection::open(connectionString);
+        return;
+    }
+    const QByteArray percorso = QFile::encodeName(fileDelBlocco(cs));
+    file_ = ::open(percorso.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A file another account made: a lock needs no writing.
+    if (file_ < 0)
+        file_ = ::open(percorso.constData(), O_RDONLY | O_CLOEXEC);
+}
+
+BloccoImportazioni::~BloccoImportazioni()
+{
+    if (file_ >= 0)
+        ::close(file_);
+}
+
+bool BloccoImportazioni::prendi()
+{
+    if (server_) {
+        if (!server_->inTransaction())
+            server_->beginTrans();
+        return server_->lockCounterWithin(LockServer, 0);
+    }
+    if (file_ < 0)
+        return true;
+    if (::flock(file_, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    if (errno == EWOULDBLOCK)
+        return false;
+    // A file system without these locks: the write lock is the turn.
+    ::close(file_);
+    file_ = -1;
+    return true;
+}
+
+void BloccoImportazioni::lascia()
+{
+    if (server_) {
+        if (server_->inTransaction())
+            server_->rollbackTrans();
+        return;
+    }
+    if (file_ >= 0)
+        ::flock(file_, LOCK_UN);
+}
+
+namespace importazione {
+
+Turno::Turno(db::Connection& cn, const ScriviStato& stato, const Avanzamento& avanzamento, qsizetype totale)
+    : cn_(cn), stato_(stato), avanzamento_(avanzamento), totale_(totale), scrittura_(cn.numberReservations() == nullptr)
+{
+}
+
+Turno::~Turno()
+{
+    if (!aperta_)
+        return;
+    try {
+        cn_.rollbackTrans();
+    } catch (...) {
+        // The failure that ended the run is the one to report; a closed connection has rolled back.
+    }
+}
+
+bool Turno::perLeggere()
+{
+    blocco_ = std::make_unique<BloccoImportazioni>(cn_.connectionString());
+    dopoUnAltro_ = !blocco_->prendi();
+    return !dopoUnAltro_ || attendi(AttesaImportazione, [&] { return blocco_->prendi(); }, false);
+}
+
+// The engine's own wait for the write lock gives up after its busy time: a step is a try
+// without waiting.
+bool Turno::perScrivere()
+{
+    if (!scrittura_)
+        return true;
+    // Saves that waited for the write of the import before this one retry within SQLite's
+    // longest busy pause (100 ms): one step lets them go first, so that none waits for this
+    // write too.
+    if (dopoUnAltro_)
+        pausa(attesaTurno());
+    aperta_ = attendi(blocco_->disponibile() ? AttesaScrittura : AttesaDatabase, [&] { return cn_.tryBeginWriteTrans(); });
+    return aperta_;
+}
+
+void Turno::concludi()
+{
+    if (aperta_) {
+        cn_.commitTrans();
+        aperta_ = false;
+    }
+    blocco_->lascia();
+}
+
+// `prova` takes what the run waits for without waiting: false while another holds it;
+// `provaSubito` when it was not tried just before.
+bool Turno::attendi(const QString& perche, const std::function<bool()>& prova, bool provaSubito)
+{
+    if (provaSubito && prova())
+        return true;
+    const db::LockWait attesa;
+    stato_(perche + FineRiga);
+    do {
+        if (avanzamento_ && !avanzamento_(0, totale_))
+            return false;
+        pausa(attesaTurno());
+    } while (!prova());
+    return true;
+}
+
+} // namespace importazione
+
+} // namespace fx::cardimport
