@@ -124,7 +124,10 @@ void frmSchede::InizializzaFiltri()
     stato_.chiCerca.operatore = contesto_.NomeOperatoreCorrente;
     if (stato_.chiCerca.amministratore)
         return;
-    stato_.chiCerca.soloProprie = filtroSoloProprie(operatoreSoloProprie(ricerca_->connessione()), stato_.chiCerca.operatore);
+    // Read by the search that follows, on the connection it opens first: a session the server
+    // ended still says it is open until a statement meets it, so a reset that read here, on the
+    // connection it finds, would fail once on it.
+    stato_.chiCerca.leggiSoloProprie = true;
 }
 
 void frmSchede::CaricaFiltriDefault()
