@@ -96,6 +96,10 @@ QueryElenco componiRicerca(
         chiCerca.numeriCompleti
             = conn.scalar(QStringLiteral("Select Top 1 ID From TApparecchi Where NumeroScheda Is Null")).isMissing();
     }
+    if (chiCerca.leggiSoloProprie) {
+        chiCerca.soloProprie = filtroSoloProprie(operatoreSoloProprie(conn), chiCerca.operatore);
+        chiCerca.leggiSoloProprie = false;
+    }
     if (!chiCerca.amministratore)
         chiCerca.tipiPermessi = tipiPermessi(conn, chiCerca.operatore);
     return QueryElencoSchede(filtri, chiCerca).componi(strCampiElenco);

@@ -49,8 +49,8 @@ QString nomeOperatore(db::Connection& conn, long long codice);
 // OperatoreSoloProprie of the settings.
 bool operatoreSoloProprie(db::Connection& conn);
 
-// The statement of a search: the operator's device types read afresh and the filters
-// composed at the current time. Throws ComError TypeMismatch as QueryElencoSchede does,
+// The statement of a search: the operator's device types read afresh, the own-cards
+// restriction a reset asked for read, and the filters composed at the current time. Throws ComError TypeMismatch as QueryElencoSchede does,
 // before anything is read.
 QueryElenco componiRicerca(
     db::Connection& conn, const FiltriElenco& filtri, ContestoElenco& chiCerca, const QString& strCampiElenco);

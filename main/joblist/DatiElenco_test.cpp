@@ -135,6 +135,38 @@ TEST_P(JobListData, AnOperatorsSearchReadsTheDeviceTypesOpenToHim)
     EXPECT_EQ(std::count(chi.tipiPermessi.begin(), chi.tipiPermessi.end(), 2LL), 0);
 }
 
+// A reset asks for the own-cards restriction; the search that follows reads its setting on its
+// own connection, for the operator of the reset, and the next search keeps it as it is.
+TEST_P(JobListData, TheSearchReadsTheOwnCardsSettingAResetAskedFor)
+{
+    db().execute(QStringLiteral("Update TImpostazioni Set OperatoreSoloProprie = True"));
+    FiltriElenco f;
+    f.dataIngressoDal = QStringLiteral("01/01/2000");
+    f.dataIngressoAl = QStringLiteral("31/12/2099");
+    ContestoElenco chi;
+    chi.amministratore = false;
+    chi.operatore = QStringLiteral("D`Angelo");
+    const QString campi = leggiColonneElenco(db()).strCampiElenco;
+    // Not asked: nothing read, no restriction.
+    componiRicerca(db(), f, chi, campi);
+    EXPECT_TRUE(chi.soloProprie.sql.isEmpty());
+    chi.leggiSoloProprie = true;
+    const QueryElenco q = componiRicerca(db(), f, chi, campi);
+    EXPECT_FALSE(chi.leggiSoloProprie);
+    const db::Statement atteso = filtroSoloProprie(true, QStringLiteral("D`Angelo"));
+    EXPECT_EQ(chi.soloProprie.sql, atteso.sql);
+    ASSERT_EQ(chi.soloProprie.params.size(), 1u);
+    EXPECT_EQ(chi.soloProprie.params.front().toString(), QStringLiteral("D`Angelo"));
+    EXPECT_TRUE(q.where.sql.contains(atteso.sql)) << q.where.sql.toStdString();
+    // Read once: the setting changed afterwards waits for the next reset.
+    db().execute(QStringLiteral("Update TImpostazioni Set OperatoreSoloProprie = False"));
+    componiRicerca(db(), f, chi, campi);
+    EXPECT_EQ(chi.soloProprie.sql, atteso.sql);
+    chi.leggiSoloProprie = true;
+    componiRicerca(db(), f, chi, campi);
+    EXPECT_EQ(chi.soloProprie.sql, filtroSoloProprie(false, QStringLiteral("D`Angelo")).sql);
+}
+
 TEST_P(JobListData, ANonNumericDayCountIsATypeMismatchBeforeAnythingIsRead)
 {
     FiltriElenco f;

@@ -60,6 +60,10 @@ struct ContestoElenco {
     bool amministratore = true;
     QString operatore; // NomeOperatoreCorrente
     db::Statement soloProprie; // strFiltroSoloProprie
+    // A reset for an operator who is not the administrator asks for soloProprie: the next
+    // search reads its setting on the connection it opens (componiRicerca), not the reset on
+    // the one it finds, which may hold a session the server ended.
+    bool leggiSoloProprie = false;
     long long idStatoRiparato = -1;
     std::vector<long long> tipiPermessi; // device types an operator who is not the administrator may see
     QDateTime adesso;

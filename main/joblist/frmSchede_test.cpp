@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -916,6 +917,68 @@ TEST_P(JobListWindow, ASearchAfterTheListLostItsConnectionListsTheCards)
     EXPECT_EQ(numeri(), (std::vector<int>{207, 205, 204, 203, 202, 201}));
     EXPECT_EQ(totale(), QStringLiteral("Schede elencate: 6"));
     EXPECT_TRUE(grid()->isEnabled());
+}
+
+// The first command after the list lost its connection, for an operator who is not the
+// administrator and sees only his own cards: each command that resets the filters reads
+// nothing before its search opens a connection of its own, so the first press lists the cards
+// with no box. On PostgreSQL the server ends the list's session, which still says it is open
+// until a statement meets it; on SQLite the list's connection is left closed by a failed
+// opening after a card, as above.
+TEST_P(JobListWindow, TheFirstCommandAfterTheListLostItsConnectionWorksForAnOperator)
+{
+    db().execute(QStringLiteral("Update TImpostazioni Set OperatoreSoloProprie = True"));
+    contesto_.NomeOperatoreCorrente = QStringLiteral("Mario");
+    const auto numero = [&](const char* nome, const char* testo) {
+        box(nome)->setText(QString::fromLatin1(testo));
+        box(nome)->setFocus();
+        QTest::keyClick(box(nome), Qt::Key_Return);
+    };
+    const struct {
+        const char* comando;
+        std::function<void()> premi;
+        std::vector<int> attesi;
+    } casi[] = {
+        {"Reset Filtri", [&] { click("cmdResetFiltri"); }, {205, 202, 201}},
+        {"Inserisci", [&] { test::ConModale([&] { click("cmdInserisci"); }, [](QWidget* w) { w->close(); }); }, {205, 202, 201}},
+        {"Enter nel numero", [&] { numero("txtNumScheda", "202"); }, {202}},
+        {"Enter nel seriale", [&] { numero("txtNumeroSeriale", "OLD"); }, {206}},
+        // The number box left (its Validate), then the search.
+        {"uscita dal numero e Cerca",
+            [&] {
+                box("txtNumScheda")->setText(QStringLiteral("201"));
+                QFocusEvent uscita(QEvent::FocusOut, Qt::TabFocusReason);
+                QCoreApplication::sendEvent(box("txtNumScheda"), &uscita);
+                click("cmdCerca");
+            },
+            {201}},
+    };
+    const bool server = GetParam() == db::Engine::PostgreSQL;
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.comando);
+        finestra_.reset();
+        ui::DialogScript dialoghi;
+        const std::vector<int> prima = server ? sessioni() : std::vector<int>();
+        apri();
+        ASSERT_TRUE(dialoghi.messages().empty()) << dialoghi.messages().front().toStdString();
+        if (server) {
+            terminaSessioniNuove(prima);
+        } else {
+            const QString file = db::ConnectionString::parse(database().connectionString()).dataSource;
+            test::ConModale([&] { click("cmdInserisci"); },
+                [&](QWidget* w) {
+                    EXPECT_TRUE(QFile::rename(file, file + QStringLiteral(".via")));
+                    w->close();
+                });
+            ASSERT_EQ(dialoghi.messages().size(), 1u);
+            ASSERT_TRUE(QFile::rename(file + QStringLiteral(".via"), file));
+            dialoghi.clear();
+        }
+        caso.premi();
+        EXPECT_TRUE(dialoghi.messages().empty()) << dialoghi.messages().front().toStdString();
+        EXPECT_EQ(numeri(), caso.attesi);
+        EXPECT_TRUE(grid()->isEnabled());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, JobListWindow, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
