@@ -4,6 +4,7 @@
 #include "platform/schema/Schema.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace fx::schema {
 
@@ -14,13 +15,37 @@ const QString Blocco = QStringLiteral("schema-upgrade");
 
 const db::WholeRange Intero16 = db::WholeRange::of<qint16>();
 
+// The columns that keep a secret sealed or hashed (main/frame/Segreti.cpp and the windows
+// that write them): their size bounds what the operator types, while the stored form is
+// longer (a seal of a 20-character PIN takes some 70), so the engine leaves their length be.
+bool custodisceSegreto(const QString& tabella, const QString& colonna)
+{
+    static const std::vector<std::pair<QString, QString>> colonne{{QStringLiteral("TApparecchi"), QStringLiteral("CodicePIN")},
+        {QStringLiteral("TApparecchi"), QStringLiteral("CodiceSblocco")},
+        {QStringLiteral("TImpostazioni"), QStringLiteral("smsPassword")},
+        {QStringLiteral("TImpostazioni"), QStringLiteral("PasswordInfoBip")},
+        {QStringLiteral("TImpostazioni"), QStringLiteral("PasswordProtezione")},
+        {QStringLiteral("TImpostEmail"), QStringLiteral("ServerSMTPPassword")},
+        {QStringLiteral("TOperatori"), QStringLiteral("PwdOperatore")}};
+    return std::any_of(colonne.cbegin(), colonne.cend(), [&](const auto& c) {
+        return c.first.compare(tabella, Qt::CaseInsensitive) == 0 && c.second.compare(colonna, Qt::CaseInsensitive) == 0;
+    });
+}
+
+db::ColumnDef comeControllata(const QString& tabella, db::ColumnDef def)
+{
+    if (def.kind == db::ColumnKind::Text && custodisceSegreto(tabella, def.name))
+        def.size = 0;
+    return def;
+}
+
 std::vector<std::pair<db::TableDef, std::vector<db::NarrowColumn>>> descrizione()
 {
     std::vector<std::pair<db::TableDef, std::vector<db::NarrowColumn>>> v;
     for (const Tabella& t : tabelle()) {
         db::TableDef d;
         d.name = t.nome;
-        d.columns = t.colonneAttuali();
+        for (const db::ColumnDef& c : t.colonneAttuali()) d.columns.push_back(comeControllata(t.nome, c));
         v.emplace_back(std::move(d), colonneStrette(t.nome));
     }
     return v;
@@ -39,7 +64,7 @@ const std::vector<db::NarrowColumn>& colonneStrette(const QString& tabella)
 db::ColumnLimits limitiColonna(const QString& tabella, const QString& colonna)
 {
     const Colonna& c = schema::colonna(tabella, colonna);
-    db::ColumnLimits l = db::ColumnLimits::of(tabella, c.def);
+    db::ColumnLimits l = db::ColumnLimits::of(tabella, comeControllata(tabella, c.def));
     for (const db::NarrowColumn& n : colonneStrette(tabella))
         if (n.column.compare(colonna, Qt::CaseInsensitive) == 0)
             l.whole = n.range;

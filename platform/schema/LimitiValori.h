@@ -15,7 +15,8 @@ namespace fx::schema {
 // The whole-number columns stored as INTEGER that hold a narrower number (16 bits).
 const std::vector<db::NarrowColumn>& colonneStrette(const QString& tabella);
 
-// The limits of a column of the schema: kind, size, range. A window or core that checks a
+// The limits of a column of the schema: kind, size, range (a column that keeps a secret sealed
+// has no size here: its stored form is longer than what is typed). A window or core that checks a
 // value before its save asks here (ColumnLimits::refusal); an unknown column throws
 // std::out_of_range, as schema::colonna does.
 db::ColumnLimits limitiColonna(const QString& tabella, const QString& colonna);
