@@ -1,6 +1,7 @@
 #include "platform/db/MariaConnection.h"
 
 #include "platform/db/ServerSilence.h"
+#include "platform/db/ValueLimits.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -223,6 +224,8 @@ struct BoundParams {
                 b.buffer_type = MYSQL_TYPE_NEWDECIMAL;
                 break;
             case Value::Type::Text:
+                if (holdsNul(v.toString()))
+                    throw DbError(ValueDoesNotFit, nulCharacterMessage());
                 store[i] = v.toString().toUtf8();
                 b.buffer_type = MYSQL_TYPE_STRING;
                 break;

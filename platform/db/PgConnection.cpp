@@ -6,6 +6,7 @@
 #include "platform/db/PgCursors.h"
 #include "platform/db/PgValues.h"
 #include "platform/db/ServerSilence.h"
+#include "platform/db/ValueLimits.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -54,6 +55,8 @@ int errorNumber(const char* sqlState)
     const QByteArray s(sqlState ? sqlState : "");
     if (s.startsWith("23"))
         return DbError::Constraint;
+    if (s == "22001" || s == "22003")
+        return ValueDoesNotFit;
     if (s == "42P01")
         return DbError::NoSuchTable;
     if (s == "42703")
@@ -718,7 +721,7 @@ void appendCopyValue(QByteArray& out, const Value& v)
     }
     case Value::Type::Text: {
         const QString text = v.toString();
-        const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80 && c.unicode() != 0; });
         if (!ascii)
             break;
         appendCopyEscaped(out, text.constData(), text.constData() + text.size());

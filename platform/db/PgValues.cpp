@@ -1,6 +1,8 @@
 #include "platform/db/PgValues.h"
 
+#include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/ValueLimits.h"
 
 #include <algorithm>
 #include <charconv>
@@ -88,6 +90,9 @@ BoundParams::BoundParams(const Params& params)
             break;
         }
         case Value::Type::Text:
+            // Sent as a C string, the text would end at its first NUL.
+            if (holdsNul(v.toString()))
+                throw DbError(ValueDoesNotFit, nulCharacterMessage());
             texts_[i] = v.toString().toUtf8();
             break;
         case Value::Type::Blob:

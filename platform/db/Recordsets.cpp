@@ -1,6 +1,7 @@
 #include "platform/db/Recordsets.h"
 
 #include "platform/db/SqliteFunctions.h"
+#include "platform/db/ValueLimits.h"
 
 #include <algorithm>
 
@@ -339,7 +340,18 @@ void UpdatableRecordset::setValue(const QString& name, const Value& v)
         assigned_.assign(fields_.size(), false);
         edit_ = Edit::Changing;
     }
-    buffer_[size_t(f)] = normalizeForKind(v, fields_[size_t(f)].kind);
+    const FieldInfo& field = fields_[size_t(f)];
+    // Refused at the assignment, named, as the engine would refuse it at the update (a yes/no
+    // takes any number as yes).
+    if (field.kind != ColumnKind::Bit) {
+        ColumnDef column;
+        column.name = field.baseColumn;
+        column.kind = field.kind;
+        column.size = field.definedSize;
+        if (const QString rifiuto = ColumnLimits::of(field.baseTable, column).refusal(v); !rifiuto.isEmpty())
+            throw DbError(ValueDoesNotFit, rifiuto);
+    }
+    buffer_[size_t(f)] = normalizeForKind(v, field.kind);
     assigned_[size_t(f)] = true;
 }
 

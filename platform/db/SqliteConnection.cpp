@@ -2,6 +2,7 @@
 
 #include "platform/db/Recordsets.h"
 #include "platform/db/SqliteFunctions.h"
+#include "platform/db/ValueLimits.h"
 
 #include <QFileInfo>
 #include <cstdint>
@@ -302,6 +303,8 @@ void SqliteSession::fail(int rc, const QString& sql) const
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
         code = DbError::Busy;
         text = QStringLiteral("Il database è bloccato da un altro utente: riprovare più tardi.");
+    } else if (sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_TRIGGER) {
+        throw DbError(ValueDoesNotFit, msg, sql); // a value that does not fit its column (ValueLimits)
     } else if (primary == SQLITE_CONSTRAINT) {
         code = DbError::Constraint;
         text = QStringLiteral("Modifica non eseguita: violerebbe un vincolo della tabella (valore duplicato o mancante).");
@@ -516,6 +519,8 @@ void SqliteSession::bind(Statement& s, const Params& params, const QString& sql)
             rc = sqlite3_bind_double(st, i + 1, v.toDouble());
             break;
         case Value::Type::Text: {
+            if (holdsNul(v.toString()))
+                throw DbError(ValueDoesNotFit, nulCharacterMessage(), sql);
             QByteArray& t = s.bound[size_t(i)];
             utf8Into(t, v.toString());
             rc = sqlite3_bind_text64(st, i + 1, t.constData(), sqlite3_uint64(t.size()), SQLITE_STATIC, SQLITE_UTF8);

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/schema/Creazione.h"
+#include "platform/schema/LimitiValori.h"
 #include "platform/schema/OggettiDerivati.h"
 #include "platform/schema/ReporterAggiornamento.h"
 #include "platform/types/PathText.h"
@@ -229,6 +230,7 @@ void Aggiornamento::AggiornaDatabase(db::Connection& cn)
             completaSchema(versione);
             if (const QString avviso = assicuraOggettiDerivati(*conn_); !avviso.isEmpty())
                 reporter_.errore(QStringLiteral("Attenzione"), avviso);
+            assicuraLimitiValori(*conn_);
         }
     } catch (...) {
         chiudiTutto();

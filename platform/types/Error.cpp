@@ -40,6 +40,8 @@ const char* const Permesso = "L'utente del database non ha il permesso per quest
                              "server di concederlo.";
 const char* const Affollato = "Il server del database ha raggiunto il numero massimo di postazioni collegate: chiudere il "
                               "programma su una postazione che non serve e riprovare.";
+const char* const FuoriLimiti = "Un numero è fuori dai limiti che il campo può contenere: l'operazione non è stata eseguita. "
+                                "Correggerlo e riprovare.";
 const char* const Formato = "Un valore non è nella forma o nei limiti che il campo accetta: l'operazione non è stata eseguita. "
                             "Controllare i dati inseriti.";
 const char* const Struttura = "Il database non ha una tabella o un campo che il programma usa: l'operazione non è stata "
@@ -92,7 +94,9 @@ const struct {
     {"value too long", Lungo},
     {"invalid input syntax", Formato},
     {"value out of range", Formato},
-    {"numeric field overflow", Formato},
+    {"integer out of range", FuoriLimiti},
+    {"smallint out of range", FuoriLimiti},
+    {"numeric field overflow", FuoriLimiti},
     {"out of range value", Formato},
     {"incorrect", Formato}, // MariaDB: "Incorrect integer value …"
     {"division by zero", Formato},
@@ -118,6 +122,9 @@ QString explained(const Error& f)
         if (description.startsWith(inizio, Qt::CaseInsensitive))
             return QString::fromUtf8(s.spiegazione) + QStringLiteral(" (") + description + u')';
     }
+    // PostgreSQL: 'value "3000000000" is out of range for type integer', '"1e+39" is out of range for type real'.
+    if (description.contains(QLatin1String(" is out of range for type ")))
+        return QString::fromUtf8(FuoriLimiti) + QStringLiteral(" (") + description + u')';
     return description;
 }
 

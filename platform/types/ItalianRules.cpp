@@ -36,7 +36,8 @@ std::optional<qint32> integerPart(const Value& number)
     if (!value)
         return std::nullopt;
     const double rounded = std::nearbyint(*value);
-    if (rounded < std::numeric_limits<qint32>::min() || rounded > std::numeric_limits<qint32>::max())
+    // Written so that a NaN fails it too: its conversion would be undefined.
+    if (!(rounded >= std::numeric_limits<qint32>::min() && rounded <= std::numeric_limits<qint32>::max()))
         return std::nullopt;
     return qint32(rounded);
 }

@@ -38,12 +38,30 @@ QString Value::toString() const
     return QString();
 }
 
+namespace {
+
+// A double as the nearest whole number (halves away from zero), held at the ends of the 64-bit
+// range past them and 0 for NaN: never wrapped. A column that holds less refuses the end.
+std::int64_t wholeOf(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    const double r = std::round(d);
+    if (r >= 0x1p63)
+        return std::numeric_limits<std::int64_t>::max();
+    if (r < -0x1p63)
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(r);
+}
+
+} // namespace
+
 std::int64_t Value::toInt() const
 {
     switch (type()) {
     case Type::Bool: return std::get<bool>(v_) ? -1 : 0;
     case Type::Int: return std::get<std::int64_t>(v_);
-    case Type::Double: return std::int64_t(std::llround(std::get<double>(v_)));
+    case Type::Double: return wholeOf(std::get<double>(v_));
     case Type::Currency: return std::get<Currency>(v_).rounded(0).raw() / Currency::Scale;
     case Type::Text: {
         bool ok = false;
@@ -51,7 +69,7 @@ std::int64_t Value::toInt() const
         const qlonglong n = t.toLongLong(&ok);
         if (ok) return n;
         const double d = t.toDouble(&ok);
-        return ok ? std::int64_t(std::llround(d)) : 0;
+        return ok ? wholeOf(d) : 0;
     }
     default: return 0;
     }

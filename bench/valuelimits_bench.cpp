@@ -1,0 +1,172 @@
+// What the checks of the values' limits cost the writers: the save of a job card (one UPDATE
+// of every column of TApparecchi) and an import's rows (BatchInsert of many cards), on a
+// database of the current schema with its checks and on the same database without them, on
+// SQLite and on PostgreSQL (FIXORA_BENCH_PG, else FIXORA_TEST_PG).
+#include "platform/db/BatchInsert.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ValueLimits.h"
+#include "platform/schema/Creazione.h"
+#include "platform/schema/Schema.h"
+#include "testsupport/ReporterDiProva.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+using fx::db::ColumnKind;
+
+QString serverPg()
+{
+    return qEnvironmentVariable("FIXORA_BENCH_PG", qEnvironmentVariable("FIXORA_TEST_PG"));
+}
+
+struct Banco {
+    QTemporaryDir dir;
+    QString cs;
+    bool pg = false;
+    std::unique_ptr<fx::db::Connection> conn;
+
+    Banco(bool postgres, bool controlli) : pg(postgres)
+    {
+        static int numero = 0;
+        if (pg) {
+            const fx::db::ConnectionString s = fx::db::ConnectionString::parse(serverPg());
+            cs = QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=fixora_limiti_%3_%4;User ID=%5")
+                     .arg(s.host)
+                     .arg(s.port)
+                     .arg(QCoreApplication::applicationPid())
+                     .arg(++numero)
+                     .arg(s.user);
+        } else {
+            cs = fx::db::ConnectionString::sqlite(dir.filePath(QStringLiteral("bench.db")));
+        }
+        fx::test::ReporterDiProva r;
+        fx::schema::creaDatabase(cs, fx::schema::VersioneCorrente, r);
+        if (!r.errori.empty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(r.errori.join(u'\n')));
+            std::abort();
+        }
+        conn = fx::db::Connection::open(cs);
+        if (!controlli)
+            for (const QString& nome : fx::db::presentChecks(*conn))
+                conn->execute(pg ? QStringLiteral("DO 'BEGIN DROP TRIGGER \"%1\" ON \"%2\"; END'")
+                                       .arg(nome, nome.mid(7).section(u'_', 0, -2))
+                                 : QStringLiteral("DROP TRIGGER [%1]").arg(nome));
+    }
+    ~Banco()
+    {
+        conn.reset();
+        if (pg)
+            fx::db::Connection::open(serverPg())
+                ->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + fx::db::ConnectionString::parse(cs).database);
+    }
+};
+
+// The columns of TApparecchi a save writes, with a value of each one's kind that fits.
+struct Colonne {
+    QStringList nomi;
+    fx::Params valori;
+};
+
+Colonne colonneScheda()
+{
+    Colonne c;
+    for (const fx::db::ColumnDef& d : fx::schema::tabella(QStringLiteral("TApparecchi")).colonneAttuali()) {
+        if (d.primaryKey || d.name == u"NumeroScheda")
+            continue;
+        c.nomi << d.name;
+        switch (d.kind) {
+        case ColumnKind::Integer:
+            c.valori.emplace_back(7);
+            break;
+        case ColumnKind::Single:
+            c.valori.emplace_back(1.5);
+            break;
+        case ColumnKind::Money:
+            c.valori.emplace_back(fx::Currency::fromUnits(49));
+            break;
+        case ColumnKind::Bit:
+            c.valori.emplace_back(true);
+            break;
+        case ColumnKind::DateTime:
+            c.valori.emplace_back(QDate(2026, 3, 10));
+            break;
+        case ColumnKind::Text:
+            c.valori.emplace_back(QString(std::min(d.size > 0 ? d.size : 20, 20), u'a'));
+            break;
+        case ColumnKind::Memo:
+            c.valori.emplace_back(QStringLiteral("Non si accende dopo la caduta"));
+            break;
+        case ColumnKind::AutoIncrement:
+            c.valori.emplace_back(0);
+            break;
+        }
+    }
+    return c;
+}
+
+void salva(benchmark::State& state, bool pg, bool controlli)
+{
+    Banco b(pg, controlli);
+    const Colonne c = colonneScheda();
+    const long long id = b.conn->insertGetId(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (1)"));
+    QStringList set;
+    for (const QString& n : c.nomi) set << u'[' + n + QStringLiteral("] = ?");
+    const QString sql
+        = QStringLiteral("Update TApparecchi Set ") + set.join(QStringLiteral(", ")) + QStringLiteral(" Where ID = ?");
+    fx::Params valori = c.valori;
+    valori.emplace_back(id);
+    int giro = 0;
+    for (auto _ : state) {
+        // A value changed each time, as a save changes what the operator typed.
+        valori[0] = ++giro;
+        b.conn->writeTransaction([&] { b.conn->execute(sql, valori); });
+    }
+}
+
+void importa(benchmark::State& state, bool pg, bool controlli)
+{
+    constexpr int Righe = 5000;
+    Banco b(pg, controlli);
+    const Colonne c = colonneScheda();
+    QStringList nomi = c.nomi;
+    nomi << QStringLiteral("NumeroScheda");
+    long long numero = 0;
+    for (auto _ : state) {
+        b.conn->writeTransaction([&] {
+            fx::db::BatchInsert ins(*b.conn, QStringLiteral("TApparecchi"), nomi);
+            for (int i = 0; i < Righe; ++i) {
+                fx::Params riga = c.valori;
+                riga.emplace_back(++numero);
+                ins.add(std::move(riga));
+            }
+            ins.flush();
+        });
+    }
+    state.SetItemsProcessed(state.iterations() * Righe);
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(salva, SQLite_con_controlli, false, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(salva, SQLite_senza_controlli, false, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(salva, PostgreSQL_con_controlli, true, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(salva, PostgreSQL_senza_controlli, true, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(importa, SQLite_con_controlli, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(importa, SQLite_senza_controlli, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(importa, PostgreSQL_con_controlli, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(importa, PostgreSQL_senza_controlli, true, false)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// What a column can hold, and the engine refusing the rest on every write.
+//
+// PostgreSQL refuses by its types a whole number past 32 bits, an amount of 10^15 or more and
+// a single past its range; SQLite stores any of them. Neither engine bounds a text by its
+// declared size (citext has no length, SQLite keeps anything). So every permanent table gets,
+// from its columns' kinds and sizes, a check the engine runs on each row written, whoever
+// writes it (windows, imports, web sync, COPY, statements with literals):
+//   SQLite      two triggers in plain SQL (built-in functions only, the file stays readable
+//               by the sqlite3 tool): numbers out of their kind's range, texts past their size;
+//   PostgreSQL  one trigger function per table: texts past their size, amounts past what
+//               Currency holds and whole numbers the schema holds narrower than their type
+//               (a 16-bit setting in an integer); its own types refuse the other numbers.
+// An update checks only the values it changes: a row an older release stored too long is
+// saved again unchanged. The refusal is a DbError ValueDoesNotFit whose Italian description
+// names the table and the column; nothing of the statement is written.
+//
+// A text holding the NUL character is refused when bound, on every engine (PostgreSQL would
+// cut it there, and a search for it would match every row).
+#include "platform/db/Catalog.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/types/Value.h"
+
+#include <QStringList>
+#include <limits>
+#include <vector>
+
+namespace fx::db {
+
+class Connection;
+
+// Jet's "field too small for the data": a value that does not fit its column, refused.
+inline constexpr int ValueDoesNotFit = 3163;
+
+struct WholeRange {
+    long long minimum = 0;
+    long long maximum = 0;
+    bool contains(long long v) const { return v >= minimum && v <= maximum; }
+    bool operator==(const WholeRange&) const = default;
+    template <class T> static constexpr WholeRange of() { return {std::numeric_limits<T>::min(), std::numeric_limits<T>::max()}; }
+};
+
+// An amount below this, either way, comes back whole with its four decimals on every engine:
+// SQLite keeps it as a double, exact to 15 digits (PostgreSQL's numeric(19,4) would take up to
+// 10^15, Currency up to 9.2 * 10^14, but SQLite would give them back rounded).
+inline constexpr double MoneyLimit = 1e11;
+inline constexpr double SingleLimit = double(std::numeric_limits<float>::max());
+
+// What a column holds: its kind and size as the catalog keeps them, and for a whole number
+// the range (32 bits, or narrower where the schema says so).
+struct ColumnLimits {
+    QString table;
+    QString column;
+    ColumnKind kind = ColumnKind::Text;
+    int size = 0; // TEXT(n)
+    WholeRange whole{}; // AUTOINCREMENT, INTEGER, BIT
+
+    static ColumnLimits of(const QString& table, const ColumnDef& def);
+    bool isWhole() const;
+    // Null when v fits, else the Italian description of the refusal.
+    QString refusal(const Value& v) const;
+};
+
+// The range of a whole-number kind on every engine (BIT: PostgreSQL's smallint).
+WholeRange wholeRangeOf(ColumnKind kind);
+
+// A whole-number column the schema holds narrower than its kind (Jet's Byte or Integer).
+struct NarrowColumn {
+    QString column;
+    WholeRange range;
+};
+
+// The refusals' texts.
+QString textTooLongMessage(const QString& table, const QString& column, int size);
+QString numberOutOfRangeMessage(const QString& table, const QString& column, const QString& from, const QString& to);
+QString nulCharacterMessage();
+
+// Throws DbError ValueDoesNotFit when a text of params holds the NUL character.
+void refuseUnstorableTexts(const Params& params, const QString& sql = {});
+inline bool holdsNul(const QString& text)
+{
+    return text.contains(QChar(0));
+}
+
+// The checks of one table on one engine: the statements that make them (engine SQL, run as
+// they stand) and the objects' names, which carry a mark of the statements so that a change of
+// the columns gives new names. Empty for a table with nothing to check, and on MariaDB (its
+// strict types refuse by themselves).
+struct TableChecks {
+    QStringList names; // SQLite: the two triggers; PostgreSQL: the trigger (its function is limiti_<table>)
+    QStringList statements; // drops nothing: see enforceLimits
+};
+TableChecks tableChecks(Engine engine, const TableDef& table, const std::vector<NarrowColumn>& narrower = {});
+
+// The names of the checks made on the database, lower case (one read).
+QStringList presentChecks(Connection& conn);
+
+// Makes the checks of the tables given, dropping the ones an older description made for them,
+// inside the caller's transaction. present: presentChecks() as read.
+void enforceLimits(
+    Connection& conn, const std::vector<std::pair<TableDef, std::vector<NarrowColumn>>>& tables, const QStringList& present);
+// The same for one table (the tests' own tables).
+void enforceLimits(Connection& conn, const TableDef& table, const std::vector<NarrowColumn>& narrower = {});
+
+} // namespace fx::db

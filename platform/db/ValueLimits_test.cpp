@@ -1,0 +1,333 @@
+// A value that does not fit its column is refused whole, by every writer, on every engine, and
+// nothing of the statement or of its transaction is written.
+#include "platform/db/BatchInsert.h"
+#include "platform/db/ValueLimits.h"
+#include "platform/types/Error.h"
+#include "testsupport/TestDatabase.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace fx;
+using namespace fx::db;
+using fx::test::EngineTest;
+
+namespace {
+
+ColumnDef col(const char* name, ColumnKind kind, int size = 0)
+{
+    ColumnDef d;
+    d.name = QString::fromLatin1(name);
+    d.kind = kind;
+    d.size = size;
+    d.primaryKey = kind == ColumnKind::AutoIncrement;
+    d.notNull = d.primaryKey;
+    return d;
+}
+
+const QString Tabella = QStringLiteral("TLimiti");
+
+TableDef tabella()
+{
+    return {Tabella,
+        {col("ID", ColumnKind::AutoIncrement), col("Lungo", ColumnKind::Integer), col("Breve", ColumnKind::Integer),
+            col("Importo", ColumnKind::Money), col("Singolo", ColumnKind::Single), col("Sigla", ColumnKind::Text, 5),
+            col("Note", ColumnKind::Memo), col("Si", ColumnKind::Bit), col("Giorno", ColumnKind::DateTime)},
+        {}};
+}
+
+const std::vector<NarrowColumn> Strette{{QStringLiteral("Breve"), WholeRange::of<qint16>()}};
+
+struct Caso {
+    const char* colonna;
+    Value valore;
+    bool entra;
+};
+
+// Each kind at its edges: the last value that fits and the first past it, both ways.
+std::vector<Caso> casi()
+{
+    const QString cinque = QStringLiteral("àèìòù");
+    return {
+        {"Lungo", 2147483647LL, true},
+        {"Lungo", -2147483648LL, true},
+        {"Lungo", 2147483648LL, false},
+        {"Lungo", -2147483649LL, false},
+        {"Lungo", 3000000000LL, false},
+        {"Lungo", 99999999999LL, false},
+        {"Lungo", 1e10, false},
+        {"Lungo", Value(QStringLiteral("1e19")).toInt(), false},
+        {"Lungo", Value(QStringLiteral("-1e30")).toInt(), false},
+        {"Breve", 32767, true},
+        {"Breve", -32768, true},
+        {"Breve", 32768, false},
+        {"Breve", -32769, false},
+        {"Si", -1, true},
+        {"Si", 32768, false},
+        {"Importo", *Currency::parse(QStringLiteral("99999999999.9999")), true},
+        {"Importo", *Currency::parse(QStringLiteral("-99999999999.9999")), true},
+        {"Importo", *Currency::parse(QStringLiteral("0.0001")), true},
+        {"Importo", *Currency::parse(QStringLiteral("100000000000")), false},
+        {"Importo", *Currency::parse(QStringLiteral("922337203685477.5807")), false},
+        {"Importo", 1e15, false},
+        {"Importo", -1e15, false},
+        {"Importo", 1e300, false},
+        {"Singolo", 3.4028234663852886e38, true},
+        {"Singolo", -3.4028234663852886e38, true},
+        {"Singolo", 1e-40, true},
+        {"Singolo", 3.5e38, false},
+        {"Singolo", -3.5e38, false},
+        {"Singolo", 1e300, false},
+        {"Sigla", QStringLiteral("abcde"), true},
+        {"Sigla", cinque, true},
+        {"Sigla", QStringLiteral("abcdef"), false},
+        {"Sigla", cinque + u'x', false},
+        {"Note", QString(70000, u'n'), true},
+        {"Sigla", QStringLiteral("x") + QChar(0) + QStringLiteral("y"), false},
+        {"Note", QStringLiteral("x") + QChar(0) + QStringLiteral("y"), false},
+    };
+}
+
+std::string nome(const Caso& c)
+{
+    return QStringLiteral("%1 = %2").arg(QString::fromLatin1(c.colonna), c.valore.toString().left(40)).toStdString();
+}
+
+// A refusal: the one number, and an Italian description that says what does not fit.
+void rifiutato(const std::function<void()>& scrivi, const QString& colonna)
+{
+    try {
+        scrivi();
+        ADD_FAILURE() << "accepted";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), ValueDoesNotFit) << e.description().toStdString();
+        const QString d = errorDescription(e);
+        const bool spiega = d.contains(QStringLiteral("fuori dai limiti")) || d.contains(QStringLiteral("carattere nullo"))
+            || (d.contains(colonna) && d.contains(QStringLiteral("caratteri")));
+        EXPECT_TRUE(spiega) << d.toStdString();
+    }
+}
+
+class LimitiValori : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        db().catalog().createTable(Tabella, tabella().columns);
+        enforceLimits(db(), tabella(), Strette);
+    }
+
+    long long righe() { return db().scalar(QStringLiteral("Select Count(*) From TLimiti")).toInt(); }
+    Value letto(const char* colonna, long long id)
+    {
+        return db().scalar(QStringLiteral("Select %1 From TLimiti Where ID = ?").arg(QString::fromLatin1(colonna)), {id});
+    }
+};
+
+TEST_P(LimitiValori, AnInsertTakesTheEdgesWholeAndRefusesOnePast)
+{
+    for (const Caso& c : casi()) {
+        SCOPED_TRACE(nome(c));
+        const QString sql = QStringLiteral("Insert Into TLimiti (%1) Values (?)").arg(QString::fromLatin1(c.colonna));
+        const long long prima = righe();
+        if (!c.entra) {
+            rifiutato([&] { db().execute(sql, {c.valore}); }, QString::fromLatin1(c.colonna));
+            EXPECT_EQ(righe(), prima);
+            continue;
+        }
+        const long long id = db().insertGetId(sql, {c.valore});
+        const Value v = letto(c.colonna, id);
+        if (c.valore.type() == Value::Type::Text)
+            EXPECT_EQ(v.toString(), c.valore.toString());
+        else if (QString::fromLatin1(c.colonna) == u"Singolo")
+            EXPECT_FLOAT_EQ(float(v.toDouble()), float(c.valore.toDouble()));
+        else if (QString::fromLatin1(c.colonna) == u"Importo")
+            EXPECT_EQ(v.toCurrency(), c.valore.toCurrency());
+        else
+            EXPECT_EQ(v.toInt(), c.valore.toInt());
+    }
+}
+
+TEST_P(LimitiValori, AnUpdateIsRefusedAndLeavesTheRowAsItWas)
+{
+    const long long id = db().insertGetId(QStringLiteral(
+        "Insert Into TLimiti (Lungo, Breve, Importo, Singolo, Sigla, Note) Values (7, 7, 7, 7, 'sette', 'sette')"));
+    for (const Caso& c : casi()) {
+        if (c.entra)
+            continue;
+        SCOPED_TRACE(nome(c));
+        rifiutato(
+            [&] {
+                db().execute(
+                    QStringLiteral("Update TLimiti Set %1 = ? Where ID = ?").arg(QString::fromLatin1(c.colonna)), {c.valore, id});
+            },
+            QString::fromLatin1(c.colonna));
+        // The same through an updatable recordset (where a yes/no takes any number as yes).
+        if (QString::fromLatin1(c.colonna) != u"Si")
+            rifiutato(
+                [&] {
+                    const auto rs
+                        = db().openRecordset(QStringLiteral("Select * From TLimiti Where ID = ?"), CursorType::Updatable, {id});
+                    rs->setValue(QString::fromLatin1(c.colonna), c.valore);
+                    rs->update();
+                },
+                QString::fromLatin1(c.colonna));
+    }
+    const auto r = database().rows(QStringLiteral("Select Lungo, Breve, Importo, Singolo, Sigla, Note, Si From TLimiti"));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][0].toInt(), 7);
+    EXPECT_EQ(r[0][1].toInt(), 7);
+    EXPECT_EQ(r[0][2].toCurrency(), Currency::fromDouble(7));
+    EXPECT_EQ(r[0][3].toDouble(), 7.0);
+    EXPECT_EQ(r[0][4].toString(), QStringLiteral("sette"));
+    EXPECT_EQ(r[0][5].toString(), QStringLiteral("sette"));
+}
+
+TEST_P(LimitiValori, ALiteralPastItsColumnIsRefusedToo)
+{
+    rifiutato([&] { db().execute(QStringLiteral("Insert Into TLimiti (Lungo) Values (10000000000)")); }, QStringLiteral("Lungo"));
+    rifiutato([&] { db().execute(QStringLiteral("Insert Into TLimiti (Importo) Values (1000000000000000)")); },
+        QStringLiteral("Importo"));
+    rifiutato([&] { db().execute(QStringLiteral("Insert Into TLimiti (Sigla) Values ('sei  c')")); }, QStringLiteral("Sigla"));
+    rifiutato([&] { db().execute(QStringLiteral("Insert Into TLimiti (Breve) Values (40000)")); }, QStringLiteral("Breve"));
+    EXPECT_EQ(righe(), 0);
+}
+
+TEST_P(LimitiValori, ARefusalInsideASaveUndoesTheWholeSave)
+{
+    rifiutato(
+        [&] {
+            db().writeTransaction([&] {
+                db().execute(QStringLiteral("Insert Into TLimiti (Lungo, Sigla) Values (?, ?)"), {1, QStringLiteral("uno")});
+                db().execute(QStringLiteral("Update TLimiti Set Sigla = ?"), {QStringLiteral("due")});
+                db().execute(QStringLiteral("Insert Into TLimiti (Lungo) Values (?)"), {99999999999LL});
+            });
+        },
+        QStringLiteral("Lungo"));
+    EXPECT_EQ(righe(), 0);
+    EXPECT_FALSE(db().inTransaction());
+}
+
+// A row an older release stored too long is saved again unchanged: only what an update
+// changes is checked.
+TEST_P(LimitiValori, AnUpdateChecksOnlyWhatItChanges)
+{
+    auto& cat = db().catalog();
+    cat.createTable(QStringLiteral("TVecchia"),
+        {col("ID", ColumnKind::AutoIncrement), col("Sigla", ColumnKind::Text, 5), col("Lungo", ColumnKind::Integer)});
+    const long long id
+        = db().insertGetId(QStringLiteral("Insert Into TVecchia (Sigla, Lungo) Values (?, 1)"), {QStringLiteral("troppo lunga")});
+    enforceLimits(db(), {QStringLiteral("TVecchia"), cat.columns(QStringLiteral("TVecchia")), {}});
+    db().execute(QStringLiteral("Update TVecchia Set Lungo = 2, Sigla = Sigla Where ID = ?"), {id});
+    const auto r = database().rows(QStringLiteral("Select Sigla, Lungo From TVecchia"));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][0].toString(), QStringLiteral("troppo lunga"));
+    EXPECT_EQ(r[0][1].toInt(), 2);
+    rifiutato([&] { db().execute(QStringLiteral("Update TVecchia Set Sigla = ?"), {QStringLiteral("ancora troppo")}); },
+        QStringLiteral("Sigla"));
+}
+
+// A search for a lone NUL matches no row by accident: it is refused.
+TEST_P(LimitiValori, ASearchForTheNulCharacterIsRefusedNotMatchingEveryRow)
+{
+    db().execute(QStringLiteral("Insert Into TLimiti (Note) Values ('uno')"));
+    db().execute(QStringLiteral("Insert Into TLimiti (Note) Values ('due')"));
+    try {
+        const long long n = db().scalar(QStringLiteral("Select Count(*) From TLimiti Where Note Like ?"),
+                                    {QStringLiteral("*") + QChar(0) + u'*'})
+                                .toInt();
+        ADD_FAILURE() << "rows: " << n;
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), ValueDoesNotFit);
+        EXPECT_TRUE(errorDescription(e).contains(QStringLiteral("carattere nullo")));
+    }
+}
+
+// Rows in batches (PostgreSQL's COPY, multi-row statements elsewhere) meet the same checks.
+TEST_P(LimitiValori, BatchedRowsAreRefusedWhole)
+{
+    const QStringList colonne{QStringLiteral("Lungo"), QStringLiteral("Sigla")};
+    for (const Params& riga : {Params{2, QStringLiteral("troppo lunga")}, Params{2, QStringLiteral("x") + QChar(0)},
+             Params{3000000000LL, QStringLiteral("tre")}}) {
+        rifiutato(
+            [&] {
+                db().writeTransaction([&] {
+                    BatchInsert b(db(), Tabella, colonne);
+                    b.add({1, QStringLiteral("uno")});
+                    b.add(riga);
+                    b.flush();
+                });
+            },
+            QStringLiteral("Sigla"));
+        EXPECT_EQ(righe(), 0);
+    }
+}
+
+// The checks are made again only when the columns change, and stay plain SQL on SQLite.
+TEST_P(LimitiValori, ChecksAreNamedByWhatTheyCheck)
+{
+    const QStringList prima = presentChecks(db());
+    const TableChecks t = tableChecks(db().engine(), tabella(), Strette);
+    ASSERT_FALSE(t.names.isEmpty());
+    for (const QString& n : t.names) EXPECT_TRUE(prima.contains(n.toLower())) << n.toStdString();
+    enforceLimits(db(), tabella(), Strette);
+    EXPECT_EQ(presentChecks(db()), prima);
+    TableDef altra = tabella();
+    altra.columns.push_back(col("Altro", ColumnKind::Text, 3));
+    db().catalog().addColumn(Tabella, altra.columns.back());
+    enforceLimits(db(), altra, Strette);
+    const QStringList dopo = presentChecks(db());
+    EXPECT_EQ(dopo.size(), prima.size());
+    for (const QString& n : prima) EXPECT_FALSE(dopo.contains(n));
+    rifiutato([&] { db().execute(QStringLiteral("Insert Into TLimiti (Altro) Values ('quattro')")); }, QStringLiteral("Altro"));
+    if (db().engine() == Engine::SQLite) {
+        const QString sql
+            = db().scalar(QStringLiteral("Select group_concat(sql) From sqlite_schema Where type = 'trigger'")).toString();
+        EXPECT_FALSE(sql.contains(QStringLiteral("fx_"), Qt::CaseInsensitive));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, LimitiValori, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
+
+// What a window asks before a save, without a database.
+TEST(LimitiColonna, RefusalSaysWhatDoesNotFit)
+{
+    ColumnLimits lungo = ColumnLimits::of(QStringLiteral("T"), col("N", ColumnKind::Integer));
+    EXPECT_TRUE(lungo.refusal(2147483647LL).isEmpty());
+    EXPECT_FALSE(lungo.refusal(2147483648LL).isEmpty());
+    EXPECT_FALSE(lungo.refusal(1e19).isEmpty());
+    EXPECT_FALSE(lungo.refusal(-1e300).isEmpty());
+    EXPECT_TRUE(lungo.refusal(Value::null()).isEmpty());
+    ColumnLimits testo = ColumnLimits::of(QStringLiteral("T"), col("S", ColumnKind::Text, 3));
+    EXPECT_TRUE(testo.refusal(QStringLiteral("abc")).isEmpty());
+    EXPECT_TRUE(testo.refusal(QStringLiteral("abcd")).contains(QStringLiteral("3 caratteri")));
+    EXPECT_FALSE(testo.refusal(QStringLiteral("a") + QChar(0)).isEmpty());
+    ColumnLimits importo = ColumnLimits::of(QStringLiteral("T"), col("M", ColumnKind::Money));
+    EXPECT_TRUE(importo.refusal(*Currency::parse(QStringLiteral("99999999999.9999"))).isEmpty());
+    EXPECT_FALSE(importo.refusal(1e11).isEmpty());
+    EXPECT_FALSE(importo.refusal(1e15).isEmpty());
+    ColumnLimits singolo = ColumnLimits::of(QStringLiteral("T"), col("F", ColumnKind::Single));
+    EXPECT_TRUE(singolo.refusal(3.4028234663852886e38).isEmpty());
+    EXPECT_FALSE(singolo.refusal(3.5e38).isEmpty());
+}
+
+// A double past the 64-bit range becomes the range's end, never its other end.
+TEST(LimitiColonna, AWholeNumberFromADoubleIsNeverWrapped)
+{
+    const long long massimo = std::numeric_limits<long long>::max();
+    const long long minimo = std::numeric_limits<long long>::min();
+    EXPECT_EQ(Value(1e19).toInt(), massimo);
+    EXPECT_EQ(Value(1e300).toInt(), massimo);
+    EXPECT_EQ(Value(-1e30).toInt(), minimo);
+    EXPECT_EQ(Value(QStringLiteral("1e19")).toInt(), massimo);
+    EXPECT_EQ(Value(QStringLiteral("-1e30")).toInt(), minimo);
+    EXPECT_EQ(Value(QStringLiteral("3000000000")).toInt(), 3000000000LL);
+    EXPECT_EQ(Value(2.5).toInt(), 3);
+    EXPECT_EQ(Value(-2.5).toInt(), -3);
+    EXPECT_EQ(Value(std::nan("")).toInt(), 0);
+}
+
+} // namespace

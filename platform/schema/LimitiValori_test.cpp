@@ -1,0 +1,132 @@
+// Every column of the schema refuses a value one past its limit, on every engine, from the
+// database the start makes; the settings' counter keeps its 32 bits.
+#include "platform/schema/LimitiValori.h"
+#include "platform/schema/Schema.h"
+#include "platform/types/Error.h"
+#include "testsupport/SchemaTest.h"
+
+#include <gtest/gtest.h>
+
+using namespace fx;
+using namespace fx::db;
+
+namespace {
+
+class LimitiSchema : public test::SchemaTest { };
+
+// The first value past the column's limit; Empty for a column every value fits (dates, memos).
+Value oltre(const ColumnLimits& l)
+{
+    switch (l.kind) {
+    case ColumnKind::AutoIncrement:
+    case ColumnKind::Integer:
+    case ColumnKind::Bit:
+        return Value(l.whole.maximum + 1);
+    case ColumnKind::Money:
+        return Value(1e15);
+    case ColumnKind::Single:
+        return Value(3.5e38);
+    case ColumnKind::Text:
+        return l.size > 0 ? Value(QString(l.size + 1, u'x')) : Value();
+    case ColumnKind::DateTime:
+    case ColumnKind::Memo:
+        return {};
+    }
+    return {};
+}
+
+// Driven by the description: a column added to it is covered by itself.
+TEST_P(LimitiSchema, EveryColumnRefusesOnePastItsLimit)
+{
+    int provate = 0;
+    for (const schema::Tabella& t : schema::tabelle())
+        for (const db::ColumnDef& c : t.colonneAttuali()) {
+            const ColumnLimits l = schema::limitiColonna(t.nome, c.name);
+            const Value v = oltre(l);
+            if (v.isEmpty())
+                continue;
+            SCOPED_TRACE((t.nome + u'.' + c.name).toStdString());
+            ++provate;
+            try {
+                db().execute(QStringLiteral("Insert Into [%1] ([%2]) Values (?)").arg(t.nome, c.name), {v});
+                ADD_FAILURE() << "accepted";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.number(), ValueDoesNotFit) << e.description().toStdString();
+            }
+        }
+    EXPECT_GT(provate, 0);
+}
+
+TEST_P(LimitiSchema, TheOutgoingCounterKeepsItsThirtyTwoBits)
+{
+    db().execute(QStringLiteral("Update TImpostazioni Set UltNumDDT = ?"), {2147483647LL});
+    EXPECT_EQ(db().scalar(QStringLiteral("Select UltNumDDT From TImpostazioni")).toInt(), 2147483647LL);
+    for (const Value& v : {Value(99999999999LL), Value(2147483648LL), Value(1e10)}) {
+        SCOPED_TRACE(v.toString().toStdString());
+        try {
+            db().writeTransaction([&] {
+                db().execute(QStringLiteral("Update TImpostazioni Set SiglaDDT = 'Z'"));
+                db().execute(QStringLiteral("Update TImpostazioni Set UltNumDDT = ?"), {v});
+            });
+            ADD_FAILURE() << "accepted";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), ValueDoesNotFit);
+            EXPECT_TRUE(errorDescription(e).contains(QStringLiteral("fuori dai limiti"))) << errorDescription(e).toStdString();
+        }
+    }
+    const auto r = database().rows(QStringLiteral("Select UltNumDDT, SiglaDDT From TImpostazioni"));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][0].toInt(), 2147483647LL);
+    EXPECT_NE(r[0][1].toString(), QStringLiteral("Z"));
+}
+
+// The settings the description holds in 16 bits refuse what Jet's Integer could not hold.
+TEST_P(LimitiSchema, SixteenBitSettingsRefuseWhatTheirKindCannotHold)
+{
+    for (const char* colonna : {"EvidEntrataGG1", "EvidEntrataGG2", "TipoRicevuta"}) {
+        SCOPED_TRACE(colonna);
+        const QString sql = QStringLiteral("Update TImpostazioni Set %1 = ?").arg(QString::fromLatin1(colonna));
+        db().execute(sql, {32767});
+        db().execute(sql, {-32768});
+        EXPECT_THROW(db().execute(sql, {32768}), DbError);
+        EXPECT_THROW(db().execute(sql, {-32769}), DbError);
+        EXPECT_EQ(db().scalar(QStringLiteral("Select %1 From TImpostazioni").arg(QString::fromLatin1(colonna))).toInt(), -32768);
+        EXPECT_EQ(
+            schema::limitiColonna(QStringLiteral("TImpostazioni"), QString::fromLatin1(colonna)).whole, WholeRange::of<qint16>());
+    }
+    EXPECT_EQ(
+        schema::limitiColonna(QStringLiteral("TImpostazioni"), QStringLiteral("UltNumDDT")).whole, WholeRange::of<qint32>());
+}
+
+// A start makes again what is missing (a table's rebuild drops its triggers) and touches
+// nothing when all is there.
+TEST_P(LimitiSchema, TheStartMakesMissingChecksAgain)
+{
+    const QStringList fatti = presentChecks(db());
+    ASSERT_FALSE(fatti.isEmpty());
+    schema::assicuraLimitiValori(db());
+    EXPECT_EQ(presentChecks(db()), fatti);
+    const TableChecks impostazioni = tableChecks(db().engine(),
+        {QStringLiteral("TImpostazioni"), schema::tabella(QStringLiteral("TImpostazioni")).colonneAttuali(), {}},
+        schema::colonneStrette(QStringLiteral("TImpostazioni")));
+    for (const QString& nome : impostazioni.names)
+        if (db().engine() == Engine::SQLite)
+            db().execute(QStringLiteral("DROP TRIGGER [%1]").arg(nome));
+        else
+            db().execute(QStringLiteral("DO 'BEGIN DROP TRIGGER \"%1\" ON timpostazioni; END'").arg(nome.toLower()));
+    db().execute(QStringLiteral("Update TImpostazioni Set EvidEntrataGG1 = 40000"));
+    schema::assicuraLimitiValori(db());
+    QStringList dopo = presentChecks(db());
+    QStringList attesi = fatti;
+    dopo.sort();
+    attesi.sort();
+    EXPECT_EQ(dopo, attesi);
+    EXPECT_THROW(db().execute(QStringLiteral("Update TImpostazioni Set EvidEntrataGG1 = 40001")), DbError);
+    // The value stored while the check was missing does not block the other settings' save.
+    db().execute(QStringLiteral("Update TImpostazioni Set UltNumDDT = 5"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, LimitiSchema, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
+
+} // namespace
