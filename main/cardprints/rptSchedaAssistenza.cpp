@@ -185,7 +185,7 @@ rptSchedaAssistenza::rptSchedaAssistenza(db::Connection& conn, QString cartellaP
     campo(d, "fldNoteStampa", 5197, 3118, 5197, 567);
     // The main program's estimate lies lower.
     etichetta(d, "Label25", 0, preventivo, 1630, 283, "Preventivo di costo");
-    campo(d, "fldCostoPreventivo", 1701, preventivo, 779, 283, Piccolo, "CostoPreventivo").text = QStringLiteral("0,00");
+    importoLibero(campo(d, "fldCostoPreventivo", 1701, preventivo, 779, 283, Piccolo, "CostoPreventivo"));
     etichetta(d, "Label26", 0, 6874, 1984, 283, "Firma per accettazione", Medio);
     const Twips firma = vista ? 7228 : 7299;
     d.addLine(QStringLiteral("Line3"), 71, firma, 4606, firma);
