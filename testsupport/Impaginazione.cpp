@@ -1,5 +1,6 @@
 #include "testsupport/Impaginazione.h"
 
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
@@ -47,8 +48,8 @@ int caratteriDi(const QWidget* w)
     const QVariant dichiarati = w->property(ui::kCharsProperty);
     if (dichiarati.isValid())
         return dichiarati.toInt();
-    if (const auto* e = qobject_cast<const QLineEdit*>(w); e && e->maxLength() < 32767)
-        return std::min(e->maxLength(), ui::kFreeTextChars);
+    if (const auto* e = qobject_cast<const QLineEdit*>(w); e && ui::maxLength(e) < 32767)
+        return std::min(ui::maxLength(e), ui::kFreeTextChars);
     return ui::kFreeTextChars;
 }
 

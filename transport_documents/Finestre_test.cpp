@@ -27,6 +27,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -193,7 +195,7 @@ TEST_P(Finestre, TheColumnsTakeTheirSharesOfTheGridShown)
     quote(fg, {{1, 0.10}, {2, 0.17}, {3, 0.61}, {4, 0.07}});
 }
 
-// A stored reason longer than its box: the box shows how it starts.
+// A read-only box shows how its text starts: one longer than the box is not scrolled to its end.
 TEST_P(Finestre, AReadOnlyBoxShowsTheStartOfItsText)
 {
     const long long id = documento(QDate::currentDate(), "7");
@@ -328,6 +330,34 @@ TEST_P(Finestre, TheDeleteAsksAndTakesTheRow)
     f->cmdElimina->click();
     f->cmdModifica->click();
     EXPECT_EQ(si.messages().size(), 1u);
+}
+
+namespace {
+
+// The room a box gives its text: its contents less Qt's margin of two pixels at each side.
+int spazioPerIlTesto(const QLineEdit* b)
+{
+    QStyleOptionFrame o;
+    o.initFrom(b);
+    o.rect = b->rect();
+    o.lineWidth = b->hasFrame() ? b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, b) : 0;
+    const QMargins m = b->textMargins();
+    return b->style()->subElementRect(QStyle::SE_LineEditContents, &o, b).width() - m.left() - m.right() - 4;
+}
+
+} // namespace
+
+// The stored reason shows whole in its read-only box, and so would a reason of the full 30
+// characters its column holds.
+TEST_P(Finestre, AStoredReasonShowsWholeInItsBox)
+{
+    const long long id = documento(QDate::currentDate(), "7");
+    const auto e = editor(id);
+    QApplication::processEvents();
+    const QLineEdit* b = e->txtCausale;
+    ASSERT_EQ(b->text(), "Invio a Centro Esterno");
+    EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), spazioPerIlTesto(b));
+    EXPECT_LE(b->fontMetrics().averageCharWidth() * 30, spazioPerIlTesto(b));
 }
 
 TEST_P(Finestre, TheReasonChosenAgainKeepsAStoredNumberOfTheSameDirection)

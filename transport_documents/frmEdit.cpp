@@ -90,7 +90,9 @@ frmEdit::frmEdit(QString strConn, QString cartellaPropria, long long idRecord, Q
     txtDataReg = ui::sized(ui::box(this, QStringLiteral("txtDataReg"), 10), 10, ui::Content::Date);
     txtSigla = ui::sized(ui::box(this, QStringLiteral("txtSigla"), 1), 2, ui::Content::Code);
     txtNum = ui::sized(ui::box(this, QStringLiteral("txtNum"), 20), 20, ui::Content::Number);
+    // A reason (NomeCausale, 30 characters) shows whole: its box is never narrower.
     txtCausale = ui::sized(scelta(this, "txtCausale"), 40);
+    txtCausale->setMinimumWidth(ui::widthFor(txtCausale, 30));
     cmdSelezCausale = ui::button(this, QStringLiteral("cmdSelezCausale"), QStringLiteral("..."));
     txtTipoMovim = ui::sized(ui::box(this, QStringLiteral("txtTipoMovim"), 1), 2, ui::Content::Code);
     txtTipoMovim->setReadOnly(true);

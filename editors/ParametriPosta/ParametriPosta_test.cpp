@@ -5,6 +5,7 @@
 #include "main/notices/email/InvioEmail.h"
 #include "platform/os/SecretStore.h"
 #include "platform/types/ComError.h"
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/DialogScript.h"
 #include "testsupport/BuildPaths.h"
 #include "testsupport/Impaginazione.h"
@@ -284,8 +285,8 @@ TEST_P(PostaFinestre, TheSettingsWindowShowsTheRowButNeverThePassword)
     EXPECT_EQ(f->txtSmtpPassword->echoMode(), QLineEdit::Password);
     EXPECT_EQ(f->txtSmtpAuthMethod->text(), QStringLiteral("1"));
     EXPECT_EQ(f->txtMailSendMethod->text(), QStringLiteral("2"));
-    EXPECT_EQ(f->txtSmtpAuthMethod->maxLength(), 1);
-    EXPECT_EQ(f->txtSmtpPort->maxLength(), 5);
+    EXPECT_EQ(ui::maxLength(f->txtSmtpAuthMethod), 1);
+    EXPECT_EQ(ui::maxLength(f->txtSmtpPort), 5);
     EXPECT_EQ(f->txtSmtpAuthMethod->toolTip(), QStringLiteral("CdoProtocolsAuthentication"));
     EXPECT_EQ(f->txtMailSendMethod->toolTip(), QStringLiteral("cdoSendUsingMethod"));
     EXPECT_FALSE(grassetto(f->cmdSalva));

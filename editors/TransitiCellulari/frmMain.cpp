@@ -4,6 +4,7 @@
 #include "editors/TransitiCellulari/rptMovimenti.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
@@ -72,7 +73,7 @@ frmMain::frmMain(QString strConn, QWidget* parent)
     cmdSelezCausale = ui::button(FrameFiltri, QStringLiteral("cmdSelezCausale"), QStringLiteral("..."));
     txtTipoMovim = scelta(FrameFiltri, "txtTipoMovim");
     ui::setTag(txtTipoMovim, QString());
-    txtTipoMovim->setMaxLength(1);
+    ui::setMaxLength(txtTipoMovim, 1);
     QFont grassetto = txtTipoMovim->font();
     grassetto.setBold(true);
     txtTipoMovim->setFont(grassetto);

@@ -7,6 +7,7 @@
 #include "editors/Vettori/Vettori.h"
 #include "editors/common/Programma.h"
 #include "editors/common/frmEdit.h"
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "testsupport/AttesaFile.h"
@@ -313,7 +314,7 @@ TEST_P(EditoriTest, TheRecordWindowsShowWhatEachProgramAsks)
         auto* pwd = w->findChild<QLineEdit*>(QStringLiteral("txtPwd"));
         ASSERT_NE(pwd, nullptr);
         EXPECT_EQ(pwd->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtCap"))->maxLength(), 5);
+        EXPECT_EQ(ui::maxLength(w->findChild<QLineEdit*>(QStringLiteral("txtCap"))), 5);
         EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtListinoVendita"))->text(), QStringLiteral("1"));
         premi(w, "cmdChiudi");
     });

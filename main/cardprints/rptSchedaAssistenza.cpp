@@ -50,6 +50,16 @@ void importoLibero(Field& x)
     x.clip = false;
 }
 
+// The card number's titles are narrower than a long number: the title runs on to the right,
+// into the room beside it (the paper's margin, the space before "Firma del cliente"), on
+// one line, rather than losing the number to a second line the box has no room for.
+void titolo(Label& x)
+{
+    x.font.bold = true;
+    x.wordWrap = false;
+    x.clip = false;
+}
+
 void intestazione(Section& s, const char* striscia, Twips l, Twips t, Twips w, Twips h)
 {
     Shape& x = s.addShape(QString::fromLatin1(striscia), l, t, w, h);
@@ -131,7 +141,7 @@ rptSchedaAssistenza::rptSchedaAssistenza(db::Connection& conn, QString cartellaP
     intestazione(d, "Shape4", 5197, 2060, 5197, 267);
     intestazione(d, "Shape3", 0, 3140, 5102, 267);
     d.addPicture(QStringLiteral("Image1"), 0, 0, 9638, 1323);
-    etichetta(d, "lblSchedaManutenzione", 6732, 1701, 3685, 283, "Scheda di manutenzione N. ", Titolo).font.bold = true;
+    titolo(etichetta(d, "lblSchedaManutenzione", 6732, 1701, 3685, 283, "Scheda di manutenzione N. ", Titolo));
     titoloSezione(d, "Label1", 0, 2079, 1890, 189, "Cliente/Committente");
     etichetta(d, "Label2", 0, 2350, 800, 226, "Nome:");
     etichetta(d, "Label3", 0, 2550, 800, 226, "Indirizzo:");
@@ -175,7 +185,7 @@ rptSchedaAssistenza::rptSchedaAssistenza(db::Connection& conn, QString cartellaP
     campo(d, "fldNoteStampa", 5197, 3118, 5197, 567);
     // The main program's estimate lies lower.
     etichetta(d, "Label25", 0, preventivo, 1630, 283, "Preventivo di costo");
-    campo(d, "fldCostoPreventivo", 1701, preventivo, 779, 283, Piccolo, "CostoPreventivo").text = QStringLiteral("0,00");
+    importoLibero(campo(d, "fldCostoPreventivo", 1701, preventivo, 779, 283, Piccolo, "CostoPreventivo"));
     etichetta(d, "Label26", 0, 6874, 1984, 283, "Firma per accettazione", Medio);
     const Twips firma = vista ? 7228 : 7299;
     d.addLine(QStringLiteral("Line3"), 71, firma, 4606, firma);
@@ -193,7 +203,7 @@ rptSchedaAssistenza::rptSchedaAssistenza(db::Connection& conn, QString cartellaP
     campo(d, "fldDataRiparazione", 6803, 2362, 3307, 189);
     etichetta(d, "lblAcconto", 6520, 4380, 750, 189, "Acconto:");
     importoLibero(campo(d, "fldAccontoRiparazione", 7300, 4380, 460, 189));
-    etichetta(d, "lblSchedaManutenzione2", 0, 7650, 3496, 250, "Scheda di manutenzione N. ", Titolo).font.bold = true;
+    titolo(etichetta(d, "lblSchedaManutenzione2", 0, 7650, 3496, 250, "Scheda di manutenzione N. ", Titolo));
     // The printed-by imprint at the right edge.
     d.addPicture(QStringLiteral("Image2"), 10420, 5102, 210, 2552).image = improntaStampa(14, 170);
     campo(d, "fldEsameTecnico", 5197, 4580, 2457, 189).text = QStringLiteral("Esame tecnico:");

@@ -1,6 +1,7 @@
 #include "main/cardprints/rptSchedaAssistenza.h"
 #include "main/cardprints/SchedaStampata.h"
 #include "main/cardprints/StampeDiProva.h"
+#include "testsupport/StampeTagliate.h"
 
 #include <QImage>
 
@@ -193,6 +194,20 @@ TEST_P(JobSheet, CategoryNotesReplaceTheConditions)
     const QString t = pagine(stampa(id, 1))[0];
     EXPECT_TRUE(t.contains(QStringLiteral("Backup a carico del cliente")));
     EXPECT_FALSE(t.contains(QStringLiteral("Condizioni del servizio")));
+}
+
+// Both titles of each copy show the card number whole, on one line.
+TEST_P(JobSheet, BothTitlesOfEachCopyShowTheWholeCardNumber)
+{
+    for (const long long numero : {3007LL, 2026001LL}) {
+        const long long id = schedaCompleta();
+        database().exec(QStringLiteral("Update TApparecchi Set NumeroScheda = %1 Where ID = %2").arg(numero).arg(id));
+        const report::Document doc = stampa(id);
+        const QString titolo = QStringLiteral("Scheda manutenzione N.: %1").arg(numero);
+        EXPECT_EQ(pagine(doc)[0].count(titolo), 4) << numero;
+        const QStringList tagliati = test::testiTagliati(doc, dir_.filePath(QStringLiteral("titoli.pdf")));
+        EXPECT_FALSE(tagliati.join(u'\n').contains(QStringLiteral("lblSchedaManutenzione"))) << tagliati.join(u'\n').toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, JobSheet, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());

@@ -8,6 +8,7 @@
 #include "main/frame/frmGestioneDescrizioni.h"
 #include "main/frame/frmStatiRiparazione.h"
 
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 
@@ -278,8 +279,8 @@ TEST_P(FinestreAnagraficheTest, InsertAppendsHighestCodePlusOneWithX)
         EXPECT_EQ(d->txtCodice->text(), "13");
         EXPECT_EQ(d->Tag(), "13");
         EXPECT_EQ(d->txtDescrizione->text(), "X");
-        EXPECT_EQ(d->txtCodice->maxLength(), 4);
-        EXPECT_EQ(d->txtDescrizione->maxLength(), 50);
+        EXPECT_EQ(fx::ui::maxLength(d->txtCodice), 4);
+        EXPECT_EQ(fx::ui::maxLength(d->txtDescrizione), 50);
         d->cmdChiudi->click();
     });
     elenco.cmdInserisci->click();

@@ -4,6 +4,7 @@
 #include "shared/programma/Errori.h"
 
 #include "platform/db/Connection.h"
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
@@ -103,8 +104,8 @@ void frmGestioneDescrizioneEdit::Form_Load()
 void frmGestioneDescrizioneEdit::CaricaValore()
 {
     const ValoreDescrizione v = fx::frame::CaricaValore(*cn_, tabella_, ID_Record);
-    txtCodice->setMaxLength(v.lunghezzaCodice > 0 ? v.lunghezzaCodice : 32767);
-    txtDescrizione->setMaxLength(v.lunghezzaDescrizione > 0 ? v.lunghezzaDescrizione : 32767);
+    ui::setMaxLength(txtCodice, v.lunghezzaCodice);
+    ui::setMaxLength(txtDescrizione, v.lunghezzaDescrizione);
     txtCodice->setText(v.codice);
     setTag(v.codice);
     txtDescrizione->setText(v.descrizione);

@@ -5,6 +5,7 @@
 #include "main/jobcard/SchedaModulo.h"
 #include "main/jobcard/StampaScheda.h"
 
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/Binding.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
@@ -75,10 +76,10 @@ void RiquadroEtichetta::cmdGenera_Click()
 void RiquadroEtichetta::cmdCodBarreFromImei_Click()
 {
     const QString seriale = scheda_->campi().text(nomi::txtSerialNumber);
-    if (seriale.size() > txtCodBarre->maxLength()) {
+    if (seriale.size() > ui::maxLength(txtCodBarre)) {
         // The box would cut it, and a label with part of the serial names no device.
         ui::MsgBox(QStringLiteral("Il seriale supera i %1 caratteri del codice a barre e non è stato copiato.")
-                       .arg(txtCodBarre->maxLength()),
+                       .arg(ui::maxLength(txtCodBarre)),
             ui::Exclamation, QStringLiteral("Attenzione"));
         return;
     }

@@ -6,6 +6,7 @@
 #include "main/jobcard/Allegati.h"
 #include "platform/os/Desktop.h"
 #include "platform/schema/Schema.h"
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Twips.h"
@@ -278,7 +279,7 @@ TEST_P(JobCardLinesWindow, DescriptionAndTotalCannotBeEdited)
     QTest::keyClick(g, Qt::Key_F2);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->maxLength(), 20);
+    EXPECT_EQ(ui::maxLength(editor), 20);
     QTest::keyClick(editor, Qt::Key_Escape);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/db/ServerSilence.h"
 #include "platform/report/Output.h"
 #include "platform/report/ReportTestSupport.h"
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
@@ -387,7 +388,7 @@ TEST_P(JobListWindow, EnterInTheBarcodeBoxOpensThatCard)
     ui::DialogScript dialoghi;
     db().execute(QStringLiteral("Update TApparecchi Set CodiceBarreEtich = '12345678901234567890' Where NumeroScheda = 202"));
     apri();
-    EXPECT_EQ(box("txtFilterCodBarre")->maxLength(), 20);
+    EXPECT_EQ(ui::maxLength(box("txtFilterCodBarre")), 20);
     box("txtFilterCodBarre")->setFocus();
     QTest::keyClicks(box("txtFilterCodBarre"), QStringLiteral("12345678901234567890"));
     long long aperta = -1;

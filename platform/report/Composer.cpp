@@ -212,6 +212,7 @@ void Composer::emitControl(Page& page, const Control& c, Twips x, Twips y, Twips
         item.kind = PageItem::Kind::Text;
         item.rect = r;
         item.text = t.text;
+        item.control = c.name();
         if (c.kind() == Control::Kind::Field) {
             const auto special = static_cast<const Field&>(c).special;
             if (special == Field::Special::PageNumber)
@@ -256,6 +257,7 @@ void Composer::emitControl(Page& page, const Control& c, Twips x, Twips y, Twips
             text.kind = PageItem::Kind::Text;
             text.rect = QRectF(box.right() + 60, r.top(), std::max<Twips>(0, r.width() - side - 60), r.height());
             text.text = b.caption;
+            text.control = c.name();
             text.font = b.font;
             text.color = b.foreColor;
             page.items.push_back(std::move(text));

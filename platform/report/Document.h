@@ -32,6 +32,7 @@ struct PageItem {
     Twips lineWidth = 15;
     Twips radius = 0;
     QString text;            // Text; Bars: the human-readable line, empty for none
+    QString control;         // Text: the name of the label or field that printed it
     FontSpec font;
     Alignment alignment = Alignment::Left;
     bool wordWrap = true;

@@ -1,5 +1,7 @@
 #include "platform/report/Render.h"
 
+#include "platform/report/CutTexts.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
@@ -327,6 +329,104 @@ QImage renderPage(const Document& document, int pageIndex, int dpi)
     p.setRenderHint(QPainter::TextAntialiasing);
     paintPage(p, document, pageIndex);
     return img;
+}
+
+} // namespace fx::report
+
+namespace fx::report {
+
+namespace {
+
+constexpr Twips Tolerance = 1;
+
+struct Laid {
+    QRectF ink;      // where the text's lines lie, page twips (inside the box for a clipped one)
+    QString shown;   // what of the text shows
+    bool cut = false;
+};
+
+// The item's text laid out as the drawing lays it: its lines, and those its box cuts. A line
+// shows when its baseline lies inside the box (a box a little lower than its font shows its
+// one line); a text that is not clipped shows whole, wherever it runs.
+Laid layOut(const PageItem& item)
+{
+    const QString text = normaliseBreaks(item.text);
+    QTextLayout layout(text, makeFont(item.font));
+    layoutLines(layout, item.rect.width(), item.wordWrap, item.alignment);
+    Laid r;
+    int end = 0;
+    qreal left = item.rect.width();
+    qreal right = 0;
+    qreal bottom = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (item.clip && i > 0 && line.y() + line.ascent() > item.rect.height() + Tolerance) {
+            r.cut = true;
+            break;
+        }
+        end = line.textStart() + line.textLength();
+        // A line that does not wrap lies where its alignment puts it, past the box if longer.
+        const qreal width = line.naturalTextWidth();
+        const qreal x = !item.wordWrap && item.alignment == Alignment::Right ? item.rect.width() - width
+            : !item.wordWrap && item.alignment == Alignment::Center      ? (item.rect.width() - width) / 2
+                                                                         : line.naturalTextRect().left();
+        left = std::min(left, x);
+        right = std::max(right, x + width);
+        bottom = line.y() + line.height();
+        if (item.clip && !item.wordWrap && width > item.rect.width() + Tolerance) {
+            r.cut = true;
+            end = line.xToCursor(item.rect.width(), QTextLine::CursorOnCharacter);
+            break;
+        }
+    }
+    r.ink = QRectF(item.rect.left() + left, item.rect.top(), std::max<qreal>(0, right - left), bottom);
+    if (item.clip)
+        r.ink = r.ink.intersected(item.rect);
+    r.shown = text.left(end).replace(QChar::LineSeparator, u'\n');
+    return r;
+}
+
+} // namespace
+
+std::vector<CutText> cutTexts(const Document& document)
+{
+    std::vector<CutText> cut;
+    const QRectF paper(0, 0, document.pageWidth(), document.pageHeight());
+    for (int p = 0; p < document.pageCount(); ++p) {
+        const std::vector<PageItem>& items = document.pages[size_t(p)].items;
+        std::vector<std::pair<const PageItem*, Laid>> texts;
+        for (const PageItem& item : items)
+            if (item.kind == PageItem::Kind::Text && !item.text.isEmpty() && !item.pageCount)
+                texts.emplace_back(&item, layOut(item));
+        for (const auto& [item, laid] : texts) {
+            CutText c{p, item->control, item->text, laid.shown, item->rect, QString()};
+            if (laid.cut) {
+                cut.push_back(c);
+                continue;
+            }
+            if (item->clip)
+                continue;
+            // A text that runs on past its box is cut by the paper's edge, and garbled where
+            // it reaches another text.
+            if (!paper.adjusted(-Tolerance, -Tolerance, Tolerance, Tolerance).contains(laid.ink)) {
+                c.into = QStringLiteral("(bordo del foglio)");
+                cut.push_back(c);
+                continue;
+            }
+            for (const auto& [other, otherLaid] : texts) {
+                if (other == item || otherLaid.ink.isEmpty())
+                    continue;
+                const QRectF both = laid.ink.adjusted(Tolerance, Tolerance, -Tolerance, -Tolerance).intersected(otherLaid.ink);
+                // Only the part past its own box: a layout may overlap two boxes on purpose.
+                if (!both.isEmpty() && !item->rect.contains(both)) {
+                    c.into = other->control;
+                    cut.push_back(c);
+                    break;
+                }
+            }
+        }
+    }
+    return cut;
 }
 
 } // namespace fx::report

@@ -3,6 +3,7 @@
 #include "platform/ui/DateRangeListDialog.h"
 
 #include "platform/db/Connection.h"
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/Grid.h"
 #include "testsupport/TestDatabase.h"
 
@@ -76,7 +77,7 @@ TEST_P(DateRangeList, ASearchFillsTheGridFromTheStatementAndKeepsIt)
     EXPECT_EQ(f.FrameFiltri->title(), "Filtri Dati");
     EXPECT_EQ(f.FrameFiltri->objectName(), "FrameFiltri");
     EXPECT_EQ(f.txtDataDal->parentWidget(), f.FrameFiltri);
-    EXPECT_EQ(f.txtDataAl->maxLength(), 10);
+    EXPECT_EQ(ui::maxLength(f.txtDataAl), 10);
     EXPECT_EQ(f.cmdCerca->text(), "Cerca");
     EXPECT_TRUE(f.isWindow());
     EXPECT_FALSE(f.isModal());

@@ -1,5 +1,7 @@
 #include "platform/ui/Form.h"
 
+#include "platform/ui/BoxLimit.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGridLayout>
@@ -59,7 +61,7 @@ void capWidth(QWidget* w)
     if (w->property(kCharsProperty).isValid() || w->maximumWidth() < QWIDGETSIZE_MAX)
         return;
     if (auto* e = qobject_cast<QLineEdit*>(w))
-        e->setMaximumWidth(widthFor(e, std::min(e->maxLength(), kFreeTextChars)));
+        e->setMaximumWidth(widthFor(e, std::min(maxLength(e), kFreeTextChars)));
     else if (auto* c = qobject_cast<QComboBox*>(w))
         c->setMaximumWidth(widthFor(c, kFreeTextChars));
 }

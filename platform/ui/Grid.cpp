@@ -2,6 +2,7 @@
 
 #include "platform/db/Recordset.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/GridModel.h"
 #include "platform/ui/Twips.h"
 
@@ -48,7 +49,7 @@ public:
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(w)) {
             if (grid_->editMaxLength_ > 0)
-                line->setMaxLength(grid_->editMaxLength_);
+                setMaxLength(line, grid_->editMaxLength_);
         }
         return w;
     }

@@ -1,4 +1,5 @@
 #include "platform/types/ItalianFormat.h"
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridModel.h"
 #include "platform/ui/Twips.h"
@@ -314,7 +315,7 @@ TEST(Grid, EditingEventsCancelAndMaximumLength)
     QTest::keyClick(&g, Qt::Key_F2);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->maxLength(), 5);
+    EXPECT_EQ(fx::ui::maxLength(editor), 5);
     QTest::keyClicks(editor, "ABCDEFGH");
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents(); // the delegate commits on its next turn
@@ -865,4 +866,55 @@ TEST(Grid, AColumnOfAFewTwipsStaysOutOfSight)
     g.setColWidth(2, 1500);
     QApplication::processEvents();
     EXPECT_EQ(g.horizontalHeader()->sectionSize(0), fx::ui::twipsToPixelsX(10));
+}
+
+TEST(Grid, TheCellEditorShowsAStoredTextLongerThanItsLimitWholeAndKeepsIt)
+{
+    ShownGrid s;
+    Grid& g = *s.grid;
+    g.setCols(3);
+    g.setRows(4);
+    g.setEditable(true);
+    g.setEditMaxLength(5);
+    const QString lungo = QStringLiteral("Invio a Centro Esterno");
+    g.setTextMatrix(1, 1, lungo);
+    QSignalSpy after(&g, &Grid::afterEdit);
+
+    // Opened and closed unedited: the cell keeps its whole text.
+    g.select(1, 1);
+    g.setFocus();
+    QTest::keyClick(&g, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), lungo);
+    EXPECT_EQ(fx::ui::maxLength(editor), 5);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g.textMatrix(1, 1), lungo);
+    EXPECT_EQ(after.count(), 1);
+
+    // Edited: shortened, never lengthened past the stored text.
+    g.select(1, 1);
+    g.setFocus();
+    QTest::keyClick(&g, Qt::Key_F2);
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, "X");
+    EXPECT_EQ(editor->text(), lungo);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g.textMatrix(1, 1), lungo.chopped(1));
+
+    // A short cell is typed up to the limit.
+    g.select(2, 1);
+    g.setFocus();
+    QTest::keyClick(&g, Qt::Key_F2);
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "ABCDEFGH");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g.textMatrix(2, 1), "ABCDE");
 }

@@ -2,6 +2,7 @@
 
 #include "platform/db/Recordset.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/Controls.h"
 
 #include <QCheckBox>
@@ -28,7 +29,7 @@ QLineEdit* box(QWidget* parent, const QString& name, int maxLength)
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     if (maxLength > 0)
-        e->setMaxLength(maxLength);
+        setMaxLength(e, maxLength);
     return e;
 }
 

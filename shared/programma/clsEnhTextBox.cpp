@@ -1,5 +1,6 @@
 #include "shared/programma/clsEnhTextBox.h"
 
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/types/ItalianFormat.h"
@@ -87,7 +88,12 @@ void clsEnhTextBox::setCtl(QLineEdit* box)
 {
     if (m_ctl) m_ctl->removeEventFilter(this);
     m_ctl = box;
-    if (m_ctl) m_ctl->installEventFilter(this);
+    if (!m_ctl) return;
+    // The formatted text is longer than the typed one ("12345,67" becomes "12.345,67"): the
+    // box's limit bounds what is typed, so a limit Qt keeps (which cuts what is set) becomes
+    // the kit's.
+    if (fx::ui::maxLength(m_ctl) == m_ctl->maxLength()) fx::ui::setMaxLength(m_ctl, m_ctl->maxLength());
+    m_ctl->installEventFilter(this);
 }
 
 QString clsEnhTextBox::Text() const { return m_ctl ? m_ctl->text() : QString(); }

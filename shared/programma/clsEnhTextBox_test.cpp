@@ -1,7 +1,11 @@
 #include "shared/programma/clsEnhTextBox.h"
 
 #include "platform/ui/Colors.h"
+#include "platform/types/Currency.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/DialogScript.h"
+#include "platform/ui/Kit.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -27,13 +31,16 @@ struct Form {
     clsEnhTextBox wrapper;
     fx::ui::DialogScript dialogs;
 
-    Form(const QString& kind, bool mandatory, bool selAll = false)
+    // A limit above 0 is the kit's (kitLimit) or Qt's own, set before the wrapper takes the box.
+    Form(const QString& kind, bool mandatory, bool selAll = false, int limit = 0, bool kitLimit = true)
     {
         auto* layout = new QVBoxLayout(&window);
         before = new QLineEdit(&window);
         before->setObjectName("txtPrima");
-        box = new QLineEdit(&window);
+        box = kitLimit ? fx::ui::box(&window, QStringLiteral("txtImporto"), limit) : new QLineEdit(&window);
         box->setObjectName("txtImporto");
+        if (!kitLimit)
+            box->setMaxLength(limit);
         after = new QLineEdit(&window);
         after->setObjectName("txtDopo");
         layout->addWidget(before);
@@ -257,4 +264,38 @@ TEST(clsEnhTextBox, ABoxDestroyedWithTheFocusIsNotCheckedOnItsWayOut)
         EXPECT_EQ(changed.count(), 0) << typed;
         EXPECT_TRUE(f.dialogs.requests().empty()) << typed;
     }
+}
+
+TEST(clsEnhTextBox, APriceBoxsLimitBoundsTheTypedNumberNeverItsFormattedText)
+{
+    struct Case { const char* typed; const char* shown; const char* stripped; };
+    const Case cases[] = {{"12345,67", "12.345,67", "12345,67"}, {"1234567", "1.234.567,00", "1234567,00"},
+        {"12345678", "12.345.678,00", "12345678,00"}};
+    for (const bool kitLimit : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (kitLimit ? " kit" : " Qt"));
+            Form f("Numero", true, true, 8, kitLimit);
+            f.wrapper.setFormatta(true);
+            QSignalSpy changed(&f.wrapper, &clsEnhTextBox::Changed);
+            f.enter();
+            QTest::keyClicks(f.box, QString::fromLatin1(c.typed));
+            f.tab();
+            EXPECT_EQ(f.box->text(), c.shown);
+            EXPECT_EQ(fx::italian::parseAmount(f.box->text()), fx::italian::parseAmount(QString::fromLatin1(c.typed)));
+            EXPECT_EQ(changed.count(), 1);
+            EXPECT_EQ(fx::ui::maxLength(f.box), 8);
+            // Entered again the separators go and the number stands whole, however long; left
+            // unedited it is formatted back and nothing changed.
+            f.enter();
+            EXPECT_EQ(f.box->text(), c.stripped);
+            f.tab();
+            EXPECT_EQ(f.box->text(), c.shown);
+            EXPECT_EQ(changed.count(), 1);
+            EXPECT_TRUE(f.dialogs.requests().empty());
+        }
+    // Typing stays within the limit.
+    Form f("Numero", true, true, 8);
+    f.enter();
+    QTest::keyClicks(f.box, QStringLiteral("1234567890"));
+    EXPECT_EQ(f.box->text(), "12345678");
 }

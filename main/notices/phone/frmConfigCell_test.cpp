@@ -7,6 +7,7 @@
 #include "main/notices/phone/GnokiiPhone.h"
 #include "main/notices/phone/testing/CasaDiProva.h"
 #include "main/notices/phone/testing/SimulatedModem.h"
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/DialogScript.h"
 #include "shared/AvvisiDiProva.h"
 #include "testsupport/BuildPaths.h"
@@ -87,7 +88,7 @@ TEST_P(FinestraTelefono, ShowsTheRowOfTTelefono)
         EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtNomeOperatoreAbilitato"))->text(), QStringLiteral("Anna"));
         EXPECT_EQ(w->findChild<QPlainTextEdit*>(QStringLiteral("txtMessaggioPredef"))->toPlainText(),
                   QStringLiteral("Il suo apparecchio è pronto"));
-        EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtModel"))->maxLength(), 20);
+        EXPECT_EQ(ui::maxLength(w->findChild<QLineEdit*>(QStringLiteral("txtModel"))), 20);
         for (const char* b : {"cmdProvaConfig", "cmdAutoConfig", "cmdSalva", "cmdChiudi"})
             EXPECT_NE(w->findChild<QPushButton*>(QString::fromLatin1(b)), nullptr) << b;
         EXPECT_FALSE(w->provaRiuscita());

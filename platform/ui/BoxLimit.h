@@ -1,0 +1,23 @@
+#pragma once
+// A box's maximum length bounds what is typed, never what is loaded. Qt's own maximum
+// length cuts whatever setText() puts into the box, so a stored value longer than the box
+// came back shorter and the next save wrote it so. The kit's limit instead lets every text
+// the program sets stand whole, and bounds the user's edits: up to the limit, or up to the
+// length of the value last set when that is longer (an over-long stored value may be
+// shortened and typed back, never lengthened). An edit that would pass it is refused whole
+// (a paste too long is not cut).
+//
+// Every box of the kit (ui::box), the grid's cell editor and the validating text box take
+// their limit this way; nothing else calls QLineEdit::setMaxLength. The limit is the box's
+// validator: a box with a limit takes no validator of its own.
+class QLineEdit;
+
+namespace fx::ui {
+
+// Sets the box's limit; 0, a negative length or Qt's own "none" (32767) takes it away.
+void setMaxLength(QLineEdit* box, int length);
+// The box's limit as set above; a box without one gives Qt's maximum length (32767 when
+// none was set).
+int maxLength(const QLineEdit* box);
+
+} // namespace fx::ui

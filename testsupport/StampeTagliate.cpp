@@ -1,0 +1,104 @@
+#include "testsupport/StampeTagliate.h"
+
+#include "platform/report/CutTexts.h"
+#include "platform/report/Output.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace fx::test {
+
+namespace {
+
+struct Parola {
+    QString testo;
+    QRectF riquadro;   // points from the page's top left corner
+};
+
+QString testoHtml(QString t)
+{
+    t.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    t.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    t.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    t.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+    return t.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+}
+
+// The words of every page as pdftotext -bbox prints them.
+std::vector<std::vector<Parola>> paroleDelPdf(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!p.waitForStarted(10000) || !p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext -bbox non legge " << pdf.toStdString();
+        return {};
+    }
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression elemento(QString::fromLatin1(
+        "<page\\b|<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    std::vector<std::vector<Parola>> pagine;
+    for (auto it = elemento.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+            pagine.emplace_back();
+            continue;
+        }
+        if (pagine.empty())
+            continue;
+        const QPointF alto(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF basso(m.captured(3).toDouble(), m.captured(4).toDouble());
+        // The ligatures the text layout puts in ("ff") are read back as their letters.
+        pagine.back().push_back({testoHtml(m.captured(5)).normalized(QString::NormalizationForm_KC), QRectF(alto, basso)});
+    }
+    return pagine;
+}
+
+QString nomeDi(int pagina, const QString& controllo)
+{
+    return QStringLiteral("pagina %1, %2").arg(pagina + 1).arg(controllo.isEmpty() ? QStringLiteral("(senza nome)") : controllo);
+}
+
+} // namespace
+
+QStringList testiTagliati(const report::Document& documento, const QString& pdf)
+{
+    QStringList tagliati;
+    for (const report::CutText& t : report::cutTexts(documento))
+        tagliati << (t.into.isEmpty() ? QStringLiteral("%1: \"%2\" mostra \"%3\"").arg(nomeDi(t.page, t.control), t.text, t.shown)
+                                      : QStringLiteral("%1: \"%2\" arriva su %3").arg(nomeDi(t.page, t.control), t.text, t.into));
+
+    report::writePdf(documento, pdf);
+    const auto pagine = paroleDelPdf(pdf);
+    if (int(pagine.size()) != documento.pageCount()) {
+        tagliati << QStringLiteral("il PDF ha %1 pagine, il documento %2").arg(pagine.size()).arg(documento.pageCount());
+        return tagliati;
+    }
+    // A glyph's box as pdftotext gives it may pass the text's box by a little (accents, the
+    // font's line gap): a point and a half.
+    constexpr double Margine = 1.5;
+    for (int p = 0; p < documento.pageCount(); ++p)
+        for (const report::PageItem& item : documento.pages[size_t(p)].items) {
+            if (item.kind != report::PageItem::Kind::Text || !item.clip || item.pageCount)
+                continue;
+            const QRectF riquadro(item.rect.left() / report::TwipsPerPoint, item.rect.top() / report::TwipsPerPoint,
+                item.rect.width() / report::TwipsPerPoint, item.rect.height() / report::TwipsPerPoint);
+            const QRectF conMargine = riquadro.adjusted(-Margine, -Margine, Margine, Margine);
+            QStringList mancanti;
+            const QString testo = item.text.normalized(QString::NormalizationForm_KC);
+            for (const QString& parola : testo.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+                const bool stampata = std::any_of(pagine[size_t(p)].begin(), pagine[size_t(p)].end(),
+                    [&](const Parola& w) { return w.testo == parola && conMargine.contains(w.riquadro); });
+                if (!stampata)
+                    mancanti << parola;
+            }
+            if (!mancanti.isEmpty())
+                tagliati << QStringLiteral("%1: \"%2\" non ha nel suo riquadro del PDF: %3")
+                                .arg(nomeDi(p, item.control), item.text, mancanti.join(u' '));
+        }
+    return tagliati;
+}
+
+} // namespace fx::test

@@ -1,0 +1,21 @@
+#pragma once
+// The print's counterpart of the windows' layout check (Impaginazione.h): the texts of a
+// generated report that their boxes cut. A test prints a record with its texts and numbers
+// at their full size and expects none where the layout gives them room.
+#include <QString>
+#include <QStringList>
+
+namespace fx::report {
+class Document;
+}
+
+namespace fx::test {
+
+// Each cut text in words for a test's message ("pagina 1, lblSchedaManutenzione2: …"), from
+// two sides: the report engine's own measure (report::cutTexts), and the PDF the document
+// prints to, read back with pdftotext -bbox: a word of a text kept in its box that the page
+// does not hold inside that box is cut. Empty when every text shows whole. The PDF is
+// written to pdf (kept for a look at it).
+QStringList testiTagliati(const report::Document& documento, const QString& pdf);
+
+} // namespace fx::test
