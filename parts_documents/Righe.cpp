@@ -6,7 +6,6 @@
 #include "platform/types/ItalianRules.h"
 #include "platform/types/TypedText.h"
 
-
 namespace fx::documenti {
 
 namespace {

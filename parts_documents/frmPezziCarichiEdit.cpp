@@ -84,8 +84,8 @@ frmPezziCarichiEdit::frmPezziCarichiEdit(
     campo(txtNumDoc);
     // Made here, placed under the header: the tab key reaches it right after the number.
     // As long as its column: the job card writes up to 240 characters of its repair here.
-    txtAnnotazione = ui::box(
-        this, QStringLiteral("txtAnnotazione"), schema::colonna(QStringLiteral("TPezziCarichi"), QStringLiteral("Annotazione")).def.size);
+    txtAnnotazione = ui::box(this, QStringLiteral("txtAnnotazione"),
+        schema::colonna(QStringLiteral("TPezziCarichi"), QStringLiteral("Annotazione")).def.size);
     alto.nextColumn();
     ui::Form destra = alto.block();
     ui::Form fornitore = destra.group(QStringLiteral("FrameFornitore"), QString());

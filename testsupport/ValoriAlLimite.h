@@ -74,8 +74,9 @@ inline ValoreAlLimite valoreAlLimite(const db::ColumnDef& c)
         v.oltre = Value(1e39);
         break;
     case db::ColumnKind::Money:
-        // Shown with two decimals: the largest amount those show exactly.
-        v.pieno = Value(*Currency::parse(QStringLiteral("922337203685477,58")));
+        // Shown with two decimals; below 10^11, what every engine gives back whole.
+        v.pieno = Value(*Currency::parse(QStringLiteral("99999999999,99")));
+        v.oltre = Value(*Currency::parse(QStringLiteral("100000000000")));
         break;
     case db::ColumnKind::DateTime:
         v.pieno = Value(QDateTime(QDate(9999, 12, 31), QTime(0, 0)));
@@ -158,8 +159,16 @@ inline QString differenze(db::Connection& cn, const QString& tabella, long long 
         return tabella + QStringLiteral(": la riga %1 non c'è").arg(id);
     for (const ValoreAlLimite& v : valori) {
         const Value letto = rs->value(v.colonna);
-        if (!uguali(v.genere, letto, v.pieno))
-            righe << QStringLiteral("%1.%2: atteso «%3», letto «%4»").arg(tabella, v.colonna, v.pieno.toString(), letto.toString());
+        if (uguali(v.genere, letto, v.pieno))
+            continue;
+        const bool testo = v.genere == db::ColumnKind::Text || v.genere == db::ColumnKind::Memo;
+        righe << (testo
+                ? QStringLiteral("%1.%2: attesi %3 caratteri, letti %4: «%5»")
+                      .arg(tabella, v.colonna)
+                      .arg(v.pieno.toString().size())
+                      .arg(letto.toString().size())
+                      .arg(letto.toString().left(60))
+                : QStringLiteral("%1.%2: atteso «%3», letto «%4»").arg(tabella, v.colonna, v.pieno.toString(), letto.toString()));
     }
     return righe.join(u'\n');
 }

@@ -108,7 +108,7 @@ EsitoSalvataggio salvaDocumento(db::Connection& cn, const TestataDDT& t, const s
     if (!colli)
         return {Esito::FuoriLimite, 0,
             QStringLiteral("Il numero di colli (%1) è fuori dai limiti: al massimo %2. Il documento non è "
-                                       "stato salvato.")
+                           "stato salvato.")
                 .arg(t.numColli.trimmed())
                 .arg(std::numeric_limits<qint32>::max())};
     if (QString m = quantitaFuoriLimite(righe); !m.isEmpty())

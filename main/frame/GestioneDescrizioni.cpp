@@ -105,8 +105,8 @@ ValoreDescrizione CaricaValore(fx::db::Connection& cn, const TabellaDescrizioni&
 std::optional<int> CodiceDaTesto(const QString& testo)
 {
     // The code column is a Long; a typed number goes to the nearest whole one, halves to even.
-    const std::optional<long long> n = fx::tryWholeNumber(
-        testo, fx::WholeNumberRule::within<qint32>(fx::WholeNumberRule::Decimals::Rounded));
+    const std::optional<long long> n
+        = fx::tryWholeNumber(testo, fx::WholeNumberRule::within<qint32>(fx::WholeNumberRule::Decimals::Rounded));
     if (!n)
         return std::nullopt;
     return int(*n);

@@ -31,6 +31,13 @@ inline std::pair<long long, std::vector<test::ValoreAlLimite>> schedaAlLimite(db
         {QStringLiteral("CodiceBarreEtich"), QStringLiteral("an EAN-13 code no other card holds"),
             Value(QStringLiteral("8001234000017"))},
         {QStringLiteral("DataUltCambiaStato"), QStringLiteral("the time the state last changed, written by the save")},
+        {QStringLiteral("CodicePIN"), QStringLiteral("a secret, sealed anew by every save")},
+        {QStringLiteral("CodiceSblocco"), QStringLiteral("a secret, sealed anew by every save")},
+        // The references' texts stand beside the documents' keys: no document chosen.
+        {QStringLiteral("ID_UltDDTEntrata"), QStringLiteral("the transport document's key: none"), Value(0)},
+        {QStringLiteral("ID_UltDDTUscita"), QStringLiteral("the transport document's key: none"), Value(0)},
+        {QStringLiteral("ID_UltDDTEntrataComm"), QStringLiteral("the transport document's key: none"), Value(0)},
+        {QStringLiteral("ID_UltDDTUscitaComm"), QStringLiteral("the transport document's key: none"), Value(0)},
     };
     auto valori = test::valoriAlLimite(QStringLiteral("TApparecchi"), eccezioni);
     test::scriviValori(cn, QStringLiteral("TApparecchi"), id, valori);

@@ -688,8 +688,8 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
                         QStringLiteral(
                             "Il codice a barre indicato è già stato inserito. Impossibile inserire lo stesso codice."));
                 // The counter "Genera" drew for the code: ContatoreBarCode is a Long.
-                const std::optional<long long> contatore
-                    = tryWholeNumber(d.tagDi(QString(nomi::txtCodBarre)), WholeNumberRule{WholeNumberRule::Decimals::Refused, 1, std::numeric_limits<qint32>::max()});
+                const std::optional<long long> contatore = tryWholeNumber(d.tagDi(QString(nomi::txtCodBarre)),
+                    WholeNumberRule{WholeNumberRule::Decimals::Refused, 1, std::numeric_limits<qint32>::max()});
                 if (contatore)
                     conn_.execute(QStringLiteral("Update TImpostEtichette Set ContatoreBarCode = ") + num(*contatore)
                         + QStringLiteral(" Where ContatoreBarCode < ") + num(*contatore)

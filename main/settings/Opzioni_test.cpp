@@ -264,6 +264,10 @@ TEST_P(SettingsCore, ACounterPastThirtyTwoBitsNeitherLocksTheSaveNorIsTouchedUnl
         EXPECT_ANY_THROW(db().execute(oltre));
         return;
     }
+    // Such a value went in before the engine checked the limits: the check is set aside for it.
+    for (const auto& r : database().rows(QStringLiteral(
+             "Select name From sqlite_master Where type = 'trigger' And tbl_name = 'TImpostazioni' And name Like 'limiti%'")))
+        db().execute(QStringLiteral("Drop Trigger ") + r[0].toString());
     db().execute(oltre);
     ValoriOpzioni v = opzioni->carica();
     ASSERT_EQ(v.testi.at(QStringLiteral("txtUltNumDDT")), QStringLiteral("99999999999"));

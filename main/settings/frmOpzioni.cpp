@@ -8,11 +8,11 @@
 #include "shared/programma/clsEnhTextBox.h"
 
 #include "components/lookup/ZoomGenerale.h"
-#include "platform/types/TypedText.h"
 #include "platform/db/Connection.h"
 #include "platform/os/Desktop.h"
 #include "platform/os/SecretStore.h"
 #include "platform/os/Settings.h"
+#include "platform/types/TypedText.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
