@@ -4,11 +4,11 @@
 #include "platform/db/Connection.h"
 #include "platform/types/Error.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
-#include <cmath>
 #include <cstdio>
 
 namespace fx::cardimport {
@@ -51,14 +51,17 @@ QString dataConTrattini(const Value& v)
     return d.isValid() ? d.date().toString(QStringLiteral("dd-MM-yyyy")) : QString();
 }
 
+// NumeroScheda is a Long: a number with decimals or past that range is no card's.
 std::optional<long long> numeroScheda(const QString& testo, const QString& casella)
 {
     const std::optional<double> n = italian::parseNumber(testo);
     if (!n)
         return std::nullopt;
-    if (!std::isfinite(*n) || *n != std::floor(*n) || std::fabs(*n) > 2147483647.0)
+    const std::optional<long long> intero
+        = tryWholeNumber(testo, WholeNumberRule::within<qint32>(WholeNumberRule::Decimals::Rounded));
+    if (!intero || double(*intero) != *n)
         throw Error(13, Fonte, casella + QStringLiteral(" deve essere un numero intero di scheda: ") + testo);
-    return static_cast<long long>(*n);
+    return intero;
 }
 
 [[noreturn]] void nonScrivibile(const QString& percorso)

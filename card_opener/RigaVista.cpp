@@ -1,16 +1,17 @@
 #include "card_opener/RigaVista.h"
 
-#include <QRegularExpression>
+#include "platform/types/TypedText.h"
 
 namespace fx::vista {
 
 std::optional<long long> idScheda(const QString& campo)
 {
-    static const QRegularExpression cifre(QStringLiteral("^[0-9]{1,18}$"));
+    // Decimal digits alone: a sign is no card's ID.
     const QString t = campo.trimmed();
-    if (!cifre.match(t).hasMatch())
+    if (t.isEmpty() || !t.at(0).isDigit())
         return std::nullopt;
-    return t.toLongLong();
+    // An ID of TApparecchi (a Long key), 0 for a new card.
+    return tryWholeNumber(t, WholeNumberRule{WholeNumberRule::Decimals::Refused, 0, std::numeric_limits<qint32>::max()});
 }
 
 } // namespace fx::vista

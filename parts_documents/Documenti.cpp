@@ -2,10 +2,12 @@
 
 #include "main/jobcard/modGestioneRicambi.h"
 #include "platform/db/Connection.h"
+#include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
 #include "shared/SqlLiterals.h"
 
 #include <QSet>
+#include <limits>
 
 namespace fx::documenti {
 
@@ -23,6 +25,17 @@ void segna(const std::function<void(Passo)>& passo, Passo p)
 }
 
 } // namespace
+
+void rifiutaQuantita(int riga, const QString& qta)
+{
+    throw ComError(ComError::Overflow, QStringLiteral("PezziCarichi"),
+        QStringLiteral("La quantità della riga %1 (%2) è fuori dai limiti: al massimo %3, al minimo %4. "
+                       "Il documento non è stato salvato.")
+            .arg(riga)
+            .arg(qta.trimmed())
+            .arg(std::numeric_limits<qint32>::max())
+            .arg(std::numeric_limits<qint32>::min()));
+}
 
 db::Statement condizioniDocumenti(const FiltriDocumenti& f)
 {
@@ -143,6 +156,11 @@ EsitoSalvataggio SalvaDocumento(db::Connection& cn, const Documento& d, const st
         esito.stato = EsitoSalvataggio::Stato::DataErrata;
         return esito;
     }
+    // TRicambiMovim.Qta is a Long on every engine: what one would store and another refuse
+    // is refused here, before anything is written.
+    for (std::size_t i = 0; i < d.righe.size(); ++i)
+        if (d.righe[i].qta < std::numeric_limits<qint32>::min() || d.righe[i].qta > std::numeric_limits<qint32>::max())
+            rifiutaQuantita(int(i + 1), QString::number(d.righe[i].qta));
     cn.writeTransaction([&] {
         esito = EsitoSalvataggio();
         esito.numDoc = d.numDoc;

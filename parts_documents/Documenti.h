@@ -85,6 +85,9 @@ struct Documento {
     std::vector<RigaDocumento> righe;
 };
 
+// A line's quantity past a Long (TRicambiMovim.Qta): ComError Overflow naming the row (from 1).
+[[noreturn]] void rifiutaQuantita(int riga, const QString& qta);
+
 // The steps of the save, for the tests that make one fail.
 enum class Passo { Numero, Testata, Righe, Prezzi, Commit };
 

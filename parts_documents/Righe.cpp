@@ -4,8 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/ItalianRules.h"
-
-#include <cmath>
+#include "platform/types/TypedText.h"
 
 namespace fx::documenti {
 
@@ -16,6 +15,17 @@ std::optional<double> numero(const QString& testo)
     if (!italian::isNumber(testo))
         return std::nullopt;
     return italian::parseNumber(testo);
+}
+
+// TRicambiMovim.Qta is a Long: a typed number goes to the nearest whole number, halves to even.
+constexpr WholeNumberRule Quantita = WholeNumberRule::within<qint32>(WholeNumberRule::Decimals::Rounded);
+
+// The quantity of a cell: nullopt for a number past a Long, 0 for a text that is no number.
+std::optional<long long> quantita(const QString& cella)
+{
+    if (!italian::isNumber(cella))
+        return 0;
+    return tryWholeNumber(cella, Quantita);
 }
 
 } // namespace
@@ -124,12 +134,13 @@ void RigheDocumento::dopoModifica(db::Connection& cn, int riga, int col, bool ac
             }
         }
     } else if (col == ColQta) {
-        if (const auto q = numero(g[ColQta])) {
-            g[ColQta] = QString::number(static_cast<long long>(std::nearbyint(*q)));
-            vaiA(riga, ColPrezzo);
-        } else {
+        if (!italian::isNumber(g[ColQta])) {
             g[ColQta] = QStringLiteral("0");
+        } else if (const auto q = tryWholeNumber(g[ColQta], Quantita)) {
+            g[ColQta] = QString::number(*q);
+            vaiA(riga, ColPrezzo);
         }
+        // A number past a Long stays as typed, the cursor on it: the save refuses it.
     } else if (col == ColPrezzo) {
         // A point typed as decimal separator counts as a comma.
         const QString t = QString(g[ColPrezzo]).replace(u'.', u',');
@@ -177,7 +188,7 @@ void RigheDocumento::calcolaTotali()
         if (!eRiga(r))
             continue;
         Riga& g = griglia_[size_t(r)];
-        const double qta = numero(g[ColQta]) ? double(static_cast<long long>(std::nearbyint(*numero(g[ColQta])))) : 0;
+        const double qta = double(quantita(g[ColQta]).value_or(0));
         const float prezzo = float(numero(g[ColPrezzo]).value_or(0));
         const float aliquota = float(numero(g[ColIva]).value_or(0));
         const float netto = float(double(prezzo) * qta);
@@ -210,8 +221,10 @@ std::vector<RigaDocumento> RigheDocumento::daSalvare() const
         const Riga& g = griglia_[size_t(r)];
         RigaDocumento d;
         d.codice = g[ColCodice];
-        if (const auto q = numero(g[ColQta]))
-            d.qta = static_cast<long long>(std::nearbyint(*q));
+        const std::optional<long long> q = quantita(g[ColQta]);
+        if (!q)
+            rifiutaQuantita(r, g[ColQta]);
+        d.qta = *q;
         if (const auto p = numero(g[ColPrezzo]))
             d.prezzo = Currency::fromDouble(double(float(*p)));
         d.aliquota = numero(g[ColIva]).value_or(0);

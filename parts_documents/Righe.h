@@ -67,7 +67,8 @@ public:
     int rigaCorrente() const { return riga_; }
     int colCorrente() const { return col_; }
 
-    // The lines as the save writes them, in grid order.
+    // The lines as the save writes them, in grid order. A quantity past a Long (TRicambiMovim.Qta)
+    // throws ComError Overflow naming the row, so nothing is written.
     std::vector<RigaDocumento> daSalvare() const;
 
 private:

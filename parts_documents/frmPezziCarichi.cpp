@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/types/Dictionary.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
@@ -141,7 +142,7 @@ FiltriDocumenti frmPezziCarichi::filtri() const
     f.annotazioni = txtAnnotazioni->text();
     const QString tipo = cboTipoMov->currentText();
     f.tipo = tipo.isEmpty() ? QLatin1Char('T') : tipo.at(0);
-    f.idFornitore = txtID_Fornitore->text().toLongLong();
+    f.idFornitore = keyOfTag(txtID_Fornitore->text());
     f.codArt = txtCodArt->text();
     return f;
 }
@@ -239,7 +240,7 @@ void frmPezziCarichi::cmdModifica_Click()
     if (riga < 1 || riga >= FG->rows())
         return;
     FG->select(riga, 1);
-    const long long id = FG->textMatrix(riga, 1).toLongLong();
+    const long long id = keyOfTag(FG->textMatrix(riga, 1));
     // The editor writes on its own connection; the list's comes back for the re-read.
     cn_.reset();
     apriEditor(id);
@@ -267,7 +268,7 @@ void frmPezziCarichi::cmdElimina_Click()
             != ui::MsgBoxResult::Yes)
         return;
     frame::Intercetta([&] {
-        EliminaDocumento(*cn_, FG->textMatrix(riga, 1).toLongLong());
+        EliminaDocumento(*cn_, keyOfTag(FG->textMatrix(riga, 1)));
         FG->removeItem(riga);
         contaRecords();
     });
@@ -299,12 +300,12 @@ void frmPezziCarichi::cmdCercaFornitore_Click()
         const QString codice = lookup::scegliCodice(strConn_,
             QStringLiteral("Select ID as Codice, RagioneSociale as [Ragione Sociale] From TFornitori Order by RagioneSociale"),
             QStringLiteral("TFornitori"));
-        bool numero = false;
-        const long long id = codice.toLongLong(&numero);
-        if (!numero || !cn_)
+        // The ID of a supplier: a key of a Long column.
+        const std::optional<long long> id = tryWholeNumber(codice, WholeNumberRule::within<qint32>());
+        if (!id || !cn_)
             return;
-        txtID_Fornitore->setText(QString::number(id));
-        txtDesFornitore->setText(registry::ragioneSocialeFornitore(*cn_, id).value_or(QString()));
+        txtID_Fornitore->setText(QString::number(*id));
+        txtDesFornitore->setText(registry::ragioneSocialeFornitore(*cn_, *id).value_or(QString()));
     });
 }
 

@@ -5,7 +5,9 @@
 #include "parts_registry/Articoli.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
+#include "platform/schema/Schema.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
@@ -35,6 +37,8 @@ const QColor ColoreCarico(128, 255, 128);
 const QColor ColoreScarico(255, 192, 192);
 const QColor ColoreTotali(224, 224, 224);
 const QString TitoloSalvataggio = QStringLiteral("Salvataggio Record");
+// The ID a lookup hands back: a key of a Long column.
+constexpr WholeNumberRule ChiaveScelta = WholeNumberRule::within<qint32>();
 
 void colora(QWidget* w, const QColor& c)
 {
@@ -79,7 +83,9 @@ frmPezziCarichiEdit::frmPezziCarichiEdit(
     txtNumDoc = testata.row(QStringLiteral("Numero Doc."), ui::sized(ui::box(this, QStringLiteral("txtNumDoc"), 30), 30));
     campo(txtNumDoc);
     // Made here, placed under the header: the tab key reaches it right after the number.
-    txtAnnotazione = ui::box(this, QStringLiteral("txtAnnotazione"), 100);
+    // As long as its column: the job card writes up to 240 characters of its repair here.
+    txtAnnotazione = ui::box(this, QStringLiteral("txtAnnotazione"),
+        schema::colonna(QStringLiteral("TPezziCarichi"), QStringLiteral("Annotazione")).def.size);
     alto.nextColumn();
     ui::Form destra = alto.block();
     ui::Form fornitore = destra.group(QStringLiteral("FrameFornitore"), QString());
@@ -311,12 +317,11 @@ void frmPezziCarichiEdit::cmdCercaFornitore_Click()
         const QString codice = lookup::scegliCodice(strConn_,
             QStringLiteral("Select ID as Codice, RagioneSociale From TFornitori Order by RagioneSociale"),
             QStringLiteral("Fornitori"));
-        bool numero = false;
-        const long long id = codice.toLongLong(&numero);
-        if (!numero || !cn_)
+        const std::optional<long long> id = tryWholeNumber(codice, ChiaveScelta);
+        if (!id || !cn_)
             return;
-        txtID_Fornitore->setText(QString::number(id));
-        txtDesFornitore->setText(registry::ragioneSocialeFornitore(*cn_, id).value_or(QString()));
+        txtID_Fornitore->setText(QString::number(*id));
+        txtDesFornitore->setText(registry::ragioneSocialeFornitore(*cn_, *id).value_or(QString()));
         modificato_ = true;
     });
 }
@@ -372,10 +377,10 @@ bool frmPezziCarichiEdit::SalvaDocumento()
     d.numDoc = txtNumDoc->text();
     d.numeroProposto = numeroProposto_;
     d.annotazione = txtAnnotazione->text();
-    d.idFornitore = txtID_Fornitore->text().toLongLong();
+    d.idFornitore = keyOfTag(txtID_Fornitore->text());
     d.totaleDoc = righe_->totali().totale;
-    d.righe = righe_->daSalvare();
     try {
+        d.righe = righe_->daSalvare();
         if (!VerificaNumeroDoc(*cn_, d)) {
             ui::MsgBox(MsgNumeroDuplicato, ui::OkOnly, QStringLiteral("Attenzione"));
             return false;
@@ -450,9 +455,8 @@ void frmPezziCarichiEdit::cmdCercaArticoli_Click()
         const QString codice = lookup::scegliCodice(strConn_,
             QStringLiteral("Select ID, Codice, Descrizione From TPezziSchedario Order by Descrizione"),
             QStringLiteral("Ricambi"));
-        bool numero = false;
-        const long long id = codice.toLongLong(&numero);
-        if (!numero || !righe_->aggiungiArticolo(*cn_, id, optTipoPrezzo0->isChecked()))
+        const std::optional<long long> id = tryWholeNumber(codice, ChiaveScelta);
+        if (!id || !righe_->aggiungiArticolo(*cn_, *id, optTipoPrezzo0->isChecked()))
             return;
         modificato_ = true;
         mostraRighe();

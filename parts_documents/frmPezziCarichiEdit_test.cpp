@@ -390,6 +390,65 @@ TEST_P(EditorMovimenti, StampaSavesFirstThenPreviewsTheDocument)
     EXPECT_EQ(documenti(), 1);
 }
 
+// The job card writes up to 240 characters of its repair into its document's note; "Stampa"
+// saves even while the document is locked.
+TEST_P(EditorMovimenti, ANoteAsLongAsItsColumnShowsWholeAndStampaKeepsIt)
+{
+    QString nota;
+    for (int i = 0; nota.size() < 255; ++i) nota += QString::number(i % 10);
+    const long long id = documento("3", Scarico, "01/12/2026", {{QStringLiteral("DSP01"), 1, euro("15"), 22}}, scheda_, 0,
+        nota.toUtf8().constData());
+    frmPezziCarichiEdit& f = apri(id);
+    ASSERT_TRUE(f.txtAnnotazione->isReadOnly());
+    EXPECT_EQ(f.txtAnnotazione->text(), nota);
+    report::setPreviewHook([](report::Preview& p) { p.close(); });
+    ui::DialogScript risposte;
+    f.cmdStampa->click();
+    EXPECT_TRUE(risposte.messages().empty()) << (risposte.messages().empty() ? std::string() : risposte.messages().front().toStdString());
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Annotazione From TPezziCarichi Where ID = ?"), {Value(id)}).toString(), nota);
+
+    // A note typed in a new document stops at the column's size.
+    frmPezziCarichiEdit& g = apri();
+    QTest::keyClicks(g.txtAnnotazione, nota + QStringLiteral("oltre"));
+    EXPECT_EQ(g.txtAnnotazione->text(), nota);
+}
+
+// TRicambiMovim.Qta is a Long: a typed number past it never reaches the database, whatever
+// the engine would do with it.
+TEST_P(EditorMovimenti, AQuantityPastALongIsRefusedAndNothingIsWritten)
+{
+    for (const char* qta : {"1e10", "1e19", "1e300", "-1e30", "3000000000", "2147483647,5"}) {
+        frmPezziCarichiEdit& f = apri();
+        f.txtNumDoc->setText(QStringLiteral("Q-1"));
+        digita(f, 1, ColCodice, "DSP01");
+        digita(f, 1, ColQta, qta);
+        EXPECT_EQ(f.FG->textMatrix(1, ColQta), QString::fromLatin1(qta)) << "left as typed";
+        EXPECT_EQ(f.FG->col(), ColQta) << qta;
+        ui::DialogScript risposte;
+        f.cmdSalva->click();
+        ASSERT_EQ(risposte.messages().size(), 1u) << qta;
+        EXPECT_TRUE(risposte.messages()[0].contains(QStringLiteral("quantit\u00e0 della riga 1"))) << risposte.messages()[0].toStdString();
+        EXPECT_TRUE(risposte.messages()[0].contains(QStringLiteral("2147483647"))) << risposte.messages()[0].toStdString();
+        EXPECT_EQ(risposte.last().title, "Salvataggio Record");
+        EXPECT_TRUE(f.isVisible()) << qta;
+        EXPECT_EQ(documenti(), 0) << qta;
+        EXPECT_EQ(conta(QStringLiteral("Select Count(*) From TRicambiMovim")), 0) << qta;
+    }
+    // At the edges the quantity is stored whole.
+    frmPezziCarichiEdit& f = apri();
+    f.txtNumDoc->setText(QStringLiteral("Q-2"));
+    digita(f, 1, ColCodice, "DSP01");
+    digita(f, 1, ColQta, "2147483647");
+    digita(f, 2, ColCodice, "BAT02");
+    digita(f, 2, ColQta, "-2147483648");
+    f.cmdSalva->click();
+    EXPECT_FALSE(f.isVisible());
+    const auto righe = database().rows(QStringLiteral("Select Qta From TRicambiMovim Order By ID"));
+    ASSERT_EQ(righe.size(), 2u);
+    EXPECT_EQ(righe[0][0].toInt(), 2147483647);
+    EXPECT_EQ(righe[1][0].toInt(), -2147483648LL);
+}
+
 TEST_P(EditorMovimenti, TheArticleCommandsStartTheRegistryFromThisFolder)
 {
     std::vector<std::pair<QString, QStringList>> avviati;

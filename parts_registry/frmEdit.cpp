@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -268,7 +269,7 @@ void frmEdit::CaricaDatiArticolo()
     const QString codice = txtCodice->text();
     txtGiacenza->setText(QString::number(Giacenza(*cn_, codice)));
     if (txtID_Fornitore->text() != QLatin1String("0"))
-        txtDesFornitore->setText(ragioneSocialeFornitore(*cn_, txtID_Fornitore->text().toLongLong()).value_or(QString()));
+        txtDesFornitore->setText(ragioneSocialeFornitore(*cn_, keyOfTag(txtID_Fornitore->text())).value_or(QString()));
     // Lines name the article by its code: only F5 changes it, lines and all.
     if (haMovimenti(*cn_, codice))
         txtCodice->setReadOnly(true);
@@ -314,9 +315,9 @@ void frmEdit::cmdSalva_Click()
     frame::Intercetta([&] {
         if (!cn_)
             return;
-        bool intero = false;
-        const qint32 scorta = txtScortaMin->text().trimmed().toInt(&intero);
-        if (!intero) {
+        // ScortaMin is a Long: digits alone, within its range.
+        const std::optional<long long> scorta = tryWholeNumber(txtScortaMin->text(), WholeNumberRule::within<qint32>());
+        if (!scorta) {
             ui::MsgBox(QStringLiteral("La Scorta Min. deve essere un numero intero"), ui::OkOnly, Attenzione);
             txtScortaMin->setFocus();
             return;
@@ -336,10 +337,10 @@ void frmEdit::cmdSalva_Click()
         a.prezzoAcq = netto(txtPrezzoAcq, a.aliqIvaAcquisto);
         a.prezzoUltAcq = netto(txtPrezzoUltAcq, a.aliqIvaAcquisto);
         for (int i = 0; i < 5; ++i) a.przList[size_t(i)] = netto(txtPrzList[i], a.aliqIvaVendita);
-        a.scortaMin = scorta;
+        a.scortaMin = qint32(*scorta);
         a.idMarca = idScelto(cboMarca);
         a.idTipoApparecchio = idScelto(cboTipoApparecchio);
-        a.idFornitore = txtID_Fornitore->text().toLongLong();
+        a.idFornitore = keyOfTag(txtID_Fornitore->text());
         const EsitoSalva esito = SalvaArticolo(*cn_, ID_Record, a);
         if (!esito.salvato) {
             for (const QString& m : esito.controllo.messaggi) ui::MsgBox(m, ui::OkOnly, Attenzione);
@@ -367,12 +368,12 @@ void frmEdit::cmdCercaFornitore_Click()
             QStringLiteral("Fornitori"));
         if (codice.isEmpty() || !cn_)
             return;
-        bool numeroValido = false;
-        const long long id = codice.toLongLong(&numeroValido);
-        if (!numeroValido)
+        // The ID of a supplier: a key of a Long column.
+        const std::optional<long long> id = tryWholeNumber(codice, WholeNumberRule::within<qint32>());
+        if (!id)
             return;
-        txtID_Fornitore->setText(QString::number(id));
-        txtDesFornitore->setText(ragioneSocialeFornitore(*cn_, id).value_or(QString()));
+        txtID_Fornitore->setText(QString::number(*id));
+        txtDesFornitore->setText(ragioneSocialeFornitore(*cn_, *id).value_or(QString()));
     });
 }
 

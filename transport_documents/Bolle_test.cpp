@@ -273,6 +273,51 @@ TEST_P(Bolle, TheCounterMovesForANewOutgoingDocumentOfItsPrefixOnly)
     EXPECT_EQ(ultNum(), 1);
 }
 
+TEST_P(Bolle, ANumberOrQuantityPastALongIsRefusedBeforeAnythingIsWritten)
+{
+    card(12, QStringLiteral("SN12"));
+    const auto riga = [](const char* qta) {
+        return RigaDDT{QStringLiteral("12"), QStringLiteral("SN12"), QStringLiteral("Nokia"), QString::fromLatin1(qta)};
+    };
+    const auto nienteScritto = [&](const char* caso) {
+        EXPECT_EQ(conta(QStringLiteral("Select Count(*) From TDocTrasporto")), 0) << caso;
+        EXPECT_EQ(conta(QStringLiteral("Select Count(*) From TDocTrasportoRighe")), 0) << caso;
+        EXPECT_EQ(colonna("ID_UltDDTUscita", 12).toInt(), 0) << caso;
+        EXPECT_EQ(ultNum(), 14) << caso;
+    };
+    // The number a new outgoing document of the counter's prefix sets UltNumDDT to.
+    for (const char* num : {"2147483648", "99999999999", "-2147483649"}) {
+        TestataDDT t = testata("U", nord_);
+        t.num = QString::fromLatin1(num);
+        const EsitoSalvataggio e = salvaDocumento(db(), t, {riga("1")}, 0);
+        EXPECT_EQ(e.esito, Esito::FuoriLimite) << num;
+        EXPECT_TRUE(e.messaggio().contains(QString::fromLatin1(num))) << e.messaggio().toStdString();
+        EXPECT_TRUE(e.messaggio().contains(QStringLiteral("2147483647"))) << e.messaggio().toStdString();
+        nienteScritto(num);
+    }
+    // A line's quantity.
+    for (const char* qta : {"3000000000", "-2147483649"}) {
+        const EsitoSalvataggio e = salvaDocumento(db(), testata("U", nord_), {riga(qta)}, 0);
+        EXPECT_EQ(e.esito, Esito::FuoriLimite) << qta;
+        EXPECT_TRUE(e.messaggio().contains(QStringLiteral("riga 1"))) << e.messaggio().toStdString();
+        nienteScritto(qta);
+    }
+    // At the edges everything is stored whole and the counter follows.
+    TestataDDT t = testata("U", nord_);
+    t.num = QStringLiteral("2147483647");
+    const EsitoSalvataggio e = salvaDocumento(db(), t, {riga("2147483647"), riga("-2147483648")}, 0);
+    ASSERT_EQ(e.esito, Esito::Salvato);
+    EXPECT_EQ(ultNum(), 2147483647);
+    EXPECT_EQ(conta(QStringLiteral("Select Max(Qta) From TDocTrasportoRighe")), 2147483647);
+    EXPECT_EQ(conta(QStringLiteral("Select Min(Qta) From TDocTrasportoRighe")), -2147483648LL);
+    // Past the counter with another prefix, the number is only a text: the counter stays.
+    TestataDDT altra = testata("U", nord_);
+    altra.sigla = QStringLiteral("B");
+    altra.num = QStringLiteral("99999999999");
+    EXPECT_EQ(salvaDocumento(db(), altra, {}, 0).esito, Esito::Salvato);
+    EXPECT_EQ(ultNum(), 2147483647);
+}
+
 TEST_P(Bolle, TheSaveWritesHeaderLinesAndTheCardsOfAServiceCentre)
 {
     card(12, QStringLiteral("SN12"));

@@ -8,6 +8,7 @@
 #include "transport_documents/Elenco.h"
 #include "transport_documents/Righe.h"
 
+#include <limits>
 #include <optional>
 
 namespace fx::bolle {
@@ -30,13 +31,42 @@ QDate dataInizio(const QString& testo)
     return data(testo.trimmed().section(u' ', 0, 0));
 }
 
-long long numeroColli(const QString& testo)
+// The packages as typed: 0 when empty; a text that is no whole number raises
+// "Tipo non corrispondente", one past a Long gives nullopt.
+std::optional<long long> numeroColli(const QString& testo)
 {
-    return testo.trimmed().isEmpty() ? 0 : wholeNumber(testo, Sorgente);
+    if (testo.trimmed().isEmpty())
+        return 0;
+    const long long n = wholeNumber(testo, Sorgente);
+    if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return n;
 }
 
 // The counter the outgoing numbers are taken under.
 const QString ContatoreDDT = QStringLiteral("TDocTrasporto.Num");
+
+// TDocTrasportoRighe.Qta and TImpostazioni.UltNumDDT are Long columns.
+constexpr WholeNumberRule Lungo = WholeNumberRule::within<qint32>();
+
+// The first line whose quantity is a whole number past a Long; empty when none.
+QString quantitaFuoriLimite(const std::vector<RigaDDT>& righe)
+{
+    int n = 0;
+    for (const RigaDDT& r : righe) {
+        if (r.descrizione.isEmpty())
+            continue;
+        ++n;
+        if (tryWholeNumber(r.qta) && !tryWholeNumber(r.qta, Lungo))
+            return QStringLiteral("La quantità della riga %1 (%2) è fuori dai limiti: al massimo %3, al minimo %4. "
+                                  "Il documento non è stato salvato.")
+                .arg(n)
+                .arg(r.qta.trimmed())
+                .arg(Lungo.maximum)
+                .arg(Lungo.minimum);
+    }
+    return {};
+}
 
 } // namespace
 
@@ -47,6 +77,8 @@ QString EsitoSalvataggio::messaggio() const
         return QStringLiteral("Compilare tutti i campi necessari.");
     case Esito::NumeroUsato:
         return QStringLiteral("Il numero risulta già utilizzato");
+    case Esito::FuoriLimite:
+        return fuoriLimite;
     case Esito::Salvato:
         break;
     }
@@ -59,12 +91,12 @@ EsitoSalvataggio salvaDocumento(db::Connection& cn, const TestataDDT& t, const s
     const long long idCentro = keyOfTag(t.idCentroAss);
     const long long idCommittente = keyOfTag(t.idCommittente);
     if (idCausale == 0 || (idCentro == 0 && idCommittente == 0))
-        return {Esito::CampiMancanti, 0};
+        return {Esito::CampiMancanti, 0, {}};
 
     // Everything that can be refused is read before anything is written.
     const QDate dataDoc = data(t.dataDoc);
     const QDate dataReg = data(t.dataReg);
-    const long long colli = numeroColli(t.numColli);
+    const std::optional<long long> colli = numeroColli(t.numColli);
     const bool uscita = t.tipoMovim == QLatin1String("U");
     const bool entrata = t.tipoMovim == QLatin1String("E");
     const bool riconsegna = uscita && t.aggiornaSchedaXUscita;
@@ -73,6 +105,16 @@ EsitoSalvataggio salvaDocumento(db::Connection& cn, const TestataDDT& t, const s
     std::optional<QDate> dataRiconsegna;
     if (riconsegna && conSchede)
         dataRiconsegna = dataInizio(t.dataOraInizio);
+    if (!colli)
+        return {Esito::FuoriLimite, 0,
+            QStringLiteral("Il numero di colli (%1) è fuori dai limiti: al massimo %2. Il documento non è "
+                           "stato salvato.")
+                .arg(t.numColli.trimmed())
+                .arg(std::numeric_limits<qint32>::max())};
+    if (QString m = quantitaFuoriLimite(righe); !m.isEmpty())
+        return {Esito::FuoriLimite, 0, std::move(m)};
+    // The number a new outgoing document sets the counter to.
+    const std::optional<long long> numeroContatore = uscita && idRecord == 0 ? tryWholeNumber(t.num) : std::nullopt;
 
     EsitoSalvataggio esito;
     cn.writeTransaction([&] {
@@ -88,9 +130,20 @@ EsitoSalvataggio salvaDocumento(db::Connection& cn, const TestataDDT& t, const s
                 esito.esito = Esito::NumeroUsato;
                 return;
             }
+        // A number past the counter's 32 bits would be stored on one engine and refused by
+        // another: it is refused here, before anything is written, on every engine.
+        if (numeroContatore && !tryWholeNumber(t.num, Lungo)
+            && cn.scalar(QStringLiteral("Select Count(*) From TImpostazioni Where SiglaDDT = ?"), {Value(t.sigla)}).toInt() > 0) {
+            esito.esito = Esito::FuoriLimite;
+            esito.fuoriLimite = QStringLiteral("Il numero %1 è troppo grande per la numerazione dei DDT \"%2\": al massimo %3. "
+                                               "Il documento non è stato salvato.")
+                                    .arg(t.num.trimmed(), t.sigla)
+                                    .arg(Lungo.maximum);
+            return;
+        }
 
         const Params testata{Value(dataDoc), Value(dataReg), Value(idCausale), Value(t.tipoMovim), Value(t.sigla), Value(t.num),
-            Value(idCentro), Value(idCommittente), Value(colli), Value(t.dataOraInizio), Value(t.trasportoEseguitoDa),
+            Value(idCentro), Value(idCommittente), Value(*colli), Value(t.dataOraInizio), Value(t.trasportoEseguitoDa),
             Value(t.destinazione), Value(t.causaleTrasporto), Value(t.annotazioni), Value(t.aggiornaSchedaXUscita ? 1 : 0),
             Value(t.aspettoBeni), Value(t.peso), Value(t.porto)};
         long long id = idRecord;
@@ -127,7 +180,7 @@ EsitoSalvataggio salvaDocumento(db::Connection& cn, const TestataDDT& t, const s
                 QStringLiteral("Insert Into TDocTrasportoRighe (ID_DocTrasporto, NumScheda, Matricola, Descrizione, Qta, EU) "
                                "Values (?, ?, ?, ?, ?, ?)"),
                 {Value(id), Value(r.numScheda), Value(r.matricola), Value(r.descrizione.left(LunghezzaDescrizione)),
-                    Value(tryWholeNumber(r.qta).value_or(0)), Value(t.tipoMovim)});
+                    Value(tryWholeNumber(r.qta, Lungo).value_or(0)), Value(t.tipoMovim)});
             if (r.numScheda.isEmpty())
                 continue;
             // A card number that is not a whole number updates no card.
@@ -162,10 +215,10 @@ EsitoSalvataggio salvaDocumento(db::Connection& cn, const TestataDDT& t, const s
 
         // Only a new outgoing document of the counter's own prefix moves it, to its own
         // number even when that is lower: the numbering starts again each year.
-        if (uscita && idRecord == 0)
-            if (const std::optional<long long> n = tryWholeNumber(t.num))
-                cn.execute(
-                    QStringLiteral("Update TImpostazioni Set UltNumDDT = ? Where SiglaDDT = ?"), {Value(*n), Value(t.sigla)});
+        // Past a Long the prefix is another's (the counter's own was refused above).
+        if (numeroContatore && tryWholeNumber(t.num, Lungo))
+            cn.execute(QStringLiteral("Update TImpostazioni Set UltNumDDT = ? Where SiglaDDT = ?"),
+                {Value(*numeroContatore), Value(t.sigla)});
         esito.id = id;
     });
     return esito;

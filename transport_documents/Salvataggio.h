@@ -43,11 +43,14 @@ struct RigaDDT {
     QString qta;
 };
 
-enum class Esito { Salvato, CampiMancanti, NumeroUsato };
+// FuoriLimite: a number its column cannot hold (the packages, a line's quantity, or the number of a new
+// outgoing document that would become the 32-bit counter UltNumDDT).
+enum class Esito { Salvato, CampiMancanti, NumeroUsato, FuoriLimite };
 
 struct EsitoSalvataggio {
     Esito esito = Esito::Salvato;
     long long id = 0; // the saved document's ID
+    QString fuoriLimite; // the refusal of FuoriLimite
     // The warning the editor shows for a refusal; empty when saved.
     QString messaggio() const;
 };

@@ -2,9 +2,8 @@
 
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 
-#include <cmath>
-#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -105,13 +104,12 @@ ValoreDescrizione CaricaValore(fx::db::Connection& cn, const TabellaDescrizioni&
 
 std::optional<int> CodiceDaTesto(const QString& testo)
 {
-    const std::optional<double> n = fx::italian::parseNumber(testo);
-    if (!n || !std::isfinite(*n))
+    // The code column is a Long; a typed number goes to the nearest whole one, halves to even.
+    const std::optional<long long> n
+        = fx::tryWholeNumber(testo, fx::WholeNumberRule::within<qint32>(fx::WholeNumberRule::Decimals::Rounded));
+    if (!n)
         return std::nullopt;
-    const double intero = std::nearbyint(*n);
-    if (intero < double(std::numeric_limits<int>::min()) || intero > double(std::numeric_limits<int>::max()))
-        return std::nullopt;
-    return int(intero);
+    return int(*n);
 }
 
 bool CodiceGiaUsato(fx::db::Connection& cn, const TabellaDescrizioni& t, int codice, int idRecord)

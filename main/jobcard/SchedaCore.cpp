@@ -687,11 +687,12 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
                     throw db::DbError(db::DbError::Constraint,
                         QStringLiteral(
                             "Il codice a barre indicato è già stato inserito. Impossibile inserire lo stesso codice."));
-                bool ok = false;
-                const long long contatore = d.tagDi(QString(nomi::txtCodBarre)).toLongLong(&ok);
-                if (ok && contatore > 0)
-                    conn_.execute(QStringLiteral("Update TImpostEtichette Set ContatoreBarCode = ") + num(contatore)
-                        + QStringLiteral(" Where ContatoreBarCode < ") + num(contatore)
+                // The counter "Genera" drew for the code: ContatoreBarCode is a Long.
+                const std::optional<long long> contatore = tryWholeNumber(d.tagDi(QString(nomi::txtCodBarre)),
+                    WholeNumberRule{WholeNumberRule::Decimals::Refused, 1, std::numeric_limits<qint32>::max()});
+                if (contatore)
+                    conn_.execute(QStringLiteral("Update TImpostEtichette Set ContatoreBarCode = ") + num(*contatore)
+                        + QStringLiteral(" Where ContatoreBarCode < ") + num(*contatore)
                         + QStringLiteral(" Or ContatoreBarCode Is Null"));
             }
             passo(Passo::Commit);

@@ -9,6 +9,7 @@
 
 #include "main/frame/frmCliente.h"
 #include "main/frame/frmClientiElenco.h"
+#include "platform/types/TypedText.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "shared/programma/Errori.h"
@@ -133,10 +134,10 @@ void SchedaTabCliente::cmdInserisciCliente_Click()
 
 void SchedaTabCliente::cmdModificaCliente_Click()
 {
-    bool ok = false;
-    const int id = ui::tag(txtCliente_NomeCognome).toInt(&ok);
-    if (ok && id >= 1)
-        cliente(id);
+    // The customer's ID: a key of a Long column, 0 for none.
+    const std::optional<long long> id = tryWholeNumber(ui::tag(txtCliente_NomeCognome), WholeNumberRule::within<qint32>());
+    if (id && *id >= 1)
+        cliente(int(*id));
 }
 
 void SchedaTabCliente::cmdGestioneClienti_Click()

@@ -5,6 +5,8 @@
 #include "main/jobcard/modGestioneRicambi.h"
 
 #include "components/lookup/ZoomGenerale.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
@@ -137,6 +139,17 @@ void SchedaTabRicambi::FG_BeforeEdit(int row, int col, bool* cancel)
 void SchedaTabRicambi::FG_AfterEdit(int row, int col)
 {
     modGestioneRicambi& ricambi = scheda_->righeRicambi();
+    // TRicambiMovim.Qta is a Long: a number past it is refused and the cell keeps what it held.
+    if (col == ColQta && italian::isNumber(FG->textMatrix(row, col))
+        && !tryWholeNumber(FG->textMatrix(row, col), WholeNumberRule::within<qint32>(WholeNumberRule::Decimals::Rounded))) {
+        ui::MsgBox(QStringLiteral("La quantità %1 è fuori dai limiti: al massimo %2, al minimo %3.")
+                       .arg(FG->textMatrix(row, col).trimmed())
+                       .arg(std::numeric_limits<qint32>::max())
+                       .arg(std::numeric_limits<qint32>::min()),
+            ui::Exclamation, QStringLiteral("Attenzione"));
+        FG->setTextMatrix(row, col, ricambi.testo(row, col));
+        return;
+    }
     ricambi.setTesto(row, col, FG->textMatrix(row, col));
     scheda_->SegnaModificato();
     frame::Intercetta([&] { ricambi.ValidaCellaRicambi(scheda_->connessione(), row, col, domandeRicambi()); });
@@ -152,12 +165,12 @@ void SchedaTabRicambi::cmdCercaArticoli_Click()
             QStringLiteral("Select ID, Codice, Descrizione, Annotazioni, PrzList1 as [Listino 1] From TPezziSchedario "
                            "Order by Descrizione"),
             QStringLiteral("Ricambi"));
-        bool ok = false;
-        const long long id = scelto.toLongLong(&ok);
-        if (!ok)
+        // The ID of an article: a key of a Long column.
+        const std::optional<long long> id = tryWholeNumber(scelto, WholeNumberRule::within<qint32>());
+        if (!id)
             return;
         txtCodArt->setText(scelto);
-        txtDesArt->setText(scheda_->righeRicambi().CercaArticolo(scheda_->connessione(), id, domandeRicambi()));
+        txtDesArt->setText(scheda_->righeRicambi().CercaArticolo(scheda_->connessione(), *id, domandeRicambi()));
     });
     mostraRicambi();
 }

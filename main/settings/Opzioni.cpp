@@ -104,6 +104,12 @@ QString nomeFile(const QString& testo)
     return testo.mid(i + 1);
 }
 
+// A stored whole number as it is, whatever its size; nullopt for Null.
+std::optional<long long> memorizzato(const Value& v)
+{
+    return v.isMissing() ? std::nullopt : std::optional<long long>(v.toInt());
+}
+
 QString voceStato(const std::vector<StatoRiparazione>& stati, long long id)
 {
     for (const StatoRiparazione& s : stati)
@@ -300,7 +306,7 @@ ValoriOpzioni Opzioni::carica()
                 break;
             }
         }
-        ultNumDDT_ = v.testi[QStringLiteral("txtUltNumDDT")];
+        ultNumDDT_ = {v.testi[QStringLiteral("txtUltNumDDT")], memorizzato(rs->value(QStringLiteral("UltNumDDT")))};
         const Value tipo = rs->value(QStringLiteral("TipoRicevuta"));
         v.tipoRicevuta = tipo.isMissing() ? -1 : (tipo.toInt() == 0 || tipo.toInt() == 1 ? int(tipo.toInt()) : -1);
         const Value riconsegna = rs->value(QStringLiteral("ID_StatoPerRiconsegna"));
@@ -324,7 +330,7 @@ ValoriOpzioni Opzioni::carica()
 
     if (v.idStatoPerRiconsegna != QLatin1String("0")) {
         auto rs = cn_.openRecordset(QStringLiteral("Select StatoRiparazione From TStatoRip Where ID = ?"),
-            db::CursorType::ForwardOnly, {Value(v.idStatoPerRiconsegna.toLongLong())});
+            db::CursorType::ForwardOnly, {Value(keyOfTag(v.idStatoPerRiconsegna))});
         if (!rs->eof())
             v.statoPerRiconsegna = rs->value(0).toString();
     }
@@ -350,7 +356,8 @@ ValoriOpzioni Opzioni::carica()
             v.orientamento = rs->value(QStringLiteral("OrientamentoCarta")).toString();
             v.stampante = rs->value(QStringLiteral("StampantePredef")).toString();
         }
-        contatoreBarCode_ = v.testi[QStringLiteral("txtContatoreBarCode")];
+        contatoreBarCode_ = {v.testi[QStringLiteral("txtContatoreBarCode")],
+            v.etichette ? memorizzato(rs->value(QStringLiteral("ContatoreBarCode"))) : std::nullopt};
     }
 
     for (const Campo& c : Campi()) {
@@ -359,9 +366,8 @@ ValoriOpzioni Opzioni::carica()
         const QString valore = shared::LeggiSetting(c.colonna, cn_);
         switch (c.genere) {
         case Genere::Interruttore: {
-            bool ok = false;
-            const long long n = valore.trimmed().toLongLong(&ok);
-            v.spunte[c.controllo] = ok && n != 0;
+            const std::optional<long long> n = tryWholeNumber(valore);
+            v.spunte[c.controllo] = n && *n != 0;
             break;
         }
         case Genere::Segreto:
@@ -387,15 +393,15 @@ QString Opzioni::valida(const ValoriOpzioni& v) const
             continue;
         const auto t = v.testi.find(c.controllo);
         const QString testo = t == v.testi.end() ? QString() : t->second;
+        if (contatoreIntatto(c.controllo, testo))
+            continue; // not written: a stored value past the box's kind stays as it is
         if (c.genere == Genere::Aliquota && italian::parseNumber(testo) && !senzaDecimali(testo))
             return QStringLiteral("\"%1\" deve essere un numero intero: \"%2\" non è un'aliquota valida.")
                 .arg(c.etichetta, testo);
         if (!numero(c.genere, testo))
             return QStringLiteral("Il valore di \"%1\" non è un numero valido: \"%2\".").arg(c.etichetta, testo);
     }
-    bool ok = false;
-    v.idStatoPerRiconsegna.toLongLong(&ok);
-    if (!ok)
+    if (!tryWholeNumber(v.idStatoPerRiconsegna, WholeNumberRule::within<qint32>()))
         return QStringLiteral("Lo stato dopo la riconsegna con DDT non è valido.");
     for (const auto& [testo, etichetta] : {std::pair{v.fileLogo, QStringLiteral("Logo")},
              std::pair{v.fileIntestazioneDDT, QStringLiteral("Intestazione modulo DDT")}}) {
@@ -427,9 +433,14 @@ EsitoSalvataggio Opzioni::salva(const ValoriOpzioni& v)
         esito.messaggio = errorDescription(e);
         return esito;
     }
-    ultNumDDT_ = v.testi.at(QStringLiteral("txtUltNumDDT"));
+    const auto salvato = [&](Contatore& c, const QString& controllo) {
+        const QString& testo = v.testi.at(controllo);
+        if (!contatoreIntatto(controllo, testo))
+            c = {testo, numero(Genere::Intero32, testo)->toInt()};
+    };
+    salvato(ultNumDDT_, QStringLiteral("txtUltNumDDT"));
     if (v.etichette)
-        contatoreBarCode_ = v.testi.at(QStringLiteral("txtContatoreBarCode"));
+        salvato(contatoreBarCode_, QStringLiteral("txtContatoreBarCode"));
     esito.riuscito = true;
     return esito;
 }
@@ -479,15 +490,14 @@ void Opzioni::scrivi(const ValoriOpzioni& v)
     }
     if (v.tipoRicevuta == 0 || v.tipoRicevuta == 1)
         assegna(QStringLiteral("TipoRicevuta"), Value(v.tipoRicevuta));
-    assegna(QStringLiteral("ID_StatoPerRiconsegna"), Value(v.idStatoPerRiconsegna.toLongLong()));
+    assegna(QStringLiteral("ID_StatoPerRiconsegna"), Value(keyOfTag(v.idStatoPerRiconsegna)));
     assegna(QStringLiteral("EvidEntrataColor1"), Value(static_cast<long long>(v.colore1)));
     assegna(QStringLiteral("EvidEntrataColor2"), Value(static_cast<long long>(v.colore2)));
     assegna(QStringLiteral("FileLogo"), Value(copiaImmagine(v.fileLogo)));
     assegna(QStringLiteral("FileIntestazioneDDT"), Value(copiaImmagine(v.fileIntestazioneDDT)));
-    bool numeroStato = false;
-    const long long stato = v.statoRipPredefinito.section(QStringLiteral(" - "), 0, 0).trimmed().toLongLong(&numeroStato);
-    if (numeroStato)
-        assegna(QStringLiteral("ID_StatoRipPredefinito"), Value(stato));
+    if (const std::optional<long long> stato
+        = tryWholeNumber(v.statoRipPredefinito.section(QStringLiteral(" - "), 0, 0), WholeNumberRule::within<qint32>()))
+        assegna(QStringLiteral("ID_StatoRipPredefinito"), Value(*stato));
     valori.push_back(Value(idImpostazioni_));
     cn_.execute(
         QStringLiteral("Update TImpostazioni Set ") + assegnazioni.join(QStringLiteral(", ")) + QStringLiteral(" Where ID = ?"),
@@ -532,24 +542,39 @@ void Opzioni::scrivi(const ValoriOpzioni& v)
     shared::ScriviSetting(QStringLiteral("ModuloRicevutaRiconsegna"), v.moduloRiconsegna, cn_);
 }
 
-void Opzioni::scriviContatore(const QString& tabella, const QString& colonna, long long id, const QString& etichetta,
-    const QString& testo, const QString& caricato)
+// An empty box is never taken as untouched: the save refuses it like any empty number.
+bool Opzioni::contatoreIntatto(const QString& controllo, const QString& testo) const
 {
+    if (testo.isEmpty())
+        return false;
+    if (controllo == QLatin1String("txtUltNumDDT"))
+        return testo == ultNumDDT_.testo;
+    if (controllo == QLatin1String("txtContatoreBarCode"))
+        return testo == contatoreBarCode_.testo;
+    return false;
+}
+
+void Opzioni::scriviContatore(const QString& tabella, const QString& colonna, long long id, const QString& etichetta,
+    const QString& testo, const Contatore& caricato)
+{
+    if (!testo.isEmpty() && testo == caricato.testo)
+        return; // untouched: what other programs advanced meanwhile stays
     const Value nuovo = *numero(Genere::Intero32, testo);
-    const std::optional<Value> prima = numero(Genere::Intero32, caricato);
-    if (prima && prima->toInt() == nuovo.toInt())
-        return; // unchanged: what other programs advanced meanwhile stays
-    const QString dove = prima ? colonna + QStringLiteral(" = ?") : colonna + QStringLiteral(" Is Null");
+    if (caricato.valore == nuovo.toInt())
+        return;
+    // The stored value is compared as it was read, so one that no box could hold (a counter
+    // another program stored past 32 bits) is still recognised.
+    const QString dove = caricato.valore ? colonna + QStringLiteral(" = ?") : colonna + QStringLiteral(" Is Null");
     Params valori{nuovo, Value(id)};
-    if (prima)
-        valori.push_back(*prima);
+    if (caricato.valore)
+        valori.push_back(Value(*caricato.valore));
     if (cn_.execute(QStringLiteral("Update %1 Set %2 = ? Where ID = ? And ").arg(tabella, colonna) + dove, valori) > 0)
         return;
     const Value attuale = cn_.scalar(QStringLiteral("Select %1 From %2 Where ID = ?").arg(colonna, tabella), {Value(id)});
     rifiuta(QStringLiteral("\"%1\" è stato cambiato da un altro programma mentre le opzioni erano aperte (ora vale %2, "
                            "era %3): nessuna impostazione è stata salvata. Chiudere le opzioni e riaprirle prima di "
                            "cambiarlo.")
-                .arg(etichetta, mostraNumero(attuale), caricato));
+                .arg(etichetta, mostraNumero(attuale), caricato.testo));
 }
 
 QString Opzioni::copiaImmagine(const QString& testo) const

@@ -15,6 +15,7 @@
 #include <QTime>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace fx::db {
@@ -140,8 +141,15 @@ public:
 
 private:
     void scrivi(const ValoriOpzioni& v);
+    // A counter as the window loaded it: the box's text and the value as stored (nullopt for
+    // Null), which the save compares whatever its size.
+    struct Contatore {
+        QString testo;
+        std::optional<long long> valore;
+    };
+    bool contatoreIntatto(const QString& controllo, const QString& testo) const;
     void scriviContatore(const QString& tabella, const QString& colonna, long long id, const QString& etichetta,
-        const QString& testo, const QString& caricato);
+        const QString& testo, const Contatore& caricato);
     QString copiaImmagine(const QString& testo) const;
 
     db::Connection& cn_;
@@ -149,9 +157,9 @@ private:
     QString cartella_;
     long long idImpostazioni_ = 0;
     long long idEtichette_ = 0;
-    // The counters as loaded, in the text the box showed ("" for Null).
-    QString ultNumDDT_;
-    QString contatoreBarCode_;
+    // The counters as loaded.
+    Contatore ultNumDDT_;
+    Contatore contatoreBarCode_;
     // Sealed values that did not open with this key: kept as stored while the box stays empty.
     std::map<QString, QString> illeggibili_;
 };

@@ -36,6 +36,9 @@ QGroupBox* riquadro(QWidget* parent, const QString& nome, const QString& titolo)
     return g;
 }
 
+// The digits of the largest 32-bit whole number.
+constexpr int CifreContatore = 10;
+
 QLineEdit* numerica(QWidget* parent, const QString& nome, int lunghezza)
 {
     QLineEdit* e = ui::box(parent, nome, lunghezza);
@@ -366,8 +369,10 @@ SchedaDdt::SchedaDdt(QWidget* parent) : QWidget(parent)
     txtSiglaDDT = ui::sized(ui::box(this, QStringLiteral("txtSiglaDDT"), 1), 2, ui::Content::Code);
     txtSiglaDDT->setAlignment(Qt::AlignCenter);
     f.row(QStringLiteral("Sigla per numerazione DDT"), txtSiglaDDT);
+    // As long as the column's numbers (32 bits): the transport program stores year-and-sequence
+    // numbers such as 2026001 here.
     txtUltNumDDT = f.row(QStringLiteral("Ultimo numero DDT emesso"),
-        ui::sized(numerica(this, QStringLiteral("txtUltNumDDT"), 6), 6, ui::Content::Number));
+        ui::sized(numerica(this, QStringLiteral("txtUltNumDDT"), CifreContatore), CifreContatore, ui::Content::Number));
     f.note(QStringLiteral("Intestazione modulo DDT. Dimensioni 800x150 dpi."));
     txtFileIntestazioneDDT = ui::box(this, QStringLiteral("txtFileIntestazioneDDT"));
     cmdCercaIntDDT = ui::button(this, QStringLiteral("cmdCercaIntDDT"), QStringLiteral("&S&foglia"));

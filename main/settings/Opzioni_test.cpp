@@ -255,6 +255,40 @@ TEST_P(SettingsCore, ACounterChangedHereIsWrittenOnlyWhileNobodyMovedIt)
     EXPECT_EQ(db().scalar(QStringLiteral("Select ContatoreBarCode From TImpostEtichette")).toInt(), 950);
 }
 
+// A database an older release wrote on SQLite may hold a transport number past the 32 bits
+// of UltNumDDT; PostgreSQL never stores one.
+TEST_P(SettingsCore, ACounterPastThirtyTwoBitsNeitherLocksTheSaveNorIsTouchedUnlessChanged)
+{
+    const QString oltre = QStringLiteral("Update TImpostazioni Set UltNumDDT = 99999999999");
+    if (GetParam() != db::Engine::SQLite) {
+        EXPECT_ANY_THROW(db().execute(oltre));
+        return;
+    }
+    // Such a value went in before the engine checked the limits: the check is set aside for it.
+    for (const auto& r : database().rows(QStringLiteral(
+             "Select name From sqlite_master Where type = 'trigger' And tbl_name = 'TImpostazioni' And name Like 'limiti%'")))
+        db().execute(QStringLiteral("Drop Trigger ") + r[0].toString());
+    db().execute(oltre);
+    ValoriOpzioni v = opzioni->carica();
+    ASSERT_EQ(v.testi.at(QStringLiteral("txtUltNumDDT")), QStringLiteral("99999999999"));
+
+    // Untouched: every other setting is saved and the counter stays as stored.
+    v.testi[QStringLiteral("txtSiglaDDT")] = QStringLiteral("C");
+    const auto intatto = opzioni->salva(v);
+    ASSERT_TRUE(intatto.riuscito) << intatto.messaggio.toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("Select SiglaDDT From TImpostazioni")).toString(), QStringLiteral("C"));
+    EXPECT_EQ(db().scalar(QStringLiteral("Select UltNumDDT From TImpostazioni")).toInt(), 99999999999LL);
+
+    // Typed back into range, it is written over the value as stored.
+    v.testi[QStringLiteral("txtUltNumDDT")] = QStringLiteral("15");
+    const auto cambiato = opzioni->salva(v);
+    ASSERT_TRUE(cambiato.riuscito) << cambiato.messaggio.toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("Select UltNumDDT From TImpostazioni")).toInt(), 15);
+
+    // A number past the range typed in is refused, nothing written.
+    rifiutato(opzioni->carica(), "txtUltNumDDT", "2147483648", "Ultimo numero DDT emesso");
+}
+
 TEST_P(SettingsCore, TheJobListShowsTheColumnsInTheOrderAndWithTheHeadingsStored)
 {
     ValoriOpzioni v = opzioni->carica();

@@ -12,6 +12,7 @@
 #include "platform/os/Desktop.h"
 #include "platform/os/SecretStore.h"
 #include "platform/os/Settings.h"
+#include "platform/types/TypedText.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
@@ -293,7 +294,7 @@ ValoriOpzioni frmOpzioni::valori() const
     v.colonne.clear();
     const ui::Grid* g = colonne->FGC;
     for (int r = 1; r < g->rows(); ++r)
-        v.colonne.push_back({g->textMatrix(r, 1).toLongLong(), g->textMatrix(r, 2), g->textMatrix(r, 3), g->textMatrix(r, 4),
+        v.colonne.push_back({keyOfTag(g->textMatrix(r, 1)), g->textMatrix(r, 2), g->textMatrix(r, 3), g->textMatrix(r, 4),
             g->textMatrix(r, 5) == QLatin1String("-1")});
     v.orientamento = etichette->cboOrientamento->currentIndex() < 0 ? QString() : etichette->cboOrientamento->currentText();
     v.stampante = sceltaDi(etichette->cboBarcodePrinter);
@@ -371,12 +372,12 @@ void frmOpzioni::cmdCercaStatoRiconsegna_Click()
             QStringLiteral("Select ID, DescrBreve as Descr_Breve, StatoRiparazione as Stato_Riparazione "
                            "From TStatoRip Order by ID"),
             QStringLiteral("Elenco Stati di riparazione"));
-        bool numero = false;
-        const long long id = codice.toLongLong(&numero);
-        if (!numero || !cn_)
+        // The ID of a repair state: a key of a Long column.
+        const std::optional<long long> id = tryWholeNumber(codice, WholeNumberRule::within<qint32>());
+        if (!id || !cn_)
             return;
         auto rs = cn_->openRecordset(
-            QStringLiteral("Select ID, StatoRiparazione From TStatoRip Where ID = ?"), db::CursorType::ForwardOnly, {Value(id)});
+            QStringLiteral("Select ID, StatoRiparazione From TStatoRip Where ID = ?"), db::CursorType::ForwardOnly, {Value(*id)});
         if (rs->eof())
             return;
         ui::setTag(generale->txtID_StatoPerRiconsegna, QString::number(rs->value(0).toInt()));

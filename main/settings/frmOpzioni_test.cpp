@@ -184,6 +184,29 @@ TEST_P(SettingsWindow, ARefusedValueKeepsTheWindowOpenAndStoresNothing)
     EXPECT_EQ(db().scalar(QStringLiteral("Select SiglaDDT From TImpostazioni")).toString(), QStringLiteral("B"));
 }
 
+// The transport program stores year-and-sequence numbers: the window neither cuts nor
+// rewrites one, and a counter of as many digits as a Long holds can be typed.
+TEST_P(SettingsWindow, ASevenDigitTransportNumberSurvivesOpenAndSalva)
+{
+    db().execute(QStringLiteral("Update TImpostazioni Set UltNumDDT = 2026001"));
+    auto f = apri();
+    f->show();
+    EXPECT_EQ(f->ddt->txtUltNumDDT->text(), QStringLiteral("2026001"));
+    ui::DialogScript script;
+    f->cmdSalva->click();
+    EXPECT_TRUE(script.messages().empty());
+    EXPECT_EQ(db().scalar(QStringLiteral("Select UltNumDDT From TImpostazioni")).toInt(), 2026001);
+
+    auto g = apri();
+    g->show();
+    g->ddt->txtUltNumDDT->clear();
+    QTest::keyClicks(g->ddt->txtUltNumDDT, QStringLiteral("2147483647"));
+    EXPECT_EQ(g->ddt->txtUltNumDDT->text(), QStringLiteral("2147483647"));
+    g->cmdSalva->click();
+    EXPECT_TRUE(script.messages().empty());
+    EXPECT_EQ(db().scalar(QStringLiteral("Select UltNumDDT From TImpostazioni")).toInt(), 2147483647);
+}
+
 TEST_P(SettingsWindow, AVatRateWithDecimalsIsRefusedBeforeAnythingIsWritten)
 {
     auto f = apri();

@@ -2,20 +2,19 @@
 
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 
 namespace fx::sms {
 
 namespace {
 
-// A card ID as strIDSchede holds it: a whole number, blanks around it allowed.
+// A card ID as strIDSchede holds it: digits, blanks around them allowed, within the Long key.
 std::optional<long long> idScheda(const QString& pezzo)
 {
     const QString t = pezzo.trimmed();
-    bool ok = false;
-    const long long id = t.toLongLong(&ok);
-    if (!ok || t.isEmpty() || !t.at(0).isDigit())
+    if (t.isEmpty() || !t.at(0).isDigit())
         return std::nullopt;
-    return id;
+    return tryWholeNumber(t, WholeNumberRule{WholeNumberRule::Decimals::Refused, 0, std::numeric_limits<qint32>::max()});
 }
 
 } // namespace

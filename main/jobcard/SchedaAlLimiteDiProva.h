@@ -1,0 +1,47 @@
+#pragma once
+// A job card for the round trips of the windows that load and save one (the job card, the
+// opener): every column of TApparecchi at its full size by the schema description, the keys
+// of its lists and lookups naming rows that exist, as the windows that chose them left them.
+#include "platform/db/Connection.h"
+#include "testsupport/ValoriAlLimite.h"
+
+#include <utility>
+#include <vector>
+
+namespace fx::jobcard::prova {
+
+inline std::pair<long long, std::vector<test::ValoreAlLimite>> schedaAlLimite(db::Connection& cn)
+{
+    cn.execute(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (3, 'Nokia')"));
+    const long long cliente = cn.insertGetId(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('Mario Rossi')"));
+    const long long centro = cn.insertGetId(QStringLiteral("Insert Into TCentriAss (RagioneSociale) Values ('Centro')"));
+    cn.execute(QStringLiteral("Insert Into TCommittenti (Codice, Committente) Values (4, 'Alfa')"));
+    const long long id = cn.insertGetId(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (1)"));
+    const std::vector<test::Eccezione> eccezioni = {
+        {QStringLiteral("NumeroScheda"), QStringLiteral("a counter"), Value(test::Contatore9Cifre)},
+        {QStringLiteral("ID_Cliente"), QStringLiteral("the customer chosen"), Value(cliente)},
+        {QStringLiteral("Cod_Marca"), QStringLiteral("chosen from the brands' list"), Value(3)},
+        {QStringLiteral("Cod_TipoApparecchio"), QStringLiteral("chosen from the device types' list"), Value(1)},
+        {QStringLiteral("ID_StatoRip"), QStringLiteral("chosen from the repair states' list"), Value(2)},
+        {QStringLiteral("ID_CentroAss"), QStringLiteral("the service centre chosen"), Value(centro)},
+        {QStringLiteral("Cod_Committente"), QStringLiteral("the principal chosen"), Value(4)},
+        {QStringLiteral("Cod_Ubicazione"), QStringLiteral("no place chosen"), Value(0)},
+        {QStringLiteral("TipoDocAcquisto"), QStringLiteral("one of the options: N, S or F"), Value(QStringLiteral("F"))},
+        {QStringLiteral("NomeOperatore"), QStringLiteral("chosen from the operators' list"), Value(QString())},
+        {QStringLiteral("CodiceBarreEtich"), QStringLiteral("an EAN-13 code no other card holds"),
+            Value(QStringLiteral("8001234000017"))},
+        {QStringLiteral("DataUltCambiaStato"), QStringLiteral("the time the state last changed, written by the save")},
+        {QStringLiteral("CodicePIN"), QStringLiteral("a secret, sealed anew by every save")},
+        {QStringLiteral("CodiceSblocco"), QStringLiteral("a secret, sealed anew by every save")},
+        // The references' texts stand beside the documents' keys: no document chosen.
+        {QStringLiteral("ID_UltDDTEntrata"), QStringLiteral("the transport document's key: none"), Value(0)},
+        {QStringLiteral("ID_UltDDTUscita"), QStringLiteral("the transport document's key: none"), Value(0)},
+        {QStringLiteral("ID_UltDDTEntrataComm"), QStringLiteral("the transport document's key: none"), Value(0)},
+        {QStringLiteral("ID_UltDDTUscitaComm"), QStringLiteral("the transport document's key: none"), Value(0)},
+    };
+    auto valori = test::valoriAlLimite(QStringLiteral("TApparecchi"), eccezioni);
+    test::scriviValori(cn, QStringLiteral("TApparecchi"), id, valori);
+    return {id, valori};
+}
+
+} // namespace fx::jobcard::prova
