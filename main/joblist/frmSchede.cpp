@@ -10,6 +10,7 @@
 #include "main/joblist/SchedeTabRicerca.h"
 #include "main/joblist/StampeListaSchede.h"
 #include "platform/db/Connection.h"
+#include "platform/os/Versione.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/SqlText.h"
 #include "platform/ui/Dialogs.h"
@@ -261,7 +262,7 @@ void frmSchede::CaricaFiltriDefault()
 void frmSchede::ImpostaGriglia()
 {
     FG->setFontSize(impostazioni_.dimFontElencoSchede);
-    const QStringList versione = QStringLiteral(FIXORA_VERSIONE).split(u'.');
+    const QStringList versione = fx::os::versioneProgramma().split(u'.');
     QString titolo = QStringLiteral("Elenco Schede - Prog. ver: ");
     for (int i = 0; i < 3; ++i) titolo += (i ? QStringLiteral(".") : QString()) + QString::number(versione.value(i).toInt());
     colonne_ = leggiColonneElenco(*conn_);
