@@ -12,6 +12,13 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+// Beside the test support's suppressions: what the D-Bus library keeps for the life of the
+// process once Qt's xcb platform has asked the session bus (accessibility, the desktop theme).
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
 int main(int argc, char** argv)
 {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
