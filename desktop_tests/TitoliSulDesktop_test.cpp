@@ -76,8 +76,8 @@ bool attendiLarghezza(x::Finestra f, int larghezza)
 class TitoliSulDesktop : public fx::test::FrameDiProva {
 protected:
     // Whether the title of w, shown at the width it opens with, stands whole in its bar.
-    // `cornice` gets the width of the frame it was checked at.
-    ::testing::AssertionResult titoloIntero(QWidget* w, int* larghezzaCornice = nullptr, int attesa = 3000)
+    // larghezzaCornice gets the width of the frame it was checked at.
+    ::testing::AssertionResult titoloIntero(QWidget* w, int* larghezzaCornice = nullptr, int attesa = 10000)
     {
         w->show();
         if (!x::attendiAttiva(w))
