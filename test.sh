@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (ASan + UBSan), starts a private
-# PostgreSQL server and runs every test on both engines, leaks detected. A server that
-# cannot be started fails the run; FIXORA_TEST_SQLITE_ONLY=1 runs SQLite alone.
+# PostgreSQL server, a MariaDB server and an X server with a window manager, and runs every
+# test on both engines, leaks detected. A server that cannot be started fails the run;
+# FIXORA_TEST_SQLITE_ONLY=1 runs SQLite alone (the X server still starts).
 # Arguments go to ctest (-R <regex>, ...); FIXORA_JOBS=N caps the build and the tests.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -12,6 +13,14 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$PWD/testsupport/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# The servers started, stopped in reverse order however the run ends.
+fermate=()
+ferma_server() {
+  local f
+  for f in "${fermate[@]}"; do "$f"; done
+}
+trap ferma_server EXIT
 
 sqlite_only=0
 if [ "${FIXORA_TEST_SQLITE_ONLY:-}" = 1 ]; then
@@ -25,7 +34,7 @@ else
     echo "  Per i soli test su SQLite: FIXORA_TEST_SQLITE_ONLY=1 ./test.sh" >&2
     exit 1
   fi
-  trap fixora_pg_stop EXIT
+  fermate=(fixora_pg_stop "${fermate[@]}")
 fi
 
 # The private MariaDB server of the accounting component, beside PostgreSQL.
@@ -35,8 +44,17 @@ if [ "$sqlite_only" = 0 ]; then
     echo "ERRORE: senza il server MariaDB di prova i test della contabilità non partono." >&2
     exit 1
   fi
-  trap 'fixora_maria_stop; fixora_pg_stop' EXIT
+  fermate=(fixora_maria_stop "${fermate[@]}")
 fi
+
+# The private X server with its window manager, on which the windows' desktop tests run
+# (label "desktop"); every other test stays on Qt's offscreen platform.
+. scripts/xserver.sh
+if ! fixora_x_start; then
+  echo "ERRORE: senza il server X di prova e il suo window manager i test delle finestre sul desktop non partono." >&2
+  exit 1
+fi
+fermate=(fixora_x_stop "${fermate[@]}")
 
 # Without arguments every test program runs whole, once (label "programma"); with arguments
 # (-R <regex>, ...) ctest picks among the single cases (label "caso"), named as gtest names

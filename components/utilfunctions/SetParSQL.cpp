@@ -1,6 +1,7 @@
 #include "components/utilfunctions/SetParSQL.h"
 
 #include "components/utilfunctions/UtilFunctionsImpl.h"
+#include "platform/db/JetTokens.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -63,57 +64,16 @@ QString withCodes(const QString& sql)
 // all four leaves the texts as they are).
 constexpr char16_t Escapes[] = u"!^~|";
 
-struct Token {
-    enum Kind { Word, Quoted, Open, Close, Separator, Other } kind;
-    qsizetype start;
-    qsizetype end;
+// A placeholder of the statement and the value it binds.
+struct Placeholder {
+    qsizetype at; // in the statement as written
+    qsizetype length;
+    Value value;
+    qsizetype engineAt = 0; // its "?" in the statement as the engine gets it
 };
 
-// The statement's words, quoted texts and names ('…', "…", […], `…`), parentheses and
-// separators, enough to find where each Like's pattern runs.
-std::vector<Token> tokens(const QString& sql)
-{
-    std::vector<Token> out;
-    const qsizetype n = sql.size();
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = sql[i];
-        if (c.isSpace()) {
-            ++i;
-        } else if (c.isLetterOrNumber() || c == u'_') {
-            qsizetype j = i + 1;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_')) ++j;
-            out.push_back({Token::Word, i, j});
-            i = j;
-        } else if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
-            const QChar close = c == u'[' ? QChar(u']') : c;
-            qsizetype j = i + 1;
-            for (; j < n; ++j) {
-                if (sql[j] != close)
-                    continue;
-                // A quote doubled stands for itself.
-                if (close != u']' && j + 1 < n && sql[j + 1] == close) {
-                    ++j;
-                    continue;
-                }
-                break;
-            }
-            j = std::min(j + 1, n);
-            out.push_back({Token::Quoted, i, j});
-            i = j;
-        } else {
-            const Token::Kind k = c == u'(' ? Token::Open
-                : c == u')'                 ? Token::Close
-                : c == u',' || c == u';'    ? Token::Separator
-                                            : Token::Other;
-            out.push_back({k, i, i + 1});
-            ++i;
-        }
-    }
-    return out;
-}
-
-// The pattern after a Like: where it runs in the statement and the escape its placeholders'
-// texts take.
+// The pattern after a Like, in the statement as the engine gets it, and the escape its
+// placeholders' texts take.
 struct LikePattern {
     qsizetype start = 0;
     qsizetype end = 0;
@@ -121,56 +81,42 @@ struct LikePattern {
     // the texts as they are.
     bool ownEscape = false;
     std::optional<QChar> escape;
+    bool escaped = false; // a text of a placeholder was escaped with the builder's choice
 };
 
-std::vector<LikePattern> likePatterns(const QString& sql)
+// Where each Like's pattern runs, read with the Jet dialect's tokens as the translator reads
+// it (a pattern ends where its operand does, before Is, In, As, a comparison, Limit...).
+std::vector<LikePattern> likePatterns(const QString& text)
 {
-    // As the Jet translator reads it: up to the next clause word, And/Or, separator or the
-    // parenthesis that closes the Like's own.
-    static const QStringList stops = {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("ORDER"),
-        QStringLiteral("GROUP"), QStringLiteral("HAVING"), QStringLiteral("UNION"), QStringLiteral("THEN"),
-        QStringLiteral("ELSE"), QStringLiteral("WHEN"), QStringLiteral("END"), QStringLiteral("FROM"), QStringLiteral("WHERE"),
-        QStringLiteral("ESCAPE")};
-    const std::vector<Token> t = tokens(sql);
-    const auto word = [&](std::size_t i) {
-        return t[i].kind == Token::Word ? sql.mid(t[i].start, t[i].end - t[i].start).toUpper() : QString();
-    };
+    const std::vector<db::Token> t = db::tokenizeJet(text);
+    const int n = int(t.size());
     std::vector<LikePattern> out;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        if (word(i) != QLatin1String("LIKE"))
+    for (int i = 0; i < n; ++i) {
+        if (!t[i].is(u"LIKE"))
             continue;
-        std::size_t j = i + 1;
-        for (int depth = 0; j < t.size(); ++j) {
-            if (t[j].kind == Token::Open)
-                ++depth;
-            else if (t[j].kind == Token::Close && depth-- == 0)
-                break;
-            else if (depth == 0 && (t[j].kind == Token::Separator || stops.contains(word(j))))
-                break;
-        }
-        if (j == i + 1)
+        const int end = db::likePatternEnd(t, i + 1, n);
+        if (end == i + 1)
             continue;
         LikePattern p;
-        p.start = t[i + 1].start;
-        p.end = t[j - 1].end;
-        if (j < t.size() && word(j) == QLatin1String("ESCAPE")) {
+        p.start = t[std::size_t(i) + 1].pos;
+        p.end = t[std::size_t(end) - 1].end;
+        if (end < n && t[std::size_t(end)].is(u"ESCAPE")) {
             p.ownEscape = true;
             // MySQL writes the backslash doubled.
-            const QString own = j + 1 < t.size() && t[j + 1].kind == Token::Quoted
-                ? sql.mid(t[j + 1].start + 1, t[j + 1].end - t[j + 1].start - 2)
+            const QString own = end + 1 < n && t[std::size_t(end) + 1].kind == db::TokKind::String
+                ? t[std::size_t(end) + 1].text
                 : QString();
             if (own.size() == 1 || own == QLatin1String("\\\\"))
                 p.escape = own[0];
         } else {
-            const QString text = withCodes(sql.mid(p.start, p.end - p.start));
+            const QStringView pattern = QStringView(text).mid(p.start, p.end - p.start);
             for (const char16_t e : Escapes)
-                if (e && !text.contains(QChar(e))) {
+                if (e && !pattern.contains(QChar(e))) {
                     p.escape = QChar(e);
                     break;
                 }
         }
         out.push_back(p);
-        i = j - 1;
     }
     return out;
 }
@@ -186,33 +132,21 @@ QString literally(const QString& text, QChar escape)
     return out;
 }
 
-struct Filled {
-    qsizetype at;
-    qsizetype length;
-};
-
-// The statement with its placeholders made "?" and an ESCAPE clause after each pattern whose
-// texts were escaped with a character of the builder's choice.
-QString withPlaceholders(const QString& sql, const std::vector<Filled>& filled, const std::vector<LikePattern>& patterns,
-    const std::vector<bool>& escaped)
+// The statement with its placeholders made "?"; with codes, also every backslash and three
+// digits made their character, as the engine gets it. Records where each "?" lands.
+QString withMarks(const QString& sql, std::vector<Placeholder>& filled, bool codes)
 {
     QString out;
     qsizetype from = 0;
-    std::size_t f = 0;
-    for (std::size_t p = 0; p <= patterns.size(); ++p) {
-        const qsizetype end = p < patterns.size() ? patterns[p].end : sql.size();
-        for (; f < filled.size() && filled[f].at < end; ++f) {
-            out += QStringView(sql).mid(from, filled[f].at - from);
-            out += u'?';
-            from = filled[f].at + filled[f].length;
-        }
-        if (p < patterns.size() && escaped[p] && !patterns[p].ownEscape) {
-            out += QStringView(sql).mid(from, end - from);
-            out += QStringLiteral(" ESCAPE '") + *patterns[p].escape + u'\'';
-            from = end;
-        }
+    for (Placeholder& p : filled) {
+        const QString piece = sql.mid(from, p.at - from);
+        out += codes ? withCodes(piece) : piece;
+        p.engineAt = out.size();
+        out += u'?';
+        from = p.at + p.length;
     }
-    return out + sql.mid(from);
+    const QString rest = sql.mid(from);
+    return out + (codes ? withCodes(rest) : rest);
 }
 
 } // namespace
@@ -220,44 +154,57 @@ QString withPlaceholders(const QString& sql, const std::vector<Filled>& filled, 
 bool ApplicaParametriSQL(QString& strSql, const std::vector<Value>& parametri, Params& legati)
 {
     const QString sql = strSql;
-    const std::vector<LikePattern> patterns = likePatterns(sql);
-    std::vector<bool> escaped(patterns.size(), false);
-    std::vector<Filled> filled;
+    std::vector<Placeholder> filled;
     qsizetype from = 0;
     for (const Value& v : parametri) {
         const qsizetype at = sql.indexOf(u'%', from);
         const std::optional<Value> value = at < 0 || at + 1 >= sql.size() ? std::nullopt : bound(sql[at + 1], v);
         if (!value) {
-            strSql = withPlaceholders(sql, filled, patterns, escaped);
+            strSql = withMarks(sql, filled, false);
+            for (const Placeholder& p : filled) legati.push_back(p.value);
             message(QStringLiteral("Sono stati forniti più parametri di quelli nella stringa"));
             return false;
         }
-        qsizetype length = 2;
-        Value filledValue = *value;
-        if (sql[at + 1] == u's') {
-            QString text = filledValue.toString();
-            const auto p = std::find_if(
-                patterns.begin(), patterns.end(), [&](const LikePattern& l) { return l.start <= at && at < l.end; });
-            if (p != patterns.end() && p->escape) {
-                text = literally(text, *p->escape);
-                escaped[std::size_t(p - patterns.begin())] = true;
-            }
-            if (sql.mid(at + 2, 2) == QLatin1String("%%")) {
-                text += u'%';
-                length = 4;
-            }
-            filledValue = Value(text);
-        }
-        filled.push_back({at, length});
-        legati.push_back(filledValue);
-        from = at + length;
+        Placeholder p{at, 2, *value};
+        // %s%%: the text followed by a "%" that still acts.
+        if (sql[at + 1] == u's' && sql.mid(at + 2, 2) == QLatin1String("%%"))
+            p.length = 4;
+        filled.push_back(p);
+        from = at + p.length;
     }
-    strSql = withPlaceholders(sql, filled, patterns, escaped);
     if (sql.indexOf(u'%', from) >= 0) {
+        strSql = withMarks(sql, filled, false);
+        for (const Placeholder& p : filled) legati.push_back(p.value);
         message(QStringLiteral("Sono stati forniti meno parametri di quelli nella stringa"));
         return false;
     }
-    strSql = withCodes(strSql);
+    QString text = withMarks(sql, filled, true);
+    const bool texts = std::any_of(filled.begin(), filled.end(), [&](const Placeholder& p) { return sql[p.at + 1] == u's'; });
+    std::vector<LikePattern> patterns = texts ? likePatterns(text) : std::vector<LikePattern>();
+    for (Placeholder& p : filled) {
+        if (sql[p.at + 1] != u's')
+            continue;
+        QString value = p.value.toString();
+        // The innermost pattern that holds it.
+        LikePattern* in = nullptr;
+        for (LikePattern& l : patterns)
+            if (l.start <= p.engineAt && p.engineAt < l.end && (!in || l.start > in->start))
+                in = &l;
+        if (in && in->escape) {
+            value = literally(value, *in->escape);
+            in->escaped = true;
+        }
+        if (p.length == 4)
+            value += u'%';
+        p.value = Value(value);
+    }
+    // The clauses from the last, so that the positions before stay true.
+    std::sort(patterns.begin(), patterns.end(), [](const LikePattern& a, const LikePattern& b) { return a.end > b.end; });
+    for (const LikePattern& l : patterns)
+        if (l.escaped && !l.ownEscape)
+            text.insert(l.end, QStringLiteral(" ESCAPE '") + *l.escape + u'\'');
+    for (const Placeholder& p : filled) legati.push_back(p.value);
+    strSql = text;
     return true;
 }
 

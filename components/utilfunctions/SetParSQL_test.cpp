@@ -172,6 +172,56 @@ TEST_P(LikePlaceholders, ATextInALikePatternMatchesItselfAndTheStatementsWildcar
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 
+// The pattern ends where its operand does, whatever follows it: the escape clause goes right
+// after it, before As, Is, In, a comparison or Limit, and the texts stay bound values.
+TEST_P(LikePlaceholders, TheEscapeClauseEndsThePatternBeforeTheWordsAfterIt)
+{
+    struct Case {
+        const char* sql;
+        std::vector<Value> values;
+        std::vector<long long> expected; // the first column of the rows whose second is true, or of every row
+        const char* filled; // the statement as the builder gives it
+        // PostgreSQL's translation writes True as -1, which a Like's result does not equal.
+        const char* pgSql = nullptr;
+    } cases[] = {
+        {"Select ID, Nome Like %s As Simile From TNomi Order By ID", {Value("a_c")}, {2},
+            "Select ID, Nome Like ? ESCAPE '!' As Simile From TNomi Order By ID"},
+        {"Select ID From TNomi Where Nome Like %s Is Not Null And ID < %n Order By ID", {Value("a_c"), Value(3)}, {1, 2},
+            "Select ID From TNomi Where Nome Like ? ESCAPE '!' Is Not Null And ID < ? Order By ID"},
+        {"Select ID From TNomi Where Nome Like %s In (ID > 0) Order By ID", {Value("50%")}, {4},
+            "Select ID From TNomi Where Nome Like ? ESCAPE '!' In (ID > 0) Order By ID"},
+        {"Select ID From TNomi Where Nome Like %s%% = True Order By ID", {Value("a_")}, {2},
+            "Select ID From TNomi Where Nome Like ? ESCAPE '!' = True Order By ID",
+            "Select ID From TNomi Where Nome Like %s%% = (ID > 0) Order By ID"},
+        {"Select ID From TNomi Where Nome Like %s%% Limit 1", {Value("a_")}, {2},
+            "Select ID From TNomi Where Nome Like ? ESCAPE '!' Limit 1"},
+        // A concatenation and a call belong to the pattern.
+        {"Select ID, Nome Like %s & '\\037' As Simile From TNomi Order By ID", {Value("50%")}, {4, 5},
+            "Select ID, Nome Like ? & '%' ESCAPE '!' As Simile From TNomi Order By ID"},
+        {"Select ID From TNomi Where Nome Like UCase(%s) Is Not Null And ID = %n", {Value("50%"), Value(4)}, {4},
+            "Select ID From TNomi Where Nome Like UCase(?) ESCAPE '!' Is Not Null And ID = ?"},
+    };
+    for (const Case& c : cases) {
+        const bool pg = GetParam() == db::Engine::PostgreSQL && c.pgSql;
+        QString sql = QString::fromUtf8(pg ? c.pgSql : c.sql);
+        // MariaDB reads its own dialect: concatenation and upper case by its functions.
+        if (maria())
+            sql.replace(QStringLiteral("%s & '\\037'"), QStringLiteral("CONCAT(%s, '\\037')"))
+                .replace(QStringLiteral("UCase("), QStringLiteral("UPPER("));
+        Params bound;
+        ASSERT_TRUE(util::ApplicaParametriSQL(sql, c.values, bound)) << c.sql;
+        if (!maria() && !pg) {
+            EXPECT_EQ(sql, QString::fromUtf8(c.filled)) << c.sql;
+        }
+        std::vector<long long> got;
+        for (const auto& row : database().rows(sql, bound))
+            if (row.size() < 2 || row[1].toBool())
+                got.push_back(row[0].toInt());
+        EXPECT_EQ(got, c.expected) << sql.toStdString();
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
 TEST_P(LikePlaceholders, TheEscapeClauseFollowsThePatternAndTheTextsAreBound)
 {
     QString sql = QStringLiteral("Select ID From TNomi Where Nome Like %s%% And ID > %n Order By ID");

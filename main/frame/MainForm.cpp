@@ -12,6 +12,7 @@
 #include "shared/programma/Errori.h"
 
 #include "platform/db/Connection.h"
+#include "platform/os/Versione.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/SingleInstance.h"
 #include "shared/Compattazione.h"
@@ -109,7 +110,7 @@ VerificheAccesso VerificheReali()
 
 QString MainForm::Didascalia()
 {
-    return QStringLiteral("Fixora 2016 - Prog. ver: ") + QStringLiteral(FIXORA_VERSIONE);
+    return QStringLiteral("Fixora 2016 - Prog. ver: ") + fx::os::versioneProgramma();
 }
 
 MainForm::MainForm(Contesto& contesto, QWidget* parent) : QMainWindow(parent), contesto_(contesto)

@@ -32,7 +32,12 @@ QString frmNovita::TestoNovita()
     return testo;
 }
 
-frmNovita::frmNovita(QWidget* parent) : QWidget(parent, Qt::Window)
+// A dialog for the window system: Qt's X11 platform tells the window manager the window it is
+// transient for (WM_TRANSIENT_FOR) only for a dialog's kind of window, and the manager keeps
+// it above that window only then. Not modal, with the buttons of a window.
+frmNovita::frmNovita(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+              | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmNovita"));
     setWindowTitle(QStringLiteral("Novità"));
@@ -51,7 +56,7 @@ frmNovita::frmNovita(QWidget* parent) : QWidget(parent, Qt::Window)
 frmNovita* frmNovita::mostra(QWidget* sopra)
 {
     frmNovita* f = fx::ui::SingleInstance<frmNovita>::get();
-    // Transient for the window, not its child: the window system keeps it above, and it does
+    // Transient for the window, not its child: the window manager keeps it above, and it does
     // not go when that window closes.
     if (QWindow* finestra = sopra ? sopra->window()->windowHandle() : nullptr) {
         f->winId();

@@ -1,6 +1,7 @@
 #pragma once
-// What is new in this version: not modal, kept above the main window by the window system
-// though not its child (it stays open when the main window closes), Esc closes it.
+// What is new in this version: not modal, kept above the main window by the window manager
+// (a dialog's kind of window, transient for it) though not its child (it stays open when the
+// main window closes), Esc closes it.
 #include <QWidget>
 
 class QLabel;

@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
+#include "platform/ui/TitleBar.h"
 #include "shared/Sistema.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,8 @@ frmRicostruzioneDatabase::frmRicostruzioneDatabase(Contesto& contesto, QWidget* 
     cmdEsegui = fx::ui::button(this, QStringLiteral("cmdEsegui"), QStringLiteral("Esegui"));
     cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
     f.buttons({cmdEsegui, cmdChiudi});
+    // Its text alone leaves the title bar too narrow for the title.
+    setMinimumWidth(fx::ui::frameWidthForTitle(this));
     connect(cmdEsegui, &QPushButton::clicked, this, &frmRicostruzioneDatabase::cmdEsegui_Click);
     connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject);
 }

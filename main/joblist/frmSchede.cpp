@@ -13,6 +13,7 @@
 #include "main/joblist/SchedeTabRicerca.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/os/Versione.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
@@ -147,7 +148,7 @@ void frmSchede::CaricaFiltriDefault()
 void frmSchede::ImpostaGriglia()
 {
     griglia_->FG->setFontSize(stato_.impostazioni.dimFontElencoSchede);
-    const QStringList versione = QStringLiteral(FIXORA_VERSIONE).split(u'.');
+    const QStringList versione = fx::os::versioneProgramma().split(u'.');
     QString titolo = QStringLiteral("Elenco Schede - Prog. ver: ");
     for (int i = 0; i < 3; ++i) titolo += (i ? QStringLiteral(".") : QString()) + QString::number(versione.value(i).toInt());
     stato_.colonne = leggiColonneElenco(ricerca_->connessione());

@@ -42,6 +42,79 @@ bool isJetName(const Token& t)
 
 namespace {
 
+// An operator that joins two terms of one operand (above Like in every engine's order).
+bool joinsTerms(const Token& k)
+{
+    static const QSet<QString> ops = {QStringLiteral("&"), QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),
+        QStringLiteral("/"), QStringLiteral("\\"), QStringLiteral("^"), QStringLiteral("%"), QStringLiteral("||")};
+    return (k.kind == TokKind::Op && ops.contains(k.text)) || k.is(u"MOD") || k.kind == TokKind::Dot
+        || k.kind == TokKind::Star;
+}
+
+// The index after the Case … End that starts at t[i], or -1 when it does not end before to.
+int caseEnd(const std::vector<Token>& t, int i, int to)
+{
+    int depth = 0;
+    for (; i < to; ++i) {
+        if (t[i].kind == TokKind::LParen)
+            i = t[i].match;
+        else if (t[i].is(u"CASE"))
+            ++depth;
+        else if (t[i].is(u"END") && --depth == 0)
+            return i + 1;
+    }
+    return -1;
+}
+
+} // namespace
+
+int likePatternEnd(const std::vector<Token>& t, int from, int to)
+{
+    int end = from;
+    for (int i = from; i < to;) {
+        // Signs before a term.
+        while (i < to && t[i].kind == TokKind::Op && (t[i].text == u"-" || t[i].text == u"+")) ++i;
+        if (i >= to)
+            break;
+        const Token& k = t[i];
+        const bool call = i + 1 < to && t[i + 1].kind == TokKind::LParen && t[i + 1].match < to;
+        int next = -1;
+        switch (k.kind) {
+        case TokKind::String:
+        case TokKind::Number:
+        case TokKind::Date:
+        case TokKind::Param:
+        case TokKind::Ident:
+        case TokKind::Star:
+            next = i + 1;
+            break;
+        case TokKind::LParen:
+            next = k.match < to ? k.match + 1 : -1;
+            break;
+        case TokKind::Word:
+            // Left and Right name functions too, besides the joins.
+            if (call && (isJetName(k) || k.is(u"LEFT") || k.is(u"RIGHT")))
+                next = t[i + 1].match + 1;
+            else if (k.is(u"CASE"))
+                next = caseEnd(t, i, to);
+            else if (isJetName(k) || k.is(u"NULL") || k.is(u"TRUE") || k.is(u"FALSE"))
+                next = i + 1;
+            break;
+        default:
+            break;
+        }
+        if (next < 0)
+            break;
+        end = next;
+        if (next >= to || !joinsTerms(t[next]))
+            break;
+        i = next + 1;
+    }
+    return end;
+}
+
+namespace {
+
 bool isWordStart(QChar c)
 {
     return c.isLetter() || c == u'_';

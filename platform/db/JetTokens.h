@@ -37,4 +37,11 @@ bool isJetKeyword(const QString& upper);
 // A table or column name: a bracketed name, or a word that is neither keyword nor Null/True/False.
 bool isJetName(const Token& t);
 
+// Where the pattern of a Like ends, the pattern starting at t[from]: the one operand it
+// compares with, terms (a literal, parameter, name, call, parenthesis or Case … End) joined by
+// the arithmetic and concatenation operators. Anything else ends it: a comparison, Is, In, Not,
+// As, Escape, Limit, an alias, a clause word, And/Or, a separator. The index after its last
+// token (from when no term starts there), at most to.
+int likePatternEnd(const std::vector<Token>& t, int from, int to);
+
 } // namespace fx::db

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 namespace fx::db {
 
@@ -418,6 +419,7 @@ private:
         int seg = lo;
         int prev = -1, prev2 = -1; // the two boundaries before the segment
         bool orderBy = false, directed = false;
+        qsizetype notLikeOperand = -1; // where the operand of a Not Like starts in out
         auto flush = [&](int end) {
             const QString piece = renderSegment(seg, end);
             append(out, isCondition(prev, prev2, seg, end, hi) ? d_.condition(piece) : piece);
@@ -428,20 +430,32 @@ private:
                 continue;
             }
             if (isBoundary(i)) {
+                const qsizetype operand = out.size();
                 flush(i);
                 const Token& k = t_[i];
+                if (k.is(u"NOT") && i + 1 < hi && t_[i + 1].is(u"LIKE"))
+                    notLikeOperand = operand;
                 if (orderBy && k.kind == TokKind::Comma && !directed)
                     append(out, d_.nullsOrder(false));
+                const qsizetype likeOperand = i > lo && t_[i - 1].is(u"NOT") ? notLikeOperand : operand;
                 append(out, renderBoundary(i));
                 if (k.is(u"LIKE") && !d_.likeNoEscape().isEmpty()) {
-                    const int end = likePatternEnd(i + 1, hi);
+                    const int end = likePatternEnd(t_, i + 1, hi);
                     // A statement that names its own escape character keeps it.
                     const bool ownEscape = end < hi && t_[end].is(u"ESCAPE");
-                    append(out, renderRange(i + 1, end) + (ownEscape ? QString() : d_.likeNoEscape()));
+                    const int after = ownEscape ? std::min(end + 2, hi) : end;
+                    QString like = renderRange(i + 1, after) + (ownEscape ? QString() : d_.likeNoEscape());
+                    // Jet reads comparisons from left to right; the engine takes no In, Like
+                    // or Between beside a Like without parentheses.
+                    if (likeOperand >= 0 && likeOperand < out.size() && sameLevelAsLike(after, hi)) {
+                        out.insert(likeOperand + (out[likeOperand] == u' ' ? 1 : 0), u'(');
+                        like += u')';
+                    }
+                    append(out, like);
                     prev2 = prev;
                     prev = i;
-                    seg = end;
-                    i = end - 1;
+                    seg = after;
+                    i = after - 1;
                     continue;
                 }
                 if (orderBy && (k.is(u"ASC") || k.is(u"DESC"))) {
@@ -466,6 +480,14 @@ private:
     }
 
     static bool isLogical(const Token& k) { return k.is(u"AND") || k.is(u"OR"); }
+
+    // In, Like or Between (Not before them too) at t_[i].
+    bool sameLevelAsLike(int i, int hi) const
+    {
+        if (i < hi && t_[i].is(u"NOT"))
+            ++i;
+        return i < hi && (t_[i].is(u"IN") || t_[i].is(u"LIKE") || t_[i].is(u"BETWEEN"));
+    }
 
     // A segment [a, b) that stands alone as a condition: after Where/And/Or/Not/Having/When
     // (not the And of a Between, not the Not of Is Not) and before And/Or/Then/the clause's end.
@@ -591,28 +613,6 @@ private:
             operands << (single ? r : u'(' + r + u')');
         }
         return d_.plusConcat(operands);
-    }
-
-    // The pattern after Like runs to the next clause word, And/Or, comma or closing parenthesis.
-    int likePatternEnd(int a, int b) const
-    {
-        static const QSet<QString> stops = {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("ORDER"),
-            QStringLiteral("GROUP"), QStringLiteral("HAVING"), QStringLiteral("UNION"), QStringLiteral("THEN"),
-            QStringLiteral("ELSE"), QStringLiteral("WHEN"), QStringLiteral("END"), QStringLiteral("FROM"),
-            QStringLiteral("WHERE"), QStringLiteral("ESCAPE")};
-        int j = a;
-        while (j < b) {
-            const Token& k = t_[j];
-            if (k.kind == TokKind::LParen) {
-                j = k.match + 1;
-                continue;
-            }
-            if (k.kind == TokKind::RParen || k.kind == TokKind::Comma || k.kind == TokKind::Semi
-                || (k.kind == TokKind::Word && stops.contains(k.upper)))
-                break;
-            ++j;
-        }
-        return j;
     }
 
     QString renderPlain(int a, int b)

@@ -1,5 +1,6 @@
 // The Jet dialect's DML: translation for SQLite, the one-table selects.
 #include "platform/db/JetTranslate.h"
+#include "platform/db/PgDialect.h"
 #include "platform/db/DbError.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,55 @@ TEST(JetTranslation, SqliteText)
         EXPECT_EQ(translateJet(QString::fromUtf8(c.jet), d, &schema).sql.toStdString(), c.sqlite) << c.jet;
     EXPECT_FALSE(translateJet("Select Nome + 'x' From TIgnota", d, &schema).cacheable);
     EXPECT_TRUE(translateJet("Select Nome + 'x' From TClienti", d, &schema).cacheable);
+}
+
+// On PostgreSQL a Like's pattern takes the escape clause that turns the backslash into a plain
+// character: right after the pattern's operand, whatever follows it; beside In, Like or
+// Between the Like goes in parentheses, as Jet reads comparisons from left to right.
+TEST(JetTranslation, PostgresLikeEndsWhereItsPatternDoes)
+{
+    const PgDialect d;
+    const SchemaInfoDiProva schema;
+    struct Case { const char* jet; const char* pg; };
+    const Case cases[] = {
+        {"Select Nome Like 'a%' As M From TClienti", "Select Nome Like 'a%' ESCAPE '' As M From TClienti"},
+        {"Select ID From TClienti Where Nome Like 'a%' Is Not Null", "Select ID From TClienti Where Nome Like 'a%' ESCAPE '' Is Not Null"},
+        {"Select ID From TClienti Where Nome Like 'a%' In (ID > 0)", "Select ID From TClienti Where (Nome Like 'a%' ESCAPE '') In (ID > 0)"},
+        {"Select ID From TClienti Where Nome Not Like ? ESCAPE '!' In (ID > 0)",
+         "Select ID From TClienti Where (Nome Not Like $1 ESCAPE '!') In (ID > 0)"},
+        {"Select ID From TClienti Where Nome Like 'a%' = (ID > 0)", "Select ID From TClienti Where Nome Like 'a%' ESCAPE '' = (ID > 0)"},
+        {"Select ID From TClienti Where Nome Like 'a%' Limit 2", "Select ID From TClienti Where Nome Like 'a%' ESCAPE '' Limit 2"},
+        {"Select ID From TClienti Where Nome Like '%' & UCase(?) & '%' Order By ID",
+         "Select ID From TClienti Where Nome Like CAST(CASE WHEN num_nonnulls('%', upper($1), '%') = 0 THEN NULL ELSE "
+         "concat('%', upper($1), '%') END AS citext) ESCAPE '' Order By ID NULLS FIRST"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(translateJet(QString::fromUtf8(c.jet), d, &schema).sql.toStdString(), c.pg) << c.jet;
+}
+
+// Where a Like's pattern ends, in tokens: the operand and nothing after it.
+TEST(JetTokens, ALikesPatternIsTheOperandAfterIt)
+{
+    struct Case { const char* sql; const char* pattern; };
+    const Case cases[] = {
+        {"x Like 'a%' As y", "'a%'"},
+        {"x Like ? Is Not Null", "?"},
+        {"x Like 'a' & [b].c & '%' In (1)", "'a' & [b].c & '%'"},
+        {"x Like UCase(y) = True", "UCase(y)"},
+        {"x Like Left(y, 2) + '*' Limit 3", "Left(y, 2) + '*'"},
+        {"x Like (Select n From t) Escape '!'", "(Select n From t)"},
+        {"x Like Case When a Then 'b' Else 'c' End Or z", "Case When a Then 'b' Else 'c' End"},
+        {"x Like -1 * 2 And z", "-1 * 2"},
+        {"x Like 'a' y", "'a'"},
+        {"x Like Order By", ""},
+    };
+    for (const Case& c : cases) {
+        const QString sql = QString::fromUtf8(c.sql);
+        const auto t = tokenizeJet(sql);
+        const int end = likePatternEnd(t, 2, int(t.size()));
+        const QString pattern = end > 2 ? sql.mid(t[2].pos, t[std::size_t(end) - 1].end - t[2].pos) : QString();
+        EXPECT_EQ(pattern.toStdString(), c.pattern) << c.sql;
+    }
 }
 
 // Statement text cut anywhere or with an operand missing is a syntax error, never a crash

@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/os/Versione.h"
 #include "platform/schema/Aggiornamento.h"
 #include "platform/schema/Creazione.h"
 #include "platform/schema/OggettiDerivati.h"
@@ -294,7 +295,7 @@ TEST(Schema, DescriptionIsConsistent)
 // The version is the highest mark of the description, and the program carries it.
 TEST(Schema, TheProgramVersionIsTheSchemaVersion)
 {
-    EXPECT_EQ(VersioneCorrente, QStringLiteral(FIXORA_VERSIONE));
+    EXPECT_EQ(VersioneCorrente, fx::os::versioneProgramma());
     // A step that only moves data carries a version too: never above the marks, or the pass
     // would write an older version after it.
     EXPECT_GE(confrontaVersioni(VersioneCorrente, Aggiornamento::ultimoPasso()), 0);

@@ -14,8 +14,9 @@ int frameWidthForTitle(const QWidget* window)
     if (title.isEmpty())
         return 0;
     const int bar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    const QFontMetrics m(QApplication::font("QMdiSubWindowTitleBar"));
-    return m.horizontalAdvance(title) + 4 * bar + 2 * (bar / 6);
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + 4 * bar + bar / 2;
 }
 
 } // namespace fx::ui
