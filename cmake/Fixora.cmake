@@ -59,6 +59,8 @@ set(FIXORA_TEST_ASAN_OPTIONS "detect_leaks=1:abort_on_error=0")
 set(FIXORA_TEST_LSAN_OPTIONS "suppressions=${CMAKE_SOURCE_DIR}/testsupport/lsan.supp:print_suppressions=0")
 set(FIXORA_TEST_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1")
 
+include("${CMAKE_CURRENT_LIST_DIR}/../testsupport/DurateProgrammi.cmake")
+
 # A test program registered with ctest: fixora_test(<name> SOURCES ... DEPS ...)
 # Links the shared test support (fresh installation folder, database fixtures, a main
 # that starts Qt on the offscreen platform), the schema fixture when it links the schema, and
@@ -115,6 +117,10 @@ function(fixora_test name)
   # a half each with the sanitizers and Qt), each case still on a database of its own. Its
   # report in gtest's XML tells which cases ran on which engine.
   add_test(NAME ${name} COMMAND ${name} "--gtest_output=xml:${CMAKE_BINARY_DIR}/risultati/${name}.xml")
+  # The longer programs start first (their COST, testsupport/DurateProgrammi.cmake).
+  if(DEFINED FIXORA_DURATA_${name})
+    set_tests_properties(${name} PROPERTIES COST ${FIXORA_DURATA_${name}})
+  endif()
   set_tests_properties(${name} PROPERTIES LABELS programma TIMEOUT 1800 ENVIRONMENT_MODIFICATION
     "QT_QPA_PLATFORM=set:offscreen;ASAN_OPTIONS=string_prepend:${FIXORA_TEST_ASAN_OPTIONS}:;ASAN_OPTIONS=string_append:${FIXORA_TEST_ASAN_APPEND};LSAN_OPTIONS=string_prepend:${FIXORA_TEST_LSAN_OPTIONS}:;UBSAN_OPTIONS=string_prepend:${FIXORA_TEST_UBSAN_OPTIONS}:")
 endfunction()

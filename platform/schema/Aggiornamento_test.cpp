@@ -5,6 +5,7 @@
 #include "platform/schema/OggettiDerivati.h"
 #include "platform/schema/ReporterAggiornamento.h"
 #include "platform/schema/Schema.h"
+#include "testsupport/ModelloSchema.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QDate>
@@ -188,21 +189,21 @@ QStringList elencoDati(db::Connection& c)
     return out;
 }
 
-// A database of its own on the engine under test.
+// A database of its own on the engine under test, made by crea.
 class Database {
 public:
-    explicit Database(db::Engine motore) : t_(motore) { }
+    explicit Database(db::Engine motore) : motore_(motore) { }
 
-    const QString& cs() const { return t_.connectionString(); }
-    db::Engine motore() const { return t_.engine(); }
+    const QString& cs() const { return t().connectionString(); }
+    db::Engine motore() const { return motore_; }
 
+    // The schema at the version, as creaSchema makes it: a copy of the run's template of it
+    // (made by creaSchema, a failure of which fails the test), not the steps run once more.
     void crea(const QString& versione)
     {
-        ReporterAggiornamentoDiProva r;
-        creaSchema(cs(), versione, r);
-        ASSERT_TRUE(r.errori.empty());
+        t_ = std::make_unique<test::TestDatabase>(motore_, test::modelloSchema(motore_, versione));
     }
-    std::unique_ptr<db::Connection> apri() const { return t_.openAnother(); }
+    std::unique_ptr<db::Connection> apri() const { return t().openAnother(); }
 
     // One start of the program: the upgrade with a copy into Archivi/Backup.
     ReporterAggiornamentoDiProva aggiorna(int* copie = nullptr, Aggiornamento::Opzioni opzioni = {})
@@ -220,19 +221,28 @@ public:
         return r;
     }
     // The copy taken by the n-th start that took one.
-    QString copia(int n = 1) const { return t_.install().path(QStringLiteral("Archivi/Backup/prima%1.db").arg(n)); }
+    QString copia(int n = 1) const { return t().install().path(QStringLiteral("Archivi/Backup/prima%1.db").arg(n)); }
 
     QString versione() const { return apri()->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(); }
     Value valore(const QString& sql, const Params& p = {}) const { return apri()->scalar(sql, p); }
 
 private:
-    test::TestDatabase t_;
+    const test::TestDatabase& t() const
+    {
+        if (!t_)
+            throw std::logic_error("Database::crea first");
+        return *t_;
+    }
+
+    db::Engine motore_;
+    std::unique_ptr<test::TestDatabase> t_;
     int copiePrese_ = 0;
 };
 
-class CreazioneSchema : public test::EngineTest { };
+// Run on each engine; each test makes the databases it needs (Database), none beside them.
+class CreazioneSchema : public ::testing::TestWithParam<db::Engine> { };
 INSTANTIATE_TEST_SUITE_P(Motori, CreazioneSchema, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
-class AggiornamentoSchema : public test::EngineTest { };
+class AggiornamentoSchema : public ::testing::TestWithParam<db::Engine> { };
 INSTANTIATE_TEST_SUITE_P(
     Motori, AggiornamentoSchema, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
@@ -569,11 +579,10 @@ TEST_P(CreazioneSchema, DatabaseAtAnIntermediateVersion)
 
 // ---- the upgrade of an old database ----
 
-class DaBase : public test::EngineTest {
+class DaBase : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
         vecchio = std::make_unique<Database>(GetParam());
         vecchio->crea(VersioneBase);
         const auto c = vecchio->apri();
@@ -1277,6 +1286,57 @@ TEST(FileSqlite, AnUpgradedDatabaseIsAPlainSqliteFile)
     const ReporterAggiornamentoDiProva r = d.aggiorna();
     EXPECT_TRUE(r.errori.empty());
     controllaFileSqliteSemplice(d.cs());
+}
+
+// SQLite takes an object's name in any letter case: an index or a trigger of the suite that a
+// tool made again under its name in other letters is there, and every start goes on with it
+// (asking for it again would be refused: "esiste già"). One made over the suite's own Val is
+// still made again.
+TEST(FileSqlite, ObjectsMadeAgainInOtherLetterCaseAreTheSuites)
+{
+    const struct {
+        const char* nome;
+        const char* ddl; // through the sqlite3 shell, or the suite's connection where it needs Val
+        bool conValProprio;
+    } casi[] = {
+        {"TApparecchi_NumeroScheda_Unico",
+            "DROP INDEX TApparecchi_NumeroScheda_Unico; CREATE UNIQUE INDEX tapparecchi_numeroscheda_unico ON TApparecchi "
+            "(NumeroScheda) WHERE NumeroScheda <> 0;",
+            false},
+        {"TClienti_Trigrammi_Ins",
+            "DROP TRIGGER TClienti_Trigrammi_Ins; CREATE TRIGGER TCLIENTI_TRIGRAMMI_INS AFTER INSERT ON TClienti BEGIN "
+            "INSERT INTO TClienti_Trigrammi (rowid, NomeCognome) VALUES (new.ID, new.NomeCognome); END;",
+            false},
+        {"TPezziCarichi_NumeroScarico", "Create Index tpezzicarichi_numeroscarico On TPezziCarichi (TipoMov, Val(NumDoc))", true},
+    };
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.nome);
+        Database d(db::Engine::SQLite);
+        d.crea(VersioneCorrente);
+        if (k.conValProprio) {
+            esegui(d, QStringLiteral("Drop Index ") + QLatin1String(k.nome));
+            esegui(d, QString::fromLatin1(k.ddl));
+        } else {
+            const EsitoSqlite3 e = sqlite3(datiSqlite(d.cs()), k.ddl);
+            ASSERT_EQ(e.codice, 0) << e.uscita.toStdString();
+        }
+        const QString conta = QStringLiteral("Select Count(*) From sqlite_schema Where Lower(name) = Lower(?)");
+        for (int avvio = 0; avvio < 2; ++avvio) {
+            ReporterAggiornamentoDiProva r;
+            ASSERT_NO_THROW(r = d.aggiorna()) << "avvio " << avvio;
+            EXPECT_TRUE(r.errori.empty()) << r.errori.front().second.toStdString();
+            EXPECT_EQ(d.versione(), VersioneCorrente);
+            EXPECT_EQ(d.valore(conta, {QString::fromLatin1(k.nome)}).toInt(), 1);
+        }
+        // The objects do their work: a number once, a new name in the trigrams, no Val of the
+        // suite's own in the file.
+        esegui(d, QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (5)"));
+        EXPECT_THROW(esegui(d, QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (5)")), db::DbError);
+        esegui(d, QStringLiteral("Insert Into TClienti (NomeCognome) Values ('Rossi Mario')"));
+        EXPECT_EQ(
+            d.valore(QStringLiteral("Select Count(*) From TClienti_Trigrammi Where TClienti_Trigrammi Match 'ssi'")).toInt(), 1);
+        EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From sqlite_schema Where InStr(Lower(sql), 'fx_') > 0")).toInt(), 0);
+    }
 }
 
 } // namespace

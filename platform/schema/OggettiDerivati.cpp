@@ -20,6 +20,15 @@ QString elenco(const QStringList& nomi)
     return u'\'' + nomi.join(QStringLiteral("', '")) + u'\'';
 }
 
+// SQLite takes an object's name in any letter case (ASCII only, as its Lower): an object made
+// again under the name in other letters is the suite's, and making it once more is refused.
+QString nomeSqliteTra(const QStringList& nomi)
+{
+    QStringList minuscoli;
+    for (const QString& n : nomi) minuscoli << n.toLower();
+    return QStringLiteral("Lower(name) In (%1)").arg(elenco(minuscoli));
+}
+
 QSet<QString> presenti(db::Connection& conn, const QString& sql)
 {
     QSet<QString> nomi;
@@ -75,16 +84,16 @@ const QString UsaFunzioniProprie = QStringLiteral("InStr(Lower(sql), 'fx_') > 0"
 QSet<QString> presentiSqlite(db::Connection& conn)
 {
     return presenti(conn,
-        QStringLiteral("Select name From sqlite_schema Where name In (%1) And Not (%2)")
-            .arg(elenco(oggettiSqlite()), UsaFunzioniProprie));
+        QStringLiteral("Select name From sqlite_schema Where %1 And Not (%2)")
+            .arg(nomeSqliteTra(oggettiSqlite()), UsaFunzioniProprie));
 }
 
 // What an older release made over the suite's functions goes, to be made again.
 void togliOggettiConFunzioniProprie(db::Connection& conn)
 {
     std::vector<std::pair<QString, QString>> vecchi;
-    for (auto rs = conn.openRecordset(QStringLiteral("Select type, name From sqlite_schema Where name In (%1) And %2")
-                                          .arg(elenco(oggettiSqlite()), UsaFunzioniProprie));
+    for (auto rs = conn.openRecordset(QStringLiteral("Select type, name From sqlite_schema Where %1 And %2")
+                                          .arg(nomeSqliteTra(oggettiSqlite()), UsaFunzioniProprie));
          !rs->eof(); rs->moveNext())
         vecchi.emplace_back(rs->value(0).toString().toUpper(), rs->value(1).toString());
     for (const auto& [tipo, nome] : vecchi)
