@@ -67,10 +67,14 @@ bool contiene(const QImage& bar, const QImage& testo)
     return false;
 }
 
-// Waits until the manager has framed the window at the frame width given.
-bool attendiLarghezza(x::Finestra f, int larghezza)
+// Waits until the manager has framed the window at the frame width given, the whole frame on
+// the screen (the server gives no pixels outside it).
+bool attendiLarghezza(x::Finestra f, int larghezza, const QRect& schermo)
 {
-    return x::attendi([&] { return x::cornice(f).width() == larghezza; });
+    return x::attendi([&] {
+        const QRect c = x::cornice(f);
+        return c.width() == larghezza && schermo.contains(c);
+    });
 }
 
 class TitoliSulDesktop : public fx::test::FrameDiProva {
@@ -88,13 +92,20 @@ protected:
         if (larghezzaCornice)
             *larghezzaCornice = cornice;
         const int bordi = cornice - propria.width();
-        const int larga = w->screen()->geometry().width() - 20;
+        const QRect schermo = w->screen()->geometry();
+        const int larga = schermo.width() - 40;
+        // At the screen's left, so that the wide frame stands on it whole.
+        w->move(schermo.topLeft() + QPoint(20, 60));
         w->resize(larga - bordi, propria.height());
         QImage testo;
-        if (!attendiLarghezza(f, larga) || !x::attendi([&] { return !(testo = testoIntero(barra(f))).isNull(); }))
+        if (!attendiLarghezza(f, larga, schermo))
+            return ::testing::AssertionFailure() << "la cornice non si è allargata a " << larga << " px: " << x::cornice(f).width();
+        if (!x::attendi([&] { return !(testo = testoIntero(barra(f))).isNull(); })) {
+            barra(f).save(QStringLiteral("titolo-%1-largo.png").arg(w->objectName()));
             return ::testing::AssertionFailure() << "nessun titolo nella cornice larga " << larga << " px";
+        }
         w->resize(propria);
-        if (!attendiLarghezza(f, cornice))
+        if (!attendiLarghezza(f, cornice, schermo))
             return ::testing::AssertionFailure() << "la cornice non è tornata larga " << cornice << " px";
         if (!x::attendi([&] { return contiene(barra(f), testo); }, attesa)) {
             barra(f).save(QStringLiteral("titolo-%1.png").arg(w->objectName()));
