@@ -146,7 +146,9 @@ protected:
         const db::ConnectionString cs = db::ConnectionString::parse(base.connectionString());
         const QString presa = QStringLiteral("/.s.PGSQL.%1").arg(cs.port);
         relay_ = std::make_unique<test::RelaySospendibile>(dir.path() + presa, cs.host + presa);
-        return QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
+        // A connection a command opens on the silent server gives up at the shortest time-out
+        // the string takes, not the ten seconds of the program's default.
+        return QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4;Connect Timeout=2")
             .arg(dir.path())
             .arg(cs.port)
             .arg(cs.database, cs.user);

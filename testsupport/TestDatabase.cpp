@@ -171,9 +171,17 @@ TestDatabase::TestDatabase(db::Engine engine, const QString& modello) : engine_(
     connectionString_ = freshPgDatabase(pgServer());
     const db::ConnectionString cs = db::ConnectionString::parse(connectionString_);
     try {
-        db::PgConnection(pgMaintenance())
-            .runScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
-                           .arg(db::PgConnection::ident(cs.database), db::PgConnection::ident(modello)));
+        db::PgConnection admin(pgMaintenance());
+        // A copy of the files takes half the time of PostgreSQL 15's default, which logs every
+        // block of a database this small (the server of the tests does not sync its files).
+        static const bool copiaFile = [&admin] {
+            auto cursor = admin.openCursor(QStringLiteral("SELECT current_setting('server_version_num')::int"), {});
+            Value versione;
+            return cursor->next(&versione) && versione.toInt() >= 150000;
+        }();
+        admin.runScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3")
+                            .arg(db::PgConnection::ident(cs.database), db::PgConnection::ident(modello),
+                                copiaFile ? QStringLiteral(" STRATEGY FILE_COPY") : QString()));
     } catch (const std::exception& e) {
         const QString made = connectionString_;
         connectionString_.clear();
