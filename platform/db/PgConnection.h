@@ -135,6 +135,8 @@ public:
     // The kinds of a table's columns for the translator; nullopt for an unknown table.
     std::optional<QHash<QString, ColumnKind>> columnKinds(const QString& table);
 
+    class Idle;
+
     // A lower-case quoted identifier for a schema name.
     static QString ident(const QString& name) { return PgDialect::identifier(name); }
     static QString literal(const QString& text);
@@ -151,6 +153,15 @@ private:
     };
     Translated translation(const QString& jetSql) const;
     void connect(const QString& database);
+    // The pool's side of open and close: a session taken from the pool, or given back to it
+    // when nothing of this use is left on it.
+    bool takePooled();
+    bool giveBack();
+    // Before a statement: a session the server ended while it was idle is replaced, when it
+    // held nothing a new one would lack (a transaction, a lock, a temporary table, rows).
+    void renewIfLost();
+    void settleRows();
+    void forgetCaches();
     bool connectWithin(int seconds);
     void lockAnnouncingTheWait(int lockClass, int key);
     bool tryLock(const Params& lockClassAndKey);
@@ -172,6 +183,7 @@ private:
 
     ConnectionString cs_;
     pg_conn* conn_ = nullptr;
+    bool temporaryTables_ = false; // this session made one: it is not replaced unseen
     bool lockWaitNotices_ = false;
     unsigned int citextOid_ = 0;
     PgDialect dialect_;
