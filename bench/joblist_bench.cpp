@@ -5,8 +5,7 @@
 // statement read through the layer alone and through the raw C API (SQLite) or libpq.
 // The serial search is also measured at 10,000 cards and (FIXORA_BENCH_MILIONE=1, a fill of
 // a few minutes) at 1,000,000, and both searches against the conditions that had no index
-// ("before"), interleaved in one run; the window's search without the pool of sessions. Under
-// callgrind each window's search measures only its searches.
+// ("before"), interleaved in one run; the window's search without the pool of sessions.
 #include "bench/ElencoDiProva.h"
 #include "main/frame/Contesto.h"
 #include "main/joblist/DatiElenco.h"
@@ -34,12 +33,6 @@
 #include <malloc.h>
 #include <map>
 #include <sqlite3.h>
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_ZERO_STATS
-#define CALLGRIND_DUMP_STATS_AT(name) (void)(name)
-#endif
 
 using namespace fx;
 
@@ -151,8 +144,6 @@ void finestraCerca(benchmark::State& state, bool pg, Ricerca r, bool tutte, bool
     imposta(*f, r);
     auto* cerca = f->findChild<QPushButton*>(QStringLiteral("cmdCerca"));
     auto* grid = f->findChild<ui::Grid*>(QStringLiteral("FG"));
-    cerca->click();
-    CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
         if (daFermo) {
             state.PauseTiming();
@@ -166,7 +157,6 @@ void finestraCerca(benchmark::State& state, bool pg, Ricerca r, bool tutte, bool
         }
         benchmark::DoNotOptimize(grid->rows());
     }
-    CALLGRIND_DUMP_STATS_AT(state.name().c_str());
     f->completaCaricamento();
     state.counters["righe"] = grid->rows() - 1;
     if (tutte)

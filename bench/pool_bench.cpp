@@ -5,8 +5,8 @@
 // (FIXORA_BENCH_PG or FIXORA_TEST_PG) through its socket and, with FIXORA_BENCH_PG_TCP (a host
 // such as 127.0.0.1 of the same server), through TCP as a workstation on a network connects.
 //
-// Under callgrind (valgrind --tool=callgrind --instr-atstart=no) each benchmark counts only its
-// searches, one dump each, named after it. FIXORA_BENCH_SQLITE names a file to keep the SQLite
+// Under callgrind (valgrind --tool=callgrind --instr-atstart=no, FIXORA_BENCH_ITERATIONS=n) each
+// benchmark counts only its n searches, one dump each, named after it. FIXORA_BENCH_SQLITE names a file to keep the SQLite
 // database in between runs (made when missing), so that a run under callgrind only reads it.
 #include "bench/ElencoDiProva.h"
 #include "main/joblist/DatiElenco.h"
@@ -106,7 +106,7 @@ joblist::FiltriElenco filtriDi(Ricerca r)
     return f;
 }
 
-void cerca(benchmark::State& state, bool pg, bool tcp, Ricerca r, Connessione modo)
+void cerca(benchmark::State& state, const std::string& nome, bool pg, bool tcp, Ricerca r, Connessione modo)
 {
     Banco* b = banco(pg);
     if (!b) {
@@ -147,7 +147,7 @@ void cerca(benchmark::State& state, bool pg, bool tcp, Ricerca r, Connessione mo
     CALLGRIND_START_INSTRUMENTATION;
     CALLGRIND_ZERO_STATS;
     for (auto _ : state) una();
-    CALLGRIND_DUMP_STATS_AT(state.name().c_str());
+    CALLGRIND_DUMP_STATS_AT(nome.c_str());
     CALLGRIND_STOP_INSTRUMENTATION;
     rs.reset();
     conn.reset();
@@ -186,14 +186,19 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     const std::vector<std::pair<std::string, std::pair<bool, bool>>> motori
         = {{"SQLite", {false, false}}, {"PostgreSQL", {true, false}}, {"PostgreSQL-TCP", {true, true}}};
+    // Under callgrind a fixed count of searches (FIXORA_BENCH_ITERATIONS) makes one run, one dump each.
+    const int giri = qEnvironmentVariableIntValue("FIXORA_BENCH_ITERATIONS");
     for (const auto& [motore, dove] : motori)
         for (int r = 0; r < 3; ++r)
-            for (int m = 0; m < 3; ++m)
-                benchmark::RegisterBenchmark(("BM_Search" + std::string(Ricerche[r]) + Modi[m] + "/" + motore).c_str(),
-                    [pg = dove.first, tcp = dove.second, r, m](benchmark::State& s) {
-                        cerca(s, pg, tcp, Ricerca(r), Connessione(m));
-                    })
-                    ->Unit(benchmark::kMillisecond);
+            for (int m = 0; m < 3; ++m) {
+                const std::string nome = "BM_Search" + std::string(Ricerche[r]) + Modi[m] + "/" + motore;
+                auto* b = benchmark::RegisterBenchmark(nome.c_str(), [nome, pg = dove.first, tcp = dove.second, r, m](benchmark::State& s) {
+                    cerca(s, nome, pg, tcp, Ricerca(r), Connessione(m));
+                });
+                b->Unit(benchmark::kMillisecond);
+                if (giri > 0)
+                    b->Iterations(giri);
+            }
     Tempi t;
     benchmark::RunSpecifiedBenchmarks(&t);
     const auto cella = [](double v) { return v < 0 ? QByteArray("-") : QByteArray::number(v, 'f', 2); };

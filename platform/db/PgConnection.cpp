@@ -76,6 +76,17 @@ bool makesTemporaryTable(const QString& sql)
     return sql.startsWith(QLatin1String("CREATE TEMP"), Qt::CaseInsensitive);
 }
 
+// A statement that changes the schema: the idle sessions forget what they know of it.
+void noteIfSchemaChanges(const QString& sql)
+{
+    const QStringView start = QStringView(sql).trimmed();
+    for (const char* word : {"CREATE", "DROP", "ALTER", "COMMENT"})
+        if (start.startsWith(QLatin1String(word), Qt::CaseInsensitive)) {
+            pool::noteSchemaChange();
+            return;
+        }
+}
+
 // A connection failure carries no SQLSTATE: a missing database is told by libpq's text.
 bool missingDatabase(const QString& message)
 {
@@ -226,6 +237,7 @@ bool PgConnection::takePooled()
     auto& idle = static_cast<Idle&>(*taken);
     conn_ = std::exchange(idle.conn, nullptr);
     lockWaitNotices_ = true;
+    idleAtLastAnswer_ = true;
     citextOid_ = idle.citextOid;
     cursorsMade_ = idle.cursorsMade;
     if (idle.schemaGeneration == pool::schemaGeneration()) {
@@ -235,6 +247,16 @@ bool PgConnection::takePooled()
         hasId_ = std::move(idle.hasId);
         translations_ = std::move(idle.translations);
         aliasesBySql_ = std::move(idle.aliasesBySql);
+        return true;
+    }
+    // The schema changed meanwhile (through this program): what the session found of its
+    // database at its start is looked for again, as a new session would.
+    try {
+        lookUpDatabase(QString());
+    } catch (...) {
+        PQfinish(std::exchange(conn_, nullptr));
+        forgetCaches();
+        throw;
     }
     return true;
 }
@@ -291,6 +313,9 @@ bool PgConnection::giveBack()
 void PgConnection::renewIfLost()
 {
     if (!conn_ || stream_ || inTransaction() || !reserved_.empty() || temporaryTables_)
+        return;
+    // Idle at its last answer: no transaction nor server cursor of a recordset lived on it.
+    if (!idleAtLastAnswer_)
         return;
     const bool lost = PQstatus(conn_) == CONNECTION_BAD
         || (PQtransactionStatus(conn_) == PQTRANS_IDLE && endedWhileIdle(conn_));
@@ -383,6 +408,16 @@ void PgConnection::prepareSession()
                                                 "SET lock_timeout = '%1s'; SET standard_conforming_strings = on; "
                                                 "SET jit = off; ")
                                      .arg(kBusyWaitSeconds);
+    lookUpDatabase(impostazioni);
+    if (cs_.readOnly)
+        runScript(QStringLiteral("SET default_transaction_read_only = on"));
+    startLockWaitNotices();
+}
+
+// What the session needs of its database (citext, the dialect's functions in their version),
+// after the script given, in its round trip; installed when missing.
+void PgConnection::lookUpDatabase(const QString& before)
+{
     const QString cerca
         = QStringLiteral("SELECT (SELECT oid FROM pg_type WHERE typname = 'citext'), "
                          "(SELECT obj_description(oid, 'pg_namespace') FROM pg_namespace WHERE nspname = 'fixora_funzioni')");
@@ -395,11 +430,11 @@ void PgConnection::prepareSession()
         citextOid_ = PQgetisnull(r.get(), 0, 0) ? 0 : QByteArray(PQgetvalue(r.get(), 0, 0)).toUInt();
         return citextOid_ != 0 && QString::fromUtf8(PQgetvalue(r.get(), 0, 1)) == PgDialect::databaseFunctionsMark();
     };
-    if (!guarda(impostazioni + cerca)) {
+    if (!guarda(before + cerca)) {
         // Two sessions that find them missing at the same moment would both create them, and
         // the second fails on the catalog's unique index: one at a time.
         try {
-            runScript(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(712013501); "
+            runScript(QStringLiteral("BEGIN READ WRITE; SELECT pg_advisory_xact_lock(712013501); "
                                      "CREATE EXTENSION IF NOT EXISTS citext; ")
                 + PgDialect::databaseFunctions() + QStringLiteral("COMMIT;"));
         } catch (...) {
@@ -408,9 +443,6 @@ void PgConnection::prepareSession()
         }
         guarda(cerca);
     }
-    if (cs_.readOnly)
-        runScript(QStringLiteral("SET default_transaction_read_only = on"));
-    startLockWaitNotices();
 }
 
 std::unique_ptr<PgConnection> PgConnection::createDatabase(const ConnectionString& cs)
@@ -488,6 +520,7 @@ pg::Result PgConnection::run(const QString& sql, const Params& params, const QSt
         throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql);
     settle();
     temporaryTables_ = temporaryTables_ || makesTemporaryTable(sql);
+    noteIfSchemaChanges(sql);
     const QByteArray query = sql.toUtf8();
     const pg::BoundParams bound(params);
     PGresult* r = answerAnnouncingLockWaits([&] {
@@ -557,6 +590,8 @@ template <class Send> pg_result* PgConnection::answer(const Send& send, const QS
     }
     if (!last)
         fail(nullptr, sql);
+    if (PQstatus(conn_) == CONNECTION_OK)
+        idleAtLastAnswer_ = PQtransactionStatus(conn_) == PQTRANS_IDLE;
     return last;
 }
 
@@ -602,6 +637,7 @@ void PgConnection::runScript(const QString& sql)
         throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql);
     settle();
     temporaryTables_ = temporaryTables_ || makesTemporaryTable(sql);
+    noteIfSchemaChanges(sql);
     const QByteArray script = sql.toUtf8();
     PGresult* r = answerAnnouncingLockWaits([&] { return answer([&] { return PQsendQuery(conn_, script.constData()); }, sql); });
     const ExecStatusType status = PQresultStatus(r);

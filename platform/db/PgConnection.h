@@ -144,6 +144,8 @@ public:
 protected:
     void runTransactionStatement(const QString& engineSql) override;
     void transactionStarted() override;
+    // The layer's transaction is over, however it ended: nothing of it holds the session.
+    void transactionEnded() override { idleAtLastAnswer_ = true; }
     bool engineEndedTransaction() const override;
 
 private:
@@ -177,6 +179,7 @@ private:
     void released(const QString& counter, long long first) override;
     void setLockTimeout(int ms);
     void prepareSession();
+    void lookUpDatabase(const QString& before);
     void catchUpIdentity(const QString& nativeSql);
     bool tableHasId(const QString& nativeTable);
     QStringList connectionArgs() const;
@@ -184,6 +187,7 @@ private:
     ConnectionString cs_;
     pg_conn* conn_ = nullptr;
     bool temporaryTables_ = false; // this session made one: it is not replaced unseen
+    bool idleAtLastAnswer_ = true; // outside any transaction when its last statement was answered
     bool lockWaitNotices_ = false;
     unsigned int citextOid_ = 0;
     PgDialect dialect_;
