@@ -290,9 +290,10 @@ bool PgConnection::giveBack()
     if (!conn_ || stream_ || inTransaction() || !reserved_.empty() || !lockWaitNotices_ || temporaryTables_
         || PQtransactionStatus(conn_) != PQTRANS_IDLE || endedWhileIdle(conn_))
         return false;
-    static const QByteArray check = leftOnTheSession(false);
-    static const QByteArray checkReadOnly = leftOnTheSession(true);
-    const auto clean = askBriefly(conn_, (cs_.readOnly ? checkReadOnly : check).constData(), briefWaitMs());
+    // Never destroyed: a connection a static object closes at the program's end still checks.
+    static const auto* check = new QByteArray(leftOnTheSession(false));
+    static const auto* checkReadOnly = new QByteArray(leftOnTheSession(true));
+    const auto clean = askBriefly(conn_, (cs_.readOnly ? checkReadOnly : check)->constData(), briefWaitMs());
     if (!clean || *clean != "t")
         return false;
     auto idle = std::make_unique<Idle>();
