@@ -5,7 +5,8 @@
 // statement read through the layer alone and through the raw C API (SQLite) or libpq.
 // The serial search is also measured at 10,000 cards and (FIXORA_BENCH_MILIONE=1, a fill of
 // a few minutes) at 1,000,000, and both searches against the conditions that had no index
-// ("before"), interleaved in one run.
+// ("before"), interleaved in one run; the window's search without the pool of sessions.
+#include "bench/ElencoDiProva.h"
 #include "main/frame/Contesto.h"
 #include "main/joblist/DatiElenco.h"
 #include "main/joblist/ElencoSchede.h"
@@ -38,48 +39,6 @@ using namespace fx;
 namespace {
 
 constexpr int Schede = 100000;
-
-QString seriale(int i)
-{
-    return QStringLiteral("35%1").arg(qulonglong(i) * 7919ULL % 10000000000000ULL, 13, 10, QLatin1Char('0'));
-}
-
-// The cards over five years, the newest numbers the newest; a customer for every five cards,
-// brands, states and a few queued SMS. One prepared statement per table, one transaction.
-void riempi(db::Connection& c, int schede)
-{
-    const int clienti = schede / 5;
-    const QDate oggi = QDate::currentDate();
-    c.writeTransaction([&] {
-        for (int i = 1; i <= 20; ++i)
-            c.execute(
-                QStringLiteral("Insert Into TMarche (Codice, Marca) Values (?, ?)"), {i, QStringLiteral("Marca %1").arg(i)});
-        for (int i = 1; i <= 50; ++i)
-            c.execute(QStringLiteral("Insert Into TCommittenti (Codice, Committente) Values (?, ?)"),
-                {i, QStringLiteral("Committente %1").arg(i)});
-        for (int i = 1; i <= clienti; ++i)
-            c.execute(QStringLiteral("Insert Into TClienti (NomeCognome, NumeroTelefono) Values (?, ?)"),
-                {QStringLiteral("Cliente %1 Cognome%2").arg(i).arg(i % 997),
-                    QStringLiteral("333%1").arg(i, 7, 10, QLatin1Char('0'))});
-        static const char* modelli[] = {"Galaxy S21", "iPhone 13", "Redmi Note 10", "P30 Lite", "Moto G9"};
-        for (int i = 1; i <= schede; ++i) {
-            const QDate ingresso = oggi.addDays(-((schede - i) * 1825LL / schede));
-            c.execute(
-                QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso, Modello, SerialNumber, ID_Cliente, "
-                               "ID_StatoRip, Cod_Marca, Cod_TipoApparecchio, Cod_Committente, NomeOperatore, isRiconsegnato, "
-                               "DataUltCambiaStato) Values (?, ?, ?, ?, ?, ?, ?, 1, ?, 'admin', ?, ?)"),
-                {i, ingresso, modelli[i % 5], seriale(i), i % clienti + 1, i % 5 + 1, i % 20 + 1, i % 50, i % 3 == 0,
-                    ingresso.addDays(3)});
-        }
-        for (int i = 1; i <= schede; i += 20)
-            c.execute(
-                QStringLiteral("Insert Into TSmsOut (ID_Scheda, Destinatario, Messaggio, Inviato) Values (?, '333', 'x', False)"),
-                {i});
-        c.execute(QStringLiteral("Update TImpostazioni Set EvidEntrataGG1 = 7, EvidEntrataGG2 = 30"));
-    });
-    if (c.engine() == db::Engine::PostgreSQL)
-        c.execute(QStringLiteral("ANALYZE"));
-}
 
 struct Banco {
     QTemporaryDir dir;
@@ -126,7 +85,7 @@ Banco* banco(bool pg, int schede = Schede)
     }
     b->contesto.StrConnessioneDB = b->contesto.StrConnessioneCorrente = b->cs;
     b->conn = db::Connection::open(b->cs);
-    riempi(*b->conn, schede);
+    bench::riempi(*b->conn, schede);
     shared::impostaCartellaProgramma(b->dir.path());
     return b.get();
 }
@@ -214,7 +173,7 @@ const QString NomeDiIeri = QStringLiteral(
     " and TApparecchi.ID In (Select A.ID From TApparecchi A Where A.ID_Cliente In (Select rowid From TClienti_Trigrammi "
     "Where TClienti_Trigrammi Match ?)) and TClienti.NomeCognome Like ?");
 
-joblist::QueryElenco query(Banco& b, Ricerca r, Forma forma = Forma::Nuova)
+joblist::FiltriElenco filtriDi(Ricerca r)
 {
     joblist::FiltriElenco f;
     f.dataIngressoDal = r == Ricerca::Predefinita ? QDate::currentDate().addDays(-180).toString(QStringLiteral("dd/MM/yyyy"))
@@ -226,6 +185,12 @@ joblist::QueryElenco query(Banco& b, Ricerca r, Forma forma = Forma::Nuova)
         f.nomeCliente = QStringLiteral("Cognome42");
         f.clienteFullText = true;
     }
+    return f;
+}
+
+joblist::QueryElenco query(Banco& b, Ricerca r, Forma forma = Forma::Nuova)
+{
+    const joblist::FiltriElenco f = filtriDi(r);
     joblist::ContestoElenco c;
     const QString campi = joblist::leggiColonneElenco(*b.conn).strCampiElenco;
     if (forma == Forma::Nuova)
@@ -370,6 +335,14 @@ void registra()
                 [pg, r = x.r](benchmark::State& s) { pg ? grezzoPg(s, r, Schermo) : grezzo(s, r, Schermo); })
                 ->Unit(benchmark::kMillisecond);
         }
+        // The window without a pool: each search on a new session, as before it.
+        for (const auto& x : {ricerche[0], ricerche[1], ricerche[2]})
+            benchmark::RegisterBenchmark(("BM_WindowUnpooled" + std::string(x.nome) + "/" + motore).c_str(),
+                [pg, r = x.r](benchmark::State& s) {
+                    const bench::SenzaPool senza;
+                    finestraCerca(s, pg, r, false);
+                })
+                ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_WindowDefaultAllRows/" + motore).c_str(), [pg](benchmark::State& s) {
             finestraCerca(s, pg, Ricerca::Predefinita, true);
         })->Unit(benchmark::kMillisecond);
@@ -497,6 +470,15 @@ int main(int argc, char** argv)
             cella(t.tempo("BM_Layer" + s + "/PostgreSQL")).constData(), cella(rp).constData(), rapporto(ws, rs).constData(),
             rapporto(wp, rp).constData());
     }
+    std::printf("\nthe window's search through the pool, and without it (a new session each time), ms\n");
+    for (const char* motore : {"SQLite", "PostgreSQL"})
+        for (const char* ricerca : {"Default", "Serial", "Name"}) {
+            const double w = t.tempo("BM_Window" + std::string(ricerca) + "/" + motore);
+            const double u = t.tempo("BM_WindowUnpooled" + std::string(ricerca) + "/" + motore);
+            if (w >= 0)
+                std::printf("  window %-17s %10s %10s (unpooled) %10s\n", (std::string(ricerca) + "/" + motore).c_str(),
+                    cella(w).constData(), cella(u).constData(), rapporto(u, w).constData());
+        }
     if (Banco* pg = banco(true))
         if (Banco* sqlite = banco(false)) {
             const std::vector<long long> a = righeBroad(*sqlite), b = righeBroad(*pg);

@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/MariaConnection.h"
 #include "platform/db/PgConnection.h"
+#include "platform/db/SessionPool.h"
 #include "platform/types/Error.h"
 
 #include <QCoreApplication>
@@ -89,6 +90,7 @@ QString sqliteTemplate(const QString& chiave, const std::function<void(const QSt
     const QString cs = db::ConnectionString::sqlite(partial);
     db::Connection::create(cs).reset();
     costruisci(cs);
+    db::dropIdleSessions(cs);
     if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(file).constData()) != 0)
         throw Error(Error::Generic, QStringLiteral("TestDatabase"), QStringLiteral("cannot rename %1").arg(partial));
     return file;
@@ -121,6 +123,7 @@ QString pgTemplate(const QString& chiave, const std::function<void(const QString
     db::PgConnection::dropDatabase(parsed);
     db::PgConnection::createDatabase(parsed).reset();
     costruisci(cs);
+    db::dropIdleSessions(cs); // a template is copied only with no session on it
     // The mark of a finished template, which no session may change from now on.
     admin.runScript(QStringLiteral("ALTER DATABASE %1 WITH IS_TEMPLATE true").arg(db::PgConnection::ident(name)));
     admin.runScript(QStringLiteral("SELECT pg_advisory_unlock(712013502)"));
@@ -194,6 +197,8 @@ TestDatabase::TestDatabase(db::Engine engine, const QString& modello) : engine_(
 TestDatabase::~TestDatabase()
 {
     connection_.reset();
+    if (engine_ == db::Engine::SQLite)
+        db::dropIdleSessions(connectionString_); // its file goes with the installation
     if (engine_ == db::Engine::SQLite || connectionString_.isEmpty())
         return;
     if (engine_ == db::Engine::MariaDB) {

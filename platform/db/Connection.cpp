@@ -62,6 +62,11 @@ void setServerSilenceLimit(std::chrono::milliseconds limit)
     silenceLimitMs = limit.count();
 }
 
+std::chrono::milliseconds serverSilenceLimit()
+{
+    return std::chrono::milliseconds{silenceLimitMs.load()};
+}
+
 bool keepWaitingForTheServer(int secondsWaited)
 {
     return !serverSilenceHook() || serverSilenceHook()(secondsWaited);
@@ -89,8 +94,8 @@ DbError serverSilentError(long long waitedMs, const QString& sql)
 {
     return DbError(DbError::ServerSilent,
         QStringLiteral("Il server del database non risponde da %1 secondi e l'operazione è stata annullata: nulla è stato "
-                       "salvato a metà. Controllare che il server sia acceso e raggiungibile in rete, poi riaprire la "
-                       "finestra e ripetere l'operazione.")
+                       "salvato a metà. Controllare che il server sia acceso e raggiungibile in rete, poi ripetere il "
+                       "comando o la ricerca: il programma si ricollega da solo, senza chiudere la finestra.")
             .arg(waitedMs / 1000),
         sql);
 }

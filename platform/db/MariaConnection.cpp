@@ -579,6 +579,7 @@ void MariaConnection::close()
         markClosed();
     }
     conn_ = nullptr;
+    lost_ = false;
     counterLocks_.clear();
 }
 
@@ -588,9 +589,18 @@ void MariaConnection::requireOpen(const QString& sql) const
         throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql);
 }
 
+int MariaConnection::noted(unsigned int code) const
+{
+    // Server gone or lost (2006, 2013, 2055), the session killed (1927), ended as idle (4031) or
+    // by a shutdown (1053).
+    if (code == 2006 || code == 2013 || code == 2055 || code == 1927 || code == 4031 || code == 1053)
+        lost_ = true;
+    return errorNumber(code);
+}
+
 void MariaConnection::fail(const QString& sql) const
 {
-    throw DbError(errorNumber(mysql_errno(conn_)), QString::fromUtf8(mysql_error(conn_)), sql);
+    throw DbError(noted(mysql_errno(conn_)), QString::fromUtf8(mysql_error(conn_)), sql);
 }
 
 template <class Ret, class Start, class Cont>
@@ -715,12 +725,12 @@ std::unique_ptr<RowCursor> MariaConnection::openCursor(const QString& engineSql,
         }
         Stmt stmt(mysql_stmt_init(conn_));
         if (!stmt || stmtPrepare(stmt.get(), q, engineSql) != 0)
-            throw DbError(errorNumber(mysql_stmt_errno(stmt.get())), QString::fromUtf8(mysql_stmt_error(stmt.get())), engineSql);
+            throw DbError(noted(mysql_stmt_errno(stmt.get())), QString::fromUtf8(mysql_stmt_error(stmt.get())), engineSql);
         BoundParams bound(params);
         if (mysql_stmt_param_count(stmt.get()) != params.size())
             throw DbError(DbError::SyntaxError, QStringLiteral("Numero di parametri errato."), engineSql);
         auto stmtFail = [&] {
-            throw DbError(errorNumber(mysql_stmt_errno(stmt.get())), QString::fromUtf8(mysql_stmt_error(stmt.get())), engineSql);
+            throw DbError(noted(mysql_stmt_errno(stmt.get())), QString::fromUtf8(mysql_stmt_error(stmt.get())), engineSql);
         };
         if (mysql_stmt_bind_param(stmt.get(), bound.binds.data()) || stmtExecute(stmt.get(), engineSql))
             stmtFail();
@@ -799,7 +809,7 @@ long long MariaConnection::executeEngine(const QString& engineSql, const Params&
         || mysql_stmt_bind_param(stmt.get(), bound.binds.data()) || stmtExecute(stmt.get(), engineSql) != 0) {
         if (stmt && mysql_stmt_errno(stmt.get()) == 0)
             throw DbError(DbError::SyntaxError, QStringLiteral("Numero di parametri errato."), engineSql);
-        throw DbError(errorNumber(stmt ? mysql_stmt_errno(stmt.get()) : mysql_errno(conn_)),
+        throw DbError(noted(stmt ? mysql_stmt_errno(stmt.get()) : mysql_errno(conn_)),
             QString::fromUtf8(stmt ? mysql_stmt_error(stmt.get()) : mysql_error(conn_)), engineSql);
     }
     if (newId)

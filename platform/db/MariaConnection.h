@@ -65,7 +65,8 @@ public:
 
     Engine engine() const override { return Engine::MariaDB; }
     const QString& connectionString() const override { return cs_.raw; }
-    bool isOpen() const override { return conn_ != nullptr; }
+    // False too once a statement met the session ended by the server (killed, restarted, timed out).
+    bool isOpen() const override { return conn_ != nullptr && !lost_; }
     void close() override;
 
     long long execute(const QString& sql, const Params& params = {}) override;
@@ -121,9 +122,12 @@ private:
     // Keeps the warnings the statement just run left.
     void noteWarnings(unsigned int count);
     static constexpr size_t kWarningsKept = 64;
+    // The layer's number for a client error code; a code that says the session is gone marks it.
+    int noted(unsigned int code) const;
 
     MariaConnectionString cs_;
     st_mysql* conn_ = nullptr;
+    mutable bool lost_ = false;
     QStringList counterLocks_;
     std::vector<ServerWarning> warnings_;
     MariaDialect dialect_;

@@ -6,6 +6,7 @@
 #include "platform/db/PgCursors.h"
 #include "platform/db/PgValues.h"
 #include "platform/db/ServerSilence.h"
+#include "platform/db/SessionPool.h"
 #include "platform/db/ValueLimits.h"
 
 #include <QDeadlineTimer>
@@ -72,6 +73,23 @@ int errorNumber(const char* sqlState)
     return DbError::Generic;
 }
 
+// A temporary table lives on its session: one that made one is never replaced unseen.
+bool makesTemporaryTable(const QString& sql)
+{
+    return sql.startsWith(QLatin1String("CREATE TEMP"), Qt::CaseInsensitive);
+}
+
+// A statement that changes the schema: the idle sessions forget what they know of it.
+void noteIfSchemaChanges(const QString& sql)
+{
+    const QStringView start = QStringView(sql).trimmed();
+    for (const char* word : {"CREATE", "DROP", "ALTER", "COMMENT"})
+        if (start.startsWith(QLatin1String(word), Qt::CaseInsensitive)) {
+            pool::noteSchemaChange();
+            return;
+        }
+}
+
 // A connection failure carries no SQLSTATE: a missing database is told by libpq's text.
 bool missingDatabase(const QString& message)
 {
@@ -127,9 +145,190 @@ constexpr int kTranslationCacheLimit = 4000;
 
 } // namespace
 
+namespace {
+
+// Whether the server sent anything to a session with no statement running: an idle session is
+// never spoken to but to be ended (terminated, shut down, timed out), so any byte there means
+// it is gone or going. A poll without waiting, then what libpq reads of it.
+bool endedWhileIdle(pg_conn* conn)
+{
+    if (PQstatus(conn) != CONNECTION_OK)
+        return true;
+    pollfd wait{PQsocket(conn), POLLIN, 0};
+    if (wait.fd < 0)
+        return true;
+    int ready;
+    while ((ready = ::poll(&wait, 1, 0)) < 0 && errno == EINTR) { }
+    if (ready == 0)
+        return false;
+    PQconsumeInput(conn);
+    return true;
+}
+
+// One statement without parameters, answered within ms or given up: for the pool's checks, which
+// never ask the operator to wait on a silent server. The first value of its first row, or none.
+std::optional<QByteArray> askBriefly(pg_conn* conn, const char* sql, int ms)
+{
+    if (!conn || PQstatus(conn) != CONNECTION_OK || !PQsendQuery(conn, sql))
+        return std::nullopt;
+    const QDeadlineTimer deadline(ms);
+    std::optional<QByteArray> value;
+    bool failed = false;
+    for (;;) {
+        while (PQisBusy(conn)) {
+            pollfd wait{PQsocket(conn), POLLIN, 0};
+            const qint64 left = deadline.remainingTime();
+            if (wait.fd < 0 || left == 0)
+                return std::nullopt;
+            const int ready = ::poll(&wait, 1, int(left));
+            if (ready < 0 && errno != EINTR)
+                return std::nullopt;
+            if (ready > 0 && !PQconsumeInput(conn))
+                return std::nullopt;
+        }
+        PGresult* r = PQgetResult(conn);
+        if (!r)
+            break;
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && !value)
+            value = QByteArray(PQgetvalue(r, 0, 0));
+        else if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
+            failed = true;
+        PQclear(r);
+    }
+    if (failed || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE)
+        return std::nullopt;
+    return value;
+}
+
+int briefWaitMs()
+{
+    return int(std::min<std::chrono::milliseconds::rep>(2000, serverSilenceLimit().count()));
+}
+
+} // namespace
+
+// The session with the connection's caches of the catalog and of its translations.
+class PgConnection::Idle final : public IdleSession {
+public:
+    ~Idle() override { PQfinish(conn); }
+    pg_conn* conn = nullptr;
+    unsigned int citextOid = 0;
+    QHash<unsigned int, pg::TableMeta> meta;
+    bool schemaMetaLoaded = false;
+    QHash<QString, QHash<QString, ColumnKind>> kinds;
+    QHash<QString, bool> hasId;
+    QHash<QString, Translated> translations;
+    QHash<QString, QHash<QString, QString>> aliasesBySql;
+    int cursorsMade = 0;
+    std::uint64_t schemaGeneration = 0;
+
+    bool sound() override { return PQtransactionStatus(conn) == PQTRANS_IDLE && !endedWhileIdle(conn); }
+    bool answers() override { return askBriefly(conn, "SELECT 1", briefWaitMs()).has_value(); }
+};
+
 PgConnection::PgConnection(const ConnectionString& cs) : cs_(cs)
 {
-    connect(cs_.database);
+    if (!takePooled())
+        connect(cs_.database);
+}
+
+bool PgConnection::takePooled()
+{
+    auto taken = pool::take(pool::keyOf(cs_));
+    if (!taken)
+        return false;
+    auto& idle = static_cast<Idle&>(*taken);
+    conn_ = std::exchange(idle.conn, nullptr);
+    lockWaitNotices_ = true;
+    idleAtLastAnswer_ = true;
+    citextOid_ = idle.citextOid;
+    cursorsMade_ = idle.cursorsMade;
+    if (idle.schemaGeneration == pool::schemaGeneration()) {
+        meta_ = std::move(idle.meta);
+        schemaMetaLoaded_ = idle.schemaMetaLoaded;
+        kinds_ = std::move(idle.kinds);
+        hasId_ = std::move(idle.hasId);
+        translations_ = std::move(idle.translations);
+        aliasesBySql_ = std::move(idle.aliasesBySql);
+        return true;
+    }
+    // The schema changed meanwhile (through this program): what the session found of its
+    // database at its start is looked for again, as a new session would.
+    try {
+        lookUpDatabase(QString());
+    } catch (...) {
+        PQfinish(std::exchange(conn_, nullptr));
+        forgetCaches();
+        throw;
+    }
+    return true;
+}
+
+namespace {
+
+// What a use may have left on the session besides what the connection knows of (its transaction,
+// its reserved numbers' locks, a recordset still reading): a session lock, a temporary table, a
+// prepared statement, a cursor kept past its transaction, a channel listened to, a setting other
+// than the session's own. One round trip; true when the session holds none.
+QByteArray leftOnTheSession(bool readOnly)
+{
+    QString own = QStringLiteral("('DateStyle', 'ISO, YMD'), ('client_min_messages', 'warning'), ('lock_timeout', '%1'), "
+                                 "('standard_conforming_strings', 'on'), ('jit', 'off')")
+                      .arg(kLockNoticeMs);
+    if (readOnly)
+        own += QStringLiteral(", ('default_transaction_read_only', 'on')");
+    return QStringLiteral("SELECT NOT (EXISTS (SELECT 1 FROM pg_locks WHERE pid = pg_backend_pid() AND locktype = 'advisory') "
+                          "OR EXISTS (SELECT 1 FROM pg_class WHERE relnamespace = pg_my_temp_schema()) "
+                          "OR EXISTS (SELECT 1 FROM pg_prepared_statements) OR EXISTS (SELECT 1 FROM pg_cursors) "
+                          "OR EXISTS (SELECT 1 FROM pg_listening_channels()) "
+                          "OR EXISTS (SELECT 1 FROM pg_settings WHERE source = 'session' AND (name, setting) NOT IN (VALUES %1)))")
+        .arg(own)
+        .toUtf8();
+}
+
+} // namespace
+
+bool PgConnection::giveBack()
+{
+    if (!conn_ || stream_ || inTransaction() || !reserved_.empty() || !lockWaitNotices_ || temporaryTables_
+        || PQtransactionStatus(conn_) != PQTRANS_IDLE || endedWhileIdle(conn_))
+        return false;
+    // Never destroyed: a connection a static object closes at the program's end still checks.
+    static const auto* check = new QByteArray(leftOnTheSession(false));
+    static const auto* checkReadOnly = new QByteArray(leftOnTheSession(true));
+    const auto clean = askBriefly(conn_, (cs_.readOnly ? checkReadOnly : check)->constData(), briefWaitMs());
+    if (!clean || *clean != "t")
+        return false;
+    auto idle = std::make_unique<Idle>();
+    idle->conn = std::exchange(conn_, nullptr);
+    idle->citextOid = citextOid_;
+    idle->meta = std::move(meta_);
+    idle->schemaMetaLoaded = schemaMetaLoaded_;
+    idle->kinds = std::move(kinds_);
+    idle->hasId = std::move(hasId_);
+    idle->translations = std::move(translations_);
+    idle->aliasesBySql = std::move(aliasesBySql_);
+    idle->cursorsMade = cursorsMade_;
+    idle->schemaGeneration = pool::schemaGeneration();
+    pool::giveBack(pool::keyOf(cs_), pool::placeOf(cs_), std::move(idle));
+    return true;
+}
+
+void PgConnection::renewIfLost()
+{
+    if (!conn_ || stream_ || inTransaction() || !reserved_.empty() || temporaryTables_)
+        return;
+    // Idle at its last answer: no transaction nor server cursor of a recordset lived on it.
+    if (!idleAtLastAnswer_)
+        return;
+    const bool lost = PQstatus(conn_) == CONNECTION_BAD
+        || (PQtransactionStatus(conn_) == PQTRANS_IDLE && endedWhileIdle(conn_));
+    if (!lost)
+        return;
+    PQfinish(std::exchange(conn_, nullptr));
+    forgetCaches();
+    if (!takePooled())
+        connect(cs_.database);
 }
 
 PgConnection::~PgConnection()
@@ -213,6 +412,16 @@ void PgConnection::prepareSession()
                                                 "SET lock_timeout = '%1s'; SET standard_conforming_strings = on; "
                                                 "SET jit = off; ")
                                      .arg(kBusyWaitSeconds);
+    lookUpDatabase(impostazioni);
+    if (cs_.readOnly)
+        runScript(QStringLiteral("SET default_transaction_read_only = on"));
+    startLockWaitNotices();
+}
+
+// What the session needs of its database (citext, the dialect's functions in their version),
+// after the script given, in its round trip; installed when missing.
+void PgConnection::lookUpDatabase(const QString& before)
+{
     const QString cerca
         = QStringLiteral("SELECT (SELECT oid FROM pg_type WHERE typname = 'citext'), "
                          "(SELECT obj_description(oid, 'pg_namespace') FROM pg_namespace WHERE nspname = 'fixora_funzioni')");
@@ -225,11 +434,11 @@ void PgConnection::prepareSession()
         citextOid_ = PQgetisnull(r.get(), 0, 0) ? 0 : QByteArray(PQgetvalue(r.get(), 0, 0)).toUInt();
         return citextOid_ != 0 && QString::fromUtf8(PQgetvalue(r.get(), 0, 1)) == PgDialect::databaseFunctionsMark();
     };
-    if (!guarda(impostazioni + cerca)) {
+    if (!guarda(before + cerca)) {
         // Two sessions that find them missing at the same moment would both create them, and
         // the second fails on the catalog's unique index: one at a time.
         try {
-            runScript(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(712013501); "
+            runScript(QStringLiteral("BEGIN READ WRITE; SELECT pg_advisory_xact_lock(712013501); "
                                      "CREATE EXTENSION IF NOT EXISTS citext; ")
                 + PgDialect::databaseFunctions() + QStringLiteral("COMMIT;"));
         } catch (...) {
@@ -238,9 +447,6 @@ void PgConnection::prepareSession()
         }
         guarda(cerca);
     }
-    if (cs_.readOnly)
-        runScript(QStringLiteral("SET default_transaction_read_only = on"));
-    startLockWaitNotices();
 }
 
 std::unique_ptr<PgConnection> PgConnection::createDatabase(const ConnectionString& cs)
@@ -268,6 +474,7 @@ std::unique_ptr<PgConnection> PgConnection::createDatabase(const ConnectionStrin
 
 void PgConnection::dropDatabase(const ConnectionString& cs)
 {
+    pool::dropIdle(pool::placeOf(cs));
     ConnectionString maintenance = cs;
     maintenance.database = QStringLiteral("postgres");
     PgConnection admin(maintenance);
@@ -283,13 +490,15 @@ void PgConnection::close()
 {
     if (conn_) {
         // A recordset still receiving keeps its rows.
-        settle();
-        PQfinish(conn_);
+        settleRows();
+        if (!giveBack())
+            PQfinish(conn_);
         markClosed();
     }
     reserved_.clear(); // the session's locks went with it
     conn_ = nullptr;
-    schemaChanged();
+    temporaryTables_ = false;
+    forgetCaches();
 }
 
 QString PgConnection::literal(const QString& text)
@@ -314,6 +523,8 @@ pg::Result PgConnection::run(const QString& sql, const Params& params, const QSt
     if (!conn_)
         throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql);
     settle();
+    temporaryTables_ = temporaryTables_ || makesTemporaryTable(sql);
+    noteIfSchemaChanges(sql);
     const QByteArray query = sql.toUtf8();
     const pg::BoundParams bound(params);
     PGresult* r = answerAnnouncingLockWaits([&] {
@@ -383,6 +594,8 @@ template <class Send> pg_result* PgConnection::answer(const Send& send, const QS
     }
     if (!last)
         fail(nullptr, sql);
+    if (PQstatus(conn_) == CONNECTION_OK)
+        idleAtLastAnswer_ = PQtransactionStatus(conn_) == PQTRANS_IDLE;
     return last;
 }
 
@@ -427,6 +640,8 @@ void PgConnection::runScript(const QString& sql)
     if (!conn_)
         throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql);
     settle();
+    temporaryTables_ = temporaryTables_ || makesTemporaryTable(sql);
+    noteIfSchemaChanges(sql);
     const QByteArray script = sql.toUtf8();
     PGresult* r = answerAnnouncingLockWaits([&] { return answer([&] { return PQsendQuery(conn_, script.constData()); }, sql); });
     const ExecStatusType status = PQresultStatus(r);
@@ -483,6 +698,12 @@ void PgConnection::loadSchemaMeta()
 }
 
 void PgConnection::schemaChanged()
+{
+    forgetCaches();
+    pool::noteSchemaChange();
+}
+
+void PgConnection::forgetCaches()
 {
     meta_.clear();
     schemaMetaLoaded_ = false;
@@ -974,6 +1195,12 @@ std::unique_ptr<RowCursor> PgConnection::openPagedCursor(const QString& engineSq
 }
 
 void PgConnection::settle()
+{
+    settleRows();
+    renewIfLost();
+}
+
+void PgConnection::settleRows()
 {
     if (PgStream* s = std::exchange(stream_, nullptr))
         s->buffer();

@@ -135,6 +135,8 @@ public:
     // The kinds of a table's columns for the translator; nullopt for an unknown table.
     std::optional<QHash<QString, ColumnKind>> columnKinds(const QString& table);
 
+    class Idle;
+
     // A lower-case quoted identifier for a schema name.
     static QString ident(const QString& name) { return PgDialect::identifier(name); }
     static QString literal(const QString& text);
@@ -142,6 +144,8 @@ public:
 protected:
     void runTransactionStatement(const QString& engineSql) override;
     void transactionStarted() override;
+    // The layer's transaction is over, however it ended: nothing of it holds the session.
+    void transactionEnded() override { idleAtLastAnswer_ = true; }
     bool engineEndedTransaction() const override;
 
 private:
@@ -151,6 +155,15 @@ private:
     };
     Translated translation(const QString& jetSql) const;
     void connect(const QString& database);
+    // The pool's side of open and close: a session taken from the pool, or given back to it
+    // when nothing of this use is left on it.
+    bool takePooled();
+    bool giveBack();
+    // Before a statement: a session the server ended while it was idle is replaced, when it
+    // held nothing a new one would lack (a transaction, a lock, a temporary table, rows).
+    void renewIfLost();
+    void settleRows();
+    void forgetCaches();
     bool connectWithin(int seconds);
     void lockAnnouncingTheWait(int lockClass, int key);
     bool tryLock(const Params& lockClassAndKey);
@@ -166,12 +179,15 @@ private:
     void released(const QString& counter, long long first) override;
     void setLockTimeout(int ms);
     void prepareSession();
+    void lookUpDatabase(const QString& before);
     void catchUpIdentity(const QString& nativeSql);
     bool tableHasId(const QString& nativeTable);
     QStringList connectionArgs() const;
 
     ConnectionString cs_;
     pg_conn* conn_ = nullptr;
+    bool temporaryTables_ = false; // this session made one: it is not replaced unseen
+    bool idleAtLastAnswer_ = true; // outside any transaction when its last statement was answered
     bool lockWaitNotices_ = false;
     unsigned int citextOid_ = 0;
     PgDialect dialect_;

@@ -622,12 +622,14 @@ TEST_F(PgTest, MissingOrExistingDatabaseIsAnError)
     }
 }
 
-// A session the server ended: the statement that meets it fails as a closed connection, and
-// the connection then says it is closed, so that its owner opens a new one.
+// A session the server ended inside a transaction: the statement that meets it fails as a
+// closed connection, and the connection then says it is closed, so that its owner opens a new
+// one. (Outside a transaction the next statement runs on a new session: SessionPool_test.)
 TEST_F(PgTest, ASessionTheServerEndedIsNoLongerOpen)
 {
     const auto ended = second();
     const Value pid = ended->scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    ended->beginTrans();
     db_->run(QStringLiteral("SELECT pg_terminate_backend($1, 30000)"), {pid});
     try {
         ended->execute(QStringLiteral("Select 1"));

@@ -18,6 +18,7 @@ void setServerSilenceHook(ServerSilenceHook hook);
 // The silence after which the hook is asked: a minute, twice the longest wait for another
 // workstation's lock, which the server spends silent too. Tests make it short.
 void setServerSilenceLimit(std::chrono::milliseconds limit);
+std::chrono::milliseconds serverSilenceLimit();
 
 // For the engines: the hook's answer (true without a hook).
 bool keepWaitingForTheServer(int secondsWaited);

@@ -1,10 +1,12 @@
 #include "platform/db/SqliteConnection.h"
 
 #include "platform/db/Recordsets.h"
+#include "platform/db/SessionPool.h"
 #include "platform/db/SqliteFunctions.h"
 #include "platform/db/ValueLimits.h"
 
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -298,6 +300,9 @@ void SqliteSession::fail(int rc, const QString& sql) const
 {
     const QString msg = engineMessage(db_);
     const int primary = rc & 0xFF;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN
+        || primary == SQLITE_FULL || primary == SQLITE_NOMEM || primary == SQLITE_PROTOCOL)
+        broken_ = true;
     int code = DbError::Generic;
     QString text;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
@@ -716,8 +721,113 @@ void SqliteSession::schemaChanged()
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+bool fileIdentity(const QString& path, unsigned long long& device, unsigned long long& inode)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    device = st.st_dev;
+    inode = st.st_ino;
+    return true;
+}
+
+// A plain file is another program's (the web snapshot, made and removed for one upload): its
+// session is not kept.
+bool pooled(const ConnectionString& cs)
+{
+    return !cs.plain;
+}
+
+} // namespace
+
+// The session with the connection's caches: its statements, their translations, its catalog
+// and the engine's page cache, which the engine itself drops when another connection writes.
+class SqliteConnection::Idle final : public IdleSession {
+public:
+    std::shared_ptr<SqliteSession> session;
+    QHash<QString, Prepared> translations;
+    int translationsGeneration = 0;
+    std::uint64_t schemaGeneration = 0;
+    QString path;
+    unsigned long long device = 0, inode = 0;
+
+    // Tests and restores put another file at the same path: the session reads the one it opened.
+    bool sound() override
+    {
+        unsigned long long d = 0, i = 0;
+        return !session->broken() && fileIdentity(path, d, i) && d == device && i == inode;
+    }
+    bool answers() override { return true; }
+};
+
+bool SqliteConnection::takePooled()
+{
+    auto taken = pool::take(pool::keyOf(cs_));
+    if (!taken)
+        return false;
+    auto& idle = static_cast<Idle&>(*taken);
+    session_ = std::move(idle.session);
+    device_ = idle.device;
+    inode_ = idle.inode;
+    if (idle.schemaGeneration != pool::schemaGeneration()) {
+        // Another connection of this program changed the schema meanwhile.
+        session_->schemaChanged();
+    } else {
+        translations_ = std::move(idle.translations);
+        translationsGeneration_ = idle.translationsGeneration;
+    }
+    return true;
+}
+
+// What a use may leave on the session and the next must not find: a transaction, a statement
+// still running (a recordset open), a temporary table or trigger (the connection's own), an
+// attached database, a changed wait.
+bool SqliteConnection::giveBack()
+{
+    SqliteSession& s = *session_;
+    if (!pooled(cs_) || s.broken() || inTransaction() || !sqlite3_get_autocommit(s.db()) || session_.use_count() > 1
+        || s.busyTimeout() != kBusyTimeoutMs)
+        return false;
+    for (sqlite3_stmt* st = nullptr; (st = sqlite3_next_stmt(s.db(), st));)
+        if (sqlite3_stmt_busy(st))
+            return false;
+    if (sqlite3_db_name(s.db(), 2))
+        return false;
+    try {
+        if (!s.rows(QStringLiteral("SELECT 1 FROM sqlite_temp_schema LIMIT 1")).empty())
+            return false;
+    } catch (const DbError&) {
+        return false;
+    }
+    if (s.broken())
+        return false;
+    // As a closed connection does: the log written into the file, so that the file alone is whole.
+    if (sqlite3_db_readonly(s.db(), "main") == 0) {
+        s.setBusyTimeout(0);
+        int frames = 0;
+        sqlite3_wal_checkpoint_v2(s.db(), "main", SQLITE_CHECKPOINT_PASSIVE, &frames, nullptr);
+        if (frames > 0)
+            sqlite3_wal_checkpoint_v2(s.db(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        s.setBusyTimeout(kBusyTimeoutMs);
+    }
+    auto idle = std::make_unique<Idle>();
+    idle->session = std::move(session_);
+    idle->translations = std::move(translations_);
+    idle->translationsGeneration = translationsGeneration_;
+    idle->schemaGeneration = pool::schemaGeneration();
+    idle->path = cs_.dataSource;
+    idle->device = device_;
+    idle->inode = inode_;
+    pool::giveBack(pool::keyOf(cs_), pool::placeOf(cs_), std::move(idle));
+    return true;
+}
+
 SqliteConnection::SqliteConnection(const ConnectionString& cs, bool create) : cs_(cs)
 {
+    if (!create && pooled(cs) && takePooled())
+        return;
     const QString path = cs.dataSource;
     if (path.isEmpty())
         throw DbError(DbError::FileNotFound, QStringLiteral("Percorso del file del database non indicato."));
@@ -734,6 +844,7 @@ SqliteConnection::SqliteConnection(const ConnectionString& cs, bool create) : cs
     session_ = std::make_shared<SqliteSession>(db);
     if (rc != SQLITE_OK)
         session_->fail(rc, QString());
+    fileIdentity(path, device_, inode_);
     session_->setBusyTimeout(kBusyTimeoutMs);
     // A plain file is another program's: the file as SQLite makes it, nothing of the suite's
     // own registered or written into it.
@@ -762,9 +873,12 @@ void SqliteConnection::close()
 {
     if (!session_)
         return;
+    const bool given = giveBack();
     markClosed();
-    session_->schemaChanged();
-    session_.reset();
+    if (!given) {
+        session_->schemaChanged();
+        session_.reset();
+    }
     forgetTranslations();
 }
 
@@ -779,6 +893,7 @@ void SqliteConnection::schemaChanged()
 {
     session().schemaChanged();
     forgetTranslations();
+    pool::noteSchemaChange();
 }
 
 QString SqliteConnection::translate(const QString& jetSql) const

@@ -60,6 +60,9 @@ public:
     // The rows of a small internal query.
     std::vector<std::vector<Value>> rows(const QString& sql, const Params& params = {});
     [[noreturn]] void fail(int rc, const QString& sql) const;
+    // An error met that leaves the handle unfit for another use (a damaged, unreadable or
+    // vanished file, a full disk, no memory): the session is not pooled.
+    bool broken() const { return broken_; }
 
     std::shared_ptr<const TableInfo> tableInfo(const QString& table) const;
     // A table's columns from its rows of pragma_table_info: name, type, notnull, dflt_value
@@ -81,6 +84,7 @@ private:
     int stepAnnouncingTheWait(sqlite3_stmt* st);
     sqlite3* db_;
     int busyTimeoutMs_ = 0;
+    mutable bool broken_ = false;
     QHash<QString, Statement*> cache_;
     mutable QHash<QString, std::shared_ptr<const TableInfo>> tables_;
     int generation_ = 0;
@@ -147,14 +151,20 @@ public:
 
     SqliteSession& session() const;
     void schemaChanged();
+    class Idle;
 
 protected:
     void runTransactionStatement(const QString& engineSql) override;
     bool engineEndedTransaction() const override;
 
 private:
+    // The pool's side of open and close: a session taken from the pool, or given back to it
+    // when nothing of this use is left on it.
+    bool takePooled();
+    bool giveBack();
     ConnectionString cs_;
     std::shared_ptr<SqliteSession> session_;
+    unsigned long long device_ = 0, inode_ = 0; // the file opened, told from one put at its path later
     SqliteDialect dialect_;
     SqliteCatalog catalog_{*this};
     struct Prepared {

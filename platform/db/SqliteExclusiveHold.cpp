@@ -3,6 +3,7 @@
 
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SessionPool.h"
 
 #include <QFile>
 #include <sqlite3.h>
@@ -73,6 +74,8 @@ bool fileInUse(const QString& connectionString)
     const ConnectionString cs = ConnectionString::parse(connectionString);
     if (cs.engine != Engine::SQLite)
         return false;
+    // This program's idle sessions use nothing.
+    dropIdleSessions(connectionString);
     sqlite3* h = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(cs.dataSource).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(h);
@@ -90,6 +93,7 @@ std::unique_ptr<ExclusiveHold> holdExclusive(const QString& connectionString)
     if (cs.engine != Engine::SQLite)
         throw DbError(DbError::NotSupported,
                       QStringLiteral("Il database sul server non è un file: non può essere riservato in esclusiva."));
+    dropIdleSessions(connectionString);
     return std::make_unique<SqliteExclusiveHold>(cs.dataSource);
 }
 

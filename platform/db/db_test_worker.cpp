@@ -3,6 +3,9 @@
 //   db_test_worker hold <database>             inserts rows in an open write transaction, prints "ready", waits
 //   db_test_worker write <database>            commits rows in a loop, prints "ready" after the first commit
 //   db_test_worker reserve <database>          reserves 1000 numbers, inserts their rows, prints "ready", waits
+//   db_test_worker pool <database>             opens and closes connections as windows do, prints the server
+//                                              sessions they had, leaves a process that keeps their sockets
+//                                              until its standard input ends, and exits
 // <database> is the SQLite file, or a server's connection string ("Provider=PostgreSQL;...").
 // Exit code 0 when done, 2 with the error on stderr when the layer reports one.
 #include "platform/db/Connection.h"
@@ -11,6 +14,8 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <cstdio>
+#include <set>
+#include <unistd.h>
 
 using namespace fx;
 using namespace fx::db;
@@ -54,6 +59,34 @@ int main(int argc, char** argv)
                     QThread::sleep(120);
                     return TransactionEnd::Commit;
                 });
+            return 0;
+        }
+        if (mode == u"pool") {
+            const auto session = [](Connection& c) {
+                return c.engine() == Engine::PostgreSQL ? c.scalar("Select pg_backend_pid()").toInt() : 0LL;
+            };
+            std::set<long long> sessions{session(*db)};
+            db->execute("Insert Into TNumeri (Numero, Processo) Values (1, ?)", {Value(pid)});
+            db.reset();
+            for (int i = 0; i < 3; ++i) {
+                auto a = Connection::open(path.contains(u'=') ? path : ConnectionString::sqlite(path));
+                auto b = Connection::open(a->connectionString());
+                sessions.insert(session(*a));
+                sessions.insert(session(*b));
+                b->execute("Insert Into TNumeri (Numero, Processo) Values (2, ?)", {Value(pid)});
+            }
+            for (long long s : sessions) std::printf("%lld ", s);
+            std::printf("\n");
+            std::fflush(stdout);
+            // The sockets stay open in a process of its own: only the program's end, not the
+            // system's, can end the sessions on the server.
+            if (::fork() == 0) {
+                ::close(1);
+                ::close(2);
+                char c;
+                while (::read(0, &c, 1) > 0) { }
+                ::_exit(0);
+            }
             return 0;
         }
         if (mode == u"write") {

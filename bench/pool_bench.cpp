@@ -1,0 +1,219 @@
+// The job list's search over 100,000 cards as the window runs it since every search has a
+// connection of its own (the previous rows dropped, the connection closed and opened again, the
+// statement composed on it, its first screen read), against the same on a connection kept open
+// and with no pool (a new session each time), side by side: on SQLite, and on PostgreSQL
+// (FIXORA_BENCH_PG or FIXORA_TEST_PG) through its socket and, with FIXORA_BENCH_PG_TCP (a host
+// such as 127.0.0.1 of the same server), through TCP as a workstation on a network connects.
+//
+// Under callgrind (valgrind --tool=callgrind --instr-atstart=no, FIXORA_BENCH_ITERATIONS=n) each
+// benchmark counts only its n searches, one dump each, named after it. FIXORA_BENCH_SQLITE names a file to keep the SQLite
+// database in between runs (made when missing), so that a run under callgrind only reads it.
+#include "bench/ElencoDiProva.h"
+#include "main/joblist/DatiElenco.h"
+#include "main/joblist/ElencoSchede.h"
+#include "platform/db/PgConnection.h"
+#include "platform/schema/Creazione.h"
+#include "platform/schema/Schema.h"
+#include "testsupport/ReporterDiProva.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <optional>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name) (void)(name)
+#endif
+
+using namespace fx;
+
+namespace {
+
+constexpr int Schede = 100000;
+constexpr int Schermo = 500;
+
+struct Banco {
+    QTemporaryDir dir;
+    QString cs;
+    bool pg = false;
+    ~Banco()
+    {
+        if (pg)
+            db::PgConnection::dropDatabase(db::ConnectionString::parse(cs));
+    }
+};
+
+Banco* banco(bool pg)
+{
+    static std::map<bool, std::unique_ptr<Banco>> banchi;
+    auto& b = banchi[pg];
+    if (b)
+        return b->cs.isEmpty() ? nullptr : b.get();
+    b = std::make_unique<Banco>();
+    QString cs;
+    if (pg) {
+        const QString server = qEnvironmentVariable("FIXORA_BENCH_PG", qEnvironmentVariable("FIXORA_TEST_PG"));
+        if (server.isEmpty())
+            return nullptr;
+        const db::ConnectionString s = db::ConnectionString::parse(server);
+        cs = QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=fixora_pool_bench_%3;User ID=%4")
+                 .arg(s.host)
+                 .arg(s.port)
+                 .arg(QCoreApplication::applicationPid())
+                 .arg(s.user);
+        b->pg = true;
+    } else {
+        const QString kept = qEnvironmentVariable("FIXORA_BENCH_SQLITE");
+        cs = db::ConnectionString::sqlite(kept.isEmpty() ? b->dir.filePath(QStringLiteral("bench.db")) : kept);
+        if (!kept.isEmpty() && QFileInfo::exists(kept)) {
+            b->cs = cs;
+            return b.get();
+        }
+    }
+    test::ReporterDiProva r;
+    schema::creaDatabase(cs, schema::VersioneCorrente, r);
+    if (!r.errori.empty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(r.errori.join(u'\n')));
+        return nullptr;
+    }
+    bench::riempi(*db::Connection::open(cs), Schede);
+    b->cs = cs;
+    return b.get();
+}
+
+enum class Ricerca { Predefinita, Seriale, Nome };
+enum class Connessione { Tenuta, Nuova, SenzaPool };
+
+joblist::FiltriElenco filtriDi(Ricerca r)
+{
+    joblist::FiltriElenco f;
+    f.dataIngressoDal = r == Ricerca::Predefinita ? QDate::currentDate().addDays(-180).toString(QStringLiteral("dd/MM/yyyy"))
+                                                  : QStringLiteral("01/01/2000");
+    f.dataIngressoAl = QStringLiteral("31/12/%1").arg(QDate::currentDate().year());
+    if (r == Ricerca::Seriale)
+        f.numeroSeriale = QStringLiteral("35000000");
+    if (r == Ricerca::Nome) {
+        f.nomeCliente = QStringLiteral("Cognome42");
+        f.clienteFullText = true;
+    }
+    return f;
+}
+
+void cerca(benchmark::State& state, const std::string& nome, bool pg, bool tcp, Ricerca r, Connessione modo)
+{
+    Banco* b = banco(pg);
+    if (!b) {
+        state.SkipWithError("no PostgreSQL server (FIXORA_BENCH_PG)");
+        return;
+    }
+    QString cs = b->cs;
+    if (tcp) {
+        const QString host = qEnvironmentVariable("FIXORA_BENCH_PG_TCP");
+        if (host.isEmpty()) {
+            state.SkipWithError("no TCP address of the server (FIXORA_BENCH_PG_TCP)");
+            return;
+        }
+        cs.replace(QStringLiteral("Host=") + db::ConnectionString::parse(cs).host, QStringLiteral("Host=") + host);
+    }
+    std::optional<bench::SenzaPool> senza;
+    if (modo == Connessione::SenzaPool)
+        senza.emplace();
+    const joblist::FiltriElenco f = filtriDi(r);
+    joblist::ContestoElenco contesto;
+    std::unique_ptr<db::Connection> conn = db::Connection::open(cs);
+    const QString campi = joblist::leggiColonneElenco(*conn).strCampiElenco;
+    std::unique_ptr<db::Recordset> rs;
+    long long n = 0;
+    const auto una = [&] {
+        rs.reset();
+        if (modo != Connessione::Tenuta) {
+            conn->close();
+            conn = db::Connection::open(cs);
+        }
+        rs = joblist::apriRicerca(*conn, joblist::componiRicerca(*conn, f, contesto, campi));
+        n = 0;
+        for (; !rs->eof() && n < Schermo; rs->moveNext(), ++n)
+            for (int i = 0; i < rs->fieldCount(); ++i) benchmark::DoNotOptimize(rs->value(i));
+    };
+    una();
+    una();
+    CALLGRIND_START_INSTRUMENTATION;
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) una();
+    CALLGRIND_DUMP_STATS_AT(nome.c_str());
+    CALLGRIND_STOP_INSTRUMENTATION;
+    rs.reset();
+    conn.reset();
+    state.counters["righe"] = double(n);
+}
+
+class Tempi : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                ms[r.benchmark_name()].push_back(r.GetAdjustedRealTime());
+    }
+    double tempo(const std::string& nome) const
+    {
+        const auto i = ms.find(nome);
+        if (i == ms.end() || i->second.empty())
+            return -1.0;
+        std::vector<double> v = i->second;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    std::map<std::string, std::vector<double>> ms;
+};
+
+const char* const Ricerche[] = {"Default", "Serial", "Name"};
+const char* const Modi[] = {"Kept", "New", "NewUnpooled"};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    const std::vector<std::pair<std::string, std::pair<bool, bool>>> motori
+        = {{"SQLite", {false, false}}, {"PostgreSQL", {true, false}}, {"PostgreSQL-TCP", {true, true}}};
+    // Under callgrind a fixed count of searches (FIXORA_BENCH_ITERATIONS) makes one run, one dump each.
+    const int giri = qEnvironmentVariableIntValue("FIXORA_BENCH_ITERATIONS");
+    for (const auto& [motore, dove] : motori)
+        for (int r = 0; r < 3; ++r)
+            for (int m = 0; m < 3; ++m) {
+                const std::string nome = "BM_Search" + std::string(Ricerche[r]) + Modi[m] + "/" + motore;
+                auto* b = benchmark::RegisterBenchmark(nome.c_str(), [nome, pg = dove.first, tcp = dove.second, r, m](benchmark::State& s) {
+                    cerca(s, nome, pg, tcp, Ricerca(r), Connessione(m));
+                });
+                b->Unit(benchmark::kMillisecond);
+                if (giri > 0)
+                    b->Iterations(giri);
+            }
+    Tempi t;
+    benchmark::RunSpecifiedBenchmarks(&t);
+    const auto cella = [](double v) { return v < 0 ? QByteArray("-") : QByteArray::number(v, 'f', 2); };
+    const auto rapporto = [](double a, double b) { return a > 0 && b > 0 ? QByteArray::number(a / b, 'f', 2) : QByteArray("-"); };
+    std::printf("\na search with a connection of its own, %d cards, first screen (%d rows), ms (medians)\n", Schede, Schermo);
+    std::printf("  %-24s %10s %10s %10s %10s %10s\n", "", "kept", "new", "unpooled", "new/kept", "unp/kept");
+    for (const auto& [motore, dove] : motori)
+        for (const char* ricerca : Ricerche) {
+            const std::string pre = "BM_Search" + std::string(ricerca), suff = "/" + motore;
+            const double k = t.tempo(pre + "Kept" + suff), n = t.tempo(pre + "New" + suff), u = t.tempo(pre + "NewUnpooled" + suff);
+            if (k < 0 && n < 0)
+                continue;
+            std::printf("  %-24s %10s %10s %10s %10s %10s\n", (std::string(ricerca) + suff).c_str(), cella(k).constData(),
+                cella(n).constData(), cella(u).constData(), rapporto(n, k).constData(), rapporto(u, k).constData());
+        }
+    benchmark::Shutdown();
+    return 0;
+}
