@@ -69,7 +69,7 @@ std::int32_t scrivi(const QString& chiave, const QString& nome, std::int32_t tip
                                                           : std::optional<double>(valore.toDouble());
         if (!n)
             throwTypeMismatch(QStringLiteral("Registro"));
-        memorizzato = Numero + QString::number(std::int32_t(std::int64_t(std::nearbyint(*n))));
+        memorizzato = Numero + QString::number(std::int32_t(Value(std::nearbyint(*n)).toInt()));
     } else {
         return Riuscito;
     }

@@ -110,7 +110,7 @@ long long committente(db::Connection& conn, const OrdineWeb& o, Elenchi& e)
     bool numero = false;
     const double listino = o.comListino.trimmed().toDouble(&numero);
     if (numero && std::isfinite(listino))
-        colonne.emplace_back(QStringLiteral("ListinoVendita"), Value(static_cast<long long>(std::floor(listino))));
+        colonne.emplace_back(QStringLiteral("ListinoVendita"), Value(Value(std::floor(listino)).toInt()));
     colonne.emplace_back(QStringLiteral("DataOraUltimaModifica"), Value(QDate::currentDate()));
     if (!nuovo) {
         // The principal's code is the shop's own: the editors may have set it.

@@ -40,7 +40,7 @@ long long intero(const json& o, const char* chiave)
     if (v->is_number_integer() || v->is_number_unsigned())
         return v->get<long long>();
     if (v->is_number_float())
-        return std::llround(v->get<double>());
+        return Value(v->get<double>()).toInt(); // held at the 64-bit ends, never wrapped
     if (v->is_boolean())
         return v->get<bool>() ? 1 : 0;
     if (v->is_string())

@@ -7,6 +7,7 @@
 #include "web_sync/ValoriJson.h"
 
 #include <QDate>
+#include <limits>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -36,6 +37,14 @@ TEST(SchedaWeb, MissingKeysAndNullsReadAsNothingAndBadDatesAs2000)
     EXPECT_EQ(s.dataAcquisto, QDate(2024, 2, 29));
     EXPECT_EQ(s.dataInserimento, QDate(2024, 5, 3));
     EXPECT_EQ(s.telefonoCliente, QStringLiteral("3331234567"));
+}
+
+TEST(SchedaWeb, AWholeNumberSentAsAHugeFloatIsHeldAtTheRangesEndNeverWrapped)
+{
+    const SchedaWeb s = leggiSchedaWeb(json::parse(R"({"CodMarca": 1e300, "CodApparecchio": -1e30, "CodCommittente": 2.5})"));
+    EXPECT_EQ(s.codMarca, std::numeric_limits<long long>::max());
+    EXPECT_EQ(s.codApparecchio, std::numeric_limits<long long>::min());
+    EXPECT_EQ(s.codCommittente, 3);
 }
 
 TEST(SchedaWeb, TheAccountCodeCannotAddItemsToTheRequest)
