@@ -546,8 +546,10 @@ TEST_P(Bolle, RowsFollowTheCardInTheirOrderForAPrincipal)
 {
     db().execute(QStringLiteral("Update TImpostazioni Set isInserisciDescrRiparazione = True"));
     const long long id = card(12, QStringLiteral("SN12"));
-    db().execute(QStringLiteral("Update TApparecchi Set Modello = ?, DescrizioneRiparazione = ? Where ID = ?"),
-        {Value(QString(120, u'm')), Value(QString(150, u'r')), Value(id)});
+    // Serial and model at their columns' full size: the line is longer than a row holds.
+    const QString seriale = QStringLiteral("SN12") + QString(46, u's');
+    db().execute(QStringLiteral("Update TApparecchi Set SerialNumber = ?, Modello = ?, DescrizioneRiparazione = ? Where ID = ?"),
+        {Value(seriale), Value(QString(50, u'm')), Value(QString(150, u'r')), Value(id)});
     const long long doc
         = db().insertGetId(QStringLiteral("Insert Into TPezziCarichi (TipoMov, ID_Scheda) Values (-1, ?)"), {Value(id)});
     for (const char* codice : {"VETRO1", "BATT2"})
@@ -566,7 +568,7 @@ TEST_P(Bolle, RowsFollowTheCardInTheirOrderForAPrincipal)
     QString colli;
     r.dopoModifica(db(), 0, 0, QString(), c, &colli);
     ASSERT_EQ(r.righe.size(), 3u + 4u);
-    const QString intera = QStringLiteral("SN12  Nokia ") + QString(120, u'm') + QStringLiteral(" [12] RIF DDT ELIMINATO");
+    const QString intera = seriale + QStringLiteral("  Nokia ") + QString(50, u'm') + QStringLiteral(" [12] RIF DDT ELIMINATO");
     EXPECT_EQ(r.righe[0].descrizione(), intera.left(100));
     EXPECT_EQ(r.righe[1].descrizione(), QString(100, u'r'));
     EXPECT_EQ(r.righe[2].descrizione(), QString(50, u'r'));
@@ -623,7 +625,8 @@ TEST_P(Bolle, TheWaitingCardsOfTheLastTwoMonthsComeAfterTheLastLine)
 
 TEST_P(Bolle, TheSummaryTableIsPrivateAndKeepsTheWholeName)
 {
-    const QString lungo = QStringLiteral("Committente dal nome molto lungo S.r.l. Unipersonale");
+    const QString lungo = QStringLiteral("Committente dal nome molto lungo S.r.l. Unip. Nord");
+    ASSERT_EQ(lungo.size(), 50); // the column's full size
     db().execute(QStringLiteral("Update TCommittenti Set Committente = ? Where ID = ?"), {Value(lungo), Value(alfa_)});
     card(12, QStringLiteral("SN12"));
     db().execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, Cod_Committente) Values (13, 0)"));

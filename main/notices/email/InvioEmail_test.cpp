@@ -149,11 +149,11 @@ TEST_P(ModelliEmail, TemplatesOfTheKindInTheOrderOfTheRows)
     modello(QStringLiteral("Cliente"), QStringLiteral("Zeta"));
     modello(QStringLiteral("Committente"), QStringLiteral("Solo committente"));
     modello(QStringLiteral("Cliente"), QStringLiteral("Alfa"));
-    modello(QStringLiteral("Cliente'; Delete From TModelliEmail --"), QStringLiteral("Strano"));
+    modello(QStringLiteral("'; Delete From TModelliEmail--"), QStringLiteral("Strano"));
     EXPECT_EQ(CaricaModelli(db(), QStringLiteral("Cliente")), (QStringList{QStringLiteral("Zeta"), QStringLiteral("Alfa")}));
     EXPECT_EQ(CaricaModelli(db(), QStringLiteral("CentroEsterno")), QStringList());
     // The kind is a value of the statement, never part of its text.
-    EXPECT_EQ(CaricaModelli(db(), QStringLiteral("Cliente'; Delete From TModelliEmail --")), QStringList{QStringLiteral("Strano")});
+    EXPECT_EQ(CaricaModelli(db(), QStringLiteral("'; Delete From TModelliEmail--")), QStringList{QStringLiteral("Strano")});
     EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TModelliEmail")).toInt(), 4);
 }
 
