@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace fx::db {
@@ -118,8 +119,14 @@ Value readValue(sqlite3_stmt* st, int i, ReadAs as, StoredDates& dates)
             return Value(sqlite3_value_double(v));
         return Value(valueText(v));
     case ReadAs::Money:
-        if (type == SQLITE_INTEGER)
-            return Value(Currency::fromUnits(sqlite3_value_int64(v)));
+        if (type == SQLITE_INTEGER) {
+            // Past the amounts' range the whole number stays the number it is, as a float does.
+            const sqlite3_int64 n = sqlite3_value_int64(v);
+            constexpr sqlite3_int64 MaxUnits = std::numeric_limits<std::int64_t>::max() / Currency::Scale;
+            if (n > MaxUnits || n < -MaxUnits)
+                return Value(static_cast<long long>(n));
+            return Value(Currency::fromUnits(n));
+        }
         if (type == SQLITE_FLOAT) {
             // An amount past the range (written by another program) stays the number it is:
             // its use as an amount is refused there, with the reason.

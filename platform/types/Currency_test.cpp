@@ -58,6 +58,16 @@ TEST(Currency, AmountsOutsideTheRangeAreRefused)
     }
 }
 
+// A whole number as an amount: inside the range the same amount, past it refused, never wrapped.
+TEST(Currency, WholeNumbersPastTheRangeAreRefusedAsAmounts)
+{
+    const std::int64_t max = std::numeric_limits<std::int64_t>::max() / Currency::Scale;
+    EXPECT_EQ(Value(max).toCurrency().toPlainText(), "922337203685477.0000");
+    EXPECT_EQ(Value(-max).toCurrency().toPlainText(), "-922337203685477.0000");
+    EXPECT_THROW(Value(max + 1).toCurrency(), ComError);
+    EXPECT_THROW(Value(std::numeric_limits<std::int64_t>::min()).toCurrency(), ComError);
+}
+
 TEST(Currency, RoundingHalfAwayFromZero)
 {
     EXPECT_EQ(Currency::parse("2.675")->rounded(2).toPlainText(), "2.6800");

@@ -1,6 +1,7 @@
 #include "platform/types/Value.h"
 
 #include <cmath>
+#include <limits>
 
 namespace fx {
 
@@ -91,7 +92,12 @@ Currency Value::toCurrency() const
 {
     switch (type()) {
     case Type::Currency: return std::get<Currency>(v_);
-    case Type::Int: return Currency::fromUnits(std::get<std::int64_t>(v_));
+    case Type::Int: {
+        // A whole number past the amounts' range is refused, as a double past it is: never wrapped.
+        const std::int64_t n = std::get<std::int64_t>(v_);
+        constexpr std::int64_t MaxUnits = std::numeric_limits<std::int64_t>::max() / Currency::Scale;
+        return n > MaxUnits || n < -MaxUnits ? Currency::fromDouble(double(n)) : Currency::fromUnits(n);
+    }
     case Type::Text: return Currency::parse(std::get<QString>(v_)).value_or(Currency());
     default: return Currency::fromDouble(toDouble());
     }
