@@ -64,8 +64,8 @@ TEST(Currency, WholeNumbersPastTheRangeAreRefusedAsAmounts)
     const std::int64_t max = std::numeric_limits<std::int64_t>::max() / Currency::Scale;
     EXPECT_EQ(Value(max).toCurrency().toPlainText(), "922337203685477.0000");
     EXPECT_EQ(Value(-max).toCurrency().toPlainText(), "-922337203685477.0000");
-    EXPECT_THROW(Value(max + 1).toCurrency(), ComError);
-    EXPECT_THROW(Value(std::numeric_limits<std::int64_t>::min()).toCurrency(), ComError);
+    EXPECT_THROW(Value(max + 1).toCurrency(), fx::ComError);
+    EXPECT_THROW(Value(std::numeric_limits<std::int64_t>::min()).toCurrency(), fx::ComError);
 }
 
 TEST(Currency, RoundingHalfAwayFromZero)
