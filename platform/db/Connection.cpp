@@ -221,6 +221,7 @@ void EngineConnection::commitTrans()
         throw DbError(DbError::Generic, QStringLiteral("Nessuna transazione aperta."));
     if (engineEndedTransaction()) {
         depth_ = 0;
+        rolledBack();
         transactionEnded();
         throw DbError(DbError::Generic, QStringLiteral("La transazione è stata annullata dal motore del database."));
     }
@@ -234,6 +235,7 @@ void EngineConnection::commitTrans()
     } catch (...) {
         if (engineEndedTransaction()) {
             depth_ = 0;
+            rolledBack();
             transactionEnded();
         }
         throw;
@@ -248,12 +250,14 @@ void EngineConnection::rollbackTrans()
         throw DbError(DbError::Generic, QStringLiteral("Nessuna transazione aperta."));
     if (engineEndedTransaction()) {
         depth_ = 0;
+        rolledBack();
         transactionEnded();
         return;
     }
     try {
         if (depth_ > 1) {
             runTransactionStatement(dialect().rollbackToSavepoint(levelName(depth_ - 1)));
+            rolledBack();
             runTransactionStatement(dialect().releaseSavepoint(levelName(depth_ - 1)));
             --depth_;
             return;
@@ -262,11 +266,13 @@ void EngineConnection::rollbackTrans()
     } catch (...) {
         if (engineEndedTransaction()) {
             depth_ = 0;
+            rolledBack();
             transactionEnded();
         }
         throw;
     }
     depth_ = 0;
+    rolledBack();
     transactionEnded();
 }
 
@@ -283,6 +289,7 @@ void EngineConnection::releaseSavepoint(const QString& name)
 void EngineConnection::rollbackToSavepoint(const QString& name)
 {
     runTransactionStatement(dialect().rollbackToSavepoint(name));
+    rolledBack();
 }
 
 const Value& Recordset::value(const QString& name) const

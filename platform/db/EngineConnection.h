@@ -79,6 +79,9 @@ protected:
     // Run once the outermost transaction has begun, and once it has ended either way.
     virtual void transactionStarted() { }
     virtual void transactionEnded() { }
+    // Run after a rollback, to a savepoint or of the whole transaction: a schema change it undid
+    // leaves the session's catalog caches stale.
+    virtual void rolledBack() { }
     // True when the engine has ended the transaction on its own (an error that rolls it back).
     virtual bool engineEndedTransaction() const { return false; }
 

@@ -701,6 +701,18 @@ void PgConnection::schemaChanged()
 {
     forgetCaches();
     pool::noteSchemaChange();
+    if (inTransaction())
+        schemaChangedInTransaction_ = true;
+}
+
+// A rollback that undid a schema change: what the caches learnt of it is forgotten, here and in
+// the sessions of the pool, as after the change itself.
+void PgConnection::rolledBack()
+{
+    if (!schemaChangedInTransaction_)
+        return;
+    schemaChangedInTransaction_ = false;
+    schemaChanged();
 }
 
 void PgConnection::forgetCaches()

@@ -147,8 +147,10 @@ protected:
     // The layer's transaction is over, however it ended: nothing of it holds the session.
     void transactionEnded() override { idleAtLastAnswer_ = true; }
     bool engineEndedTransaction() const override;
+    void rolledBack() override;
 
 private:
+    bool schemaChangedInTransaction_ = false; // the caches hold what a rollback may undo
     struct Translated {
         QString sql;
         QHash<QString, QString> aliases; // lower-case "As" name -> as the statement spells it

@@ -901,6 +901,18 @@ void SqliteConnection::schemaChanged()
     session().schemaChanged();
     forgetTranslations();
     pool::noteSchemaChange();
+    if (inTransaction())
+        schemaChangedInTransaction_ = true;
+}
+
+// A rollback that undid a schema change: what the caches learnt of it is forgotten, here and in
+// the sessions of the pool, as after the change itself.
+void SqliteConnection::rolledBack()
+{
+    if (!schemaChangedInTransaction_ || !session_)
+        return;
+    schemaChangedInTransaction_ = false;
+    schemaChanged();
 }
 
 QString SqliteConnection::translate(const QString& jetSql) const

@@ -156,8 +156,10 @@ public:
 protected:
     void runTransactionStatement(const QString& engineSql) override;
     bool engineEndedTransaction() const override;
+    void rolledBack() override;
 
 private:
+    bool schemaChangedInTransaction_ = false; // the caches hold what a rollback may undo
     // The pool's side of open and close: a session taken from the pool, or given back to it
     // when nothing of this use is left on it.
     bool takePooled();
