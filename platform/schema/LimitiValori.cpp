@@ -39,19 +39,27 @@ db::ColumnDef comeControllata(const QString& tabella, db::ColumnDef def)
     return def;
 }
 
+db::TableDef comeControllata(const Tabella& t)
+{
+    db::TableDef d;
+    d.name = t.nome;
+    for (const db::ColumnDef& c : t.colonneAttuali()) d.columns.push_back(comeControllata(t.nome, c));
+    return d;
+}
+
 std::vector<std::pair<db::TableDef, std::vector<db::NarrowColumn>>> descrizione()
 {
     std::vector<std::pair<db::TableDef, std::vector<db::NarrowColumn>>> v;
-    for (const Tabella& t : tabelle()) {
-        db::TableDef d;
-        d.name = t.nome;
-        for (const db::ColumnDef& c : t.colonneAttuali()) d.columns.push_back(comeControllata(t.nome, c));
-        v.emplace_back(std::move(d), colonneStrette(t.nome));
-    }
+    for (const Tabella& t : tabelle()) v.emplace_back(comeControllata(t), colonneStrette(t.nome));
     return v;
 }
 
 } // namespace
+
+db::TableDef tabellaControllata(const QString& tabella)
+{
+    return comeControllata(schema::tabella(tabella));
+}
 
 const std::vector<db::NarrowColumn>& colonneStrette(const QString& tabella)
 {

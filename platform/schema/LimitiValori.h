@@ -21,6 +21,9 @@ const std::vector<db::NarrowColumn>& colonneStrette(const QString& tabella);
 // std::out_of_range, as schema::colonna does.
 db::ColumnLimits limitiColonna(const QString& tabella, const QString& colonna);
 
+// A table of the schema as its checks see it (the sealed secrets without a size).
+db::TableDef tabellaControllata(const QString& tabella);
+
 // Makes the checks of every table of the schema that lacks them (or has an older release's),
 // in one write transaction; reads only the checks' names when all are there.
 void assicuraLimitiValori(db::Connection& conn);

@@ -106,8 +106,7 @@ TEST_P(LimitiSchema, TheStartMakesMissingChecksAgain)
     ASSERT_FALSE(fatti.isEmpty());
     schema::assicuraLimitiValori(db());
     EXPECT_EQ(presentChecks(db()), fatti);
-    const TableChecks impostazioni = tableChecks(db().engine(),
-        {QStringLiteral("TImpostazioni"), schema::tabella(QStringLiteral("TImpostazioni")).colonneAttuali(), {}},
+    const TableChecks impostazioni = tableChecks(db().engine(), schema::tabellaControllata(QStringLiteral("TImpostazioni")),
         schema::colonneStrette(QStringLiteral("TImpostazioni")));
     for (const QString& nome : impostazioni.names)
         if (db().engine() == Engine::SQLite)
