@@ -177,7 +177,10 @@ protected:
             // Each ended and waited for until the server has let it go (without running the
             // windows' events meanwhile): its end has then reached its client's socket.
             const QString altre = QStringLiteral("From pg_stat_activity Where datname = current_database() And pid <> pg_backend_pid()");
-            ASSERT_EQ(base.db().scalar(QStringLiteral("Select Count(*) ") + altre + QStringLiteral(" And Not pg_terminate_backend(pid, 30000)")).toInt(), 0);
+            std::vector<int> pid;
+            for (auto rs = base.db().openRecordset(QStringLiteral("Select pid ") + altre); !rs->eof(); rs->moveNext())
+                pid.push_back(rs->value(0).toInt());
+            for (int p : pid) base.db().scalar(QStringLiteral("Select pg_terminate_backend(%1, 30000)").arg(p));
             ASSERT_EQ(base.db().scalar(QStringLiteral("Select Count(*) ") + altre).toInt(), 0);
             break;
         }
