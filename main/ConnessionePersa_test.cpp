@@ -1,7 +1,9 @@
-// The windows' commands with the database gone: a server session ended by the server, a
-// server that stops answering (the operator gives up at the question), a SQLite file that can
-// no longer be read. Each command shows the failure in a box and its window stays open and
-// usable; nothing reaches the event loop (here, the test itself).
+// The windows' commands with the database gone: a server that stops answering (the operator
+// gives up at the question), a SQLite file that can no longer be read. Each command shows the
+// failure in a box and its window stays open and usable; nothing reaches the event loop (here,
+// the test itself). A server session the server ended while idle is replaced before the next
+// statement: the command works as if nothing happened, but where the ended session held a read
+// still going (the job list's rows that follow), which fails as above.
 #include "card_import/frmMain.h"
 #include "editors/Committenti/Committenti.h"
 #include "editors/common/Programma.h"
@@ -9,6 +11,7 @@
 #include "main/frame/Contesto.h"
 #include "main/frame/Finestre.h"
 #include "main/frame/frmClientiElenco.h"
+#include "main/jobcard/SchedaCore.h"
 #include "main/jobcard/frmScheda.h"
 #include "main/joblist/frmSchede.h"
 #include "parts_documents/frmPezziCarichi.h"
@@ -65,6 +68,14 @@ const char* nomeGuasto(Guasto g)
     return "";
 }
 
+// The code "Genera" gives a new card, read on a connection of the test's own.
+QString codiceGenerato(test::TestDatabase& base)
+{
+    const jobcard::EsitoCodice e = jobcard::generaCodiceBarre(base.db(), 0);
+    EXPECT_TRUE(e.codice.has_value());
+    return e.codice ? e.codice->codice : QString();
+}
+
 template <class T> T* figlio(const QWidget& w, const char* nome)
 {
     T* c = w.findChild<T*>(QString::fromLatin1(nome));
@@ -93,10 +104,15 @@ struct Caso {
     int schede = 3;
     // The command asks to confirm first (answered Yes).
     bool conferma = false;
-    // The command opens a connection of its own (the job list's search): a session the server
-    // ended stays behind and the command works; a silent server fails the opening once its time
-    // limit is past, with no question, which only a statement asks.
+    // The command opens a connection of its own (the job list's search): a silent server fails
+    // the opening once its time limit is past, with no question, which only a statement asks.
     bool connessionePropria = false;
+    // The command goes on reading on the session it began on: the server's ending it fails it.
+    bool letturaInCorso = false;
+    // With the session ended while idle, the command works: the boxes it shows then (besides the
+    // confirmation), and what it did.
+    std::vector<QString> testiRiuscito = {};
+    std::function<void(QWidget&, test::TestDatabase&)> risultato = {};
 };
 
 class ConnessionePersa : public test::SchemaTest {
@@ -157,10 +173,17 @@ protected:
     void rompi(test::TestDatabase& base, Guasto g)
     {
         switch (g) {
-        case Guasto::Terminata:
-            base.db().scalar(QStringLiteral("Select Count(pg_terminate_backend(pid)) From pg_stat_activity "
-                                            "Where datname = current_database() And pid <> pg_backend_pid()"));
+        case Guasto::Terminata: {
+            // Each ended and waited for until the server has let it go (without running the
+            // windows' events meanwhile): its end has then reached its client's socket.
+            const QString altre = QStringLiteral("From pg_stat_activity Where datname = current_database() And pid <> pg_backend_pid()");
+            std::vector<int> pid;
+            for (auto rs = base.db().openRecordset(QStringLiteral("Select pid ") + altre); !rs->eof(); rs->moveNext())
+                pid.push_back(rs->value(0).toInt());
+            for (int p : pid) base.db().scalar(QStringLiteral("Select pg_terminate_backend(%1, 30000)").arg(p));
+            ASSERT_EQ(base.db().scalar(QStringLiteral("Select Count(*) ") + altre).toInt(), 0);
             break;
+        }
         case Guasto::Silenziosa:
             db::setServerSilenceLimit(std::chrono::milliseconds{200});
             relay_->sospendi();
@@ -210,7 +233,8 @@ protected:
         UtilFunctions& util = *util_;
         const QString cartella = cartella_.path();
         return {
-            {"elenco schede: Cerca", elenco, [](QWidget& w) { premi(w, "cmdCerca"); }, "FG", 3, false, true},
+            {"elenco schede: Cerca", elenco, [](QWidget& w) { premi(w, "cmdCerca"); }, "FG", 3, false, true, false, {},
+                [](QWidget& w, test::TestDatabase&) { EXPECT_EQ(figlio<ui::Grid>(w, "FG")->rows(), 4); }},
             {"elenco schede: le righe che seguono", elenco,
                 [](QWidget& w) {
                     // The rest of the list is read between window events, until it ends or fails.
@@ -222,8 +246,11 @@ protected:
                         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
                     EXPECT_FALSE(finito) << "the whole list was read from a database gone";
                 },
-                "FG", 1200},
-            {"scheda: Genera", scheda, [](QWidget& w) { premi(w, "cmdGenera"); }},
+                "FG", 1200, false, false, true},
+            {"scheda: Genera", scheda, [](QWidget& w) { premi(w, "cmdGenera"); }, nullptr, 3, false, false, false, {},
+                [](QWidget& w, test::TestDatabase& base) {
+                    EXPECT_EQ(figlio<QLineEdit>(w, "txtCodBarre")->text(), codiceGenerato(base));
+                }},
             {"scheda: codice a barre digitato", scheda,
                 [](QWidget& w) {
                     auto* box = figlio<QLineEdit>(w, "txtCodBarre");
@@ -232,11 +259,17 @@ protected:
                     box->setText(QStringLiteral("8000000000001"));
                     figlio<QLineEdit>(w, "txtModello")->setFocus(Qt::TabFocusReason);
                     QCoreApplication::processEvents();
-                }},
+                },
+                // Read and found free, the code's check digit is then refused.
+                nullptr, 3, false, false, false, {QStringLiteral("Il codice a barre non è esatto")}},
             {"scheda: Salva", scheda,
                 [](QWidget& w) {
                     QTest::keyClicks(figlio<QLineEdit>(w, "txtModello"), QStringLiteral("x"));
                     premi(w, "cmdSalva");
+                },
+                nullptr, 3, false, false, false, {},
+                [](QWidget&, test::TestDatabase& base) {
+                    EXPECT_EQ(base.db().scalar(QStringLiteral("Select Count(*) From TApparecchi Where Modello = 'x'")).toInt(), 1);
                 }},
             {"articoli: Cerca", [=, &util](const QString& s) { return finestra(std::make_unique<registry::frmMain>(s, util)); },
                 [](QWidget& w) { premi(w, "cmdCerca"); }, "FG"},
@@ -263,7 +296,8 @@ protected:
                 [](QWidget& w) { premi(w, "cmdCerca"); }, "FG"},
             {"importazione schede: Salva Associazione Campi",
                 [=](const QString& s) { return finestra(std::make_unique<cardimport::frmMain>(s)); },
-                [](QWidget& w) { premi(w, "cmdSalvaMapping"); }, nullptr, 3, true},
+                [](QWidget& w) { premi(w, "cmdSalvaMapping"); }, nullptr, 3, true, false, false,
+                {QStringLiteral("Configurazione Salvata")}},
         };
     }
 
@@ -299,10 +333,11 @@ TEST_P(ConnessionePersa, EveryCommandShowsTheFailureAndItsWindowStaysUsable)
             std::vector<QString> testi = dialoghi.messages();
             if (caso.conferma && !testi.empty())
                 testi.erase(testi.begin());
-            const bool riuscito = caso.connessionePropria && g == Guasto::Terminata;
+            const bool riuscito = g == Guasto::Terminata && !caso.letturaInCorso;
             if (riuscito) {
-                EXPECT_TRUE(testi.empty()) << testi.front().toStdString();
-                EXPECT_EQ(figlio<ui::Grid>(*w, caso.griglia)->rows(), caso.schede + 1);
+                EXPECT_EQ(testi, caso.testiRiuscito) << (testi.empty() ? std::string() : testi.front().toStdString());
+                if (caso.risultato)
+                    caso.risultato(*w, *base);
             } else {
                 ASSERT_FALSE(testi.empty());
             }
@@ -344,30 +379,49 @@ TEST_P(ConnessionePersa, EveryCommandShowsTheFailureAndItsWindowStaysUsable)
 
 // The card as the list opens it, in a modal loop: a command failing on the lost database
 // leaves the loop whole, and the card closes as usual (a failure that unwound through the
-// loop left the dialog pointing at it, and the card's destruction then crashed).
+// loop left the dialog pointing at it, and the card's destruction then crashed). A session the
+// server ended while idle is replaced, and the command works with no box.
 TEST_P(ConnessionePersa, TheCardOpenedFromTheListClosesCleanlyAfterAFailure)
 {
-    frame::Contesto& c = frame::ContestoProgramma();
-    c.StrConnessioneDB = c.StrConnessioneCorrente = database().connectionString();
-    c.NomeOperatoreCorrente = QString();
-    ui::DialogScript dialoghi;
-    bool chiusa = false;
-    test::QuandoSiApre<jobcard::frmScheda>([&](jobcard::frmScheda* s) {
-        rompi(database(), guasti().front());
-        premi(*s, "cmdGenera");
-        EXPECT_TRUE(s->isVisible());
-        s->close();
-        chiusa = true;
-    });
-    frame::Finestre::mostraScheda({0}, nullptr);
-    EXPECT_TRUE(chiusa);
-    ASSERT_EQ(dialoghi.requests().size(), 1u);
-    EXPECT_TRUE(dialoghi.last().style & ui::Critical) << dialoghi.last().prompt.toStdString();
+    db::setServerSilenceHook([](int) { return false; });
+    for (const Guasto g : guasti()) {
+        SCOPED_TRACE(nomeGuasto(g));
+        QTemporaryDir dir;
+        frame::Contesto& c = frame::ContestoProgramma();
+        c.StrConnessioneDB = c.StrConnessioneCorrente = stringaFinestre(database(), g, dir);
+        c.NomeOperatoreCorrente = QString();
+        ui::DialogScript dialoghi;
+        bool chiusa = false;
+        QString codice;
+        test::QuandoSiApre<jobcard::frmScheda>([&](jobcard::frmScheda* s) {
+            rompi(database(), g);
+            premi(*s, "cmdGenera");
+            codice = figlio<QLineEdit>(*s, "txtCodBarre")->text();
+            EXPECT_TRUE(s->isVisible());
+            if (relay_)
+                relay_->riprendi();
+            s->close();
+            chiusa = true;
+        });
+        frame::Finestre::mostraScheda({0}, nullptr);
+        EXPECT_TRUE(chiusa);
+        if (g == Guasto::Terminata) {
+            EXPECT_TRUE(dialoghi.requests().empty()) << dialoghi.messages().front().toStdString();
+            EXPECT_EQ(codice, codiceGenerato(database()));
+        } else {
+            ASSERT_EQ(dialoghi.requests().size(), 1u);
+            EXPECT_TRUE(dialoghi.last().style & ui::Critical) << dialoghi.last().prompt.toStdString();
+            EXPECT_TRUE(codice.isEmpty()) << codice.toStdString();
+        }
+        relay_.reset();
+        db::setServerSilenceLimit(std::chrono::seconds{60});
+    }
 }
 
 // Every button of each window, pressed in turn with the database gone: whatever the command,
-// its failure stays in its window, which stays open. The windows a command opens are closed,
-// and no program starts.
+// its failure stays in its window, which stays open. With the session ended while idle, no
+// command tells of a lost connection. The windows a command opens are closed, and no program
+// starts.
 TEST_P(ConnessionePersa, EveryButtonOfTheWindowsLeavesThemOpen)
 {
     std::vector<QString> avviati;
@@ -375,61 +429,74 @@ TEST_P(ConnessionePersa, EveryButtonOfTheWindowsLeavesThemOpen)
         avviati.push_back(programma);
         return true;
     });
+    // The operator gives up at once on a silent server.
+    db::setServerSilenceHook([](int) { return false; });
     // Each window of the table once ("window: command").
     const auto finestra = [](const Caso& c) { return QString::fromLatin1(c.nome).section(u':', 0, 0); };
     std::vector<Caso> finestre;
     for (const Caso& c : casi())
         if (std::none_of(finestre.begin(), finestre.end(), [&](const Caso& f) { return finestra(f) == finestra(c); }))
             finestre.push_back(c);
-    const Guasto g = guasti().front();
-    for (const Caso& caso : finestre) {
-        std::unique_ptr<test::TestDatabase> base = nuovoDatabase(GetParam());
-        riempi(*base, 3);
-        QTemporaryDir dir;
-        ui::DialogScript dialoghi;
-        std::unique_ptr<QWidget> w = caso.apri(stringaFinestre(*base, g, dir));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        rompi(*base, g);
-        // A window a command opens over this one is closed as soon as it shows.
-        QTimer chiudi;
-        chiudi.setInterval(5);
-        QObject::connect(&chiudi, &QTimer::timeout, [&] {
-            if (QWidget* m = QApplication::activeModalWidget(); m && m != w.get()) {
-                if (auto* d = qobject_cast<QDialog*>(m))
-                    d->reject();
-                else
-                    m->close();
+    for (const Guasto g : guasti()) {
+        for (const Caso& caso : finestre) {
+            SCOPED_TRACE((QString::fromLatin1(nomeGuasto(g)) + QStringLiteral(", ") + finestra(caso)).toStdString());
+            std::unique_ptr<test::TestDatabase> base = nuovoDatabase(GetParam());
+            riempi(*base, 3);
+            QTemporaryDir dir;
+            ui::DialogScript dialoghi;
+            std::unique_ptr<QWidget> w = caso.apri(stringaFinestre(*base, g, dir));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+            rompi(*base, g);
+            // A window a command opens over this one is closed as soon as it shows.
+            QTimer chiudi;
+            chiudi.setInterval(5);
+            QObject::connect(&chiudi, &QTimer::timeout, [&] {
+                if (QWidget* m = QApplication::activeModalWidget(); m && m != w.get()) {
+                    if (auto* d = qobject_cast<QDialog*>(m))
+                        d->reject();
+                    else
+                        m->close();
+                }
+            });
+            chiudi.start();
+            QList<QPushButton*> bottoni = w->findChildren<QPushButton*>();
+            std::sort(bottoni.begin(), bottoni.end(), [](auto* a, auto* b) { return a->objectName() < b->objectName(); });
+            int premuti = 0;
+            for (QPushButton* b : bottoni) {
+                const QString nome = b->objectName();
+                // Closing is the one command that ends the window.
+                if (nome.isEmpty() || nome.contains(QLatin1String("Chiudi")) || !b->isVisible() || !b->isEnabled())
+                    continue;
+                SCOPED_TRACE(nome.toStdString());
+                b->click();
+                QCoreApplication::processEvents();
+                ++premuti;
+                EXPECT_TRUE(w->isVisible());
             }
-        });
-        chiudi.start();
-        QList<QPushButton*> bottoni = w->findChildren<QPushButton*>();
-        std::sort(bottoni.begin(), bottoni.end(), [](auto* a, auto* b) { return a->objectName() < b->objectName(); });
-        int premuti = 0;
-        for (QPushButton* b : bottoni) {
-            const QString nome = b->objectName();
-            // Closing is the one command that ends the window.
-            if (nome.isEmpty() || nome.contains(QLatin1String("Chiudi")) || !b->isVisible() || !b->isEnabled())
-                continue;
-            SCOPED_TRACE((finestra(caso) + QStringLiteral(", ") + nome).toStdString());
-            b->click();
-            QCoreApplication::processEvents();
-            ++premuti;
-            EXPECT_TRUE(w->isVisible());
+            EXPECT_GT(premuti, 2);
+            if (g == Guasto::Terminata) {
+                for (const QString& testo : dialoghi.messages())
+                    EXPECT_FALSE(testo.contains(QStringLiteral("La connessione al server del database si è interrotta")))
+                        << testo.toStdString();
+            } else {
+                // Something told the operator what went wrong.
+                EXPECT_FALSE(dialoghi.requests().empty());
+            }
+            chiudi.stop();
+            if (relay_)
+                relay_->riprendi();
+            dialoghi.answer(ui::MsgBoxResult::Yes);
+            w->close();
+            w.reset();
+            // The windows the commands opened beside it (the print options) go too, and those
+            // closed in their own loops.
+            for (QWidget* altra : QApplication::topLevelWidgets())
+                if (altra->isVisible())
+                    altra->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            relay_.reset();
+            db::setServerSilenceLimit(std::chrono::seconds{60});
         }
-        EXPECT_GT(premuti, 2) << finestra(caso).toStdString();
-        // Something told the operator what went wrong.
-        EXPECT_FALSE(dialoghi.requests().empty()) << finestra(caso).toStdString();
-        chiudi.stop();
-        dialoghi.answer(ui::MsgBoxResult::Yes);
-        w->close();
-        w.reset();
-        // The windows the commands opened beside it (the print options) go too, and those
-        // closed in their own loops.
-        for (QWidget* altra : QApplication::topLevelWidgets())
-            if (altra->isVisible())
-                altra->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        relay_.reset();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/ServerSilence.h"
+#include "platform/db/SessionPool.h"
 #include "platform/report/Output.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/BoxLimit.h"
@@ -149,12 +150,28 @@ protected:
             pid.push_back(rs->value(0).toInt());
         return pid;
     }
-    // Ends, as the server does, the sessions that are not among those of before (the list's).
-    void terminaSessioniNuove(const std::vector<int>& prima)
+    // The sessions that are not among those of before (the list's).
+    std::vector<int> sessioniNuove(const std::vector<int>& prima)
     {
+        std::vector<int> nuove;
         for (int pid : sessioni())
             if (std::find(prima.begin(), prima.end(), pid) == prima.end())
-                db().scalar(QStringLiteral("Select pg_terminate_backend(%1, 30000)").arg(pid));
+                nuove.push_back(pid);
+        return nuove;
+    }
+    // Ends, as the server does, the sessions that are not among those of before (the list's),
+    // and waits until the server has let each go: its end has then reached its client, which
+    // reads it from its socket at the next statement. False when one outlives the wait.
+    bool terminaSessioniNuove(const std::vector<int>& prima)
+    {
+        const std::vector<int> finite = sessioniNuove(prima);
+        for (int pid : finite) db().scalar(QStringLiteral("Select pg_terminate_backend(%1)").arg(pid));
+        return QTest::qWaitFor(
+            [&] {
+                const std::vector<int> s = sessioni();
+                return std::none_of(finite.begin(), finite.end(), [&](int pid) { return std::find(s.begin(), s.end(), pid) != s.end(); });
+            },
+            30000);
     }
 
     QTemporaryDir log_;
@@ -898,7 +915,7 @@ TEST_P(JobListWindow, ASearchAfterTheListLostItsConnectionListsTheCards)
     const std::vector<int> prima = server ? sessioni() : std::vector<int>();
     apri();
     if (server) {
-        terminaSessioniNuove(prima);
+        ASSERT_TRUE(terminaSessioniNuove(prima));
     } else {
         const QString file = db::ConnectionString::parse(database().connectionString()).dataSource;
         test::ConModale([&] { click("cmdInserisci"); },
@@ -963,7 +980,7 @@ TEST_P(JobListWindow, TheFirstCommandAfterTheListLostItsConnectionWorksForAnOper
         apri();
         ASSERT_TRUE(dialoghi.messages().empty()) << dialoghi.messages().front().toStdString();
         if (server) {
-            terminaSessioniNuove(prima);
+            ASSERT_TRUE(terminaSessioniNuove(prima));
         } else {
             const QString file = db::ConnectionString::parse(database().connectionString()).dataSource;
             test::ConModale([&] { click("cmdInserisci"); },
@@ -1054,41 +1071,104 @@ TEST_P(JobListOnAServer, ASearchAfterGivingUpASilentServerListsTheCards)
     EXPECT_EQ(domande, 1);
 }
 
-// The server ends the list's session while the list waits. The first command that meets it
-// shows the failure; the list lets that connection go, and the same command then works.
-TEST_P(JobListOnAServer, ACommandAfterTheSessionEndedWorksOnANewConnection)
+// The server ends the list's session while the list waits (on the server's own socket, where
+// the end reaches the list once the server has let the session go). The first command after
+// it works: the list's connection replaces the ended session before its statement runs, the
+// card is deleted with no box but the confirmation, and the list has one session, a new one.
+TEST_P(JobListOnAServer, TheFirstCommandAfterTheSessionEndedWorks)
 {
+    contesto_.StrConnessioneDB = contesto_.StrConnessioneCorrente = database().connectionString();
     const std::vector<int> prima = sessioni();
     apri();
-    terminaSessioniNuove(prima);
+    const std::vector<int> finita = sessioniNuove(prima);
+    ASSERT_EQ(finita.size(), 1u);
+    ASSERT_TRUE(terminaSessioniNuove(prima));
     grid()->select(rigaDi(203), 3);
     ui::DialogScript dialoghi;
     dialoghi.answer(ui::MsgBoxResult::Yes);
     click("cmdElimina");
-    ASSERT_EQ(dialoghi.requests().size(), 2u);
-    EXPECT_TRUE(dialoghi.last().prompt.contains(QStringLiteral("La connessione al server del database si è interrotta")))
-        << dialoghi.last().prompt.toStdString();
-    EXPECT_EQ(numeri().size(), 5u);
-    dialoghi.clear();
-    dialoghi.answer(ui::MsgBoxResult::Yes);
-    click("cmdElimina");
-    EXPECT_EQ(dialoghi.requests().size(), 1u);
+    ASSERT_EQ(dialoghi.requests().size(), 1u) << dialoghi.last().prompt.toStdString();
+    EXPECT_EQ(dialoghi.last().prompt, QStringLiteral("Confermi la cancellazione della riga selezionata?"));
     EXPECT_EQ(numeri(), (std::vector<int>{205, 204, 202, 201}));
+    EXPECT_TRUE(grid()->isEnabled());
     EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TApparecchi Where NumeroScheda = 203")).toInt(), 0);
+    const std::vector<int> ora = sessioniNuove(prima);
+    ASSERT_EQ(ora.size(), 1u);
+    EXPECT_NE(ora.front(), finita.front());
 }
 
-// Every search on a connection of its own: the session the list searched on ends with the
-// next search, which has one new session.
+// The server falls silent inside the deletion's transaction; the operator gives up at the
+// question. The failure shows in the list's box, nothing is deleted and the list stays usable;
+// once the server answers again, the same command deletes the card.
+TEST_P(JobListOnAServer, ADeleteOnASilentServerShowsTheFailureAndTheNextWorks)
+{
+    int domande = 0;
+    db::setServerSilenceHook([&](int) {
+        ++domande;
+        return false;
+    });
+    apri();
+    grid()->select(rigaDi(203), 3);
+    ui::DialogScript dialoghi;
+    dialoghi.answer(ui::MsgBoxResult::Yes);
+    relay_->sospendi();
+    click("cmdElimina");
+    relay_->riprendi();
+    ASSERT_EQ(dialoghi.requests().size(), 2u);
+    EXPECT_EQ(domande, 1);
+    EXPECT_TRUE(dialoghi.last().prompt.contains(QStringLiteral("non risponde"))) << dialoghi.last().prompt.toStdString();
+    EXPECT_TRUE(dialoghi.last().style & ui::Critical) << dialoghi.last().prompt.toStdString();
+    EXPECT_EQ(numeri().size(), 5u);
+    EXPECT_TRUE(grid()->isEnabled());
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TApparecchi Where NumeroScheda = 203")).toInt(), 1);
+    dialoghi.clear();
+    dialoghi.answer(ui::MsgBoxResult::Yes);
+    grid()->select(rigaDi(203), 3);
+    click("cmdElimina");
+    EXPECT_EQ(dialoghi.requests().size(), 1u) << dialoghi.last().prompt.toStdString();
+    EXPECT_EQ(numeri(), (std::vector<int>{205, 204, 202, 201}));
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TApparecchi Where NumeroScheda = 203")).toInt(), 0);
+    EXPECT_EQ(domande, 1);
+}
+
+// The pool's limits as they were, at the end of a test that changes them.
+struct LimitiPool {
+    db::PoolLimits prima = db::poolLimits();
+    ~LimitiPool() { db::setPoolLimits(prima); }
+};
+
+// Every search on a connection of its own, the previous one closed. With no session kept idle,
+// the session the list searched on ends with the next search, which has one new session. With
+// the pool, the search's new connection takes the session the previous one gave back: the
+// server sees one session of the list, the same one, and none more; none is idle while the list
+// holds it, and the list's closing gives it back.
 TEST_P(JobListOnAServer, EverySearchOpensItsOwnConnectionAndClosesThePrevious)
 {
+    const LimitiPool limiti;
+    const QString strConn = contesto_.StrConnessioneDB;
     const std::vector<int> altre = sessioni();
-    const auto dellElenco = [&] {
-        std::vector<int> s;
-        for (int pid : sessioni())
-            if (std::find(altre.begin(), altre.end(), pid) == altre.end())
-                s.push_back(pid);
-        return s;
-    };
+    const auto dellElenco = [&] { return sessioniNuove(altre); };
+    apri();
+    ASSERT_EQ(dellElenco().size(), 1u);
+    const int sessione = dellElenco().front();
+    EXPECT_EQ(db::idleSessions(strConn), 0);
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        click("cmdCerca");
+        EXPECT_EQ(numeri().size(), 5u);
+        EXPECT_EQ(dellElenco(), std::vector<int>{sessione});
+        EXPECT_EQ(db::idleSessions(strConn), 0);
+    }
+    finestra_->close();
+    EXPECT_EQ(db::idleSessions(strConn), 1);
+    EXPECT_EQ(dellElenco(), std::vector<int>{sessione});
+
+    // No session kept: each search's connection is a session of its own.
+    db::PoolLimits nessuna = limiti.prima;
+    nessuna.perConnectionString = 0;
+    db::setPoolLimits(nessuna);
+    db::dropIdleSessions(strConn);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dellElenco().empty(); }, 30000));
     apri();
     // The server lets a session go once it reads its end: the load's, replaced by the first search's.
     ASSERT_TRUE(QTest::qWaitFor([&] { return dellElenco().size() == 1u; }, 30000));
@@ -1101,6 +1181,7 @@ TEST_P(JobListOnAServer, EverySearchOpensItsOwnConnectionAndClosesThePrevious)
         },
         30000));
     EXPECT_EQ(numeri().size(), 5u);
+    EXPECT_EQ(db::idleSessions(strConn), 0);
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(JobListOnAServer);
