@@ -128,7 +128,9 @@ TEST_P(StampeIntere, TheSmallReceiptShowsANineDigitCardNumberWhole)
     EXPECT_EQ(controlli(t).count("lblSchedaManutenzione"), 0u) << t.join(u'\n').toStdString();
     const QStringList p = pagine(doc);
     ASSERT_EQ(p.size(), 1);
-    EXPECT_EQ(p[0].count(QStringLiteral("Scheda N. 999999999")), 2) << p[0].toStdString();
+    // The text read back puts the title's first word on a line of its own beside the
+    // heading: the number is whole on each copy.
+    EXPECT_EQ(p[0].count(QStringLiteral("N. 999999999")), 2) << p[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StampeIntere, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
