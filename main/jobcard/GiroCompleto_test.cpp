@@ -98,7 +98,7 @@ TEST_P(JobCardRoundTrip, AnAmountWithFourDecimalsIsSavedBackUnchanged)
         QStringLiteral("Select CostoSubito, CostoAddebitato, AccontoRiparazione, CostoPreventivo From TApparecchi Where ID = ?"),
         db::CursorType::ForwardOnly, {Value(id)});
     ASSERT_FALSE(rs->eof());
-    const char* const attesi[] = {"1234,5678", "0,0001", "99999999999,9999", "-12,3456"};
+    const char* const attesi[] = {"1234.5678", "0.0001", "99999999999.9999", "-12.3456"};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(rs->value(i).toCurrency(), *Currency::parse(QString::fromLatin1(attesi[i]))) << attesi[i];
 }
