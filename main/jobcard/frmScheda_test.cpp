@@ -423,9 +423,9 @@ TEST_P(JobCardWindow, MultiLineBoxesKeepTheirLengths)
         box->setFocus();
         QTest::keyClicks(box, "yz");
         EXPECT_EQ(box->toPlainText(), incollato) << caso.box;
-        // Set by the program: cut at the end.
+        // Set by the program (a stored text): it stands whole, the limit bounds typing only.
         box->setPlainText(QString(caso.massimo, QLatin1Char('a')) + "bcd");
-        EXPECT_EQ(box->toPlainText(), QString(caso.massimo, QLatin1Char('a'))) << caso.box;
+        EXPECT_EQ(box->toPlainText(), QString(caso.massimo, QLatin1Char('a')) + "bcd") << caso.box;
     }
     c<QPushButton>(*f, "cmdSalva")->click();
     EXPECT_TRUE(dialoghi_.requests().empty());
