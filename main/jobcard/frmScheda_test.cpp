@@ -426,6 +426,7 @@ TEST_P(JobCardWindow, MultiLineBoxesKeepTheirLengths)
         // Set by the program (a stored text): it stands whole, the limit bounds typing only.
         box->setPlainText(QString(caso.massimo, QLatin1Char('a')) + "bcd");
         EXPECT_EQ(box->toPlainText(), QString(caso.massimo, QLatin1Char('a')) + "bcd") << caso.box;
+        box->setPlainText(QString(caso.massimo, QLatin1Char('a')));
     }
     c<QPushButton>(*f, "cmdSalva")->click();
     EXPECT_TRUE(dialoghi_.requests().empty());
