@@ -10,6 +10,7 @@
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/TypedText.h"
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -135,10 +136,7 @@ frmEdit::frmEdit(QString strConn, UtilFunctions& util, long long idRecord, QWidg
     }
     txtAnnotazioni = f.row(QStringLiteral("Annotazioni"), ui::sized(ui::textArea(this, QStringLiteral("txtAnnotazioni")), 4));
     txtAnnotazioni->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(txtAnnotazioni, &QPlainTextEdit::textChanged, this, [this] {
-        if (txtAnnotazioni->toPlainText().size() > 255)
-            txtAnnotazioni->setPlainText(txtAnnotazioni->toPlainText().left(255));
-    });
+    ui::setMaxLength(txtAnnotazioni, 255);
 
     cmdSalva = ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
     cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));

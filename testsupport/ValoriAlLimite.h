@@ -75,7 +75,7 @@ inline ValoreAlLimite valoreAlLimite(const db::ColumnDef& c)
         break;
     case db::ColumnKind::Money:
         // Shown with two decimals; below 10^11, what every engine gives back whole.
-        v.pieno = Value(*Currency::parse(QStringLiteral("99999999999,99")));
+        v.pieno = Value(*Currency::parse(QStringLiteral("99999999999.99")));
         v.oltre = Value(*Currency::parse(QStringLiteral("100000000000")));
         break;
     case db::ColumnKind::DateTime:

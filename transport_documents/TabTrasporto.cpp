@@ -1,5 +1,6 @@
 #include "transport_documents/TabTrasporto.h"
 
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 
@@ -13,13 +14,7 @@ namespace fx::bolle {
 
 void limitaTesto(QPlainTextEdit* box, int massimo)
 {
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, massimo] {
-        const QString t = box->toPlainText();
-        if (t.size() > massimo) {
-            box->setPlainText(t.left(massimo));
-            box->moveCursor(QTextCursor::End);
-        }
-    });
+    ui::setMaxLength(box, massimo);
 }
 
 TabTrasporto::TabTrasporto(QWidget* parent) : QWidget(parent)

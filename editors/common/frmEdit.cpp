@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
@@ -38,19 +39,7 @@ Qt::Alignment allineamento(Allineamento a)
 // A text area that takes at most `lunghezza` characters.
 void limita(QPlainTextEdit* area, int lunghezza)
 {
-    if (lunghezza <= 0)
-        return;
-    QObject::connect(area, &QPlainTextEdit::textChanged, area, [area, lunghezza] {
-        const QString t = area->toPlainText();
-        if (t.size() <= lunghezza)
-            return;
-        QTextCursor c = area->textCursor();
-        const int pos = c.position();
-        area->setPlainText(t.left(lunghezza));
-        c = area->textCursor();
-        c.setPosition(std::min(pos, lunghezza));
-        area->setTextCursor(c);
-    });
+    ui::setMaxLength(area, lunghezza);
 }
 
 // A box as wide as the text it takes: short codes, numbers and postcodes narrow, in the

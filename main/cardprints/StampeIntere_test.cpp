@@ -116,6 +116,23 @@ TEST_P(StampeIntere, AFullSizeCardIsCutOnlyInTheBoxesTheLayoutFixes)
     }
 }
 
+// The small receipt at its full size: its "Scheda N." title keeps a nine-digit card number on
+// both copies, the fixed boxes cut as the job sheet's do.
+TEST_P(StampeIntere, TheSmallReceiptShowsANineDigitCardNumberWhole)
+{
+    const long long id = schedaPiena();
+    rptRicevutaMini m(db());
+    m.setScheda(id, 2);
+    const report::Document doc = m.run();
+    const QStringList t = tagliati(doc);
+    EXPECT_EQ(controlli(t).count("lblSchedaManutenzione"), 0u) << t.join(u'\n').toStdString();
+    const QStringList p = pagine(doc);
+    ASSERT_EQ(p.size(), 1);
+    // The text read back puts the title's first word on a line of its own beside the
+    // heading: the number is whole on each copy.
+    EXPECT_EQ(p[0].count(QStringLiteral("N. 999999999")), 2) << p[0].toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StampeIntere, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 } // namespace

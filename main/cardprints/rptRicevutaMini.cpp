@@ -58,6 +58,11 @@ rptRicevutaMini::rptRicevutaMini(db::Connection& conn) : conn_(conn)
     intestazione(d, "Shape1", "Label1", 1228, "Cliente/Committente");
     Label& titolo = etichetta(d, "lblSchedaManutenzione", 5575, 1228, 1984, 284, "Scheda N.", 8.5);
     titolo.font.bold = true;
+    // Narrower than a long card number: the title runs on to the right on one line, onto the
+    // paper beside the receipt, rather than losing the number to a second line the box has
+    // no room for (as the job sheet's titles do).
+    titolo.wordWrap = false;
+    titolo.clip = false;
     const Twips righeCliente[] = {1512, 1770, 2000, 2268};
     const char* const etichetteCliente[] = {"Nome:", "Indirizzo:", "Città:", "Tel.:"};
     const char* const nomiEtichette[] = {"Label2", "Label3", "Label4", "Label5"};

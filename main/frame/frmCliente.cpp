@@ -4,6 +4,7 @@
 #include "shared/programma/Errori.h"
 
 #include "platform/db/Connection.h"
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextCursor>
 
 namespace fx::frame {
 
@@ -47,14 +47,7 @@ frmCliente::frmCliente(Contesto& contesto, int idCliente, QWidget* parent, Profi
     txtAnnotazioni = fx::ui::textArea(this, QStringLiteral("txtAnnotazioni"));
     txtAnnotazioni->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtAnnotazioni->setTabChangesFocus(true);
-    // A plain text box has no length limit of its own: the notes column holds 250 characters.
-    connect(txtAnnotazioni, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = txtAnnotazioni->toPlainText();
-        if (t.size() <= L::Annotazioni)
-            return;
-        txtAnnotazioni->setPlainText(t.left(L::Annotazioni));
-        txtAnnotazioni->moveCursor(QTextCursor::End);
-    });
+    fx::ui::setMaxLength(txtAnnotazioni, L::Annotazioni);
     f.across(new QLabel(QStringLiteral("Annotazioni"), this));
     f.across(txtAnnotazioni);
 

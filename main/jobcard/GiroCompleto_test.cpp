@@ -15,6 +15,7 @@
 #include "testsupport/ValoriAlLimite.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +67,40 @@ TEST_P(JobCardRoundTrip, EveryColumnAtItsFullSizeSurvivesOpenAndSalva)
     EXPECT_TRUE(dialoghi.messages().empty()) << (dialoghi.messages().empty() ? std::string() : dialoghi.messages().front().toStdString());
     const QString d = test::differenze(db(), QStringLiteral("TApparecchi"), id, valori);
     EXPECT_TRUE(d.isEmpty()) << d.toStdString();
+}
+
+// One text past its column, typed into the card's own box: "Salva" refuses it and writes
+// nothing.
+TEST_P(JobCardRoundTrip, OneTextPastItsColumnIsRefusedAndNothingIsWritten)
+{
+    const auto [id, valori] = prova::schedaAlLimite(db());
+    auto f = apri(id);
+    ui::DialogScript dialoghi;
+    prova::testiOltreRifiutati(*f, db(), valori, InsiemeColonne::Completa, dialoghi);
+}
+
+// An amount stored with four decimals is shown with them and saved back unchanged.
+TEST_P(JobCardRoundTrip, AnAmountWithFourDecimalsIsSavedBackUnchanged)
+{
+    const long long id = prova::schedaAlLimite(db()).first;
+    db().execute(QStringLiteral("Update TApparecchi Set CostoSubito = 1234.5678, CostoAddebitato = 0.0001, "
+                                "AccontoRiparazione = 99999999999.9999, CostoPreventivo = -12.3456 Where ID = ?"),
+        {Value(id)});
+    auto f = apri(id);
+    EXPECT_EQ(prova::controllo<QLineEdit>(*f, QStringLiteral("txtCostoSubito"))->text(), QStringLiteral("1.234,5678"));
+    EXPECT_EQ(prova::controllo<QLineEdit>(*f, QStringLiteral("txtAccontoRiparazione"))->text(),
+        QStringLiteral("99.999.999.999,9999"));
+    ui::DialogScript dialoghi;
+    f->SegnaModificato();
+    prova::controllo<QPushButton>(*f, QStringLiteral("cmdSalva"))->click();
+    EXPECT_TRUE(dialoghi.messages().empty()) << (dialoghi.messages().empty() ? std::string() : dialoghi.messages().front().toStdString());
+    const auto rs = db().openRecordset(
+        QStringLiteral("Select CostoSubito, CostoAddebitato, AccontoRiparazione, CostoPreventivo From TApparecchi Where ID = ?"),
+        db::CursorType::ForwardOnly, {Value(id)});
+    ASSERT_FALSE(rs->eof());
+    const char* const attesi[] = {"1234.5678", "0.0001", "99999999999.9999", "-12.3456"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(rs->value(i).toCurrency(), *Currency::parse(QString::fromLatin1(attesi[i]))) << attesi[i];
 }
 
 // The parts grid's quantity is a Long: a number past it is refused at once, the cell keeps

@@ -2,9 +2,19 @@
 // A job card for the round trips of the windows that load and save one (the job card, the
 // opener): every column of TApparecchi at its full size by the schema description, the keys
 // of its lists and lookups naming rows that exist, as the windows that chose them left them.
+#include "main/jobcard/SchedaCore.h"
+#include "main/jobcard/SchedaDiProva.h"
+#include "main/jobcard/frmScheda.h"
+
 #include "platform/db/Connection.h"
+#include "platform/ui/DialogScript.h"
 #include "testsupport/ValoriAlLimite.h"
 
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
 #include <utility>
 #include <vector>
 
@@ -42,6 +52,40 @@ inline std::pair<long long, std::vector<test::ValoreAlLimite>> schedaAlLimite(db
     auto valori = test::valoriAlLimite(QStringLiteral("TApparecchi"), eccezioni);
     test::scriviValori(cn, QStringLiteral("TApparecchi"), id, valori);
     return {id, valori};
+}
+
+// Each text column the window's set of columns loads, one past its limit in its own box:
+// "Salva" shows the refusal and writes nothing; the window stays usable for the next one.
+inline void testiOltreRifiutati(frmScheda& f, db::Connection& cn, const std::vector<test::ValoreAlLimite>& valori,
+    InsiemeColonne insieme, ui::DialogScript& dialoghi)
+{
+    const auto prima = test::righeDi(cn, QStringLiteral("TApparecchi"));
+    int provati = 0;
+    for (const ColonnaScheda& col : colonne()) {
+        if (!col.in(insieme) || col.sorgente == Sorgente::Tag || col.conversione != Conversione::Testo)
+            continue;
+        const test::ValoreAlLimite* v = nullptr;
+        for (const test::ValoreAlLimite& x : valori)
+            if (x.colonna.compare(col.colonna, Qt::CaseInsensitive) == 0 && !x.oltre.isEmpty())
+                v = &x;
+        QWidget* w = f.findChild<QWidget*>(col.controllo);
+        auto* riga = qobject_cast<QLineEdit*>(w);
+        auto* area = qobject_cast<QPlainTextEdit*>(w);
+        if (!v || (!riga && !area))
+            continue; // a list's or an option's value, or a column the round trip leaves out
+        SCOPED_TRACE(col.colonna.toStdString());
+        ++provati;
+        const auto metti = [&](const QString& t) { riga ? riga->setText(t) : area->setPlainText(t); };
+        metti(v->oltre.toString());
+        f.SegnaModificato();
+        const std::size_t messaggi = dialoghi.messages().size();
+        controllo<QPushButton>(f, QStringLiteral("cmdSalva"))->click();
+        QCoreApplication::processEvents();
+        EXPECT_GT(dialoghi.messages().size(), messaggi);
+        EXPECT_EQ(test::righeDi(cn, QStringLiteral("TApparecchi")), prima);
+        metti(v->pieno.toString());
+    }
+    EXPECT_GT(provati, 0);
 }
 
 } // namespace fx::jobcard::prova

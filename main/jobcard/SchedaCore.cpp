@@ -75,7 +75,9 @@ QString mostra(const Value& v, Conversione c)
 {
     switch (c) {
     case C::Importo:
-        return v.isMissing() ? QString() : italian::format(v.toCurrency(), QStringLiteral("#,##0.00"));
+        // Two decimals at least, and every decimal the amount holds: shown rounded, an
+        // amount would be saved back rounded.
+        return v.isMissing() ? QString() : italian::format(v.toCurrency(), QStringLiteral("#,##0.00##"));
     case C::Flag:
         return (!v.isMissing() && v.toBool()) ? QStringLiteral("1") : QStringLiteral("0");
     case C::Intero:

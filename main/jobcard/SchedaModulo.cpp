@@ -5,6 +5,7 @@
 #include "main/jobcard/SchedaAperta.h"
 
 #include "main/frame/SysRoutines.h"
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
@@ -19,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTextCursor>
 
 namespace fx::jobcard {
 
@@ -32,21 +32,7 @@ void sfondo(QWidget* w, const QColor& colore)
 
 QPlainTextEdit* lunghezzaMassima(QPlainTextEdit* box, int massimo)
 {
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, massimo] {
-        const int eccesso = int(box->toPlainText().size()) - massimo;
-        if (eccesso <= 0)
-            return;
-        const int cursore = box->textCursor().position();
-        QTextCursor taglio(box->document());
-        if (cursore >= eccesso) {
-            taglio.setPosition(cursore - eccesso);
-            taglio.setPosition(cursore, QTextCursor::KeepAnchor);
-        } else {
-            taglio.setPosition(massimo);
-            taglio.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        }
-        taglio.removeSelectedText();
-    });
+    ui::setMaxLength(box, massimo);
     return box;
 }
 

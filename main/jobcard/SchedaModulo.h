@@ -24,9 +24,8 @@ inline const QColor VerdeChiaro(192, 255, 192);
 inline const QColor Grigio(224, 224, 224);
 
 void sfondo(QWidget* w, const QColor& colore);
-// A multi-line box that holds at most massimo characters, as a one-line box does: the part
-// of a typed or pasted text beyond the limit is dropped where it was inserted, text set by
-// the program is cut at the end, so nothing longer than its column ever reaches the save.
+// A multi-line box whose typing stops at massimo characters (ui::setMaxLength): a stored text
+// stands whole and is saved back unchanged.
 QPlainTextEdit* lunghezzaMassima(QPlainTextEdit* box, int massimo);
 // A list that shows at least `caratteri` characters of its entries however long they are,
 // and grows with its column.

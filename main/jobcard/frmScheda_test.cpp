@@ -10,6 +10,7 @@
 #include "main/frame/Satelliti.h"
 #include "main/frame/frmCliente.h"
 #include "platform/os/Launch.h"
+#include "platform/schema/LimitiValori.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
@@ -422,9 +423,10 @@ TEST_P(JobCardWindow, MultiLineBoxesKeepTheirLengths)
         box->setFocus();
         QTest::keyClicks(box, "yz");
         EXPECT_EQ(box->toPlainText(), incollato) << caso.box;
-        // Set by the program: cut at the end.
+        // Set by the program (a stored text): it stands whole, the limit bounds typing only.
         box->setPlainText(QString(caso.massimo, QLatin1Char('a')) + "bcd");
-        EXPECT_EQ(box->toPlainText(), QString(caso.massimo, QLatin1Char('a'))) << caso.box;
+        EXPECT_EQ(box->toPlainText(), QString(caso.massimo, QLatin1Char('a')) + "bcd") << caso.box;
+        box->setPlainText(QString(caso.massimo, QLatin1Char('a')));
     }
     c<QPushButton>(*f, "cmdSalva")->click();
     EXPECT_TRUE(dialoghi_.requests().empty());
@@ -1147,9 +1149,14 @@ TEST_P(JobCardWindow, EveryColumnRoundTripsThroughTheWindow)
         QWidget* w = f->findChild<QWidget*>(col.controllo);
         QString valore;
         switch (col.conversione) {
-        case Conversione::Testo:
+        case Conversione::Testo: {
             valore = QStringLiteral("%1'%2").arg(col.colonna.left(1)).arg(i);
+            // Within its column ("Gruppo" takes two characters): the engine refuses more.
+            const int misura = schema::limitiColonna(QStringLiteral("TApparecchi"), col.colonna).size;
+            if (misura > 0)
+                valore.truncate(misura);
             break;
+        }
         case Conversione::Data:
             valore = QStringLiteral("%1/02/2011").arg(i % 27 + 1, 2, 10, QLatin1Char('0'));
             break;

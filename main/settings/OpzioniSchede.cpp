@@ -1,5 +1,6 @@
 #include "main/settings/OpzioniSchede.h"
 
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
@@ -58,12 +59,7 @@ QPlainTextEdit* area(QWidget* parent, const QString& nome, int lunghezza = 0)
 {
     QPlainTextEdit* e = ui::textArea(parent, nome);
     e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    if (lunghezza > 0)
-        QObject::connect(e, &QPlainTextEdit::textChanged, e, [e, lunghezza] {
-            const QString t = e->toPlainText();
-            if (t.size() > lunghezza)
-                e->setPlainText(t.left(lunghezza));
-        });
+    ui::setMaxLength(e, lunghezza);
     return e;
 }
 

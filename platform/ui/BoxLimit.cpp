@@ -1,6 +1,9 @@
 #include "platform/ui/BoxLimit.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QValidator>
 #include <algorithm>
 
@@ -49,6 +52,64 @@ private:
     bool edited_ = false;
 };
 
+// A text area's limit, a child of the area. setPlainText() and clear() clear the document's
+// undo history, while every edit of the user's is on it: a text with no undo behind it is
+// the program's, stands whole and is the new bound when longer than the limit.
+class AreaLimit : public QObject {
+public:
+    AreaLimit(QPlainTextEdit* area, int limit) : QObject(area), area_(area)
+    {
+        setLimit(limit);
+        connect(area, &QPlainTextEdit::textChanged, this, [this] { check(); });
+    }
+
+    int limit() const { return limit_; }
+    void setLimit(int limit)
+    {
+        limit_ = limit;
+        allowed_ = std::max(limit, int(area_->document()->characterCount()) - 1);
+    }
+
+private:
+    void check()
+    {
+        QTextDocument* doc = area_->document();
+        const int size = doc->characterCount() - 1; // without the closing paragraph mark
+        if (!doc->isUndoAvailable()) {
+            allowed_ = std::max(limit_, size);
+            return;
+        }
+        const int excess = size - allowed_;
+        if (excess <= 0)
+            return;
+        // The characters past the bound are the ones just typed or pasted before the cursor.
+        const int cursor = area_->textCursor().position();
+        QTextCursor cut(doc);
+        if (cursor >= excess) {
+            cut.setPosition(cursor - excess);
+            cut.setPosition(cursor, QTextCursor::KeepAnchor);
+        } else {
+            cut.setPosition(allowed_);
+            cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        }
+        cut.removeSelectedText();
+    }
+
+    QPlainTextEdit* area_;
+    int limit_ = 0;
+    int allowed_ = 0;
+};
+
+AreaLimit* limitOf(const QPlainTextEdit* area)
+{
+    if (!area)
+        return nullptr;
+    for (QObject* child : area->children())
+        if (auto* limit = dynamic_cast<AreaLimit*>(child))
+            return limit;
+    return nullptr;
+}
+
 BoxLimit* limitOf(const QLineEdit* box)
 {
     return box ? const_cast<BoxLimit*>(dynamic_cast<const BoxLimit*>(box->validator())) : nullptr;
@@ -80,6 +141,25 @@ int maxLength(const QLineEdit* box)
     if (const BoxLimit* limit = limitOf(box))
         return limit->limit();
     return box->maxLength();
+}
+
+void setMaxLength(QPlainTextEdit* area, int length)
+{
+    AreaLimit* limit = limitOf(area);
+    if (length <= 0 || length >= kQtNoLimit) {
+        delete limit;
+        return;
+    }
+    if (limit)
+        limit->setLimit(length);
+    else
+        new AreaLimit(area, length);
+}
+
+int maxLength(const QPlainTextEdit* area)
+{
+    const AreaLimit* limit = limitOf(area);
+    return limit ? limit->limit() : 0;
 }
 
 } // namespace fx::ui

@@ -10,7 +10,12 @@
 // Every box of the kit (ui::box), the grid's cell editor and the validating text box take
 // their limit this way; nothing else calls QLineEdit::setMaxLength. The limit is the box's
 // validator: a box with a limit takes no validator of its own.
+//
+// A text area (QPlainTextEdit) has no limit of Qt's: the kit's is the same rule. A text the
+// program sets (setPlainText, clear) stands whole; an edit of the user's that passes the
+// bound loses the characters past it at the cursor, so a paste keeps what fits.
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace fx::ui {
 
@@ -19,5 +24,9 @@ void setMaxLength(QLineEdit* box, int length);
 // The box's limit as set above; a box without one gives Qt's maximum length (32767 when
 // none was set).
 int maxLength(const QLineEdit* box);
+
+// The same for a text area; maxLength gives 0 when it has no limit.
+void setMaxLength(QPlainTextEdit* area, int length);
+int maxLength(const QPlainTextEdit* area);
 
 } // namespace fx::ui

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -145,4 +146,44 @@ TEST(BoxLimit, TheKitsLimitReplacesQtsAndCanBeLifted)
     QLineEdit semplice;
     semplice.setMaxLength(7);
     EXPECT_EQ(maxLength(&semplice), 7);
+}
+
+// A text area: what the program sets stands whole, whatever the limit; the user's typing and
+// pasting stop at the limit, or at the stored length when that is longer.
+TEST(AreaLimit, AStoredTextStandsWholeAndTypingStopsAtTheBound)
+{
+    QWidget window;
+    QPlainTextEdit* area = textArea(&window, QStringLiteral("txtProva"));
+    setMaxLength(area, 5);
+    EXPECT_EQ(maxLength(area), 5);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    area->setFocus();
+
+    QTest::keyClicks(area, QStringLiteral("ABCDEFGH"));
+    EXPECT_EQ(area->toPlainText(), QStringLiteral("ABCDE"));
+
+    const QString stored(255, u'n');
+    area->setPlainText(stored);
+    EXPECT_EQ(area->toPlainText(), stored);
+    area->moveCursor(QTextCursor::End);
+    QTest::keyClicks(area, QStringLiteral("xy"));
+    EXPECT_EQ(area->toPlainText(), stored) << "never lengthened";
+    QTest::keyClick(area, Qt::Key_Backspace);
+    QTest::keyClicks(area, QStringLiteral("xy"));
+    EXPECT_EQ(area->toPlainText(), stored.left(254) + u'x') << "typed back up to its stored length";
+
+    // A new shorter text bounds typing by the limit again; a paste keeps what fits.
+    area->setPlainText(QStringLiteral("AB"));
+    area->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QStringLiteral("CDEFG"));
+    area->paste();
+    EXPECT_EQ(area->toPlainText(), QStringLiteral("ABCDE"));
+
+    area->clear();
+    setMaxLength(area, 0);
+    EXPECT_EQ(maxLength(area), 0);
+    QTest::keyClicks(area, QStringLiteral("ABCDEFGH"));
+    EXPECT_EQ(area->toPlainText(), QStringLiteral("ABCDEFGH"));
 }

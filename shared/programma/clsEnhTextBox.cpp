@@ -150,6 +150,7 @@ void clsEnhTextBox::gotFocus()
     aOldVal = m_ctl->text();
     setBackground(m_ctl, kFocusColour);
     if (datiValidi_ == kNumero) m_ctl->setText(m_ctl->text().remove(u'.'));
+    entered_ = m_ctl->text();
     if (selAll_) {
         // After the click that brought the focus has placed the cursor.
         QTimer::singleShot(0, m_ctl.data(), [box = m_ctl]() {
@@ -163,6 +164,12 @@ void clsEnhTextBox::lostFocus()
 {
     const QString text = m_ctl->text();
     setBackground(m_ctl, fx::ui::WindowBackground);
+    // A number passed through unedited gets back the text it had: formatted again to the
+    // mask, a stored 12,3456 would come back 12,35 and be saved so.
+    if (formatta_ && datiValidi_ == kNumero && text == entered_ && fx::italian::parseAmount(aOldVal)) {
+        m_ctl->setText(aOldVal);
+        return;
+    }
     const EnhTextLeave r = enhTextOnLeave(datiValidi_, text, obbligo_, formatta_, aOldVal, maskFormatCurrency);
     if (!r.message.isEmpty()) fx::ui::MsgBox(r.message, fx::ui::OkOnly, r.title);
     aOldVal = r.oldVal;

@@ -66,6 +66,7 @@ private:
     bool selAll_ = false;
     bool obbligo_ = false;
     QString datiValidi_;
+    QString entered_; // a number's text as the entry left it, without its thousands points
 };
 
 } // namespace fx::frame

@@ -299,3 +299,25 @@ TEST(clsEnhTextBox, APriceBoxsLimitBoundsTheTypedNumberNeverItsFormattedText)
     QTest::keyClicks(f.box, QStringLiteral("1234567890"));
     EXPECT_EQ(f.box->text(), "12345678");
 }
+
+// A stored amount passed through unedited keeps the text it had, its four decimals whole;
+// edited, it is formatted as typed.
+TEST(clsEnhTextBox, AnAmountPassedThroughUneditedKeepsItsDecimals)
+{
+    Form f("Numero", true, true, 8);
+    f.wrapper.setFormatta(true);
+    QSignalSpy changed(&f.wrapper, &clsEnhTextBox::Changed);
+    f.box->setText(QStringLiteral("1.234,5678"));
+    f.enter();
+    EXPECT_EQ(f.box->text(), "1234,5678");
+    f.tab();
+    EXPECT_EQ(f.box->text(), "1.234,5678");
+    EXPECT_EQ(changed.count(), 0);
+    f.enter();
+    QTest::keyClick(f.box, Qt::Key_End);
+    QTest::keyClick(f.box, Qt::Key_Backspace);
+    f.tab();
+    EXPECT_EQ(f.box->text(), "1.234,57");
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(f.dialogs.requests().empty());
+}
