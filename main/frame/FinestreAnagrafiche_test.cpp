@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 
 using namespace fx::frame;
 using fx::test::QuandoSiApre;
@@ -82,7 +83,10 @@ TEST_P(FinestreAnagraficheTest, SimilarNameAsksShowingTheExistingPhoneAndHandsTh
     dlg.txtCliente_NomeCognome->setText(QStringLiteral("verdi"));
     dlg.txtCliente_Citta->setText(QStringLiteral("Reggio nell'Emilia"));
     dlg.txtCliente_NumeroTelefono->setText(QStringLiteral(" 333 "));
-    dlg.txtAnnotazioni->setPlainText(QString(300, u'n'));
+    // The notes take 250 characters as typed: a text set whole stands, typing stops at the bound.
+    dlg.txtAnnotazioni->setPlainText(QString(249, u'n'));
+    dlg.txtAnnotazioni->moveCursor(QTextCursor::End);
+    QTest::keyClicks(dlg.txtAnnotazioni, QStringLiteral("nnnnn"));
     EXPECT_EQ(dlg.txtAnnotazioni->toPlainText().size(), 250);
     script.answer(MsgBoxResult::No);
     dlg.cmdSalva->click();
