@@ -57,8 +57,15 @@ protected:
             ADD_FAILURE() << "«Novità» copre l'angolo della finestra principale";
             return false;
         }
-        x::clic(punto);
-        return x::attendi([&] { return x::attiva() == x::finestraDi(principale) && QApplication::activeWindow() == principale; });
+        // The manager may take a click while it still moves the focus of the last one: the
+        // click is given again, a few times at most, until the main window is the active one.
+        const auto attiva = [&] { return x::attiva() == x::finestraDi(principale) && QApplication::activeWindow() == principale; };
+        for (int volta = 0; volta < 3; ++volta) {
+            x::clic(punto);
+            if (x::attendi(attiva, 4000))
+                return true;
+        }
+        return false;
     }
     // Where the window is in the manager's stacking, from the bottom.
     static long posto(x::Finestra f)
