@@ -9,6 +9,7 @@
 // benchmark counts only its n searches, one dump each, named after it. FIXORA_BENCH_SQLITE names a file to keep the SQLite
 // database in between runs (made when missing), so that a run under callgrind only reads it.
 #include "bench/ElencoDiProva.h"
+#include "bench/MedianReporter.h"
 #include "main/joblist/DatiElenco.h"
 #include "main/joblist/ElencoSchede.h"
 #include "platform/db/PgConnection.h"
@@ -154,27 +155,6 @@ void cerca(benchmark::State& state, const std::string& nome, bool pg, bool tcp, 
     state.counters["righe"] = double(n);
 }
 
-class Tempi : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                ms[r.benchmark_name()].push_back(r.GetAdjustedRealTime());
-    }
-    double tempo(const std::string& nome) const
-    {
-        const auto i = ms.find(nome);
-        if (i == ms.end() || i->second.empty())
-            return -1.0;
-        std::vector<double> v = i->second;
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
-    std::map<std::string, std::vector<double>> ms;
-};
-
 const char* const Ricerche[] = {"Default", "Serial", "Name"};
 const char* const Modi[] = {"Kept", "New", "NewUnpooled"};
 
@@ -199,17 +179,17 @@ int main(int argc, char** argv)
                 if (giri > 0)
                     b->Iterations(giri);
             }
-    Tempi t;
+    fx::bench::MedianReporter t;
     benchmark::RunSpecifiedBenchmarks(&t);
-    const auto cella = [](double v) { return v < 0 ? QByteArray("-") : QByteArray::number(v, 'f', 2); };
+    const auto cella = [](double v) { return v <= 0 ? QByteArray("-") : QByteArray::number(v, 'f', 2); };
     const auto rapporto = [](double a, double b) { return a > 0 && b > 0 ? QByteArray::number(a / b, 'f', 2) : QByteArray("-"); };
     std::printf("\na search with a connection of its own, %d cards, first screen (%d rows), ms (medians)\n", Schede, Schermo);
     std::printf("  %-24s %10s %10s %10s %10s %10s\n", "", "kept", "new", "unpooled", "new/kept", "unp/kept");
     for (const auto& [motore, dove] : motori)
         for (const char* ricerca : Ricerche) {
             const std::string pre = "BM_Search" + std::string(ricerca), suff = "/" + motore;
-            const double k = t.tempo(pre + "Kept" + suff), n = t.tempo(pre + "New" + suff), u = t.tempo(pre + "NewUnpooled" + suff);
-            if (k < 0 && n < 0)
+            const double k = t.median(pre + "Kept" + suff), n = t.median(pre + "New" + suff), u = t.median(pre + "NewUnpooled" + suff);
+            if (k <= 0 && n <= 0)
                 continue;
             std::printf("  %-24s %10s %10s %10s %10s %10s\n", (std::string(ricerca) + suff).c_str(), cella(k).constData(),
                 cella(n).constData(), cella(u).constData(), rapporto(n, k).constData(), rapporto(u, k).constData());
