@@ -181,18 +181,19 @@ TEST_P(LikePlaceholders, TheEscapeClauseEndsThePatternBeforeTheWordsAfterIt)
         std::vector<Value> values;
         std::vector<long long> expected; // the first column of the rows whose second is true, or of every row
         const char* filled; // the statement as the builder gives it
-        // PostgreSQL's translation writes True as -1, which a Like's result does not equal.
-        const char* pgSql = nullptr;
     } cases[] = {
         {"Select ID, Nome Like %s As Simile From TNomi Order By ID", {Value("a_c")}, {2},
             "Select ID, Nome Like ? ESCAPE '!' As Simile From TNomi Order By ID"},
         {"Select ID From TNomi Where Nome Like %s Is Not Null And ID < %n Order By ID", {Value("a_c"), Value(3)}, {1, 2},
             "Select ID From TNomi Where Nome Like ? ESCAPE '!' Is Not Null And ID < ? Order By ID"},
-        {"Select ID From TNomi Where Nome Like %s In (ID > 0) Order By ID", {Value("50%")}, {4},
-            "Select ID From TNomi Where Nome Like ? ESCAPE '!' In (ID > 0) Order By ID"},
+        {"Select ID From TNomi Where Nome Like %s In (True) Order By ID", {Value("50%")}, {4},
+            "Select ID From TNomi Where Nome Like ? ESCAPE '!' In (True) Order By ID"},
         {"Select ID From TNomi Where Nome Like %s%% = True Order By ID", {Value("a_")}, {2},
-            "Select ID From TNomi Where Nome Like ? ESCAPE '!' = True Order By ID",
-            "Select ID From TNomi Where Nome Like %s%% = (ID > 0) Order By ID"},
+            "Select ID From TNomi Where Nome Like ? ESCAPE '!' = True Order By ID"},
+        {"Select ID From TNomi Where Nome Like %s%% = False And ID < %n Order By ID", {Value("a"), Value(4)}, {3},
+            "Select ID From TNomi Where Nome Like ? ESCAPE '!' = False And ID < ? Order By ID"},
+        {"Select ID From TNomi Where Nome Like %s <> True And ID > %n Order By ID", {Value("x"), Value(7)}, {8, 10, 11},
+            "Select ID From TNomi Where Nome Like ? ESCAPE '!' <> True And ID > ? Order By ID"},
         {"Select ID From TNomi Where Nome Like %s%% Limit 1", {Value("a_")}, {2},
             "Select ID From TNomi Where Nome Like ? ESCAPE '!' Limit 1"},
         // A concatenation and a call belong to the pattern.
@@ -202,15 +203,14 @@ TEST_P(LikePlaceholders, TheEscapeClauseEndsThePatternBeforeTheWordsAfterIt)
             "Select ID From TNomi Where Nome Like UCase(?) ESCAPE '!' Is Not Null And ID = ?"},
     };
     for (const Case& c : cases) {
-        const bool pg = GetParam() == db::Engine::PostgreSQL && c.pgSql;
-        QString sql = QString::fromUtf8(pg ? c.pgSql : c.sql);
+        QString sql = QString::fromUtf8(c.sql);
         // MariaDB reads its own dialect: concatenation and upper case by its functions.
         if (maria())
             sql.replace(QStringLiteral("%s & '\\037'"), QStringLiteral("CONCAT(%s, '\\037')"))
                 .replace(QStringLiteral("UCase("), QStringLiteral("UPPER("));
         Params bound;
         ASSERT_TRUE(util::ApplicaParametriSQL(sql, c.values, bound)) << c.sql;
-        if (!maria() && !pg) {
+        if (!maria()) {
             EXPECT_EQ(sql, QString::fromUtf8(c.filled)) << c.sql;
         }
         std::vector<long long> got;

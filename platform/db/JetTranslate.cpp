@@ -37,7 +37,17 @@ Token synthetic(TokKind k, const QString& text)
     return t;
 }
 
-enum Flag : unsigned char { None = 0, Skip = 1, TrueEq = 2, TrueNe = 4, AsDate = 8, Assign = 16 };
+// EngineTruth: a True or False compared with a truth value, written as the engine's own.
+enum Flag : unsigned char { None = 0, Skip = 1, TrueEq = 2, TrueNe = 4, AsDate = 8, Assign = 16, EngineTruth = 32 };
+
+// True or False; on every comparison and call, so the length is tested first.
+bool isTruthLiteral(const Token& t)
+{
+    if (t.kind != TokKind::Word)
+        return false;
+    const qsizetype n = t.upper.size();
+    return (n == 4 && t.upper == QLatin1StringView("TRUE")) || (n == 5 && t.upper == QLatin1StringView("FALSE"));
+}
 
 class Translator {
 public:
@@ -332,11 +342,8 @@ private:
             if (isComparison(op) && !(flags_[i] & Assign)) {
                 const bool eq = op.text == u"=" || op.text == u"==";
                 const bool ne = op.text == u"<>" || op.text == u"!=";
-                if ((eq || ne) && t_[i + 1].is(u"TRUE") && endsOperand(i + 2)) {
-                    flags_[i] |= eq ? TrueEq : TrueNe;
-                    flags_[i + 1] |= Skip;
+                if ((eq || ne) && (isTruthLiteral(t_[i + 1]) || isTruthLiteral(t_[i - 1])) && markTrueOrFalse(i, eq))
                     continue;
-                }
                 if (t_[i + 1].kind == TokKind::String && endsOperand(i + 2))
                     markDateText(i + 1, kindOf(refStartBefore(i), i));
                 else if (t_[i - 1].kind == TokKind::String && (i < 2 || isBoundary(i - 2))) {
@@ -346,6 +353,8 @@ private:
                     if (endsOperand(e))
                         markDateText(i - 1, kindOf(i + 1, e));
                 }
+            } else if (t_[i + 1].kind == TokKind::LParen && isTruthLiteral(t_[i + 2]) && op.is(u"IN")) {
+                markTruthList(i);
             } else if (op.is(u"BETWEEN") && i + 3 < n && t_[i + 1].kind == TokKind::String && t_[i + 2].is(u"AND")
                 && t_[i + 3].kind == TokKind::String) {
                 const auto k = kindOf(refStartBefore(i), i);
@@ -353,6 +362,137 @@ private:
                 markDateText(i + 3, k);
             }
         }
+    }
+
+    // The tokens [a, b) make a truth value at their top (a comparison, Like, Is, In, Between,
+    // Exists, Not, And, Or; not one inside a call, a subquery or a Case): Jet's -1/0, the
+    // engine's own truth value once translated, unlike a yes/no column.
+    bool truthExpr(int a, int b) const
+    {
+        if (a >= b || t_[a].is(u"SELECT"))
+            return false;
+        if (t_[a].kind == TokKind::LParen && t_[a].match == b - 1)
+            return truthExpr(a + 1, b - 1);
+        int cases = 0;
+        for (int j = a; j < b; ++j) {
+            const Token& k = t_[j];
+            if (k.kind == TokKind::LParen) {
+                j = k.match;
+            } else if (k.is(u"CASE")) {
+                ++cases;
+            } else if (k.is(u"END")) {
+                --cases;
+            } else if (cases == 0
+                && (isComparison(k) || k.is(u"LIKE") || k.is(u"IS") || k.is(u"IN") || k.is(u"BETWEEN") || k.is(u"EXISTS")
+                    || k.is(u"NOT") || isLogical(k))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The operand that ends just before t_[i] is a truth value: a parenthesis that holds one
+    // (not a call's), or a Like whose pattern (and escape clause) ends there.
+    bool truthBefore(int i) const
+    {
+        if (i < 1)
+            return false;
+        if (t_[i - 1].kind == TokKind::RParen) {
+            const int open = t_[i - 1].match;
+            const bool call = open > 0 && (t_[open - 1].kind == TokKind::Ident || isJetName(t_[open - 1]));
+            if (!call && truthExpr(open + 1, i - 1))
+                return true;
+        }
+        const int n = int(t_.size());
+        for (int j = i - 1; j >= 0; --j) {
+            const Token& k = t_[j];
+            if (k.kind == TokKind::RParen) {
+                j = k.match;
+                continue;
+            }
+            if (k.is(u"END")) {
+                j = caseStartBefore(j);
+                if (j < 0)
+                    return false;
+                continue;
+            }
+            if (k.is(u"LIKE")) {
+                int end = likePatternEnd(t_, j + 1, n);
+                if (end < n && t_[end].is(u"ESCAPE"))
+                    end = std::min(end + 2, n);
+                return end == i;
+            }
+            // A pattern holds no comparison, separator or other keyword; the escape clause follows it.
+            if (k.kind == TokKind::LParen || k.kind == TokKind::Comma || k.kind == TokKind::Semi || isComparison(k)
+                || (k.kind == TokKind::Word && isJetKeyword(k.upper) && k.upper != u"ESCAPE"))
+                return false;
+        }
+        return false;
+    }
+
+    // The = or <> at t_[i] with True or False on a side: the engine's TRUE / FALSE beside a
+    // truth value, "= True" / "<> True" a test that also takes a stored 1 beside anything else.
+    // Off the common path, so kept out of the loop. False when it marked nothing.
+    Q_NEVER_INLINE bool markTrueOrFalse(int i, bool eq)
+    {
+        if (isTruthLiteral(t_[i + 1]) && endsOperand(i + 2)) {
+            if (truthBefore(i)) {
+                flags_[i + 1] |= EngineTruth;
+                return true;
+            }
+            if (t_[i + 1].upper == u"TRUE") {
+                flags_[i] |= eq ? TrueEq : TrueNe;
+                flags_[i + 1] |= Skip;
+                return true;
+            }
+            return false;
+        }
+        // True = (a comparison)
+        if (t_[i + 1].kind == TokKind::LParen && isTruthLiteral(t_[i - 1]) && (i < 2 || operandStartsAfter(i - 2))
+            && endsOperand(t_[i + 1].match + 1) && truthExpr(i + 2, t_[i + 1].match)) {
+            flags_[i - 1] |= EngineTruth;
+            return true;
+        }
+        return false;
+    }
+
+    // The True and False of the list after the In at t_[in], when a truth value is before it.
+    Q_NEVER_INLINE void markTruthList(int in)
+    {
+        if (!truthBefore(t_[in - 1].is(u"NOT") ? in - 1 : in))
+            return;
+        const int close = t_[in + 1].match;
+        for (int j = in + 2; j + 1 <= close; j += 2) {
+            if (!isTruthLiteral(t_[j]) || !(t_[j + 1].kind == TokKind::Comma || j + 1 == close))
+                break;
+            flags_[j] |= EngineTruth;
+        }
+    }
+
+    // A whole operand starts after t_[i] (a keyword but End, a comma, a parenthesis opened).
+    bool operandStartsAfter(int i) const
+    {
+        const Token& k = t_[i];
+        return k.kind == TokKind::LParen || k.kind == TokKind::Comma
+            || (k.kind == TokKind::Word && isJetKeyword(k.upper) && k.upper != u"END");
+    }
+
+    // The Case of the End at t_[end], at the same depth of parentheses; -1 when there is none.
+    int caseStartBefore(int end) const
+    {
+        int depth = 0;
+        for (int j = end; j >= 0; --j) {
+            const Token& k = t_[j];
+            if (k.kind == TokKind::RParen)
+                j = k.match;
+            else if (k.kind == TokKind::LParen)
+                return -1;
+            else if (k.is(u"END"))
+                ++depth;
+            else if (k.is(u"CASE") && --depth == 0)
+                return j;
+        }
+        return -1;
     }
 
     void markDeleteStar()
@@ -619,8 +759,13 @@ private:
     {
         QString out;
         for (int i = a; i < b; ++i) {
-            if (flags_[i] & Skip)
+            if (flags_[i] & (Skip | EngineTruth)) {
+                // Beside a truth value the engine's TRUE / FALSE, which equal its comparisons'
+                // results (1 / 0 on SQLite, booleans on PostgreSQL) as -1 / 0 equal Jet's.
+                if (flags_[i] & EngineTruth)
+                    append(out, t_[i].upper);
                 continue;
+            }
             const Token& k = t_[i];
             QString piece;
             switch (k.kind) {

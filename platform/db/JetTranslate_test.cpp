@@ -75,6 +75,63 @@ TEST(JetTranslation, PostgresLikeEndsWhereItsPatternDoes)
         EXPECT_EQ(translateJet(QString::fromUtf8(c.jet), d, &schema).sql.toStdString(), c.pg) << c.jet;
 }
 
+// A Like, a comparison, Not, And or Or is Jet's -1 / 0 and the engine's own truth value once
+// translated (1 / 0, a boolean): True and False beside one are the engine's TRUE and FALSE.
+// A yes/no column, stored as -1 or 1 for true, keeps its test; so do a call and a subquery.
+TEST(JetTranslation, TrueAndFalseBesideATruthValue)
+{
+    const SqliteDialect sqlite;
+    const PgDialect pg;
+    const SchemaInfoDiProva schema;
+    struct Case { const char* jet; const char* sqlite; const char* pg; };
+    const Case cases[] = {
+        {"Select ID From TClienti Where Nome Like 'a%' = True", "Select ID From TClienti Where Nome Like 'a%' = TRUE",
+         "Select ID From TClienti Where Nome Like 'a%' ESCAPE '' = TRUE"},
+        {"Select ID From TClienti Where Nome Like 'a%' = False", "Select ID From TClienti Where Nome Like 'a%' = FALSE",
+         "Select ID From TClienti Where Nome Like 'a%' ESCAPE '' = FALSE"},
+        {"Select ID From TClienti Where Nome Like ? ESCAPE '!' <> True And ID > 1",
+         "Select ID From TClienti Where Nome Like ?1 ESCAPE '!' <> TRUE And ID > 1",
+         "Select ID From TClienti Where Nome Like $1 ESCAPE '!' <> TRUE And ID > 1"},
+        {"Select ID From TClienti Where Nome Not Like UCase(?) != False",
+         "Select ID From TClienti Where Nome Not Like fx_ucase(?1) <> FALSE",
+         "Select ID From TClienti Where Nome Not Like upper($1) ESCAPE '' <> FALSE"},
+        {"Select ID From TClienti Where Nome Like 'a%' In (True)", "Select ID From TClienti Where Nome Like 'a%' In (TRUE)",
+         "Select ID From TClienti Where (Nome Like 'a%' ESCAPE '') In (TRUE)"},
+        {"Select ID From TClienti Where Nome Like ? ESCAPE '!' Not In (False, True)",
+         "Select ID From TClienti Where Nome Like ?1 ESCAPE '!' Not In (FALSE, TRUE)",
+         "Select ID From TClienti Where (Nome Like $1 ESCAPE '!') Not In (FALSE, TRUE)"},
+        {"Select ID From TClienti Where Not (Nome Like 'a%') = True", "Select ID From TClienti Where Not (Nome Like 'a%') = TRUE",
+         "Select ID From TClienti Where Not (Nome Like 'a%' ESCAPE '') = TRUE"},
+        {"Select ID From TClienti Where (ID = 1) = False Or ((Not ID > 2)) <> True",
+         "Select ID From TClienti Where (ID = 1) = FALSE Or ((Not ID > 2)) <> TRUE",
+         "Select ID From TClienti Where (ID = 1) = FALSE Or ((Not ID > 2)) <> TRUE"},
+        {"Select (ID > 1 And Nome Is Null) = True As X From TClienti",
+         "Select (ID > 1 And Nome Is Null) = TRUE As X From TClienti",
+         "Select (ID > 1 And Nome Is Null) = TRUE As X From TClienti"},
+        {"Select ID From TClienti Where True = (ID In (1, 2)) And False <> (Exists (Select ID From TClienti))",
+         "Select ID From TClienti Where TRUE = (ID In (1, 2)) And FALSE <> (Exists (Select ID From TClienti))",
+         "Select ID From TClienti Where TRUE = (ID In (1, 2)) And FALSE <> (Exists (Select ID From TClienti))"},
+        // Not truth values.
+        {"Select ID From TClienti Where (Attivo) = True And Attivo In (True) And Nome Like 'a%' And Attivo = False",
+         "Select ID From TClienti Where (Attivo) IN (-1, 1) And Attivo In (-1) And Nome Like 'a%' And Attivo = 0",
+         "Select ID From TClienti Where (Attivo) IN (-1, 1) And Attivo In (-1) And Nome Like 'a%' ESCAPE '' And Attivo = 0"},
+        {"Select ID From TClienti Where Abs(ID = 1) = True And (Select Count(*) From TClienti Where ID = 1) = True",
+         "Select ID From TClienti Where Abs(ID = 1) IN (-1, 1) And (Select Count(*) From TClienti Where ID = 1) IN (-1, 1)",
+         "Select ID From TClienti Where Abs(ID = 1) IN (-1, 1) And (Select Count(*) From TClienti Where ID = 1) IN (-1, 1)"},
+        {"Select ID From TClienti Where Nome Like Case When ID = 1 Then 'a' Else 'b' End = True And (Case When ID = 1 Then 1 End) = True",
+         "Select ID From TClienti Where Nome Like Case When ID = 1 Then 'a' Else 'b' End = TRUE And (Case When ID = 1 Then 1 End) IN (-1, 1)",
+         "Select ID From TClienti Where Nome Like Case When ID = 1 Then 'a' Else 'b' End ESCAPE '' = TRUE And (Case When ID = 1 Then 1 End) IN (-1, 1)"},
+        {"Delete From TClienti Where (ID = 1) = True Or Nome Like 'a%' = False",
+         "Delete From TClienti Where (ID = 1) = TRUE Or Nome Like 'a%' = FALSE",
+         "Delete From TClienti Where (ID = 1) = TRUE Or Nome Like 'a%' ESCAPE '' = FALSE"},
+    };
+    for (const Case& c : cases) {
+        const QString jet = QString::fromUtf8(c.jet);
+        EXPECT_EQ(translateJet(jet, sqlite, &schema).sql.toStdString(), c.sqlite) << c.jet;
+        EXPECT_EQ(translateJet(jet, pg, &schema).sql.toStdString(), c.pg) << c.jet;
+    }
+}
+
 // Where a Like's pattern ends, in tokens: the operand and nothing after it.
 TEST(JetTokens, ALikesPatternIsTheOperandAfterIt)
 {
