@@ -1058,6 +1058,7 @@ TEST_P(Importazione, ASaveThatWaitedForOneImportsWriteGoesBeforeTheNextImportsWr
     std::thread::id idSalvataggio;
     bool aTenuta = false;
     bool aLasciata = false;
+    bool aFinita = false;
     bool bAlTurno = false;
     bool bAllaScrittura = false;
     bool bFinita = false;
@@ -1094,7 +1095,12 @@ TEST_P(Importazione, ASaveThatWaitedForOneImportsWriteGoesBeforeTheNextImportsWr
                       segna(aTenuta);
                       aspetta(aLasciata);
                   },
-        {}});
+        // The first import's connection is closed (its log written into the file) before the
+        // second tries the write lock: the save alone may stand in its way.
+        [&] {
+            if (qui(idB))
+                aspetta(aFinita);
+        }});
     const auto importaSu = [&](std::thread::id& id, const QString& file, QString* statoRun, bool* finita) {
         return std::thread([&, file, statoRun, finita] {
             {
@@ -1122,7 +1128,7 @@ TEST_P(Importazione, ASaveThatWaitedForOneImportsWriteGoesBeforeTheNextImportsWr
                 segna(*finita);
         });
     };
-    std::thread a = importaSu(idA, "Rif;Comm\r\nA1;Acme\r\nA2;Acme\r\n", nullptr, nullptr);
+    std::thread a = importaSu(idA, "Rif;Comm\r\nA1;Acme\r\nA2;Acme\r\n", nullptr, &aFinita);
     aspetta(aTenuta);
     std::thread b = importaSu(idB, "Rif;Comm\r\nB1;Acme\r\nB2;Acme\r\n", &statoB, &bFinita);
     aspetta(bAlTurno);
