@@ -1089,12 +1089,13 @@ TEST_P(Importazione, ASaveThatWaitedForOneImportsWriteGoesBeforeTheNextImportsWr
         std::unique_lock l(m);
         cv.wait(l, [&] { return bAllaScrittura || bFinita; });
     });
-    impostaSoste({{}, {}, [&] {
-                      if (!qui(idA))
-                          return;
-                      segna(aTenuta);
-                      aspetta(aLasciata);
-                  },
+    impostaSoste({{}, {},
+        [&] {
+            if (!qui(idA))
+                return;
+            segna(aTenuta);
+            aspetta(aLasciata);
+        },
         // The first import's connection is closed (its log written into the file) before the
         // second tries the write lock: the save alone may stand in its way.
         [&] {
@@ -1157,8 +1158,7 @@ TEST_P(Importazione, ASaveThatWaitedForOneImportsWriteGoesBeforeTheNextImportsWr
     EXPECT_EQ(erroreSalvataggio.toStdString(), "");
     // Committed in this order: the first import, the save, the second import.
     EXPECT_EQ(numeriDelleSchede(), (QStringList{"1|A1|", "2|A2|", "3||", "4|B1|", "5|B2|"}));
-    EXPECT_EQ(statoB.toStdString(),
-        (attesaDelTurno() + AttesaScrittura + "\r\nTotale righe importate: 2\r\n").toStdString());
+    EXPECT_EQ(statoB.toStdString(), (attesaDelTurno() + AttesaScrittura + "\r\nTotale righe importate: 2\r\n").toStdString());
 }
 
 // The lines of one file of each kind, imported twice: a line that is not imported the second
