@@ -1105,7 +1105,8 @@ void SqliteConnection::copyTo(const QString& destinationPath)
 {
     if (QFileInfo::exists(destinationPath))
         throw DbError(DbError::Generic, QStringLiteral("Il file di destinazione '%1' esiste già.").arg(destinationPath));
-    session().exec(QStringLiteral("VACUUM INTO ?1"), {Value(destinationPath)});
+    // A read of this database: it takes no write lock, so it waits for none and holds no gate.
+    session().rows(QStringLiteral("VACUUM INTO ?1"), {Value(destinationPath)});
 }
 
 namespace {
