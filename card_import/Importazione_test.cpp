@@ -1041,6 +1041,126 @@ TEST_P(Importazione, ACardSavedWhileOneImportWritesAndAnotherWaitsWaitsForTheFir
     EXPECT_EQ(statoB, attesaDelTurno() + "Totale righe importate: 2\r\n");
 }
 
+// The same with nothing held but the first import's write: the save, whose first try met that
+// write, is held at the start of its wait for the write lock until the second import, its turn
+// had once the first committed, waits for the write lock too. SQLite keeps no queue of the
+// writers that wait (each retries on a timer): the second import takes the lock only once no
+// save waits for it, so the save goes between the two.
+TEST_P(Importazione, ASaveThatWaitedForOneImportsWriteGoesBeforeTheNextImportsWrite)
+{
+    if (GetParam() != db::Engine::SQLite)
+        GTEST_SKIP() << "SQLite alone: a server queues the waits for its locks";
+    impostaAttesaTurno(1);
+    std::mutex m;
+    std::condition_variable cv;
+    std::thread::id idA;
+    std::thread::id idB;
+    std::thread::id idSalvataggio;
+    bool aTenuta = false;
+    bool aLasciata = false;
+    bool aFinita = false;
+    bool bAlTurno = false;
+    bool bAllaScrittura = false;
+    bool bFinita = false;
+    bool salvataggioInAttesa = false;
+    QString erroreSalvataggio;
+    QString statoB;
+    const auto segna = [&](bool& cosa) {
+        {
+            std::lock_guard l(m);
+            cosa = true;
+        }
+        cv.notify_all();
+    };
+    const auto aspetta = [&](const bool& cosa) {
+        std::unique_lock l(m);
+        cv.wait(l, [&] { return cosa; });
+    };
+    const auto qui = [&](const std::thread::id& chi) {
+        std::lock_guard l(m);
+        return std::this_thread::get_id() == chi;
+    };
+    // The save, once its wait begins, until the second import waits for the write lock (or,
+    // where it does not, has ended).
+    db::setLockWaitHook([&](bool inAttesa) {
+        if (!inAttesa || !qui(idSalvataggio))
+            return;
+        segna(salvataggioInAttesa);
+        std::unique_lock l(m);
+        cv.wait(l, [&] { return bAllaScrittura || bFinita; });
+    });
+    impostaSoste({{}, {},
+        [&] {
+            if (!qui(idA))
+                return;
+            segna(aTenuta);
+            aspetta(aLasciata);
+        },
+        // The first import's connection is closed (its log written into the file) before the
+        // second tries the write lock: the save alone may stand in its way.
+        [&] {
+            if (qui(idB))
+                aspetta(aFinita);
+        }});
+    const auto importaSu = [&](std::thread::id& id, const QString& file, QString* statoRun, bool* finita) {
+        return std::thread([&, file, statoRun, finita] {
+            {
+                std::lock_guard l(m);
+                id = std::this_thread::get_id();
+            }
+            try {
+                auto cn = database().openAnother();
+                importaPratiche(*cn, righeCsv(file), Mappatura, Oggi, [&](const QString& t) {
+                    if (!statoRun)
+                        return;
+                    {
+                        std::lock_guard l(m);
+                        *statoRun += t;
+                    }
+                    if (t.startsWith(AttesaImportazione))
+                        segna(bAlTurno);
+                    if (t.startsWith(AttesaScrittura))
+                        segna(bAllaScrittura);
+                });
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << errorDescription(e).toStdString();
+            }
+            if (finita)
+                segna(*finita);
+        });
+    };
+    std::thread a = importaSu(idA, "Rif;Comm\r\nA1;Acme\r\nA2;Acme\r\n", nullptr, &aFinita);
+    aspetta(aTenuta);
+    std::thread b = importaSu(idB, "Rif;Comm\r\nB1;Acme\r\nB2;Acme\r\n", &statoB, &bFinita);
+    aspetta(bAlTurno);
+    std::thread salvataggio([&] {
+        {
+            std::lock_guard l(m);
+            idSalvataggio = std::this_thread::get_id();
+        }
+        try {
+            auto altra = database().openAnother();
+            altra->writeTransaction([&] {
+                altra->execute("Insert Into TApparecchi (NumeroScheda, Modello) Values (?, 'salvata')",
+                    {Value(shared::NuovoNumeroScheda(*altra))});
+            });
+        } catch (const std::exception& e) {
+            std::lock_guard l(m);
+            erroreSalvataggio = errorDescription(e);
+        }
+    });
+    aspetta(salvataggioInAttesa);
+    segna(aLasciata);
+    salvataggio.join();
+    a.join();
+    b.join();
+    db::setLockWaitHook({});
+    EXPECT_EQ(erroreSalvataggio.toStdString(), "");
+    // Committed in this order: the first import, the save, the second import.
+    EXPECT_EQ(numeriDelleSchede(), (QStringList{"1|A1|", "2|A2|", "3||", "4|B1|", "5|B2|"}));
+    EXPECT_EQ(statoB.toStdString(), (attesaDelTurno() + AttesaScrittura + "\r\nTotale righe importate: 2\r\n").toStdString());
+}
+
 // The lines of one file of each kind, imported twice: a line that is not imported the second
 // time is told as a duplicate alone, and one imported again tells again how.
 TEST_P(Importazione, AFileImportedTwiceTellsEachLineOnlyWhatBecameOfIt)

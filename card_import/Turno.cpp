@@ -124,21 +124,16 @@ Turno::~Turno()
 bool Turno::perLeggere()
 {
     blocco_ = std::make_unique<BloccoImportazioni>(cn_.connectionString());
-    dopoUnAltro_ = !blocco_->prendi();
-    return !dopoUnAltro_ || attendi(AttesaImportazione, [&] { return blocco_->prendi(); }, false);
+    return attendi(AttesaImportazione, [&] { return blocco_->prendi(); });
 }
 
 // The engine's own wait for the write lock gives up after its busy time: a step is a try
-// without waiting.
+// without waiting. The try fails while another connection waits for the write lock too, so
+// that saves that waited for the write of the import before this one go before this write.
 bool Turno::perScrivere()
 {
     if (!scrittura_)
         return true;
-    // Saves that waited for the write of the import before this one retry within SQLite's
-    // longest busy pause (100 ms): one step lets them go first, so that none waits for this
-    // write too.
-    if (dopoUnAltro_)
-        pausa(attesaTurno());
     aperta_ = attendi(blocco_->disponibile() ? AttesaScrittura : AttesaDatabase, [&] { return cn_.tryBeginWriteTrans(); });
     return aperta_;
 }
@@ -152,11 +147,10 @@ void Turno::concludi()
     blocco_->lascia();
 }
 
-// `prova` takes what the run waits for without waiting: false while another holds it;
-// `provaSubito` when it was not tried just before.
-bool Turno::attendi(const QString& perche, const std::function<bool()>& prova, bool provaSubito)
+// `prova` takes what the run waits for without waiting: false while another holds it.
+bool Turno::attendi(const QString& perche, const std::function<bool()>& prova)
 {
-    if (provaSubito && prova())
+    if (prova())
         return true;
     const db::LockWait attesa;
     stato_(perche + FineRiga);

@@ -37,8 +37,8 @@ private:
 };
 
 // What a run tells while it waits: for the turn another import holds; on SQLite, with its
-// turn, for the write lock another program holds; for the write lock where the run cannot
-// tell who holds it (no lock of the imports).
+// turn, for the write lock another program holds or waits for; for the write lock where the
+// run cannot tell who holds it (no lock of the imports).
 inline const QString AttesaImportazione = QStringLiteral("In attesa che finisca un'altra importazione di schede…");
 inline const QString AttesaScrittura = QStringLiteral("In attesa che un altro programma finisca di scrivere nel database…");
 inline const QString AttesaDatabase = QStringLiteral("In attesa che il database sia libero…");
@@ -47,8 +47,9 @@ namespace importazione {
 
 // The turn of a run: the lock of the imports from before the tables are read to after the
 // commit and, where the rows are written in one write transaction of the run's connection
-// (SQLite), that transaction's write lock from the write on. While another holds either,
-// the wait goes on as long as the other does, told once, in steps between which the
+// (SQLite), that transaction's write lock from the write on, taken only when no other
+// connection waits for it (a save that waited for the import before goes first). While another
+// holds either, the wait goes on as long as the other does, told once, in steps between which the
 // window's events run (an event loop, not a sleep) and the progress callback is asked
 // whether to go on.
 class Turno {
@@ -68,7 +69,7 @@ public:
     void concludi();
 
 private:
-    bool attendi(const QString& perche, const std::function<bool()>& prova, bool provaSubito = true);
+    bool attendi(const QString& perche, const std::function<bool()>& prova);
 
     db::Connection& cn_;
     const ScriviStato& stato_;
@@ -76,7 +77,6 @@ private:
     const qsizetype totale_;
     const bool scrittura_; // the write lock is taken by perScrivere
     bool aperta_ = false; // that transaction is open
-    bool dopoUnAltro_ = false; // the turn was another import's when the run asked for it
     std::unique_ptr<BloccoImportazioni> blocco_;
 };
 

@@ -3,12 +3,15 @@
 #include "platform/db/LockWait.h"
 #include "platform/db/OpenedCopy.h"
 #include "platform/db/PgConnection.h"
+#include "platform/db/SessionPool.h"
 #include "testsupport/BuildPaths.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
+#include <condition_variable>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
@@ -321,6 +324,101 @@ TEST_F(SqliteFile, CompactionFailsAndLeavesTheFileWhileAnotherWrites)
     db().compact();
     EXPECT_TRUE(db().integrityCheck());
     EXPECT_EQ(db().scalar("Select Count(*) From TNumeri").toInt(), 1);
+}
+
+// The writers' gate beside the file: a try without waiting for the write lock fails while
+// another connection waits for the lock (held at the start of its wait, the lock free), not
+// only while one holds it, and passes once the waiting writers are done. Where the gate cannot
+// be had (a link into a folder that is not there) the write lock alone decides.
+TEST_F(SqliteFile, ATryWithoutWaitingFailsWhileAnotherWriterWaitsForTheWriteLock)
+{
+    const QString gate = database_.install().databasePath() + QStringLiteral("-scritture");
+    const struct {
+        const char* name;
+        bool transaction; // the writers begin a write transaction, else write outside one
+        int writers;
+        bool gate;
+    } cases[] = {
+        {"a write transaction's start", true, 1, true},
+        {"a write outside a transaction", false, 1, true},
+        {"two writers at once", true, 2, true},
+        {"no gate", true, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Sessions opened with the gate there or not.
+        dropIdleSessions(database_.connectionString());
+        if (!c.gate) {
+            ASSERT_TRUE(QFile::remove(gate) || !QFile::exists(gate));
+            ASSERT_TRUE(QFile::link(QStringLiteral("/non-esiste/scritture"), gate));
+        }
+        db().execute("Delete From TNumeri");
+        auto holder = database_.openAnother();
+        auto trier = database_.openAnother();
+        holder->beginWriteTrans();
+        std::mutex m;
+        std::condition_variable cv;
+        std::vector<std::thread::id> writerThreads;
+        int waiting = 0;
+        bool letGo = false;
+        setLockWaitHook([&](bool starts) {
+            std::unique_lock l(m);
+            if (!starts || std::ranges::find(writerThreads, std::this_thread::get_id()) == writerThreads.end())
+                return;
+            ++waiting;
+            cv.notify_all();
+            cv.wait(l, [&] { return letGo; });
+        });
+        std::string failure;
+        std::vector<std::thread> writers;
+        for (int i = 0; i < c.writers; ++i)
+            writers.emplace_back([&, i] {
+                {
+                    std::lock_guard l(m);
+                    writerThreads.push_back(std::this_thread::get_id());
+                }
+                try {
+                    auto writer = database_.openAnother();
+                    if (c.transaction)
+                        writer->beginWriteTrans();
+                    writer->execute("Insert Into TNumeri (Numero) Values (?)", {Value(i + 1)});
+                    if (c.transaction)
+                        writer->commitTrans();
+                } catch (const DbError& e) {
+                    std::lock_guard l(m);
+                    failure += e.description().toStdString();
+                }
+            });
+        {
+            std::unique_lock l(m);
+            cv.wait(l, [&] { return waiting == c.writers; });
+        }
+        EXPECT_FALSE(trier->tryBeginWriteTrans()) << "while another holds the lock";
+        holder->commitTrans();
+        // The lock is free, the writers have not taken it yet.
+        const bool during = trier->tryBeginWriteTrans();
+        EXPECT_EQ(during, !c.gate);
+        if (during)
+            trier->rollbackTrans();
+        EXPECT_FALSE(trier->inTransaction());
+        {
+            std::lock_guard l(m);
+            letGo = true;
+        }
+        cv.notify_all();
+        for (std::thread& t : writers) t.join();
+        setLockWaitHook({});
+        EXPECT_EQ(failure, "");
+        EXPECT_EQ(db().scalar("Select Count(*) From TNumeri").toInt(), c.writers);
+        EXPECT_TRUE(trier->tryBeginWriteTrans()) << "once the writers are done";
+        trier->rollbackTrans();
+        if (!c.gate) {
+            holder.reset();
+            trier.reset();
+            dropIdleSessions(database_.connectionString());
+            QFile::remove(gate);
+        }
+    }
 }
 
 } // namespace

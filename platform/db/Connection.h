@@ -87,8 +87,9 @@ public:
     // A transaction that serialises writers from the start (SQLite BEGIN IMMEDIATE),
     // for numbering and line rewrites.
     virtual void beginWriteTrans() = 0;
-    // The same, when no other connection holds the write lock: false at once, with nothing
-    // begun, when one does (SQLite); the servers begin as beginWriteTrans does.
+    // The same, when no other connection holds the write lock or waits for it: false at once,
+    // with nothing begun, when one does (SQLite, whose own waits are retries on a timer: a
+    // writer that waited goes before this try). The servers begin as beginWriteTrans does.
     virtual bool tryBeginWriteTrans()
     {
         beginWriteTrans();

@@ -6,7 +6,11 @@
 #include "platform/db/ValueLimits.h"
 
 #include <QFileInfo>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -301,6 +305,8 @@ SqliteSession::~SqliteSession()
             sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     }
     sqlite3_close_v2(db_);
+    if (gate_ >= 0)
+        ::close(gate_);
 }
 
 void SqliteSession::fail(int rc, const QString& sql) const
@@ -361,16 +367,73 @@ int stepToEnd(sqlite3_stmt* st)
     return rc;
 }
 
+// A lock on the writers' gate for as long as it lives; none on a gate that takes none.
+class GateLock {
+public:
+    GateLock(int fd, int how) : fd_(fd)
+    {
+        while (fd_ >= 0 && ::flock(fd_, how) != 0) {
+            if (errno == EINTR)
+                continue;
+            failed_ = errno;
+            fd_ = -1;
+        }
+    }
+    ~GateLock()
+    {
+        if (fd_ >= 0)
+            ::flock(fd_, LOCK_UN);
+    }
+    GateLock(const GateLock&) = delete;
+    GateLock& operator=(const GateLock&) = delete;
+    // The error of a lock not had: EWOULDBLOCK while another holds it without waiting, or
+    // one of a file system without these locks; 0 when held or there is no gate.
+    int failed() const { return failed_; }
+
+private:
+    int fd_;
+    int failed_ = 0;
+};
+
 } // namespace
+
+int SqliteSession::gate()
+{
+    if (!gatePath_.isEmpty()) {
+        const QByteArray path = QFile::encodeName(std::exchange(gatePath_, QString()));
+        gate_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // A file another account made: a lock needs no writing.
+        if (gate_ < 0)
+            gate_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    }
+    return gate_;
+}
+
+bool SqliteSession::tryWriteLock(const std::function<void()>& begin)
+{
+    const GateLock held(gate(), LOCK_EX | LOCK_NB);
+    if (held.failed() == EWOULDBLOCK)
+        return false;
+    if (held.failed()) {
+        // A file system without these locks: the write lock alone decides from here on.
+        ::close(std::exchange(gate_, -1));
+    }
+    begin();
+    return true;
+}
 
 // A write outside a transaction first tries without waiting, which tells whether another
 // workstation holds the write lock: only then is the wait announced, and the statement runs
 // again with the normal wait. The failed try changed nothing: a statement outside a
-// transaction that fails is undone whole.
+// transaction that fails is undone whole. A write that may wait holds the writers' gate shared
+// from its first try to its end, when it has the lock (a transaction's start) or is done.
 int SqliteSession::stepAnnouncingTheWait(sqlite3_stmt* st)
 {
     if (busyTimeoutMs_ == 0 || !sqlite3_get_autocommit(db_) || sqlite3_stmt_readonly(st))
         return stepToEnd(st);
+    const GateLock held(gate(), LOCK_SH);
+    if (held.failed())
+        ::close(std::exchange(gate_, -1));
     const int waitMs = busyTimeoutMs_;
     sqlite3_busy_timeout(db_, 0);
     const int rc = stepToEnd(st);
@@ -859,6 +922,9 @@ SqliteConnection::SqliteConnection(const ConnectionString& cs, bool create) : cs
         session_->rows(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
         return;
     }
+    // Beside the -wal and -shm files (a plain file's other program knows no gate).
+    if (!cs.readOnly)
+        session_->useWritersGate(path + QStringLiteral("-scritture"));
     // The shop's data is for the account that runs the program; SQLite gives its -wal and
     // -shm files the database file's permissions.
     if (create)
@@ -1039,7 +1105,8 @@ void SqliteConnection::copyTo(const QString& destinationPath)
 {
     if (QFileInfo::exists(destinationPath))
         throw DbError(DbError::Generic, QStringLiteral("Il file di destinazione '%1' esiste già.").arg(destinationPath));
-    session().exec(QStringLiteral("VACUUM INTO ?1"), {Value(destinationPath)});
+    // A read of this database: it takes no write lock, so it waits for none and holds no gate.
+    session().rows(QStringLiteral("VACUUM INTO ?1"), {Value(destinationPath)});
 }
 
 namespace {
@@ -1058,17 +1125,17 @@ private:
 
 } // namespace
 
+// Its own start runs without waiting, so it does not hold the gate shared over the exclusive.
 bool SqliteConnection::tryBeginWriteTrans()
 {
     const WithoutWaiting once(session());
     try {
-        beginWriteTrans();
+        return session().tryWriteLock([this] { beginWriteTrans(); });
     } catch (const DbError& e) {
         if (e.number() == DbError::Busy)
             return false;
         throw;
     }
-    return true;
 }
 
 void SqliteConnection::compact()

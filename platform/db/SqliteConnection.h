@@ -11,6 +11,7 @@
 #include "platform/db/StoredDates.h"
 
 #include <QHash>
+#include <functional>
 #include <span>
 #include <sqlite3.h>
 
@@ -45,6 +46,16 @@ public:
     explicit SqliteSession(sqlite3* db) : db_(db) { }
     ~SqliteSession() override;
     sqlite3* db() const { return db_; }
+    // The writers' gate of the database, the file at path, opened at the first write that
+    // needs it. SQLite keeps no queue of the writers that wait for its write lock (each retries
+    // on a timer): a writer that may wait holds the gate shared from its first try until it has
+    // the lock, and a try without waiting (tryWriteLock) holds it exclusive, so that the try
+    // fails while another writer waits as it fails while one writes. Without it (none set, a
+    // file that cannot be opened or locked) the write lock alone decides.
+    void useWritersGate(const QString& path) { gatePath_ = path; }
+    // Runs begin (a write transaction's start that does not wait) unless another connection
+    // waits for the write lock: false then, begin not run.
+    bool tryWriteLock(const std::function<void()>& begin);
     // How long a statement waits for another connection's lock; 0 fails at once.
     void setBusyTimeout(int ms);
     int busyTimeout() const { return busyTimeoutMs_; }
@@ -82,7 +93,10 @@ public:
 private:
     void describe(Statement& s, bool plain) const;
     int stepAnnouncingTheWait(sqlite3_stmt* st);
+    int gate();
     sqlite3* db_;
+    QString gatePath_;
+    int gate_ = -1;
     int busyTimeoutMs_ = 0;
     mutable bool broken_ = false;
     QHash<QString, Statement*> cache_;
