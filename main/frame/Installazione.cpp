@@ -49,8 +49,8 @@ void ControllaDatabaseScrivibile(db::Connection& cn, const QString& percorsoData
     try {
         // A write undone: the engine tells a read-only file only on a write. A table made and
         // dropped with the rollback needs no schema, so an empty file (made by hand, or by the
-        // installer) is checked before the upgrade fills it. Another workstation writing now
-        // proves the file writable: the start does not wait for it.
+        // installer) is checked before the upgrade fills it. While another workstation writes
+        // or waits to write, the start does not wait for it: the file is in use for writing.
         if (!cn.tryBeginWriteTrans())
             return;
         try {
