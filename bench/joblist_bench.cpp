@@ -6,6 +6,13 @@
 // The serial search is also measured at 10,000 cards and (FIXORA_BENCH_MILIONE=1, a fill of
 // a few minutes) at 1,000,000, and both searches against the conditions that had no index
 // ("before"), interleaved in one run; the window's search without the pool of sessions.
+// The window's search against a kept connection: the same benchmarks of a build from before
+// searches had connections of their own (its window kept one; the cards, filters and clicks are
+// the same), run in turn with this build's; on SQLite by instructions per click, under
+// valgrind --tool=callgrind --collect-atstart=no
+// --toggle-collect='fx::joblist::frmSchede::cmdCerca_Click()' --dump-after='*finestraCerca*'
+// (each dump: the clicks of one run, their count in the calls of cmdCerca_Click), where the
+// share of RicercaElenco::riapriConnessione is also what the connection of its own costs.
 #include "bench/ElencoDiProva.h"
 #include "main/frame/Contesto.h"
 #include "main/joblist/DatiElenco.h"

@@ -1,7 +1,8 @@
 // The job list's search over 100,000 cards as the window runs it since every search has a
 // connection of its own (the previous rows dropped, the connection closed and opened again, the
 // statement composed on it, its first screen read), against the same on a connection kept open
-// and with no pool (a new session each time), side by side: on SQLite, and on PostgreSQL
+// and with no pool (a new session each time), side by side (on the servers also kept and new in
+// turn within each iteration, each pair's ratio kept): on SQLite, and on PostgreSQL
 // (FIXORA_BENCH_PG or FIXORA_TEST_PG) through its socket and, with FIXORA_BENCH_PG_TCP (a host
 // such as 127.0.0.1 of the same server), through TCP as a workstation on a network connects.
 //
@@ -20,7 +21,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -107,52 +110,130 @@ joblist::FiltriElenco filtriDi(Ricerca r)
     return f;
 }
 
-void cerca(benchmark::State& state, const std::string& nome, bool pg, bool tcp, Ricerca r, Connessione modo)
+// The bench's connection string, through TCP when asked; empty (and the benchmark skipped) when
+// the server is missing.
+QString stringaDi(benchmark::State& state, bool pg, bool tcp)
 {
     Banco* b = banco(pg);
     if (!b) {
         state.SkipWithError("no PostgreSQL server (FIXORA_BENCH_PG)");
-        return;
+        return {};
     }
     QString cs = b->cs;
     if (tcp) {
         const QString host = qEnvironmentVariable("FIXORA_BENCH_PG_TCP");
         if (host.isEmpty()) {
             state.SkipWithError("no TCP address of the server (FIXORA_BENCH_PG_TCP)");
-            return;
+            return {};
         }
         cs.replace(QStringLiteral("Host=") + db::ConnectionString::parse(cs).host, QStringLiteral("Host=") + host);
     }
+    return cs;
+}
+
+// One search's way on a connection: kept open, or closed and opened again before it.
+class Cercatore {
+public:
+    Cercatore(const QString& cs, Ricerca r, Connessione modo)
+        : cs_(cs), filtri_(filtriDi(r)), modo_(modo), conn_(db::Connection::open(cs))
+    {
+        campi_ = joblist::leggiColonneElenco(*conn_).strCampiElenco;
+    }
+    ~Cercatore()
+    {
+        rs_.reset();
+        conn_.reset();
+    }
+    // The previous rows dropped, the statement composed and opened, its first screen read.
+    void cerca()
+    {
+        rs_.reset();
+        if (modo_ != Connessione::Tenuta) {
+            conn_->close();
+            conn_ = db::Connection::open(cs_);
+        }
+        rs_ = joblist::apriRicerca(*conn_, joblist::componiRicerca(*conn_, filtri_, contesto_, campi_));
+        righe_ = 0;
+        for (; !rs_->eof() && righe_ < Schermo; rs_->moveNext(), ++righe_)
+            for (int i = 0; i < rs_->fieldCount(); ++i) benchmark::DoNotOptimize(rs_->value(i));
+    }
+    long long righe() const { return righe_; }
+
+private:
+    QString cs_;
+    joblist::FiltriElenco filtri_;
+    Connessione modo_;
+    joblist::ContestoElenco contesto_;
+    std::unique_ptr<db::Connection> conn_;
+    QString campi_;
+    std::unique_ptr<db::Recordset> rs_;
+    long long righe_ = 0;
+};
+
+void cerca(benchmark::State& state, const std::string& nome, bool pg, bool tcp, Ricerca r, Connessione modo)
+{
+    const QString cs = stringaDi(state, pg, tcp);
+    if (cs.isEmpty())
+        return;
     std::optional<bench::SenzaPool> senza;
     if (modo == Connessione::SenzaPool)
         senza.emplace();
-    const joblist::FiltriElenco f = filtriDi(r);
-    joblist::ContestoElenco contesto;
-    std::unique_ptr<db::Connection> conn = db::Connection::open(cs);
-    const QString campi = joblist::leggiColonneElenco(*conn).strCampiElenco;
-    std::unique_ptr<db::Recordset> rs;
-    long long n = 0;
-    const auto una = [&] {
-        rs.reset();
-        if (modo != Connessione::Tenuta) {
-            conn->close();
-            conn = db::Connection::open(cs);
-        }
-        rs = joblist::apriRicerca(*conn, joblist::componiRicerca(*conn, f, contesto, campi));
-        n = 0;
-        for (; !rs->eof() && n < Schermo; rs->moveNext(), ++n)
-            for (int i = 0; i < rs->fieldCount(); ++i) benchmark::DoNotOptimize(rs->value(i));
-    };
-    una();
-    una();
+    Cercatore c(cs, r, modo);
+    c.cerca();
+    c.cerca();
     CALLGRIND_START_INSTRUMENTATION;
     CALLGRIND_ZERO_STATS;
-    for (auto _ : state) una();
+    for (auto _ : state) c.cerca();
     CALLGRIND_DUMP_STATS_AT(nome.c_str());
     CALLGRIND_STOP_INSTRUMENTATION;
-    rs.reset();
-    conn.reset();
-    state.counters["righe"] = double(n);
+    state.counters["righe"] = double(c.righe());
+}
+
+double medianaDi(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A search on a kept connection and one on a connection of its own, in turn within each
+// iteration (the order swapped every other one), each timed by itself: on a machine whose
+// speed drifts, the ratio of each pair holds where the ratio of two separate runs does not.
+// The counters give the medians of each way (ms) and of the pairs' ratios.
+void coppia(benchmark::State& state, bool pg, bool tcp, Ricerca r)
+{
+    const QString cs = stringaDi(state, pg, tcp);
+    if (cs.isEmpty())
+        return;
+    Cercatore tenuta(cs, Ricerca(r), Connessione::Tenuta), nuova(cs, Ricerca(r), Connessione::Nuova);
+    for (int i = 0; i < 2; ++i) {
+        tenuta.cerca();
+        nuova.cerca();
+    }
+    std::vector<double> k, n, rapporti;
+    const auto tempo = [](Cercatore& c) {
+        const auto t0 = std::chrono::steady_clock::now();
+        c.cerca();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        double tk, tn;
+        if (k.size() % 2) {
+            tn = tempo(nuova);
+            tk = tempo(tenuta);
+        } else {
+            tk = tempo(tenuta);
+            tn = tempo(nuova);
+        }
+        k.push_back(tk);
+        n.push_back(tn);
+        rapporti.push_back(tn / tk);
+    }
+    state.counters["kept_ms"] = medianaDi(k);
+    state.counters["new_ms"] = medianaDi(n);
+    state.counters["new/kept"] = medianaDi(rapporti);
 }
 
 const char* const Ricerche[] = {"Default", "Serial", "Name"};
@@ -179,6 +260,16 @@ int main(int argc, char** argv)
                 if (giri > 0)
                     b->Iterations(giri);
             }
+    // Kept and new in turn, pair by pair, on the servers.
+    for (const auto& [motore, dove] : motori)
+        for (int r = 0; r < 3; ++r) {
+            if (!dove.first)
+                continue;
+            const std::string nome = "BM_SearchPaired" + std::string(Ricerche[r]) + "/" + motore;
+            benchmark::RegisterBenchmark(nome.c_str(), [pg = dove.first, tcp = dove.second, r](benchmark::State& s) {
+                coppia(s, pg, tcp, Ricerca(r));
+            })->Unit(benchmark::kMillisecond);
+        }
     fx::bench::MedianReporter t;
     benchmark::RunSpecifiedBenchmarks(&t);
     const auto cella = [](double v) { return v <= 0 ? QByteArray("-") : QByteArray::number(v, 'f', 2); };

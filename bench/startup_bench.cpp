@@ -3,7 +3,8 @@
 // FIXORA_TEST_PG) on PostgreSQL, with and without the periodic copy due. The real program runs
 // from an installation of its own with FIXORA_ESCI_DOPO_AVVIO=1: it prints one line when its
 // windows are shown, with the shared objects it has loaded, and ends. A bare Qt window started
-// the same way is the comparator; the runs are interleaved and the medians printed.
+// the same way is the comparator; the runs are interleaved and their minimum, median and
+// maximum printed, and against a second program the ratios of the repetitions' pairs.
 //
 //   startup_bench [repetitions [program]]   (default 15; a second program, such as the build
 //   of an earlier version, runs interleaved with this build's on the same databases)
@@ -222,7 +223,13 @@ int main(int argc, char** argv)
     std::map<std::string, std::vector<double>> tempi;
     std::map<std::string, int> oggetti;
     for (int r = 0; r < ripetizioni; ++r) {
-        for (const Caso& c : casi) {
+        // Every other repetition in the reverse order: neither program always starts after the other.
+        std::vector<const Caso*> giro;
+        for (const Caso& c : casi) giro.push_back(&c);
+        if (r % 2)
+            std::reverse(giro.begin(), giro.end());
+        for (const Caso* pc : giro) {
+            const Caso& c = *pc;
             if (c.inst)
                 c.inst->copiaDovuta(c.copia);
             const Misura m = avvia(c.programma);
@@ -235,10 +242,26 @@ int main(int argc, char** argv)
         }
     }
     const double nuda = mediana(tempi[casi.front().nome]);
-    std::printf("%-36s %10s %10s %10s\n", "avvio fino alla finestra", "mediana s", "x nuda", "oggetti");
+    std::printf("%-36s %8s %10s %8s %8s %8s\n", "avvio fino alla finestra", "min s", "mediana s", "max s", "x nuda", "oggetti");
     for (const Caso& c : casi) {
-        const double m = mediana(tempi[c.nome]);
-        std::printf("%-36s %10.3f %10.2f %10d\n", c.nome.c_str(), m, m / nuda, oggetti[c.nome]);
+        const std::vector<double>& v = tempi[c.nome];
+        const double m = mediana(v);
+        std::printf("%-36s %8.3f %10.3f %8.3f %8.2f %8d\n", c.nome.c_str(), *std::min_element(v.begin(), v.end()), m,
+            *std::max_element(v.begin(), v.end()), m / nuda, oggetti[c.nome]);
+    }
+    // Against the other program: the ratio of the starts of each repetition, which ran one
+    // after the other, so that the machine's drift weighs on both alike.
+    if (programmi.size() > 1) {
+        std::printf("\n%-36s %8s %10s %8s\n", "questo / altro, giro per giro", "min", "mediana", "max");
+        for (const Caso& c : casi) {
+            const auto altro = tempi.find("altro: " + c.nome);
+            if (!c.inst || altro == tempi.end())
+                continue;
+            std::vector<double> r;
+            for (size_t k = 0; k < altro->second.size(); ++k) r.push_back(tempi[c.nome][k] / altro->second[k]);
+            std::printf("%-36s %8.3f %10.3f %8.3f\n", c.nome.c_str(), *std::min_element(r.begin(), r.end()), mediana(r),
+                *std::max_element(r.begin(), r.end()));
+        }
     }
     return 0;
 }
