@@ -22,6 +22,16 @@ ferma_server() {
 }
 trap ferma_server EXIT
 
+# The tests' temporary folders (installations, SQLite databases, copies) in memory where the
+# system has a memory file system: each commit of SQLite syncs its file, which on a disk
+# another build is writing to waited many times what the statement took. A TMPDIR of the
+# caller's own stays.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && temporanei=$(mktemp -d /dev/shm/fixora-test.XXXXXX); then
+  export TMPDIR=$temporanei
+  rimuovi_temporanei() { rm -rf "$temporanei"; }
+  fermate=(rimuovi_temporanei "${fermate[@]}")
+fi
+
 sqlite_only=0
 if [ "${FIXORA_TEST_SQLITE_ONLY:-}" = 1 ]; then
   sqlite_only=1
