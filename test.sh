@@ -22,16 +22,6 @@ ferma_server() {
 }
 trap ferma_server EXIT
 
-# The tests' temporary folders (installations, SQLite databases, copies) in memory where the
-# system has a memory file system: each commit of SQLite syncs its file, which on a disk
-# another build is writing to waited many times what the statement took. A TMPDIR of the
-# caller's own stays.
-if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && temporanei=$(mktemp -d /dev/shm/fixora-test.XXXXXX); then
-  export TMPDIR=$temporanei
-  rimuovi_temporanei() { rm -rf "$temporanei"; }
-  fermate=(rimuovi_temporanei "${fermate[@]}")
-fi
-
 sqlite_only=0
 if [ "${FIXORA_TEST_SQLITE_ONLY:-}" = 1 ]; then
   sqlite_only=1
@@ -65,6 +55,16 @@ if ! fixora_x_start; then
   exit 1
 fi
 fermate=(fixora_x_stop "${fermate[@]}")
+
+# The tests' temporary folders (installations, SQLite databases, copies) in memory where the
+# system has a memory file system: each commit of SQLite syncs its file, which on a disk
+# another build is writing to waited many times what the statement took. A TMPDIR of the
+# caller's own stays. Set once the servers run: they run as their own users, and keep theirs.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && temporanei=$(mktemp -d /dev/shm/fixora-test.XXXXXX); then
+  export TMPDIR=$temporanei
+  rimuovi_temporanei() { rm -rf "$temporanei"; }
+  fermate=(rimuovi_temporanei "${fermate[@]}")
+fi
 
 # Without arguments every test program runs whole, once (label "programma"); with arguments
 # (-R <regex>, ...) ctest picks among the single cases (label "caso"), named as gtest names
