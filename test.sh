@@ -56,6 +56,16 @@ if ! fixora_x_start; then
 fi
 fermate=(fixora_x_stop "${fermate[@]}")
 
+# The tests' temporary folders (installations, SQLite databases, copies) in memory where the
+# system has a memory file system: each commit of SQLite syncs its file, which on a disk
+# another build is writing to waited many times what the statement took. A TMPDIR of the
+# caller's own stays. Set once the servers run: they run as their own users, and keep theirs.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && temporanei=$(mktemp -d /dev/shm/fixora-test.XXXXXX); then
+  export TMPDIR=$temporanei
+  rimuovi_temporanei() { rm -rf "$temporanei"; }
+  fermate=(rimuovi_temporanei "${fermate[@]}")
+fi
+
 # Without arguments every test program runs whole, once (label "programma"); with arguments
 # (-R <regex>, ...) ctest picks among the single cases (label "caso"), named as gtest names
 # them (Engines/Suite.Case/SQLite).
@@ -103,17 +113,40 @@ if [ "$fuzz_seconds" != 0 ]; then
     "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link,address" \
     "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address -D_GLIBCXX_ASSERTIONS" >/dev/null
   cmake --build build/fuzz --target fixora_fuzz --parallel "$(fixora_jobs 1536)"
-  for target in jet letture riga_avvio csv risposte_web; do
+  # The targets run side by side, as many at once as there are jobs (the servers' own
+  # background jobs are not waited for), each for its own seconds; each writes its outcome
+  # beside its log.
+  fuzz_jobs=$(fixora_jobs 2048)
+  fuzz_targets=(jet letture riga_avvio csv risposte_web)
+  fuzz_uno() {
+    local target=$1 nuovi esito=0
     nuovi=$(mktemp -d /tmp/fixora-fuzz.XXXXXX)
-    echo "Fuzz: $target per $fuzz_seconds secondi"
-    if ! ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 "build/fuzz/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" \
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 "build/fuzz/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" \
       -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
-      -artifact_prefix="build/fuzz/crash-$target-" "$nuovi" "fuzz/corpus/$target" 2> "build/fuzz/$target.log"; then
+      -artifact_prefix="build/fuzz/crash-$target-" "$nuovi" "fuzz/corpus/$target" 2> "build/fuzz/$target.log" || esito=$?
+    rm -rf "$nuovi"
+    echo "$esito" > "build/fuzz/$target.esito"
+  }
+  fuzz_pids=()
+  for target in "${fuzz_targets[@]}"; do
+    while [ "${#fuzz_pids[@]}" -ge "$fuzz_jobs" ]; do
+      wait -n "${fuzz_pids[@]}" || true
+      vivi=()
+      for p in "${fuzz_pids[@]}"; do kill -0 "$p" 2>/dev/null && vivi+=("$p"); done
+      fuzz_pids=("${vivi[@]}")
+    done
+    echo "Fuzz: $target per $fuzz_seconds secondi"
+    rm -f "build/fuzz/$target.esito"
+    fuzz_uno "$target" &
+    fuzz_pids+=($!)
+  done
+  wait "${fuzz_pids[@]}" || true
+  for target in "${fuzz_targets[@]}"; do
+    if [ "$(cat "build/fuzz/$target.esito" 2>/dev/null)" != 0 ]; then
       tail -n 40 "build/fuzz/$target.log" >&2
       echo "ERRORE: il fuzz $target ha trovato un input che lo fa cadere (build/fuzz/crash-$target-*)." >&2
       [ "$rc" -eq 0 ] && rc=1
     fi
-    rm -rf "$nuovi"
   done
 fi
 exit "$rc"

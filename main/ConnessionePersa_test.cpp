@@ -157,6 +157,11 @@ protected:
     // The connection string the windows use: through the relay for the silent server.
     QString stringaFinestre(test::TestDatabase& base, Guasto g, QTemporaryDir& dir)
     {
+        // A connection opened on the emptied file waits for the lock its WAL mode needs, which
+        // the connections still open hold, then fails as busy: the same failure after a tenth
+        // of a second as after the program's five.
+        if (g == Guasto::Illeggibile)
+            return base.connectionString() + QStringLiteral(";Timeout=100");
         if (g != Guasto::Silenziosa)
             return base.connectionString();
         const db::ConnectionString cs = db::ConnectionString::parse(base.connectionString());

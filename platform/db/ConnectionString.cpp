@@ -1,6 +1,7 @@
 #include "platform/db/ConnectionString.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/LockWait.h"
 
 #include <QStringList>
 
@@ -62,7 +63,24 @@ int connectTimeoutSeconds(const QString& value)
     return secondi;
 }
 
+int lockWaitMs(const QString& value)
+{
+    bool ok = false;
+    const int ms = value.toInt(&ok);
+    if (!ok || ms < 0 || ms > 600000)
+        throw DbError(DbError::Generic, QStringLiteral("Timeout '%1' non valido (da 0 a 600000 millisecondi).").arg(value));
+    return ms;
+}
+
 } // namespace
+
+int sqliteLockWaitMs(const ConnectionString& cs)
+{
+    for (const auto& [key, value] : pairs(cs.raw))
+        if (is(key, "Timeout"))
+            return lockWaitMs(value);
+    return 5000;
+}
 
 int connectTimeoutOf(const ConnectionString& cs)
 {
@@ -102,6 +120,8 @@ ConnectionString ConnectionString::parse(const QString& text)
             cs.user = value;
         } else if (is(key, "Connect Timeout")) {
             connectTimeoutSeconds(value);
+        } else if (is(key, "Timeout")) {
+            lockWaitMs(value);
         } else if (is(key, "Mode")) {
             cs.readOnly = value.compare(QLatin1String("Read"), Qt::CaseInsensitive) == 0;
         } else if (is(key, "Plain")) {

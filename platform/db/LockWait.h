@@ -9,8 +9,16 @@
 
 namespace fx::db {
 
+struct ConnectionString;
+
 using LockWaitHook = std::function<void(bool waiting)>;
 void setLockWaitHook(LockWaitHook hook);
+
+// How long a statement on SQLite waits for another connection's lock before it fails with
+// DbError Busy: the connection string's "Timeout", in milliseconds as SQLite's ODBC driver
+// takes it (0 to 600000), five seconds without one. A test that holds a lock on purpose,
+// where what it checks does not depend on the length of the wait, gives its string a short one.
+int sqliteLockWaitMs(const ConnectionString& cs);
 
 // For the engines: tells the hook that a wait has begun, for as long as the object lives.
 class LockWait {

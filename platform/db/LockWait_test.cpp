@@ -2,6 +2,8 @@
 #include "platform/db/LockWait.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
 #include "testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +140,45 @@ TEST_P(LockWaitTest, ABoundedWaitForACounterGivesUpUntoldAndLeavesTheTransaction
     altra->beginTrans();
     EXPECT_TRUE(altra->lockCounterWithin(QStringLiteral("Schede"), 0));
     altra->rollbackTrans();
+}
+
+// On SQLite the connection string's Timeout is the wait for another workstation's lock: at 0
+// a write another one blocks fails at once, untold; with a short one the wait is announced and
+// its end told, and the write fails as busy once it is over. The string's wait holds for a
+// session taken again from the pool too, whatever the one that gave it back had.
+TEST(SqliteLockWait, TheConnectionStringsTimeoutIsTheWait)
+{
+    EXPECT_EQ(sqliteLockWaitMs(ConnectionString::parse(ConnectionString::sqlite(QStringLiteral("/tmp/x.db")))), 5000);
+    EXPECT_EQ(sqliteLockWaitMs(ConnectionString::parse(
+                  ConnectionString::sqlite(QStringLiteral("/tmp/x.db")) + QStringLiteral(";timeout=100"))),
+        100);
+    for (const char* v : {"-1", "abc", "600001"})
+        EXPECT_THROW(ConnectionString::parse(
+                         ConnectionString::sqlite(QStringLiteral("/tmp/x.db")) + QStringLiteral(";Timeout=") + QLatin1String(v)),
+            DbError)
+            << v;
+
+    test::TestDatabase base(Engine::SQLite);
+    base.exec(QStringLiteral("Create Table TProva (ID LONG CONSTRAINT ID PRIMARY KEY, Testo TEXT(20))"));
+    const auto altra = base.openAnother();
+    altra->beginWriteTrans();
+    altra->execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (1, 'altra')"));
+    for (const int ms : {0, 50, 0}) {
+        SCOPED_TRACE(ms);
+        std::vector<bool> annunci;
+        setLockWaitHook([&](bool inAttesa) { annunci.push_back(inAttesa); });
+        const auto questa = Connection::open(base.connectionString() + QStringLiteral(";Timeout=%1").arg(ms));
+        try {
+            questa->execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (2, 'questa')"));
+            ADD_FAILURE() << "written past another workstation's lock";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), int(DbError::Busy));
+        }
+        setLockWaitHook({});
+        EXPECT_EQ(annunci, ms == 0 ? std::vector<bool>() : (std::vector<bool>{true, false}));
+    }
+    altra->commitTrans();
+    EXPECT_EQ(base.db().scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 1);
 }
 
 } // namespace

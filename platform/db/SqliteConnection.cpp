@@ -20,7 +20,6 @@ namespace fx::db {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
 constexpr int kIdleStatements = 128;
 constexpr int kTranslations = 2048;
 
@@ -848,6 +847,8 @@ bool SqliteConnection::takePooled()
         translations_ = std::move(idle.translations);
         translationsGeneration_ = idle.translationsGeneration;
     }
+    // The wait of this connection's string, which another one to the same file may not share.
+    session_->setBusyTimeout(sqliteLockWaitMs(cs_));
     return true;
 }
 
@@ -858,7 +859,7 @@ bool SqliteConnection::giveBack()
 {
     SqliteSession& s = *session_;
     if (!pooled(cs_) || s.broken() || inTransaction() || !sqlite3_get_autocommit(s.db()) || session_.use_count() > 1
-        || s.busyTimeout() != kBusyTimeoutMs)
+        || s.busyTimeout() != sqliteLockWaitMs(cs_))
         return false;
     for (sqlite3_stmt* st = nullptr; (st = sqlite3_next_stmt(s.db(), st));)
         if (sqlite3_stmt_busy(st))
@@ -875,12 +876,13 @@ bool SqliteConnection::giveBack()
         return false;
     // As a closed connection does: the log written into the file, so that the file alone is whole.
     if (sqlite3_db_readonly(s.db(), "main") == 0) {
+        const int attesa = s.busyTimeout();
         s.setBusyTimeout(0);
         int frames = 0;
         sqlite3_wal_checkpoint_v2(s.db(), "main", SQLITE_CHECKPOINT_PASSIVE, &frames, nullptr);
         if (frames > 0)
             sqlite3_wal_checkpoint_v2(s.db(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        s.setBusyTimeout(kBusyTimeoutMs);
+        s.setBusyTimeout(attesa);
     }
     auto idle = std::make_unique<Idle>();
     idle->session = std::move(session_);
@@ -915,7 +917,7 @@ SqliteConnection::SqliteConnection(const ConnectionString& cs, bool create) : cs
     if (rc != SQLITE_OK)
         session_->fail(rc, QString());
     fileIdentity(path, device_, inode_);
-    session_->setBusyTimeout(kBusyTimeoutMs);
+    session_->setBusyTimeout(sqliteLockWaitMs(cs));
     // A plain file is another program's: the file as SQLite makes it, nothing of the suite's
     // own registered or written into it.
     if (cs.plain) {
@@ -1114,13 +1116,14 @@ namespace {
 // For as long as it lives the session fails at once where another connection holds a lock.
 class WithoutWaiting {
 public:
-    explicit WithoutWaiting(SqliteSession& s) : s_(s) { s_.setBusyTimeout(0); }
-    ~WithoutWaiting() { s_.setBusyTimeout(kBusyTimeoutMs); }
+    explicit WithoutWaiting(SqliteSession& s) : s_(s), attesa_(s.busyTimeout()) { s_.setBusyTimeout(0); }
+    ~WithoutWaiting() { s_.setBusyTimeout(attesa_); }
     WithoutWaiting(const WithoutWaiting&) = delete;
     WithoutWaiting& operator=(const WithoutWaiting&) = delete;
 
 private:
     SqliteSession& s_;
+    int attesa_;
 };
 
 } // namespace
