@@ -60,7 +60,10 @@ fermate=(fixora_x_stop "${fermate[@]}")
 # system has a memory file system: each commit of SQLite syncs its file, which on a disk
 # another build is writing to waited many times what the statement took. A TMPDIR of the
 # caller's own stays. Set once the servers run: they run as their own users, and keep theirs.
-if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && temporanei=$(mktemp -d /dev/shm/fixora-test.XXXXXX); then
+# A small one (a container's 64 MB) would fill up: at least 2 GB free, or the disk's stays.
+shm_libero_kb=$(df --output=avail -k /dev/shm 2>/dev/null | tail -n 1 | tr -d ' ' || true)
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && [ "${shm_libero_kb:-0}" -ge 2097152 ] 2>/dev/null \
+  && temporanei=$(mktemp -d /dev/shm/fixora-test.XXXXXX); then
   export TMPDIR=$temporanei
   rimuovi_temporanei() { rm -rf "$temporanei"; }
   fermate=(rimuovi_temporanei "${fermate[@]}")
