@@ -602,6 +602,56 @@ TEST_P(Importazione, TheSameFileImportedTwiceAtOnceStoresEachCardOnce)
     EXPECT_EQ(esiti, attesi);
 }
 
+// What the threads of a race test tell one another: a flag set under one lock, the wait for
+// it, and which thread is running.
+struct Segnali {
+    std::mutex m;
+    std::condition_variable cv;
+    void segna(bool& cosa)
+    {
+        {
+            std::lock_guard l(m);
+            cosa = true;
+        }
+        cv.notify_all();
+    }
+    void aspetta(const bool& cosa)
+    {
+        std::unique_lock l(m);
+        cv.wait(l, [&] { return cosa; });
+    }
+    bool qui(const std::thread::id& chi)
+    {
+        std::lock_guard l(m);
+        return std::this_thread::get_id() == chi;
+    }
+};
+
+// A card saved on another workstation, on a thread of its own: its id, the error it met and
+// its end are told through the signals.
+std::thread salvataggioAccanto(test::TestDatabase& database, Segnali& segnali, std::thread::id& id, QString& errore,
+    bool* finito = nullptr)
+{
+    return std::thread([&database, &segnali, &id, &errore, finito] {
+        {
+            std::lock_guard l(segnali.m);
+            id = std::this_thread::get_id();
+        }
+        try {
+            auto altra = database.openAnother();
+            altra->writeTransaction([&] {
+                altra->execute("Insert Into TApparecchi (NumeroScheda, Modello) Values (?, 'salvata')",
+                    {Value(shared::NuovoNumeroScheda(*altra))});
+            });
+        } catch (const std::exception& e) {
+            std::lock_guard l(segnali.m);
+            errore = errorDescription(e);
+        }
+        if (finito)
+            segnali.segna(*finito);
+    });
+}
+
 // The turn of the imports, held here as another run holds it while it reads and writes.
 class TurnoTenuto {
 public:
@@ -940,8 +990,8 @@ TEST_P(Importazione, AFailedRunTellsNoNoteOfACardAsIfItHadGoneIn)
 TEST_P(Importazione, ACardSavedWhileOneImportWritesAndAnotherWaitsWaitsForTheFirstAlone)
 {
     impostaAttesaTurno(1);
-    std::mutex m;
-    std::condition_variable cv;
+    Segnali segnali;
+    std::mutex& m = segnali.m;
     std::thread::id idB;
     std::thread::id idSalvataggio;
     bool aTenuta = false;
@@ -952,21 +1002,9 @@ TEST_P(Importazione, ACardSavedWhileOneImportWritesAndAnotherWaitsWaitsForTheFir
     bool bAlTurno = false;
     QString erroreSalvataggio;
     QString statoB;
-    const auto segna = [&](bool& cosa) {
-        {
-            std::lock_guard l(m);
-            cosa = true;
-        }
-        cv.notify_all();
-    };
-    const auto aspetta = [&](const bool& cosa) {
-        std::unique_lock l(m);
-        cv.wait(l, [&] { return cosa; });
-    };
-    const auto qui = [&](const std::thread::id& chi) {
-        std::lock_guard l(m);
-        return std::this_thread::get_id() == chi;
-    };
+    const auto segna = [&](bool& cosa) { segnali.segna(cosa); };
+    const auto aspetta = [&](const bool& cosa) { segnali.aspetta(cosa); };
+    const auto qui = [&](const std::thread::id& chi) { return segnali.qui(chi); };
     std::thread::id idA;
     db::setLockWaitHook([&](bool inAttesa) {
         if (inAttesa && qui(idSalvataggio))
@@ -1011,23 +1049,7 @@ TEST_P(Importazione, ACardSavedWhileOneImportWritesAndAnotherWaitsWaitsForTheFir
     aspetta(aTenuta);
     std::thread b = importaSu(idB, "Rif;Comm\r\nB1;Acme\r\nB2;Acme\r\n", &statoB);
     aspetta(bInAttesa);
-    std::thread salvataggio([&] {
-        {
-            std::lock_guard l(m);
-            idSalvataggio = std::this_thread::get_id();
-        }
-        try {
-            auto altra = database().openAnother();
-            altra->writeTransaction([&] {
-                altra->execute("Insert Into TApparecchi (NumeroScheda, Modello) Values (?, 'salvata')",
-                    {Value(shared::NuovoNumeroScheda(*altra))});
-            });
-        } catch (const std::exception& e) {
-            std::lock_guard l(m);
-            erroreSalvataggio = errorDescription(e);
-        }
-        segna(salvataggioFinito);
-    });
+    std::thread salvataggio = salvataggioAccanto(database(), segnali, idSalvataggio, erroreSalvataggio, &salvataggioFinito);
     aspetta(salvataggioInAttesa);
     segna(aLasciata);
     salvataggio.join();
@@ -1051,8 +1073,9 @@ TEST_P(Importazione, ASaveThatWaitedForOneImportsWriteGoesBeforeTheNextImportsWr
     if (GetParam() != db::Engine::SQLite)
         GTEST_SKIP() << "SQLite alone: a server queues the waits for its locks";
     impostaAttesaTurno(1);
-    std::mutex m;
-    std::condition_variable cv;
+    Segnali segnali;
+    std::mutex& m = segnali.m;
+    std::condition_variable& cv = segnali.cv;
     std::thread::id idA;
     std::thread::id idB;
     std::thread::id idSalvataggio;
@@ -1065,21 +1088,9 @@ TEST_P(Importazione, ASaveThatWaitedForOneImportsWriteGoesBeforeTheNextImportsWr
     bool salvataggioInAttesa = false;
     QString erroreSalvataggio;
     QString statoB;
-    const auto segna = [&](bool& cosa) {
-        {
-            std::lock_guard l(m);
-            cosa = true;
-        }
-        cv.notify_all();
-    };
-    const auto aspetta = [&](const bool& cosa) {
-        std::unique_lock l(m);
-        cv.wait(l, [&] { return cosa; });
-    };
-    const auto qui = [&](const std::thread::id& chi) {
-        std::lock_guard l(m);
-        return std::this_thread::get_id() == chi;
-    };
+    const auto segna = [&](bool& cosa) { segnali.segna(cosa); };
+    const auto aspetta = [&](const bool& cosa) { segnali.aspetta(cosa); };
+    const auto qui = [&](const std::thread::id& chi) { return segnali.qui(chi); };
     // The save, once its wait begins, until the second import waits for the write lock (or,
     // where it does not, has ended).
     db::setLockWaitHook([&](bool inAttesa) {
@@ -1133,22 +1144,7 @@ TEST_P(Importazione, ASaveThatWaitedForOneImportsWriteGoesBeforeTheNextImportsWr
     aspetta(aTenuta);
     std::thread b = importaSu(idB, "Rif;Comm\r\nB1;Acme\r\nB2;Acme\r\n", &statoB, &bFinita);
     aspetta(bAlTurno);
-    std::thread salvataggio([&] {
-        {
-            std::lock_guard l(m);
-            idSalvataggio = std::this_thread::get_id();
-        }
-        try {
-            auto altra = database().openAnother();
-            altra->writeTransaction([&] {
-                altra->execute("Insert Into TApparecchi (NumeroScheda, Modello) Values (?, 'salvata')",
-                    {Value(shared::NuovoNumeroScheda(*altra))});
-            });
-        } catch (const std::exception& e) {
-            std::lock_guard l(m);
-            erroreSalvataggio = errorDescription(e);
-        }
-    });
+    std::thread salvataggio = salvataggioAccanto(database(), segnali, idSalvataggio, erroreSalvataggio);
     aspetta(salvataggioInAttesa);
     segna(aLasciata);
     salvataggio.join();
