@@ -189,6 +189,9 @@ private:
     ConnectionString cs_;
     pg_conn* conn_ = nullptr;
     bool temporaryTables_ = false; // this session made one: it is not replaced unseen
+    bool settingsTouched_ = true; // a statement since the settings were last compared may have changed one
+    bool userCode_ = true; // the database has a function that may change a setting (maySetSomething in its body)
+    std::uint64_t userCodeAskedAt_ = ~std::uint64_t(0); // the schema generation userCode_ was last asked again at
     bool idleAtLastAnswer_ = true; // outside any transaction when its last statement was answered
     bool lockWaitNotices_ = false;
     unsigned int citextOid_ = 0;

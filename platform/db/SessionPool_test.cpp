@@ -131,6 +131,11 @@ std::vector<Lascito> lasciti()
             }},
         {"a session lock", false, true, [](Connection& c, Tenuti&) { pg(c).run("SELECT pg_advisory_lock(4711)"); }},
         {"a setting", false, true, [](Connection& c, Tenuti&) { pg(c).runScript("SET work_mem = '7MB'"); }},
+        {"a setting by set_config", false, true,
+            [](Connection& c, Tenuti&) { pg(c).run("Select set_config('work_mem', '7MB', false)"); }},
+        {"one of its own settings lost", false, true, [](Connection& c, Tenuti&) { pg(c).runScript("RESET jit"); }},
+        {"all its settings lost", false, true, [](Connection& c, Tenuti&) { pg(c).runScript("DISCARD ALL"); }},
+        {"a role of another", false, true, [](Connection& c, Tenuti&) { pg(c).runScript("SET ROLE pg_monitor"); }},
         {"a prepared statement", false, true, [](Connection& c, Tenuti&) { pg(c).runScript("PREPARE fx_prova AS SELECT 1"); }},
         {"a cursor kept past its transaction", false, true,
             [](Connection& c, Tenuti&) { pg(c).runScript("DECLARE fx_tenuto CURSOR WITH HOLD FOR SELECT 1"); }},
@@ -140,11 +145,17 @@ std::vector<Lascito> lasciti()
 
 TEST_P(SessionPool, ASessionThatKeepsSomethingOfItsUseNeverGoesBack)
 {
+    // On a new session, and on one given back once before (whose settings were found its own).
+    for (const bool ripresa : {false, true})
     for (const Lascito& caso : lasciti()) {
         if (!(server() ? caso.postgres : caso.sqlite))
             continue;
-        SCOPED_TRACE(caso.nome);
+        SCOPED_TRACE(std::string(caso.nome) + (ripresa ? ", taken again" : ", new"));
         std::vector<std::unique_ptr<Recordset>> tenuti;
+        if (ripresa) {
+            open()->close();
+            ASSERT_EQ(idleSessions(cs()), 1);
+        }
         auto c = open();
         const long long used = server() ? backend(*c) : 0;
         caso.lascia(*c, tenuti);
@@ -171,6 +182,30 @@ TEST_P(SessionPool, ASessionThatKeepsSomethingOfItsUseNeverGoesBack)
 }
 
 // The server ended the session a window keeps open: its next command runs on a new one.
+// A function of the database may set a parameter from a statement that names none: with such
+// code in the database, a session given back before still has its settings compared.
+TEST_P(SessionPool, ASettingMadeByAFunctionOfTheDatabaseKeepsTheSessionOut)
+{
+    if (!server())
+        GTEST_SKIP() << "a file has no settings";
+    // Given back once before the function was there.
+    open()->close();
+    ASSERT_EQ(idleSessions(cs()), 1);
+    pg(db()).runScript("CREATE FUNCTION fx_imposta() RETURNS text LANGUAGE sql AS $$ SELECT set_config('work_mem', '7MB', false) $$");
+    open()->close();
+    ASSERT_EQ(idleSessions(cs()), 1);
+    auto c = open();
+    const long long used = backend(*c);
+    EXPECT_EQ(c->scalar("Select fx_imposta()").toString(), QStringLiteral("7MB"));
+    c->close();
+    EXPECT_EQ(idleSessions(cs()), 0);
+    auto next = open();
+    EXPECT_NE(backend(*next), used);
+    EXPECT_NE(next->scalar("Select current_setting('work_mem')").toString(), QStringLiteral("7MB"));
+    next.reset();
+    pg(db()).runScript("DROP FUNCTION fx_imposta()");
+}
+
 TEST_P(SessionPool, TheFirstStatementAfterTheServerEndedAKeptSessionRuns)
 {
     if (!server())
