@@ -5,6 +5,9 @@
 // turn within each iteration, each pair's ratio kept): on SQLite, and on PostgreSQL
 // (FIXORA_BENCH_PG or FIXORA_TEST_PG) through its socket and, with FIXORA_BENCH_PG_TCP (a host
 // such as 127.0.0.1 of the same server), through TCP as a workstation on a network connects.
+// The paired runs time each way on a backend of its own: on a virtual machine, whose CPUs differ
+// in speed from one moment to the next, pin the server to one CPU and the bench to another
+// (taskset -c), or a pair compares the CPUs its two backends landed on, not the two ways.
 //
 // Under callgrind (valgrind --tool=callgrind --instr-atstart=no, FIXORA_BENCH_ITERATIONS=n) each
 // benchmark counts only its n searches, one dump each, named after it. FIXORA_BENCH_SQLITE names a file to keep the SQLite
