@@ -54,22 +54,26 @@ bool is(const QString& key, const char* name)
     return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-int connectTimeoutSeconds(const QString& value)
+// A key's whole number within its range, or the error that names the key and the range.
+int wholeWithin(const QString& value, const char* key, int least, int most, const char* unit)
 {
     bool ok = false;
-    const int secondi = value.toInt(&ok);
-    if (!ok || secondi < 2 || secondi > 600)
-        throw DbError(DbError::Generic, QStringLiteral("Connect Timeout '%1' non valido (da 2 a 600 secondi).").arg(value));
-    return secondi;
+    const int n = value.toInt(&ok);
+    if (!ok || n < least || n > most)
+        throw DbError(DbError::Generic,
+            QStringLiteral("%1 '%2' non valido (da %3 a %4 %5).")
+                .arg(QLatin1String(key), value, QString::number(least), QString::number(most), QLatin1String(unit)));
+    return n;
+}
+
+int connectTimeoutSeconds(const QString& value)
+{
+    return wholeWithin(value, "Connect Timeout", 2, 600, "secondi");
 }
 
 int lockWaitMs(const QString& value)
 {
-    bool ok = false;
-    const int ms = value.toInt(&ok);
-    if (!ok || ms < 0 || ms > 600000)
-        throw DbError(DbError::Generic, QStringLiteral("Timeout '%1' non valido (da 0 a 600000 millisecondi).").arg(value));
-    return ms;
+    return wholeWithin(value, "Timeout", 0, 600000, "millisecondi");
 }
 
 } // namespace
