@@ -848,7 +848,7 @@ bool SqliteConnection::takePooled()
         translationsGeneration_ = idle.translationsGeneration;
     }
     // The wait of this connection's string, which another one to the same file may not share.
-    session_->setBusyTimeout(sqliteLockWaitMs(cs_));
+    session_->setBusyTimeout(lockWaitMs_);
     return true;
 }
 
@@ -859,7 +859,7 @@ bool SqliteConnection::giveBack()
 {
     SqliteSession& s = *session_;
     if (!pooled(cs_) || s.broken() || inTransaction() || !sqlite3_get_autocommit(s.db()) || session_.use_count() > 1
-        || s.busyTimeout() != sqliteLockWaitMs(cs_))
+        || s.busyTimeout() != lockWaitMs_)
         return false;
     for (sqlite3_stmt* st = nullptr; (st = sqlite3_next_stmt(s.db(), st));)
         if (sqlite3_stmt_busy(st))
@@ -896,7 +896,7 @@ bool SqliteConnection::giveBack()
     return true;
 }
 
-SqliteConnection::SqliteConnection(const ConnectionString& cs, bool create) : cs_(cs)
+SqliteConnection::SqliteConnection(const ConnectionString& cs, bool create) : cs_(cs), lockWaitMs_(sqliteLockWaitMs(cs))
 {
     if (!create && pooled(cs) && takePooled())
         return;
@@ -917,7 +917,7 @@ SqliteConnection::SqliteConnection(const ConnectionString& cs, bool create) : cs
     if (rc != SQLITE_OK)
         session_->fail(rc, QString());
     fileIdentity(path, device_, inode_);
-    session_->setBusyTimeout(sqliteLockWaitMs(cs));
+    session_->setBusyTimeout(lockWaitMs_);
     // A plain file is another program's: the file as SQLite makes it, nothing of the suite's
     // own registered or written into it.
     if (cs.plain) {

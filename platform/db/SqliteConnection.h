@@ -179,6 +179,7 @@ private:
     bool takePooled();
     bool giveBack();
     ConnectionString cs_;
+    int lockWaitMs_; // the string's wait for another connection's lock, read once
     std::shared_ptr<SqliteSession> session_;
     unsigned long long device_ = 0, inode_ = 0; // the file opened, told from one put at its path later
     SqliteDialect dialect_;
