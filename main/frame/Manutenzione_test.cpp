@@ -43,13 +43,14 @@ protected:
         QDir().mkpath(t);
         return t;
     }
-    QStringList rimasti()
+    // Joined, so that a failure shows the names.
+    std::string rimasti()
     {
         QStringList out;
         QDirIterator it(
             temporanea(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext()) out << it.next();
-        return out;
+        return out.join(u'\n').toStdString();
     }
     // The checks of what fits as an older release's database lacks them.
     void togliControlli(fx::db::Connection& c)
@@ -80,7 +81,7 @@ TEST_F(RicostruzioneTest, KeepsEveryRowOfEveryTableWithItsId)
 
     RicostruisciDatabase(strConn, install.root(), temporanea(), adesso);
 
-    EXPECT_EQ(rimasti(), QStringList());
+    EXPECT_EQ(rimasti(), "");
     cn = fx::db::Connection::open(strConn);
     EXPECT_TRUE(cn->integrityCheck());
     const auto dopo = contenuto(*cn);
@@ -110,7 +111,7 @@ TEST_F(RicostruzioneTest, RefusedWhileAnotherConnectionHoldsTheDatabase)
     }
     EXPECT_EQ(cn->scalar(QStringLiteral("Select Count(*) From TClienti")).toInt(), 1);
     cn->execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('Bianchi')"));
-    EXPECT_EQ(rimasti(), QStringList());
+    EXPECT_EQ(rimasti(), "");
 }
 
 // An older release stored values past their columns on SQLite, and a start keeps such rows:
@@ -146,7 +147,7 @@ TEST_F(RicostruzioneTest, CopiesAnOlderReleasesValuesPastTheirColumnsWholeAndChe
 
     RicostruisciDatabase(strConn, install.root(), temporanea(), adesso);
 
-    EXPECT_EQ(rimasti(), QStringList());
+    EXPECT_EQ(rimasti(), "");
     cn = fx::db::Connection::open(strConn);
     EXPECT_EQ(contenuto(*cn), prima);
     for (const Valore& v : valori) {
@@ -200,7 +201,7 @@ TEST_F(RicostruzioneTest, ARowThatCannotBeCopiedIsNamedAndLeavesTheLiveDatabaseA
         EXPECT_TRUE(e.description().contains(QStringLiteral("la riga con ID 12 della tabella TClienti")))
             << e.description().toStdString();
     }
-    EXPECT_EQ(rimasti(), QStringList());
+    EXPECT_EQ(rimasti(), "");
     cn = fx::db::Connection::open(strConn);
     EXPECT_EQ(contenuto(*cn), prima);
 }
