@@ -249,6 +249,10 @@ TEST_P(SchedeInserite, ACardWithAValueItsColumnRefusesIsSetAsideAndTheOthersAreT
             dove
                 + QStringLiteral(
                     "il numero ricevuto (3.000.000.000) è fuori dai limiti del campo Cod_Marca (tabella TApparecchi)")},
+        {"brand one past its column", R"("CodMarca": 2147483648)",
+            dove
+                + QStringLiteral(
+                    "il numero ricevuto (2.147.483.648) è fuori dai limiti del campo Cod_Marca (tabella TApparecchi)")},
         {"device type as a text past 32 bits", R"("CodApparecchio": "99999999999")",
             dove
                 + QStringLiteral("il numero ricevuto (99.999.999.999) è fuori dai limiti del campo Cod_TipoApparecchio (tabella "
@@ -265,8 +269,10 @@ TEST_P(SchedeInserite, ACardWithAValueItsColumnRefusesIsSetAsideAndTheOthersAreT
         SCOPED_TRACE(c.nome);
         database().exec(QStringLiteral("Delete From TApparecchi"));
         database().exec(QStringLiteral("Delete From TClienti"));
+        // The first card at its columns' edges: taken whole.
         const QByteArray risposta = QByteArrayLiteral(R"([true,
-          {"Seriale": "PRIMA", "DataInserimento": "2024-05-03"},
+          {"Seriale": "PRIMA", "CodMarca": 2147483647, "CodApparecchio": "2147483647", "CodCommittente": -2147483648,
+           "DataInserimento": "2024-05-03"},
           {"Seriale": "RIF", "Modello": "Rifiutato", "TelefonoClienteFinale": "3339990000", "DataInserimento": "2024-05-03", )")
             + c.campi + QByteArrayLiteral(R"(},
           {"Seriale": "DOPO", "DataInserimento": "2024-05-03"}])");
@@ -278,6 +284,12 @@ TEST_P(SchedeInserite, ACardWithAValueItsColumnRefusesIsSetAsideAndTheOthersAreT
             seriali << r[0].toString();
         EXPECT_EQ(seriali, QStringList({QStringLiteral("PRIMA"), QStringLiteral("DOPO")}));
         EXPECT_EQ(clienti(), 0);
+        const auto bordi = database().rows(QStringLiteral(
+            "Select Cod_Marca, Cod_TipoApparecchio, Cod_Committente From TApparecchi Where SerialNumber = 'PRIMA'"));
+        ASSERT_EQ(bordi.size(), 1u);
+        EXPECT_EQ(bordi[0][0].toInt(), 2147483647);
+        EXPECT_EQ(bordi[0][1].toInt(), 2147483647);
+        EXPECT_EQ(bordi[0][2].toInt(), -2147483648LL);
     }
 }
 
