@@ -1,6 +1,7 @@
 // The snapshot for the web site: its template from the schema description, the rows and
 // values it carries, and the upload judged by the site's answer.
 #include "platform/schema/Schema.h"
+#include "platform/types/ItalianFormat.h"
 #include "testsupport/SchemaTest.h"
 #include "testsupport/ServerHttpDiProva.h"
 #include "web_sync/DatiSito.h"
@@ -340,6 +341,28 @@ TEST_P(Caricamento, ARefusedUploadIsAFailure)
     ASSERT_GE(o.righe.size(), 2);
     EXPECT_TRUE(o.righe[o.righe.size() - 2].startsWith(QStringLiteral("Errore di comunicazione con il sito: ")));
     EXPECT_EQ(o.righe.last(), errore + QStringLiteral("http://127.0.0.1:1"));
+}
+
+// A card whose value its column refuses is set aside: the cards after it are taken and the
+// snapshot goes up with them.
+TEST_P(Caricamento, ACardTheDatabaseRefusesIsSetAsideAndTheSnapshotIsUploaded)
+{
+    const QByteArray giorno = oggi.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+    sito.rispondi("/getSchedeInserite.php",
+        {200,
+            R"([true, {"Seriale": "WEB1", "CodMarca": 3000000000, "DataInserimento": ")" + giorno
+                + R"("}, {"Seriale": "WEB2", "Modello": "Dopo", "DataInserimento": ")" + giorno + R"("}])"});
+    DatiSito dati(web, o);
+    EXPECT_TRUE(dati.AggiornaDatiSito(db(), perSito()));
+    ASSERT_FALSE(caricato.isEmpty());
+    const QString f = salvaCaricato();
+    EXPECT_EQ(leggi(f, QStringLiteral("Select Modello From TApparecchi Where SerialNumber = 'WEB2'")).size(), 1u);
+    EXPECT_TRUE(leggi(f, QStringLiteral("Select Modello From TApparecchi Where SerialNumber = 'WEB1'")).empty());
+    EXPECT_TRUE(o.righe.contains(QStringLiteral("Scheda 1 del sito (seriale WEB1, inserita il ") + italian::formatDate(oggi)
+        + QStringLiteral(") scartata: il numero ricevuto (3.000.000.000) è fuori dai limiti del campo Cod_Marca (tabella "
+                         "TApparecchi)")))
+        << o.righe.join(u'|').toStdString();
+    EXPECT_TRUE(o.righe.contains(QStringLiteral("Schede scaricate: 2 - Inserite: 1")));
 }
 
 TEST_P(Caricamento, AnUnreadableAnswerForTheWebCardsStopsTheStepBeforeTheUpload)

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/schema/Schema.h"
 #include "platform/types/Currency.h"
+#include "platform/types/ItalianFormat.h"
 #include "shared/modFixora.h"
 #include "web_sync/SchedeWeb.h"
 #include "web_sync/ScriptNegozio.h"
@@ -52,6 +53,7 @@ void aggiorna(db::Connection& conn, const QString& tabella, const Colonne& colon
     QStringList parti;
     Params valori;
     for (const auto& [nome, valore] : colonne) {
+        controllaValore(tabella, nome, valore);
         parti << nome + QStringLiteral(" = ?");
         valori.push_back(valore);
     }
@@ -67,6 +69,7 @@ long long inserisci(db::Connection& conn, const QString& tabella, const Colonne&
     QStringList segnaposto;
     Params valori;
     for (const auto& [nome, valore] : colonne) {
+        controllaValore(tabella, nome, valore);
         nomi << nome;
         segnaposto << QStringLiteral("?");
         valori.push_back(valore);
@@ -379,7 +382,7 @@ QString OrdiniWeb::ImportaOrdiniWeb(db::Connection& conn)
         } catch (const CampoNonValido& e) {
             // The order waits, unconfirmed, until the shop sends it readable.
             o.numOrd = r.is_object() && r.contains("ORD_NumOrd") && r["ORD_NumOrd"].is_string()
-                ? QString::fromStdString(r["ORD_NumOrd"].get<std::string>()).left(20)
+                ? QString::fromStdString(r["ORD_NumOrd"].get<std::string>()).left(20).remove(QChar(0))
                 : QString();
             osservatore_.log(QStringLiteral("Ordine ") + o.numOrd + QStringLiteral(" scartato: ") + e.description());
             continue;
@@ -387,7 +390,16 @@ QString OrdiniWeb::ImportaOrdiniWeb(db::Connection& conn)
         if (senzaChiave(o) && !o.cliPiva.isEmpty())
             osservatore_.log(
                 QStringLiteral("L'ordine ") + o.numOrd + QStringLiteral(" non ha un codice fiscale ne' una partita iva"));
-        scriviOrdine(conn, o, elenchi, stato, soloImei, segreti_);
+        try {
+            scriviOrdine(conn, o, elenchi, stato, soloImei, segreti_);
+        } catch (const db::DbError& e) {
+            if (!recordRifiutato(e))
+                throw;
+            // Written in none of its rows and left unconfirmed: the shop sends it again.
+            osservatore_.log(QStringLiteral("Ordine ") + o.numOrd + QStringLiteral(" del ")
+                + italian::formatDate(ConvertiDataWeb(o.dataOrdine)) + QStringLiteral(" scartato: ") + e.description());
+            continue;
+        }
         confermati += QLatin1Char(',') + o.numOrd;
         ++elaborati;
     }

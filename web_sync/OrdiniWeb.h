@@ -46,8 +46,10 @@ class OrdiniWeb {
 public:
     OrdiniWeb(net::OpzioniHttp http, os::SecretStore segreti, Osservatore& osservatore);
 
-    // The text for the log. A failure of the database or of the confirmation's request is
-    // thrown: the orders already written stay, and the shop sends them again.
+    // The text for the log. An order that cannot be read or stored is set aside unconfirmed,
+    // with a line of the log naming it, and the others are taken and confirmed. Any other
+    // failure of the database, or of the confirmation's request, is thrown: the orders already
+    // written stay, and the shop sends them again.
     QString ImportaOrdiniWeb(db::Connection& conn);
     // False when the last run could not download or confirm the orders.
     bool riuscito() const { return riuscito_; }

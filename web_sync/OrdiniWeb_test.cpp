@@ -470,6 +470,65 @@ TEST_P(Ordini, AFieldThatIsNoScalarSkipsItsOrderUnconfirmed)
     EXPECT_EQ(righe("Select NumOrdine From TApparecchi").size(), 1u);
 }
 
+// An order with a value its column cannot hold is set aside unconfirmed, named in the log with
+// its number and date; none of its rows is written, and the orders after it are taken and
+// confirmed.
+TEST_P(Ordini, AnOrderWithAValueItsColumnRefusesIsSetAsideAndTheOthersAreConfirmed)
+{
+    struct Caso {
+        const char* nome;
+        json campi;
+        QString nota;
+    };
+    const QString dove = QStringLiteral("Ordine R1 del 01/03/2026 scartato: ");
+    const Caso casi[] = {
+        {"price list past 32 bits", {{"COM_ListinoVendita", "99999999999"}},
+            dove
+                + QStringLiteral("il numero ricevuto (99.999.999.999) è fuori dai limiti del campo ListinoVendita (tabella "
+                                 "TCommittenti)")},
+        {"price list one past its column", {{"COM_ListinoVendita", "2147483648"}},
+            dove
+                + QStringLiteral("il numero ricevuto (2.147.483.648) è fuori dai limiti del campo ListinoVendita (tabella "
+                                 "TCommittenti)")},
+        {"amount past what an amount holds", {{"ORD_ImportoTotale", "999999999999.50"}},
+            dove
+                + QStringLiteral("il numero ricevuto (999.999.999.999,5) è fuori dai limiti del campo CostoPreventivo (tabella "
+                                 "TApparecchi)")},
+        {"amount at the first one past the limit", {{"ORD_ImportoTotale", "100000000000"}},
+            dove
+                + QStringLiteral("il numero ricevuto (100.000.000.000) è fuori dai limiti del campo CostoPreventivo (tabella "
+                                 "TApparecchi)")},
+        {"a NUL in the model", {{"ORD_Modello", std::string("N\0", 2) + "10"}},
+            QStringLiteral("Ordine R1 scartato: il campo ORD_Modello contiene il carattere nullo (codice 0), che il database "
+                           "non può conservare")},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        for (const char* t : {"TApparecchi", "TCommittenti", "TClienti", "TMarche"})
+            database().exec(QStringLiteral("Delete From ") + QString::fromLatin1(t));
+        o = {};
+        // The refused order's principal, customer and brand are its own: none of them may stay.
+        json rifiutato = ordine({{"ORD_NumOrd", "R1"}, {"COM_Username", "rifiutato"}, {"CLI_CodFis", "VRDLGU70A01F205Z"},
+            {"ORD_Marca", "Rifiutata"}});
+        rifiutato.merge_patch(c.campi);
+        // The orders around it at their columns' edges: taken whole.
+        EXPECT_EQ(importa(records({ordine({{"ORD_NumOrd", "A1"}, {"COM_ListinoVendita", "2147483647"}}), rifiutato,
+                      ordine({{"ORD_NumOrd", "A2"}, {"ORD_ImportoTotale", "99999999999.99"}})})),
+            QStringLiteral("Ordini elaborati: 2"));
+        EXPECT_TRUE(o.righe.contains(c.nota)) << o.righe.join(u'|').toStdString();
+        EXPECT_EQ(confermati(), QStringLiteral("0,A1,A2"));
+        QStringList ordini;
+        for (const auto& r : righe("Select NumOrdine From TApparecchi Order By NumOrdine")) ordini << r[0].toString();
+        EXPECT_EQ(ordini, QStringList({QStringLiteral("A1"), QStringLiteral("A2")}));
+        EXPECT_TRUE(righe("Select ID From TCommittenti Where Utente = 'rifiutato'").empty());
+        EXPECT_TRUE(righe("Select ID From TClienti Where CodFis = 'VRDLGU70A01F205Z'").empty());
+        EXPECT_TRUE(righe("Select ID From TMarche Where Marca = 'Rifiutata'").empty());
+        EXPECT_EQ(righe("Select ListinoVendita From TCommittenti Where Utente = 'angolo'")[0][0].toInt(), 2147483647);
+        EXPECT_EQ(righe("Select CostoPreventivo From TApparecchi Where NumOrdine = 'A2'")[0][0].toCurrency(),
+            *Currency::parse(QStringLiteral("99999999999.99")));
+    }
+}
+
 TEST_P(Ordini, NewBrandsTypesAndPrincipalsTakeTheNextFreeCode)
 {
     // Codes edited away from the IDs, as the editors allow.

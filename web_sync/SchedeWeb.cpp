@@ -126,6 +126,18 @@ long long cliente(db::Connection& conn, const SchedaWeb& s)
         {perCliente("NomeCognome", shared::SostituisciApici(nome)), perCliente("NumeroTelefono", s.telefonoCliente)});
 }
 
+// A card as the site's operator finds it again: its serial, its model, its day.
+QString identita(const SchedaWeb& s)
+{
+    QStringList parti;
+    if (!s.seriale.isEmpty())
+        parti << QStringLiteral("seriale ") + s.seriale;
+    if (!s.modello.isEmpty())
+        parti << QStringLiteral("modello ") + s.modello;
+    parti << QStringLiteral("inserita il ") + italian::formatDate(s.dataInserimento);
+    return parti.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 SchedaWeb leggiSchedaWeb(const json& e)
@@ -209,7 +221,7 @@ bool inserisciSchedaWeb(db::Connection& conn, const SchedaWeb& s, long long stat
             {"ID_UltDDTEntrataComm", 0},
             {"ID_UltDDTUscitaComm", 0},
             {"CodiceBarreEtich", vuoto},
-            {"IsFarePreventivo", false},
+            {"isFarePreventivo", false},
             {"DifettoSegnalato", perColonna("DifettoSegnalato", s.difetto)},
             {"Sost_MarcaModello", vuoto},
             {"Sost_SerialNumber", vuoto},
@@ -235,6 +247,7 @@ bool inserisciSchedaWeb(db::Connection& conn, const SchedaWeb& s, long long stat
         Params valori;
         for (const auto& [nome, valore] : colonne) {
             nomi << QString::fromLatin1(nome);
+            controllaValore(QStringLiteral("TApparecchi"), nomi.back(), valore);
             segnaposto << QStringLiteral("?");
             valori.push_back(valore);
         }
@@ -296,8 +309,15 @@ bool ScaricaSchedeInserite(db::Connection& conn, SitoWeb& sito, const QString& i
             o.log(QStringLiteral("Scheda ") + QString::number(i) + QStringLiteral(" del sito scartata: ") + e.description());
             continue;
         }
-        if (inserisciSchedaWeb(conn, s, stato))
-            ++inserite;
+        try {
+            if (inserisciSchedaWeb(conn, s, stato))
+                ++inserite;
+        } catch (const db::DbError& e) {
+            if (!recordRifiutato(e))
+                throw;
+            o.log(QStringLiteral("Scheda ") + QString::number(i) + QStringLiteral(" del sito (") + identita(s)
+                + QStringLiteral(") scartata: ") + e.description());
+        }
     }
     const QString esito = QStringLiteral("Schede scaricate: ") + QString::number(elenco.size() - 1)
         + QStringLiteral(" - Inserite: ") + QString::number(inserite);

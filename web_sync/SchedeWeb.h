@@ -44,10 +44,12 @@ long long NuovoNumeroScheda(db::Connection& conn);
 
 // Writes the card when it is not in the database yet: the customer and the card in one
 // write transaction, the card number taken under the job cards' counter lock. True when
-// written, false for a card already there.
+// written, false for a card already there. A value its column cannot hold throws
+// ValoreNonConservabile (ValoriJson.h), nothing written.
 bool inserisciSchedaWeb(db::Connection& conn, const SchedaWeb& scheda, long long statoPredefinito);
 
-// ScaricaSchedeInserite: true when the site's answer was read (cards or not).
+// ScaricaSchedeInserite: true when the site's answer was read (cards or not). A card that
+// cannot be read or stored is set aside with a line of the log naming it; the others are taken.
 bool ScaricaSchedeInserite(db::Connection& conn, SitoWeb& sito, const QString& indirizzoBase, Osservatore& osservatore);
 
 } // namespace fx::websync

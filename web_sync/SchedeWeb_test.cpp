@@ -7,8 +7,8 @@
 #include "web_sync/ValoriJson.h"
 
 #include <QDate>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 using namespace fx;
@@ -232,6 +232,65 @@ TEST_P(SchedeInserite, AFieldThatIsNoScalarSkipsItsCardAndIsReported)
     EXPECT_EQ(o.download, QStringLiteral("Schede scaricate: 4 - Inserite: 1"));
     // The reader of one card refuses the same at its own level.
     EXPECT_THROW(leggiSchedaWeb(json::parse(R"({"Difetto": ["a"]})")), CampoNonValido);
+}
+
+// A card with a value its column cannot hold is set aside, named in the log, and the cards
+// after it are taken; nothing of it is written, neither the card nor its new customer.
+TEST_P(SchedeInserite, ACardWithAValueItsColumnRefusesIsSetAsideAndTheOthersAreTaken)
+{
+    struct Caso {
+        const char* nome;
+        const char* campi; // the refused card's own fields
+        QString nota;
+    };
+    const QString dove = QStringLiteral("Scheda 2 del sito (seriale RIF, modello Rifiutato, inserita il 03/05/2024) scartata: ");
+    const Caso casi[] = {
+        {"brand past 32 bits", R"("CodMarca": 3000000000)",
+            dove
+                + QStringLiteral(
+                    "il numero ricevuto (3.000.000.000) è fuori dai limiti del campo Cod_Marca (tabella TApparecchi)")},
+        {"brand one past its column", R"("CodMarca": 2147483648)",
+            dove
+                + QStringLiteral(
+                    "il numero ricevuto (2.147.483.648) è fuori dai limiti del campo Cod_Marca (tabella TApparecchi)")},
+        {"device type as a text past 32 bits", R"("CodApparecchio": "99999999999")",
+            dove
+                + QStringLiteral("il numero ricevuto (99.999.999.999) è fuori dai limiti del campo Cod_TipoApparecchio (tabella "
+                                 "TApparecchi)")},
+        {"principal below 32 bits", R"("CodCommittente": -2147483649)",
+            dove
+                + QStringLiteral("il numero ricevuto (-2.147.483.649) è fuori dai limiti del campo Cod_Committente (tabella "
+                                 "TApparecchi)")},
+        {"a NUL in the notes", "\"Annotazioni\": \"a\\u0000b\"",
+            QStringLiteral("Scheda 2 del sito scartata: il campo Annotazioni contiene il carattere nullo (codice 0), che il "
+                           "database non può conservare")},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        database().exec(QStringLiteral("Delete From TApparecchi"));
+        database().exec(QStringLiteral("Delete From TClienti"));
+        // The first card at its columns' edges: taken whole.
+        const QByteArray risposta = QByteArrayLiteral(R"([true,
+          {"Seriale": "PRIMA", "CodMarca": 2147483647, "CodApparecchio": "2147483647", "CodCommittente": -2147483648,
+           "DataInserimento": "2024-05-03"},
+          {"Seriale": "RIF", "Modello": "Rifiutato", "TelefonoClienteFinale": "3339990000", "DataInserimento": "2024-05-03", )")
+            + c.campi + QByteArrayLiteral(R"(},
+          {"Seriale": "DOPO", "DataInserimento": "2024-05-03"}])");
+        ASSERT_TRUE(scarica(risposta)) << o.righe.join(u'|').toStdString();
+        EXPECT_TRUE(o.righe.contains(c.nota)) << o.righe.join(u'|').toStdString();
+        EXPECT_EQ(o.download, QStringLiteral("Schede scaricate: 3 - Inserite: 2"));
+        QStringList seriali;
+        for (const auto& r : database().rows(QStringLiteral("Select SerialNumber From TApparecchi Order By NumeroScheda")))
+            seriali << r[0].toString();
+        EXPECT_EQ(seriali, QStringList({QStringLiteral("PRIMA"), QStringLiteral("DOPO")}));
+        EXPECT_EQ(clienti(), 0);
+        const auto bordi = database().rows(QStringLiteral(
+            "Select Cod_Marca, Cod_TipoApparecchio, Cod_Committente From TApparecchi Where SerialNumber = 'PRIMA'"));
+        ASSERT_EQ(bordi.size(), 1u);
+        EXPECT_EQ(bordi[0][0].toInt(), 2147483647);
+        EXPECT_EQ(bordi[0][1].toInt(), 2147483647);
+        EXPECT_EQ(bordi[0][2].toInt(), -2147483648LL);
+    }
 }
 
 TEST_P(SchedeInserite, AnAnswerOverItsLimitIsNotRead)

@@ -2,13 +2,16 @@
 
 #include "main/frame/BackupPeriodico.h"
 #include "platform/schema/Creazione.h"
+#include "platform/schema/LimitiValori.h"
 #include "platform/schema/ReporterAggiornamento.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/ExclusiveHold.h"
+#include "platform/db/SessionPool.h"
+#include "platform/db/ValueLimits.h"
 
-#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 
 namespace fx::frame {
 
@@ -25,6 +28,15 @@ QString Nome(const QString& identificatore)
 bool Interna(const QString& tabella)
 {
     return tabella.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+// A row as a message names it: by its key, or by its place in the table's read.
+QString NomeRiga(const std::vector<fx::db::ColumnDef>& colonne, const fx::Params& valori, long long posizione)
+{
+    for (size_t i = 0; i < colonne.size(); ++i)
+        if (colonne[i].primaryKey)
+            return QStringLiteral("la riga con %1 %2").arg(colonne[i].name, valori[i].toString());
+    return QStringLiteral("la riga %1").arg(posizione);
 }
 
 void CopiaTabella(Connection& sorgente, Connection& destinazione, const QString& tabella)
@@ -46,14 +58,22 @@ void CopiaTabella(Connection& sorgente, Connection& destinazione, const QString&
         nomi << Nome(c.name);
         segnaposto << QStringLiteral("?");
     }
-    const QString insert = QStringLiteral("Insert Into %1 (%2) Values (%3)")
-                               .arg(Nome(tabella), nomi.join(u','), segnaposto.join(u','));
+    const QString insert
+        = QStringLiteral("Insert Into %1 (%2) Values (%3)").arg(Nome(tabella), nomi.join(u','), segnaposto.join(u','));
     auto rs = sorgente.openRecordset(QStringLiteral("Select %1 From %2").arg(nomi.join(u','), Nome(tabella)));
     fx::Params valori(colonne.size());
+    long long posizione = 0;
     for (; !rs->eof(); rs->moveNext()) {
-        for (int i = 0; i < int(colonne.size()); ++i)
-            valori[size_t(i)] = rs->value(i);
-        destinazione.execute(insert, valori);
+        ++posizione;
+        for (int i = 0; i < int(colonne.size()); ++i) valori[size_t(i)] = rs->value(i);
+        try {
+            destinazione.execute(insert, valori);
+        } catch (const DbError& e) {
+            throw DbError(e.number(),
+                QStringLiteral("Impossibile copiare %1 della tabella %2: %3")
+                    .arg(NomeRiga(colonne, valori, posizione), tabella, e.description()),
+                e.sql());
+        }
     }
 }
 
@@ -66,19 +86,67 @@ std::unique_ptr<fx::db::ExclusiveHold> Riserva(const QString& strConn)
     } catch (const DbError& e) {
         if (e.number() != DbError::Busy)
             throw;
-        throw DbError(DbError::Busy, QStringLiteral("Il database è aperto da un'altra postazione o da un'altra "
-                                                    "finestra: chiudere Fixora sulle altre postazioni e riprovare. "
-                                                    "Il database non è stato modificato."));
+        throw DbError(DbError::Busy,
+            QStringLiteral("Il database è aperto da un'altra postazione o da un'altra "
+                           "finestra: chiudere Fixora sulle altre postazioni e riprovare. "
+                           "Il database non è stato modificato."));
     }
 }
 
 class ReporterMuto : public fx::schema::ReporterAggiornamento {
 public:
-    void mostra(const QString&) override {}
-    void passoInCorso(const QString&) override {}
-    void passoCompletato(const QString&) override {}
-    void errore(const QString& titolo, const QString& testo) override { throw DbError(DbError::Generic, titolo + QStringLiteral(": ") + testo); }
-    void chiudi() override {}
+    void mostra(const QString&) override { }
+    void passoInCorso(const QString&) override { }
+    void passoCompletato(const QString&) override { }
+    void errore(const QString& titolo, const QString& testo) override
+    {
+        throw DbError(DbError::Generic, titolo + QStringLiteral(": ") + testo);
+    }
+    void chiudi() override { }
+};
+
+// The work file's checks of what fits come after its rows: a value an older release stored
+// past its column is copied whole, as the live file keeps it, and every later write to it is
+// checked as on the live file.
+void CopiaPrimaDeiControlli(Connection& origine, Connection& lavoro)
+{
+    lavoro.writeTransaction([&] {
+        for (const QString& controllo : fx::db::presentChecks(lavoro))
+            lavoro.execute(QStringLiteral("Drop Trigger ") + Nome(controllo));
+    });
+    CopiaTuttiIDati(origine, lavoro);
+    fx::schema::assicuraLimitiValori(lavoro);
+}
+
+// The rebuild's work files, a whole copy of the shop's data each, in a folder of their own:
+// removed whole at the end, once the pool has closed the sessions it keeps on them.
+class CartellaDiLavoro {
+public:
+    explicit CartellaDiLavoro(const QString& cartellaTemporanea) : dir_(cartellaTemporanea + QStringLiteral("/Fixora-XXXXXX"))
+    {
+        if (!dir_.isValid())
+            throw DbError(DbError::Generic,
+                QStringLiteral("Impossibile creare la cartella di lavoro della ricostruzione "
+                               "in %1: %2. Il database non è stato modificato.")
+                    .arg(cartellaTemporanea, dir_.errorString()));
+    }
+    CartellaDiLavoro(const CartellaDiLavoro&) = delete;
+    CartellaDiLavoro& operator=(const CartellaDiLavoro&) = delete;
+    ~CartellaDiLavoro()
+    {
+        for (const QString& database : database_) fx::db::dropIdleSessions(database);
+    }
+    // The connection string of a new database file of the folder.
+    QString database(const QString& nome)
+    {
+        database_ << fx::db::ConnectionString::sqlite(dir_.filePath(nome));
+        return database_.back();
+    }
+    QString percorso(const QString& nome) const { return dir_.filePath(nome); }
+
+private:
+    QTemporaryDir dir_;
+    QStringList database_;
 };
 
 } // namespace
@@ -98,8 +166,7 @@ QString TabellaConRigheDiverse(Connection& a, Connection& b)
     ta.removeIf(Interna);
     tb.removeIf(Interna);
     QSet<QString> insiemeB;
-    for (const QString& t : tb)
-        insiemeB.insert(t.toLower());
+    for (const QString& t : tb) insiemeB.insert(t.toLower());
     for (const QString& t : ta) {
         if (!insiemeB.contains(t.toLower()))
             return t;
@@ -110,8 +177,8 @@ QString TabellaConRigheDiverse(Connection& a, Connection& b)
     return {};
 }
 
-void RicostruisciDatabase(const QString& strConn, const QString& cartellaProgramma, const QString& percorsoLavoro,
-                          const QDateTime& adesso)
+void RicostruisciDatabase(
+    const QString& strConn, const QString& cartellaProgramma, const QString& cartellaTemporanea, const QDateTime& adesso)
 {
     const auto cs = fx::db::ConnectionString::parse(strConn);
     {
@@ -122,28 +189,30 @@ void RicostruisciDatabase(const QString& strConn, const QString& cartellaProgram
             return;
         }
     }
+    // Declared first: its files go after every connection to them has closed.
+    CartellaDiLavoro cartella(cartellaTemporanea);
+    const QString strOrigine = cartella.database(QStringLiteral("origine.db"));
+    const QString strLavoro = cartella.database(QStringLiteral("lavoro.db"));
     const auto esclusiva = Riserva(strConn);
-    const QString fotografia = percorsoLavoro + QStringLiteral(".origine");
-    QFile::remove(fotografia);
-    esclusiva->snapshotTo(fotografia);
-    const QString strLavoro = fx::db::ConnectionString::sqlite(percorsoLavoro);
+    esclusiva->snapshotTo(cartella.percorso(QStringLiteral("origine.db")));
     {
         ReporterMuto muto;
         fx::schema::creaDatabase(strLavoro, fx::schema::VersioneCorrente, muto);
-        auto origine = Connection::open(fx::db::ConnectionString::sqlite(fotografia));
+        auto origine = Connection::open(strOrigine);
         auto lavoro = Connection::open(strLavoro);
-        CopiaTuttiIDati(*origine, *lavoro);
+        CopiaPrimaDeiControlli(*origine, *lavoro);
         if (!lavoro->integrityCheck())
-            throw DbError(DbError::Generic, QStringLiteral("Il database ricostruito non ha superato il controllo di "
-                                                           "integrità: il database in uso non è stato sostituito."));
+            throw DbError(DbError::Generic,
+                QStringLiteral("Il database ricostruito non ha superato il controllo di "
+                               "integrità: il database in uso non è stato sostituito."));
         const QString diversa = TabellaConRigheDiverse(*origine, *lavoro);
         if (!diversa.isEmpty())
-            throw DbError(DbError::Generic, QStringLiteral("Il database ricostruito non contiene tutte le righe della "
-                                                           "tabella %1: il database in uso non è stato sostituito.")
-                                                .arg(diversa));
+            throw DbError(DbError::Generic,
+                QStringLiteral("Il database ricostruito non contiene tutte le righe della "
+                               "tabella %1: il database in uso non è stato sostituito.")
+                    .arg(diversa));
     }
-    QFile::remove(fotografia);
-    esclusiva->replaceWith(percorsoLavoro);
+    esclusiva->replaceWith(cartella.percorso(QStringLiteral("lavoro.db")));
 }
 
 } // namespace fx::frame

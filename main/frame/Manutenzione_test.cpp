@@ -1,11 +1,15 @@
 #include "main/frame/FrameDiProva.h"
 #include "main/frame/Manutenzione.h"
 
+#include "platform/db/ValueLimits.h"
+#include "platform/schema/LimitiValori.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
 
 using namespace fx::frame;
 using fx::test::FrameDiProva;
@@ -23,8 +27,7 @@ protected:
             auto rs = c.openRecordset(QStringLiteral("Select * From [%1]").arg(t));
             for (; !rs->eof(); rs->moveNext()) {
                 QStringList campi;
-                for (int i = 0; i < rs->fieldCount(); ++i)
-                    campi << rs->fieldInfo(i).name + u'=' + rs->value(i).toString();
+                for (int i = 0; i < rs->fieldCount(); ++i) campi << rs->fieldInfo(i).name + u'=' + rs->value(i).toString();
                 campi.sort();
                 righe << campi.join(u'|');
             }
@@ -33,7 +36,27 @@ protected:
         }
         return out;
     }
-    QString lavoro() const { return install.path(QStringLiteral("lavoro.db")); }
+    // The temporary folder the rebuild is given, and what it holds.
+    QString temporanea()
+    {
+        const QString t = install.path(QStringLiteral("tmp"));
+        QDir().mkpath(t);
+        return t;
+    }
+    // Joined, so that a failure shows the names.
+    std::string rimasti()
+    {
+        QStringList out;
+        QDirIterator it(
+            temporanea(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) out << it.next();
+        return out.join(u'\n').toStdString();
+    }
+    // The checks of what fits as an older release's database lacks them.
+    void togliControlli(fx::db::Connection& c)
+    {
+        for (const QString& nome : fx::db::presentChecks(c)) c.execute(QStringLiteral("Drop Trigger [%1]").arg(nome));
+    }
     const QDateTime adesso{QDate(2026, 12, 15), QTime(10, 0, 0)};
 };
 
@@ -50,14 +73,15 @@ TEST_F(RicostruzioneTest, KeepsEveryRowOfEveryTableWithItsId)
     cn->execute(QStringLiteral("Insert Into TOperatori (Codice, NomeOperatore, PwdOperatore) Values (1, 'admin', 'h')"));
     cn->execute(QStringLiteral("Update TImpostazioni Set VersioneSW = '3.3.3', MessaggioPredefSMS = 'Ciao'"));
     cn->catalog().createTable(QStringLiteral("TArchivioLocale"),
-                              {{QStringLiteral("ID"), fx::db::ColumnKind::AutoIncrement, 0, {}, false, true},
-                               {QStringLiteral("Testo"), fx::db::ColumnKind::Memo, 0, {}}});
+        {{QStringLiteral("ID"), fx::db::ColumnKind::AutoIncrement, 0, {}, false, true},
+            {QStringLiteral("Testo"), fx::db::ColumnKind::Memo, 0, {}}});
     cn->execute(QStringLiteral("Insert Into TArchivioLocale (ID, Testo) Values (41, 'riga')"));
     const auto prima = contenuto(*cn);
     cn.reset();
 
-    RicostruisciDatabase(strConn, install.root(), lavoro(), adesso);
+    RicostruisciDatabase(strConn, install.root(), temporanea(), adesso);
 
+    EXPECT_EQ(rimasti(), "");
     cn = fx::db::Connection::open(strConn);
     EXPECT_TRUE(cn->integrityCheck());
     const auto dopo = contenuto(*cn);
@@ -71,7 +95,7 @@ TEST_F(RicostruzioneTest, KeepsEveryRowOfEveryTableWithItsId)
     EXPECT_GT(nuovo, 9);
     // The copy into Archivi/Backup came first.
     EXPECT_EQ(QDir(install.path(QStringLiteral("Archivi/Backup"))).entryList(QDir::Files),
-              QStringList({QStringLiteral("FixoraDB.db_2026_12_15_10_0_0")}));
+        QStringList({QStringLiteral("FixoraDB.db_2026_12_15_10_0_0")}));
 }
 
 TEST_F(RicostruzioneTest, RefusedWhileAnotherConnectionHoldsTheDatabase)
@@ -79,7 +103,7 @@ TEST_F(RicostruzioneTest, RefusedWhileAnotherConnectionHoldsTheDatabase)
     cn->execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('Rossi')"));
     // cn stays open, as another workstation's would.
     try {
-        RicostruisciDatabase(strConn, install.root(), lavoro(), adesso);
+        RicostruisciDatabase(strConn, install.root(), temporanea(), adesso);
         FAIL() << "the rebuild ran while the database was open elsewhere";
     } catch (const fx::db::DbError& e) {
         EXPECT_EQ(e.number(), fx::db::DbError::Busy);
@@ -87,7 +111,99 @@ TEST_F(RicostruzioneTest, RefusedWhileAnotherConnectionHoldsTheDatabase)
     }
     EXPECT_EQ(cn->scalar(QStringLiteral("Select Count(*) From TClienti")).toInt(), 1);
     cn->execute(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('Bianchi')"));
-    EXPECT_FALSE(QFile::exists(lavoro()));
+    EXPECT_EQ(rimasti(), "");
+}
+
+// An older release stored values past their columns on SQLite, and a start keeps such rows:
+// the rebuild copies them whole, and the rebuilt database checks every later write as before.
+TEST_F(RicostruzioneTest, CopiesAnOlderReleasesValuesPastTheirColumnsWholeAndChecksThemAfter)
+{
+    const QStringList controlli = [&] {
+        QStringList c = fx::db::presentChecks(*cn);
+        c.sort();
+        return c;
+    }();
+    ASSERT_FALSE(controlli.isEmpty());
+    togliControlli(*cn);
+    struct Valore {
+        const char* tabella;
+        const char* colonna;
+        fx::Value valore;
+    };
+    const Valore valori[] = {
+        {"TImpostazioni", "UltNumDDT", fx::Value(99999999999LL)},
+        {"TApparecchi", "Modello", fx::Value(QString(60, u'M'))},
+        {"TClienti", "NomeCognome", fx::Value(QString(51, u'N'))},
+        {"TApparecchi", "CostoAddebitato", fx::Value(123456789012.5)},
+    };
+    cn->execute(QStringLiteral("Insert Into TApparecchi (ID, NumeroScheda) Values (7, 1)"));
+    cn->execute(QStringLiteral("Insert Into TClienti (ID, NomeCognome) Values (7, 'x')"));
+    for (const Valore& v : valori)
+        cn->execute(QStringLiteral("Update %1 Set %2 = ?").arg(QLatin1String(v.tabella), QLatin1String(v.colonna)), {v.valore});
+    // A start of this release makes the checks again and keeps the rows.
+    fx::schema::assicuraLimitiValori(*cn);
+    const auto prima = contenuto(*cn);
+    cn.reset();
+
+    RicostruisciDatabase(strConn, install.root(), temporanea(), adesso);
+
+    EXPECT_EQ(rimasti(), "");
+    cn = fx::db::Connection::open(strConn);
+    EXPECT_EQ(contenuto(*cn), prima);
+    for (const Valore& v : valori) {
+        SCOPED_TRACE(v.colonna);
+        const fx::Value letto
+            = cn->scalar(QStringLiteral("Select %1 From %2").arg(QLatin1String(v.colonna), QLatin1String(v.tabella)));
+        if (v.valore.type() == fx::Value::Type::Text)
+            EXPECT_EQ(letto.toString(), v.valore.toString());
+        else
+            EXPECT_EQ(letto.toDouble(), v.valore.toDouble());
+    }
+    QStringList dopo = fx::db::presentChecks(*cn);
+    dopo.sort();
+    EXPECT_EQ(dopo, controlli);
+    try {
+        cn->execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, Modello) Values (2, ?)"), {QString(51, u'M')});
+        ADD_FAILURE() << "an over-long text written into the rebuilt database";
+    } catch (const fx::db::DbError& e) {
+        EXPECT_EQ(e.number(), fx::db::ValueDoesNotFit);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("\"Modello\""))) << e.description().toStdString();
+    }
+    EXPECT_EQ(cn->scalar(QStringLiteral("Select Count(*) From TApparecchi")).toInt(), 1);
+}
+
+// What the rebuilt database still refuses (a text holding the NUL character, which another
+// program wrote) stops the rebuild naming the table and the row; the live database stays as
+// it was and nothing of the work is left in the temporary folder.
+TEST_F(RicostruzioneTest, ARowThatCannotBeCopiedIsNamedAndLeavesTheLiveDatabaseAndNoWorkFiles)
+{
+    cn->execute(QStringLiteral("Insert Into TClienti (ID, NomeCognome) Values (12, 'Rossi')"));
+    cn.reset();
+    {
+        sqlite3* s = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(install.databasePath()).constData(), &s, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(
+                      s, "UPDATE TClienti SET NomeCognome = 'Ro' || char(0) || 'ssi' WHERE ID = 12", nullptr, nullptr, nullptr),
+            SQLITE_OK)
+            << sqlite3_errmsg(s);
+        sqlite3_close(s);
+    }
+    cn = fx::db::Connection::open(strConn);
+    const auto prima = contenuto(*cn);
+    cn.reset();
+
+    try {
+        RicostruisciDatabase(strConn, install.root(), temporanea(), adesso);
+        ADD_FAILURE() << "a text holding the NUL character copied";
+    } catch (const fx::db::DbError& e) {
+        EXPECT_EQ(e.number(), fx::db::ValueDoesNotFit);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("la riga con ID 12 della tabella TClienti")))
+            << e.description().toStdString();
+    }
+    EXPECT_EQ(rimasti(), "");
+    cn = fx::db::Connection::open(strConn);
+    EXPECT_EQ(contenuto(*cn), prima);
 }
 
 TEST_F(RicostruzioneTest, CopiaTuttiIDatiAddsMissingColumns)
@@ -97,13 +213,13 @@ TEST_F(RicostruzioneTest, CopiaTuttiIDatiAddsMissingColumns)
     fx::test::TempInstall altra;
     auto dest = fx::db::Connection::create(fx::db::ConnectionString::sqlite(altra.databasePath()));
     dest->catalog().createTable(QStringLiteral("TMarche"),
-                                {{QStringLiteral("ID"), fx::db::ColumnKind::AutoIncrement, 0, {}, false, true},
-                                 {QStringLiteral("Codice"), fx::db::ColumnKind::Integer, 0, {}},
-                                 {QStringLiteral("Marca"), fx::db::ColumnKind::Text, 50, {}}});
+        {{QStringLiteral("ID"), fx::db::ColumnKind::AutoIncrement, 0, {}, false, true},
+            {QStringLiteral("Codice"), fx::db::ColumnKind::Integer, 0, {}},
+            {QStringLiteral("Marca"), fx::db::ColumnKind::Text, 50, {}}});
     dest->execute(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (99, 'seme')"));
     CopiaTuttiIDati(*cn, *dest);
     EXPECT_EQ(dest->scalar(QStringLiteral("Select Count(*) From TMarche")).toInt(),
-              cn->scalar(QStringLiteral("Select Count(*) From TMarche")).toInt());
+        cn->scalar(QStringLiteral("Select Count(*) From TMarche")).toInt());
     EXPECT_EQ(dest->scalar(QStringLiteral("Select Extra From TMarche Where Codice = 1")).toString(), QStringLiteral("e"));
     EXPECT_EQ(TabellaConRigheDiverse(*cn, *dest), QString());
     cn->execute(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (2, 'B')"));
@@ -122,7 +238,7 @@ std::vector<fx::db::Engine> motoriServer()
     return out;
 }
 
-class RicostruzioneServer : public ::testing::TestWithParam<fx::db::Engine> {};
+class RicostruzioneServer : public ::testing::TestWithParam<fx::db::Engine> { };
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RicostruzioneServer);
 INSTANTIATE_TEST_SUITE_P(Motori, RicostruzioneServer, ::testing::ValuesIn(motoriServer()), fx::test::EngineParamName());
 
@@ -142,8 +258,7 @@ TEST_P(RicostruzioneServer, CopiesThenRebuildsEveryIndexInPlace)
     ASSERT_EQ(prima.size(), 1u) << "the index the schema creates";
 
     const QDateTime adesso(QDate(2026, 12, 15), QTime(10, 0, 0));
-    RicostruisciDatabase(database.connectionString(), database.install().root(),
-                         database.install().path(QStringLiteral("lavoro.db")), adesso);
+    RicostruisciDatabase(database.connectionString(), database.install().root(), database.install().root(), adesso);
 
     EXPECT_NE(database.rows(file), prima);
     EXPECT_EQ(database.rows(QStringLiteral("Select NomeCognome From TClienti Where NumeroTelefono = '333'")).size(), 1u);

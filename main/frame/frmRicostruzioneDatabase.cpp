@@ -5,10 +5,10 @@
 #include "shared/programma/Errori.h"
 
 #include "platform/db/DbError.h"
+#include "platform/os/Files.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/TitleBar.h"
-#include "shared/Sistema.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -46,10 +46,12 @@ void frmRicostruzioneDatabase::cmdEsegui_Click()
     cmdChiudi->setEnabled(false);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     try {
-        const QString lavoro = fx::shared::GetFileTemporaneo(QStringLiteral("Fixora"), QStringLiteral("db"));
-        if (lavoro.isEmpty())
-            throw fx::db::DbError(fx::db::DbError::Generic, QStringLiteral("Impossibile ottenere un file temporaneo."));
-        RicostruisciDatabase(contesto_.StrConnessioneCorrente, contesto_.CartellaProgramma, lavoro, orologio());
+        QString errore;
+        const QString temporanea = fx::os::privateTempDir(&errore);
+        if (temporanea.isEmpty())
+            throw fx::db::DbError(
+                fx::db::DbError::Generic, QStringLiteral("Impossibile ottenere la cartella temporanea: %1.").arg(errore));
+        RicostruisciDatabase(contesto_.StrConnessioneCorrente, contesto_.CartellaProgramma, temporanea, orologio());
         LabelAttendere->setText(QStringLiteral("Ricostruzione dati completata."));
     } catch (const std::exception& e) {
         // The live database is unchanged on every failure: the rebuild may be tried again.
