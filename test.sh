@@ -112,7 +112,7 @@ fi
 fuzz_seconds=${FIXORA_FUZZ_SECONDS:-20}
 if [ "$fuzz_seconds" != 0 ]; then
   cmake -S . -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=Debug -DFIXORA_FUZZ=ON -DFIXORA_WERROR=ON -DFIXORA_TESTS=OFF -DFIXORA_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Debug -DFIXORA_FUZZ=ON -DFIXORA_PCH=OFF -DFIXORA_WERROR=ON -DFIXORA_TESTS=OFF -DFIXORA_BENCH=OFF \
     "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link,address" \
     "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address -D_GLIBCXX_ASSERTIONS" >/dev/null
   cmake --build build/fuzz --target fixora_fuzz --parallel "$(fixora_jobs 1536)"

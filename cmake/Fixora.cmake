@@ -6,27 +6,35 @@
 set(FIXORA_PCH_HEADERS
   <string> <vector> <map> <memory> <optional> <functional> <stdexcept> <cstdint>
   <QString> <QStringList> <QDateTime> <QVariant> <QByteArray> <QDebug>)
-add_library(fixora_pch STATIC "${CMAKE_CURRENT_LIST_DIR}/pch.cpp")
-target_link_libraries(fixora_pch PUBLIC Qt6::Core)
-target_precompile_headers(fixora_pch PRIVATE ${FIXORA_PCH_HEADERS})
+# clang writes the folders of the build into its precompiled header, so the header's checksum,
+# and with it every object the cache keeps of a clang build, differs from one clone to the next:
+# the fuzz build (clang) goes without it (-DFIXORA_PCH=OFF) and its objects carry over.
+option(FIXORA_PCH "Compile through the shared precompiled header" ON)
+if(FIXORA_PCH)
+  add_library(fixora_pch STATIC "${CMAKE_CURRENT_LIST_DIR}/pch.cpp")
+  target_link_libraries(fixora_pch PUBLIC Qt6::Core)
+  target_precompile_headers(fixora_pch PRIVATE ${FIXORA_PCH_HEADERS})
 
-# The compiler cache hashes a checksum written beside the precompiled header instead of the
-# header itself (over a hundred megabytes, which every compilation that hits would read whole:
-# most of a build from the cache went there). The checksum is made once the header is.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  set(fixora_pch_file "${CMAKE_BINARY_DIR}/CMakeFiles/fixora_pch.dir/cmake_pch.hxx.pch")
-else()
-  set(fixora_pch_file "${CMAKE_BINARY_DIR}/CMakeFiles/fixora_pch.dir/cmake_pch.hxx.gch")
+  # The compiler cache hashes a checksum written beside the precompiled header instead of the
+  # header itself (over a hundred megabytes, which every compilation that hits would read whole:
+  # most of a build from the cache went there). The checksum is made once the header is.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(fixora_pch_file "${CMAKE_BINARY_DIR}/CMakeFiles/fixora_pch.dir/cmake_pch.hxx.pch")
+  else()
+    set(fixora_pch_file "${CMAKE_BINARY_DIR}/CMakeFiles/fixora_pch.dir/cmake_pch.hxx.gch")
+  endif()
+  add_custom_command(OUTPUT "${fixora_pch_file}.sum"
+    COMMAND ${CMAKE_COMMAND} "-DIN=${fixora_pch_file}" "-DOUT=${fixora_pch_file}.sum"
+      -P "${CMAKE_CURRENT_LIST_DIR}/SommaPch.cmake"
+    DEPENDS "${fixora_pch_file}" "${CMAKE_CURRENT_LIST_DIR}/SommaPch.cmake" VERBATIM)
+  add_custom_target(fixora_pch_somma DEPENDS "${fixora_pch_file}.sum")
 endif()
-add_custom_command(OUTPUT "${fixora_pch_file}.sum"
-  COMMAND ${CMAKE_COMMAND} "-DIN=${fixora_pch_file}" "-DOUT=${fixora_pch_file}.sum"
-    -P "${CMAKE_CURRENT_LIST_DIR}/SommaPch.cmake"
-  DEPENDS "${fixora_pch_file}" "${CMAKE_CURRENT_LIST_DIR}/SommaPch.cmake" VERBATIM)
-add_custom_target(fixora_pch_somma DEPENDS "${fixora_pch_file}.sum")
 
 function(fixora_use_pch target)
-  target_precompile_headers(${target} REUSE_FROM fixora_pch)
-  add_dependencies(${target} fixora_pch_somma)
+  if(FIXORA_PCH)
+    target_precompile_headers(${target} REUSE_FROM fixora_pch)
+    add_dependencies(${target} fixora_pch_somma)
+  endif()
 endfunction()
 
 # A static library of the suite: fixora_library(<name> SOURCES ... DEPS ...)

@@ -15,7 +15,7 @@ FIXORA_PACKAGES=(
   zbar-tools poppler-utils unzip python3 python3-aiosmtpd openssl socat
   fonts-dejavu-core
   xvfb openbox x11-utils qt6-qpa-plugins libxcb1-dev libxcb-xtest0-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
 )
 
 fixora_install_packages() {

@@ -181,12 +181,11 @@ namespace fx::bolle {
 
 std::optional<long long> idSchedaPerNumero(db::Connection& cn, const QString& numero)
 {
-    bool ok = false;
-    const long long n = numero.trimmed().toLongLong(&ok);
-    if (!ok)
+    const std::optional<long long> n = tryWholeNumber(numero);
+    if (!n)
         return std::nullopt;
     const auto rs = cn.openRecordset(
-        QStringLiteral("Select ID From TApparecchi Where NumeroScheda = ?"), db::CursorType::ForwardOnly, {Value(n)});
+        QStringLiteral("Select ID From TApparecchi Where NumeroScheda = ?"), db::CursorType::ForwardOnly, {Value(*n)});
     if (rs->eof())
         return std::nullopt;
     return rs->value(0).toInt();

@@ -269,10 +269,8 @@ int RigheDocumento::contaColli()
     for (RigaGriglia& r : righe) {
         if (r.descrizione().isEmpty())
             continue;
-        bool ok = false;
-        const int q = r.qta().trimmed().toInt(&ok);
-        if (ok)
-            somma += q;
+        if (const std::optional<long long> q = tryWholeNumber(r.qta(), WholeNumberRule::within<int>()))
+            somma += int(*q);
         else
             r.celle[3] = QStringLiteral("0");
     }

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 #include "platform/ui/BoxLimit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
@@ -110,9 +111,7 @@ frmEdit::frmEdit(const Descrizione& d, QString strConn, QString cartellaPropria,
             b->setText(c.predefinito);
             if (c.genere == Genere::Intero)
                 connect(b, &QLineEdit::editingFinished, b, [b, c] {
-                    bool numero = false;
-                    b->text().trimmed().toLongLong(&numero);
-                    if (!numero)
+                    if (!tryWholeNumber(b->text()))
                         b->setText(c.predefinito);
                 });
             w = b;
@@ -202,7 +201,7 @@ Valori frmEdit::valori() const
             v[c.colonna] = Value(controlli_.checked(c.controllo));
             break;
         case Genere::Intero:
-            v[c.colonna] = Value(controlli_.text(c.controllo).trimmed().toLongLong());
+            v[c.colonna] = Value(tryWholeNumber(controlli_.text(c.controllo)).value_or(0));
             break;
         case Genere::Testo: {
             const QString t = controlli_.text(c.controllo);

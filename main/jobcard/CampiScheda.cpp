@@ -3,6 +3,7 @@
 
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/SqlText.h"
+#include "platform/types/TypedText.h"
 #include "shared/SqlLiterals.h"
 
 namespace fx::jobcard {
@@ -71,13 +72,12 @@ QString noteConSecondoSeriale(const QString& note, const QString& seriale2, cons
 
 CambioNumero cambioNumero(const QString& testo, const QString& confermato)
 {
-    bool ok = false;
-    const long long n = testo.trimmed().toLongLong(&ok);
-    if (!ok)
+    const std::optional<long long> n = tryWholeNumber(testo);
+    if (!n)
         return {CambioNumero::Ripristina, 0};
-    if (n == confermato.trimmed().toLongLong())
-        return {CambioNumero::Invariato, n};
-    return {CambioNumero::Diverso, n};
+    if (*n == tryWholeNumber(confermato).value_or(0))
+        return {CambioNumero::Invariato, *n};
+    return {CambioNumero::Diverso, *n};
 }
 
 QString noteConPreventivo(const QString& note)

@@ -2,6 +2,7 @@
 #include "main/jobcard/NomiControlli.h"
 
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 
 namespace fx::jobcard {
 
@@ -37,11 +38,10 @@ const DefinizioneRicerca& definizioneRicerca(Ricerca r)
 
 void applicaScelta(db::Connection& conn, DatiScheda& d, Ricerca r, const QString& scelta)
 {
-    bool ok = false;
-    const long long id = scelta.trimmed().toLongLong(&ok);
-    if (!ok)
+    const std::optional<long long> id = tryWholeNumber(scelta);
+    if (!id)
         throw db::DbError(db::DbError::NoCurrentRecord, QStringLiteral("Nessun record corrente."));
-    auto rs = conn.openRecordset(definizioneRicerca(r).rilettura + QString::number(id));
+    auto rs = conn.openRecordset(definizioneRicerca(r).rilettura + QString::number(*id));
     if (rs->eof())
         throw db::DbError(db::DbError::NoCurrentRecord, QStringLiteral("Nessun record corrente."));
     const auto testo = [&](const char* colonna) { return italian::text(rs->value(QString::fromLatin1(colonna))); };
