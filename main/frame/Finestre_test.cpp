@@ -17,6 +17,7 @@
 #include "testsupport/AttesaFile.h"
 
 #include "platform/os/Desktop.h"
+#include "platform/os/Files.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/SingleInstance.h"
 #include "testsupport/RigaAvvio.h"
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -441,6 +443,17 @@ TEST_F(FinestreTest, ManualCopyProposesAnExistingFolderAndNamesOneItCannotWrite)
 TEST_F(FinestreTest, RebuildWindow)
 {
     cn->execute(QStringLiteral("Insert Into TClienti (ID, NomeCognome) Values (12, 'Rossi')"));
+    // A temporary folder of its own: the rebuild's work files must all be gone from it after.
+    QTemporaryDir temporanea;
+    ASSERT_TRUE(temporanea.isValid());
+    const QByteArray tmpdirPrima = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporanea.path()));
+    const auto ripristina = qScopeGuard([&] {
+        if (tmpdirPrima.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpdirPrima);
+    });
     frmRicostruzioneDatabase f(ContestoProgramma());
     f.cmdEsegui->click(); // cn still open: refused, nothing changed
     EXPECT_EQ(dialoghi.messages().size(), 1u);
@@ -454,6 +467,8 @@ TEST_F(FinestreTest, RebuildWindow)
     EXPECT_TRUE(f.cmdChiudi->isEnabled());
     auto c = fx::db::Connection::open(strConn);
     EXPECT_EQ(c->scalar(QStringLiteral("Select NomeCognome From TClienti Where ID = 12")).toString(), QStringLiteral("Rossi"));
+    const QStringList lasciati = QDir(fx::os::privateTempDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_TRUE(lasciati.isEmpty()) << lasciati.join(u' ').toStdString();
 }
 
 TEST_F(FinestreTest, HelpAndNews)
