@@ -5,6 +5,7 @@
 #include "platform/db/PgDialect.h"
 #include "platform/types/ItalianFormat.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -255,6 +256,83 @@ TableChecks pgChecks(const TableDef& table, const std::vector<Checked>& columns)
     return t;
 }
 
+// An identifier as the engine SQL spells it, without its quotes.
+QString unquoted(QString name)
+{
+    name = name.trimmed();
+    if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+        return name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return name;
+}
+
+// The pieces of a list split at its commas outside parentheses and quotes.
+QStringList topLevelItems(QStringView list)
+{
+    QStringList items;
+    int depth = 0;
+    QChar quote;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QChar c = list[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (c == u',' && depth == 0) {
+            items << list.mid(from, i - from).trimmed().toString();
+            from = i + 1;
+        }
+    }
+    items << list.mid(from).trimmed().toString();
+    return items;
+}
+
+// The number n of an item that is the bound value $n (with a cast or not), else 0.
+int parameterOf(const QString& item)
+{
+    static const QRegularExpression re(QStringLiteral(R"re(^\$(\d+)(\s*::\s*\w+)?$)re"));
+    const QRegularExpressionMatch m = re.match(item);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+struct Target {
+    QString table;
+    std::vector<std::pair<QString, int>> columns; // column, parameter number
+};
+
+Target targetOf(const QString& sql)
+{
+    static const QRegularExpression insert(
+        QStringLiteral(R"re(^\s*INSERT\s+INTO\s+("(?:[^"]|"")+"|[\w$.]+)\s*\(([^)]*)\)\s*VALUES\s*\((.*)\)\s*$)re"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression update(
+        QStringLiteral(R"re(^\s*UPDATE\s+("(?:[^"]|"")+"|[\w$.]+)(?:\s+(?:AS\s+)?\w+)?\s+SET\s+(.*?)(?:\s+WHERE\s+.*)?$)re"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    Target t;
+    if (const QRegularExpressionMatch m = insert.match(sql); m.hasMatch()) {
+        t.table = unquoted(m.captured(1));
+        const QStringList columns = topLevelItems(m.capturedView(2));
+        const QStringList values = topLevelItems(m.capturedView(3));
+        for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i)
+            if (const int n = parameterOf(values[i]))
+                t.columns.emplace_back(unquoted(columns[i]), n);
+    } else if (const QRegularExpressionMatch u = update.match(sql); u.hasMatch()) {
+        t.table = unquoted(u.captured(1));
+        for (const QString& assignment : topLevelItems(u.capturedView(2))) {
+            const qsizetype eq = assignment.indexOf(u'=');
+            if (eq > 0)
+                if (const int n = parameterOf(assignment.mid(eq + 1).trimmed()))
+                    t.columns.emplace_back(unquoted(assignment.left(eq)), n);
+        }
+    }
+    return t;
+}
+
 EngineConnection& engineOf(Connection& conn)
 {
     auto* e = dynamic_cast<EngineConnection*>(&conn);
@@ -370,6 +448,49 @@ void refuseUnstorableTexts(const Params& params, const QString& sql)
     for (const Value& v : params)
         if (v.type() == Value::Type::Text && holdsNul(v.toString()))
             throw DbError(ValueDoesNotFit, nulCharacterMessage(), sql);
+}
+
+QString wholeNumberRefusal(const QString& engineSql, const Params& params, const QString& serverMessage)
+{
+    const Target t = targetOf(engineSql);
+    // The text the server could not read, when it quotes one.
+    const qsizetype close = serverMessage.lastIndexOf(u'"');
+    const qsizetype open = close > 0 ? serverMessage.lastIndexOf(u'"', close - 1) : -1;
+    const QString unread = open >= 0 ? serverMessage.mid(open + 1, close - open - 1) : QString();
+    // A value as it was bound (BoundParams).
+    const auto bound
+        = [](const Value& v) { return v.type() == Value::Type::Double ? QString::number(v.toDouble(), 'g', 17) : v.toString(); };
+    QString number, text;
+    for (const WholeRange range : {WholeRange::of<qint32>(), WholeRange::of<qint16>()})
+        for (const auto& [column, n] : t.columns) {
+            if (n > int(params.size()))
+                continue;
+            const Value& given = params[size_t(n - 1)];
+            Value v = given;
+            if (v.type() == Value::Type::Text) {
+                bool ok = false;
+                const double d = v.toString().trimmed().toDouble(&ok);
+                if (!ok)
+                    continue;
+                v = Value(d);
+            }
+            if (!unread.isEmpty() && bound(given) != unread)
+                continue;
+            ColumnLimits c;
+            c.table = t.table;
+            c.column = column;
+            c.kind = ColumnKind::Integer;
+            c.whole = range;
+            const QString refusal = c.refusal(v);
+            if (refusal.isEmpty())
+                continue;
+            // A number bound is surely for a number column; a text might be a text column's.
+            QString& found = given.type() == Value::Type::Text ? text : number;
+            if (found.isEmpty())
+                found = refusal;
+        }
+    QString first = number.isEmpty() ? text : number;
+    return first;
 }
 
 TableChecks tableChecks(Engine engine, const TableDef& table, const std::vector<NarrowColumn>& narrower)
