@@ -451,8 +451,12 @@ TEST(ControlliSuPostgreSQL, AWholeNumberPastItsColumnIsNamed)
             d.db().execute(c.sql, c.valori);
             ADD_FAILURE() << "accepted";
         } catch (const DbError& e) {
-            EXPECT_EQ(wholeNumberRefusal(d.db().translate(c.sql), c.valori, e.description()), lungo)
-                << e.description().toStdString();
+            // The layer's refusal, where it already names the column, else the one found from the
+            // server's refusal.
+            const QString nominato = e.description() == lungo
+                ? e.description()
+                : wholeNumberRefusal(d.db().translate(c.sql), c.valori, e.description());
+            EXPECT_EQ(nominato, lungo) << e.description().toStdString();
         }
     }
     EXPECT_TRUE(wholeNumberRefusal(
