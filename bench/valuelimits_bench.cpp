@@ -1,9 +1,11 @@
 // What the checks of the values' limits cost the writers: the save of a job card (one UPDATE
-// of every column of TApparecchi) and an import's rows (BatchInsert of many cards), on a
+// of every column of TApparecchi), single-row inserts of cards through the layer (bound values,
+// one transaction) and an import's rows (BatchInsert of many cards), on a
 // database of the current schema with its checks and on the same database without them, on
 // SQLite and on PostgreSQL (FIXORA_BENCH_PG, else FIXORA_TEST_PG).
 #include "platform/db/BatchInsert.h"
 #include "platform/db/Connection.h"
+#include "platform/db/PgConnection.h"
 #include "platform/db/ValueLimits.h"
 #include "platform/schema/Creazione.h"
 #include "platform/schema/Schema.h"
@@ -61,9 +63,9 @@ struct Banco {
     ~Banco()
     {
         conn.reset();
+        // The closed connection's session waits in the pool: dropDatabase gives it up first.
         if (pg)
-            fx::db::Connection::open(serverPg())
-                ->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + fx::db::ConnectionString::parse(cs).database);
+            fx::db::PgConnection::dropDatabase(fx::db::ConnectionString::parse(cs));
     }
 };
 
@@ -129,6 +131,28 @@ void salva(benchmark::State& state, bool pg, bool controlli)
     }
 }
 
+void inserisci(benchmark::State& state, bool pg, bool controlli)
+{
+    constexpr int Righe = 1000;
+    Banco b(pg, controlli);
+    const Colonne c = colonneScheda();
+    QStringList nomi = c.nomi;
+    nomi << QStringLiteral("NumeroScheda");
+    const QString sql = QStringLiteral("Insert Into TApparecchi ([%1]) Values (%2)")
+                            .arg(nomi.join(QStringLiteral("], [")), QStringList(nomi.size(), QStringLiteral("?")).join(u','));
+    long long numero = 0;
+    for (auto _ : state) {
+        b.conn->writeTransaction([&] {
+            for (int i = 0; i < Righe; ++i) {
+                fx::Params riga = c.valori;
+                riga.emplace_back(++numero);
+                b.conn->execute(sql, riga);
+            }
+        });
+    }
+    state.SetItemsProcessed(state.iterations() * Righe);
+}
+
 void importa(benchmark::State& state, bool pg, bool controlli)
 {
     constexpr int Righe = 5000;
@@ -157,6 +181,10 @@ BENCHMARK_CAPTURE(salva, SQLite_con_controlli, false, true)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(salva, SQLite_senza_controlli, false, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(salva, PostgreSQL_con_controlli, true, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(salva, PostgreSQL_senza_controlli, true, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(inserisci, SQLite_con_controlli, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(inserisci, SQLite_senza_controlli, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(inserisci, PostgreSQL_con_controlli, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(inserisci, PostgreSQL_senza_controlli, true, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(importa, SQLite_con_controlli, false, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(importa, SQLite_senza_controlli, false, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(importa, PostgreSQL_con_controlli, true, true)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include "platform/db/ValueLimits.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace fx::db {
 
@@ -43,6 +44,26 @@ int rank(const Value& v)
     case Value::Type::Blob: return 4;
     }
     return 5;
+}
+
+// A text written into an amount or a single is the number it reads as, as the engines take it
+// ("1e12" is 10^12, which an amount refuses); a text that reads as none stays as it is.
+Value numberOfText(const Value& v, ColumnKind kind)
+{
+    if (v.type() != Value::Type::Text || (kind != ColumnKind::Money && kind != ColumnKind::Single))
+        return v;
+    const QString t = v.toString().trimmed();
+    if (kind == ColumnKind::Money)
+        if (const auto c = Currency::parse(t))
+            return Value(*c);
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok)
+        return v;
+    if (kind == ColumnKind::Money)
+        if (const auto c = Currency::tryFromDouble(d); c && std::abs(d) < MoneyLimit)
+            return Value(*c);
+    return Value(d);
 }
 
 } // namespace
@@ -341,6 +362,7 @@ void UpdatableRecordset::setValue(const QString& name, const Value& v)
         edit_ = Edit::Changing;
     }
     const FieldInfo& field = fields_[size_t(f)];
+    const Value value = numberOfText(v, field.kind);
     // Refused at the assignment, named, as the engine would refuse it at the update (a yes/no
     // takes any number as yes).
     if (field.kind != ColumnKind::Bit) {
@@ -348,10 +370,10 @@ void UpdatableRecordset::setValue(const QString& name, const Value& v)
         column.name = field.baseColumn;
         column.kind = field.kind;
         column.size = field.definedSize;
-        if (const QString rifiuto = ColumnLimits::of(field.baseTable, column).refusal(v); !rifiuto.isEmpty())
+        if (const QString rifiuto = ColumnLimits::of(field.baseTable, column).refusal(value); !rifiuto.isEmpty())
             throw DbError(ValueDoesNotFit, rifiuto);
     }
-    buffer_[size_t(f)] = normalizeForKind(v, field.kind);
+    buffer_[size_t(f)] = normalizeForKind(value, field.kind);
     assigned_[size_t(f)] = true;
 }
 

@@ -5,10 +5,11 @@
 #include "platform/db/PgDialect.h"
 #include "platform/types/ItalianFormat.h"
 
-#include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace fx::db {
 
@@ -20,6 +21,19 @@ constexpr double SingleOverflow = 3.4028235677973366e38; // 2^128 - 2^103: round
 constexpr double SingleUnderflow = 7.006492321624085e-46; // half the least float: rounds to 0
 
 const QLatin1String Prefix("limiti_");
+
+// How long the making of a table's checks waits for its lock on PostgreSQL (see enforceLimits).
+constexpr int ChecksLockWaitMs = 250;
+
+// A text's length as the engines count it: in characters, a pair of UTF-16 surrogates one.
+qsizetype characters(const QString& text)
+{
+    qsizetype n = text.size();
+    for (const QChar c : text)
+        if (c.isLowSurrogate())
+            --n;
+    return n;
+}
 
 QString grouped(long long v)
 {
@@ -43,102 +57,174 @@ QString number(double v)
     return QString::number(v, 'g', 17);
 }
 
-QString moneyMessage(const QString& table, const QString& column)
+QString moneyMessage(const ColumnLimits& c)
 {
-    return numberOutOfRangeMessage(table, column, QStringLiteral("-99.999.999.999,9999"), QStringLiteral("99.999.999.999,9999"));
+    return numberOutOfRangeMessage(
+        c.table, c.column, QStringLiteral("-99.999.999.999,9999"), QStringLiteral("99.999.999.999,9999"));
 }
 
-// The condition, in SQL both engines read, under which the new value of the column (new.c)
-// does not fit; empty when every value fits by the engine's own type.
+QString singleMessage(const ColumnLimits& c)
+{
+    return numberOutOfRangeMessage(c.table, c.column, QStringLiteral("-3,4E+38"), QStringLiteral("3,4E+38"));
+}
+
+// The condition, in the engine's SQL, under which the new value of the column does not fit;
+// none when every value fits by the engine's own type. Written for the cost per row: SQLite
+// runs them on every row written.
 struct Condition {
     QString test;
     QString message;
 };
 
-std::vector<Condition> sqliteConditions(const QString& table, const ColumnLimits& c)
+// SQLite: a number is below any text or blob, so "v > max AND v < ''" holds for numbers only
+// and needs no typeof(); a text's bytes bound its characters from above, so length() (which
+// copies a bound text to end it with NUL) is reached only by a text longer in bytes than its
+// column's size.
+std::optional<Condition> sqliteCondition(const ColumnLimits& c)
 {
     const QString v = QStringLiteral("NEW.") + quoted(c.column);
-    const QString isNumber = QStringLiteral("typeof(%1) IN ('integer', 'real') AND ").arg(v);
     switch (c.kind) {
     case ColumnKind::AutoIncrement:
     case ColumnKind::Integer:
     case ColumnKind::Bit:
-        return {{isNumber + QStringLiteral("(%1 < %2 OR %1 > %3)").arg(v).arg(c.whole.minimum).arg(c.whole.maximum),
-            numberOutOfRangeMessage(table, c.column, grouped(c.whole.minimum), grouped(c.whole.maximum))}};
+        return Condition{QStringLiteral("(%1 < %2 OR (%1 > %3 AND %1 < ''))").arg(v).arg(c.whole.minimum).arg(c.whole.maximum),
+            numberOutOfRangeMessage(c.table, c.column, grouped(c.whole.minimum), grouped(c.whole.maximum))};
     case ColumnKind::Money:
-        return {{isNumber + QStringLiteral("(%1 >= %2 OR %1 <= -%2)").arg(v, number(MoneyLimit)), moneyMessage(table, c.column)}};
+        return Condition{QStringLiteral("(%1 <= -%2 OR (%1 >= %2 AND %1 < ''))").arg(v, number(MoneyLimit)), moneyMessage(c)};
     case ColumnKind::Single:
-        return {{isNumber
-                + QStringLiteral("(%1 >= %2 OR %1 <= -%2 OR (%1 <> 0 AND %1 BETWEEN -%3 AND %3)) AND %1 NOT IN (9e999, -9e999)")
-                      .arg(v, number(SingleOverflow), number(SingleUnderflow)),
-            numberOutOfRangeMessage(table, c.column, QStringLiteral("-3,4E+38"), QStringLiteral("3,4E+38"))}};
+        // Infinity is kept, as PostgreSQL's real keeps it.
+        return Condition{QStringLiteral("((%1 >= %2 AND %1 < 9e999) OR (%1 <= -%2 AND %1 > -9e999) OR (%1 <> 0 AND %1 BETWEEN "
+                                        "-%3 AND %3))")
+                             .arg(v, number(SingleOverflow), number(SingleUnderflow)),
+            singleMessage(c)};
     case ColumnKind::Text:
         if (c.size > 0)
-            return {{QStringLiteral("length(%1) > %2").arg(v).arg(c.size), textTooLongMessage(table, c.column, c.size)}};
-        return {};
+            return Condition{QStringLiteral("(length(CAST(%1 AS BLOB)) > %2 AND length(%1) > %2)").arg(v).arg(c.size),
+                textTooLongMessage(c.table, c.column, c.size)};
+        return std::nullopt;
     case ColumnKind::DateTime:
     case ColumnKind::Memo:
-        return {};
+        return std::nullopt;
     }
-    return {};
+    return std::nullopt;
 }
 
 // PostgreSQL's own types refuse the numbers: what is left is the texts' size and the ranges the
 // schema holds narrower than the type.
-std::vector<Condition> pgConditions(const QString& table, const ColumnLimits& c, bool narrowed)
+std::optional<Condition> pgCondition(const ColumnLimits& c, bool narrowed)
 {
     const QString v = QStringLiteral("NEW.") + PgDialect::identifier(c.column);
     if (c.kind == ColumnKind::Text && c.size > 0)
-        return {{QStringLiteral("char_length(%1) > %2").arg(v).arg(c.size), textTooLongMessage(table, c.column, c.size)}};
+        return Condition{
+            QStringLiteral("char_length(%1) > %2").arg(v).arg(c.size), textTooLongMessage(c.table, c.column, c.size)};
     if (c.kind == ColumnKind::Money)
-        return {{QStringLiteral("abs(%1) >= %2").arg(v, number(MoneyLimit)), moneyMessage(table, c.column)}};
+        return Condition{QStringLiteral("abs(%1) >= %2").arg(v, number(MoneyLimit)), moneyMessage(c)};
     if (narrowed)
-        return {{QStringLiteral("(%1 < %2 OR %1 > %3)").arg(v).arg(c.whole.minimum).arg(c.whole.maximum),
-            numberOutOfRangeMessage(table, c.column, grouped(c.whole.minimum), grouped(c.whole.maximum))}};
-    return {};
+        return Condition{QStringLiteral("(%1 < %2 OR %1 > %3)").arg(v).arg(c.whole.minimum).arg(c.whole.maximum),
+            numberOutOfRangeMessage(c.table, c.column, grouped(c.whole.minimum), grouped(c.whole.maximum))};
+    return std::nullopt;
 }
 
-QString mark(const QString& text)
+bool checkedOn(Engine engine, const ColumnLimits& c, bool narrowed)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+    switch (c.kind) {
+    case ColumnKind::Text:
+        return c.size > 0;
+    case ColumnKind::Money:
+        return true;
+    case ColumnKind::AutoIncrement:
+    case ColumnKind::Integer:
+    case ColumnKind::Bit:
+    case ColumnKind::Single:
+        return engine == Engine::SQLite || narrowed;
+    case ColumnKind::DateTime:
+    case ColumnKind::Memo:
+        return false;
+    }
+    return false;
 }
 
-ColumnLimits limitsOf(const QString& table, const ColumnDef& def, const std::vector<NarrowColumn>& narrower, bool* narrowed)
-{
-    ColumnLimits c = ColumnLimits::of(table, def);
-    *narrowed = false;
-    for (const NarrowColumn& n : narrower)
-        if (n.column.compare(def.name, Qt::CaseInsensitive) == 0 && c.isWhole()) {
-            c.whole = n.range;
-            *narrowed = true;
-        }
-    return c;
-}
+struct Checked {
+    ColumnLimits limits;
+    bool narrowed = false;
+};
 
-TableChecks sqliteChecks(const TableDef& table, const std::vector<NarrowColumn>& narrower)
+// The columns of the table that the engine's checks test, with their limits.
+std::vector<Checked> checkedColumns(Engine engine, const TableDef& table, const std::vector<NarrowColumn>& narrower)
 {
-    QStringList onInsert, onUpdate;
+    std::vector<Checked> out;
+    if (engine == Engine::MariaDB)
+        return out;
     for (const ColumnDef& def : table.columns) {
-        bool narrowed = false;
-        const ColumnLimits c = limitsOf(table.name, def, narrower, &narrowed);
-        for (const Condition& k : sqliteConditions(table.name, c)) {
-            const QString raise = QStringLiteral(" THEN RAISE(ABORT, %1)").arg(sqlText(k.message));
-            onInsert << QStringLiteral("WHEN ") + k.test + raise;
-            // An update is checked on what it changes.
-            onUpdate << QStringLiteral("WHEN NEW.%1 IS NOT OLD.%1 AND ").arg(quoted(c.column)) + k.test + raise;
+        Checked k{ColumnLimits::of(table.name, def)};
+        for (const NarrowColumn& n : narrower)
+            if (k.limits.isWhole() && n.column.compare(def.name, Qt::CaseInsensitive) == 0) {
+                k.limits.whole = n.range;
+                k.narrowed = true;
+            }
+        if (checkedOn(engine, k.limits, k.narrowed))
+            out.push_back(std::move(k));
+    }
+    return out;
+}
+
+// The mark in the checks' names: what they check (the form of the checks, then each column's
+// name, kind, size and range), never the text of their messages, so that two builds of the same
+// description keep each other's checks. FNV-1a, alike on every workstation.
+QString mark(const QString& table, const std::vector<Checked>& columns)
+{
+    QString d = QStringLiteral("2|") + table;
+    for (const Checked& k : columns) {
+        d += u'|';
+        d += k.limits.column;
+        d += u':';
+        d += QString::number(int(k.limits.kind));
+        d += u':';
+        d += QString::number(k.limits.kind == ColumnKind::Text ? k.limits.size : 0);
+        if (k.limits.isWhole()) {
+            d += u':';
+            d += QString::number(k.limits.whole.minimum);
+            d += u':';
+            d += QString::number(k.limits.whole.maximum);
         }
     }
-    if (onInsert.isEmpty())
+    std::uint32_t h = 2166136261u;
+    for (const QChar ch : d) {
+        h ^= ch.unicode();
+        h *= 16777619u;
+    }
+    return QStringLiteral("%1").arg(h, 8, 16, QLatin1Char('0'));
+}
+
+QStringList namesOf(Engine engine, const QString& table, const std::vector<Checked>& columns)
+{
+    if (columns.empty())
         return {};
-    const QString insertBody = QStringLiteral("SELECT CASE ") + onInsert.join(u' ') + QStringLiteral(" END;");
-    const QString updateBody = QStringLiteral("SELECT CASE ") + onUpdate.join(u' ') + QStringLiteral(" END;");
-    const QString m = mark(table.name + insertBody + updateBody);
+    const QString m = mark(table, columns);
+    if (engine == Engine::SQLite)
+        return {Prefix + table + QStringLiteral("_ins_") + m, Prefix + table + QStringLiteral("_upd_") + m};
+    return {(Prefix + table + u'_' + m).toLower()};
+}
+
+TableChecks sqliteChecks(const TableDef& table, const std::vector<Checked>& columns)
+{
+    QStringList onInsert, onUpdate, updated;
+    for (const Checked& k : columns) {
+        const std::optional<Condition> c = sqliteCondition(k.limits);
+        if (!c)
+            continue;
+        const QString raise = QStringLiteral(" THEN RAISE(ABORT, %1)").arg(sqlText(c->message));
+        onInsert << QStringLiteral("WHEN ") + c->test + raise;
+        // An update is checked on what it changes, and only when it sets a checked column.
+        onUpdate << QStringLiteral("WHEN NEW.%1 IS NOT OLD.%1 AND ").arg(quoted(k.limits.column)) + c->test + raise;
+        updated << quoted(k.limits.column);
+    }
     TableChecks t;
-    t.names << Prefix + table.name + QStringLiteral("_ins_") + m << Prefix + table.name + QStringLiteral("_upd_") + m;
-    t.statements << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN %3 END")
-                        .arg(quoted(t.names[0]), quoted(table.name), insertBody)
-                 << QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 BEGIN %3 END")
-                        .arg(quoted(t.names[1]), quoted(table.name), updateBody);
+    t.names = namesOf(Engine::SQLite, table.name, columns);
+    t.statements << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN SELECT CASE %3 END; END")
+                        .arg(quoted(t.names[0]), quoted(table.name), onInsert.join(u' '))
+                 << QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 BEGIN SELECT CASE %4 END; END")
+                        .arg(quoted(t.names[1]), updated.join(QStringLiteral(", ")), quoted(table.name), onUpdate.join(u' '));
     return t;
 }
 
@@ -147,29 +233,103 @@ QString pgFunction(const QString& table)
     return PgDialect::identifier(Prefix + table);
 }
 
-TableChecks pgChecks(const TableDef& table, const std::vector<NarrowColumn>& narrower)
+TableChecks pgChecks(const TableDef& table, const std::vector<Checked>& columns)
 {
     QStringList tests;
-    for (const ColumnDef& def : table.columns) {
-        bool narrowed = false;
-        const ColumnLimits c = limitsOf(table.name, def, narrower, &narrowed);
-        const QString v = PgDialect::identifier(c.column);
-        for (const Condition& k : pgConditions(table.name, c, narrowed))
-            // OLD is Null on an insert: every value counts as changed.
-            tests << QStringLiteral("IF (TG_OP = 'INSERT' OR NEW.%1 IS DISTINCT FROM OLD.%1) AND %2 THEN "
-                                    "RAISE EXCEPTION USING ERRCODE = '22001', MESSAGE = %3; END IF;")
-                         .arg(v, k.test, sqlText(k.message));
+    for (const Checked& k : columns) {
+        const std::optional<Condition> c = pgCondition(k.limits, k.narrowed);
+        if (!c)
+            continue;
+        const QString v = PgDialect::identifier(k.limits.column);
+        // OLD is Null on an insert: every value counts as changed.
+        tests << QStringLiteral("IF (TG_OP = 'INSERT' OR NEW.%1 IS DISTINCT FROM OLD.%1) AND %2 THEN "
+                                "RAISE EXCEPTION USING ERRCODE = '22001', MESSAGE = %3; END IF;")
+                     .arg(v, c->test, sqlText(c->message));
     }
-    if (tests.isEmpty())
-        return {};
     const QString body = QStringLiteral("BEGIN ") + tests.join(u' ') + QStringLiteral(" RETURN NEW; END");
-    const QString name = (Prefix + table.name + u'_' + mark(table.name + body)).toLower();
     TableChecks t;
-    t.names << name;
+    t.names = namesOf(Engine::PostgreSQL, table.name, columns);
     t.statements << QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $limiti$ %2 $limiti$")
                         .arg(pgFunction(table.name), body)
                  << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
-                        .arg(PgDialect::identifier(name), PgDialect::identifier(table.name), pgFunction(table.name));
+                        .arg(PgDialect::identifier(t.names[0]), PgDialect::identifier(table.name), pgFunction(table.name));
+    return t;
+}
+
+// An identifier as the engine SQL spells it, without its quotes.
+QString unquoted(QString name)
+{
+    name = name.trimmed();
+    if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+        return name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return name;
+}
+
+// The pieces of a list split at its commas outside parentheses and quotes.
+QStringList topLevelItems(QStringView list)
+{
+    QStringList items;
+    int depth = 0;
+    QChar quote;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QChar c = list[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (c == u',' && depth == 0) {
+            items << list.mid(from, i - from).trimmed().toString();
+            from = i + 1;
+        }
+    }
+    items << list.mid(from).trimmed().toString();
+    return items;
+}
+
+// The number n of an item that is the bound value $n (with a cast or not), else 0.
+int parameterOf(const QString& item)
+{
+    static const QRegularExpression re(QStringLiteral(R"re(^\$(\d+)(\s*::\s*\w+)?$)re"));
+    const QRegularExpressionMatch m = re.match(item);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+struct Target {
+    QString table;
+    std::vector<std::pair<QString, int>> columns; // column, parameter number
+};
+
+Target targetOf(const QString& sql)
+{
+    static const QRegularExpression insert(
+        QStringLiteral(R"re(^\s*INSERT\s+INTO\s+("(?:[^"]|"")+"|[\w$.]+)\s*\(([^)]*)\)\s*VALUES\s*\((.*)\)\s*$)re"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression update(
+        QStringLiteral(R"re(^\s*UPDATE\s+("(?:[^"]|"")+"|[\w$.]+)(?:\s+(?:AS\s+)?\w+)?\s+SET\s+(.*?)(?:\s+WHERE\s+.*)?$)re"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    Target t;
+    if (const QRegularExpressionMatch m = insert.match(sql); m.hasMatch()) {
+        t.table = unquoted(m.captured(1));
+        const QStringList columns = topLevelItems(m.capturedView(2));
+        const QStringList values = topLevelItems(m.capturedView(3));
+        for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i)
+            if (const int n = parameterOf(values[i]))
+                t.columns.emplace_back(unquoted(columns[i]), n);
+    } else if (const QRegularExpressionMatch u = update.match(sql); u.hasMatch()) {
+        t.table = unquoted(u.captured(1));
+        for (const QString& assignment : topLevelItems(u.capturedView(2))) {
+            const qsizetype eq = assignment.indexOf(u'=');
+            if (eq > 0)
+                if (const int n = parameterOf(assignment.mid(eq + 1).trimmed()))
+                    t.columns.emplace_back(unquoted(assignment.left(eq)), n);
+        }
+    }
     return t;
 }
 
@@ -239,7 +399,7 @@ QString ColumnLimits::refusal(const Value& v) const
     if (v.type() == Value::Type::Text && holdsNul(v.toString()))
         return nulCharacterMessage();
     if (kind == ColumnKind::Text) {
-        if (size > 0 && v.toString().size() > size)
+        if (size > 0 && characters(v.toString()) > size)
             return textTooLongMessage(table, column, size);
         return {};
     }
@@ -254,11 +414,11 @@ QString ColumnLimits::refusal(const Value& v) const
         return fits ? QString() : numberOutOfRangeMessage(table, column, grouped(whole.minimum), grouped(whole.maximum));
     }
     if (kind == ColumnKind::Money && !(std::abs(d) < MoneyLimit))
-        return moneyMessage(table, column);
+        return moneyMessage(*this);
     // As PostgreSQL's real: infinity and NaN are kept, a finite value must stay finite and not 0.
     if (kind == ColumnKind::Single && std::isfinite(d)
         && (std::abs(d) >= SingleOverflow || (d != 0 && std::abs(d) <= SingleUnderflow)))
-        return numberOutOfRangeMessage(table, column, QStringLiteral("-3,4E+38"), QStringLiteral("3,4E+38"));
+        return singleMessage(*this);
     return {};
 }
 
@@ -290,17 +450,60 @@ void refuseUnstorableTexts(const Params& params, const QString& sql)
             throw DbError(ValueDoesNotFit, nulCharacterMessage(), sql);
 }
 
+QString wholeNumberRefusal(const QString& engineSql, const Params& params, const QString& serverMessage)
+{
+    const Target t = targetOf(engineSql);
+    // The text the server could not read, when it quotes one.
+    const qsizetype close = serverMessage.lastIndexOf(u'"');
+    const qsizetype open = close > 0 ? serverMessage.lastIndexOf(u'"', close - 1) : -1;
+    const QString unread = open >= 0 ? serverMessage.mid(open + 1, close - open - 1) : QString();
+    // A value as it was bound (BoundParams).
+    const auto bound
+        = [](const Value& v) { return v.type() == Value::Type::Double ? QString::number(v.toDouble(), 'g', 17) : v.toString(); };
+    QString number, text;
+    for (const WholeRange range : {WholeRange::of<qint32>(), WholeRange::of<qint16>()})
+        for (const auto& [column, n] : t.columns) {
+            if (n > int(params.size()))
+                continue;
+            const Value& given = params[size_t(n - 1)];
+            Value v = given;
+            if (v.type() == Value::Type::Text) {
+                bool ok = false;
+                const double d = v.toString().trimmed().toDouble(&ok);
+                if (!ok)
+                    continue;
+                v = Value(d);
+            }
+            if (!unread.isEmpty() && bound(given) != unread)
+                continue;
+            ColumnLimits c;
+            c.table = t.table;
+            c.column = column;
+            c.kind = ColumnKind::Integer;
+            c.whole = range;
+            const QString refusal = c.refusal(v);
+            if (refusal.isEmpty())
+                continue;
+            // A number bound is surely for a number column; a text might be a text column's.
+            QString& found = given.type() == Value::Type::Text ? text : number;
+            if (found.isEmpty())
+                found = refusal;
+        }
+    QString first = number.isEmpty() ? text : number;
+    return first;
+}
+
 TableChecks tableChecks(Engine engine, const TableDef& table, const std::vector<NarrowColumn>& narrower)
 {
-    switch (engine) {
-    case Engine::SQLite:
-        return sqliteChecks(table, narrower);
-    case Engine::PostgreSQL:
-        return pgChecks(table, narrower);
-    case Engine::MariaDB:
+    const std::vector<Checked> columns = checkedColumns(engine, table, narrower);
+    if (columns.empty())
         return {};
-    }
-    return {};
+    return engine == Engine::SQLite ? sqliteChecks(table, columns) : pgChecks(table, columns);
+}
+
+QStringList checkNames(Engine engine, const TableDef& table, const std::vector<NarrowColumn>& narrower)
+{
+    return namesOf(engine, table.name, checkedColumns(engine, table, narrower));
 }
 
 QStringList presentChecks(Connection& conn)
@@ -325,15 +528,22 @@ QStringList presentChecks(Connection& conn)
     return names;
 }
 
-void enforceLimits(
+QStringList enforceLimits(
     Connection& conn, const std::vector<std::pair<TableDef, std::vector<NarrowColumn>>>& tables, const QStringList& present)
 {
+    if (!conn.inTransaction()) {
+        QStringList left;
+        conn.writeTransaction([&] { left = enforceLimits(conn, tables, present); });
+        return left;
+    }
     EngineConnection& e = engineOf(conn);
+    const bool pg = conn.engine() == Engine::PostgreSQL;
     const QSet<QString> have(present.cbegin(), present.cend());
+    QStringList left;
+    QString lockTimeout;
     for (const auto& [table, narrower] : tables) {
-        const TableChecks t = tableChecks(conn.engine(), table, narrower);
         QSet<QString> wanted;
-        for (const QString& n : t.names) wanted.insert(n.toLower());
+        for (const QString& n : checkNames(conn.engine(), table, narrower)) wanted.insert(n.toLower());
         QStringList stale;
         for (const QString& old : present)
             if (!wanted.contains(old) && tableOfCheck(old, conn.engine()) == table.name.toLower())
@@ -341,17 +551,43 @@ void enforceLimits(
         const bool complete = std::all_of(wanted.cbegin(), wanted.cend(), [&](const QString& n) { return have.contains(n); });
         if (complete && stale.isEmpty())
             continue;
-        for (const QString& old : stale) dropCheck(e, old, table.name);
-        for (const QString& n : wanted)
-            if (have.contains(n))
-                dropCheck(e, n, table.name);
-        for (const QString& s : t.statements) e.executeEngine(s, {}, nullptr);
+        // On PostgreSQL dropping a trigger waits for every reader of its table, and every reader
+        // after it would wait behind it: the table's checks wait for their locks only briefly,
+        // in a savepoint of their own, and when a workstation is reading the table they are left
+        // as they are (the old ones keep checking) for the next start to make.
+        if (pg && lockTimeout.isEmpty()) {
+            const auto cursor = e.openCursor(QStringLiteral("SELECT current_setting('lock_timeout')"), {});
+            Value row[1];
+            cursor->next(row);
+            lockTimeout = row[0].toString();
+            e.executeEngine(QStringLiteral("SET LOCAL lock_timeout = %1").arg(ChecksLockWaitMs), {}, nullptr);
+        }
+        const QString point = QStringLiteral("fx_limiti");
+        if (pg)
+            conn.savepoint(point);
+        try {
+            for (const QString& old : stale) dropCheck(e, old, table.name);
+            for (const QString& n : wanted)
+                if (have.contains(n))
+                    dropCheck(e, n, table.name);
+            for (const QString& s : tableChecks(conn.engine(), table, narrower).statements) e.executeEngine(s, {}, nullptr);
+        } catch (const DbError& err) {
+            if (!pg || err.number() != DbError::Busy)
+                throw;
+            conn.rollbackToSavepoint(point);
+            left << table.name;
+        }
+        if (pg)
+            conn.releaseSavepoint(point);
     }
+    if (!lockTimeout.isEmpty())
+        e.executeEngine(QStringLiteral("SELECT set_config('lock_timeout', $1, true)"), {Value(lockTimeout)}, nullptr);
+    return left;
 }
 
-void enforceLimits(Connection& conn, const TableDef& table, const std::vector<NarrowColumn>& narrower)
+QStringList enforceLimits(Connection& conn, const TableDef& table, const std::vector<NarrowColumn>& narrower)
 {
-    enforceLimits(conn, {{table, narrower}}, presentChecks(conn));
+    return enforceLimits(conn, {{table, narrower}}, presentChecks(conn));
 }
 
 } // namespace fx::db

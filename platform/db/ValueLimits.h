@@ -11,6 +11,8 @@
 //   PostgreSQL  one trigger function per table: texts past their size, amounts past what
 //               Currency holds and whole numbers the schema holds narrower than their type
 //               (a 16-bit setting in an integer); its own types refuse the other numbers.
+// Triggers rather than CHECK constraints: a CHECK runs on every column an update sets, changed
+// or not, and SQLite adds one to a filled table only by rebuilding the table.
 // An update checks only the values it changes: a row an older release stored too long is
 // saved again unchanged. The refusal is a DbError ValueDoesNotFit whose Italian description
 // names the table and the column; nothing of the statement is written.
@@ -82,24 +84,40 @@ inline bool holdsNul(const QString& text)
     return text.contains(QChar(0));
 }
 
+// PostgreSQL reads a value bound into a whole-number column by itself, before any check, and
+// refuses one past the column's type (1e19, 2147483647.6, "1e10" into an integer) naming no
+// column: the refusal as the checks word it, found from the Insert's or Update's columns (engine
+// SQL, its values as $n) and the values bound to them. serverMessage: the server's text, which
+// quotes a text it could not read. Null when the statement does not show the column.
+QString wholeNumberRefusal(const QString& engineSql, const Params& params, const QString& serverMessage);
+
 // The checks of one table on one engine: the statements that make them (engine SQL, run as
-// they stand) and the objects' names, which carry a mark of the statements so that a change of
-// the columns gives new names. Empty for a table with nothing to check, and on MariaDB (its
-// strict types refuse by themselves).
+// they stand) and the objects' names, which carry a mark of what they check (each column's name,
+// kind, size and range, and the form of the checks), never of their messages' wording: a change
+// of the columns gives new names, a build that words a message otherwise keeps them. Empty for a
+// table with nothing to check, and on MariaDB (its strict types refuse by themselves).
+//   SQLite      BEFORE INSERT, and BEFORE UPDATE OF the checked columns (an update that sets
+//               none of them runs nothing); the refusals' texts are the triggers' own, so that
+//               the sqlite3 tool refuses in the same words;
+//   PostgreSQL  the trigger (its function is limiti_<table>).
 struct TableChecks {
-    QStringList names; // SQLite: the two triggers; PostgreSQL: the trigger (its function is limiti_<table>)
+    QStringList names;
     QStringList statements; // drops nothing: see enforceLimits
 };
 TableChecks tableChecks(Engine engine, const TableDef& table, const std::vector<NarrowColumn>& narrower = {});
+// The names alone, composing no statement (what a start compares with presentChecks).
+QStringList checkNames(Engine engine, const TableDef& table, const std::vector<NarrowColumn>& narrower = {});
 
 // The names of the checks made on the database, lower case (one read).
 QStringList presentChecks(Connection& conn);
 
-// Makes the checks of the tables given, dropping the ones an older description made for them,
-// inside the caller's transaction. present: presentChecks() as read.
-void enforceLimits(
+// Makes the checks of the tables given that lack them or have another description's, dropping
+// those, inside the caller's transaction; works on filled tables. present: presentChecks() as
+// read. On PostgreSQL a table some workstation is reading is left as it is (its lock waited for
+// only briefly): the names of the tables so left are returned, for a later start.
+QStringList enforceLimits(
     Connection& conn, const std::vector<std::pair<TableDef, std::vector<NarrowColumn>>>& tables, const QStringList& present);
-// The same for one table (the tests' own tables).
-void enforceLimits(Connection& conn, const TableDef& table, const std::vector<NarrowColumn>& narrower = {});
+// The same for one table.
+QStringList enforceLimits(Connection& conn, const TableDef& table, const std::vector<NarrowColumn>& narrower = {});
 
 } // namespace fx::db

@@ -1,6 +1,7 @@
 // A value that does not fit its column is refused whole, by every writer, on every engine, and
 // nothing of the statement or of its transaction is written.
 #include "platform/db/BatchInsert.h"
+#include "platform/db/EngineConnection.h"
 #include "platform/db/ValueLimits.h"
 #include "platform/types/Error.h"
 #include "testsupport/TestDatabase.h"
@@ -37,6 +38,10 @@ TableDef tabella()
 }
 
 const std::vector<NarrowColumn> Strette{{QStringLiteral("Breve"), WholeRange::of<qint16>()}};
+
+// The marks of tabella()'s checks (see FollowWhatTheyCheckAndNothingElse).
+constexpr const char* MarcaTLimiti = "b49782df";
+constexpr const char* MarcaTLimitiPg = "02cc1b5a";
 
 struct Caso {
     const char* colonna;
@@ -287,6 +292,176 @@ TEST_P(LimitiValori, ChecksAreNamedByWhatTheyCheck)
             = db().scalar(QStringLiteral("Select group_concat(sql) From sqlite_schema Where type = 'trigger'")).toString();
         EXPECT_FALSE(sql.contains(QStringLiteral("fx_"), Qt::CaseInsensitive));
     }
+}
+
+// The updatable recordset counts a text's characters as the engines do, and reads a text written
+// into an amount as the number it is.
+TEST_P(LimitiValori, TheUpdatableRecordsetMeasuresAndReadsAsTheEngines)
+{
+    const long long id = db().insertGetId(QStringLiteral("Insert Into TLimiti (Sigla, Importo) Values ('uno', 1)"));
+    const QString emoji = QStringLiteral("\U0001F600");
+    const auto scrivi = [&](const char* colonna, const Value& v) {
+        const auto rs = db().openRecordset(QStringLiteral("Select * From TLimiti Where ID = ?"), CursorType::Updatable, {id});
+        rs->setValue(QString::fromLatin1(colonna), v);
+        rs->update();
+    };
+    scrivi("Sigla", emoji.repeated(5));
+    EXPECT_EQ(letto("Sigla", id).toString(), emoji.repeated(5));
+    rifiutato([&] { scrivi("Sigla", emoji.repeated(6)); }, QStringLiteral("Sigla"));
+    scrivi("Importo", QStringLiteral("12.5"));
+    EXPECT_EQ(letto("Importo", id).toCurrency(), *Currency::parse(QStringLiteral("12.5")));
+    for (const char* testo : {"1e12", "-1e12", "100000000000"}) {
+        SCOPED_TRACE(testo);
+        rifiutato([&] { scrivi("Importo", QString::fromLatin1(testo)); }, QStringLiteral("Importo"));
+        try {
+            scrivi("Importo", QString::fromLatin1(testo));
+        } catch (const DbError& e) {
+            EXPECT_TRUE(errorDescription(e).contains(QStringLiteral("\"Importo\""))) << errorDescription(e).toStdString();
+        }
+    }
+    EXPECT_EQ(letto("Importo", id).toCurrency(), *Currency::parse(QStringLiteral("12.5")));
+}
+
+// An update that sets no checked column runs no check at all; one that sets a checked column
+// runs the update's check, and an insert the insert's.
+TEST(FormaDeiControlli, SqliteRunsATriggerOnlyForTheColumnsItChecks)
+{
+    test::TestDatabase d(Engine::SQLite);
+    d.db().catalog().createTable(Tabella, tabella().columns);
+    enforceLimits(d.db(), tabella(), Strette);
+    auto& e = dynamic_cast<EngineConnection&>(d.db());
+    const auto programmi = [&](const QString& sql) {
+        int n = 0;
+        const auto c = e.openCursor(QStringLiteral("EXPLAIN ") + sql, {});
+        std::vector<Value> riga(c->fields().size());
+        while (c->next(riga.data()))
+            if (riga[1].toString() == u"Program")
+                ++n;
+        return n;
+    };
+    EXPECT_EQ(programmi(QStringLiteral("UPDATE TLimiti SET Giorno = NULL, Note = 'x' WHERE ID = 1")), 0);
+    EXPECT_EQ(programmi(QStringLiteral("UPDATE TLimiti SET Sigla = 'x' WHERE ID = 1")), 1);
+    EXPECT_EQ(programmi(QStringLiteral("INSERT INTO TLimiti (Note) VALUES ('x')")), 1);
+}
+
+// The file refuses by itself, with the Italian text, to a program that knows nothing of the
+// suite (the sqlite3 tool), and takes a text that a number column keeps as a text.
+TEST(FormaDeiControlli, ThePlainFileRefusesInItalian)
+{
+    test::TestDatabase d(Engine::SQLite);
+    d.db().catalog().createTable(Tabella, tabella().columns);
+    enforceLimits(d.db(), tabella(), Strette);
+    const QString file = ConnectionString::parse(d.connectionString()).dataSource;
+    const auto plain = Connection::open(ConnectionString::plainSqlite(file));
+    plain->execute(QStringLiteral("INSERT INTO TLimiti (Lungo, Importo) VALUES ('12abc', 'niente')"));
+    const std::vector<std::pair<QString, QString>> casi{
+        {QStringLiteral("INSERT INTO TLimiti (Sigla) VALUES ('sei  c')"),
+            textTooLongMessage(Tabella, QStringLiteral("Sigla"), 5)},
+        {QStringLiteral("INSERT INTO TLimiti (Lungo) VALUES (2147483648)"),
+            numberOutOfRangeMessage(
+                Tabella, QStringLiteral("Lungo"), QStringLiteral("-2.147.483.648"), QStringLiteral("2.147.483.647"))},
+        {QStringLiteral("INSERT INTO TLimiti (Importo) VALUES (-1e11)"),
+            numberOutOfRangeMessage(Tabella, QStringLiteral("Importo"), QStringLiteral("-99.999.999.999,9999"),
+                QStringLiteral("99.999.999.999,9999"))},
+        {QStringLiteral("UPDATE TLimiti SET Breve = 32768"),
+            numberOutOfRangeMessage(Tabella, QStringLiteral("Breve"), QStringLiteral("-32.768"), QStringLiteral("32.767"))},
+    };
+    for (const auto& [sql, testo] : casi) {
+        SCOPED_TRACE(sql.toStdString());
+        try {
+            plain->execute(sql);
+            ADD_FAILURE() << "accepted";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), ValueDoesNotFit);
+            EXPECT_EQ(e.description(), testo);
+        }
+    }
+    EXPECT_EQ(d.db().scalar(QStringLiteral("Select Count(*) From TLimiti")).toInt(), 1);
+}
+
+// The names follow what the checks test, never the messages' wording: other workstations'
+// builds with the same description find them made. The marks are pinned: a build that changes
+// them without changing the limits makes every workstation of the other build remake them.
+TEST(NomiDeiControlli, FollowWhatTheyCheckAndNothingElse)
+{
+    EXPECT_EQ(checkNames(Engine::SQLite, tabella(), Strette),
+        (QStringList{QStringLiteral("limiti_TLimiti_ins_%1").arg(QLatin1String(MarcaTLimiti)),
+            QStringLiteral("limiti_TLimiti_upd_%1").arg(QLatin1String(MarcaTLimiti))}));
+    EXPECT_EQ(checkNames(Engine::PostgreSQL, tabella(), Strette),
+        QStringList{QStringLiteral("limiti_tlimiti_%1").arg(QLatin1String(MarcaTLimitiPg))});
+    for (const Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
+        EXPECT_EQ(tableChecks(engine, tabella(), Strette).names, checkNames(engine, tabella(), Strette));
+        const QStringList nomi = checkNames(engine, tabella(), Strette);
+        TableDef piuLunga = tabella();
+        piuLunga.columns[5].size = 6;
+        EXPECT_NE(checkNames(engine, piuLunga, Strette), nomi);
+        EXPECT_NE(checkNames(engine, tabella(), {}), nomi);
+        TableDef altroNome = tabella();
+        altroNome.columns[3].name = QStringLiteral("Prezzo");
+        EXPECT_NE(checkNames(engine, altroNome, Strette), nomi);
+    }
+    EXPECT_TRUE(checkNames(Engine::MariaDB, tabella(), Strette).isEmpty());
+}
+
+// On PostgreSQL the checks of a table that a workstation is reading are not remade behind its
+// read (every reader after it would wait too): left as they are, for the next start.
+TEST(ControlliSuPostgreSQL, ATableBeingReadKeepsItsChecksForTheNextStart)
+{
+    test::TestDatabase d(Engine::PostgreSQL);
+    d.db().catalog().createTable(Tabella, tabella().columns);
+    enforceLimits(d.db(), tabella(), Strette);
+    const QString nome = checkNames(Engine::PostgreSQL, tabella(), Strette).front();
+    const QString vecchio = QStringLiteral("limiti_tlimiti_00000000");
+    d.db().execute(QStringLiteral("DO 'BEGIN ALTER TRIGGER \"%1\" ON tlimiti RENAME TO \"%2\"; END'").arg(nome, vecchio));
+    const auto lettore = d.openAnother();
+    lettore->beginTrans();
+    lettore->scalar(QStringLiteral("Select Count(*) From TLimiti"));
+    EXPECT_EQ(enforceLimits(d.db(), tabella(), Strette), QStringList{Tabella});
+    EXPECT_EQ(presentChecks(d.db()), QStringList{vecchio});
+    // The old check still refuses.
+    EXPECT_THROW(d.db().execute(QStringLiteral("Insert Into TLimiti (Sigla) Values ('troppo')")), DbError);
+    lettore->commitTrans();
+    EXPECT_TRUE(enforceLimits(d.db(), tabella(), Strette).isEmpty());
+    EXPECT_EQ(presentChecks(d.db()), QStringList{nome});
+}
+
+// PostgreSQL's own refusal of a whole number past its column names the column as the checks do.
+TEST(ControlliSuPostgreSQL, AWholeNumberPastItsColumnIsNamed)
+{
+    test::TestDatabase d(Engine::PostgreSQL);
+    d.db().catalog().createTable(Tabella, tabella().columns);
+    enforceLimits(d.db(), tabella(), Strette);
+    const long long id = d.db().insertGetId(QStringLiteral("Insert Into TLimiti (Sigla) Values ('uno')"));
+    const QString lungo = numberOutOfRangeMessage(
+        Tabella, QStringLiteral("Lungo"), QStringLiteral("-2.147.483.648"), QStringLiteral("2.147.483.647"));
+    struct Scrittura {
+        QString sql;
+        Params valori;
+    };
+    const std::vector<Scrittura> casi{
+        {QStringLiteral("Insert Into TLimiti (Sigla, Lungo) Values (?, ?)"), {QStringLiteral("due"), 1e19}},
+        {QStringLiteral("Insert Into TLimiti (Sigla, Lungo) Values (?, ?)"), {QStringLiteral("1e10"), 2147483647.6}},
+        {QStringLiteral("Insert Into TLimiti (Lungo, Breve) Values (?, ?)"), {QStringLiteral("1e10"), 5}},
+        {QStringLiteral("Update TLimiti Set Sigla = ?, Lungo = ? Where ID = ?"), {QStringLiteral("tre"), 99999999999LL, id}},
+        {QStringLiteral("Update TLimiti Set Lungo = ? Where ID = ?"), {QStringLiteral("3000000000"), id}},
+    };
+    for (const Scrittura& c : casi) {
+        SCOPED_TRACE(c.sql.toStdString());
+        try {
+            d.db().execute(c.sql, c.valori);
+            ADD_FAILURE() << "accepted";
+        } catch (const DbError& e) {
+            // The layer's refusal, where it already names the column, else the one found from the
+            // server's refusal.
+            const QString nominato = e.description() == lungo
+                ? e.description()
+                : wholeNumberRefusal(d.db().translate(c.sql), c.valori, e.description());
+            EXPECT_EQ(nominato, lungo) << e.description().toStdString();
+        }
+    }
+    EXPECT_TRUE(wholeNumberRefusal(
+        d.db().translate(QStringLiteral("Update TLimiti Set Lungo = ? Where ID = ?")), {Value(7), Value(id)}, QStringLiteral("x"))
+                    .isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -82,14 +82,15 @@ db::ColumnLimits limitiColonna(const QString& tabella, const QString& colonna)
 void assicuraLimitiValori(db::Connection& conn)
 {
     const auto tabelleDescritte = descrizione();
+    // Only the names are composed: the statements, for the tables that lack their checks.
     const auto mancano = [&](const QStringList& presenti) {
         const QSet<QString> p(presenti.cbegin(), presenti.cend());
-        QSet<QString> attesi;
         for (const auto& [t, strette] : tabelleDescritte)
-            for (const QString& n : db::tableChecks(conn.engine(), t, strette).names) attesi.insert(n.toLower());
+            for (const QString& n : db::checkNames(conn.engine(), t, strette))
+                if (!p.contains(n.toLower()))
+                    return true;
         // A check an older description made goes when its table's are made again.
-        attesi.subtract(p);
-        return !attesi.isEmpty();
+        return false;
     };
     if (!mancano(db::presentChecks(conn)))
         return;
@@ -100,6 +101,11 @@ void assicuraLimitiValori(db::Connection& conn)
         if (mancano(presenti))
             db::enforceLimits(conn, tabelleDescritte, presenti);
     });
+}
+
+void assicuraLimitiTabella(db::Connection& conn, const QString& tabella)
+{
+    db::enforceLimits(conn, tabellaControllata(tabella), colonneStrette(tabella));
 }
 
 } // namespace fx::schema

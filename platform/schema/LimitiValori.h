@@ -25,7 +25,13 @@ db::ColumnLimits limitiColonna(const QString& tabella, const QString& colonna);
 db::TableDef tabellaControllata(const QString& tabella);
 
 // Makes the checks of every table of the schema that lacks them (or has an older release's),
-// in one write transaction; reads only the checks' names when all are there.
+// in one write transaction; reads only the checks' names when all are there, and composes
+// nothing but them. On PostgreSQL a table another workstation is reading keeps its checks as
+// they are until a later start (db::enforceLimits).
 void assicuraLimitiValori(db::Connection& conn);
+
+// Makes the checks of one table of the schema on its rows as they stand (a table filled again
+// by the rebuild), inside the caller's write transaction.
+void assicuraLimitiTabella(db::Connection& conn, const QString& tabella);
 
 } // namespace fx::schema

@@ -1,5 +1,6 @@
 // Every column of the schema refuses a value one past its limit, on every engine, from the
 // database the start makes; the settings' counter keeps its 32 bits.
+#include "platform/db/EngineConnection.h"
 #include "platform/schema/LimitiValori.h"
 #include "platform/schema/Schema.h"
 #include "platform/types/Error.h"
@@ -123,6 +124,40 @@ TEST_P(LimitiSchema, TheStartMakesMissingChecksAgain)
     EXPECT_THROW(db().execute(QStringLiteral("Update TImpostazioni Set EvidEntrataGG1 = 40001")), DbError);
     // The value stored while the check was missing does not block the other settings' save.
     db().execute(QStringLiteral("Update TImpostazioni Set UltNumDDT = 5"));
+}
+
+// A database an older release checked (its checks under other names) gets this build's checks
+// at the start, once; the older ones go.
+TEST_P(LimitiSchema, TheStartReplacesAnOlderReleasesChecksOnce)
+{
+    auto& e = dynamic_cast<EngineConnection&>(db());
+    const bool sqlite = db().engine() == Engine::SQLite;
+    const QStringList nomi = checkNames(db().engine(), schema::tabellaControllata(QStringLiteral("TImpostazioni")),
+        schema::colonneStrette(QStringLiteral("TImpostazioni")));
+    for (const QString& nome : nomi)
+        e.executeEngine(sqlite ? QStringLiteral("DROP TRIGGER \"%1\"").arg(nome)
+                               : QStringLiteral("DROP TRIGGER \"%1\" ON timpostazioni").arg(nome.toLower()),
+            {}, nullptr);
+    const QString vecchio
+        = sqlite ? QStringLiteral("limiti_TImpostazioni_ins_deadbeef") : QStringLiteral("limiti_timpostazioni_deadbeef");
+    e.executeEngine(sqlite
+            ? QStringLiteral("CREATE TRIGGER \"%1\" BEFORE INSERT ON TImpostazioni BEGIN SELECT 1; END").arg(vecchio)
+            : QStringLiteral("CREATE TRIGGER \"%1\" BEFORE INSERT OR UPDATE ON timpostazioni FOR EACH ROW "
+                             "EXECUTE FUNCTION limiti_timpostazioni()")
+                  .arg(vecchio),
+        {}, nullptr);
+    schema::assicuraLimitiValori(db());
+    const QStringList dopo = presentChecks(db());
+    EXPECT_FALSE(dopo.contains(vecchio.toLower()));
+    for (const QString& nome : nomi) EXPECT_TRUE(dopo.contains(nome.toLower())) << nome.toStdString();
+    const int lunghezza = schema::limitiColonna(QStringLiteral("TImpostazioni"), QStringLiteral("SiglaDDT")).size;
+    try {
+        db().execute(QStringLiteral("Update TImpostazioni Set SiglaDDT = ?"), {QString(lunghezza + 1, u'x')});
+        ADD_FAILURE() << "accepted";
+    } catch (const DbError& err) {
+        EXPECT_EQ(err.number(), ValueDoesNotFit);
+        EXPECT_TRUE(errorDescription(err).contains(QStringLiteral("\"SiglaDDT\""))) << errorDescription(err).toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 #include "platform/types/ItalianFormat.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace fx::italian {
@@ -150,7 +151,9 @@ QString applyPattern(Digits d, const QString& pattern)
     if (grouping) {
         for (qsizetype i = whole.size() - 3; i > 0; i -= 3) whole.insert(i, u'.');
     }
-    const bool zero = !(d.whole + d.fraction).contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const auto nonZero = [](QChar c) { return c >= u'1' && c <= u'9'; };
+    const bool zero = std::none_of(d.whole.cbegin(), d.whole.cend(), nonZero)
+        && std::none_of(d.fraction.cbegin(), d.fraction.cend(), nonZero);
     QString out = prefix;
     if (d.negative && !zero) out += u'-';
     out += whole;
