@@ -10,7 +10,10 @@ cd "$(dirname "$0")"
 fixora_install_packages
 fixora_build build/test -DCMAKE_BUILD_TYPE=Debug -DFIXORA_SANITIZE=ON -DFIXORA_WERROR=ON
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+# The leak checker's record of the dynamic TLS blocks (intercepted __tls_get_addr) holds bogus
+# ranges with this glibc: its tracer, scanning one, crashes after the tests. Without it the
+# checker still scans every thread's stack, static TLS and the heap.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export LSAN_OPTIONS="suppressions=$PWD/testsupport/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
