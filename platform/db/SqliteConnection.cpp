@@ -444,12 +444,48 @@ int SqliteSession::stepAnnouncingTheWait(sqlite3_stmt* st)
     return stepToEnd(st);
 }
 
+namespace {
+
+// The pragmas that, given a value, name what they read or check (a table, a bound) or run once
+// (a checkpoint), and leave no setting on the session.
+bool leavesNoSetting(const char* pragma)
+{
+    static const char* const names[]
+        = {"table_info", "table_xinfo", "table_list", "index_info", "index_xinfo", "index_list", "foreign_key_list",
+            "foreign_key_check", "integrity_check", "quick_check", "wal_checkpoint", "incremental_vacuum", "optimize"};
+    for (const char* n : names)
+        if (sqlite3_stricmp(pragma, n) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int SqliteSession::authorize(void* self, int action, const char* name, const char* argument, const char*, const char*)
+{
+    if (action != SQLITE_PRAGMA || !argument || leavesNoSetting(name))
+        return SQLITE_OK;
+    auto* s = static_cast<SqliteSession*>(self);
+    // Outside a prepare of acquire: a pragma function's own statement, prepared as it runs.
+    if (s->preparing_)
+        s->preparedSetting_ = true;
+    else if (s->ownSettings_ == 0)
+        s->settingChanged_ = true;
+    return SQLITE_OK;
+}
+
+void SqliteSession::watchSettings()
+{
+    sqlite3_set_authorizer(db_, &SqliteSession::authorize, this);
+}
+
 SqliteSession::Statement* SqliteSession::acquire(const QString& sql, bool plain)
 {
     const auto it = cache_.constFind(sql);
     if (it != cache_.constEnd() && !(*it)->inUse) {
         Statement* s = *it;
         s->inUse = true;
+        settingChanged_ |= s->setsPragma && ownSettings_ == 0;
         if (sqlite3_column_count(s->stmt) != int(s->fields.size()))
             describe(*s, plain);
         return s;
@@ -457,7 +493,10 @@ SqliteSession::Statement* SqliteSession::acquire(const QString& sql, bool plain)
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
+    preparing_ = true;
+    preparedSetting_ = false;
     const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    preparing_ = false;
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
         fail(rc, sql);
@@ -473,6 +512,8 @@ SqliteSession::Statement* SqliteSession::acquire(const QString& sql, bool plain)
     auto* s = new Statement;
     s->stmt = stmt;
     s->inUse = true;
+    s->setsPragma = preparedSetting_;
+    settingChanged_ |= s->setsPragma && ownSettings_ == 0;
     try {
         describe(*s, plain);
     } catch (...) {
@@ -854,12 +895,12 @@ bool SqliteConnection::takePooled()
 
 // What a use may leave on the session and the next must not find: a transaction, a statement
 // still running (a recordset open), a temporary table or trigger (the connection's own), an
-// attached database, a changed wait.
+// attached database, a changed wait, a setting a PRAGMA may have changed.
 bool SqliteConnection::giveBack()
 {
     SqliteSession& s = *session_;
-    if (!pooled(cs_) || s.broken() || inTransaction() || !sqlite3_get_autocommit(s.db()) || session_.use_count() > 1
-        || s.busyTimeout() != lockWaitMs_)
+    if (!pooled(cs_) || s.broken() || s.settingChanged() || inTransaction() || !sqlite3_get_autocommit(s.db())
+        || session_.use_count() > 1 || s.busyTimeout() != lockWaitMs_)
         return false;
     for (sqlite3_stmt* st = nullptr; (st = sqlite3_next_stmt(s.db(), st));)
         if (sqlite3_stmt_busy(st))
@@ -932,8 +973,10 @@ SqliteConnection::SqliteConnection(const ConnectionString& cs, bool create) : cs
     if (create)
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     registerSqliteFunctions(db);
+    session_->watchSettings();
     session_->rows(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
     if (!cs.readOnly) {
+        const SqliteSession::OwnSettings own(*session_);
         session_->rows(QStringLiteral("PRAGMA journal_mode = WAL"));
         session_->exec(QStringLiteral("PRAGMA synchronous = FULL"));
     }

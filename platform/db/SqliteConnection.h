@@ -36,6 +36,7 @@ public:
         std::vector<ReadAs> readAs;
         int reprepares = 0; // the engine prepares it again when another connection changed the schema
         bool plain = false;
+        bool setsPragma = false; // a PRAGMA with a value, as the engine reported at its prepare
         bool inUse = false;
         bool cached = false; // owned by the cache; otherwise finalized when released
         // The bytes of the bound texts, bound without a copy: they stay here until
@@ -74,6 +75,24 @@ public:
     // An error met that leaves the handle unfit for another use (a damaged, unreadable or
     // vanished file, a full disk, no memory): the session is not pooled.
     bool broken() const { return broken_; }
+    // From here on, every PRAGMA given a value on the session is noticed as the engine
+    // prepares it (its authorizer), on whatever path the statement came, nested ones of the
+    // pragma functions included; one that only reads or checks is not.
+    void watchSettings();
+    // Whether a statement taken for a run may have changed one of the session's settings
+    // since watchSettings: a session that may carry one is not pooled.
+    bool settingChanged() const { return settingChanged_; }
+    // The layer's own settings, each restored on every path, are not noticed while one lives.
+    class OwnSettings {
+    public:
+        explicit OwnSettings(SqliteSession& s) : s_(s) { ++s_.ownSettings_; }
+        ~OwnSettings() { --s_.ownSettings_; }
+        OwnSettings(const OwnSettings&) = delete;
+        OwnSettings& operator=(const OwnSettings&) = delete;
+
+    private:
+        SqliteSession& s_;
+    };
 
     std::shared_ptr<const TableInfo> tableInfo(const QString& table) const;
     // A table's columns from its rows of pragma_table_info: name, type, notnull, dflt_value
@@ -92,6 +111,7 @@ public:
 
 private:
     void describe(Statement& s, bool plain) const;
+    static int authorize(void* self, int action, const char* name, const char* argument, const char*, const char*);
     int stepAnnouncingTheWait(sqlite3_stmt* st);
     int gate();
     sqlite3* db_;
@@ -99,6 +119,10 @@ private:
     int gate_ = -1;
     int busyTimeoutMs_ = 0;
     mutable bool broken_ = false;
+    bool preparing_ = false;
+    bool preparedSetting_ = false;
+    bool settingChanged_ = false;
+    int ownSettings_ = 0;
     QHash<QString, Statement*> cache_;
     mutable QHash<QString, std::shared_ptr<const TableInfo>> tables_;
     int generation_ = 0;

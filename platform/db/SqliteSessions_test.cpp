@@ -1,0 +1,146 @@
+// SQLite's sessions beside one another and beside other programs: what a PRAGMA leaves on a
+// session never reaches the pool, and the writers' gate waits within the engine's wait.
+#include "platform/db/LockWait.h"
+#include "platform/db/SessionPool.h"
+#include "testsupport/BuildPaths.h"
+#include "testsupport/TestDatabase.h"
+
+#include <QFile>
+#include <QProcess>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace fx;
+using namespace fx::db;
+
+namespace {
+
+class SqliteSessions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        base_ = std::make_unique<test::TestDatabase>(Engine::SQLite);
+        base_->db().execute("Create Table TProva (ID LONG CONSTRAINT ID PRIMARY KEY, Testo TEXT(20))");
+        base_->db().execute("Insert Into TProva (ID, Testo) Values (1, 'uno')");
+    }
+    QString cs() const { return base_->connectionString(); }
+    std::unique_ptr<Connection> open() const { return Connection::open(cs()); }
+    test::TestDatabase& database() { return *base_; }
+
+private:
+    std::unique_ptr<test::TestDatabase> base_;
+};
+
+// A statement on one of the layer's paths.
+struct Via {
+    const char* nome;
+    std::function<void(Connection&, const QString&)> esegui;
+};
+
+std::vector<Via> vie()
+{
+    return {
+        {"execute", [](Connection& c, const QString& sql) { c.execute(sql); }},
+        {"scalar", [](Connection& c, const QString& sql) { c.scalar(sql); }},
+        {"a forward-only recordset", [](Connection& c, const QString& sql) { c.openRecordset(sql)->eof(); }},
+        {"a paged recordset", [](Connection& c, const QString& sql) { c.openRecordset(sql, CursorType::ForwardPaged)->eof(); }},
+        {"a static recordset", [](Connection& c, const QString& sql) { c.openRecordset(sql, CursorType::Static)->eof(); }},
+    };
+}
+
+// A setting a PRAGMA changes, and how the next use would find it: a query whose answer the
+// change alters (a fresh session's answer is the one to find).
+struct Impostazione {
+    const char* pragma;
+    const char* lettura;
+};
+
+const Impostazione impostazioni[] = {
+    {"PRAGMA query_only = 1", "PRAGMA query_only"},
+    {"PRAGMA synchronous = OFF", "PRAGMA synchronous"},
+    {"PRAGMA locking_mode = EXCLUSIVE", "PRAGMA locking_mode"},
+    {"PRAGMA case_sensitive_like = 1", "Select Count(*) From TProva Where Testo Like 'UNO'"},
+    {"PRAGMA journal_mode = DELETE", "PRAGMA journal_mode"},
+    {"PRAGMA foreign_keys = ON", "PRAGMA foreign_keys"},
+    {"PRAGMA recursive_triggers = 1", "PRAGMA recursive_triggers"},
+    {"PRAGMA reverse_unordered_selects = 1", "PRAGMA reverse_unordered_selects"},
+    {"PRAGMA legacy_alter_table = 1", "PRAGMA legacy_alter_table"},
+    {"PRAGMA temp_store = MEMORY", "PRAGMA temp_store"},
+    {"PRAGMA cache_size = 17", "PRAGMA cache_size"},
+    {"PRAGMA busy_timeout = 0", "PRAGMA busy_timeout"},
+    {"PRAGMA ignore_check_constraints = 1", "PRAGMA ignore_check_constraints"},
+    {"PRAGMA automatic_index(0)", "PRAGMA automatic_index"},
+};
+
+TEST_F(SqliteSessions, ASessionAPragmaChangedNeverGoesBack)
+{
+    database().db().close();
+    std::vector<QString> nuove;
+    for (const Impostazione& i : impostazioni) nuove.push_back(open()->scalar(i.lettura).toString());
+    dropIdleSessions(cs());
+    // On a new session, and on one given back before.
+    for (const bool ripresa : {false, true})
+        for (const Via& via : vie())
+            for (size_t n = 0; n < std::size(impostazioni); ++n) {
+                const Impostazione& i = impostazioni[n];
+                SCOPED_TRACE(std::string(i.pragma) + " through " + via.nome + (ripresa ? ", taken again" : ", new"));
+                if (ripresa) {
+                    open()->close();
+                    ASSERT_EQ(idleSessions(cs()), 1);
+                }
+                auto c = open();
+                via.esegui(*c, QString::fromLatin1(i.pragma));
+                c->close();
+                EXPECT_EQ(idleSessions(cs()), 0);
+                auto next = open();
+                EXPECT_EQ(next->scalar(i.lettura).toString(), nuove[n]);
+                // Nothing of it stands in the way of the next write.
+                next->execute("Update TProva Set Testo = 'uno' Where ID = 1");
+                next->close();
+                // A session with nothing left on it goes back, so the cases above say something.
+                EXPECT_EQ(idleSessions(cs()), 1);
+                dropIdleSessions(cs());
+            }
+}
+
+// The statement's text found in the session's cache is the one a setting of its own ran.
+TEST_F(SqliteSessions, APragmaTheLayerRanItselfIsStillNoticedFromTheSameText)
+{
+    database().db().close();
+    open()->execute("PRAGMA synchronous = FULL");
+    EXPECT_EQ(idleSessions(cs()), 0);
+    open()->close();
+    ASSERT_EQ(idleSessions(cs()), 1);
+    auto c = open();
+    c->execute("PRAGMA synchronous = FULL");
+    c->close();
+    EXPECT_EQ(idleSessions(cs()), 0);
+}
+
+// What reads or checks, and the catalog's own work (its rebuild sets a pragma and restores it),
+// leave the session fit for the pool.
+TEST_F(SqliteSessions, APragmaThatOnlyReadsOrChecksLeavesTheSessionFit)
+{
+    database().db().close();
+    const std::vector<std::function<void(Connection&)>> usi = {
+        [](Connection& c) { c.scalar("PRAGMA query_only"); },
+        [](Connection& c) { c.openRecordset("PRAGMA table_info(TProva)")->eof(); },
+        [](Connection& c) { c.openRecordset("Select name From pragma_table_info('TProva')")->eof(); },
+        [](Connection& c) { EXPECT_TRUE(c.integrityCheck()); },
+        [](Connection& c) { c.catalog().columns("TProva"); },
+        [](Connection& c) { c.catalog().dropColumn("TProva", "Testo"); },
+    };
+    for (size_t n = 0; n < usi.size(); ++n) {
+        SCOPED_TRACE(n);
+        auto c = open();
+        usi[n](*c);
+        c->close();
+        EXPECT_EQ(idleSessions(cs()), 1);
+        dropIdleSessions(cs());
+    }
+    EXPECT_EQ(open()->scalar("PRAGMA legacy_alter_table").toInt(), 0);
+}
+
+} // namespace
