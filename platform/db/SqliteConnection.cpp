@@ -6,15 +6,19 @@
 #include "platform/db/ValueLimits.h"
 
 #include <QFileInfo>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <new>
+#include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace fx::db {
 
@@ -22,6 +26,11 @@ namespace {
 
 constexpr int kIdleStatements = 128;
 constexpr int kTranslations = 2048;
+
+QString busyText()
+{
+    return QStringLiteral("Il database è bloccato da un altro utente: riprovare più tardi.");
+}
 
 QString engineMessage(sqlite3* db)
 {
@@ -319,7 +328,7 @@ void SqliteSession::fail(int rc, const QString& sql) const
     QString text;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
         code = DbError::Busy;
-        text = QStringLiteral("Il database è bloccato da un altro utente: riprovare più tardi.");
+        text = busyText();
     } else if (sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_TRIGGER) {
         throw DbError(ValueDoesNotFit, msg, sql); // a value that does not fit its column (ValueLimits)
     } else if (primary == SQLITE_CONSTRAINT) {
@@ -366,6 +375,8 @@ int stepToEnd(sqlite3_stmt* st)
     return rc;
 }
 
+using Clock = std::chrono::steady_clock;
+
 // A lock on the writers' gate for as long as it lives; none on a gate that takes none.
 class GateLock {
 public:
@@ -376,6 +387,23 @@ public:
                 continue;
             failed_ = errno;
             fd_ = -1;
+        }
+    }
+    // Shared, waiting until the deadline for a holder of the gate (a process stopped or hung
+    // while it held it waits no longer than the engine would), retried as the engine's own
+    // busy wait retries its lock: false when the deadline came first.
+    static bool sharedUntil(std::optional<GateLock>& lock, int fd, Clock::time_point deadline)
+    {
+        static constexpr int pauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+        for (size_t n = 0;; ++n) {
+            lock.emplace(fd, LOCK_SH | LOCK_NB);
+            if (lock->failed() != EWOULDBLOCK)
+                return true;
+            const auto now = Clock::now();
+            if (now >= deadline)
+                return false;
+            const auto pause = std::chrono::milliseconds(pauses[std::min(n, std::size(pauses) - 1)]);
+            std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
         }
     }
     ~GateLock()
@@ -425,23 +453,40 @@ bool SqliteSession::tryWriteLock(const std::function<void()>& begin)
 // workstation holds the write lock: only then is the wait announced, and the statement runs
 // again with the normal wait. The failed try changed nothing: a statement outside a
 // transaction that fails is undone whole. A write that may wait holds the writers' gate shared
-// from its first try to its end, when it has the lock (a transaction's start) or is done.
-int SqliteSession::stepAnnouncingTheWait(sqlite3_stmt* st)
+// from its first try to its end, when it has the lock (a transaction's start) or is done. The
+// wait for the gate and the one for the lock are one wait: one notice, the engine's time from it.
+int SqliteSession::stepAnnouncingTheWait(sqlite3_stmt* st, const QString& sql)
 {
     if (busyTimeoutMs_ == 0 || !sqlite3_get_autocommit(db_) || sqlite3_stmt_readonly(st))
         return stepToEnd(st);
-    const GateLock held(gate(), LOCK_SH);
-    if (held.failed())
-        ::close(std::exchange(gate_, -1));
     const int waitMs = busyTimeoutMs_;
+    std::optional<LockWait> attesa;
+    Clock::time_point deadline;
+    const auto announce = [&] {
+        if (attesa)
+            return;
+        attesa.emplace();
+        deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    };
+    std::optional<GateLock> held(std::in_place, gate(), LOCK_SH | LOCK_NB);
+    if (held->failed() == EWOULDBLOCK) {
+        announce();
+        if (!GateLock::sharedUntil(held, gate_, deadline))
+            throw DbError(DbError::Busy, busyText(), sql);
+    }
+    if (held->failed())
+        ::close(std::exchange(gate_, -1));
     sqlite3_busy_timeout(db_, 0);
-    const int rc = stepToEnd(st);
+    int rc = stepToEnd(st);
+    if ((rc & 0xFF) == SQLITE_BUSY) {
+        sqlite3_reset(st);
+        announce();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        sqlite3_busy_timeout(db_, int(std::max<long long>(left, 0)));
+        rc = stepToEnd(st);
+    }
     sqlite3_busy_timeout(db_, waitMs);
-    if ((rc & 0xFF) != SQLITE_BUSY)
-        return rc;
-    sqlite3_reset(st);
-    const LockWait attesa;
-    return stepToEnd(st);
+    return rc;
 }
 
 namespace {
@@ -677,7 +722,7 @@ long long SqliteSession::exec(const QString& sql, const Params& params, long lon
         ~Back() { self->release(s); }
     } back{this, &s};
     bind(s, params, sql);
-    const int rc = stepAnnouncingTheWait(s.stmt);
+    const int rc = stepAnnouncingTheWait(s.stmt, sql);
     if (rc != SQLITE_DONE) {
         const int err = sqlite3_reset(s.stmt);
         fail(err == SQLITE_OK ? rc : err, sql);

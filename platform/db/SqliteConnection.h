@@ -112,7 +112,7 @@ public:
 private:
     void describe(Statement& s, bool plain) const;
     static int authorize(void* self, int action, const char* name, const char* argument, const char*, const char*);
-    int stepAnnouncingTheWait(sqlite3_stmt* st);
+    int stepAnnouncingTheWait(sqlite3_stmt* st, const QString& sql);
     int gate();
     sqlite3* db_;
     QString gatePath_;

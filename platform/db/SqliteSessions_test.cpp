@@ -143,4 +143,66 @@ TEST_F(SqliteSessions, APragmaThatOnlyReadsOrChecksLeavesTheSessionFit)
     EXPECT_EQ(open()->scalar("PRAGMA legacy_alter_table").toInt(), 0);
 }
 
+std::unique_ptr<QProcess> startWorker(const QStringList& args)
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProgram(test::buildPath(FIXORA_DB_WORKER));
+    p->setArguments(args);
+    p->start();
+    EXPECT_TRUE(p->waitForStarted(10000));
+    return p;
+}
+
+void waitReady(QProcess& p)
+{
+    while (!p.canReadLine()) ASSERT_TRUE(p.waitForReadyRead(30000)) << p.readAllStandardError().toStdString();
+    ASSERT_EQ(p.readLine().trimmed(), "ready");
+}
+
+void letGo(QProcess& p)
+{
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(30000));
+}
+
+// A process stopped or hung while it held the writers' gate: a write waits for it no longer
+// than for the write lock, says so as that wait does, and fails as that wait fails; once the
+// gate is free the write goes through.
+TEST_F(SqliteSessions, AWriteWaitsForTheWritersGateWithinTheEnginesTimeAndSaysSo)
+{
+    const QString breve = cs() + QStringLiteral(";Timeout=300");
+    auto c = Connection::open(breve);
+    auto holder = startWorker({QStringLiteral("gate"), database().install().databasePath()});
+    waitReady(*holder);
+    std::vector<bool> annunci;
+    setLockWaitHook([&](bool inAttesa) { annunci.push_back(inAttesa); });
+    struct Ripristina {
+        ~Ripristina() { setLockWaitHook({}); }
+    } ripristina;
+    const std::vector<std::pair<const char*, std::function<void()>>> scritture = {
+        {"a write outside a transaction", [&] { c->execute("Update TProva Set Testo = 'due' Where ID = 1"); }},
+        {"a write transaction's start", [&] { c->beginWriteTrans(); }},
+        {"a save", [&] { c->writeTransaction([&] { c->execute("Update TProva Set Testo = 'tre' Where ID = 1"); }); }},
+    };
+    for (const auto& [nome, scrivi] : scritture) {
+        SCOPED_TRACE(nome);
+        annunci.clear();
+        try {
+            scrivi();
+            ADD_FAILURE() << "the write went through the gate another process holds";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), DbError::Busy);
+            EXPECT_TRUE(e.description().contains(QStringLiteral("bloccato da un altro utente"))) << e.description().toStdString();
+        }
+        ASSERT_FALSE(annunci.empty());
+        for (size_t i = 0; i < annunci.size(); ++i) EXPECT_EQ(annunci[i], i % 2 == 0);
+        EXPECT_FALSE(c->inTransaction());
+    }
+    letGo(*holder);
+    annunci.clear();
+    c->writeTransaction([&] { c->execute("Update TProva Set Testo = 'quattro' Where ID = 1"); });
+    EXPECT_TRUE(annunci.empty());
+    EXPECT_EQ(open()->scalar("Select Testo From TProva Where ID = 1").toString(), QStringLiteral("quattro"));
+}
+
 } // namespace
