@@ -17,14 +17,18 @@ public:
 };
 
 // Whether another connection, of this process or another, has the SQLite file open (a
-// connection in WAL mode keeps a shared lock on it). A file that cannot be opened counts
-// as free: opening it through the layer reports why. Always false on PostgreSQL, whose
-// server lets maintenance run beside other sessions.
+// connection in WAL mode keeps a shared lock on it). Idle sessions do not count: this
+// process's are closed, and when the file is not free at once every other program of the
+// suite is asked to close its own (db::askIdleSessionsToLeave) and the file waited for as
+// long as the string's statements wait for a lock. A file that cannot be opened counts as
+// free: opening it through the layer reports why. Always false on PostgreSQL, whose server
+// lets maintenance run beside other sessions.
 bool fileInUse(const QString& connectionString);
 
-// Holds the SQLite file exclusively until the hold is destroyed; DbError Busy at once while
-// another connection has it open, FileNotFound when it is missing. A PostgreSQL database
-// is no file to hold: DbError NotSupported.
+// Holds the SQLite file exclusively until the hold is destroyed; DbError Busy while another
+// connection still has it open past that wait (idle sessions give way as for fileInUse),
+// FileNotFound when it is missing. A PostgreSQL database is no file to hold: DbError
+// NotSupported.
 std::unique_ptr<ExclusiveHold> holdExclusive(const QString& connectionString);
 
 } // namespace fx::db

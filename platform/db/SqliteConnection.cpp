@@ -424,6 +424,40 @@ private:
 
 } // namespace
 
+QString writersGatePath(const QString& database)
+{
+    return database + QStringLiteral("-scritture");
+}
+
+void askIdleSessionsToLeave(const QString& database, int waitMs)
+{
+    const int fd = ::open(QFile::encodeName(writersGatePath(database)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    timespec until{};
+    ::clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_sec += waitMs / 1000;
+    until.tv_nsec += long(waitMs % 1000) * 1000000L;
+    if (until.tv_nsec >= 1000000000L) {
+        ++until.tv_sec;
+        until.tv_nsec -= 1000000000L;
+    }
+    // Both times: a change of the modification time alone is told to the watchers as a write.
+    const timespec times[2] = {until, until};
+    ::futimens(fd, times);
+    ::close(fd);
+}
+
+bool idleSessionsAskedToLeave(const QString& database)
+{
+    struct stat st { };
+    if (::stat(QFile::encodeName(writersGatePath(database)).constData(), &st) != 0)
+        return false;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return st.st_mtim.tv_sec > now.tv_sec || (st.st_mtim.tv_sec == now.tv_sec && st.st_mtim.tv_nsec > now.tv_nsec);
+}
+
 int SqliteSession::gate()
 {
     if (!gatePath_.isEmpty()) {
@@ -915,6 +949,9 @@ public:
         return !session->broken() && fileIdentity(path, d, i) && d == device && i == inode;
     }
     bool answers() override { return true; }
+    // An idle session keeps the file open, which the maintenance of another program needs alone.
+    QString leaveSignal() const override { return QFileInfo(writersGatePath(path)).absoluteFilePath(); }
+    bool askedToLeave() const override { return idleSessionsAskedToLeave(path); }
 };
 
 bool SqliteConnection::takePooled()
@@ -1012,7 +1049,7 @@ SqliteConnection::SqliteConnection(const ConnectionString& cs, bool create) : cs
     }
     // Beside the -wal and -shm files (a plain file's other program knows no gate).
     if (!cs.readOnly)
-        session_->useWritersGate(path + QStringLiteral("-scritture"));
+        session_->useWritersGate(writersGatePath(path));
     // The shop's data is for the account that runs the program; SQLite gives its -wal and
     // -shm files the database file's permissions.
     if (create)

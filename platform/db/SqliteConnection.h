@@ -128,6 +128,14 @@ private:
     int generation_ = 0;
 };
 
+// The writers' gate beside the SQLite file at database.
+QString writersGatePath(const QString& database);
+// Asks every program of the suite to close its idle sessions of the file, whichever keeps them,
+// for waitMs: the gate's modification time is set to the request's end (a gate never written
+// has no time ahead otherwise), which the pools watch for and look at before keeping a session.
+void askIdleSessionsToLeave(const QString& database, int waitMs);
+bool idleSessionsAskedToLeave(const QString& database);
+
 class SqliteConnection;
 
 class SqliteCatalog final : public Catalog {
