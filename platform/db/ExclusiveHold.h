@@ -2,7 +2,7 @@
 // Sole possession of a database file, for the maintenance that replaces it as a whole
 // (compaction, rebuild): while a hold lives no other connection of this process or of
 // another workstation can read or write the file.
-#include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace fx::db {
@@ -30,5 +30,11 @@ bool fileInUse(const QString& connectionString);
 // FileNotFound when it is missing. A PostgreSQL database is no file to hold: DbError
 // NotSupported.
 std::unique_ptr<ExclusiveHold> holdExclusive(const QString& connectionString);
+
+// The files the layer keeps beside an SQLite database: its log and shared memory while a
+// connection has it open, the writers' gate. For a file put in place or removed as a whole,
+// once its sessions are closed (db::dropIdleSessions): none of them may stay at a name that
+// is not the database's, nor another file's meet a new one at its name.
+QStringList companionFiles(const QString& databasePath);
 
 } // namespace fx::db

@@ -124,4 +124,9 @@ std::unique_ptr<ExclusiveHold> holdExclusive(const QString& connectionString)
     return std::make_unique<SqliteExclusiveHold>(cs);
 }
 
+QStringList companionFiles(const QString& databasePath)
+{
+    return {databasePath + QStringLiteral("-wal"), databasePath + QStringLiteral("-shm"), writersGatePath(databasePath)};
+}
+
 } // namespace fx::db

@@ -5,6 +5,7 @@
 #include "testsupport/BuildPaths.h"
 #include "testsupport/TestDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <functional>
@@ -141,6 +142,34 @@ TEST_F(SqliteSessions, APragmaThatOnlyReadsOrChecksLeavesTheSessionFit)
         dropIdleSessions(cs());
     }
     EXPECT_EQ(open()->scalar("PRAGMA legacy_alter_table").toInt(), 0);
+}
+
+// A copy and a compaction, each closed and its sessions dropped, leave in the database's folder
+// the database, the copy and the writers' gate the writes went through: no log, no shared
+// memory, nothing of a name the copy was taken under.
+TEST_F(SqliteSessions, TheCopyAndTheCompactionLeaveNoFileBehind)
+{
+    const QString cartella = database().install().path(QStringLiteral("Sola"));
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    const QString file = cartella + QStringLiteral("/FixoraDB.db");
+    const QString sola = ConnectionString::sqlite(file);
+    const auto presenti
+        = [&] { return QDir(cartella).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(u' ').toStdString(); };
+    {
+        auto c = Connection::create(sola);
+        c->execute("Create Table TProva (ID LONG CONSTRAINT ID PRIMARY KEY, Testo TEXT(20))");
+        c->execute("Insert Into TProva (ID, Testo) Values (1, 'uno')");
+        c->copyTo(cartella + QStringLiteral("/copia.db"));
+        c->compact();
+    }
+    dropIdleSessions(sola);
+    EXPECT_EQ(presenti(), "FixoraDB.db FixoraDB.db-scritture copia.db");
+    EXPECT_EQ(Connection::open(ConnectionString::sqlite(cartella + QStringLiteral("/copia.db")))
+                  ->scalar("Select Testo From TProva Where ID = 1")
+                  .toString(),
+        QStringLiteral("uno"));
+    dropIdleSessions(ConnectionString::sqlite(cartella + QStringLiteral("/copia.db")));
+    EXPECT_EQ(presenti(), "FixoraDB.db FixoraDB.db-scritture copia.db");
 }
 
 std::unique_ptr<QProcess> startWorker(const QStringList& args)
