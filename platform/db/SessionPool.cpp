@@ -174,9 +174,9 @@ private:
     // more watches) a request finds the sessions as before: kept.
     void watch(const QString& signal)
     {
-        const QString folder = QFileInfo(signal).absolutePath();
-        if (watched_.count(folder))
+        if (watched_.count(signal))
             return;
+        const QString folder = QFileInfo(signal).absolutePath();
         if (notify_ < 0) {
             notify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
             stop_ = ::eventfd(0, EFD_CLOEXEC);
@@ -187,7 +187,7 @@ private:
         const int wd = ::inotify_add_watch(notify_, QFile::encodeName(folder).constData(), IN_ATTRIB);
         if (wd >= 0)
             folders_[wd] = folder;
-        watched_[folder] = wd;
+        watched_[signal] = wd;
     }
 
     void listen()
@@ -210,7 +210,7 @@ private:
                     continue;
                 if (e->mask & IN_IGNORED) {
                     // The folder is gone: one made again at its name is watched anew.
-                    watched_.erase(folder->second);
+                    std::erase_if(watched_, [&](const auto& w) { return w.second == e->wd; });
                     folders_.erase(folder);
                     continue;
                 }
@@ -266,7 +266,7 @@ private:
     bool ended_ = false;
     std::thread reaper_;
     int notify_ = -1, stop_ = -1;
-    std::map<QString, int> watched_; // the folders watched, and their watch
+    std::map<QString, int> watched_; // the signals whose folder is watched, and its watch
     std::map<int, QString> folders_;
     std::thread listener_;
 };

@@ -3,22 +3,17 @@
 #include "platform/db/Recordsets.h"
 #include "platform/db/SessionPool.h"
 #include "platform/db/SqliteFunctions.h"
+#include "platform/db/SqliteGiveBack.h"
 #include "platform/db/ValueLimits.h"
 
 #include <QFileInfo>
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <new>
 #include <optional>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 namespace fx::db {
 
@@ -122,7 +117,7 @@ Value readValue(sqlite3_stmt* st, int i, ReadAs as, StoredDates& dates)
     switch (as) {
     case ReadAs::Integer:
         if (type == SQLITE_INTEGER)
-            return Value(static_cast<long long>(sqlite3_value_int64(v)));
+            return Value(sqlite3_value_int64(v));
         if (type == SQLITE_FLOAT)
             return Value(sqlite3_value_double(v));
         return Value(valueText(v));
@@ -136,7 +131,7 @@ Value readValue(sqlite3_stmt* st, int i, ReadAs as, StoredDates& dates)
             const sqlite3_int64 n = sqlite3_value_int64(v);
             constexpr sqlite3_int64 MaxUnits = std::numeric_limits<std::int64_t>::max() / Currency::Scale;
             if (n > MaxUnits || n < -MaxUnits)
-                return Value(static_cast<long long>(n));
+                return Value(n);
             return Value(Currency::fromUnits(n));
         }
         if (type == SQLITE_FLOAT) {
@@ -167,14 +162,14 @@ Value readValue(sqlite3_stmt* st, int i, ReadAs as, StoredDates& dates)
                 return Value(*d);
             return Value(s);
         }
-        return type == SQLITE_INTEGER ? Value(static_cast<long long>(sqlite3_value_int64(v))) : Value(sqlite3_value_double(v));
+        return type == SQLITE_INTEGER ? Value(sqlite3_value_int64(v)) : Value(sqlite3_value_double(v));
     case ReadAs::Text:
         if (type == SQLITE_BLOB)
             break;
         return Value(valueText(v));
     case ReadAs::ByStorage:
         if (type == SQLITE_INTEGER)
-            return Value(static_cast<long long>(sqlite3_value_int64(v)));
+            return Value(sqlite3_value_int64(v));
         if (type == SQLITE_FLOAT)
             return Value(sqlite3_value_double(v));
         if (type == SQLITE_TEXT) {
@@ -313,8 +308,6 @@ SqliteSession::~SqliteSession()
             sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     }
     sqlite3_close_v2(db_);
-    if (gate_ >= 0)
-        ::close(gate_);
 }
 
 void SqliteSession::fail(int rc, const QString& sql) const
@@ -375,113 +368,7 @@ int stepToEnd(sqlite3_stmt* st)
     return rc;
 }
 
-using Clock = std::chrono::steady_clock;
-
-// A lock on the writers' gate for as long as it lives; none on a gate that takes none.
-class GateLock {
-public:
-    GateLock(int fd, int how) : fd_(fd)
-    {
-        while (fd_ >= 0 && ::flock(fd_, how) != 0) {
-            if (errno == EINTR)
-                continue;
-            failed_ = errno;
-            fd_ = -1;
-        }
-    }
-    // Shared, waiting until the deadline for a holder of the gate (a process stopped or hung
-    // while it held it waits no longer than the engine would), retried as the engine's own
-    // busy wait retries its lock: false when the deadline came first.
-    static bool sharedUntil(std::optional<GateLock>& lock, int fd, Clock::time_point deadline)
-    {
-        static constexpr int pauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-        for (size_t n = 0;; ++n) {
-            lock.emplace(fd, LOCK_SH | LOCK_NB);
-            if (lock->failed() != EWOULDBLOCK)
-                return true;
-            const auto now = Clock::now();
-            if (now >= deadline)
-                return false;
-            const auto pause = std::chrono::milliseconds(pauses[std::min(n, std::size(pauses) - 1)]);
-            std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
-        }
-    }
-    ~GateLock()
-    {
-        if (fd_ >= 0)
-            ::flock(fd_, LOCK_UN);
-    }
-    GateLock(const GateLock&) = delete;
-    GateLock& operator=(const GateLock&) = delete;
-    // The error of a lock not had: EWOULDBLOCK while another holds it without waiting, or
-    // one of a file system without these locks; 0 when held or there is no gate.
-    int failed() const { return failed_; }
-
-private:
-    int fd_;
-    int failed_ = 0;
-};
-
 } // namespace
-
-QString writersGatePath(const QString& database)
-{
-    return database + QStringLiteral("-scritture");
-}
-
-void askIdleSessionsToLeave(const QString& database, int waitMs)
-{
-    const int fd = ::open(QFile::encodeName(writersGatePath(database)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    timespec until{};
-    ::clock_gettime(CLOCK_REALTIME, &until);
-    until.tv_sec += waitMs / 1000;
-    until.tv_nsec += long(waitMs % 1000) * 1000000L;
-    if (until.tv_nsec >= 1000000000L) {
-        ++until.tv_sec;
-        until.tv_nsec -= 1000000000L;
-    }
-    // Both times: a change of the modification time alone is told to the watchers as a write.
-    const timespec times[2] = {until, until};
-    ::futimens(fd, times);
-    ::close(fd);
-}
-
-bool idleSessionsAskedToLeave(const QString& database)
-{
-    struct stat st { };
-    if (::stat(QFile::encodeName(writersGatePath(database)).constData(), &st) != 0)
-        return false;
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return st.st_mtim.tv_sec > now.tv_sec || (st.st_mtim.tv_sec == now.tv_sec && st.st_mtim.tv_nsec > now.tv_nsec);
-}
-
-int SqliteSession::gate()
-{
-    if (!gatePath_.isEmpty()) {
-        const QByteArray path = QFile::encodeName(std::exchange(gatePath_, QString()));
-        gate_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        // A file another account made: a lock needs no writing.
-        if (gate_ < 0)
-            gate_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    }
-    return gate_;
-}
-
-bool SqliteSession::tryWriteLock(const std::function<void()>& begin)
-{
-    const GateLock held(gate(), LOCK_EX | LOCK_NB);
-    if (held.failed() == EWOULDBLOCK)
-        return false;
-    if (held.failed()) {
-        // A file system without these locks: the write lock alone decides from here on.
-        ::close(std::exchange(gate_, -1));
-    }
-    begin();
-    return true;
-}
 
 // A write outside a transaction first tries without waiting, which tells whether another
 // workstation holds the write lock: only then is the wait announced, and the statement runs
@@ -495,67 +382,28 @@ int SqliteSession::stepAnnouncingTheWait(sqlite3_stmt* st, const QString& sql)
         return stepToEnd(st);
     const int waitMs = busyTimeoutMs_;
     std::optional<LockWait> attesa;
-    Clock::time_point deadline;
+    WritersGate::Clock::time_point deadline;
     const auto announce = [&] {
-        if (attesa)
-            return;
-        attesa.emplace();
-        deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+        if (!attesa) {
+            attesa.emplace();
+            deadline = WritersGate::Clock::now() + std::chrono::milliseconds(waitMs);
+        }
+        return deadline;
     };
-    std::optional<GateLock> held(std::in_place, gate(), LOCK_SH | LOCK_NB);
-    if (held->failed() == EWOULDBLOCK) {
-        announce();
-        if (!GateLock::sharedUntil(held, gate_, deadline))
-            throw DbError(DbError::Busy, busyText(), sql);
-    }
-    if (held->failed())
-        ::close(std::exchange(gate_, -1));
+    const WritersGate::Shared held(gate_, announce);
+    if (held.timedOut())
+        throw DbError(DbError::Busy, busyText(), sql);
     sqlite3_busy_timeout(db_, 0);
     int rc = stepToEnd(st);
     if ((rc & 0xFF) == SQLITE_BUSY) {
         sqlite3_reset(st);
         announce();
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        sqlite3_busy_timeout(db_, int(std::max<long long>(left, 0)));
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - WritersGate::Clock::now());
+        sqlite3_busy_timeout(db_, int(std::max<long long>(left.count(), 0)));
         rc = stepToEnd(st);
     }
     sqlite3_busy_timeout(db_, waitMs);
     return rc;
-}
-
-namespace {
-
-// The pragmas that, given a value, name what they read or check (a table, a bound) or run once
-// (a checkpoint), and leave no setting on the session.
-bool leavesNoSetting(const char* pragma)
-{
-    static const char* const names[]
-        = {"table_info", "table_xinfo", "table_list", "index_info", "index_xinfo", "index_list", "foreign_key_list",
-            "foreign_key_check", "integrity_check", "quick_check", "wal_checkpoint", "incremental_vacuum", "optimize"};
-    for (const char* n : names)
-        if (sqlite3_stricmp(pragma, n) == 0)
-            return true;
-    return false;
-}
-
-} // namespace
-
-int SqliteSession::authorize(void* self, int action, const char* name, const char* argument, const char*, const char*)
-{
-    if (action != SQLITE_PRAGMA || !argument || leavesNoSetting(name))
-        return SQLITE_OK;
-    auto* s = static_cast<SqliteSession*>(self);
-    // Outside a prepare of acquire: a pragma function's own statement, prepared as it runs.
-    if (s->preparing_)
-        s->preparedSetting_ = true;
-    else if (s->ownSettings_ == 0)
-        s->settingChanged_ = true;
-    return SQLITE_OK;
-}
-
-void SqliteSession::watchSettings()
-{
-    sqlite3_set_authorizer(db_, &SqliteSession::authorize, this);
 }
 
 SqliteSession::Statement* SqliteSession::acquire(const QString& sql, bool plain)
@@ -821,7 +669,7 @@ Value defaultFromSql(const Value& raw, ColumnKind kind)
         return Value(t.toDouble());
     case ColumnKind::Integer:
     case ColumnKind::AutoIncrement:
-        return Value(static_cast<long long>(t.toLongLong()));
+        return Value(t.toLongLong());
     default:
         return Value(t);
     }
@@ -908,120 +756,9 @@ void SqliteSession::schemaChanged()
     cache_.clear();
 }
 
-// ---------------------------------------------------------------------------------------------
-
-namespace {
-
-bool fileIdentity(const QString& path, unsigned long long& device, unsigned long long& inode)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    device = st.st_dev;
-    inode = st.st_ino;
-    return true;
-}
-
-// A plain file is another program's (the web snapshot, made and removed for one upload): its
-// session is not kept.
-bool pooled(const ConnectionString& cs)
-{
-    return !cs.plain;
-}
-
-} // namespace
-
-// The session with the connection's caches: its statements, their translations, its catalog
-// and the engine's page cache, which the engine itself drops when another connection writes.
-class SqliteConnection::Idle final : public IdleSession {
-public:
-    std::shared_ptr<SqliteSession> session;
-    QHash<QString, Prepared> translations;
-    int translationsGeneration = 0;
-    std::uint64_t schemaGeneration = 0;
-    QString path;
-    unsigned long long device = 0, inode = 0;
-
-    // Tests and restores put another file at the same path: the session reads the one it opened.
-    bool sound() override
-    {
-        unsigned long long d = 0, i = 0;
-        return !session->broken() && fileIdentity(path, d, i) && d == device && i == inode;
-    }
-    bool answers() override { return true; }
-    // An idle session keeps the file open, which the maintenance of another program needs alone.
-    QString leaveSignal() const override { return QFileInfo(writersGatePath(path)).absoluteFilePath(); }
-    bool askedToLeave() const override { return idleSessionsAskedToLeave(path); }
-};
-
-bool SqliteConnection::takePooled()
-{
-    auto taken = pool::take(pool::keyOf(cs_));
-    if (!taken)
-        return false;
-    auto& idle = static_cast<Idle&>(*taken);
-    session_ = std::move(idle.session);
-    device_ = idle.device;
-    inode_ = idle.inode;
-    if (idle.schemaGeneration != pool::schemaGeneration()) {
-        // Another connection of this program changed the schema meanwhile.
-        session_->schemaChanged();
-    } else {
-        translations_ = std::move(idle.translations);
-        translationsGeneration_ = idle.translationsGeneration;
-    }
-    // The wait of this connection's string, which another one to the same file may not share.
-    session_->setBusyTimeout(lockWaitMs_);
-    return true;
-}
-
-// What a use may leave on the session and the next must not find: a transaction, a statement
-// still running (a recordset open), a temporary table or trigger (the connection's own), an
-// attached database, a changed wait, a setting a PRAGMA may have changed.
-bool SqliteConnection::giveBack()
-{
-    SqliteSession& s = *session_;
-    if (!pooled(cs_) || s.broken() || s.settingChanged() || inTransaction() || !sqlite3_get_autocommit(s.db())
-        || session_.use_count() > 1 || s.busyTimeout() != lockWaitMs_)
-        return false;
-    for (sqlite3_stmt* st = nullptr; (st = sqlite3_next_stmt(s.db(), st));)
-        if (sqlite3_stmt_busy(st))
-            return false;
-    if (sqlite3_db_name(s.db(), 2))
-        return false;
-    try {
-        if (!s.rows(QStringLiteral("SELECT 1 FROM sqlite_temp_schema LIMIT 1")).empty())
-            return false;
-    } catch (const DbError&) {
-        return false;
-    }
-    if (s.broken())
-        return false;
-    // As a closed connection does: the log written into the file, so that the file alone is whole.
-    if (sqlite3_db_readonly(s.db(), "main") == 0) {
-        const int attesa = s.busyTimeout();
-        s.setBusyTimeout(0);
-        int frames = 0;
-        sqlite3_wal_checkpoint_v2(s.db(), "main", SQLITE_CHECKPOINT_PASSIVE, &frames, nullptr);
-        if (frames > 0)
-            sqlite3_wal_checkpoint_v2(s.db(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        s.setBusyTimeout(attesa);
-    }
-    auto idle = std::make_unique<Idle>();
-    idle->session = std::move(session_);
-    idle->translations = std::move(translations_);
-    idle->translationsGeneration = translationsGeneration_;
-    idle->schemaGeneration = pool::schemaGeneration();
-    idle->path = cs_.dataSource;
-    idle->device = device_;
-    idle->inode = inode_;
-    pool::giveBack(pool::keyOf(cs_), pool::placeOf(cs_), std::move(idle));
-    return true;
-}
-
 SqliteConnection::SqliteConnection(const ConnectionString& cs, bool create) : cs_(cs), lockWaitMs_(sqliteLockWaitMs(cs))
 {
-    if (!create && pooled(cs) && takePooled())
+    if (!create && takePooled())
         return;
     const QString path = cs.dataSource;
     if (path.isEmpty())
@@ -1039,7 +776,7 @@ SqliteConnection::SqliteConnection(const ConnectionString& cs, bool create) : cs
     session_ = std::make_shared<SqliteSession>(db);
     if (rc != SQLITE_OK)
         session_->fail(rc, QString());
-    fileIdentity(path, device_, inode_);
+    sqliteFileIdentity(path, device_, inode_);
     session_->setBusyTimeout(lockWaitMs_);
     // A plain file is another program's: the file as SQLite makes it, nothing of the suite's
     // own registered or written into it.
@@ -1050,6 +787,7 @@ SqliteConnection::SqliteConnection(const ConnectionString& cs, bool create) : cs
     // Beside the -wal and -shm files (a plain file's other program knows no gate).
     if (!cs.readOnly)
         session_->useWritersGate(writersGatePath(path));
+    session_->setLeaveSignal(QFileInfo(writersGatePath(path)).absoluteFilePath());
     // The shop's data is for the account that runs the program; SQLite gives its -wal and
     // -shm files the database file's permissions.
     if (create)

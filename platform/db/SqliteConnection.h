@@ -8,8 +8,10 @@
 // with COLLATE NOCASE, which every connection redefines to ignore case over all of Unicode.
 // As on the server engine, the size of TEXT(n) is kept for the catalog but not enforced.
 #include "platform/db/EngineConnection.h"
+#include "platform/db/SqliteWritersGate.h"
 #include "platform/db/StoredDates.h"
 
+#include <QFile>
 #include <QHash>
 #include <functional>
 #include <span>
@@ -47,16 +49,20 @@ public:
     explicit SqliteSession(sqlite3* db) : db_(db) { }
     ~SqliteSession() override;
     sqlite3* db() const { return db_; }
-    // The writers' gate of the database, the file at path, opened at the first write that
-    // needs it. SQLite keeps no queue of the writers that wait for its write lock (each retries
-    // on a timer): a writer that may wait holds the gate shared from its first try until it has
-    // the lock, and a try without waiting (tryWriteLock) holds it exclusive, so that the try
-    // fails while another writer waits as it fails while one writes. Without it (none set, a
-    // file that cannot be opened or locked) the write lock alone decides.
-    void useWritersGate(const QString& path) { gatePath_ = path; }
+    // The writers' gate of the database, the file at path (platform/db/SqliteWritersGate.h).
+    void useWritersGate(const QString& path) { gate_.use(path); }
     // Runs begin (a write transaction's start that does not wait) unless another connection
     // waits for the write lock: false then, begin not run.
-    bool tryWriteLock(const std::function<void()>& begin);
+    bool tryWriteLock(const std::function<void()>& begin) { return gate_.tryAlone(begin); }
+    // The file whose touch asks the program to close the session while idle (its writers' gate,
+    // whatever the path it was opened by), known from its open.
+    void setLeaveSignal(const QString& absoluteGate)
+    {
+        leaveSignal_ = absoluteGate;
+        leaveSignalFile_ = QFile::encodeName(absoluteGate);
+    }
+    const QString& leaveSignal() const { return leaveSignal_; }
+    bool askedToLeave() const { return idleSessionsAskedToLeave(leaveSignalFile_); }
     // How long a statement waits for another connection's lock; 0 fails at once.
     void setBusyTimeout(int ms);
     int busyTimeout() const { return busyTimeoutMs_; }
@@ -113,10 +119,10 @@ private:
     void describe(Statement& s, bool plain) const;
     static int authorize(void* self, int action, const char* name, const char* argument, const char*, const char*);
     int stepAnnouncingTheWait(sqlite3_stmt* st, const QString& sql);
-    int gate();
     sqlite3* db_;
-    QString gatePath_;
-    int gate_ = -1;
+    WritersGate gate_;
+    QString leaveSignal_;
+    QByteArray leaveSignalFile_;
     int busyTimeoutMs_ = 0;
     mutable bool broken_ = false;
     bool preparing_ = false;
@@ -127,14 +133,6 @@ private:
     mutable QHash<QString, std::shared_ptr<const TableInfo>> tables_;
     int generation_ = 0;
 };
-
-// The writers' gate beside the SQLite file at database.
-QString writersGatePath(const QString& database);
-// Asks every program of the suite to close its idle sessions of the file, whichever keeps them,
-// for waitMs: the gate's modification time is set to the request's end (a gate never written
-// has no time ahead otherwise), which the pools watch for and look at before keeping a session.
-void askIdleSessionsToLeave(const QString& database, int waitMs);
-bool idleSessionsAskedToLeave(const QString& database);
 
 class SqliteConnection;
 
