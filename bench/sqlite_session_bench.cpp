@@ -1,10 +1,12 @@
 // An SQLite connection's life as a window lives it: opened (a session taken from the pool),
 // one search by a bound key, closed (its session given back after the checks of what it may
-// carry), against the search alone on a connection kept open.
+// carry), against the search alone on a connection kept open, and against the same life with
+// no pool (a new session each time: the file opened, its statements prepared).
 //
 // Under callgrind (valgrind --tool=callgrind --instr-atstart=no, FIXORA_BENCH_ITERATIONS=n) each
 // benchmark counts only its n iterations, one dump each, named after it.
 #include "platform/db/Connection.h"
+#include "platform/db/SessionPool.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -50,8 +52,14 @@ long long cerca(db::Connection& c, int i)
     return rs->eof() ? 0 : rs->value(0).toInt();
 }
 
-void misura(benchmark::State& state, const char* nome, bool nuova)
+void misura(benchmark::State& state, const char* nome, bool nuova, bool pool = true)
 {
+    const db::PoolLimits prima = db::poolLimits();
+    if (!pool) {
+        db::PoolLimits nessuna = prima;
+        nessuna.perConnectionString = 0;
+        db::setPoolLimits(nessuna);
+    }
     auto tenuta = db::Connection::open(database());
     if (nuova)
         tenuta->close();
@@ -69,6 +77,7 @@ void misura(benchmark::State& state, const char* nome, bool nuova)
     }
     CALLGRIND_DUMP_STATS_AT(nome);
     CALLGRIND_STOP_INSTRUMENTATION;
+    db::setPoolLimits(prima);
 }
 
 void ApriCercaChiudi(benchmark::State& state)
@@ -79,6 +88,11 @@ void ApriCercaChiudi(benchmark::State& state)
 void CercaSuConnessioneTenuta(benchmark::State& state)
 {
     misura(state, "CercaSuConnessioneTenuta", false);
+}
+
+void ApriCercaChiudiSenzaPool(benchmark::State& state)
+{
+    misura(state, "ApriCercaChiudiSenzaPool", true, false);
 }
 
 void registra(const char* nome, void (*f)(benchmark::State&))
@@ -95,6 +109,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     registra("ApriCercaChiudi", ApriCercaChiudi);
     registra("CercaSuConnessioneTenuta", CercaSuConnessioneTenuta);
+    registra("ApriCercaChiudiSenzaPool", ApriCercaChiudiSenzaPool);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
