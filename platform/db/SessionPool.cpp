@@ -177,11 +177,19 @@ private:
         if (watched_.count(signal))
             return;
         const QString folder = QFileInfo(signal).absolutePath();
-        if (notify_ < 0) {
+        if (!listener_.joinable()) {
+            if (watchFailed_)
+                return;
             notify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
             stop_ = ::eventfd(0, EFD_CLOEXEC);
-            if (notify_ < 0 || stop_ < 0)
+            if (notify_ < 0 || stop_ < 0) {
+                // No more watches for this user: tried once.
+                for (const int fd : {notify_, stop_})
+                    if (fd >= 0)
+                        ::close(fd);
+                watchFailed_ = true;
                 return;
+            }
             listener_ = std::thread([this] { listen(); });
         }
         const int wd = ::inotify_add_watch(notify_, QFile::encodeName(folder).constData(), IN_ATTRIB);
@@ -266,6 +274,7 @@ private:
     bool ended_ = false;
     std::thread reaper_;
     int notify_ = -1, stop_ = -1;
+    bool watchFailed_ = false;
     std::map<QString, int> watched_; // the signals whose folder is watched, and its watch
     std::map<int, QString> folders_;
     std::thread listener_;
