@@ -305,7 +305,7 @@ TEST_P(Workstations, AnotherProgramsIdleSessionStandsInNoMaintenancesWay)
     EXPECT_NO_THROW(c->rebuildIndexes());
     c->close();
     if (GetParam() == Engine::SQLite) {
-        // Sessions given back while the request stands are not kept: the file stays free.
+        // Once the maintenance's own connection is closed, the file is free to hold again.
         EXPECT_FALSE(fileInUse(target()));
         auto hold = holdExclusive(target());
         hold->snapshotTo(database().install().path(QStringLiteral("Archivi/fotografia.db")));

@@ -2,6 +2,7 @@
 // session never reaches the pool, and the writers' gate waits within the engine's wait.
 #include "platform/db/LockWait.h"
 #include "platform/db/SessionPool.h"
+#include "platform/db/SqliteWritersGate.h"
 #include "testsupport/BuildPaths.h"
 #include "testsupport/TestDatabase.h"
 
@@ -170,6 +171,23 @@ TEST_F(SqliteSessions, TheCopyAndTheCompactionLeaveNoFileBehind)
         QStringLiteral("uno"));
     dropIdleSessions(ConnectionString::sqlite(cartella + QStringLiteral("/copia.db")));
     EXPECT_EQ(presenti(), "FixoraDB.db FixoraDB.db-scritture copia.db");
+}
+
+// While another program's request for the file stands, a connection closed gives its session
+// up instead of keeping it.
+TEST_F(SqliteSessions, ASessionClosedWhileAnotherProgramAsksForTheFileIsNotKept)
+{
+    database().db().close();
+    const QString path = database().install().databasePath();
+    open()->close();
+    ASSERT_EQ(idleSessions(cs()), 1);
+    askIdleSessionsToLeave(path, 60000);
+    // This program's own idle session is asked too: its pool watches the gate.
+    auto c = open();
+    c->execute("Update TProva Set Testo = 'due' Where ID = 1");
+    c->close();
+    EXPECT_EQ(idleSessions(cs()), 0);
+    EXPECT_EQ(open()->scalar("Select Testo From TProva Where ID = 1").toString(), QStringLiteral("due"));
 }
 
 std::unique_ptr<QProcess> startWorker(const QStringList& args)
