@@ -5,7 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/SessionPool.h"
-#include "platform/db/SqliteConnection.h"
+#include "platform/db/SqliteWritersGate.h"
 
 #include <QFile>
 #include <sqlite3.h>
