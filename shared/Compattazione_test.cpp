@@ -36,6 +36,8 @@ protected:
 
     QString percorso() const { return install.databasePath(); }
     QString stringa() const { return db::ConnectionString::sqlite(percorso()); }
+    // For a refusal: the file held on purpose, a short wait for it.
+    QString breve() const { return stringa() + QStringLiteral(";Timeout=200"); }
     QByteArray impronta() const
     {
         QFile f(percorso());
@@ -80,7 +82,7 @@ TEST_F(CompactionTest, RefusesWithoutChangeWhileAnotherProcessWrites)
     const QByteArray prima = impronta();
     const qint64 dimensione = QFileInfo(percorso()).size();
     ui::DialogScript script;
-    EXPECT_FALSE(CompattaDatabase(percorso(), finestra));
+    EXPECT_FALSE(CompattaDatabase(breve(), finestra));
     ASSERT_EQ(script.requests().size(), 1u);
     const QStringList parti = script.last().prompt.split(QStringLiteral("\r\n"));
     ASSERT_EQ(parti.size(), 2);
@@ -97,13 +99,33 @@ TEST_F(CompactionTest, RefusesWithoutChangeWhileAnotherProcessWrites)
     EXPECT_TRUE(CompattaDatabase(percorso(), finestra));
 }
 
+// Another program of the suite that opened and closed the database runs on, its session idle:
+// "Compatta Database" goes through beside it, and the program's next use finds the rows.
+TEST_F(CompactionTest, GoesThroughBesideAnotherProgramsIdleSession)
+{
+    QProcess inattivo;
+    inattivo.start(test::buildPath(SHARED_TEST_WRITER), {stringa(), QStringLiteral("inattivo")});
+    ASSERT_TRUE(inattivo.waitForStarted());
+    ASSERT_TRUE(inattivo.waitForReadyRead(20000)) << inattivo.readAllStandardError().toStdString();
+    ASSERT_EQ(inattivo.readLine().trimmed(), QByteArray("pronto"));
+    const qint64 prima = QFileInfo(percorso()).size();
+    ui::DialogScript script;
+    EXPECT_TRUE(CompattaDatabase(percorso(), finestra));
+    EXPECT_TRUE(script.requests().empty());
+    EXPECT_LT(QFileInfo(percorso()).size(), prima / 4);
+    inattivo.closeWriteChannel();
+    ASSERT_TRUE(inattivo.waitForFinished(20000));
+    EXPECT_EQ(inattivo.exitCode(), 0) << inattivo.readAllStandardError().toStdString();
+    EXPECT_EQ(righe(), 11);
+}
+
 TEST_F(CompactionTest, RefusesWhileAnotherConnectionHoldsTheFile)
 {
     auto aperta = db::Connection::open(stringa());
     EXPECT_EQ(aperta->scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 10);
     const QByteArray prima = impronta();
     ui::DialogScript script;
-    EXPECT_FALSE(CompattaDatabase(percorso(), finestra));
+    EXPECT_FALSE(CompattaDatabase(breve(), finestra));
     EXPECT_EQ(script.requests().size(), 1u);
     EXPECT_EQ(impronta(), prima);
     aperta->close();
@@ -152,7 +174,9 @@ TEST_P(CompactionOnEveryEngine, KeepsTheRowsAndRefusesOnlyAFileHeldElsewhere)
             db().execute(QStringLiteral("Insert Into TProva (Testo) Values (?)"), {Value(testo)});
     });
     db().execute(QStringLiteral("Delete From TProva Where ID > 10"));
-    const QString cs = database().connectionString();
+    // A file held on purpose: a short wait for it.
+    const QString cs
+        = database().connectionString() + (GetParam() == db::Engine::SQLite ? QStringLiteral(";Timeout=200") : QString());
 
     ui::DialogScript script;
     test::AvvisiDiProva avvisi;

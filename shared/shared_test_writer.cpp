@@ -1,6 +1,8 @@
 // Started by the compaction tests: opens the database of its first argument, starts a
 // write transaction, writes one row into TProva, prints "pronto" and holds the
-// transaction until its standard input closes; then rolls back and ends.
+// transaction until its standard input closes; then rolls back and ends. With "inattivo"
+// after it, the row is written outside a transaction and the connection closed before
+// "pronto": its session stays idle in the program's pool until the input closes.
 #include "platform/db/Connection.h"
 
 #include <cstdio>
@@ -13,12 +15,19 @@ int main(int argc, char** argv)
         return 2;
     try {
         auto cn = fx::db::Connection::open(QString::fromLocal8Bit(argv[1]));
+        if (argc > 2 && std::string(argv[2]) == "inattivo") {
+            cn->execute(QStringLiteral("Insert Into TProva (Testo) Values ('inattivo')"));
+            cn->close();
+            std::cout << "pronto" << std::endl;
+            std::string riga;
+            while (std::getline(std::cin, riga)) { }
+            return 0;
+        }
         cn->beginWriteTrans();
         cn->execute(QStringLiteral("Insert Into TProva (Testo) Values ('in corso')"));
         std::cout << "pronto" << std::endl;
         std::string riga;
-        while (std::getline(std::cin, riga)) {
-        }
+        while (std::getline(std::cin, riga)) { }
         cn->rollbackTrans();
         cn->close();
     } catch (const fx::db::DbError& e) {

@@ -3,6 +3,8 @@
 //   fixora-schema crea <file | connection string> [--versione X.Y.Z] [--se-manca | --sostituisci]
 //   fixora-schema aggiorna <file | connection string> [--copia <file>]
 #include "platform/db/Connection.h"
+#include "platform/db/ExclusiveHold.h"
+#include "platform/db/SessionPool.h"
 #include "platform/schema/Aggiornamento.h"
 #include "platform/schema/Creazione.h"
 #include "platform/schema/ReporterAggiornamento.h"
@@ -66,11 +68,19 @@ int crea(const QString& destinazione, const QString& versione, bool seManca, boo
     }
     // Built beside the destination and put in place whole, so a failure leaves no half file.
     const QString provvisorio = destinazione + QStringLiteral(".nuovo");
-    for (const QString& f : {provvisorio, provvisorio + QStringLiteral("-wal"), provvisorio + QStringLiteral("-shm")})
-        QFile::remove(f);
-    fx::schema::creaDatabase(fx::db::ConnectionString::sqlite(provvisorio), versione, reporter);
-    QFile::remove(destinazione);
-    if (!QFile::rename(provvisorio, destinazione)) {
+    const auto rimuovi = [](const QString& file) {
+        QFile::remove(file);
+        for (const QString& f : fx::db::companionFiles(file)) QFile::remove(f);
+    };
+    rimuovi(provvisorio);
+    const QString cs = fx::db::ConnectionString::sqlite(provvisorio);
+    fx::schema::creaDatabase(cs, versione, reporter);
+    // Its session, idle in the pool, would keep the file open under the name it leaves.
+    fx::db::dropIdleSessions(cs);
+    rimuovi(destinazione);
+    const bool messo = QFile::rename(provvisorio, destinazione);
+    rimuovi(provvisorio);
+    if (!messo) {
         std::fprintf(stderr, "impossibile scrivere %s\n", qPrintable(destinazione));
         return 1;
     }

@@ -3,6 +3,7 @@
 #include "testsupport/BuildPaths.h"
 #include "testsupport/TempInstall.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -92,6 +93,29 @@ TEST(FixoraSchema, UpgradesAfterTakingACopy)
     // The upgrade tells its steps and where the copy went.
     EXPECT_TRUE(e.uscita.startsWith(QStringLiteral("Aggiornamento alla versione "))) << e.uscita.toStdString();
     EXPECT_TRUE(e.uscita.contains(QStringLiteral("Copia: ") + copia)) << e.uscita.toStdString();
+}
+
+// What the tool makes, replaces or upgrades stands alone in its folder once the tool is done:
+// nothing of the name it built under, nor of its sessions.
+TEST(FixoraSchema, LeavesNoFileBesideTheDatabase)
+{
+    fx::test::TempInstall inst;
+    const QString cartella = inst.path(QStringLiteral("Sola"));
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    const QString file = cartella + QStringLiteral("/FixoraDB.db");
+    const QString copia = cartella + QStringLiteral("/copia.db");
+    const auto presenti
+        = [&] { return QDir(cartella).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(u' ').toStdString(); };
+    ASSERT_EQ(strumento({QStringLiteral("crea"), file, QStringLiteral("--versione"), QStringLiteral("2.4.7")}).codice, 0);
+    EXPECT_EQ(presenti(), "FixoraDB.db");
+    ASSERT_EQ(strumento({QStringLiteral("crea"), file, QStringLiteral("--sostituisci"), QStringLiteral("--versione"),
+                            QStringLiteral("2.4.7")})
+                  .codice,
+        0);
+    EXPECT_EQ(presenti(), "FixoraDB.db");
+    ASSERT_EQ(strumento({QStringLiteral("aggiorna"), file, QStringLiteral("--copia"), copia}).codice, 0);
+    // The upgrade wrote through the writers' gate, the live database's own.
+    EXPECT_EQ(presenti(), "FixoraDB.db FixoraDB.db-scritture copia.db");
 }
 
 TEST(FixoraSchema, DistributionHoldsBothDatabases)

@@ -1,5 +1,6 @@
 // Several workstations on one database, each a real process, on every engine.
 #include "platform/db/Counters.h"
+#include "platform/db/ExclusiveHold.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/OpenedCopy.h"
 #include "platform/db/PgConnection.h"
@@ -287,6 +288,34 @@ TEST_P(Workstations, CopyWhileAnotherProcessWritesHoldsWholeTransactions)
     writer->waitForFinished(10000);
 }
 
+// Another program of the suite opened and closed the database and runs on, its session idle
+// in its pool: the maintenance finds it in no way, within the engine's usual wait. On the
+// server an idle session holds no lock the compaction or the rebuild waits for.
+TEST_P(Workstations, AnotherProgramsIdleSessionStandsInNoMaintenancesWay)
+{
+    db().close();
+    auto idle = start("idle");
+    waitReady(*idle);
+    if (GetParam() == Engine::SQLite) {
+        EXPECT_FALSE(fileInUse(target()));
+        EXPECT_NO_THROW(holdExclusive(target()));
+    }
+    auto c = Connection::open(target());
+    EXPECT_NO_THROW(c->compact());
+    EXPECT_NO_THROW(c->rebuildIndexes());
+    c->close();
+    if (GetParam() == Engine::SQLite) {
+        // Once the maintenance's own connection is closed, the file is free to hold again.
+        EXPECT_FALSE(fileInUse(target()));
+        auto hold = holdExclusive(target());
+        hold->snapshotTo(database().install().path(QStringLiteral("Archivi/fotografia.db")));
+    }
+    idle->closeWriteChannel();
+    EXPECT_TRUE(idle->waitForFinished(30000));
+    EXPECT_EQ(idle->exitCode(), 0) << idle->readAllStandardError().toStdString();
+    EXPECT_EQ(Connection::open(target())->scalar("Select Count(*) From TNumeri").toInt(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Engines, Workstations, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 
@@ -419,6 +448,21 @@ TEST_F(SqliteFile, ATryWithoutWaitingFailsWhileAnotherWriterWaitsForTheWriteLock
             QFile::remove(gate);
         }
     }
+}
+
+// A program that uses the file while the maintenance asks is not stopped: the request is
+// refused, after the engine's wait, and the program's work goes on.
+TEST_F(SqliteFile, AConnectionInUseStillMakesTheFileInUseAfterTheWait)
+{
+    const QString breve = database_.connectionString() + QStringLiteral(";Timeout=200");
+    auto holder = startWorker({QStringLiteral("hold"), database_.install().databasePath()});
+    waitReady(*holder);
+    db().close();
+    EXPECT_TRUE(fileInUse(breve));
+    EXPECT_THROW(holdExclusive(breve), DbError);
+    holder->kill();
+    holder->waitForFinished(10000);
+    EXPECT_FALSE(fileInUse(breve));
 }
 
 } // namespace

@@ -22,7 +22,8 @@ protected:
         db().execute(QStringLiteral("Create Table TProva (ID LONG CONSTRAINT ID PRIMARY KEY, Testo TEXT(20))"));
         db().execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (1, 'uno')"));
     }
-    const QString& cs() { return database().connectionString(); }
+    // The file held on purpose: a short wait before the refusal.
+    QString cs() { return database().connectionString() + QStringLiteral(";Timeout=200"); }
     bool sqlite() const { return GetParam() == Engine::SQLite; }
 };
 
@@ -49,8 +50,7 @@ TEST_P(ExclusiveHoldTest, TheHoldIsRefusedAtOnceWhileAnotherConnectionHasTheFile
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ExclusiveHoldTest, testing::ValuesIn(test::TestDatabase::engines()),
-                         test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Engines, ExclusiveHoldTest, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 // A write that finds the lock of another workstation announces its wait at once, and its
 // end; a free lock announces nothing.
@@ -92,7 +92,7 @@ protected:
     }
     Connection& db() { return database_.db(); }
     test::TestDatabase& database() { return database_; }
-    const QString& cs() { return database_.connectionString(); }
+    QString cs() { return database_.connectionString() + QStringLiteral(";Timeout=200"); }
 
 private:
     test::TestDatabase database_{Engine::SQLite};
@@ -108,7 +108,7 @@ TEST_F(SqliteHoldTest, WhileHeldTheFileIsInUseAndAfterwardsItIsFree)
     }
     EXPECT_FALSE(fileInUse(cs()));
     EXPECT_EQ(Connection::open(cs())->scalar(QStringLiteral("Select Testo From TProva Where ID = 1")).toString(),
-              QStringLiteral("uno"));
+        QStringLiteral("uno"));
 }
 
 TEST_F(SqliteHoldTest, TheSnapshotAndTheReplacementCarryTheWholeDatabase)

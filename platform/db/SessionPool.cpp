@@ -2,13 +2,19 @@
 
 #include "platform/db/ConnectionString.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <map>
 #include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fx::db {
@@ -35,6 +41,7 @@ struct Idle {
     QString place;
     std::unique_ptr<IdleSession> session;
     Clock::time_point since;
+    QString signal; // the session's leaveSignal()
 };
 
 // Sessions are closed outside the pool's lock (an end may take a round trip), by the thread that
@@ -72,7 +79,15 @@ public:
                 reaper_ = std::thread([this] { reap(); });
                 std::atexit([] { instance().end(); });
             }
-            idle_.push_back(Idle{key, place, std::move(session), Clock::now()});
+            QString signal = session->leaveSignal();
+            // Watched before the request is looked for: one made meanwhile is seen either way.
+            if (!signal.isEmpty())
+                watch(signal);
+            if (session->askedToLeave()) {
+                closing.push_back(Idle{key, place, std::move(session), Clock::now(), {}});
+                return;
+            }
+            idle_.push_back(Idle{key, place, std::move(session), Clock::now(), std::move(signal)});
             // Over the bounds: the oldest go first.
             const auto limits = limits_;
             int sameKey = 0;
@@ -146,7 +161,80 @@ private:
         wake_.notify_all();
         if (reaper_.joinable())
             reaper_.join();
+        if (listener_.joinable()) {
+            const std::uint64_t one = 1;
+            (void)!::write(stop_, &one, sizeof one);
+            listener_.join();
+        }
         drop(QString(), true);
+    }
+
+    // Under the lock: the signal's folder watched for a touch of its files, by a thread that
+    // closes the idle sessions each touch asks for. Without the watch (no such folder, no
+    // more watches) a request finds the sessions as before: kept.
+    void watch(const QString& signal)
+    {
+        if (watched_.count(signal))
+            return;
+        const QString folder = QFileInfo(signal).absolutePath();
+        if (!listener_.joinable()) {
+            if (watchFailed_)
+                return;
+            notify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            stop_ = ::eventfd(0, EFD_CLOEXEC);
+            if (notify_ < 0 || stop_ < 0) {
+                // No more watches for this user: tried once.
+                for (const int fd : {notify_, stop_})
+                    if (fd >= 0)
+                        ::close(fd);
+                watchFailed_ = true;
+                return;
+            }
+            listener_ = std::thread([this] { listen(); });
+        }
+        const int wd = ::inotify_add_watch(notify_, QFile::encodeName(folder).constData(), IN_ATTRIB);
+        if (wd >= 0)
+            folders_[wd] = folder;
+        watched_[signal] = wd;
+    }
+
+    void listen()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            pollfd fds[] = {{notify_, POLLIN, 0}, {stop_, POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0 && errno != EINTR)
+                return;
+            if (fds[1].revents)
+                return;
+            const ssize_t n = ::read(notify_, buffer, sizeof buffer);
+            std::vector<Idle> closing; // closed once the lock is let go
+            const std::lock_guard lock(m_);
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += ssize_t(sizeof(inotify_event) + e->len);
+                const auto folder = folders_.find(e->wd);
+                if (folder == folders_.end())
+                    continue;
+                if (e->mask & IN_IGNORED) {
+                    // The folder is gone: one made again at its name is watched anew.
+                    std::erase_if(watched_, [&](const auto& w) { return w.second == e->wd; });
+                    folders_.erase(folder);
+                    continue;
+                }
+                if (e->len == 0)
+                    continue;
+                const QString touched = folder->second + u'/' + QFile::decodeName(e->name);
+                for (auto it = idle_.begin(); it != idle_.end();) {
+                    if (it->signal == touched) {
+                        closing.push_back(std::move(*it));
+                        it = idle_.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+            }
+        }
     }
 
     void reap()
@@ -185,6 +273,11 @@ private:
     PoolLimits limits_;
     bool ended_ = false;
     std::thread reaper_;
+    int notify_ = -1, stop_ = -1;
+    bool watchFailed_ = false;
+    std::map<QString, int> watched_; // the signals whose folder is watched, and its watch
+    std::map<int, QString> folders_;
+    std::thread listener_;
 };
 
 std::atomic<std::uint64_t> generation{0};

@@ -21,6 +21,13 @@ public:
     virtual bool sound() = 0;
     // One round trip within a short bound, for a session idle past PoolLimits::checkAfter.
     virtual bool answers() = 0;
+    // The file another program touches when it needs the database alone (SQLite: the writers'
+    // gate, which db::holdExclusive and db::fileInUse touch): once it is touched the session
+    // closes, whichever program keeps it. Empty for none.
+    virtual QString leaveSignal() const { return {}; }
+    // Whether such a request is still standing (another program waits for the database now):
+    // the session is then not kept.
+    virtual bool askedToLeave() const { return false; }
 };
 
 struct PoolLimits {

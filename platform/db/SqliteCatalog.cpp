@@ -398,6 +398,7 @@ void SqliteCatalog::rebuild(
     }
     const QString work = q(QStringLiteral("fx_rebuild_") + old.name);
     c_.schemaChanged();
+    const SqliteSession::OwnSettings own(ss);
     ss.exec(QStringLiteral("SAVEPOINT fx_rebuild"));
     try {
         ss.exec(QStringLiteral("CREATE %1TABLE %2 (%3)")

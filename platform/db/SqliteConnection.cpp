@@ -3,18 +3,17 @@
 #include "platform/db/Recordsets.h"
 #include "platform/db/SessionPool.h"
 #include "platform/db/SqliteFunctions.h"
+#include "platform/db/SqliteGiveBack.h"
 #include "platform/db/ValueLimits.h"
 
 #include <QFileInfo>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 
 namespace fx::db {
 
@@ -22,6 +21,11 @@ namespace {
 
 constexpr int kIdleStatements = 128;
 constexpr int kTranslations = 2048;
+
+QString busyText()
+{
+    return QStringLiteral("Il database è bloccato da un altro utente: riprovare più tardi.");
+}
 
 QString engineMessage(sqlite3* db)
 {
@@ -113,7 +117,7 @@ Value readValue(sqlite3_stmt* st, int i, ReadAs as, StoredDates& dates)
     switch (as) {
     case ReadAs::Integer:
         if (type == SQLITE_INTEGER)
-            return Value(static_cast<long long>(sqlite3_value_int64(v)));
+            return Value(sqlite3_value_int64(v));
         if (type == SQLITE_FLOAT)
             return Value(sqlite3_value_double(v));
         return Value(valueText(v));
@@ -127,7 +131,7 @@ Value readValue(sqlite3_stmt* st, int i, ReadAs as, StoredDates& dates)
             const sqlite3_int64 n = sqlite3_value_int64(v);
             constexpr sqlite3_int64 MaxUnits = std::numeric_limits<std::int64_t>::max() / Currency::Scale;
             if (n > MaxUnits || n < -MaxUnits)
-                return Value(static_cast<long long>(n));
+                return Value(n);
             return Value(Currency::fromUnits(n));
         }
         if (type == SQLITE_FLOAT) {
@@ -158,14 +162,14 @@ Value readValue(sqlite3_stmt* st, int i, ReadAs as, StoredDates& dates)
                 return Value(*d);
             return Value(s);
         }
-        return type == SQLITE_INTEGER ? Value(static_cast<long long>(sqlite3_value_int64(v))) : Value(sqlite3_value_double(v));
+        return type == SQLITE_INTEGER ? Value(sqlite3_value_int64(v)) : Value(sqlite3_value_double(v));
     case ReadAs::Text:
         if (type == SQLITE_BLOB)
             break;
         return Value(valueText(v));
     case ReadAs::ByStorage:
         if (type == SQLITE_INTEGER)
-            return Value(static_cast<long long>(sqlite3_value_int64(v)));
+            return Value(sqlite3_value_int64(v));
         if (type == SQLITE_FLOAT)
             return Value(sqlite3_value_double(v));
         if (type == SQLITE_TEXT) {
@@ -304,8 +308,6 @@ SqliteSession::~SqliteSession()
             sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     }
     sqlite3_close_v2(db_);
-    if (gate_ >= 0)
-        ::close(gate_);
 }
 
 void SqliteSession::fail(int rc, const QString& sql) const
@@ -319,7 +321,7 @@ void SqliteSession::fail(int rc, const QString& sql) const
     QString text;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
         code = DbError::Busy;
-        text = QStringLiteral("Il database è bloccato da un altro utente: riprovare più tardi.");
+        text = busyText();
     } else if (sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_TRIGGER) {
         throw DbError(ValueDoesNotFit, msg, sql); // a value that does not fit its column (ValueLimits)
     } else if (primary == SQLITE_CONSTRAINT) {
@@ -366,82 +368,42 @@ int stepToEnd(sqlite3_stmt* st)
     return rc;
 }
 
-// A lock on the writers' gate for as long as it lives; none on a gate that takes none.
-class GateLock {
-public:
-    GateLock(int fd, int how) : fd_(fd)
-    {
-        while (fd_ >= 0 && ::flock(fd_, how) != 0) {
-            if (errno == EINTR)
-                continue;
-            failed_ = errno;
-            fd_ = -1;
-        }
-    }
-    ~GateLock()
-    {
-        if (fd_ >= 0)
-            ::flock(fd_, LOCK_UN);
-    }
-    GateLock(const GateLock&) = delete;
-    GateLock& operator=(const GateLock&) = delete;
-    // The error of a lock not had: EWOULDBLOCK while another holds it without waiting, or
-    // one of a file system without these locks; 0 when held or there is no gate.
-    int failed() const { return failed_; }
-
-private:
-    int fd_;
-    int failed_ = 0;
-};
-
 } // namespace
-
-int SqliteSession::gate()
-{
-    if (!gatePath_.isEmpty()) {
-        const QByteArray path = QFile::encodeName(std::exchange(gatePath_, QString()));
-        gate_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        // A file another account made: a lock needs no writing.
-        if (gate_ < 0)
-            gate_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    }
-    return gate_;
-}
-
-bool SqliteSession::tryWriteLock(const std::function<void()>& begin)
-{
-    const GateLock held(gate(), LOCK_EX | LOCK_NB);
-    if (held.failed() == EWOULDBLOCK)
-        return false;
-    if (held.failed()) {
-        // A file system without these locks: the write lock alone decides from here on.
-        ::close(std::exchange(gate_, -1));
-    }
-    begin();
-    return true;
-}
 
 // A write outside a transaction first tries without waiting, which tells whether another
 // workstation holds the write lock: only then is the wait announced, and the statement runs
 // again with the normal wait. The failed try changed nothing: a statement outside a
 // transaction that fails is undone whole. A write that may wait holds the writers' gate shared
-// from its first try to its end, when it has the lock (a transaction's start) or is done.
-int SqliteSession::stepAnnouncingTheWait(sqlite3_stmt* st)
+// from its first try to its end, when it has the lock (a transaction's start) or is done. The
+// wait for the gate and the one for the lock are one wait: one notice, the engine's time from it.
+int SqliteSession::stepAnnouncingTheWait(sqlite3_stmt* st, const QString& sql)
 {
     if (busyTimeoutMs_ == 0 || !sqlite3_get_autocommit(db_) || sqlite3_stmt_readonly(st))
         return stepToEnd(st);
-    const GateLock held(gate(), LOCK_SH);
-    if (held.failed())
-        ::close(std::exchange(gate_, -1));
     const int waitMs = busyTimeoutMs_;
+    std::optional<LockWait> attesa;
+    WritersGate::Clock::time_point deadline;
+    const auto announce = [&] {
+        if (!attesa) {
+            attesa.emplace();
+            deadline = WritersGate::Clock::now() + std::chrono::milliseconds(waitMs);
+        }
+        return deadline;
+    };
+    const WritersGate::Shared held(gate_, announce);
+    if (held.timedOut())
+        throw DbError(DbError::Busy, busyText(), sql);
     sqlite3_busy_timeout(db_, 0);
-    const int rc = stepToEnd(st);
+    int rc = stepToEnd(st);
+    if ((rc & 0xFF) == SQLITE_BUSY) {
+        sqlite3_reset(st);
+        announce();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - WritersGate::Clock::now());
+        sqlite3_busy_timeout(db_, int(std::max<long long>(left.count(), 0)));
+        rc = stepToEnd(st);
+    }
     sqlite3_busy_timeout(db_, waitMs);
-    if ((rc & 0xFF) != SQLITE_BUSY)
-        return rc;
-    sqlite3_reset(st);
-    const LockWait attesa;
-    return stepToEnd(st);
+    return rc;
 }
 
 SqliteSession::Statement* SqliteSession::acquire(const QString& sql, bool plain)
@@ -450,6 +412,7 @@ SqliteSession::Statement* SqliteSession::acquire(const QString& sql, bool plain)
     if (it != cache_.constEnd() && !(*it)->inUse) {
         Statement* s = *it;
         s->inUse = true;
+        settingChanged_ |= s->setsPragma && ownSettings_ == 0;
         if (sqlite3_column_count(s->stmt) != int(s->fields.size()))
             describe(*s, plain);
         return s;
@@ -457,7 +420,10 @@ SqliteSession::Statement* SqliteSession::acquire(const QString& sql, bool plain)
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
+    preparing_ = true;
+    preparedSetting_ = false;
     const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    preparing_ = false;
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
         fail(rc, sql);
@@ -473,6 +439,8 @@ SqliteSession::Statement* SqliteSession::acquire(const QString& sql, bool plain)
     auto* s = new Statement;
     s->stmt = stmt;
     s->inUse = true;
+    s->setsPragma = preparedSetting_;
+    settingChanged_ |= s->setsPragma && ownSettings_ == 0;
     try {
         describe(*s, plain);
     } catch (...) {
@@ -636,7 +604,7 @@ long long SqliteSession::exec(const QString& sql, const Params& params, long lon
         ~Back() { self->release(s); }
     } back{this, &s};
     bind(s, params, sql);
-    const int rc = stepAnnouncingTheWait(s.stmt);
+    const int rc = stepAnnouncingTheWait(s.stmt, sql);
     if (rc != SQLITE_DONE) {
         const int err = sqlite3_reset(s.stmt);
         fail(err == SQLITE_OK ? rc : err, sql);
@@ -701,7 +669,7 @@ Value defaultFromSql(const Value& raw, ColumnKind kind)
         return Value(t.toDouble());
     case ColumnKind::Integer:
     case ColumnKind::AutoIncrement:
-        return Value(static_cast<long long>(t.toLongLong()));
+        return Value(t.toLongLong());
     default:
         return Value(t);
     }
@@ -788,117 +756,9 @@ void SqliteSession::schemaChanged()
     cache_.clear();
 }
 
-// ---------------------------------------------------------------------------------------------
-
-namespace {
-
-bool fileIdentity(const QString& path, unsigned long long& device, unsigned long long& inode)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    device = st.st_dev;
-    inode = st.st_ino;
-    return true;
-}
-
-// A plain file is another program's (the web snapshot, made and removed for one upload): its
-// session is not kept.
-bool pooled(const ConnectionString& cs)
-{
-    return !cs.plain;
-}
-
-} // namespace
-
-// The session with the connection's caches: its statements, their translations, its catalog
-// and the engine's page cache, which the engine itself drops when another connection writes.
-class SqliteConnection::Idle final : public IdleSession {
-public:
-    std::shared_ptr<SqliteSession> session;
-    QHash<QString, Prepared> translations;
-    int translationsGeneration = 0;
-    std::uint64_t schemaGeneration = 0;
-    QString path;
-    unsigned long long device = 0, inode = 0;
-
-    // Tests and restores put another file at the same path: the session reads the one it opened.
-    bool sound() override
-    {
-        unsigned long long d = 0, i = 0;
-        return !session->broken() && fileIdentity(path, d, i) && d == device && i == inode;
-    }
-    bool answers() override { return true; }
-};
-
-bool SqliteConnection::takePooled()
-{
-    auto taken = pool::take(pool::keyOf(cs_));
-    if (!taken)
-        return false;
-    auto& idle = static_cast<Idle&>(*taken);
-    session_ = std::move(idle.session);
-    device_ = idle.device;
-    inode_ = idle.inode;
-    if (idle.schemaGeneration != pool::schemaGeneration()) {
-        // Another connection of this program changed the schema meanwhile.
-        session_->schemaChanged();
-    } else {
-        translations_ = std::move(idle.translations);
-        translationsGeneration_ = idle.translationsGeneration;
-    }
-    // The wait of this connection's string, which another one to the same file may not share.
-    session_->setBusyTimeout(lockWaitMs_);
-    return true;
-}
-
-// What a use may leave on the session and the next must not find: a transaction, a statement
-// still running (a recordset open), a temporary table or trigger (the connection's own), an
-// attached database, a changed wait.
-bool SqliteConnection::giveBack()
-{
-    SqliteSession& s = *session_;
-    if (!pooled(cs_) || s.broken() || inTransaction() || !sqlite3_get_autocommit(s.db()) || session_.use_count() > 1
-        || s.busyTimeout() != lockWaitMs_)
-        return false;
-    for (sqlite3_stmt* st = nullptr; (st = sqlite3_next_stmt(s.db(), st));)
-        if (sqlite3_stmt_busy(st))
-            return false;
-    if (sqlite3_db_name(s.db(), 2))
-        return false;
-    try {
-        if (!s.rows(QStringLiteral("SELECT 1 FROM sqlite_temp_schema LIMIT 1")).empty())
-            return false;
-    } catch (const DbError&) {
-        return false;
-    }
-    if (s.broken())
-        return false;
-    // As a closed connection does: the log written into the file, so that the file alone is whole.
-    if (sqlite3_db_readonly(s.db(), "main") == 0) {
-        const int attesa = s.busyTimeout();
-        s.setBusyTimeout(0);
-        int frames = 0;
-        sqlite3_wal_checkpoint_v2(s.db(), "main", SQLITE_CHECKPOINT_PASSIVE, &frames, nullptr);
-        if (frames > 0)
-            sqlite3_wal_checkpoint_v2(s.db(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        s.setBusyTimeout(attesa);
-    }
-    auto idle = std::make_unique<Idle>();
-    idle->session = std::move(session_);
-    idle->translations = std::move(translations_);
-    idle->translationsGeneration = translationsGeneration_;
-    idle->schemaGeneration = pool::schemaGeneration();
-    idle->path = cs_.dataSource;
-    idle->device = device_;
-    idle->inode = inode_;
-    pool::giveBack(pool::keyOf(cs_), pool::placeOf(cs_), std::move(idle));
-    return true;
-}
-
 SqliteConnection::SqliteConnection(const ConnectionString& cs, bool create) : cs_(cs), lockWaitMs_(sqliteLockWaitMs(cs))
 {
-    if (!create && pooled(cs) && takePooled())
+    if (!create && takePooled())
         return;
     const QString path = cs.dataSource;
     if (path.isEmpty())
@@ -916,7 +776,7 @@ SqliteConnection::SqliteConnection(const ConnectionString& cs, bool create) : cs
     session_ = std::make_shared<SqliteSession>(db);
     if (rc != SQLITE_OK)
         session_->fail(rc, QString());
-    fileIdentity(path, device_, inode_);
+    sqliteFileIdentity(path, device_, inode_);
     session_->setBusyTimeout(lockWaitMs_);
     // A plain file is another program's: the file as SQLite makes it, nothing of the suite's
     // own registered or written into it.
@@ -926,14 +786,17 @@ SqliteConnection::SqliteConnection(const ConnectionString& cs, bool create) : cs
     }
     // Beside the -wal and -shm files (a plain file's other program knows no gate).
     if (!cs.readOnly)
-        session_->useWritersGate(path + QStringLiteral("-scritture"));
+        session_->useWritersGate(writersGatePath(path));
+    session_->setLeaveSignal(QFileInfo(writersGatePath(path)).absoluteFilePath());
     // The shop's data is for the account that runs the program; SQLite gives its -wal and
     // -shm files the database file's permissions.
     if (create)
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     registerSqliteFunctions(db);
+    session_->watchSettings();
     session_->rows(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
     if (!cs.readOnly) {
+        const SqliteSession::OwnSettings own(*session_);
         session_->rows(QStringLiteral("PRAGMA journal_mode = WAL"));
         session_->exec(QStringLiteral("PRAGMA synchronous = FULL"));
     }

@@ -8,8 +8,10 @@
 // with COLLATE NOCASE, which every connection redefines to ignore case over all of Unicode.
 // As on the server engine, the size of TEXT(n) is kept for the catalog but not enforced.
 #include "platform/db/EngineConnection.h"
+#include "platform/db/SqliteWritersGate.h"
 #include "platform/db/StoredDates.h"
 
+#include <QFile>
 #include <QHash>
 #include <functional>
 #include <span>
@@ -36,6 +38,7 @@ public:
         std::vector<ReadAs> readAs;
         int reprepares = 0; // the engine prepares it again when another connection changed the schema
         bool plain = false;
+        bool setsPragma = false; // a PRAGMA with a value, as the engine reported at its prepare
         bool inUse = false;
         bool cached = false; // owned by the cache; otherwise finalized when released
         // The bytes of the bound texts, bound without a copy: they stay here until
@@ -46,16 +49,20 @@ public:
     explicit SqliteSession(sqlite3* db) : db_(db) { }
     ~SqliteSession() override;
     sqlite3* db() const { return db_; }
-    // The writers' gate of the database, the file at path, opened at the first write that
-    // needs it. SQLite keeps no queue of the writers that wait for its write lock (each retries
-    // on a timer): a writer that may wait holds the gate shared from its first try until it has
-    // the lock, and a try without waiting (tryWriteLock) holds it exclusive, so that the try
-    // fails while another writer waits as it fails while one writes. Without it (none set, a
-    // file that cannot be opened or locked) the write lock alone decides.
-    void useWritersGate(const QString& path) { gatePath_ = path; }
+    // The writers' gate of the database, the file at path (platform/db/SqliteWritersGate.h).
+    void useWritersGate(const QString& path) { gate_.use(path); }
     // Runs begin (a write transaction's start that does not wait) unless another connection
     // waits for the write lock: false then, begin not run.
-    bool tryWriteLock(const std::function<void()>& begin);
+    bool tryWriteLock(const std::function<void()>& begin) { return gate_.tryAlone(begin); }
+    // The file whose touch asks the program to close the session while idle (its writers' gate,
+    // whatever the path it was opened by), known from its open.
+    void setLeaveSignal(const QString& absoluteGate)
+    {
+        leaveSignal_ = absoluteGate;
+        leaveSignalFile_ = QFile::encodeName(absoluteGate);
+    }
+    const QString& leaveSignal() const { return leaveSignal_; }
+    bool askedToLeave() const { return idleSessionsAskedToLeave(leaveSignalFile_); }
     // How long a statement waits for another connection's lock; 0 fails at once.
     void setBusyTimeout(int ms);
     int busyTimeout() const { return busyTimeoutMs_; }
@@ -74,6 +81,24 @@ public:
     // An error met that leaves the handle unfit for another use (a damaged, unreadable or
     // vanished file, a full disk, no memory): the session is not pooled.
     bool broken() const { return broken_; }
+    // From here on, every PRAGMA given a value on the session is noticed as the engine
+    // prepares it (its authorizer), on whatever path the statement came, nested ones of the
+    // pragma functions included; one that only reads or checks is not.
+    void watchSettings();
+    // Whether a statement taken for a run may have changed one of the session's settings
+    // since watchSettings: a session that may carry one is not pooled.
+    bool settingChanged() const { return settingChanged_; }
+    // The layer's own settings, each restored on every path, are not noticed while one lives.
+    class OwnSettings {
+    public:
+        explicit OwnSettings(SqliteSession& s) : s_(s) { ++s_.ownSettings_; }
+        ~OwnSettings() { --s_.ownSettings_; }
+        OwnSettings(const OwnSettings&) = delete;
+        OwnSettings& operator=(const OwnSettings&) = delete;
+
+    private:
+        SqliteSession& s_;
+    };
 
     std::shared_ptr<const TableInfo> tableInfo(const QString& table) const;
     // A table's columns from its rows of pragma_table_info: name, type, notnull, dflt_value
@@ -92,13 +117,18 @@ public:
 
 private:
     void describe(Statement& s, bool plain) const;
-    int stepAnnouncingTheWait(sqlite3_stmt* st);
-    int gate();
+    static int authorize(void* self, int action, const char* name, const char* argument, const char*, const char*);
+    int stepAnnouncingTheWait(sqlite3_stmt* st, const QString& sql);
     sqlite3* db_;
-    QString gatePath_;
-    int gate_ = -1;
+    WritersGate gate_;
+    QString leaveSignal_;
+    QByteArray leaveSignalFile_;
     int busyTimeoutMs_ = 0;
     mutable bool broken_ = false;
+    bool preparing_ = false;
+    bool preparedSetting_ = false;
+    bool settingChanged_ = false;
+    int ownSettings_ = 0;
     QHash<QString, Statement*> cache_;
     mutable QHash<QString, std::shared_ptr<const TableInfo>> tables_;
     int generation_ = 0;

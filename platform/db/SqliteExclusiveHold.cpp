@@ -3,7 +3,9 @@
 
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/SessionPool.h"
+#include "platform/db/SqliteWritersGate.h"
 
 #include <QFile>
 #include <sqlite3.h>
@@ -12,20 +14,46 @@ namespace fx::db {
 
 namespace {
 
-bool busy(int rc) { return rc == SQLITE_BUSY || rc == SQLITE_LOCKED; }
+bool busy(int rc)
+{
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
+// The file taken alone on the handle (exclusive locking mode keeps the lock a write transaction
+// takes past its end): at once when no other connection has it open; else the other programs'
+// idle sessions are asked to leave and the lock waited for as the string's statements wait.
+int takeAlone(sqlite3* h, const ConnectionString& cs, const char* begin)
+{
+    sqlite3_busy_timeout(h, 0);
+    const auto attempt = [&] {
+        int rc = sqlite3_exec(h, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(h, begin, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(h))
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    };
+    int rc = attempt();
+    if (!busy(rc))
+        return rc;
+    const int waitMs = sqliteLockWaitMs(cs);
+    askIdleSessionsToLeave(cs.dataSource, waitMs);
+    sqlite3_busy_timeout(h, waitMs);
+    rc = attempt();
+    sqlite3_busy_timeout(h, 0);
+    return rc;
+}
 
 class SqliteExclusiveHold : public ExclusiveHold {
 public:
-    explicit SqliteExclusiveHold(const QString& path)
+    explicit SqliteExclusiveHold(const ConnectionString& cs)
     {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(QFile::encodeName(cs.dataSource).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             fail(DbError::FileNotFound);
-        sqlite3_busy_timeout(db_, 0);
-        // In exclusive locking mode the lock a write transaction takes is kept after it ends.
-        const char* steps[] = {"PRAGMA locking_mode = EXCLUSIVE", "BEGIN IMMEDIATE", "COMMIT"};
-        for (const char* step : steps)
-            if (sqlite3_exec(db_, step, nullptr, nullptr, nullptr) != SQLITE_OK)
-                fail(DbError::Busy);
+        if (takeAlone(db_, cs, "BEGIN IMMEDIATE") != SQLITE_OK)
+            fail(DbError::Busy);
     }
     ~SqliteExclusiveHold() override { sqlite3_close(db_); }
     SqliteExclusiveHold(const SqliteExclusiveHold&) = delete;
@@ -74,15 +102,14 @@ bool fileInUse(const QString& connectionString)
     const ConnectionString cs = ConnectionString::parse(connectionString);
     if (cs.engine != Engine::SQLite)
         return false;
-    // This program's idle sessions use nothing.
+    // Idle sessions use nothing: this program's are closed here, the others' asked to leave.
     dropIdleSessions(connectionString);
     sqlite3* h = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(cs.dataSource).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(h);
         return false;
     }
-    sqlite3_busy_timeout(h, 0);
-    const int rc = sqlite3_exec(h, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr);
+    const int rc = takeAlone(h, cs, "BEGIN EXCLUSIVE");
     sqlite3_close(h);
     return busy(rc);
 }
@@ -92,9 +119,14 @@ std::unique_ptr<ExclusiveHold> holdExclusive(const QString& connectionString)
     const ConnectionString cs = ConnectionString::parse(connectionString);
     if (cs.engine != Engine::SQLite)
         throw DbError(DbError::NotSupported,
-                      QStringLiteral("Il database sul server non è un file: non può essere riservato in esclusiva."));
+            QStringLiteral("Il database sul server non è un file: non può essere riservato in esclusiva."));
     dropIdleSessions(connectionString);
-    return std::make_unique<SqliteExclusiveHold>(cs.dataSource);
+    return std::make_unique<SqliteExclusiveHold>(cs);
+}
+
+QStringList companionFiles(const QString& databasePath)
+{
+    return {databasePath + QStringLiteral("-wal"), databasePath + QStringLiteral("-shm"), writersGatePath(databasePath)};
 }
 
 } // namespace fx::db

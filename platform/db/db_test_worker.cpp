@@ -6,15 +6,23 @@
 //   db_test_worker pool <database>             opens and closes connections as windows do, prints the server
 //                                              sessions they had, leaves a process that keeps their sockets
 //                                              until its standard input ends, and exits
+//   db_test_worker idle <database>             writes a row, closes its connection (its session idle in the
+//                                              pool), prints "ready" and stays until its standard input ends
+//   db_test_worker gate <file>                 holds the SQLite file's writers' gate alone, prints "ready",
+//                                              and lets it go when its standard input ends
+// Those that wait on their standard input end by themselves after two minutes, should the test not.
 // <database> is the SQLite file, or a server's connection string ("Provider=PostgreSQL;...").
 // Exit code 0 when done, 2 with the error on stderr when the layer reports one.
 #include "platform/db/Connection.h"
 #include "platform/db/Counters.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QThread>
 #include <cstdio>
+#include <fcntl.h>
 #include <set>
+#include <sys/file.h>
 #include <unistd.h>
 
 using namespace fx;
@@ -27,6 +35,20 @@ int main(int argc, char** argv)
         return 1;
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString path = QString::fromLocal8Bit(argv[2]);
+    const auto untilTheInputEnds = [] {
+        std::printf("ready\n");
+        std::fflush(stdout);
+        ::alarm(120);
+        char c;
+        while (::read(0, &c, 1) > 0) { }
+    };
+    if (mode == u"gate") {
+        const int gate = ::open(QFile::encodeName(path + QStringLiteral("-scritture")).constData(), O_RDWR | O_CREAT, 0600);
+        if (gate < 0 || ::flock(gate, LOCK_EX) != 0)
+            return 2;
+        untilTheInputEnds();
+        return 0;
+    }
     try {
         auto db = Connection::open(path.contains(u'=') ? path : ConnectionString::sqlite(path));
         const long long pid = QCoreApplication::applicationPid();
@@ -87,6 +109,12 @@ int main(int argc, char** argv)
                 while (::read(0, &c, 1) > 0) { }
                 ::_exit(0);
             }
+            return 0;
+        }
+        if (mode == u"idle") {
+            db->execute("Insert Into TNumeri (Numero, Processo) Values (1, ?)", {Value(pid)});
+            db->close();
+            untilTheInputEnds();
             return 0;
         }
         if (mode == u"write") {
