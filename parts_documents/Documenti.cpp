@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TextCase.h"
 #include "shared/SqlLiterals.h"
 
 #include <QSet>
@@ -29,12 +30,7 @@ void segna(const std::function<void(Passo)>& passo, Passo p)
 void rifiutaQuantita(int riga, const QString& qta)
 {
     throw ComError(ComError::Overflow, QStringLiteral("PezziCarichi"),
-        QStringLiteral("La quantità della riga %1 (%2) è fuori dai limiti: al massimo %3, al minimo %4. "
-                       "Il documento non è stato salvato.")
-            .arg(riga)
-            .arg(qta.trimmed())
-            .arg(std::numeric_limits<qint32>::max())
-            .arg(std::numeric_limits<qint32>::min()));
+        jobcard::quantitaRifiutata(riga, qta).value_or(QString()) + QStringLiteral(" Il documento non è stato salvato."));
 }
 
 db::Statement condizioniDocumenti(const FiltriDocumenti& f)
@@ -237,9 +233,9 @@ EsitoSalvataggio SalvaDocumento(db::Connection& cn, const Documento& d, const st
             // dated load line of the article, this document's included.
             QSet<QString> visti;
             for (const RigaDocumento& r : d.righe) {
-                if (visti.contains(r.codice.toUpper()))
+                if (visti.contains(upperCase(r.codice)))
                     continue;
-                visti.insert(r.codice.toUpper());
+                visti.insert(upperCase(r.codice));
                 const auto rs = cn.openRecordset(
                     QStringLiteral("Select Top 1 t2.Prezzo From TPezziCarichi t1 Inner Join TRicambiMovim t2 ON t1.ID = "
                                    "t2.ID_PezziCarichi Where t1.TipoMov = 1 and t2.CodiceArticolo = ? "

@@ -1,9 +1,11 @@
 #include "parts_documents/Righe.h"
 
 #include "components/utilfunctions/UtilFunctions.h"
+#include "main/jobcard/modGestioneRicambi.h"
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/ItalianRules.h"
+#include "platform/types/TextCase.h"
 #include "platform/types/TypedText.h"
 
 namespace fx::documenti {
@@ -17,15 +19,12 @@ std::optional<double> numero(const QString& testo)
     return italian::parseNumber(testo);
 }
 
-// TRicambiMovim.Qta is a Long: a typed number goes to the nearest whole number, halves to even.
-constexpr WholeNumberRule Quantita = WholeNumberRule::within<qint32>(WholeNumberRule::Decimals::Rounded);
-
 // The quantity of a cell: nullopt for a number past a Long, 0 for a text that is no number.
 std::optional<long long> quantita(const QString& cella)
 {
     if (!italian::isNumber(cella))
         return 0;
-    return tryWholeNumber(cella, Quantita);
+    return tryWholeNumber(cella, jobcard::QuantitaRiga);
 }
 
 } // namespace
@@ -107,7 +106,7 @@ void RigheDocumento::dopoModifica(db::Connection& cn, int riga, int col, bool ac
     // The cursor stays on the edited cell unless the cell's rule moves it on.
     vaiA(riga, col);
     if (col == ColCodice) {
-        g[ColCodice] = g[ColCodice].toUpper();
+        g[ColCodice] = upperCase(g[ColCodice]);
         const QString codice = g[ColCodice];
         if (!util_.CodiceArticoloValido(codice)) {
             // Left as typed, but no line: nothing looked up, nothing counted or saved.
@@ -136,11 +135,12 @@ void RigheDocumento::dopoModifica(db::Connection& cn, int riga, int col, bool ac
     } else if (col == ColQta) {
         if (!italian::isNumber(g[ColQta])) {
             g[ColQta] = QStringLiteral("0");
-        } else if (const auto q = tryWholeNumber(g[ColQta], Quantita)) {
+        } else if (const auto q = tryWholeNumber(g[ColQta], jobcard::QuantitaRiga)) {
             g[ColQta] = QString::number(*q);
             vaiA(riga, ColPrezzo);
         }
-        // A number past a Long stays as typed, the cursor on it: the save refuses it.
+        // A number past a Long stays as typed, the cursor on it: the window puts back what
+        // the cell held, and the save refuses it too.
     } else if (col == ColPrezzo) {
         // A point typed as decimal separator counts as a comma.
         const QString t = QString(g[ColPrezzo]).replace(u'.', u',');
@@ -165,7 +165,7 @@ bool RigheDocumento::aggiungiArticolo(db::Connection& cn, long long idArticolo, 
     // The last row holds a line: the grid grows so the article has a row.
     if (r >= righe())
         cresci(3);
-    griglia_[size_t(r)][ColCodice] = codice.toString().toUpper();
+    griglia_[size_t(r)][ColCodice] = upperCase(codice.toString());
     dopoModifica(cn, r, ColCodice, acquisto);
     return true;
 }

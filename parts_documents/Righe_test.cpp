@@ -2,6 +2,7 @@
 // free row, the removal and what the save receives.
 #include "parts_documents/DocumentiDiProva.h"
 #include "parts_documents/Righe.h"
+#include "platform/types/ComError.h"
 
 using namespace fx;
 using namespace fx::documenti;
@@ -114,6 +115,26 @@ TEST_P(RigheMovimento, QuantityAndPriceCellsTakeNumbersOnly)
         EXPECT_EQ(g.testo(1, c.col), QString::fromUtf8(c.atteso)) << c.digitato;
         EXPECT_EQ(g.rigaCorrente(), c.rigaDopo) << c.digitato;
         EXPECT_EQ(g.colCorrente(), c.colonnaDopo) << c.digitato;
+    }
+}
+
+// A quantity past TRicambiMovim.Qta that reaches the save (the window refuses it before) stops
+// it with the message of the cell's refusal, naming its row.
+TEST_P(RigheMovimento, AQuantityPastALongStopsTheSaveNamingItsRow)
+{
+    RigheDocumento g(*util);
+    digita(g, 1, ColCodice, "DSP01");
+    digita(g, 2, ColCodice, "BAT02");
+    digita(g, 2, ColQta, "1e10");
+    EXPECT_EQ(g.testo(2, ColQta), "1e10");
+    try {
+        g.daSalvare();
+        ADD_FAILURE() << "saved";
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.number(), ComError::Overflow);
+        EXPECT_EQ(e.description(),
+            QStringLiteral("La quantità della riga 2 (1e10) è fuori dai limiti: al massimo 2.147.483.647, al minimo "
+                           "-2.147.483.648. Il documento non è stato salvato."));
     }
 }
 

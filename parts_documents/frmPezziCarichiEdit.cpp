@@ -1,6 +1,7 @@
 #include "parts_documents/frmPezziCarichiEdit.h"
 
 #include "components/lookup/ZoomGenerale.h"
+#include "main/jobcard/modGestioneRicambi.h"
 #include "parts_documents/rptDocumento.h"
 #include "parts_registry/Articoli.h"
 #include "platform/db/Connection.h"
@@ -442,6 +443,11 @@ void frmPezziCarichiEdit::FG_BeforeEdit(int /*row*/, int col, bool* cancel)
 
 void frmPezziCarichiEdit::FG_AfterEdit(int row, int col)
 {
+    if (const auto rifiuto = col == ColQta ? jobcard::quantitaRifiutata(row, FG->textMatrix(row, col)) : std::nullopt) {
+        ui::MsgBox(*rifiuto, ui::Exclamation, QStringLiteral("Attenzione"));
+        FG->setTextMatrix(row, col, righe_->testo(row, col));
+        return;
+    }
     righe_->setTesto(row, col, FG->textMatrix(row, col));
     modificato_ = true;
     frame::Intercetta([&] { righe_->dopoModifica(*cn_, row, col, optTipoPrezzo0->isChecked()); });

@@ -413,24 +413,34 @@ TEST_P(EditorMovimenti, ANoteAsLongAsItsColumnShowsWholeAndStampaKeepsIt)
     EXPECT_EQ(g.txtAnnotazione->text(), nota);
 }
 
-// TRicambiMovim.Qta is a Long: a typed number past it never reaches the database, whatever
-// the engine would do with it.
+// TRicambiMovim.Qta is a Long: a number typed past it is refused as the cell is left, with
+// the job card's message (its row, the limits as an Italian writes them), and the cell gets
+// back what it held; it never reaches the database, whatever the engine would do with it.
 TEST_P(EditorMovimenti, AQuantityPastALongIsRefusedAndNothingIsWritten)
 {
-    for (const char* qta : {"1e10", "1e19", "1e300", "-1e30", "3000000000", "2147483647,5"}) {
+    for (const char* qta : {"1e10", "1e19", "1e300", "-1e30", "3e9", "-3e9"}) { // the cell takes seven characters
         frmPezziCarichiEdit& f = apri();
         f.txtNumDoc->setText(QStringLiteral("Q-1"));
         digita(f, 1, ColCodice, "DSP01");
-        digita(f, 1, ColQta, qta);
-        EXPECT_EQ(f.FG->textMatrix(1, ColQta), QString::fromLatin1(qta)) << "left as typed";
-        EXPECT_EQ(f.FG->col(), ColQta) << qta;
+        ASSERT_EQ(f.FG->textMatrix(1, ColQta), "1");
         ui::DialogScript risposte;
-        f.cmdSalva->click();
+        f.FG->select(1, ColQta);
+        f.FG->setFocus();
+        QTest::keyClick(f.FG, Qt::Key_F2);
+        auto* editor = f.FG->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr) << qta;
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(qta));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
         ASSERT_EQ(risposte.messages().size(), 1u) << qta;
-        EXPECT_TRUE(risposte.messages()[0].contains(QStringLiteral("quantit\u00e0 della riga 1"))) << risposte.messages()[0].toStdString();
-        EXPECT_TRUE(risposte.messages()[0].contains(QStringLiteral("2147483647"))) << risposte.messages()[0].toStdString();
-        EXPECT_EQ(risposte.last().title, "Salvataggio Record");
-        EXPECT_TRUE(f.isVisible()) << qta;
+        EXPECT_EQ(risposte.messages()[0],
+            QStringLiteral("La quantit\u00e0 della riga 1 (%1) \u00e8 fuori dai limiti: al massimo 2.147.483.647, al minimo "
+                           "-2.147.483.648.")
+                .arg(QLatin1String(qta)));
+        EXPECT_EQ(risposte.last().title, "Attenzione");
+        EXPECT_TRUE(risposte.last().style & ui::Exclamation);
+        EXPECT_EQ(f.FG->textMatrix(1, ColQta), "1") << qta;
         EXPECT_EQ(documenti(), 0) << qta;
         EXPECT_EQ(conta(QStringLiteral("Select Count(*) From TRicambiMovim")), 0) << qta;
     }

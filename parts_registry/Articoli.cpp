@@ -3,6 +3,7 @@
 #include "components/utilfunctions/UtilFunctions.h"
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TextCase.h"
 #include "shared/SqlLiterals.h"
 
 namespace fx::registry {
@@ -112,7 +113,7 @@ bool haMovimenti(db::Connection& cn, const QString& codice)
 CodiceDigitato codiceDigitato(UtilFunctions& util, const QString& testo, const QString& codBarre)
 {
     CodiceDigitato c;
-    c.codice = testo.toUpper();
+    c.codice = upperCase(testo);
     c.valido = util.CodiceArticoloValido(c.codice);
     c.copiaInCodBarre = c.valido && codBarre.isEmpty() && c.codice.size() == 13 && italian::isNumeric(c.codice);
     return c;
@@ -174,7 +175,7 @@ EsitoCambioCodice cambiaCodice(db::Connection& cn, UtilFunctions& util, long lon
     EsitoCambioCodice esito;
     if (risposta.isEmpty())
         return esito;
-    esito.codice = risposta.toUpper();
+    esito.codice = upperCase(risposta);
     if (!util.CodiceArticoloValido(esito.codice)) {
         esito.stato = EsitoCambioCodice::Stato::NonValido;
         esito.messaggio = MsgCodiceNonValido;
@@ -212,7 +213,7 @@ EsitoDuplica DuplicaArticolo(db::Connection& cn, UtilFunctions& util, long long 
     EsitoDuplica esito;
     if (risposta.isEmpty())
         return esito;
-    const QString codice = risposta.toUpper();
+    const QString codice = upperCase(risposta);
     cn.writeTransaction([&] {
         esito = EsitoDuplica{};
         std::optional<Articolo> a = caricaArticolo(cn, idOrigine);

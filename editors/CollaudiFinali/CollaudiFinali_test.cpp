@@ -7,8 +7,11 @@
 #include "testsupport/Modale.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace fx;
@@ -201,6 +204,51 @@ TEST_P(CollaudiTest, ANewCategorysTestsReloadTheList)
     ASSERT_EQ(righe.size(), 1u);
     EXPECT_EQ(righe[0][0].toInt(), 2);
     EXPECT_TRUE(righe[0][1].toBool());
+}
+
+// A description pasted into a cell is cut to the column's 50 characters, as one typed; a
+// stored one at its full size takes no more.
+TEST_P(CollaudiTest, ADescriptionPastedIntoTheGridIsKeptToItsFirstFifty)
+{
+    const QString piena = QString(50, u'p');
+    const long long pieno = test(1, piena);
+    const QString incollata = QStringLiteral("Altoparlante, microfono e vibrazione: prova a volume massimo!");
+    ASSERT_EQ(incollata.size(), 61);
+    frmMain* f = apri();
+    ASSERT_NE(f, nullptr);
+    griglia(f)->select(1, 1);
+    test::QuandoSiApre<FinestraRecord>([&](FinestraRecord* w) {
+        auto* e = qobject_cast<frmEditCollaudi*>(w);
+        ASSERT_NE(e, nullptr);
+        const auto incolla = [&](int riga, bool allaFine) {
+            e->FG->select(riga, 2);
+            e->FG->setFocus();
+            QTest::keyClick(e->FG, Qt::Key_F2);
+            auto* editor = e->FG->findChild<QLineEdit*>();
+            ASSERT_NE(editor, nullptr);
+            if (allaFine)
+                QTest::keyClick(editor, Qt::Key_End);
+            else
+                editor->selectAll();
+            QApplication::clipboard()->setText(incollata);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        };
+        incolla(2, false);
+        EXPECT_EQ(e->FG->textMatrix(2, 2), incollata.left(50));
+        EXPECT_EQ(e->FG->textMatrix(2, 3), QStringLiteral("-1"));
+        incolla(1, true);
+        EXPECT_EQ(e->FG->textMatrix(1, 2), piena);
+        premi(e, "cmdSalva");
+    });
+    premi(f, "cmdModifica");
+    const auto righe = database().rows(QStringLiteral("Select ID, DescrizioneTest, Attivo From TTestCQ Order By ID"));
+    ASSERT_EQ(righe.size(), 2u);
+    EXPECT_EQ(righe[0][0].toInt(), pieno);
+    EXPECT_EQ(righe[0][1].toString(), piena);
+    EXPECT_EQ(righe[1][1].toString(), incollata.left(50));
+    EXPECT_TRUE(righe[1][2].toBool());
 }
 
 INSTANTIATE_TEST_SUITE_P(

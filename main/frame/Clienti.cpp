@@ -4,6 +4,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TextCase.h"
 
 #include <cmath>
 
@@ -58,7 +59,7 @@ std::optional<QString> ClienteConStessoCellulare(fx::db::Connection& cn, const Q
         + filtro(cellulare) + QStringLiteral("' and ID <> ") + QString::number(idCliente));
     if (rs->eof())
         return std::nullopt;
-    return rs->value(0).toString().toUpper();
+    return upperCase(rs->value(0).toString());
 }
 
 std::optional<QString> CellulareClienteSimile(fx::db::Connection& cn, const QString& nome, int idCliente)
@@ -86,7 +87,7 @@ QString DomandaNomeEsistente(const QString& cellulare)
 int SalvaCliente(fx::db::Connection& cn, int idCliente, const DatiCliente& d, ProfiloClienti profilo)
 {
     const bool riordina = profilo == ProfiloClienti::Principale;
-    const Params valori{riordina ? d.NomeCognome.trimmed().toUpper() : d.NomeCognome,
+    const Params valori{riordina ? upperCase(d.NomeCognome.trimmed()) : d.NomeCognome,
         riordina ? d.NumeroTelefono.trimmed() : d.NumeroTelefono, d.Indirizzo, d.Citta, d.Cap, d.Prov, d.TelFisso, d.Email,
         d.CodFis, d.PIVA, d.Annotazioni};
     // Under the writers' lock, as every writer of a customer: an import beside it looks at the

@@ -139,14 +139,8 @@ void SchedaTabRicambi::FG_BeforeEdit(int row, int col, bool* cancel)
 void SchedaTabRicambi::FG_AfterEdit(int row, int col)
 {
     modGestioneRicambi& ricambi = scheda_->righeRicambi();
-    // TRicambiMovim.Qta is a Long: a number past it is refused and the cell keeps what it held.
-    if (col == ColQta && italian::isNumber(FG->textMatrix(row, col))
-        && !tryWholeNumber(FG->textMatrix(row, col), WholeNumberRule::within<qint32>(WholeNumberRule::Decimals::Rounded))) {
-        ui::MsgBox(QStringLiteral("La quantità %1 è fuori dai limiti: al massimo %2, al minimo %3.")
-                       .arg(FG->textMatrix(row, col).trimmed())
-                       .arg(std::numeric_limits<qint32>::max())
-                       .arg(std::numeric_limits<qint32>::min()),
-            ui::Exclamation, QStringLiteral("Attenzione"));
+    if (const auto rifiuto = col == ColQta ? quantitaRifiutata(row, FG->textMatrix(row, col)) : std::nullopt) {
+        ui::MsgBox(*rifiuto, ui::Exclamation, QStringLiteral("Attenzione"));
         FG->setTextMatrix(row, col, ricambi.testo(row, col));
         return;
     }

@@ -18,6 +18,7 @@
 #include "platform/db/DbError.h"
 #include "platform/types/Error.h"
 #include "platform/types/ItalianFormat.h"
+#include "platform/types/TextCase.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
@@ -279,7 +280,7 @@ void frmScheda::ImpostaScheda()
         = stato_.conn->openRecordset(QStringLiteral("Select * From TOperatori Where NomeOperatore <> '' Order By NomeOperatore"));
     for (; !rs->eof(); rs->moveNext()) {
         const QString nome = italian::text(rs->value(QStringLiteral("NomeOperatore")));
-        operatori->addItem(stato_.imp.tutteMaiuscole ? nome.toUpper() : nome);
+        operatori->addItem(stato_.imp.tutteMaiuscole ? upperCase(nome) : nome);
     }
     operatori->setEnabled(contesto_.UtenteAmministratore());
 }

@@ -3,6 +3,7 @@
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/ItalianRules.h"
 #include "platform/types/SqlText.h"
+#include "platform/types/TextCase.h"
 #include "platform/types/TypedText.h"
 #include "shared/SqlLiterals.h"
 
@@ -22,9 +23,6 @@ QString testoSql(const QString& t)
 {
     return QLatin1Char('\'') + sqltext::quoteFilter(t) + QLatin1Char('\'');
 }
-
-// A quantity is a Long: a cell with decimals goes to the nearest whole number, halves to even.
-constexpr WholeNumberRule Quantita = WholeNumberRule::within<qint32>(WholeNumberRule::Decimals::Rounded);
 
 // A number as the grid's cells hold them; 0 when the cell is none.
 double numero(const QString& cella)
@@ -237,7 +235,7 @@ void modGestioneRicambi::ValidaCellaRicambi(db::Connection& conn, int riga, int 
             return;
         break;
     case ColQta: {
-        const auto q = tryWholeNumber(cella, Quantita);
+        const auto q = tryWholeNumber(cella, QuantitaRiga);
         cella = num(q.value_or(0));
         riga_ = riga;
         col_ = ColPrezzo;
@@ -273,7 +271,7 @@ void modGestioneRicambi::ValidaCellaRicambi(db::Connection& conn, int riga, int 
 bool modGestioneRicambi::validaCodice(db::Connection& conn, int riga, const Domande& domande)
 {
     Riga& r = griglia_[std::size_t(riga)];
-    r[ColCodice] = r[ColCodice].toUpper();
+    r[ColCodice] = upperCase(r[ColCodice]);
     if (!rules::articleCodeValid(r[ColCodice]))
         return false;
     if (r[ColCodice].isEmpty())
@@ -322,7 +320,7 @@ QString modGestioneRicambi::CercaArticolo(db::Connection& conn, long long idArti
     auto rs = conn.openRecordset(QStringLiteral("Select Codice, Descrizione From TPezziSchedario Where ID = ") + num(idArticolo));
     if (rs->eof())
         return {};
-    const QString codice = italian::text(rs->value(0)).toUpper();
+    const QString codice = upperCase(italian::text(rs->value(0)));
     const QString descrizione = italian::text(rs->value(1));
     rs.reset();
     const int riga = PrimaRigaLibera();
@@ -365,7 +363,7 @@ void modGestioneRicambi::CalcolaTotaleRicambi()
         Riga& riga = griglia_[r];
         if (riga[ColCodice].isEmpty())
             continue;
-        const long long q = italian::isNumber(riga[ColQta]) ? tryWholeNumber(riga[ColQta], Quantita).value_or(0) : 0;
+        const long long q = italian::isNumber(riga[ColQta]) ? tryWholeNumber(riga[ColQta], QuantitaRiga).value_or(0) : 0;
         const Currency t = Currency::fromDouble(importo(riga[ColPrezzo]).toDouble() * double(q));
         // The row's total always follows its quantity and price; only positive ones add up.
         riga[ColTotale] = italian::format(t, QStringLiteral("#0.00"));
@@ -384,7 +382,7 @@ RicambiScheda modGestioneRicambi::daSalvare() const
         const Riga& riga = griglia_[r];
         if (riga[ColCodice].isEmpty())
             continue;
-        s.righe.push_back({riga[ColCodice], tryWholeNumber(riga[ColQta], Quantita).value_or(0), importo(riga[ColPrezzo]),
+        s.righe.push_back({riga[ColCodice], tryWholeNumber(riga[ColQta], QuantitaRiga).value_or(0), importo(riga[ColPrezzo]),
             numero(riga[ColIva]), riga[ColRifDoc], riga[ColRifData]});
     }
     return s;

@@ -9,11 +9,14 @@
 #include "platform/db/Connection.h"
 #include "platform/schema/OggettiDerivati.h"
 #include "platform/types/Currency.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/types/TypedText.h"
 
 #include <QString>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace fx {
@@ -64,6 +67,25 @@ inline long long prossimoNumeroScarico(db::Connection& conn)
     const Value massimo
         = conn.scalar(QStringLiteral("Select Max(%1) as MaxNumDoc From TPezziCarichi Where TipoMov = -1").arg(val));
     return massimo.isMissing() ? 1 : static_cast<long long>(massimo.toDouble()) + 1;
+}
+
+// A line's quantity goes into TRicambiMovim.Qta, a Long: a typed number goes to the nearest
+// whole number, halves to even.
+inline constexpr WholeNumberRule QuantitaRiga = WholeNumberRule::within<qint32>(WholeNumberRule::Decimals::Rounded);
+
+// The refusal of a quantity typed past that column, naming its row: the one message of the
+// card's grid and the spare-parts documents, which refuse it as the cell is left and put
+// back what the cell held. None for a text that fits, or is no number (the cell's own rule
+// takes it). Header-only, as the number above.
+inline std::optional<QString> quantitaRifiutata(int riga, const QString& testo)
+{
+    if (!italian::isNumber(testo) || tryWholeNumber(testo, QuantitaRiga))
+        return std::nullopt;
+    const QString mostra = QStringLiteral("#,##0");
+    return QStringLiteral("La quantità della riga %1 (%2) è fuori dai limiti: al massimo %3, al minimo %4.")
+        .arg(riga)
+        .arg(testo.trimmed(), italian::format(double(QuantitaRiga.maximum), mostra),
+            italian::format(double(QuantitaRiga.minimum), mostra));
 }
 
 // Inside a write transaction: locks the counter and gives the next number.

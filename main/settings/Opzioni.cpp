@@ -82,6 +82,28 @@ std::optional<Value> numero(Genere g, const QString& testo)
     }
 }
 
+// A whole number past the range of its kind: the refusal that says the largest, or the
+// smallest, the field takes; none for a text that fits or is no number.
+std::optional<QString> fuoriLimiti(Genere g, const QString& etichetta, const QString& testo)
+{
+    const bool corto = g == Genere::Intero16;
+    if (!corto && g != Genere::Intero32 && g != Genere::Aliquota)
+        return std::nullopt;
+    const std::optional<double> n = italian::parseNumber(testo);
+    if (!n || numero(g, testo))
+        return std::nullopt;
+    const double massimo = corto ? std::numeric_limits<std::int16_t>::max() : std::numeric_limits<std::int32_t>::max();
+    const double minimo = corto ? std::numeric_limits<std::int16_t>::min() : std::numeric_limits<std::int32_t>::min();
+    const double intero = std::nearbyint(*n);
+    if (intero <= massimo && intero >= minimo)
+        return std::nullopt;
+    const QString mostra = QStringLiteral("#,##0");
+    return intero > massimo ? QStringLiteral("Il numero %1 di \"%2\" è troppo grande: al massimo %3.")
+                                  .arg(testo.trimmed(), etichetta, italian::format(massimo, mostra))
+                            : QStringLiteral("Il numero %1 di \"%2\" è troppo piccolo: al minimo %3.")
+                                  .arg(testo.trimmed(), etichetta, italian::format(minimo, mostra));
+}
+
 bool numerico(Genere g)
 {
     return g == Genere::Intero32 || g == Genere::Intero16 || g == Genere::Aliquota || g == Genere::Decimale;
@@ -398,6 +420,8 @@ QString Opzioni::valida(const ValoriOpzioni& v) const
         if (c.genere == Genere::Aliquota && italian::parseNumber(testo) && !senzaDecimali(testo))
             return QStringLiteral("\"%1\" deve essere un numero intero: \"%2\" non è un'aliquota valida.")
                 .arg(c.etichetta, testo);
+        if (const auto fuori = fuoriLimiti(c.genere, c.etichetta, testo))
+            return *fuori;
         if (!numero(c.genere, testo))
             return QStringLiteral("Il valore di \"%1\" non è un numero valido: \"%2\".").arg(c.etichetta, testo);
     }

@@ -149,6 +149,45 @@ TEST_P(SettingsCore, AWrongNumberNamesItsValueAndNothingIsStored)
     EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("Select DimFontElencoSchede From TImpostazioni")).toDouble(), 10.5);
 }
 
+// A whole number past its column says which end it passed and the largest, or smallest, the
+// field takes, written as an Italian writes it.
+TEST_P(SettingsCore, AWholeNumberPastItsColumnSaysTheLimitItPassed)
+{
+    const struct {
+        const char* controllo;
+        const char* testo;
+        const char* messaggio;
+    } casi[] = {
+        {"txtUltNumDDT", "2147483648",
+            "Il numero 2147483648 di \"Ultimo numero DDT emesso\" è troppo grande: al massimo 2.147.483.647."},
+        {"txtUltNumDDT", "1e10", "Il numero 1e10 di \"Ultimo numero DDT emesso\" è troppo grande: al massimo 2.147.483.647."},
+        {"txtContatoreBarCode", "-2147483649",
+            "Il numero -2147483649 di \"Contatore codice a barre\" è troppo piccolo: al minimo -2.147.483.648."},
+        {"txtEvidEntrataGG1", "32767,5", nullptr}, // to the even number above the range
+        {"txtEvidEntrataGG1", "40000", nullptr},
+        {"txtAliqIvaVenditaPredef", "3000000000", nullptr},
+    };
+    const ValoriOpzioni caricati = opzioni->carica();
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::string(c.controllo) + " " + c.testo);
+        const QString etichetta = [&] {
+            for (const Campo& campo : Campi())
+                if (campo.controllo == QLatin1String(c.controllo))
+                    return campo.etichetta;
+            return QString();
+        }();
+        ASSERT_FALSE(etichetta.isEmpty());
+        const QString messaggio = rifiutato(caricati, c.controllo, c.testo, etichetta.toUtf8().constData());
+        if (c.messaggio)
+            EXPECT_EQ(messaggio, QString::fromUtf8(c.messaggio));
+        else
+            EXPECT_TRUE(messaggio.contains(QStringLiteral("è troppo grande: al massimo ")
+                + (QLatin1String(c.controllo) == QLatin1String("txtEvidEntrataGG1") ? QStringLiteral("32.767.")
+                                                                                    : QStringLiteral("2.147.483.647."))))
+                << messaggio.toStdString();
+    }
+}
+
 // The rate columns hold whole numbers: a rate with decimals is refused, never rounded.
 TEST_P(SettingsCore, ADefaultVatRateWithDecimalsIsRefusedNamingItsBox)
 {

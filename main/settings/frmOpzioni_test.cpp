@@ -207,6 +207,25 @@ TEST_P(SettingsWindow, ASevenDigitTransportNumberSurvivesOpenAndSalva)
     EXPECT_EQ(db().scalar(QStringLiteral("Select UltNumDDT From TImpostazioni")).toInt(), 2147483647);
 }
 
+// A transport number past the counter's column, typed into the window, is refused saying the
+// largest the counter takes; nothing is written and the window stays.
+TEST_P(SettingsWindow, ATransportNumberPastTheCounterSaysTheLargestItTakes)
+{
+    auto f = apri();
+    f->show();
+    QLineEdit* numero = f->ddt->txtUltNumDDT;
+    numero->setFocus(Qt::TabFocusReason);
+    numero->selectAll();
+    QTest::keyClicks(numero, QStringLiteral("2147483648"));
+    ui::DialogScript script;
+    f->cmdSalva->click();
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0],
+        QStringLiteral("Il numero 2147483648 di \"Ultimo numero DDT emesso\" è troppo grande: al massimo 2.147.483.647."));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_NE(db().scalar(QStringLiteral("Select UltNumDDT From TImpostazioni")).toInt(), 2147483648LL);
+}
+
 TEST_P(SettingsWindow, AVatRateWithDecimalsIsRefusedBeforeAnythingIsWritten)
 {
     auto f = apri();

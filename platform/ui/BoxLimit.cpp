@@ -15,16 +15,25 @@ constexpr int kQtNoLimit = 32767;
 
 class BoxLimit : public QValidator {
 public:
-    BoxLimit(QLineEdit* box, int limit) : QValidator(box), box_(box), limit_(limit), allowed_(std::max(limit, int(box->text().size())))
+    BoxLimit(QLineEdit* box, int limit)
+        : QValidator(box), box_(box), limit_(limit), allowed_(std::max(limit, int(box->text().size()))), last_(box->text())
     {
         connect(box, &QLineEdit::textEdited, this, [this] { edited_ = true; });
         connect(box, &QLineEdit::textChanged, this, [this] {
-            // A text the program set (not the user's edit): it stands whole and is the new
-            // bound when longer than the limit. The box's text, not the signal's: a handler
-            // of textEdited may have set another one in between.
-            if (!edited_)
-                allowed_ = std::max(limit_, int(box_->text().size()));
+            // The box's text, not the signal's: a handler of textEdited may have set another
+            // one in between.
+            const int size = int(box_->text().size());
+            if (rewritten_)
+                allowed_ = std::min(allowed_, std::max(limit_, size));
+            else if (!edited_)
+                // A text the program set (not the user's edit): it stands whole and is the
+                // new bound when longer than the limit.
+                allowed_ = std::max(limit_, size);
+            else if (!box_->isModified())
+                // A paste cut below is set again by the box, which then forgets it was edited.
+                box_->setModified(true);
             edited_ = false;
+            last_ = box_->text();
         });
     }
 
@@ -35,21 +44,41 @@ public:
         allowed_ = std::max(limit, int(box_->text().size()));
     }
 
-    State validate(QString& input, int&) const override
+    void rewrite(const QString& text)
+    {
+        rewritten_ = true;
+        box_->setText(text);
+        rewritten_ = false;
+    }
+
+    State validate(QString& input, int& pos) const override
     {
         // setText() clears the box's undo history before its text is checked, while every
         // edit of the user's (typing, paste, drop, insert()) is on it: a text with no undo
         // behind it is the program's, and stands.
         if (!box_->isUndoAvailable())
             return Acceptable;
-        return input.size() <= allowed_ ? Acceptable : Invalid;
+        // A text longer than the bound (a value written another way) is never lengthened.
+        const qsizetype bound = std::max(qsizetype(allowed_), last_.size());
+        const qsizetype excess = input.size() - bound;
+        if (excess <= 0)
+            return Acceptable;
+        // What was typed or pasted ends at the cursor and is at least as long as the excess:
+        // its end is dropped, so a paste keeps what fits, as with Qt's own limit.
+        if (pos < excess)
+            return Invalid;
+        input.remove(pos - excess, excess);
+        pos -= int(excess);
+        return input == last_ ? Invalid : Acceptable;
     }
 
 private:
     QLineEdit* box_;
     int limit_;
     int allowed_;
+    QString last_; // the text before the edit being checked
     bool edited_ = false;
+    bool rewritten_ = false;
 };
 
 // A text area's limit, a child of the area. setPlainText() and clear() clear the document's
@@ -67,7 +96,7 @@ public:
     void setLimit(int limit)
     {
         limit_ = limit;
-        allowed_ = std::max(limit, int(area_->document()->characterCount()) - 1);
+        allowed_ = std::max(limit, area_->document()->characterCount() - 1);
     }
 
 private:
@@ -134,6 +163,14 @@ void setMaxLength(QLineEdit* box, int length)
         limit->setLimit(length);
     else
         box->setValidator(new BoxLimit(box, length));
+}
+
+void rewriteText(QLineEdit* box, const QString& text)
+{
+    if (BoxLimit* limit = limitOf(box))
+        limit->rewrite(text);
+    else
+        box->setText(text);
 }
 
 int maxLength(const QLineEdit* box)

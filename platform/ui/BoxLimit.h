@@ -4,8 +4,8 @@
 // came back shorter and the next save wrote it so. The kit's limit instead lets every text
 // the program sets stand whole, and bounds the user's edits: up to the limit, or up to the
 // length of the value last set when that is longer (an over-long stored value may be
-// shortened and typed back, never lengthened). An edit that would pass it is refused whole
-// (a paste too long is not cut).
+// shortened and typed back, never lengthened). What is typed or pasted past it is dropped
+// from its end, as with Qt's own limit: a paste too long keeps what fits.
 //
 // Every box of the kit (ui::box), the grid's cell editor and the validating text box take
 // their limit this way; nothing else calls QLineEdit::setMaxLength. The limit is the box's
@@ -16,6 +16,7 @@
 // bound loses the characters past it at the cursor, so a paste keeps what fits.
 class QLineEdit;
 class QPlainTextEdit;
+class QString;
 
 namespace fx::ui {
 
@@ -24,6 +25,12 @@ void setMaxLength(QLineEdit* box, int length);
 // The box's limit as set above; a box without one gives Qt's maximum length (32767 when
 // none was set).
 int maxLength(const QLineEdit* box);
+// Sets a text that writes the box's value another way (an amount formatted, its thousands
+// points taken away for the edit): it stands whole, as every text the program sets, but is
+// no new value, so it never widens the bound of the user's edits (a number typed up to the
+// limit and formatted is not one the next edit may lengthen); a text longer than the bound
+// may be edited in place and shortened, never lengthened.
+void rewriteText(QLineEdit* box, const QString& text);
 
 // The same for a text area; maxLength gives 0 when it has no limit.
 void setMaxLength(QPlainTextEdit* area, int length);

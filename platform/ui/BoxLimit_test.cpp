@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -93,19 +94,106 @@ TEST(BoxLimit, AnOverLongStoredValueMayBeShortenedButNeverLengthened)
     EXPECT_EQ(s.box->text(), "15");
 }
 
-TEST(BoxLimit, APasteThatWouldPassTheLimitIsRefusedWhole)
+// A paste keeps what fits, the start of the clipboard's text, as Qt's own limit does; one
+// into a full box changes nothing and signals nothing.
+TEST(BoxLimit, APastePastTheLimitIsCutToWhatFits)
 {
+    struct Case {
+        const char* stored;
+        int from, to; // the selection the paste replaces (from == to: the cursor)
+        const char* clipboard;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"12", 2, 2, "ABCDEF", "12ABC"},
+        {"12", 0, 0, "ABCDEF", "ABC12"},
+        {"12345", 1, 3, "ABCDEF", "1AB45"},
+        {"", 0, 0, "ABC", "ABC"},
+        {"2026001", 7, 7, "9", "2026001"}, // stored past the limit: never lengthened
+        {"2026001", 0, 2, "ABCD", "AB26001"},
+    };
+    for (const bool perTasti : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.stored) + " + " + c.clipboard + (perTasti ? " Ctrl+V" : " paste()"));
+            ShownBox s(5);
+            s.box->setText(QString::fromLatin1(c.stored));
+            s.box->setSelection(c.from, c.to - c.from);
+            if (c.from == c.to)
+                s.box->setCursorPosition(c.from);
+            QApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+            QSignalSpy changed(s.box, &QLineEdit::textChanged);
+            if (perTasti)
+                QTest::keyClick(s.box, Qt::Key_V, Qt::ControlModifier);
+            else
+                s.box->paste();
+            EXPECT_EQ(s.box->text(), QString::fromLatin1(c.shown));
+            EXPECT_EQ(changed.count(), QString::fromLatin1(c.shown) == QString::fromLatin1(c.stored) ? 0 : 1);
+            EXPECT_EQ(maxLength(s.box), 5);
+        }
+    // Full, a paste or a key adds nothing and leaves the box as it was.
     ShownBox s(5);
-    s.box->setText(QStringLiteral("12"));
-    s.key(Qt::Key_End);
-    QApplication::clipboard()->setText(QStringLiteral("ABCDEF"));
+    s.type("ABCDE");
+    QApplication::clipboard()->setText(QStringLiteral("XY"));
+    QSignalSpy changed(s.box, &QLineEdit::textChanged);
     s.box->paste();
-    EXPECT_EQ(s.box->text(), "12");
-    QTest::keyClick(s.box, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(s.box->text(), "12");
-    QApplication::clipboard()->setText(QStringLiteral("ABC"));
+    s.type("Z");
+    EXPECT_EQ(s.box->text(), "ABCDE");
+    EXPECT_EQ(changed.count(), 0);
+    // A cut paste is the user's edit: typing goes on within the limit.
+    s.box->clear();
+    QApplication::clipboard()->setText(QStringLiteral("123456789"));
     s.box->paste();
-    EXPECT_EQ(s.box->text(), "12ABC");
+    EXPECT_EQ(s.box->text(), "12345");
+    EXPECT_TRUE(s.box->isModified());
+    s.key(Qt::Key_Backspace);
+    s.type("XY");
+    EXPECT_EQ(s.box->text(), "1234X");
+}
+
+// A text the box's own value written another way (an amount formatted for show, its points
+// taken away for the edit) stands whole, but never widens the bound: a number typed up to
+// the limit and formatted over and over never lets more be typed.
+TEST(BoxLimit, ARewrittenTextStandsWholeAndNeverWidensTheBound)
+{
+    ShownBox s(8);
+    for (int giro = 0; giro < 3; ++giro) {
+        SCOPED_TRACE(giro);
+        s.box->selectAll();
+        s.type("1234567890");
+        EXPECT_EQ(s.box->text(), "12345678");
+        rewriteText(s.box, QStringLiteral("12.345.678,00"));
+        EXPECT_EQ(s.box->text(), "12.345.678,00");
+        rewriteText(s.box, QStringLiteral("12345678,00"));
+        EXPECT_EQ(s.box->text(), "12345678,00");
+        // Longer than the bound: edited in place, shortened, never lengthened.
+        s.key(Qt::Key_End);
+        s.type("9");
+        EXPECT_EQ(s.box->text(), "12345678,00");
+        s.box->setSelection(9, 2);
+        s.type("5");
+        EXPECT_EQ(s.box->text(), "12345678,5");
+        s.type("0");
+        EXPECT_EQ(s.box->text(), "12345678,5");
+    }
+    EXPECT_EQ(maxLength(s.box), 8);
+
+    // A value the program loads past the limit stands and bounds the edit by its length; its
+    // rewrite for the edit (the points taken away) lowers that bound to its own.
+    s.box->setText(QStringLiteral("12.345.678,00"));
+    rewriteText(s.box, QStringLiteral("12345678,00"));
+    s.box->selectAll();
+    s.type("12345678901234");
+    EXPECT_EQ(s.box->text(), "12345678901");
+    rewriteText(s.box, QStringLiteral("12.345.678.901,00"));
+    rewriteText(s.box, QStringLiteral("12345678901,00"));
+    s.box->selectAll();
+    s.type("12345678901234");
+    EXPECT_EQ(s.box->text(), "12345678901");
+
+    // A box without the kit's limit takes the text as it is.
+    QLineEdit semplice(&s.window);
+    rewriteText(&semplice, QStringLiteral("1.234,00"));
+    EXPECT_EQ(semplice.text(), "1.234,00");
 }
 
 TEST(BoxLimit, ANewShorterValueBoundsTypingByTheLimitAgain)

@@ -37,10 +37,23 @@ bool windowSwitch(const QEvent* e)
     return r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason;
 }
 
+// The mask with room for every decimal an amount holds (four), those past its own optional.
+QString withEveryDecimal(const QString& mask)
+{
+    qsizetype end = -1;
+    for (qsizetype i = 0; i < mask.size(); ++i)
+        if (mask[i] == u'#' || mask[i] == u'0' || mask[i] == u'.' || mask[i] == u',')
+            end = i + 1;
+    if (end < 0)
+        return mask;
+    const QString more = mask.left(end).contains(u'.') ? QStringLiteral("####") : QStringLiteral(".####");
+    return mask.left(end) + more + mask.mid(end);
+}
+
 } // namespace
 
-EnhTextLeave enhTextOnLeave(const QString& datiValidi, const QString& text, bool obbligo, bool formatta,
-                            const QString& oldVal, const QString& maskFormatCurrency)
+EnhTextLeave enhTextOnLeave(const QString& datiValidi, const QString& text, bool obbligo, bool formatta, const QString& oldVal,
+    const QString& maskFormatCurrency, bool edited)
 {
     EnhTextLeave r;
     r.text = text;
@@ -74,8 +87,14 @@ EnhTextLeave enhTextOnLeave(const QString& datiValidi, const QString& text, bool
             QString t = text;
             if (!t.contains(u',')) t.replace(u'.', u',');
             if (r.maskFormatCurrency.isEmpty()) r.maskFormatCurrency = kDefaultMask;
-            if (const auto amount = fx::italian::parseAmount(t)) r.text = fx::italian::format(*amount, r.maskFormatCurrency);
-            else r.text = fx::italian::format(fx::italian::parseNumber(t).value_or(0), r.maskFormatCurrency);
+            if (const auto amount = fx::italian::parseAmount(t)) {
+                r.text = fx::italian::format(*amount, r.maskFormatCurrency);
+                // Passed through unedited, an amount keeps every decimal it holds: rounded to
+                // the mask, a stored 12,3456 would come back 12,35 and be saved so.
+                if (!edited && fx::italian::parseAmount(r.text) != amount)
+                    r.text = fx::italian::format(*amount, withEveryDecimal(r.maskFormatCurrency));
+            } else
+                r.text = fx::italian::format(fx::italian::parseNumber(t).value_or(0), r.maskFormatCurrency);
         }
     }
     r.changed = r.text != r.oldVal;
@@ -149,7 +168,9 @@ void clsEnhTextBox::gotFocus()
 {
     aOldVal = m_ctl->text();
     setBackground(m_ctl, kFocusColour);
-    if (datiValidi_ == kNumero) m_ctl->setText(m_ctl->text().remove(u'.'));
+    // The points go as the text is edited: a rewrite, which the box's limit takes as no new value.
+    if (datiValidi_ == kNumero)
+        fx::ui::rewriteText(m_ctl, m_ctl->text().remove(u'.'));
     entered_ = m_ctl->text();
     if (selAll_) {
         // After the click that brought the focus has placed the cursor.
@@ -164,17 +185,14 @@ void clsEnhTextBox::lostFocus()
 {
     const QString text = m_ctl->text();
     setBackground(m_ctl, fx::ui::WindowBackground);
-    // A number passed through unedited gets back the text it had: formatted again to the
-    // mask, a stored 12,3456 would come back 12,35 and be saved so.
-    if (formatta_ && datiValidi_ == kNumero && text == entered_ && fx::italian::parseAmount(aOldVal)) {
-        m_ctl->setText(aOldVal);
-        return;
-    }
-    const EnhTextLeave r = enhTextOnLeave(datiValidi_, text, obbligo_, formatta_, aOldVal, maskFormatCurrency);
+    const EnhTextLeave r = enhTextOnLeave(datiValidi_, text, obbligo_, formatta_, aOldVal, maskFormatCurrency, text != entered_);
     if (!r.message.isEmpty()) fx::ui::MsgBox(r.message, fx::ui::OkOnly, r.title);
     aOldVal = r.oldVal;
     maskFormatCurrency = r.maskFormatCurrency;
-    if (r.text != m_ctl->text()) m_ctl->setText(r.text);
+    // The box's own value written again (formatted, or the text from entry put back): the
+    // limit bounds the next edit as it did this one.
+    if (r.text != m_ctl->text())
+        fx::ui::rewriteText(m_ctl, r.text);
     if (r.refocus) {
         QTimer::singleShot(0, m_ctl.data(), [box = m_ctl]() {
             if (box) box->setFocus(Qt::OtherFocusReason);

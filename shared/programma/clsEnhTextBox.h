@@ -24,8 +24,10 @@ struct EnhTextLeave {
     bool changed = false;       // raise Changed
 };
 
-EnhTextLeave enhTextOnLeave(const QString& datiValidi, const QString& text, bool obbligo, bool formatta,
-                            const QString& oldVal, const QString& maskFormatCurrency);
+// `edited`: the text differs from the one the entry left (an amount passed through unedited
+// is formatted keeping every decimal it holds).
+EnhTextLeave enhTextOnLeave(const QString& datiValidi, const QString& text, bool obbligo, bool formatta, const QString& oldVal,
+    const QString& maskFormatCurrency, bool edited = true);
 
 class clsEnhTextBox : public QObject {
     Q_OBJECT

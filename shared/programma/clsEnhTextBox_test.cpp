@@ -321,3 +321,48 @@ TEST(clsEnhTextBox, AnAmountPassedThroughUneditedKeepsItsDecimals)
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(f.dialogs.requests().empty());
 }
+
+// An amount the program set without separators (a price shown with VAT) and passed through
+// unedited is formatted by the mask from then on, every decimal it holds kept; the limit of
+// the number as typed never grows with the visits.
+TEST(clsEnhTextBox, AnUneditedAmountIsFormattedByItsMaskKeepingItsDecimals)
+{
+    const struct {
+        const char* mask;
+        const char* set;
+        const char* entered;
+        const char* left;
+    } cases[] = {
+        {"", "1506,16", "1506,16", "1.506,16"},
+        {"#,##0.00", "1234,5678", "1234,5678", "1.234,5678"},
+        {"#,##0.0", "22,25", "22,25", "22,25"},
+        {"#,##0.0", "1234,0", "1234,0", "1.234,0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        Form f("Numero", true, true, 8);
+        f.wrapper.setFormatta(true);
+        f.wrapper.maskFormatCurrency = QString::fromUtf8(c.mask);
+        f.box->setText(QString::fromUtf8(c.set));
+        for (int visit = 0; visit < 2; ++visit) {
+            f.enter();
+            EXPECT_EQ(f.box->text(), QString::fromUtf8(c.entered));
+            f.tab();
+            EXPECT_EQ(f.box->text(), QString::fromUtf8(c.left));
+        }
+        EXPECT_TRUE(f.dialogs.requests().empty());
+    }
+
+    Form f("Numero", true, true, 8);
+    f.wrapper.setFormatta(true);
+    for (int visit = 0; visit < 4; ++visit) {
+        SCOPED_TRACE(visit);
+        f.enter();
+        f.box->selectAll();
+        QTest::keyClicks(f.box, QStringLiteral("98765432109876"));
+        EXPECT_EQ(f.box->text(), "98765432");
+        f.tab();
+        EXPECT_EQ(f.box->text(), "98.765.432,00");
+    }
+    EXPECT_EQ(fx::ui::maxLength(f.box), 8);
+}

@@ -1,0 +1,120 @@
+// The article window's boxes as a user works them: a price shown with VAT and then visited,
+// the price box's limit through many visits, a code typed in lower case up to its size.
+#include "parts_registry/RegistroDiProva.h"
+
+#include "platform/ui/BoxLimit.h"
+#include "platform/ui/DialogScript.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace fx;
+using namespace fx::registry;
+
+namespace {
+
+class CaselleArticolo : public test::RegistroDiProva {
+protected:
+    void TearDown() override
+    {
+        f_.reset();
+        RegistroDiProva::TearDown();
+    }
+    frmEdit& apri(long long id)
+    {
+        f_ = std::make_unique<frmEdit>(database().connectionString(), *util);
+        f_->ID_Record = id;
+        f_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(f_.get()));
+        QApplication::setActiveWindow(f_.get());
+        return *f_;
+    }
+    // The focus into a box and out of it again with the Tab key, as a user passes through.
+    static void entra(QLineEdit* casella)
+    {
+        casella->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    }
+    static void esci()
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<frmEdit> f_;
+};
+
+// Shown with VAT the price is written without separators; visited and left unedited, the
+// mask formats it, and so it stays through every later visit.
+TEST_P(CaselleArticolo, APriceShownWithVatIsFormattedByItsMaskOnceVisited)
+{
+    Articolo a = articolo("DSP01", "Display");
+    a.przList = {euro("9,99"), euro("1234,56"), euro("0"), euro("0"), euro("0")};
+    a.aliqIvaVendita = 22;
+    const long long id = nuovo(a);
+    frmEdit& f = apri(id);
+    ui::DialogScript risposte;
+    f.chkInserisciPrezziIvati->click();
+    QLineEdit* listino = f.txtPrzList[1];
+    EXPECT_EQ(listino->text(), "1506,16");
+    for (int visita = 0; visita < 2; ++visita) {
+        entra(listino);
+        EXPECT_EQ(listino->text(), "1506,16") << visita;
+        esci();
+        EXPECT_EQ(listino->text(), "1.506,16") << visita;
+    }
+    EXPECT_TRUE(risposte.requests().empty());
+    // The price saved is still the net one.
+    f.chkInserisciPrezziIvati->click();
+    EXPECT_EQ(listino->text(), "1234,56");
+    f.cmdSalva->click();
+    EXPECT_TRUE(risposte.messages().empty()) << (risposte.messages().empty() ? "" : risposte.messages()[0].toStdString());
+    EXPECT_EQ(caricaArticolo(db(), id)->przList[1], euro("1234,56"));
+}
+
+// The price box takes eight characters as typed, however often it is formatted and visited.
+TEST_P(CaselleArticolo, APriceBoxsLimitStaysWhatItIsThroughEveryVisit)
+{
+    ui::DialogScript risposte;
+    frmEdit& f = apri(0);
+    f.txtCodice->setText(QStringLiteral("VETRO")); // the box the window opens on, mandatory
+    QLineEdit* prezzo = f.txtPrezzoAcq;
+    ASSERT_EQ(ui::maxLength(prezzo), 8);
+    for (int visita = 0; visita < 4; ++visita) {
+        SCOPED_TRACE(visita);
+        entra(prezzo);
+        prezzo->selectAll();
+        QTest::keyClicks(prezzo, QStringLiteral("12345678901234567"));
+        EXPECT_EQ(prezzo->text(), "12345678");
+        esci();
+        EXPECT_EQ(prezzo->text(), "12.345.678,00");
+    }
+    EXPECT_TRUE(risposte.requests().empty());
+}
+
+// A code typed in lower case up to the column's 30 characters keeps them in upper case: a
+// letter without a capital of its own ("ß") stays, and the article is saved with it.
+TEST_P(CaselleArticolo, ACodeTypedUpToItsSizeKeepsItsLengthInUpperCase)
+{
+    const QString digitato = QStringLiteral("straße-") + QString(23, u'x');
+    ASSERT_EQ(digitato.size(), 30);
+    const QString codice = QStringLiteral("STRAßE-") + QString(23, u'X');
+    ui::DialogScript risposte;
+    frmEdit& f = apri(0);
+    entra(f.txtCodice);
+    QTest::keyClicks(f.txtCodice, digitato);
+    esci();
+    EXPECT_EQ(f.txtCodice->text(), codice);
+    f.txtDescrizione->setText(QStringLiteral("Vetro"));
+    f.cmdSalva->click();
+    EXPECT_TRUE(risposte.messages().empty()) << (risposte.messages().empty() ? "" : risposte.messages()[0].toStdString());
+    ASSERT_GT(f.ID_Record, 0);
+    EXPECT_EQ(caricaArticolo(db(), f.ID_Record)->codice, codice);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, CaselleArticolo, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+
+} // namespace
