@@ -33,8 +33,8 @@ const char* const Interrotta = "La connessione al server del database si è inte
                                "che il server sia acceso e la rete funzioni.";
 const char* const Irraggiungibile = "Il server del database non è raggiungibile: l'operazione non è stata eseguita. Controllare "
                                     "che il server sia acceso e collegato alla rete, poi ripetere il comando.";
-const char* const SenzaDatabase = "Il server del database non ha il database indicato nella stringa di connessione: "
-                                  "controllare il nome del database.";
+const char* const SenzaDatabase = "Il server del database non ha il database che il programma usa: controllare il nome del "
+                                  "database configurato.";
 const char* const Pieno = "Il disco del server del database è pieno: l'operazione non è stata eseguita. Liberare spazio sul "
                           "server e riprovare.";
 const char* const Duplicato = "Il valore esiste già dove deve essere unico: l'operazione non è stata eseguita. Controllare i "
@@ -52,7 +52,7 @@ const char* const Formato = "Un valore non è nella forma o nei limiti che il ca
 const char* const Struttura = "Il database non ha una tabella o un campo che il programma usa: l'operazione non è stata "
                               "eseguita. Controllare che il database sia quello del negozio, aggiornato da questa versione.";
 const char* const Accesso = "Il server del database ha rifiutato l'utente o la password: controllare l'utente e la password "
-                            "della connessione (per PostgreSQL il file ~/.pgpass), poi ripetere il comando.";
+                            "configurati (per PostgreSQL il file ~/.pgpass), poi ripetere il comando.";
 
 // How the engines' own messages start (PostgreSQL's primary texts, MariaDB's, the SQLite
 // library's), compared ignoring letter case.
