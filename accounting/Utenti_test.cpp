@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace fx::test {
@@ -55,6 +56,26 @@ TEST_F(Utenti, ANameWithApostropheAndBackslashRoundTripsUnchanged)
     EXPECT_EQ(bu->GetUserName_ByID(99999, cs()), QString());
     db().execute(QStringLiteral("Insert Into TCategorieArticoli Values ('0001', ?)"), {kTricky});
     EXPECT_EQ(bu->StringaPosizioneCategoria2(QStringLiteral("0001"), cs()), kTricky);
+}
+
+// No server at the socket: the library's first call says first, in Italian, that the server
+// cannot be reached and what to do, the client library's text after it.
+TEST(ServerContabile, NoServerAtTheSocketSaysWhatHappenedAndWhatToDo)
+{
+    QTemporaryDir vuota;
+    ASSERT_TRUE(vuota.isValid());
+    const auto bu = makeBusinessUtils();
+    try {
+        bu->GetUserID_ByUserName(QStringLiteral("Rossi"),
+            QStringLiteral("Provider=MariaDB;Socket=%1;Database=contabilita;User ID=root")
+                .arg(vuota.filePath(QStringLiteral("mysqld.sock"))));
+        ADD_FAILURE() << "a call with no server answered";
+    } catch (const std::exception& e) {
+        const QString testo = errorDescription(e);
+        EXPECT_TRUE(testo.startsWith(QStringLiteral("Il server del database non è raggiungibile"))) << testo.toStdString();
+        EXPECT_TRUE(testo.contains(QStringLiteral("poi ripetere il comando"))) << testo.toStdString();
+        EXPECT_TRUE(testo.contains(QStringLiteral(" (Connessione al server MariaDB non riuscita: "))) << testo.toStdString();
+    }
 }
 
 // The server ends the library's session: the call that meets it fails, and its box asks to
