@@ -2,12 +2,14 @@
 // change, against the private MariaDB server.
 #include "accounting/MariaFixture.h"
 #include "accounting/frmInputBox.h"
+#include "platform/types/Error.h"
 #include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace fx::test {
@@ -54,6 +56,57 @@ TEST_F(Utenti, ANameWithApostropheAndBackslashRoundTripsUnchanged)
     EXPECT_EQ(bu->GetUserName_ByID(99999, cs()), QString());
     db().execute(QStringLiteral("Insert Into TCategorieArticoli Values ('0001', ?)"), {kTricky});
     EXPECT_EQ(bu->StringaPosizioneCategoria2(QStringLiteral("0001"), cs()), kTricky);
+}
+
+// No server at the socket: the library's first call says first, in Italian, that the server
+// cannot be reached and what to do, the client library's text after it.
+TEST(ServerContabile, NoServerAtTheSocketSaysWhatHappenedAndWhatToDo)
+{
+    QTemporaryDir vuota;
+    ASSERT_TRUE(vuota.isValid());
+    const auto bu = makeBusinessUtils();
+    try {
+        bu->GetUserID_ByUserName(QStringLiteral("Rossi"),
+            QStringLiteral("Provider=MariaDB;Socket=%1;Database=contabilita;User ID=root")
+                .arg(vuota.filePath(QStringLiteral("mysqld.sock"))));
+        ADD_FAILURE() << "a call with no server answered";
+    } catch (const std::exception& e) {
+        const QString testo = errorDescription(e);
+        EXPECT_TRUE(testo.startsWith(QStringLiteral("Il server del database non è raggiungibile"))) << testo.toStdString();
+        EXPECT_TRUE(testo.contains(QStringLiteral("poi ripetere il comando"))) << testo.toStdString();
+        EXPECT_TRUE(testo.contains(QStringLiteral(" (Connessione al server MariaDB non riuscita: "))) << testo.toStdString();
+    }
+}
+
+// The server ends the library's session: the call that meets it fails, and its box asks to
+// repeat the command instead of restarting the program; the library connects again at its next
+// call, which answers.
+TEST_F(Utenti, ASessionTheServerEndedFailsOnceAndTheRepeatedCallWorks)
+{
+    ASSERT_EQ(bu->GetUserID_ByUserName(kTricky, cs()), rossi);
+    QStringList elenco;
+    for (auto rs = db().openRecordset(
+             QStringLiteral("Select ID From information_schema.PROCESSLIST Where DB = Database() And ID <> Connection_ID()"));
+         !rs->eof(); rs->moveNext()) {
+        elenco << rs->value(0).toString();
+    }
+    ASSERT_FALSE(elenco.empty());
+    for (const QString& id : elenco) db().execute(QStringLiteral("KILL CONNECTION ") + id);
+    // Each gone from the server: its end has reached its client's socket.
+    const QString rimaste
+        = QStringLiteral("Select Count(*) From information_schema.PROCESSLIST Where ID In (%1)").arg(elenco.join(u','));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return one(rimaste).toInt() == 0; }, 30000));
+    try {
+        bu->GetUserID_ByUserName(kTricky, cs());
+        ADD_FAILURE() << "the call met no ended session";
+    } catch (const std::exception& e) {
+        const QString testo = errorDescription(e);
+        EXPECT_TRUE(testo.startsWith(QStringLiteral("La connessione al server del database si è interrotta")))
+            << testo.toStdString();
+        EXPECT_TRUE(testo.contains(QStringLiteral("Ripetere il comando"))) << testo.toStdString();
+        EXPECT_FALSE(testo.contains(QStringLiteral("riavviare"))) << testo.toStdString();
+    }
+    EXPECT_EQ(bu->GetUserID_ByUserName(kTricky, cs()), rossi);
 }
 
 TEST_F(Utenti, TheCodeDialogAnswersTheUsersId)

@@ -97,8 +97,8 @@ QueryElenco componiRicerca(
             = conn.scalar(QStringLiteral("Select Top 1 ID From TApparecchi Where NumeroScheda Is Null")).isMissing();
     }
     if (chiCerca.leggiSoloProprie) {
-        chiCerca.soloProprie = filtroSoloProprie(operatoreSoloProprie(conn), chiCerca.operatore);
-        chiCerca.leggiSoloProprie = false;
+        chiCerca.soloProprie = filtroSoloProprie(operatoreSoloProprie(conn), *chiCerca.leggiSoloProprie);
+        chiCerca.leggiSoloProprie.reset();
     }
     if (!chiCerca.amministratore)
         chiCerca.tipiPermessi = tipiPermessi(conn, chiCerca.operatore);

@@ -1,8 +1,8 @@
 #include "main/joblist/DatiElenco.h"
 
-#include "testsupport/SchemaTest.h"
 #include "platform/db/Connection.h"
 #include "platform/types/ComError.h"
+#include "testsupport/SchemaTest.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -150,7 +150,7 @@ TEST_P(JobListData, TheSearchReadsTheOwnCardsSettingAResetAskedFor)
     // Not asked: nothing read, no restriction.
     componiRicerca(db(), f, chi, campi);
     EXPECT_TRUE(chi.soloProprie.sql.isEmpty());
-    chi.leggiSoloProprie = true;
+    chi.leggiSoloProprie = chi.operatore;
     const QueryElenco q = componiRicerca(db(), f, chi, campi);
     EXPECT_FALSE(chi.leggiSoloProprie);
     const db::Statement atteso = filtroSoloProprie(true, QStringLiteral("D`Angelo"));
@@ -162,9 +162,30 @@ TEST_P(JobListData, TheSearchReadsTheOwnCardsSettingAResetAskedFor)
     db().execute(QStringLiteral("Update TImpostazioni Set OperatoreSoloProprie = False"));
     componiRicerca(db(), f, chi, campi);
     EXPECT_EQ(chi.soloProprie.sql, atteso.sql);
-    chi.leggiSoloProprie = true;
+    chi.leggiSoloProprie = chi.operatore;
     componiRicerca(db(), f, chi, campi);
     EXPECT_EQ(chi.soloProprie.sql, filtroSoloProprie(false, QStringLiteral("D`Angelo")).sql);
+}
+
+// An operator identified after the reset: the own cards stay those of the reset's operator until
+// the next reset, the device types are the searching operator's.
+TEST_P(JobListData, TheOwnCardsAreTheResetsOperatorsAndTheDeviceTypesTheSearchers)
+{
+    db().execute(QStringLiteral("Update TImpostazioni Set OperatoreSoloProprie = True"));
+    db().execute(QStringLiteral("Update TTipiApparecchi Set UtentiAut = 'Anna' Where Codice = 2"));
+    FiltriElenco f;
+    f.dataIngressoDal = QStringLiteral("01/01/2000");
+    f.dataIngressoAl = QStringLiteral("31/12/2099");
+    ContestoElenco chi;
+    chi.amministratore = false;
+    chi.operatore = QStringLiteral("Luca");
+    chi.leggiSoloProprie = QStringLiteral("Anna");
+    const QueryElenco q = componiRicerca(db(), f, chi, leggiColonneElenco(db()).strCampiElenco);
+    ASSERT_EQ(chi.soloProprie.params.size(), 1u);
+    EXPECT_EQ(chi.soloProprie.params.front().toString(), QStringLiteral("Anna"));
+    EXPECT_EQ(chi.tipiPermessi, tipiPermessi(db(), QStringLiteral("Luca")));
+    EXPECT_EQ(std::count(chi.tipiPermessi.begin(), chi.tipiPermessi.end(), 2LL), 0);
+    EXPECT_TRUE(q.where.sql.contains(QStringLiteral(" or TApparecchi.Cod_TipoApparecchio = 1"))) << q.where.sql.toStdString();
 }
 
 TEST_P(JobListData, ANonNumericDayCountIsATypeMismatchBeforeAnythingIsRead)

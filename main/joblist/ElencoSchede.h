@@ -57,13 +57,15 @@ struct FiltriElenco {
 
 // Who searches and what the window keeps between searches.
 struct ContestoElenco {
+    // The operator current at the search (UtenteAmministratore, NomeOperatoreCorrente): the
+    // device types are his, though he identified after the last reset.
     bool amministratore = true;
-    QString operatore; // NomeOperatoreCorrente
+    QString operatore;
     db::Statement soloProprie; // strFiltroSoloProprie
-    // A reset for an operator who is not the administrator asks for soloProprie: the next
-    // search reads its setting on the connection it opens (componiRicerca), not the reset on
-    // the one it finds, which may hold a session the server ended.
-    bool leggiSoloProprie = false;
+    // A reset for an operator who is not the administrator asks for soloProprie, for that
+    // operator: the next search reads its setting on the connection it opens (componiRicerca),
+    // not the reset on the one it finds, which may hold a session the server ended.
+    std::optional<QString> leggiSoloProprie;
     long long idStatoRiparato = -1;
     std::vector<long long> tipiPermessi; // device types an operator who is not the administrator may see
     QDateTime adesso;

@@ -7,11 +7,12 @@
 #include "platform/ui/Grid.h"
 
 #include <QApplication>
+#include <utility>
 
 namespace fx::joblist {
 
-RicercaElenco::RicercaElenco(const QString& strConn, GrigliaElenco& griglia, StatoElenco& stato)
-    : strConn_(strConn), griglia_(griglia), stato_(stato)
+RicercaElenco::RicercaElenco(QString strConn, GrigliaElenco& griglia, StatoElenco& stato)
+    : strConn_(std::move(strConn)), griglia_(griglia), stato_(stato)
 {
 }
 

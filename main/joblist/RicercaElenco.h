@@ -20,8 +20,9 @@ struct StatoElenco;
 
 class RicercaElenco {
 public:
-    // strConn: the program's connection string, as it stands at each opening.
-    RicercaElenco(const QString& strConn, GrigliaElenco& griglia, StatoElenco& stato);
+    // strConn: the program's connection string, kept: every opening uses the one the window
+    // was made with.
+    RicercaElenco(QString strConn, GrigliaElenco& griglia, StatoElenco& stato);
     ~RicercaElenco();
 
     // The list query over the filters, its rows into the grid. filtroDaSalvare: the text that
@@ -43,7 +44,7 @@ public:
     QString stringaConnessione() const;
 
 private:
-    const QString& strConn_;
+    const QString strConn_;
     GrigliaElenco& griglia_;
     StatoElenco& stato_;
     std::unique_ptr<db::Connection> conn_;

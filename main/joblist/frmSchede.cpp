@@ -121,14 +121,13 @@ void frmSchede::Form_Load()
 void frmSchede::InizializzaFiltri()
 {
     filtri_->azzera();
-    stato_.chiCerca.amministratore = contesto_.UtenteAmministratore();
-    stato_.chiCerca.operatore = contesto_.NomeOperatoreCorrente;
-    if (stato_.chiCerca.amministratore)
+    if (contesto_.UtenteAmministratore())
         return;
     // Read by the search that follows, on the connection it opens first: a session the server
     // ended still says it is open until a statement meets it, so a reset that read here, on the
-    // connection it finds, would fail once on it.
-    stato_.chiCerca.leggiSoloProprie = true;
+    // connection it finds, would fail once on it. The restriction is this operator's until the
+    // next reset.
+    stato_.chiCerca.leggiSoloProprie = contesto_.NomeOperatoreCorrente;
 }
 
 void frmSchede::CaricaFiltriDefault()
@@ -175,6 +174,10 @@ void frmSchede::posiziona()
 
 void frmSchede::EseguiRicerca(bool salvaFiltri)
 {
+    // The device types are those of the operator current now, who may have identified for a
+    // command since the last reset.
+    stato_.chiCerca.amministratore = contesto_.UtenteAmministratore();
+    stato_.chiCerca.operatore = contesto_.NomeOperatoreCorrente;
     ricerca_->EseguiRicerca(
         filtri_->filtri(), salvaFiltri ? std::optional<QString>(componiFiltroDefault(filtri_->filtroDefault())) : std::nullopt);
 }

@@ -2,7 +2,10 @@
 
 #include "main/frame/Contesto.h"
 #include "main/frame/Finestre.h"
+#include "main/frame/Operatori.h"
 #include "main/jobcard/frmScheda.h"
+#include "main/joblist/GrigliaElenco.h"
+#include "main/joblist/RicercaElenco.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/ServerSilence.h"
@@ -169,7 +172,8 @@ protected:
         return QTest::qWaitFor(
             [&] {
                 const std::vector<int> s = sessioni();
-                return std::none_of(finite.begin(), finite.end(), [&](int pid) { return std::find(s.begin(), s.end(), pid) != s.end(); });
+                return std::none_of(
+                    finite.begin(), finite.end(), [&](int pid) { return std::find(s.begin(), s.end(), pid) != s.end(); });
             },
             30000);
     }
@@ -529,6 +533,67 @@ TEST_P(JobListWindow, DeleteIsTheAdministratorsConfirmedAndLogged)
     click("cmdElimina");
     EXPECT_TRUE(dialoghi.requests().empty());
     EXPECT_EQ(numeri().size(), 4u);
+}
+
+// Operators managed: each search lists the device types of the operator current at it. Who
+// identifies for "Modifica" is the operator of the next "Cerca", with no reset between: an
+// operator after the administrator sees only his types, the administrator after an operator
+// every type again.
+TEST_P(JobListWindow, EachSearchListsTheDeviceTypesOfTheOperatorCurrentAtIt)
+{
+    frame::ModificheOperatori operatori;
+    operatori.nomi[0] = QStringLiteral("admin");
+    operatori.passwordDigitate[0] = QStringLiteral("Capo");
+    operatori.nomi[1] = QStringLiteral("Luca");
+    operatori.passwordDigitate[1] = QStringLiteral("l1");
+    frame::SalvaOperatori(db(), frame::CaricaOperatori(db()), operatori);
+    db().execute(QStringLiteral("Update TTipiApparecchi Set UtentiAut = 'Anna' Where Codice = 2"));
+    db().execute(QStringLiteral("Update TApparecchi Set Cod_TipoApparecchio = 2 Where NumeroScheda In (202, 204)"));
+    contesto_.blnGestioneOperatori = contesto_.blnAuthUserPerAction = true;
+    // The card opened by the command closes at once.
+    frame::Finestre::registraScheda([](const frame::ParametriScheda&, QWidget*) {});
+    const struct {
+        const char* primo;
+        const char* password;
+        const char* secondo;
+        std::vector<int> prima, dopo;
+    } casi[] = {
+        {"admin", "l1", "Luca", {205, 204, 203, 202, 201}, {205, 203, 201}},
+        {"Luca", "Capo", "admin", {205, 203, 201}, {205, 204, 203, 202, 201}},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.primo);
+        contesto_.NomeOperatoreCorrente = QString::fromLatin1(caso.primo);
+        ui::DialogScript dialoghi;
+        apri();
+        EXPECT_EQ(numeri(), caso.prima);
+        grid()->select(1, 3);
+        const QString identificazione = test::ConModale([&] { click("cmdModifica"); },
+            [&](QWidget* w) {
+                w->findChild<QLineEdit*>(QStringLiteral("txtInputString"))->setText(QString::fromLatin1(caso.password));
+                w->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            });
+        EXPECT_EQ(identificazione, QStringLiteral("frmInputBox"));
+        EXPECT_EQ(contesto_.NomeOperatoreCorrente, QString::fromLatin1(caso.secondo));
+        click("cmdCerca");
+        EXPECT_EQ(numeri(), caso.dopo);
+        EXPECT_EQ(totale(), QStringLiteral("Schede elencate: %1").arg(caso.dopo.size()));
+        EXPECT_TRUE(dialoghi.messages().empty()) << dialoghi.messages().front().toStdString();
+    }
+}
+
+// The search keeps the connection string it was made with, whatever becomes of its caller's.
+TEST_P(JobListWindow, TheSearchKeepsTheConnectionStringItWasMadeWith)
+{
+    StatoElenco stato;
+    QWidget finestra;
+    GrigliaElenco griglia(&finestra, stato);
+    auto stringa = std::make_unique<QString>(database().connectionString());
+    RicercaElenco ricerca(*stringa, griglia, stato);
+    stringa.reset();
+    EXPECT_EQ(ricerca.stringaConnessione(), database().connectionString());
+    EXPECT_EQ(ricerca.connessione().scalar(QStringLiteral("Select Count(*) From TApparecchi")).toInt(), 6);
+    EXPECT_EQ(ricerca.stringaConnessione(), database().connectionString());
 }
 
 // The modify command's own trap: a plain box with the error's number, its description and
@@ -1001,6 +1066,12 @@ TEST_P(JobListWindow, TheFirstCommandAfterTheListLostItsConnectionWorksForAnOper
 
 INSTANTIATE_TEST_SUITE_P(Engines, JobListWindow, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
+// The pool's limits as they were, at the end of a test that changes them.
+struct LimitiPool {
+    db::PoolLimits prima = db::poolLimits();
+    ~LimitiPool() { db::setPoolLimits(prima); }
+};
+
 // The list reached through a relay that can fall silent, as a server stopped or a network gone.
 class JobListOnAServer : public JobListWindow {
 protected:
@@ -1012,7 +1083,9 @@ protected:
         ASSERT_TRUE(cartella_.isValid());
         const db::ConnectionString cs = db::ConnectionString::parse(database().connectionString());
         const QString presa = QStringLiteral("/.s.PGSQL.%1").arg(cs.port);
-        relay_ = std::make_unique<test::RelaySospendibile>(cartella_.path() + presa, cs.host + presa);
+        ascolto_ = cartella_.path() + presa;
+        server_ = cs.host + presa;
+        relay_ = std::make_unique<test::RelaySospendibile>(ascolto_, server_);
         contesto_.StrConnessioneDB = contesto_.StrConnessioneCorrente
             = QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
                   .arg(cartella_.path())
@@ -1022,13 +1095,15 @@ protected:
     }
     void TearDown() override
     {
-        relay_->riprendi();
+        if (relay_)
+            relay_->riprendi();
         JobListWindow::TearDown();
         db::setServerSilenceHook({});
         db::setServerSilenceLimit(std::chrono::seconds{60});
     }
 
     QTemporaryDir cartella_;
+    QString ascolto_, server_; // the relay's socket and the server's
     std::unique_ptr<test::RelaySospendibile> relay_;
 };
 
@@ -1097,6 +1172,75 @@ TEST_P(JobListOnAServer, TheFirstCommandAfterTheSessionEndedWorks)
     EXPECT_NE(ora.front(), finita.front());
 }
 
+// The server ends the list's session while the rest of a long list comes (on the server's own
+// socket; each end waited for on the server, with no window event meanwhile). The box says the
+// connection broke and asks to repeat the command, not to restart the program; the next "Cerca"
+// lists every card with no box.
+TEST_P(JobListOnAServer, ASessionEndedDuringTheReadAsksToRepeatAndTheNextSearchWorks)
+{
+    contesto_.StrConnessioneDB = contesto_.StrConnessioneCorrente = database().connectionString();
+    db().writeTransaction([&] {
+        for (int n = 0; n < 1200; ++n) scheda(1000 + n, 5, 1, "L", "Mario");
+    });
+    const std::vector<int> prima = sessioni();
+    ui::DialogScript dialoghi;
+    apri();
+    ASSERT_LT(grid()->rows(), 1206);
+    const std::vector<int> dellElenco = sessioniNuove(prima);
+    ASSERT_EQ(dellElenco.size(), 1u);
+    for (int pid : dellElenco) db().scalar(QStringLiteral("Select pg_terminate_backend(%1, 30000)").arg(pid));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialoghi.messages().empty(); }, 60000));
+    ASSERT_EQ(dialoghi.messages().size(), 1u);
+    const QString testo = dialoghi.last().prompt;
+    EXPECT_TRUE(testo.startsWith(QStringLiteral("3704 La connessione al server del database si è interrotta")))
+        << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Ripetere il comando"))) << testo.toStdString();
+    EXPECT_FALSE(testo.contains(QStringLiteral("riavviare"))) << testo.toStdString();
+    EXPECT_TRUE(dialoghi.last().style & ui::Critical);
+    EXPECT_EQ(grid()->rows(), 1);
+    dialoghi.clear();
+    click("cmdCerca");
+    finestra_->completaCaricamento();
+    EXPECT_TRUE(dialoghi.messages().empty()) << dialoghi.messages().front().toStdString();
+    EXPECT_EQ(grid()->rows(), 1206);
+    EXPECT_EQ(totale(), QStringLiteral("Schede elencate: 1205"));
+}
+
+// No server at the socket: "Cerca" says first, in Italian, that the server cannot be reached and
+// what to do, the layer's and libpq's text after it; with the server there again, the command
+// repeated lists the cards.
+TEST_P(JobListOnAServer, ASearchWithNoServerSaysWhatHappenedAndWhatToDo)
+{
+    // No session kept between the searches: each one connects.
+    const LimitiPool limiti;
+    db::PoolLimits nessuna = limiti.prima;
+    nessuna.perConnectionString = 0;
+    db::setPoolLimits(nessuna);
+    apri();
+    ASSERT_EQ(numeri().size(), 5u);
+    relay_.reset();
+    ASSERT_TRUE(QFile::remove(ascolto_));
+    ui::DialogScript dialoghi;
+    click("cmdCerca");
+    relay_ = std::make_unique<test::RelaySospendibile>(ascolto_, server_);
+    ASSERT_EQ(dialoghi.messages().size(), 1u);
+    const QString testo = dialoghi.last().prompt;
+    EXPECT_TRUE(testo.startsWith(QStringLiteral("-2147467259 Il server del database non è raggiungibile")))
+        << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("poi ripetere il comando"))) << testo.toStdString();
+    EXPECT_FALSE(testo.contains(QStringLiteral("riavviare"))) << testo.toStdString();
+    EXPECT_TRUE(
+        testo.contains(QStringLiteral(" (Connessione al server PostgreSQL non riuscita: connection to server on socket ")))
+        << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("No such file or directory"))) << testo.toStdString();
+    EXPECT_TRUE(dialoghi.last().style & ui::Critical);
+    EXPECT_TRUE(grid()->isEnabled());
+    dialoghi.clear();
+    click("cmdCerca");
+    EXPECT_TRUE(dialoghi.messages().empty()) << dialoghi.messages().front().toStdString();
+    EXPECT_EQ(numeri(), (std::vector<int>{205, 204, 203, 202, 201}));
+}
+
 // The server falls silent inside the deletion's transaction; the operator gives up at the
 // question. The failure shows in the list's box, nothing is deleted and the list stays usable;
 // once the server answers again, the same command deletes the card.
@@ -1130,12 +1274,6 @@ TEST_P(JobListOnAServer, ADeleteOnASilentServerShowsTheFailureAndTheNextWorks)
     EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TApparecchi Where NumeroScheda = 203")).toInt(), 0);
     EXPECT_EQ(domande, 1);
 }
-
-// The pool's limits as they were, at the end of a test that changes them.
-struct LimitiPool {
-    db::PoolLimits prima = db::poolLimits();
-    ~LimitiPool() { db::setPoolLimits(prima); }
-};
 
 // Every search on a connection of its own, the previous one closed. With no session kept idle,
 // the session the list searched on ends with the next search, which has one new session. With

@@ -102,8 +102,7 @@ TEST_P(ServerSilentTest, GivingUpClosesTheConnectionAndLeavesNothingHalfWritten)
 // again: a count, the rows of a recordset, a statement with parameters.
 TEST_P(ServerSilentTest, WaitingOnGetsTheAnswerOnceTheServerSpeaksAgain)
 {
-    for (int i = 2; i <= 5; ++i)
-        db().execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (%1, 'riga')").arg(i));
+    for (int i = 2; i <= 5; ++i) db().execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (%1, 'riga')").arg(i));
     int domande = 0;
     setServerSilenceHook([&](int) {
         ++domande;
@@ -117,8 +116,7 @@ TEST_P(ServerSilentTest, WaitingOnGetsTheAnswerOnceTheServerSpeaksAgain)
     relay_->sospendi();
     auto righe = silenziosa_->openRecordset(QStringLiteral("Select ID From TProva Order By ID"));
     int lette = 0;
-    for (; !righe->eof(); righe->moveNext())
-        ++lette;
+    for (; !righe->eof(); righe->moveNext()) ++lette;
     EXPECT_EQ(lette, 5);
     EXPECT_EQ(domande, 2);
 
@@ -128,13 +126,26 @@ TEST_P(ServerSilentTest, WaitingOnGetsTheAnswerOnceTheServerSpeaksAgain)
     EXPECT_TRUE(silenziosa_->isOpen());
 }
 
+// Pages of a list are PostgreSQL's alone: MariaDB reads a paged list whole.
+class ServerSilentPagesTest : public ServerSilentTest { };
+
+std::vector<Engine> postgres()
+{
+    std::vector<Engine> e;
+    for (const Engine engine : test::TestDatabase::allEngines())
+        if (engine == Engine::PostgreSQL)
+            e.push_back(engine);
+    return e;
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ServerSilentPagesTest);
+INSTANTIATE_TEST_SUITE_P(Engines, ServerSilentPagesTest, testing::ValuesIn(postgres()), test::EngineParamName());
+
 // A paged list asks the server for each page: a silence there is asked about as any other.
 // Waited on, every row comes; given up, the read fails saying so, the connection is closed,
 // and the recordset dropped afterwards waits for nothing.
-TEST_P(ServerSilentTest, APagedListAsksAtTheSilenceBetweenItsPages)
+TEST_P(ServerSilentPagesTest, APagedListAsksAtTheSilenceBetweenItsPages)
 {
-    if (GetParam() != Engine::PostgreSQL)
-        GTEST_SKIP() << "MariaDB reads a paged list whole";
     static_cast<PgConnection&>(db()).runScript(
         QStringLiteral("INSERT INTO tprova (id, testo) SELECT n, 'riga' FROM generate_series(2, 5000) n"));
     const QString lista = QStringLiteral("Select ID From TProva Order By ID");

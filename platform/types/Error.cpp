@@ -26,10 +26,15 @@ const char* const Lento = "Il server del database non ha risposto in tempo: l'op
                           "si ripete, controllare che il server e la rete funzionino.";
 const char* const Memoria = "Memoria insufficiente: l'operazione non è stata completata. Chiudere le finestre e i programmi "
                             "che non servono e riprovare.";
+// A lost session is replaced at the next command and every search opens a connection of its
+// own, so repeating the command is what works: a restart would close the windows unsaved.
 const char* const Interrotta = "La connessione al server del database si è interrotta: l'operazione non è stata eseguita. "
-                               "Controllare che il server sia acceso e la rete funzioni, poi riavviare il programma.";
-const char* const Irraggiungibile = "Il server del database non è raggiungibile: controllare che sia acceso e collegato alla "
-                                    "rete, poi riavviare il programma.";
+                               "Ripetere il comando: il programma si ricollega da sé al server. Se non riesce, controllare "
+                               "che il server sia acceso e la rete funzioni.";
+const char* const Irraggiungibile = "Il server del database non è raggiungibile: l'operazione non è stata eseguita. Controllare "
+                                    "che il server sia acceso e collegato alla rete, poi ripetere il comando.";
+const char* const SenzaDatabase = "Il server del database non ha il database che il programma usa: controllare il nome del "
+                                  "database configurato.";
 const char* const Pieno = "Il disco del server del database è pieno: l'operazione non è stata eseguita. Liberare spazio sul "
                           "server e riprovare.";
 const char* const Duplicato = "Il valore esiste già dove deve essere unico: l'operazione non è stata eseguita. Controllare i "
@@ -46,8 +51,8 @@ const char* const Formato = "Un valore non è nella forma o nei limiti che il ca
                             "Controllare i dati inseriti.";
 const char* const Struttura = "Il database non ha una tabella o un campo che il programma usa: l'operazione non è stata "
                               "eseguita. Controllare che il database sia quello del negozio, aggiornato da questa versione.";
-const char* const Accesso = "Il server del database ha rifiutato l'utente o la password: controllare il file delle password "
-                            "(~/.pgpass) e riavviare il programma.";
+const char* const Accesso = "Il server del database ha rifiutato l'utente o la password: controllare l'utente e la password "
+                            "configurati (per PostgreSQL il file ~/.pgpass), poi ripetere il comando.";
 
 // How the engines' own messages start (PostgreSQL's primary texts, MariaDB's, the SQLite
 // library's), compared ignoring letter case.
@@ -111,21 +116,61 @@ const struct {
     {"password authentication failed", Accesso},
 };
 
+// The database layer's own words before the client library's text of a connection that failed.
+const char* const ConnessioniFallite[] = {
+    "Connessione al server PostgreSQL non riuscita: ",
+    "Connessione al server MariaDB non riuscita: ",
+};
+
+// What an engine's text says, or none.
+const char* spiegazione(QStringView testo)
+{
+    for (const auto& s : Spiegazioni)
+        if (testo.startsWith(QLatin1String(s.inizio), Qt::CaseInsensitive))
+            return s.spiegazione;
+    // PostgreSQL: 'value "3000000000" is out of range for type integer', '"1e+39" is out of range for type real'.
+    if (testo.contains(QLatin1String(" is out of range for type ")))
+        return FuoriLimiti;
+    return nullptr;
+}
+
+// libpq's text of a failed connection: 'connection to server on socket "…" failed: ' or
+// 'connection to server at "…" (…), port N failed: ', then the server's "FATAL:  …" or the
+// system's reason. A server that answered and refused, for a reason not in the table, refused
+// the user (a role it lacks, no pg_hba.conf line); any other reason means no server answered.
+const char* spiegazioneConnessione(QStringView testo)
+{
+    static const QLatin1String Fallita("failed: ");
+    static const QLatin1String Rifiuto("FATAL:");
+    if (testo.startsWith(QLatin1String("connection to server"), Qt::CaseInsensitive)) {
+        if (const qsizetype fine = testo.indexOf(Fallita); fine >= 0)
+            testo = testo.mid(fine + Fallita.size());
+    }
+    const bool rifiutata = testo.startsWith(Rifiuto);
+    if (rifiutata)
+        testo = testo.mid(Rifiuto.size()).trimmed();
+    // PostgreSQL: 'database "x" does not exist'; MariaDB: "Unknown database 'x'".
+    if ((testo.startsWith(QLatin1String("database \"")) && testo.contains(QLatin1String("\" does not exist")))
+        || testo.startsWith(QLatin1String("unknown database"), Qt::CaseInsensitive))
+        return SenzaDatabase;
+    if (const char* s = spiegazione(testo))
+        return s;
+    return rifiutata ? Accesso : Irraggiungibile;
+}
+
 // The suite's own descriptions are Italian and never start like these.
 QString explained(const Error& f)
 {
     const QString& description = f.description();
     if (f.source() != QLatin1String("Database"))
         return description;
-    for (const auto& s : Spiegazioni) {
-        const QLatin1String inizio(s.inizio);
-        if (description.startsWith(inizio, Qt::CaseInsensitive))
-            return QString::fromUtf8(s.spiegazione) + QStringLiteral(" (") + description + u')';
-    }
-    // PostgreSQL: 'value "3000000000" is out of range for type integer', '"1e+39" is out of range for type real'.
-    if (description.contains(QLatin1String(" is out of range for type ")))
-        return QString::fromUtf8(FuoriLimiti) + QStringLiteral(" (") + description + u')';
-    return description;
+    const char* s = spiegazione(description);
+    for (const char* fallita : ConnessioniFallite)
+        if (description.startsWith(QLatin1String(fallita)))
+            s = spiegazioneConnessione(QStringView(description).mid(qsizetype(qstrlen(fallita))));
+    if (!s)
+        return description;
+    return QString::fromUtf8(s) + QStringLiteral(" (") + description + u')';
 }
 
 } // namespace

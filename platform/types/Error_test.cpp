@@ -47,11 +47,65 @@ TEST(Error, EngineTextsSayFirstWhatHappenedInItalian)
     }
 }
 
+// A lost connection and a server out of reach say what works now: the command repeated, since
+// the program connects again by itself; a restart would close every window unsaved.
+TEST(Error, ALostOrUnreachableServerAsksToRepeatTheCommand)
+{
+    for (const char* motore : {"terminating connection due to administrator command", "server closed the connection unexpectedly",
+             "Lost connection to server during query", "MySQL server has gone away", "Connection was killed",
+             "could not connect to server: Connection refused"}) {
+        const QString testo = errorDescription(Error(3704, QStringLiteral("Database"), QString::fromUtf8(motore)));
+        EXPECT_TRUE(testo.contains(QStringLiteral("ripetere il comando"), Qt::CaseInsensitive)) << testo.toStdString();
+        EXPECT_FALSE(testo.contains(QStringLiteral("riavviare"))) << testo.toStdString();
+    }
+}
+
+// A connection that failed: the layer's Italian words and the client library's text come after
+// what happened and what to do, read from the library's reason (past libpq's "connection to
+// server … failed: " and the server's "FATAL:").
+TEST(Error, AFailedConnectionSaysFirstWhatHappenedInItalian)
+{
+    const QString pg = QStringLiteral("Connessione al server PostgreSQL non riuscita: ");
+    const QString maria = QStringLiteral("Connessione al server MariaDB non riuscita: ");
+    const QString socket = QStringLiteral("connection to server on socket \"/tmp/x/.s.PGSQL.5432\" failed: ");
+    const struct {
+        QString testo;
+        const char* spiegazione;
+    } casi[] = {
+        {pg + socket
+                + QStringLiteral(
+                    "No such file or directory\n\tIs the server running locally and accepting connections on that socket?"),
+            "non è raggiungibile"},
+        {pg + QStringLiteral("connection to server at \"db.negozio\" (10.0.0.5), port 5432 failed: Connection refused"),
+            "non è raggiungibile"},
+        {pg + QStringLiteral("could not translate host name \"db.negozio\" to address: Name or service not known"),
+            "non è raggiungibile"},
+        {pg + socket + QStringLiteral("FATAL:  the database system is starting up"), "non è raggiungibile"},
+        {pg + socket + QStringLiteral("FATAL:  password authentication failed for user \"fixora\""), "rifiutato l'utente"},
+        {pg + socket + QStringLiteral("FATAL:  role \"cassa\" does not exist"), "rifiutato l'utente"},
+        {pg + socket + QStringLiteral("FATAL:  database \"negozio\" does not exist"), "non ha il database"},
+        {pg + socket + QStringLiteral("FATAL:  sorry, too many clients already"), "numero massimo"},
+        {maria + QStringLiteral("Can't connect to local server through socket '/run/mysqld/mysqld.sock' (2)"),
+            "non è raggiungibile"},
+        {maria + QStringLiteral("Unknown database 'contabilita'"), "non ha il database"},
+        {maria + QStringLiteral("Access denied for user 'cassa'@'localhost' (using password: YES)"), "rifiutato l'utente"},
+    };
+    for (const auto& k : casi) {
+        const Error e(Error::Generic, QStringLiteral("Database"), k.testo);
+        const QString testo = errorDescription(e);
+        EXPECT_TRUE(testo.startsWith(QStringLiteral("Il server del database "))) << testo.toStdString();
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(k.spiegazione))) << testo.toStdString();
+        EXPECT_TRUE(testo.endsWith(QStringLiteral(" (") + k.testo + u')')) << testo.toStdString();
+        EXPECT_FALSE(testo.contains(QStringLiteral("riavviare"))) << testo.toStdString();
+        EXPECT_EQ(errorTextAtLine(e, 7), QStringLiteral("Errore -2147467259 ") + testo + QStringLiteral(" a riga 7"));
+    }
+}
+
 // The suite's own texts, and failures of other sources, are shown as they are.
 TEST(Error, OwnTextsAreLeftAsTheyAre)
 {
     for (const char* proprio : {"Il database è bloccato da un altro utente: riprovare più tardi. (database is locked)",
-             "impossibile creare la cartella /x/Backup", "Connessione al server PostgreSQL non riuscita: could not connect"})
+             "impossibile creare la cartella /x/Backup", "Copia del database non riuscita: pg_dump: error: aborting"})
         EXPECT_EQ(
             errorDescription(Error(3146, QStringLiteral("Database"), QString::fromUtf8(proprio))), QString::fromUtf8(proprio));
     EXPECT_EQ(errorDescription(Error(5, QStringLiteral("Stampa"), QStringLiteral("deadlock"))), QStringLiteral("deadlock"));
