@@ -211,3 +211,12 @@ TEST(SqliteConnectionTest, TheEngineToolReadsTheFile)
 }
 
 } // namespace
+
+// UCase turns each character into its one capital, or keeps it: "ß" and "ﬁ" stay, so an
+// update through it never makes a text longer than its column.
+TEST(SqliteConnectionTest, UCaseKeepsTheTextsLength)
+{
+    test::TestDatabase t;
+    EXPECT_EQ(t.db().scalar(QStringLiteral("Select UCase(?)"), {Value(QStringLiteral("Straße ﬁne é"))}).toString(),
+        QStringLiteral("STRAßE ﬁNE É"));
+}

@@ -1,6 +1,7 @@
 #include "platform/db/SqliteFunctions.h"
 
 #include "platform/db/DbError.h"
+#include "platform/types/TextCase.h"
 
 #include <QChar>
 #include <QString>
@@ -202,7 +203,8 @@ void changeCase(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const QString s = QString::fromUtf8(t, sqlite3_value_bytes(argv[0]));
-    const QByteArray r = (Upper ? s.toUpper() : s.toLower()).toUtf8();
+    // Upper case keeps the text's length, as the column it came from must still hold it.
+    const QByteArray r = (Upper ? upperCase(s) : s.toLower()).toUtf8();
     sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
 }
 

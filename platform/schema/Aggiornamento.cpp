@@ -7,6 +7,7 @@
 #include "platform/schema/ReporterAggiornamento.h"
 #include "platform/types/PathText.h"
 #include "platform/types/SqlText.h"
+#include "platform/types/TextCase.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -449,7 +450,7 @@ void Aggiornamento::maiuscolo(const QString& tabella, const QString& colonna)
         if (v.isMissing())
             continue;
         const QString testo = v.toString();
-        const QString maiuscole = testo.toUpper();
+        const QString maiuscole = upperCase(testo);
         if (maiuscole != testo)
             conn_->execute(QStringLiteral("Update %1 Set %2 = ? Where ID = ?").arg(tabella, colonna), {maiuscole, rs->value(0)});
     }
