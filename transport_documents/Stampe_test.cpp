@@ -269,6 +269,29 @@ TEST_P(StampeIntere, AFullSizeDocumentPrintsEveryTextWhole)
     EXPECT_TRUE(t.isEmpty()) << t.join(u'\n').toStdString();
 }
 
+// The summary of a principal at its full size (its name, a line's description, a nine-digit
+// card and the document's reference with its number at its full size) shows every text whole.
+TEST_P(StampeIntere, AFullSizeSummaryPrintsEveryTextWhole)
+{
+    test::scriviValori(db(), QStringLiteral("TCommittenti"), alfa_,
+        test::valoriAlLimite(QStringLiteral("TCommittenti"),
+            {{QStringLiteral("Codice"), QStringLiteral("the card's principal"), Value(1)},
+                {QStringLiteral("ListinoVendita"), QStringLiteral("the price list applied: 1 to 5"), Value(5)}},
+            test::Testi::AParole));
+    db().execute(
+        QStringLiteral("Insert Into TApparecchi (NumeroScheda, Cod_Committente) Values (?, 1)"), {Value(test::Contatore9Cifre)});
+    const auto riga = test::valoriAlLimite(QStringLiteral("TDocTrasportoRighe"), {}, test::Testi::AParole);
+    const auto testo = [](const std::vector<test::ValoreAlLimite>& v, const char* c) {
+        return test::valoreDi(v, QString::fromLatin1(c)).pieno.toString();
+    };
+    const auto testata = test::valoriAlLimite(QStringLiteral("TDocTrasporto"), {}, test::Testi::AParole);
+    auto cn = db::Connection::open(database().connectionString());
+    preparaRiepilogo(*cn, {{QString::number(test::Contatore9Cifre), {}, testo(riga, "Descrizione"), {}}});
+    const QStringList t = tagliati(componiApparatiCommittente(
+        *cn, riferimentoRiepilogo(testo(testata, "Sigla"), testo(testata, "Num"), QStringLiteral("31/12/9999"))));
+    EXPECT_TRUE(t.isEmpty()) << t.join(u'\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StampeIntere, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 INSTANTIATE_TEST_SUITE_P(Engines, Stampe, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
