@@ -8,7 +8,6 @@
 #include "main/cardprints/rptRicevutaMini.h"
 #include "main/cardprints/rptSchedaAssistenza.h"
 #include "testsupport/StampeTagliate.h"
-#include "testsupport/ValoriAlLimite.h"
 
 #include <set>
 
@@ -19,51 +18,6 @@ namespace {
 
 class StampeIntere : public test::StampeDiProva {
 protected:
-    // A card with every column the prints read at its full size, from the schema description
-    // (texts in words, so that a box that breaks its lines shows them whole where it has the
-    // room): the card, its customer, brand, device type and principal, and the settings'
-    // texts. The keys name the rows the card links to.
-    long long schedaPiena()
-    {
-        const long long id = schedaCompleta(QStringLiteral("Cod_Committente"), QStringLiteral("3"));
-        database().exec("Insert Into TCommittenti (Codice, Committente) Values (3, 'x')");
-        const auto idDi = [&](const char* tabella, int codice) {
-            return db()
-                .scalar(QStringLiteral("Select ID From %1 Where Codice = ?").arg(QString::fromLatin1(tabella)), {Value(codice)})
-                .toInt();
-        };
-        const auto pieni
-            = [&](const char* tabella, long long riga, const std::vector<test::Eccezione>& eccezioni, bool soloTesti = false) {
-                  auto valori = test::valoriAlLimite(QString::fromLatin1(tabella), eccezioni, test::Testi::AParole);
-                  if (soloTesti)
-                      std::erase_if(valori, [](const test::ValoreAlLimite& v) {
-                          return v.genere != db::ColumnKind::Text && v.genere != db::ColumnKind::Memo;
-                      });
-                  test::scriviValori(db(), QString::fromLatin1(tabella), riga, valori);
-              };
-        const Value cliente = db().scalar(QStringLiteral("Select ID_Cliente From TApparecchi Where ID = ?"), {Value(id)});
-        pieni("TApparecchi", id,
-            {{QStringLiteral("NumeroScheda"), QStringLiteral("a counter"), Value(test::Contatore9Cifre)},
-                {QStringLiteral("ID_Cliente"), QStringLiteral("the card's customer"), cliente},
-                {QStringLiteral("Cod_Marca"), QStringLiteral("the card's brand"), Value(5)},
-                {QStringLiteral("Cod_TipoApparecchio"), QStringLiteral("the card's device type"), Value(7)},
-                {QStringLiteral("Cod_Committente"), QStringLiteral("the card's principal"), Value(3)},
-                {QStringLiteral("TipoDocAcquisto"), QStringLiteral("one of the options: N, S or F"), Value(QStringLiteral("F"))},
-                {QStringLiteral("CodiceBarreEtich"), QStringLiteral("an EAN-13 code"), Value(QStringLiteral("8001234000017"))}});
-        pieni("TClienti", cliente.toInt(), {});
-        pieni("TMarche", idDi("TMarche", 5), {{QStringLiteral("Codice"), QStringLiteral("the card's brand"), Value(5)}});
-        pieni("TTipiApparecchi", idDi("TTipiApparecchi", 7),
-            {{QStringLiteral("Codice"), QStringLiteral("the card's device type"), Value(7)}});
-        pieni("TCommittenti", idDi("TCommittenti", 3),
-            {{QStringLiteral("Codice"), QStringLiteral("the card's principal"), Value(3)},
-                {QStringLiteral("ListinoVendita"), QStringLiteral("the price list applied: 1 to 5"), Value(5)}});
-        // The settings' flags and numbers choose what prints: every part of the card shows.
-        pieni("TImpostazioni", db().scalar(QStringLiteral("Select Min(ID) From TImpostazioni")).toInt(), {}, true);
-        database().exec("Update TImpostazioni Set StampaCheckOnLine = True, StampaTecnicoRiparatore = True, "
-                        "StampaNomeCommittente = True, UtilizzaNotePerStampaCQ = False, NascondiFirmaRitiro = False, "
-                        "NascondiConsegnaPrevista = False, NascondiAcconto = False");
-        return id;
-    }
     QStringList tagliati(const report::Document& doc)
     {
         return test::testiTagliati(doc, dir_.filePath(QStringLiteral("intera%1.pdf").arg(++stampe_)));
