@@ -319,9 +319,9 @@ TEST_P(LabelPrint, TextsAndBarcodeOfTheLabel)
 }
 
 // The label with what the card's boxes show at their columns' full size (the free text at its
-// box's 30): on a 55 x 30 mm label the model, the serial number and the free text keep their
-// one line and cut what it cannot hold; the number, the date and the name show whole.
-TEST_P(LabelPrint, AtFullSizeOnlyTheModelSerialAndFreeTextAreCut)
+// box's 30): on a 55 x 30 mm label the model and the serial number keep their one line and cut
+// what it cannot hold; the number, the date, the name's first 24 and the free text show whole.
+TEST_P(LabelPrint, AtFullSizeOnlyTheModelAndTheSerialNumberAreCut)
 {
     const auto scheda = test::valoriAlLimite(QStringLiteral("TApparecchi"), {}, test::Testi::AParole);
     const auto cliente = test::valoriAlLimite(QStringLiteral("TClienti"), {}, test::Testi::AParole);
@@ -334,8 +334,7 @@ TEST_P(LabelPrint, AtFullSizeOnlyTheModelSerialAndFreeTextAreCut)
     QTemporaryDir dir;
     const QStringList tagliati = test::testiTagliati(
         preparaEtichetta(leggiImpostazioniEtichetta(db()), t)->run(), dir.filePath(QStringLiteral("e.pdf")));
-    EXPECT_EQ(
-        test::controlliTagliati(tagliati), (std::set<std::string>{"lblModelloApparecchiatura", "lblSeriale", "lblTestoLibero"}))
+    EXPECT_EQ(test::controlliTagliati(tagliati), (std::set<std::string>{"lblModelloApparecchiatura", "lblSeriale"}))
         << tagliati.join(u'\n').toStdString();
 }
 
