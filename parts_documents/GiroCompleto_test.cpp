@@ -95,27 +95,39 @@ TEST_P(DocumentRoundTrip, OneValuePastItsColumnIsRefusedAndNothingIsWritten)
     base.numeroProposto = base.numDoc;
     base.annotazione = test::valoreDi(testata, QStringLiteral("Annotazione")).pieno.toString();
     base.righe = {{QStringLiteral("ART") + QString(27, u'7'), 1, Currency::fromUnits(1), 22, QString(20, u'R'), {}}};
-    const std::pair<const char*, std::function<void(Documento&)>> casi[] = {
-        {"NumDoc", [&](Documento& d) { d.numDoc = oltre(testata, "NumDoc").toString(); }},
-        {"Annotazione", [&](Documento& d) { d.annotazione = oltre(testata, "Annotazione").toString(); }},
-        {"ID_Fornitore", [&](Documento& d) { d.idFornitore = oltre(testata, "ID_Fornitore").toInt(); }},
-        {"CodiceArticolo", [&](Documento& d) { d.righe[0].codice = QStringLiteral("ART") + QString(28, u'7'); }},
-        {"Qta", [&](Documento& d) { d.righe[0].qta = oltre(righe, "Qta").toInt(); }},
-        {"RifDocNum", [&](Documento& d) { d.righe[0].rifDocNum = QString(21, u'R'); }},
+    const struct {
+        const char* tabella;
+        const char* colonna;
+        std::function<void(Documento&)> cambia;
+    } casi[] = {
+        {"TPezziCarichi", "NumDoc", [&](Documento& d) { d.numDoc = oltre(testata, "NumDoc").toString(); }},
+        {"TPezziCarichi", "Annotazione", [&](Documento& d) { d.annotazione = oltre(testata, "Annotazione").toString(); }},
+        {"TPezziCarichi", "ID_Fornitore", [&](Documento& d) { d.idFornitore = oltre(testata, "ID_Fornitore").toInt(); }},
+        {"TRicambiMovim", "CodiceArticolo", [&](Documento& d) { d.righe[0].codice = QStringLiteral("ART") + QString(28, u'7'); }},
+        {"TRicambiMovim", "Qta", [&](Documento& d) { d.righe[0].qta = oltre(righe, "Qta").toInt(); }},
+        {"TRicambiMovim", "RifDocNum", [&](Documento& d) { d.righe[0].rifDocNum = QString(21, u'R'); }},
     };
     const auto prima = test::righeDi(db(), QStringLiteral("TPezziCarichi"));
     const auto primaRighe = test::righeDi(db(), QStringLiteral("TRicambiMovim"));
-    for (const auto& [colonna, cambia] : casi) {
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.colonna);
+        const QString tabella = QString::fromLatin1(c.tabella), colonna = QString::fromLatin1(c.colonna);
         Documento d = base;
-        cambia(d);
-        bool salvato = false;
+        c.cambia(d);
         try {
-            salvato = SalvaDocumento(db(), d).salvato();
-        } catch (const std::exception&) {
+            const bool salvato = SalvaDocumento(db(), d).salvato();
+            ADD_FAILURE() << "nessun rifiuto della colonna; salvato: " << salvato;
+        } catch (const std::exception& e) {
+            // The document's own check of a line's quantity words it its own way.
+            if (colonna == QLatin1String("Qta"))
+                EXPECT_TRUE(test::nominaLaColonna(errorDescription(e), tabella, colonna)
+                    || errorDescription(e).contains(QStringLiteral("quantità"), Qt::CaseInsensitive))
+                    << errorDescription(e).toStdString();
+            else
+                EXPECT_TRUE(test::rifiutoDellaColonna(e, tabella, colonna));
         }
-        EXPECT_FALSE(salvato) << colonna;
-        EXPECT_EQ(test::righeDi(db(), QStringLiteral("TPezziCarichi")), prima) << colonna;
-        EXPECT_EQ(test::righeDi(db(), QStringLiteral("TRicambiMovim")), primaRighe) << colonna;
+        EXPECT_EQ(test::righeDi(db(), QStringLiteral("TPezziCarichi")), prima);
+        EXPECT_EQ(test::righeDi(db(), QStringLiteral("TRicambiMovim")), primaRighe);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "platform/report/Output.h"
 #include "platform/report/ReportTestSupport.h"
 #include "shared/AvvisiDiProva.h"
+#include "testsupport/StampeTagliate.h"
+#include "testsupport/ValoriAlLimite.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -127,6 +129,74 @@ TEST_P(StampeMovimenti, AFailingPrintLeavesNoWorkTable)
     EXPECT_THROW(componiRiepilogo(db(), avvisi_, s), std::exception);
     EXPECT_TRUE(tabelleDiLavoro().isEmpty());
 }
+
+// A document with every column the prints read at its full size, texts in words, and two
+// lines of an article at its full size.
+class StampeIntere : public StampeMovimenti {
+protected:
+    void SetUp() override
+    {
+        StampeMovimenti::SetUp();
+        if (HasFatalFailure())
+            return;
+        const auto pieni = [&](const char* tabella, long long id, const std::vector<test::Eccezione>& eccezioni) {
+            test::scriviValori(db(), QString::fromLatin1(tabella), id,
+                test::valoriAlLimite(QString::fromLatin1(tabella), eccezioni, test::Testi::AParole));
+        };
+        const QString codice = QStringLiteral("ART") + QString(27, u'7');
+        pieni("TFornitori", fornitore_, {});
+        pieni("TPezziSchedario", dsp_,
+            {{QStringLiteral("Codice"), QStringLiteral("an article code: upper case, no blanks"), Value(codice)},
+                {QStringLiteral("CodBarre"), QStringLiteral("a barcode: digits"), Value(QString(20, u'8'))}});
+        id_ = documento("1", Carico, "01/12/2026");
+        pieni("TPezziCarichi", id_,
+            {{QStringLiteral("TipoMov"), QStringLiteral("1 load or -1 unload"), Value(Carico)},
+                {QStringLiteral("ID_Fornitore"), QStringLiteral("the supplier chosen"), Value(fornitore_)},
+                {QStringLiteral("ID_Scheda"), QStringLiteral("no job card"), Value(0)}});
+        for (int i = 0; i < 2; ++i) {
+            const long long riga
+                = db().insertGetId(QStringLiteral("Insert Into TRicambiMovim (ID_PezziCarichi) Values (?)"), {Value(id_)});
+            pieni("TRicambiMovim", riga,
+                {{QStringLiteral("ID_PezziCarichi"), QStringLiteral("the document's key"), Value(id_)},
+                    {QStringLiteral("CodiceArticolo"), QStringLiteral("the article's code"), Value(codice)},
+                    {QStringLiteral("EU"), QStringLiteral("the document's direction"), Value(Carico)},
+                    {QStringLiteral("Prezzo"), QStringLiteral("the line's amount must fit an amount"), Value(1.0)}});
+        }
+        codice_ = codice;
+    }
+    QStringList tagliati(const report::Document& d)
+    {
+        return test::testiTagliati(d, dir_.filePath(QStringLiteral("intera%1.pdf").arg(++stampe_)));
+    }
+    long long id_ = 0;
+    QString codice_;
+    int stampe_ = 0;
+};
+
+// The document prints its supplier's name and its note whole, however long: the header takes
+// their lines; a line's description takes lines too, its numbers have their room. Only a
+// 30-character article code is more than its column holds.
+TEST_P(StampeIntere, AFullSizeDocumentPrintsItsHeaderAndLinesWhole)
+{
+    const QStringList t = tagliati(componiDocumento(db(), id_));
+    EXPECT_EQ(test::controlliTagliati(t), (std::set<std::string>{"fldCodArt"})) << t.join(u'\n').toStdString();
+}
+
+// The movement lists keep a line a movement: their text columns and the amounts and quantities
+// past a few digits cut what they cannot hold, the headings and the totals show whole.
+TEST_P(StampeIntere, TheMovementListsCutOnlyTheirOneLineColumns)
+{
+    const QStringList m = tagliati(componiMovimentazioni(db(), avvisi_, selezione(codice_)));
+    EXPECT_EQ(test::controlliTagliati(m),
+        (std::set<std::string>{
+            "fldAliqIva", "fldAnnotazioni", "fldCodArt", "fldNomeArticolo", "fldNomeFornitore", "fldNumDoc", "fldQta"}))
+        << m.join(u'\n').toStdString();
+    const QStringList r = tagliati(componiRiepilogo(db(), avvisi_, selezione()));
+    EXPECT_EQ(test::controlliTagliati(r), (std::set<std::string>{"fldAnnotazioni", "fldNomeFornitore", "fldNumDoc"}))
+        << r.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, StampeIntere, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 INSTANTIATE_TEST_SUITE_P(Motori, StampeMovimenti, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 

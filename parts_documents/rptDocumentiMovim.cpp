@@ -30,8 +30,8 @@ rptDocumentiMovim::rptDocumentiMovim()
     d.height = 330;
     colonne(t, 930, d, 40,
         {{"fldDataDoc", "DataMovim", "Data", 100, 950, false, "dd/mm/yyyy"},
-            {"fldNumDoc", "NumDoc", "Num.Doc.", 1100, 1600, false}, {"fldTipoMov", "", "T.Mov.", 2750, 550, false},
-            {"fldNomeFornitore", "NomeFornitore", "Fornitore", 3350, 2600, false},
+            {"fldNumDoc", "NumDoc", "Num.Doc.", 1100, 1600, false}, {"fldTipoMov", "", "T.Mov.", 2750, 650, false},
+            {"fldNomeFornitore", "NomeFornitore", "Fornitore", 3450, 2500, false},
             {"fldTotaleDoc", "TotaleDoc", "Totale", 6000, 1100, true, "#,##0.00"},
             {"fldAnnotazioni", "Annotazione", "Annotazioni", 7250, 3400, false}});
     d.backColor = Ombra;

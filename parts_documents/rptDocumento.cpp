@@ -3,6 +3,7 @@
 #include "parts_documents/Documenti.h"
 #include "parts_documents/Stampe.h"
 #include "platform/db/Connection.h"
+#include "platform/report/Render.h"
 #include "platform/types/ItalianFormat.h"
 
 namespace fx::documenti {
@@ -22,9 +23,13 @@ righe::righe()
     d.height = 280;
     Section nessuna(SectionKind::PageHeader, QStringLiteral("nessuna"));
     colonne(nessuna, 0, d, 15,
-        {{"fldCodArt", "CodiceArticolo", "", 0, 2000, false}, {"fldDescr", "Descrizione", "", 2100, 4600, false},
-            {"fldQta", "Qta", "", 6800, 700, true}, {"fldPrezzo", "Prezzo", "", 7600, 1000, true, "#,##0.00"},
-            {"fldTotale", "", "", 8700, 1000, true}, {"fldIVA", "AliqIva", "", 9800, 600, true}});
+        {{"fldCodArt", "CodiceArticolo", "", 0, 2000, false}, {"fldDescr", "Descrizione", "", 2100, 3400, false},
+            {"fldQta", "Qta", "", 5600, 1100, true}, {"fldPrezzo", "Prezzo", "", 6800, 1200, true, "#,##0.00"},
+            {"fldTotale", "", "", 8100, 1400, true}, {"fldIVA", "AliqIva", "", 9600, 800, true}});
+    // A long description takes more lines; the numbers have the room of their columns' largest.
+    Field& descrizione = control<Field>(QStringLiteral("fldDescr"));
+    descrizione.wordWrap = true;
+    descrizione.canGrow = true;
     d.onFormat = [this] { Detail_Format(); };
 }
 
@@ -63,9 +68,9 @@ rptDocumento::rptDocumento(db::Connection& cn) : cn_(cn)
     voce("lblAnnotazione", "Annotazione", 1640);
     Section intestazioni(SectionKind::Detail, QStringLiteral("intestazioni"));
     colonne(t, 2000, intestazioni, 0,
-        {{"fldCodArt", "", "Cod. Art.", 0, 2000, false}, {"fldDescr", "", "Descrizione", 2100, 4600, false},
-            {"fldQta", "", "Q.t\u00e0", 6800, 700, true}, {"fldPrezzo", "", "Prezzo", 7600, 1000, true},
-            {"fldTotale", "", "Totale", 8700, 1000, true}, {"fldIVA", "", "IVA", 9800, 600, true}});
+        {{"fldCodArt", "", "Cod. Art.", 0, 2000, false}, {"fldDescr", "", "Descrizione", 2100, 3400, false},
+            {"fldQta", "", "Q.t\u00e0", 5600, 1100, true}, {"fldPrezzo", "", "Prezzo", 6800, 1200, true},
+            {"fldTotale", "", "Totale", 8100, 1400, true}, {"fldIVA", "", "IVA", 9600, 800, true}});
     t.addLine(QStringLiteral("LineIntestazioni"), 0, 2280, printWidth, 2280);
 
     detail().height = 300;
@@ -84,10 +89,11 @@ rptDocumento::rptDocumento(db::Connection& cn) : cn_(cn)
     const auto totale = [&](const char* nome, const char* didascalia, Twips alto) {
         g.footer
             .addLabel(
-                QStringLiteral("lblDid") + QString::fromLatin1(nome).mid(3), 6000, alto, 2000, 255, QString::fromUtf8(didascalia))
+                QStringLiteral("lblDid") + QString::fromLatin1(nome).mid(3), 5300, alto, 2000, 255, QString::fromUtf8(didascalia))
             .font
             = Tahoma(9, true);
-        Label& l = g.footer.addLabel(QString::fromLatin1(nome), 8100, alto, 2300, 255, QString());
+        // As wide as the largest amount.
+        Label& l = g.footer.addLabel(QString::fromLatin1(nome), 7400, alto, 3000, 255, QString());
         l.font = Tahoma(9, true);
         l.alignment = Alignment::Right;
     };
@@ -119,6 +125,9 @@ void rptDocumento::ReportStart()
     control<Label>(QStringLiteral("lblTipoDocumento")).text
         = rs->value(3).toInt() == Carico ? QStringLiteral("CARICO") : QStringLiteral("SCARICO");
     control<Label>(QStringLiteral("lblFornitore")).text = rs->value(4).toString();
+    // The supplier's name and the note print whole: the header takes the lines they need.
+    for (const char* nome : {"lblAnnotazione", "lblFornitore"})
+        report::growToText(pageHeader(), control<Label>(QString::fromLatin1(nome)));
 }
 
 void rptDocumento::GroupFooter_Format()

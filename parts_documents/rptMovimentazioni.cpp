@@ -28,8 +28,8 @@ rptMovimentazioni::rptMovimentazioni()
     d.height = 330;
     colonne(t, 930, d, 40,
         {{"fldDataDoc", "DataMovim", "Data", 100, 950, false, "dd/mm/yyyy"},
-            {"fldNumDoc", "NumDoc", "Num.Doc.", 1100, 1500, false}, {"fldTipoMov", "", "T.Mov.", 2650, 550, false},
-            {"fldCodArt", "CodiceArticolo", "Cod.Art.", 3250, 1400, false},
+            {"fldNumDoc", "NumDoc", "Num.Doc.", 1100, 1500, false}, {"fldTipoMov", "", "T.Mov.", 2650, 650, false},
+            {"fldCodArt", "CodiceArticolo", "Cod.Art.", 3350, 1300, false},
             {"fldNomeArticolo", "NomeArticolo", "Descrizione", 4700, 2300, false},
             {"fldQta", "Qta", "Q.t\u00e0", 7050, 550, true}, {"fldPrezzo", "Prezzo", "Prezzo", 7650, 850, true, "#,##0.00"},
             {"fldAliqIva", "AliqIva", "IVA", 8550, 450, true},

@@ -81,17 +81,18 @@ TEST_P(ArticleRoundTrip, OneValuePastItsColumnIsRefusedAndNothingIsWritten)
         {"ID_Fornitore", [&](Articolo& a) { a.idFornitore = oltre("ID_Fornitore").toInt(); }},
     };
     for (const auto& [colonna, cambia] : casi) {
+        SCOPED_TRACE(colonna);
         test::scriviValori(db(), QStringLiteral("TPezziSchedario"), id, valori); // whatever a case before did
         Articolo a = *caricato;
         cambia(a);
-        EsitoSalva e;
         try {
-            e = SalvaArticolo(db(), id, a);
-        } catch (const std::exception&) {
-            e.salvato = false;
+            const EsitoSalva e = SalvaArticolo(db(), id, a);
+            ADD_FAILURE() << "nessun rifiuto della colonna; salvato: " << e.salvato << ", «"
+                          << e.controllo.messaggi.join(u' ').toStdString() << "»";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(test::rifiutoDellaColonna(e, QStringLiteral("TPezziSchedario"), QString::fromLatin1(colonna)));
         }
-        EXPECT_FALSE(e.salvato) << colonna;
-        EXPECT_EQ(test::righeDi(db(), QStringLiteral("TPezziSchedario")), prima) << colonna;
+        EXPECT_EQ(test::righeDi(db(), QStringLiteral("TPezziSchedario")), prima);
     }
     // Typed in the window, the scorta past a Long is refused by the window itself.
     frmEdit& f = apri();

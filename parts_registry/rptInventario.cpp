@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/report/PageFooter.h"
+#include "platform/report/Render.h"
 #include "platform/report/RowSource.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/ItalianRules.h"
@@ -15,6 +16,8 @@ using namespace fx::report;
 namespace {
 
 const QColor Grigio = QColor(224, 224, 224);
+// A line's fields, one line high.
+constexpr Twips AltezzaCampo = 250;
 
 FontSpec Tahoma(double size, bool bold = false)
 {
@@ -32,16 +35,16 @@ struct Colonna {
 
 // clang-format off
 const Colonna Colonne[] = {
-    {"fldCodice",       "Codice",       "Codice",      0,     2409, false},
-    {"fldDescrizione",  "Descrizione",  "Descrizione", 2551,  4200, false},
-    {"fldMarca",        "Marca",        "Marca",       6803,  2480, false},
-    {"fldPrzList1",     "",             "Prz List 1",  9425,  992,  true},
-    {"fldPrezzoAcq",    "",             "Prz. Acq.",   10417, 922,  true},
-    {"fldPrezzoUltAcq", "",             "Prz. Ult.",   11339, 921,  true},
-    {"fldEntrate",      "TotEntrate",   "Entrate",     12260, 779,  true},
-    {"fldUscite",       "TotUscite",    "Uscite",      12969, 779,  true},
-    {"fldGiacenza",     "",             "Giacenza",    13819, 850,  true},
-    {"fldScortaMin",    "ScortaMin",    "Sc. Min.",    14740, 851,  true},
+    {"fldCodice",       "Codice",       "Codice",      0,     2000, false},
+    {"fldDescrizione",  "Descrizione",  "Descrizione", 2100,  3000, false},
+    {"fldMarca",        "Marca",        "Marca",       5200,  1700, false},
+    {"fldPrzList1",     "",             "Prz List 1",  6900,  1300, true},
+    {"fldPrezzoAcq",    "",             "Prz. Acq.",   8200,  1300, true},
+    {"fldPrezzoUltAcq", "",             "Prz. Ult.",   9500,  1300, true},
+    {"fldEntrate",      "TotEntrate",   "Entrate",     10800, 1150, true},
+    {"fldUscite",       "TotUscite",    "Uscite",      11950, 1150, true},
+    {"fldGiacenza",     "",             "Giacenza",    13100, 1250, true},
+    {"fldScortaMin",    "ScortaMin",    "Sc. Min.",    14350, 1150, true},
 };
 // clang-format on
 
@@ -104,13 +107,16 @@ rptInventario::rptInventario()
     Section& d = detail();
     d.height = 300;
     for (const Colonna& c : Colonne) {
-        Field& f = d.addField(
-            QString::fromLatin1(c.campo), c.sinistra + 30, 15, c.larghezza - 60, 250, QString::fromLatin1(c.colonnaDati));
+        Field& f = d.addField(QString::fromLatin1(c.campo), c.sinistra + 30, 15, c.larghezza - 60, AltezzaCampo,
+            QString::fromLatin1(c.colonnaDati));
         f.font = Tahoma(8);
         f.wordWrap = false;
         if (c.aDestra)
             f.alignment = Alignment::Right;
     }
+    // The numbers have the room of their largest values; a long description takes more lines.
+    Field& descrizione = control<Field>(QStringLiteral("fldDescrizione"));
+    descrizione.wordWrap = true;
     d.addLine(QStringLiteral("LineRiga"), 0, 285, printWidth, 285).lineWidth = 5;
     d.onFormat = [this] { Detail_Format(); };
 
@@ -124,6 +130,17 @@ void rptInventario::Detail_Format()
     d.visible = true;
     if (!hasRow())
         return;
+    // Each article's line from its one-line height.
+    Field& descrizione = control<Field>(QStringLiteral("fldDescrizione"));
+    const Twips crescita = descrizione.height - AltezzaCampo;
+    if (crescita > 0) {
+        descrizione.height = AltezzaCampo;
+        Line& riga = control<Line>(QStringLiteral("LineRiga"));
+        riga.y1 -= crescita;
+        riga.y2 -= crescita;
+        d.height -= crescita;
+    }
+    growToText(d, descrizione);
     const long long giacenza = field(QStringLiteral("Giacenza")).toInt();
     control<Field>(QStringLiteral("fldGiacenza")).text = QString::number(giacenza);
     OpzioniInventario o;

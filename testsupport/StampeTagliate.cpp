@@ -56,6 +56,22 @@ std::vector<std::vector<Parola>> paroleDelPdf(const QString& pdf)
     return pagine;
 }
 
+// Whether a word of a text shows inside the box: a word of the PDF that is the word, whole in
+// the box, or one pdftotext glued together from texts printed close beside each other ("1/1"
+// of a page footer's number, bar and count) that holds it where the box stands: the part's
+// place estimated by sharing the word's width out by characters, its middle in the box.
+bool dentro(const Parola& w, const QString& parola, const QRectF& riquadro)
+{
+    if (w.testo == parola)
+        return riquadro.contains(w.riquadro);
+    const qsizetype i = w.testo.indexOf(parola);
+    if (i < 0 || w.riquadro.top() < riquadro.top() || w.riquadro.bottom() > riquadro.bottom())
+        return false;
+    const double carattere = w.riquadro.width() / double(w.testo.size());
+    const double mezzo = w.riquadro.left() + carattere * (double(i) + double(parola.size()) / 2);
+    return mezzo >= riquadro.left() && mezzo <= riquadro.right();
+}
+
 QString nomeDi(int pagina, const QString& controllo)
 {
     return QStringLiteral("pagina %1, %2").arg(pagina + 1).arg(controllo.isEmpty() ? QStringLiteral("(senza nome)") : controllo);
@@ -90,7 +106,7 @@ QStringList testiTagliati(const report::Document& documento, const QString& pdf)
             const QString testo = item.text.normalized(QString::NormalizationForm_KC);
             for (const QString& parola : testo.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
                 const bool stampata = std::any_of(pagine[size_t(p)].begin(), pagine[size_t(p)].end(),
-                    [&](const Parola& w) { return w.testo == parola && conMargine.contains(w.riquadro); });
+                    [&](const Parola& w) { return dentro(w, parola, conMargine); });
                 if (!stampata)
                     mancanti << parola;
             }
@@ -99,6 +115,13 @@ QStringList testiTagliati(const report::Document& documento, const QString& pdf)
                                 .arg(nomeDi(p, item.control), item.text, mancanti.join(u' '));
         }
     return tagliati;
+}
+
+std::set<std::string> controlliTagliati(const QStringList& tagliati)
+{
+    std::set<std::string> r;
+    for (const QString& t : tagliati) r.insert(t.section(u',', 1).section(u':', 0, 0).trimmed().toStdString());
+    return r;
 }
 
 } // namespace fx::test

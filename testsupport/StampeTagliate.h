@@ -4,6 +4,8 @@
 // at their full size and expects none where the layout gives them room.
 #include <QString>
 #include <QStringList>
+#include <set>
+#include <string>
 
 namespace fx::report {
 class Document;
@@ -17,5 +19,8 @@ namespace fx::test {
 // does not hold inside that box is cut. Empty when every text shows whole. The PDF is
 // written to pdf (kept for a look at it).
 QStringList testiTagliati(const report::Document& documento, const QString& pdf);
+
+// The controls a list of cut texts names, for a test that expects the boxes its layout fixes.
+std::set<std::string> controlliTagliati(const QStringList& tagliati);
 
 } // namespace fx::test

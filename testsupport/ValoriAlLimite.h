@@ -7,12 +7,15 @@
 // description is taken by itself; a window states, column by column and with the reason,
 // what it does not load or save and where its own rules narrow a column's values.
 #include "platform/db/Connection.h"
+#include "platform/db/ValueLimits.h"
 #include "platform/schema/Schema.h"
 #include "platform/types/Currency.h"
+#include "platform/types/Error.h"
 #include "platform/types/Value.h"
 
 #include <QDateTime>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <limits>
 #include <map>
 #include <vector>
@@ -48,21 +51,42 @@ inline QString testoPieno(const QString& colonna, int n)
     return t;
 }
 
+// A text of n characters in Italian words after the column's name, for a print: a box that
+// breaks its lines at blanks shows it whole where its room allows, as it would a shop's text.
+inline QString testoAParole(const QString& colonna, int n)
+{
+    static const QStringList parole
+        = QStringLiteral("sostituito display e batteria originale controllo scheda madre connettore di ricarica pulizia "
+                         "ossidazione verifica tasti laterali altoparlante microfono fotocamera posteriore vetro")
+              .split(u' ');
+    QString t = colonna.left(10);
+    for (int i = 0; t.size() < n; ++i) t += u' ' + parole[i % parole.size()];
+    t.truncate(n);
+    if (t.endsWith(u' '))
+        t[t.size() - 1] = u'Z';
+    return t;
+}
+
+// How the texts are filled: one word (a round trip: a cut shows where it happened), or words
+// (a print).
+enum class Testi { Continui, AParole };
+
 // The length a Memo column is filled to: longer than any text column of the description.
 inline constexpr int LunghezzaMemo = 1000;
 // Counters and card numbers: the 9 digits a shop's numbering reaches.
 inline constexpr long long Contatore9Cifre = 999999999;
 
-inline ValoreAlLimite valoreAlLimite(const db::ColumnDef& c)
+inline ValoreAlLimite valoreAlLimite(const db::ColumnDef& c, Testi testi = Testi::Continui)
 {
     ValoreAlLimite v{c.name, c.kind, {}, {}};
+    const auto testo = testi == Testi::Continui ? testoPieno : testoAParole;
     switch (c.kind) {
     case db::ColumnKind::Text:
-        v.pieno = testoPieno(c.name, c.size);
-        v.oltre = testoPieno(c.name, c.size + 1);
+        v.pieno = testo(c.name, c.size);
+        v.oltre = testo(c.name, c.size + 1);
         break;
     case db::ColumnKind::Memo:
-        v.pieno = testoPieno(c.name, LunghezzaMemo);
+        v.pieno = testo(c.name, LunghezzaMemo);
         break;
     case db::ColumnKind::Integer:
         v.pieno = Value(static_cast<long long>(std::numeric_limits<qint32>::max()));
@@ -92,13 +116,14 @@ inline ValoreAlLimite valoreAlLimite(const db::ColumnDef& c)
 
 // Every current column of the table but its key, at its full size; an exception with a value
 // fills its column with it, one without leaves the column out.
-inline std::vector<ValoreAlLimite> valoriAlLimite(const QString& tabella, const std::vector<Eccezione>& eccezioni = {})
+inline std::vector<ValoreAlLimite> valoriAlLimite(
+    const QString& tabella, const std::vector<Eccezione>& eccezioni = {}, Testi testi = Testi::Continui)
 {
     std::vector<ValoreAlLimite> valori;
     for (const db::ColumnDef& c : schema::tabella(tabella).colonneAttuali()) {
         if (c.kind == db::ColumnKind::AutoIncrement)
             continue;
-        ValoreAlLimite v = valoreAlLimite(c);
+        ValoreAlLimite v = valoreAlLimite(c, testi);
         bool escluso = false;
         for (const Eccezione& e : eccezioni)
             if (e.colonna.compare(c.name, Qt::CaseInsensitive) == 0) {
@@ -192,6 +217,37 @@ inline const ValoreAlLimite& valoreDi(const std::vector<ValoreAlLimite>& valori,
         if (v.colonna.compare(colonna, Qt::CaseInsensitive) == 0)
             return v;
     throw std::out_of_range(colonna.toStdString());
+}
+
+// A text naming the table's column as the database layer's refusal words it (the box a
+// window shows, a core's message): «… del campo "Colonna" (tabella Tabella) …».
+inline testing::AssertionResult nominaLaColonna(const QString& testo, const QString& tabella, const QString& colonna)
+{
+    if (testo.contains(QStringLiteral("campo \"%1\" (tabella %2)").arg(colonna, tabella), Qt::CaseInsensitive))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "non nomina " << tabella.toStdString() << "." << colonna.toStdString() << ": «"
+                                       << testo.toStdString() << "»";
+}
+
+// A save's failure that is the database's refusal of the table's column: 3163, the column named.
+inline testing::AssertionResult rifiutoDellaColonna(const std::exception& e, const QString& tabella, const QString& colonna)
+{
+    if (errorNumber(e) != db::ValueDoesNotFit)
+        return testing::AssertionFailure() << "errore " << errorNumber(e) << " e non " << db::ValueDoesNotFit << ": «"
+                                           << errorDescription(e).toStdString() << "»";
+    return nominaLaColonna(errorDescription(e), tabella, colonna);
+}
+
+// A box a window showed for the refusal, as frame::MostraErrore shows a failure ("3163", a
+// blank and the description naming the column) or a save sequence hands it to its window
+// ("Errore 3163 …", fx::errorTextAtLine).
+inline testing::AssertionResult rifiutoMostrato(const QString& messaggio, const QString& tabella, const QString& colonna)
+{
+    const QString numero = QString::number(db::ValueDoesNotFit) + u' ';
+    if (!messaggio.startsWith(numero) && !messaggio.startsWith(QStringLiteral("Errore ") + numero))
+        return testing::AssertionFailure() << "non è il rifiuto " << db::ValueDoesNotFit << ": «" << messaggio.toStdString()
+                                           << "»";
+    return nominaLaColonna(messaggio, tabella, colonna);
 }
 
 } // namespace fx::test

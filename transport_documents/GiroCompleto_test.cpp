@@ -84,33 +84,54 @@ TEST_P(TransportRoundTrip, OneValuePastItsColumnIsRefusedAndNothingIsWritten)
     const auto oltre = [&](const std::vector<test::ValoreAlLimite>& v, const char* colonna) {
         return test::valoreDi(v, QString::fromLatin1(colonna)).oltre.toString();
     };
-    const std::pair<const char*, std::function<void(TestataDDT&, std::vector<RigaDDT>&)>> casi[] = {
-        {"Num", [&](TestataDDT& t, std::vector<RigaDDT>&) { t.num = oltre(testata, "Num"); }},
-        {"DataOraInizio", [&](TestataDDT& t, std::vector<RigaDDT>&) { t.dataOraInizio = oltre(testata, "DataOraInizio"); }},
-        {"CausaleTrasporto",
+    // The refusal of each: the database's, naming its column, or the save's own for the
+    // numbers it reads before writing, naming what it read.
+    using Cambia = std::function<void(TestataDDT&, std::vector<RigaDDT>&)>;
+    const struct {
+        const char* tabella;
+        const char* colonna;
+        Cambia cambia;
+        const char* proprio = nullptr; // the save's own refusal
+    } casi[] = {
+        {"TDocTrasporto", "Num", [&](TestataDDT& t, std::vector<RigaDDT>&) { t.num = oltre(testata, "Num"); }},
+        {"TDocTrasporto", "DataOraInizio",
+            [&](TestataDDT& t, std::vector<RigaDDT>&) { t.dataOraInizio = oltre(testata, "DataOraInizio"); }},
+        {"TDocTrasporto", "CausaleTrasporto",
             [&](TestataDDT& t, std::vector<RigaDDT>&) { t.causaleTrasporto = oltre(testata, "CausaleTrasporto"); }},
-        {"AspettoBeni", [&](TestataDDT& t, std::vector<RigaDDT>&) { t.aspettoBeni = oltre(testata, "AspettoBeni"); }},
-        {"Peso", [&](TestataDDT& t, std::vector<RigaDDT>&) { t.peso = oltre(testata, "Peso"); }},
-        {"Porto", [&](TestataDDT& t, std::vector<RigaDDT>&) { t.porto = oltre(testata, "Porto"); }},
-        {"NumColli", [&](TestataDDT& t, std::vector<RigaDDT>&) { t.numColli = QStringLiteral("2147483648"); }},
-        {"NumScheda", [&](TestataDDT&, std::vector<RigaDDT>& r) { r[0].numScheda = oltre(righe, "NumScheda"); }},
-        {"Matricola", [&](TestataDDT&, std::vector<RigaDDT>& r) { r[0].matricola = oltre(righe, "Matricola"); }},
-        {"Qta", [&](TestataDDT&, std::vector<RigaDDT>& r) { r[0].qta = QStringLiteral("2147483648"); }},
+        {"TDocTrasporto", "AspettoBeni",
+            [&](TestataDDT& t, std::vector<RigaDDT>&) { t.aspettoBeni = oltre(testata, "AspettoBeni"); }},
+        {"TDocTrasporto", "Peso", [&](TestataDDT& t, std::vector<RigaDDT>&) { t.peso = oltre(testata, "Peso"); }},
+        {"TDocTrasporto", "Porto", [&](TestataDDT& t, std::vector<RigaDDT>&) { t.porto = oltre(testata, "Porto"); }},
+        {"TDocTrasporto", "NumColli", [&](TestataDDT& t, std::vector<RigaDDT>&) { t.numColli = QStringLiteral("2147483648"); },
+            "Il numero di colli (2147483648) è fuori dai limiti"},
+        {"TDocTrasportoRighe", "NumScheda",
+            [&](TestataDDT&, std::vector<RigaDDT>& r) { r[0].numScheda = oltre(righe, "NumScheda"); }},
+        {"TDocTrasportoRighe", "Matricola",
+            [&](TestataDDT&, std::vector<RigaDDT>& r) { r[0].matricola = oltre(righe, "Matricola"); }},
+        {"TDocTrasportoRighe", "Qta", [&](TestataDDT&, std::vector<RigaDDT>& r) { r[0].qta = QStringLiteral("2147483648"); },
+            "La quantità della riga 1 (2147483648) è fuori dai limiti"},
     };
     const auto prima = test::righeDi(db(), QStringLiteral("TDocTrasporto"));
     const auto primaRighe = test::righeDi(db(), QStringLiteral("TDocTrasportoRighe"));
-    for (const auto& [colonna, cambia] : casi) {
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.colonna);
         TestataDDT t = caricato->testata;
         std::vector<RigaDDT> r = caricato->righe;
-        cambia(t, r);
-        bool salvato = false;
+        c.cambia(t, r);
         try {
-            salvato = salvaDocumento(db(), t, r, id).esito == Esito::Salvato;
-        } catch (const std::exception&) {
+            const EsitoSalvataggio e = salvaDocumento(db(), t, r, id);
+            if (c.proprio) {
+                EXPECT_EQ(e.esito, Esito::FuoriLimite);
+                EXPECT_TRUE(e.messaggio().startsWith(QString::fromUtf8(c.proprio))) << e.messaggio().toStdString();
+            } else {
+                ADD_FAILURE() << "nessun rifiuto della colonna: «" << e.messaggio().toStdString() << "»";
+            }
+        } catch (const std::exception& e) {
+            EXPECT_EQ(c.proprio, nullptr) << fx::errorDescription(e).toStdString();
+            EXPECT_TRUE(test::rifiutoDellaColonna(e, QString::fromLatin1(c.tabella), QString::fromLatin1(c.colonna)));
         }
-        EXPECT_FALSE(salvato) << colonna;
-        EXPECT_EQ(test::righeDi(db(), QStringLiteral("TDocTrasporto")), prima) << colonna;
-        EXPECT_EQ(test::righeDi(db(), QStringLiteral("TDocTrasportoRighe")), primaRighe) << colonna;
+        EXPECT_EQ(test::righeDi(db(), QStringLiteral("TDocTrasporto")), prima);
+        EXPECT_EQ(test::righeDi(db(), QStringLiteral("TDocTrasportoRighe")), primaRighe);
     }
 }
 

@@ -1,9 +1,12 @@
 // The two prints read back from their PDF: the transport document (header picture,
 // recipient block, lines, "Pagina n di N") and the summary grouped by principal.
-#include "testsupport/SchemaTest.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
 #include "platform/report/ReportTestSupport.h"
+#include "testsupport/SchemaTest.h"
+#include "testsupport/StampeTagliate.h"
+#include "testsupport/ValoriAlLimite.h"
+#include "transport_documents/Elenco.h"
 #include "transport_documents/Riepilogo.h"
 #include "transport_documents/Salvataggio.h"
 #include "transport_documents/rptApparatiCommittente.h"
@@ -208,6 +211,88 @@ TEST_P(Stampe, TheSummaryGroupsTheCardsByPrincipal)
         posizione = i;
     }
 }
+
+// Every column the document prints at its full size, texts in words: the recipient a service
+// centre, the destination and the carrier the blocks their lookups write from rows at their
+// full size, the note as long as its box takes (300), three lines.
+class StampeIntere : public Stampe {
+protected:
+    long long documentoPieno()
+    {
+        const auto pieni = [&](const char* tabella, long long id, const std::vector<test::Eccezione>& eccezioni = {}) {
+            test::scriviValori(db(), QString::fromLatin1(tabella), id,
+                test::valoriAlLimite(QString::fromLatin1(tabella), eccezioni, test::Testi::AParole));
+        };
+        pieni("TCentriAss", centro_);
+        const long long vettore = db().insertGetId(QStringLiteral("Insert Into TVettori (RagioneSociale) Values ('x')"));
+        pieni("TVettori", vettore);
+        const long long destinazione = db().insertGetId(QStringLiteral("Insert Into TDestinazioni (Nome) Values ('x')"));
+        pieni("TDestinazioni", destinazione,
+            {{QStringLiteral("ID_CentroAssistenza"), QStringLiteral("the centre's"), Value(centro_)},
+                {QStringLiteral("ID_Committente"), QStringLiteral("a centre's"), Value(0)}});
+        const auto carrier = leggiScelta(db(), Scelta::Vettore, QString::number(vettore));
+        const auto luogo = leggiDestinazione(db(), destinazione);
+        EXPECT_TRUE(carrier && luogo);
+        const long long id = db().insertGetId(QStringLiteral("Insert Into TDocTrasporto (Sigla) Values ('R')"));
+        pieni("TDocTrasporto", id,
+            {{QStringLiteral("ID_Causale"), QStringLiteral("chosen from the reasons"), Value(1)},
+                {QStringLiteral("TipoMovim"), QStringLiteral("the reason's direction"), Value(QStringLiteral("U"))},
+                {QStringLiteral("Sigla"), QStringLiteral("the numbering's letter"), Value(QStringLiteral("R"))},
+                {QStringLiteral("ID_CentroAss"), QStringLiteral("chosen from the service centres"), Value(centro_)},
+                {QStringLiteral("ID_Committente"), QStringLiteral("a centre's document"), Value(0)},
+                {QStringLiteral("AggiornaSchedaXUscita"), QStringLiteral("a yes or no"), Value(0)},
+                {QStringLiteral("TrasportoEseguitoDa"), QStringLiteral("the carrier's block"),
+                    Value(carrier ? carrier->blocco : QString())},
+                {QStringLiteral("Destinazione"), QStringLiteral("the destination's block"), Value(luogo.value_or(QString()))},
+                {QStringLiteral("Annotazioni"), QStringLiteral("as long as the editor's box takes"),
+                    Value(test::testoAParole(QStringLiteral("Annotazioni"), 300))}});
+        for (int i = 0; i < 3; ++i) {
+            const long long riga = db().insertGetId(
+                QStringLiteral("Insert Into TDocTrasportoRighe (ID_DocTrasporto, Descrizione) Values (?, 'x')"), {Value(id)});
+            pieni("TDocTrasportoRighe", riga,
+                {{QStringLiteral("ID_DocTrasporto"), QStringLiteral("the document's key"), Value(id)},
+                    {QStringLiteral("EU"), QStringLiteral("the document's direction"), Value(QStringLiteral("U"))}});
+        }
+        return id;
+    }
+    QStringList tagliati(const report::Document& d)
+    {
+        return test::testiTagliati(d, dir_.filePath(QStringLiteral("intera%1.pdf").arg(++stampe_)));
+    }
+    int stampe_ = 0;
+};
+
+TEST_P(StampeIntere, AFullSizeDocumentPrintsEveryTextWhole)
+{
+    const report::Document doc = componiDocTrasporto(database().connectionString(), cartellaSP(), documentoPieno());
+    const QStringList t = tagliati(doc);
+    EXPECT_TRUE(t.isEmpty()) << t.join(u'\n').toStdString();
+}
+
+// The summary of a principal at its full size (its name, a line's description, a nine-digit
+// card and the document's reference with its number at its full size) shows every text whole.
+TEST_P(StampeIntere, AFullSizeSummaryPrintsEveryTextWhole)
+{
+    test::scriviValori(db(), QStringLiteral("TCommittenti"), alfa_,
+        test::valoriAlLimite(QStringLiteral("TCommittenti"),
+            {{QStringLiteral("Codice"), QStringLiteral("the card's principal"), Value(1)},
+                {QStringLiteral("ListinoVendita"), QStringLiteral("the price list applied: 1 to 5"), Value(5)}},
+            test::Testi::AParole));
+    db().execute(
+        QStringLiteral("Insert Into TApparecchi (NumeroScheda, Cod_Committente) Values (?, 1)"), {Value(test::Contatore9Cifre)});
+    const auto riga = test::valoriAlLimite(QStringLiteral("TDocTrasportoRighe"), {}, test::Testi::AParole);
+    const auto testo = [](const std::vector<test::ValoreAlLimite>& v, const char* c) {
+        return test::valoreDi(v, QString::fromLatin1(c)).pieno.toString();
+    };
+    const auto testata = test::valoriAlLimite(QStringLiteral("TDocTrasporto"), {}, test::Testi::AParole);
+    auto cn = db::Connection::open(database().connectionString());
+    preparaRiepilogo(*cn, {{QString::number(test::Contatore9Cifre), {}, testo(riga, "Descrizione"), {}}});
+    const QStringList t = tagliati(componiApparatiCommittente(
+        *cn, riferimentoRiepilogo(testo(testata, "Sigla"), testo(testata, "Num"), QStringLiteral("31/12/9999"))));
+    EXPECT_TRUE(t.isEmpty()) << t.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StampeIntere, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 INSTANTIATE_TEST_SUITE_P(Engines, Stampe, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 

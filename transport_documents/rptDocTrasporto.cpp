@@ -1,9 +1,11 @@
 #include "transport_documents/rptDocTrasporto.h"
 
 #include "platform/db/Connection.h"
+#include "platform/report/Render.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace fx::bolle {
 
@@ -28,6 +30,19 @@ void casella(Section& s, const QString& nome, const QString& didascalia, Twips l
     v.font = carattere(9, true);
 }
 
+// Every framed box of the band prints its text whole: it takes the lines the text needs and
+// what is below it moves down. The lower boxes first, so that a box beside a taller one grows
+// only by what it needs beyond it.
+void caselleIntere(Section& s)
+{
+    std::vector<Label*> valori;
+    for (const auto& c : s.controls())
+        if (c->kind() == Control::Kind::Label && s.find(c->name() + QStringLiteral("Box")))
+            valori.push_back(static_cast<Label*>(c.get()));
+    std::stable_sort(valori.begin(), valori.end(), [](const Label* a, const Label* b) { return a->top > b->top; });
+    for (Label* v : valori) growToText(s, *v);
+}
+
 QString testo(const db::Recordset& rs, const char* colonna)
 {
     return rs.value(QString::fromLatin1(colonna)).toString();
@@ -41,8 +56,11 @@ rptdtRighe::rptdtRighe()
     Section& d = detail();
     d.height = 270;
     d.backColor = Grigio;
-    d.addField(QStringLiteral("fldDescrizione"), 60, 15, 9300, 240, QStringLiteral("Descrizione")).font = carattere(9);
-    Field& qta = d.addField(QStringLiteral("fldQta"), 9450, 15, 1000, 240, QStringLiteral("Qta"));
+    // A long description takes more lines; the quantity has the room of a Long's ten digits.
+    Field& descrizione = d.addField(QStringLiteral("fldDescrizione"), 60, 15, 9000, 240, QStringLiteral("Descrizione"));
+    descrizione.font = carattere(9);
+    descrizione.canGrow = true;
+    Field& qta = d.addField(QStringLiteral("fldQta"), 9150, 15, 1300, 240, QStringLiteral("Qta"));
     qta.font = carattere(9);
     qta.alignment = Alignment::Right;
     d.onFormat = [this] {
@@ -89,9 +107,9 @@ rptDocTrasporto::rptDocTrasporto(db::Connection& cn, QString cartellaPropria)
     Shape& intestazione = testa.addShape(QStringLiteral("ShapeColonne"), 0, 3700, printWidth, 350);
     intestazione.backStyle = BackStyle::Opaque;
     intestazione.backColor = Grigio;
-    testa.addLabel(QStringLiteral("lblColDescrizione"), 60, 3760, 9300, 250, QStringLiteral("Descrizione")).font
+    testa.addLabel(QStringLiteral("lblColDescrizione"), 60, 3760, 9000, 250, QStringLiteral("Descrizione")).font
         = carattere(9, true);
-    Label& colQta = testa.addLabel(QStringLiteral("lblColQta"), 9450, 3760, 1000, 250, QStringLiteral("Q.tà"));
+    Label& colQta = testa.addLabel(QStringLiteral("lblColQta"), 9150, 3760, 1300, 250, QStringLiteral("Q.tà"));
     colQta.font = carattere(9, true);
     colQta.alignment = Alignment::Right;
 
@@ -165,6 +183,8 @@ void rptDocTrasporto::avvio()
     else if (committente != 0 && centro == 0)
         blocco(QStringLiteral("Select * From TCommittenti Where ID = ?"), committente, "Committente");
     control<Label>(QStringLiteral("lblNomeDestinatario")).text = destinatario;
+    caselleIntere(pageHeader());
+    caselleIntere(pageFooter());
 
     auto righe = std::make_unique<rptdtRighe>();
     righe->setDataSource(

@@ -15,6 +15,8 @@
 #include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
 #include "testsupport/SchemaTest.h"
+#include "testsupport/StampeTagliate.h"
+#include "testsupport/ValoriAlLimite.h"
 
 #include <QDate>
 #include <QFile>
@@ -228,6 +230,58 @@ TEST_P(Registro, TheChosenRowGivesItsNameAndDirection)
 }
 
 // --- The window ----------------------------------------------------------------------
+
+// A movement with every column the print reads at its full size (texts in words), its service
+// centre and principal too, found by filters that name each at its full size: the filters and
+// the headings show whole, the list's text columns keep one line and cut what it cannot hold.
+TEST_P(Registro, AFullSizeMovementIsCutOnlyInItsOneLineColumns)
+{
+    const auto pieni = [&](const char* tabella, long long id, const std::vector<test::Eccezione>& eccezioni) {
+        auto valori = test::valoriAlLimite(QString::fromLatin1(tabella), eccezioni, test::Testi::AParole);
+        test::scriviValori(db(), QString::fromLatin1(tabella), id, valori);
+        return valori;
+    };
+    const auto centro = pieni("TCentriAss", nord_, {});
+    const auto committente = pieni("TCommittenti", alfa_,
+        {{QStringLiteral("Codice"), QStringLiteral("the principal's code"), Value(1)},
+            {QStringLiteral("ListinoVendita"), QStringLiteral("the price list applied: 1 to 5"), Value(5)}});
+    const long long id = documento(QDate(2020, 2, 2), "A", "1", "E", 4, nord_, alfa_, {});
+    const auto testata = pieni("TDocTrasporto", id,
+        {{QStringLiteral("ID_Causale"), QStringLiteral("chosen from the reasons: \"Entrata\""), Value(4)},
+            {QStringLiteral("TipoMovim"), QStringLiteral("the reason's direction"), Value(QStringLiteral("E"))},
+            {QStringLiteral("ID_CentroAss"), QStringLiteral("the centre chosen"), Value(nord_)},
+            {QStringLiteral("ID_Committente"), QStringLiteral("the principal chosen"), Value(alfa_)},
+            {QStringLiteral("AggiornaSchedaXUscita"), QStringLiteral("a yes or no"), Value(0)},
+            {QStringLiteral("DataDoc"), QStringLiteral("within the filter's period"), Value(QDate(2020, 2, 2))}});
+    const long long riga = db().insertGetId(
+        QStringLiteral("Insert Into TDocTrasportoRighe (ID_DocTrasporto, Descrizione) Values (?, 'x')"), {Value(id)});
+    const auto righe = pieni("TDocTrasportoRighe", riga,
+        {{QStringLiteral("ID_DocTrasporto"), QStringLiteral("the document's key"), Value(id)},
+            {QStringLiteral("EU"), QStringLiteral("the document's direction"), Value(QStringLiteral("E"))}});
+    const auto testo = [](const std::vector<test::ValoreAlLimite>& v, const char* c) {
+        return test::valoreDi(v, QString::fromLatin1(c)).pieno.toString();
+    };
+    FiltroMovimenti f;
+    f.dal = QStringLiteral("01/01/2000");
+    f.al = QStringLiteral("31/12/2020");
+    f.sigla = testo(testata, "Sigla");
+    f.num = testo(testata, "Num");
+    f.seriale = testo(righe, "Matricola");
+    f.idCausale = QStringLiteral("4");
+    f.causale = QStringLiteral("Entrata");
+    f.idCentroAss = QString::number(nord_);
+    f.centroAss = testo(centro, "RagioneSociale");
+    f.idCommittente = QString::number(alfa_);
+    f.committente = testo(committente, "Committente");
+    QTemporaryDir dir;
+    const report::Document doc = componiMovimenti(db(), sqlMovimenti(f), descrizioneFiltri(f));
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_TRUE(doc.texts().contains(f.seriale));
+    const QStringList t = test::testiTagliati(doc, dir.filePath(QStringLiteral("movimenti.pdf")));
+    EXPECT_EQ(test::controlliTagliati(t),
+        (std::set<std::string>{"fldCentroAssistenza", "fldCommittente", "fldDescrizione", "fldNum", "fldSeriale"}))
+        << t.join(u'\n').toStdString();
+}
 
 class Finestra : public Registro {
 protected:

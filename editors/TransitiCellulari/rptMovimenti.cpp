@@ -1,6 +1,7 @@
 #include "editors/TransitiCellulari/rptMovimenti.h"
 
 #include "platform/report/PageFooter.h"
+#include "platform/report/Render.h"
 #include "platform/types/ItalianFormat.h"
 
 #include <QDateTime>
@@ -32,10 +33,10 @@ const Colonna Colonne[] = {
     {"fldDataDoc",          "DataDoc",     "Data",              0,    1000, "dd/mm/yyyy"},
     {"fldSigla",            "Sigla",       "Sigla",             1000, 550,  ""},
     {"fldNum",              "Num",         "Numero",            1550, 1000, ""},
-    {"fldMovim",            "TipoMovim",   "Movim",             2550, 600,  ""},
-    {"fldSeriale",          "Matricola",   "Seriale",           3150, 1700, ""},
-    {"fldDescrizione",      "Descrizione", "Descrizione",       4850, 2550, ""},
-    {"fldCentroAssistenza", "CentroAss",   "Centro Assistenza", 7400, 1700, ""},
+    {"fldMovim",            "TipoMovim",   "Movim",             2550, 700,  ""},
+    {"fldSeriale",          "Matricola",   "Seriale",           3250, 1700, ""},
+    {"fldDescrizione",      "Descrizione", "Descrizione",       4950, 2200, ""},
+    {"fldCentroAssistenza", "CentroAss",   "Centro Assistenza", 7150, 1950, ""},
     {"fldCommittente",      "Committente", "Committente",       9100, 1700, ""},
 };
 // clang-format on
@@ -96,7 +97,10 @@ rptMovimenti::rptMovimenti()
 Document componiMovimenti(db::Connection& cn, const db::Statement& sql, const QString& filtri)
 {
     rptMovimenti report;
-    report.control<Label>(QStringLiteral("lblFiltri")).text = filtri;
+    Label& descrizione = report.control<Label>(QStringLiteral("lblFiltri"));
+    descrizione.text = filtri;
+    // Every filter shows, on as many lines as they take.
+    growToText(report.pageHeader(), descrizione);
     report.setDataSource(cn, sql);
     return report.run();
 }

@@ -95,15 +95,17 @@ TEST_P(EditorRoundTrip, EachFieldPastItsColumnIsRefusedAndNothingIsWritten)
             if (v.oltre.isEmpty())
                 continue; // a memo has no size
             test::scriviValori(db(), d.tabella, id, valori); // whatever a field before did
+            SCOPED_TRACE(QStringLiteral("%1.%2").arg(QString::fromLatin1(p.nome), c.colonna).toStdString());
             Valori oltre = caricati;
             oltre[c.colonna] = v.oltre;
-            bool salvato = false;
             try {
-                salvato = a.salva(id, oltre).salvato;
-            } catch (const std::exception&) {
+                const EsitoSalva e = a.salva(id, oltre);
+                ADD_FAILURE() << "nessun rifiuto della colonna; salvato: " << e.salvato << ", «" << e.messaggio.toStdString()
+                              << "»";
+            } catch (const std::exception& e) {
+                EXPECT_TRUE(test::rifiutoDellaColonna(e, d.tabella, c.colonna));
             }
-            EXPECT_FALSE(salvato) << p.nome << "." << c.colonna.toStdString();
-            EXPECT_EQ(test::righeDi(db(), d.tabella), prima) << p.nome << "." << c.colonna.toStdString();
+            EXPECT_EQ(test::righeDi(db(), d.tabella), prima);
         }
     }
 }

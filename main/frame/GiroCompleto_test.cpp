@@ -9,6 +9,7 @@
 #include "testsupport/ValoriAlLimite.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -49,28 +50,40 @@ TEST_P(CustomerRoundTrip, EveryColumnAtItsFullSizeSurvivesOpenAndSalva)
     EXPECT_TRUE(d.isEmpty()) << d.toStdString();
 }
 
-// One past the limit, as the window hands the customer to the save.
+// Each column one past its limit, typed into its own box: "Salva" shows the database's
+// refusal naming that column and writes nothing. Every column with a limit has its box.
 TEST_P(CustomerRoundTrip, OneValuePastItsColumnIsRefusedAndNothingIsWritten)
 {
-    ui::DialogScript script;
     const auto prima = test::righeDi(*cn, QStringLiteral("TClienti"));
+    int provati = 0, conLimite = 0;
     for (const test::ValoreAlLimite& v : valori) {
-        if (v.oltre.isEmpty() || v.genere != db::ColumnKind::Text)
+        if (v.oltre.isEmpty())
             continue;
+        ++conLimite;
+        SCOPED_TRACE(v.colonna.toStdString());
         frmCliente dlg(contesto, int(id));
         dlg.show();
-        auto* box = dlg.findChild<QLineEdit*>(QStringLiteral("txtCliente_") + v.colonna);
-        if (!box)
-            box = dlg.findChild<QLineEdit*>(QStringLiteral("txt") + v.colonna);
-        if (!box)
-            continue; // not a one-line box of the window: the notes' area stops at its own length
-        box->setMaxLength(v.oltre.toString().size());
-        box->setText(v.oltre.toString());
-        script.answer(ui::MsgBoxResult::Yes);
+        QWidget* w = dlg.findChild<QWidget*>(QStringLiteral("txtCliente_") + v.colonna);
+        if (!w)
+            w = dlg.findChild<QWidget*>(QStringLiteral("txt") + v.colonna);
+        auto* riga = qobject_cast<QLineEdit*>(w);
+        auto* area = qobject_cast<QPlainTextEdit*>(w);
+        if (!riga && !area) {
+            ADD_FAILURE() << "nessuna casella per la colonna";
+            continue;
+        }
+        ++provati;
+        // A text the program sets stands whole in a box, past its limit too.
+        riga ? riga->setText(v.oltre.toString()) : area->setPlainText(v.oltre.toString());
+        ui::DialogScript script;
         dlg.cmdSalva->click();
-        EXPECT_EQ(test::righeDi(*cn, QStringLiteral("TClienti")), prima) << v.colonna.toStdString();
-        test::scriviValori(*cn, QStringLiteral("TClienti"), id, valori); // whatever the save did
+        ASSERT_EQ(script.messages().size(), 1u);
+        EXPECT_TRUE(test::rifiutoMostrato(script.messages()[0], QStringLiteral("TClienti"), v.colonna));
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(test::righeDi(*cn, QStringLiteral("TClienti")), prima);
     }
+    EXPECT_EQ(provati, conLimite);
+    EXPECT_GT(provati, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CustomerRoundTrip, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());

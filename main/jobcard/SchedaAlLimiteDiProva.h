@@ -55,7 +55,8 @@ inline std::pair<long long, std::vector<test::ValoreAlLimite>> schedaAlLimite(db
 }
 
 // Each text column the window's set of columns loads, one past its limit in its own box:
-// "Salva" shows the refusal and writes nothing; the window stays usable for the next one.
+// "Salva" shows the database's refusal of that column and writes nothing; the window stays
+// usable for the next one.
 inline void testiOltreRifiutati(frmScheda& f, db::Connection& cn, const std::vector<test::ValoreAlLimite>& valori,
     InsiemeColonne insieme, ui::DialogScript& dialoghi)
 {
@@ -81,7 +82,11 @@ inline void testiOltreRifiutati(frmScheda& f, db::Connection& cn, const std::vec
         const std::size_t messaggi = dialoghi.messages().size();
         controllo<QPushButton>(f, QStringLiteral("cmdSalva"))->click();
         QCoreApplication::processEvents();
-        EXPECT_GT(dialoghi.messages().size(), messaggi);
+        // One box, the database's refusal naming this column.
+        EXPECT_EQ(dialoghi.messages().size(), messaggi + 1);
+        if (dialoghi.messages().size() > messaggi) {
+            EXPECT_TRUE(test::rifiutoMostrato(dialoghi.messages()[messaggi], QStringLiteral("TApparecchi"), col.colonna));
+        }
         EXPECT_EQ(test::righeDi(cn, QStringLiteral("TApparecchi")), prima);
         metti(v->pieno.toString());
     }

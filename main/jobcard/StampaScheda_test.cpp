@@ -5,6 +5,7 @@
 #include "testsupport/AttesaFile.h"
 #include "testsupport/BuildPaths.h"
 #include "testsupport/RigaAvvio.h"
+#include "testsupport/StampeTagliate.h"
 
 #include <QDir>
 #include <QFile>
@@ -315,6 +316,26 @@ TEST_P(LabelPrint, TextsAndBarcodeOfTheLabel)
     EXPECT_TRUE(std::none_of(vuoto.pages[0].items.begin(), vuoto.pages[0].items.end(),
                              [](const report::PageItem& i) { return i.kind == report::PageItem::Kind::Bars; }));
     EXPECT_TRUE(vuoto.texts().contains(QStringLiteral("N. 42")));
+}
+
+// The label with what the card's boxes show at their columns' full size (the free text at its
+// box's 30): on a 55 x 30 mm label the model and the serial number keep their one line and cut
+// what it cannot hold; the number, the date, the name's first 24 and the free text show whole.
+TEST_P(LabelPrint, AtFullSizeOnlyTheModelAndTheSerialNumberAreCut)
+{
+    const auto scheda = test::valoriAlLimite(QStringLiteral("TApparecchi"), {}, test::Testi::AParole);
+    const auto cliente = test::valoriAlLimite(QStringLiteral("TClienti"), {}, test::Testi::AParole);
+    const auto testo = [](const std::vector<test::ValoreAlLimite>& v, const char* c) {
+        return test::valoreDi(v, QString::fromLatin1(c)).pieno.toString();
+    };
+    const TestiEtichetta t{QStringLiteral("8001234000017"), QStringLiteral("31/12/9999"), QString::number(test::Contatore9Cifre),
+        testo(cliente, "NomeCognome"), testo(scheda, "Modello"), testo(scheda, "SerialNumber"),
+        test::testoAParole(QStringLiteral("TestoLibero"), 30)};
+    QTemporaryDir dir;
+    const QStringList tagliati = test::testiTagliati(
+        preparaEtichetta(leggiImpostazioniEtichetta(db()), t)->run(), dir.filePath(QStringLiteral("e.pdf")));
+    EXPECT_EQ(test::controlliTagliati(tagliati), (std::set<std::string>{"lblModelloApparecchiatura", "lblSeriale"}))
+        << tagliati.join(u'\n').toStdString();
 }
 
 TEST_P(LabelPrint, PreviewUnlessPrintedStraightAway)

@@ -7,6 +7,8 @@
 
 #include "platform/types/ComError.h"
 #include "testsupport/SchemaTest.h"
+#include "testsupport/StampeTagliate.h"
+#include "testsupport/ValoriAlLimite.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -204,6 +206,58 @@ TEST_P(StampeListe, ByServiceCentreGroupsByCentreAndPrintsTheDefect)
     EXPECT_TRUE(sud[0] >= 0 && sud[0] < sud[1]);
     EXPECT_TRUE(p[2].contains(QStringLiteral("200,00")));
     EXPECT_TRUE(p[2].contains(QStringLiteral("Microfono muto")));
+}
+
+// Card 101 with every column the lists print at its full size by the schema description
+// (texts in words), and so the rows it names: customer, brand, device type, state, principal
+// and service centre. The lists keep a line a card: their text columns cut what they cannot
+// hold, the notes take the lines they need, and the numbers, dates, headings and totals show
+// whole.
+TEST_P(StampeListe, AtFullSizeTheListsCutOnlyTheirOneLineColumns)
+{
+    const auto pieni = [&](const char* tabella, long long id, const std::vector<test::Eccezione>& eccezioni) {
+        test::scriviValori(db(), QString::fromLatin1(tabella), id,
+            test::valoriAlLimite(QString::fromLatin1(tabella), eccezioni, test::Testi::AParole));
+    };
+    const auto idDi = [&](const char* tabella, int codice) {
+        return db()
+            .scalar(QStringLiteral("Select ID From %1 Where Codice = ?").arg(QString::fromLatin1(tabella)), {Value(codice)})
+            .toInt();
+    };
+    pieni("TApparecchi", id_.at(101).toLongLong(),
+        {{QStringLiteral("NumeroScheda"), QStringLiteral("a counter"), Value(test::Contatore9Cifre)},
+            {QStringLiteral("ID_Cliente"), QStringLiteral("the card's customer"), Value(cliente_)},
+            {QStringLiteral("Cod_Marca"), QStringLiteral("the card's brand"), Value(10)},
+            {QStringLiteral("Cod_TipoApparecchio"), QStringLiteral("the card's device type"), Value(1)},
+            {QStringLiteral("ID_StatoRip"), QStringLiteral("the card's state"), Value(3)},
+            {QStringLiteral("Cod_Committente"), QStringLiteral("the card's principal"), Value(1)},
+            {QStringLiteral("ID_CentroAss"), QStringLiteral("the card's service centre"), Value(centri_[1])},
+            {QStringLiteral("CodiceBarreEtich"), QStringLiteral("an EAN-13 code"), Value(QStringLiteral("8001234000017"))}});
+    pieni("TClienti", cliente_, {});
+    pieni("TMarche", idDi("TMarche", 10), {{QStringLiteral("Codice"), QStringLiteral("the card's brand"), Value(10)}});
+    pieni("TTipiApparecchi", idDi("TTipiApparecchi", 1),
+        {{QStringLiteral("Codice"), QStringLiteral("the card's device type"), Value(1)}});
+    pieni("TStatoRip", 3, {});
+    pieni("TCommittenti", idDi("TCommittenti", 1),
+        {{QStringLiteral("Codice"), QStringLiteral("the card's principal"), Value(1)},
+            {QStringLiteral("ListinoVendita"), QStringLiteral("the price list applied: 1 to 5"), Value(5)}});
+    pieni("TCentriAss", centri_[1], {});
+    QTemporaryDir dir;
+    int n = 0;
+    const auto tagliati
+        = [&](const Document& d) { return test::testiTagliati(d, dir.filePath(QStringLiteral("intera%1.pdf").arg(++n))); };
+    for (const QString& tipo : {StampeListaSchede::Committente, StampeListaSchede::CentroAssistenza}) {
+        StampeListaSchede stampe(elenco({101, 102}));
+        const QStringList t = tagliati(stampe.ComponiListaApparecchi(tipo));
+        EXPECT_EQ(test::controlliTagliati(t), (std::set<std::string>{"fldDifetto", "fldMarcaModello", "fldSerialNumber"}))
+            << tipo.toStdString() << "\n"
+            << t.join(u'\n').toStdString();
+    }
+    StampeListaSchede stampe(elenco({101, 102}));
+    const QStringList t = tagliati(stampe.ComponiAnnotazioniSullaRiparazione());
+    EXPECT_EQ(test::controlliTagliati(t),
+        (std::set<std::string>{"fldCliente", "fldCommittente", "fldMarcaModello", "fldSerialNumber", "fldSerialNumber2"}))
+        << t.join(u'\n').toStdString();
 }
 
 TEST_P(StampeListe, RowsShadeAlternatelyFromEveryGroupsSecondRow)

@@ -6,6 +6,8 @@
 #include "platform/report/ReportTestSupport.h"
 
 #include "platform/types/ComError.h"
+#include "testsupport/StampeTagliate.h"
+#include "testsupport/ValoriAlLimite.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -150,6 +152,23 @@ TEST_P(StatisticheDiProva, PrintShowsTheFiguresTotalsAndParameters)
     EXPECT_GT(totali, tablet);
     // The long name is printed whole, over as many lines as it needs.
     EXPECT_TRUE(QString(t).remove(u'\n').remove(u' ').contains(QString(TipoLungo).remove(u' ')));
+}
+
+// A device type of the longest name whose amounts stand at their columns' full size: every
+// figure and total prints whole.
+TEST_P(StatisticheDiProva, AtFullSizeThePrintCutsNoText)
+{
+    const auto valori = test::valoriAlLimite(QStringLiteral("TApparecchi"));
+    db().execute(QStringLiteral("Update TApparecchi Set CostoAddebitato = ?, CostoSubito = ? Where Cod_TipoApparecchio = 4"),
+        {test::valoreDi(valori, QStringLiteral("CostoAddebitato")).pieno,
+            test::valoreDi(valori, QStringLiteral("CostoSubito")).pieno});
+    StatCostiRicavi s;
+    s.Calcola(db(), QStringLiteral("01/01/2024"), QStringLiteral("31/12/2025"), StatCostiRicavi::VoceTutti);
+    QTemporaryDir dir;
+    const QStringList t = test::testiTagliati(
+        s.ComponiStampa(database().connectionString(), QStringLiteral("01/01/2024"), QStringLiteral("31/12/2025")),
+        dir.filePath(QStringLiteral("utili.pdf")));
+    EXPECT_TRUE(t.isEmpty()) << t.join(u'\n').toStdString();
 }
 
 TEST_P(StatisticheDiProva, FirstThirdAndFifthRowsAreShaded)

@@ -2,6 +2,7 @@
 
 #include "platform/report/Output.h"
 #include "platform/report/ReportTestSupport.h"
+#include "testsupport/StampeTagliate.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -98,6 +99,17 @@ TEST(TestStampante, PageRendersWithItsMarginsAndLines)
         EXPECT_NEAR(line->line.x2(), expected[i].x2(), 1e-3) << i;
         EXPECT_NEAR(line->line.y2(), expected[i].y2(), 1e-3) << i;
     }
+}
+
+// The test page holds no data: every text shows whole but the column of digits, which its
+// narrow box sets one under the other by design.
+TEST(TestStampante, OnlyTheColumnOfDigitsBreaksItsText)
+{
+    rptTestStampante report;
+    ImpostaTestStampante(report, ValoriTestStampante{});
+    QTemporaryDir dir;
+    const QStringList t = fx::test::testiTagliati(report.run(), dir.filePath(QStringLiteral("test.pdf")));
+    EXPECT_EQ(fx::test::controlliTagliati(t), (std::set<std::string>{"LabelColonnaNumeri"})) << t.join(u'\n').toStdString();
 }
 
 TEST(TestStampante, PortraitAndOtherSizes)

@@ -22,10 +22,9 @@ rptAnnotazioniSullaRiparazione::rptAnnotazioniSullaRiparazione()
 
     Group& g = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), 750, 465);
     Intestazioni(g.header, 300, printWidth,
-                 {{0, QStringLiteral("N. Scheda")}, {1000, QStringLiteral("Data in")},
-                  {2050, QStringLiteral("Marca e Modello")}, {4700, QStringLiteral("Seriale")},
-                  {6500, QStringLiteral("Seriale2")}, {8300, QStringLiteral("Cliente")},
-                  {11000, QStringLiteral("Committente")}, {13700, QStringLiteral("Stato")}});
+        {{0, QStringLiteral("N. Scheda")}, {1100, QStringLiteral("Data in")}, {2300, QStringLiteral("Marca e Modello")},
+            {4750, QStringLiteral("Seriale")}, {6500, QStringLiteral("Seriale2")}, {8250, QStringLiteral("Cliente")},
+            {10950, QStringLiteral("Committente")}, {13650, QStringLiteral("Stato")}});
     g.header.onFormat = [this] { ombreggiata_ = false; };
 
     Section& d = detail();
@@ -39,14 +38,15 @@ rptAnnotazioniSullaRiparazione::rptAnnotazioniSullaRiparazione()
         f.wordWrap = false;
         return f;
     };
-    campo("fldNumeroScheda", 30, 940, "NumeroScheda");
-    campo("fldDataIngresso", 1030, 1000, "DataIngresso", "dd/mm/yyyy").clip = false;
-    campo("fldMarcaModello", 2080, 2600, "MarcaModello");
-    campo("fldSerialNumber", 4730, 1750, "SerialNumber");
-    campo("fldSerialNumber2", 6530, 1750, "SerialNumber2");
-    campo("fldCliente", 8330, 2650, "Cliente");
-    campo("fldCommittente", 11030, 2650, "Committente");
-    campo("fldStatoRiparazione", 13730, 1900, "StatoRiparazione");
+    // A nine-digit card number and the date have their room.
+    campo("fldNumeroScheda", 30, 1050, "NumeroScheda");
+    campo("fldDataIngresso", 1130, 1150, "DataIngresso", "dd/mm/yyyy");
+    campo("fldMarcaModello", 2330, 2400, "MarcaModello");
+    campo("fldSerialNumber", 4780, 1700, "SerialNumber");
+    campo("fldSerialNumber2", 6530, 1700, "SerialNumber2");
+    campo("fldCliente", 8280, 2650, "Cliente");
+    campo("fldCommittente", 10980, 2650, "Committente");
+    campo("fldStatoRiparazione", 13680, 1900, "StatoRiparazione");
     // Notes of several lines make the band grow rather than being cut.
     Field& note = d.addField(QStringLiteral("fldAnnotazioneRiparazione"), 30, 283, 15500, 300,
                              QStringLiteral("NoteSullaRiparazione"));

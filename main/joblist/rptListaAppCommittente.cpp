@@ -24,10 +24,9 @@ rptListaAppCommittente::rptListaAppCommittente()
     gruppo.font = Verdana(12);
     gruppo.text.clear();
     Intestazioni(g.header, 690, printWidth,
-                 {{0, QStringLiteral("N. Scheda")}, {1000, QStringLiteral("Riconsegnato")},
-                  {2350, QStringLiteral("Data in")}, {3300, QStringLiteral("Data out")},
-                  {4250, QStringLiteral("Marca e modello")}, {6350, QStringLiteral("Seriale")},
-                  {8150, QStringLiteral("Stato")}, {9700, QStringLiteral("Costo")}});
+        {{0, QStringLiteral("N. Scheda")}, {1100, QStringLiteral("Riconsegnato")}, {2400, QStringLiteral("Data in")},
+            {3600, QStringLiteral("Data out")}, {4800, QStringLiteral("Marca e modello")}, {6700, QStringLiteral("Seriale")},
+            {8050, QStringLiteral("Stato")}, {9700, QStringLiteral("Costo")}});
     control<Label>(QStringLiteral("lblColonna8")).alignment = Alignment::Right;
     g.header.onFormat = [this] { ombreggiata_ = false; };
 
@@ -42,15 +41,16 @@ rptListaAppCommittente::rptListaAppCommittente()
         f.wordWrap = false;
         return f;
     };
-    campo("fldNumeroScheda", 30, 850, "NumeroScheda");
-    d.addCheckBox(QStringLiteral("chkRiconsegnato"), 1500, 0, 250, 250, QString(), QStringLiteral("IsRiconsegnato"));
-    // Dates always have their ten characters: never cut.
-    campo("fldDataIngresso", 2380, 900, "DataIngresso", "dd/mm/yyyy").clip = false;
-    campo("fldDataRiconsegna", 3330, 900, "DataRiconsegna", "dd/mm/yyyy").clip = false;
-    campo("fldMarcaModello", 4280, 2050, "MarcaModello");
-    campo("fldSerialNumber", 6380, 1750, "SerialNumber");
-    campo("fldStatoRiparazione", 8180, 1250, "StatoRiparazione");
-    campo("fldCostoAddebitato", 9450, 1270, "CostoAddebitato", "#,##0.00").alignment = Alignment::Right;
+    // A nine-digit card number, the dates, the state's eight letters and the largest amount
+    // have their room.
+    campo("fldNumeroScheda", 30, 1050, "NumeroScheda");
+    d.addCheckBox(QStringLiteral("chkRiconsegnato"), 1600, 0, 250, 250, QString(), QStringLiteral("IsRiconsegnato"));
+    campo("fldDataIngresso", 2430, 1150, "DataIngresso", "dd/mm/yyyy");
+    campo("fldDataRiconsegna", 3630, 1150, "DataRiconsegna", "dd/mm/yyyy");
+    campo("fldMarcaModello", 4830, 1850, "MarcaModello");
+    campo("fldSerialNumber", 6730, 1300, "SerialNumber");
+    campo("fldStatoRiparazione", 8080, 900, "StatoRiparazione");
+    campo("fldCostoAddebitato", 9000, 1720, "CostoAddebitato", "#,##0.00").alignment = Alignment::Right;
     Field& difetto = d.addField(QStringLiteral("fldDifetto"), 700, 250, 10000, 257);
     difetto.font = font;
     difetto.wordWrap = false;
@@ -73,7 +73,7 @@ rptListaAppCommittente::rptListaAppCommittente()
     g.footer.addLine(QStringLiteral("Line1"), 0, 15, printWidth, 15);
     g.footer.addLabel(QStringLiteral("lblTotUnita"), 30, 90, 5000, 255, QStringLiteral("Nr. di apparecchiature elencate:"))
         .font = font;
-    Field& totale = g.footer.addField(QStringLiteral("fldTotCosto"), 9000, 90, 1720, 255);
+    Field& totale = g.footer.addField(QStringLiteral("fldTotCosto"), 8720, 90, 2000, 255);
     totale.font = Tahoma(8.5, true);
     totale.alignment = Alignment::Right;
     totale.text.clear();

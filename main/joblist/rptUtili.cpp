@@ -11,18 +11,19 @@ using namespace fx::joblist::liste;
 
 namespace {
 
-// Left edges and width of the three amount columns.
-constexpr Twips ColonnaRicavi = 3600;
-constexpr Twips ColonnaCosti = 5300;
+// Left edges and width of the three amount columns: the room of the largest total.
+constexpr Twips ColonnaRicavi = 2900;
+constexpr Twips ColonnaCosti = 4950;
 constexpr Twips ColonnaUtili = 7000;
-constexpr Twips LarghezzaImporto = 1600;
+constexpr Twips LarghezzaImporto = 2000;
+constexpr Twips LarghezzaTipo = 2750;
 
 } // namespace
 
 rptUtili::rptUtili()
 {
     page.setMargins(500);
-    printWidth = 8625;
+    printWidth = 9000;
     caption = QStringLiteral("Statistiche Costi e Ricavi");
     documentName = caption;
 
@@ -34,8 +35,8 @@ rptUtili::rptUtili()
     box.backColor = Grigio;
     box.lineColor = Grigio;
     const FontSpec grassetto = Tahoma(8.5, true);
-    ph.addLabel(QStringLiteral("lblTipoApparecchio"), 60, 1305, 3400, 255, QStringLiteral("Tipo di apparecchio")).font =
-        grassetto;
+    ph.addLabel(QStringLiteral("lblTipoApparecchio"), 60, 1305, LarghezzaTipo, 255, QStringLiteral("Tipo di apparecchio")).font
+        = grassetto;
     const std::pair<const char*, Twips> intestazioni[] = {
         {"Ricavi", ColonnaRicavi}, {"Costi", ColonnaCosti}, {"Utile", ColonnaUtili}};
     for (const auto& [testo, left] : intestazioni) {
@@ -51,7 +52,7 @@ rptUtili::rptUtili()
     d.height = 255;
     d.backColor = Grigio;
     const FontSpec font = Tahoma(8.5);
-    Field& tipo = d.addField(QStringLiteral("fldTipoApparecchio"), 60, 0, 3400, 255, QStringLiteral("TipoApparecchio"));
+    Field& tipo = d.addField(QStringLiteral("fldTipoApparecchio"), 60, 0, LarghezzaTipo, 255, QStringLiteral("TipoApparecchio"));
     tipo.font = font;
     // A long type name wraps onto more lines rather than being cut.
     tipo.canGrow = true;

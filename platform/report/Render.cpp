@@ -1,6 +1,7 @@
 #include "platform/report/Render.h"
 
 #include "platform/report/CutTexts.h"
+#include "platform/report/Report.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -260,6 +261,29 @@ Twips textHeight(const QString& text, const FontSpec& font, Twips width, bool wo
         return 0;
     QTextLayout layout(normaliseBreaks(text), makeFont(font));
     return layoutLines(layout, width, wordWrap, Alignment::Left);
+}
+
+void growToText(Section& section, TextControl& control)
+{
+    const Twips top = control.top;
+    const Twips bottom = control.top + control.height;
+    const Twips more = textHeight(control.text, control.font, control.width, control.wordWrap) - control.height;
+    if (more <= 0)
+        return;
+    for (const auto& c : section.controls()) {
+        if (c->kind() == Control::Kind::Line) {
+            auto& l = static_cast<Line&>(*c);
+            if (std::min(l.y1, l.y2) >= bottom) {
+                l.y1 += more;
+                l.y2 += more;
+            }
+        } else if (c->top >= bottom) {
+            c->top += more;
+        } else if (c->top <= top && c->top + c->height >= bottom) {
+            c->height += more;
+        }
+    }
+    section.height += more;
 }
 
 PagePainter::PagePainter(const Document& document) : document_(document), cache_(std::make_unique<Cache>()) { }

@@ -17,6 +17,15 @@ QFont makeFont(const FontSpec& spec);
 // Height the text needs in a box of the given width.
 Twips textHeight(const QString& text, const FontSpec& font, Twips width, bool wordWrap);
 
+class Section;
+class TextControl;
+// Makes a text control of the section as tall as its text needs, never lower: the controls
+// below it move down by as much, those beside it from its top to its bottom (its frame, the
+// boxes of its row) grow with it, and so does the section. For a text of varying length in a
+// band whose other controls stand at fixed places (a page header or footer), before the band
+// prints.
+void growToText(Section& section, TextControl& control);
+
 // Paints the pages of one document. From page to page it keeps the fonts with their
 // metrics, the widths of the texts met and the shaped glyphs of the labels that the page
 // header and footer repeat, so a long report measures and shapes each of them once.

@@ -1,10 +1,11 @@
 #include "platform/report/Barcode.h"
-#include "platform/types/ItalianFormat.h"
+#include "platform/report/CutTexts.h"
 #include "platform/report/Output.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportTestLayouts.h"
 #include "platform/report/ReportTestSupport.h"
+#include "platform/types/ItalianFormat.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -408,6 +409,43 @@ TEST(Report, InvalidBarcodeDataDrawsNothing)
         const Document doc = report.run();
         EXPECT_TRUE(doc.pages[0].items.empty()) << c.value;
     }
+}
+
+// A box of a page footer that takes the lines of its text: its frame and the box beside it grow
+// with it, what lies below moves down, the band grows, and the page prints the text whole.
+TEST(Report, GrowToTextGivesABoxTheLinesItsTextNeeds)
+{
+    Report r;
+    Section& piede = r.pageFooter();
+    piede.height = 1000;
+    Shape& cornice = piede.addShape(QStringLiteral("cornice"), 0, 100, 3000, 500);
+    Shape& accanto = piede.addShape(QStringLiteral("accanto"), 3100, 100, 3000, 500);
+    Label& sopra = piede.addLabel(QStringLiteral("sopra"), 3160, 120, 2880, 200, QStringLiteral("Firma"));
+    Label& testo = piede.addLabel(QStringLiteral("testo"), 60, 150, 2880, 400, QString());
+    for (int i = 0; i < 12; ++i) testo.text += QStringLiteral("parola%1 ").arg(i);
+    Line& riga = piede.addLine(QStringLiteral("riga"), 0, 650, 6100, 650);
+    Label& sotto = piede.addLabel(QStringLiteral("sotto"), 0, 700, 3000, 250, QStringLiteral("sotto"));
+    const Twips serve = textHeight(testo.text, testo.font, testo.width, true);
+    ASSERT_GT(serve, 400);
+    const Twips piu = serve - 400;
+
+    growToText(piede, testo);
+    EXPECT_EQ(testo.height, serve);
+    EXPECT_EQ(cornice.height, 500 + piu);
+    EXPECT_EQ(accanto.height, 500 + piu);
+    EXPECT_EQ(sopra.top, 120);
+    EXPECT_EQ(sopra.height, 200);
+    EXPECT_EQ(riga.y1, 650 + piu);
+    EXPECT_EQ(riga.y2, 650 + piu);
+    EXPECT_EQ(sotto.top, 700 + piu);
+    EXPECT_EQ(piede.height, 1000 + piu);
+    EXPECT_TRUE(cutTexts(r.run()).empty());
+
+    // A text that fits leaves the band as it is.
+    testo.text = QStringLiteral("breve");
+    growToText(piede, testo);
+    EXPECT_EQ(testo.height, serve);
+    EXPECT_EQ(piede.height, 1000 + piu);
 }
 
 } // namespace

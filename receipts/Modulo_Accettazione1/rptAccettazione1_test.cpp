@@ -4,6 +4,7 @@
 #include "platform/report/ReportTestSupport.h"
 #include "testsupport/BuildPaths.h"
 #include "testsupport/RigaAvvio.h"
+#include "testsupport/StampeTagliate.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -260,6 +261,22 @@ TEST_P(IntakeReceipt, CardWithoutCustomerPrintsEmptyCustomerFields)
     EXPECT_TRUE(t.contains(QStringLiteral("E-Mail:")));
     for (const char* vuoto : {"fld", " - ", "@", "Riferimento Garanzia"})
         EXPECT_FALSE(t.contains(QString::fromLatin1(vuoto))) << vuoto;
+}
+
+// Every column the receipt prints at its full size by the schema description: a text is cut
+// only in the boxes its half-A4 layout fixes, as on the job sheet: one line for a name, a few
+// for a description, an amount's place before the next caption.
+TEST_P(IntakeReceipt, AFullSizeCardIsCutOnlyInTheBoxesTheLayoutFixes)
+{
+    report::Preview* anteprima = avvia(riga(QString::number(schedaPiena())));
+    ASSERT_NE(anteprima, nullptr);
+    QTemporaryDir dir;
+    const QStringList t = test::testiTagliati(anteprima->document(), dir.filePath(QStringLiteral("intera.pdf")));
+    EXPECT_EQ(test::controlliTagliati(t),
+        (std::set<std::string>{"fldAccessoriConsegnati", "fldAccontoRiparazione", "fldCell", "fldCitta", "fldClienteCommittente",
+            "fldMarcaModello", "fldNumeroSeriale", "fldPreventivo", "fldRiferimentoGaranzia", "fldStatoGenerale", "fldTelefono",
+            "fldTipoApparecchio", "lblIndirizzoTel"}))
+        << t.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, IntakeReceipt, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());

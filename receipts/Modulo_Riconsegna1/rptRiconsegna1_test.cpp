@@ -3,6 +3,7 @@
 #include "main/cardprints/StampeDiProva.h"
 #include "testsupport/BuildPaths.h"
 #include "testsupport/RigaAvvio.h"
+#include "testsupport/StampeTagliate.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -66,6 +67,21 @@ TEST_P(ReturnReceipt, MissingAmountAndDatePrintAsZeroAndEmpty)
     EXPECT_EQ(t.count(QStringLiteral("€ 0,00")), 2);
     EXPECT_FALSE(t.contains(QRegularExpression(QStringLiteral("\\d\\d/\\d\\d/\\d{4}"))));
     EXPECT_EQ(avvia(QString::number(id + 1000)), nullptr);
+}
+
+// Every column the receipt prints at its full size by the schema description: a text is cut
+// only in the boxes its half-A4 layout fixes, as on the job sheet: one line for a name, a few
+// for a description; the work done and the amounts show whole.
+TEST_P(ReturnReceipt, AFullSizeCardIsCutOnlyInTheBoxesTheLayoutFixes)
+{
+    report::Preview* anteprima = avvia(QString::number(schedaPiena()));
+    ASSERT_NE(anteprima, nullptr);
+    QTemporaryDir dir;
+    const QStringList t = test::testiTagliati(anteprima->document(), dir.filePath(QStringLiteral("intera.pdf")));
+    EXPECT_EQ(test::controlliTagliati(t),
+        (std::set<std::string>{"fldAccessoriConsegnati", "fldCell", "fldCitta", "fldClienteCommittente", "fldMarcaModello",
+            "fldNumeroSeriale", "fldStatoGenerale", "fldTelefono", "fldTipoApparecchio", "lblIndirizzoTel"}))
+        << t.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReturnReceipt, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
