@@ -122,7 +122,7 @@ TEST_P(JobCardRoundTrip, APartsQuantityPastALongIsRefusedAndTheCellKeepsItsValue
         emit g->afterEdit(1, ColQta);
         ASSERT_EQ(dialoghi.messages().size(), 1u) << qta;
         EXPECT_TRUE(dialoghi.messages()[0].contains(QString::fromLatin1(qta))) << dialoghi.messages()[0].toStdString();
-        EXPECT_TRUE(dialoghi.messages()[0].contains(QStringLiteral("2147483647"))) << dialoghi.messages()[0].toStdString();
+        EXPECT_TRUE(dialoghi.messages()[0].contains(QStringLiteral("2.147.483.647"))) << dialoghi.messages()[0].toStdString();
         EXPECT_EQ(g->textMatrix(1, ColQta), QStringLiteral("7")) << qta;
     }
     ui::DialogScript dialoghi;
