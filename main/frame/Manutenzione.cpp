@@ -77,8 +77,9 @@ void CopiaTabella(Connection& sorgente, Connection& destinazione, const QString&
     }
 }
 
-// The live file held so that no other connection can read or write it; refused at once
-// while another one has it open.
+// The live file held so that no other connection can read or write it: the other programs'
+// idle sessions are asked to leave, and it is refused after the string's lock wait while
+// another connection still has it open.
 std::unique_ptr<fx::db::ExclusiveHold> Riserva(const QString& strConn)
 {
     try {
