@@ -17,7 +17,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <libpq-fe.h>
@@ -40,6 +39,19 @@ constexpr int kCounterLockClass = 0x46580001;
 constexpr int kBusyWaitSeconds = 30;
 // How long a statement outside a transaction waits for a lock before the wait is announced.
 constexpr int kLockNoticeMs = 300;
+
+// The session's own settings, given at its start, so that they are its opening state, which
+// RESET ALL puts back: dates in ISO form, a bounded wait for locks (a busy database is
+// reported, as on SQLite), no JIT compiling (a list over every card waited 0.2-0.4 s for the
+// compiler, longer than it then ran), read-only sessions for Mode=Read.
+QByteArray connectionOptions(bool readOnly)
+{
+    QByteArray options = "-c DateStyle=ISO,YMD -c client_min_messages=warning -c lock_timeout="
+        + QByteArray::number(kLockNoticeMs) + " -c standard_conforming_strings=on -c jit=off";
+    if (readOnly)
+        options += " -c default_transaction_read_only=on";
+    return options;
+}
 
 // A hash that every workstation computes alike (FNV-1a over the lower-case name).
 int stableHash(const QString& text)
@@ -78,45 +90,6 @@ int errorNumber(const char* sqlState)
 bool makesTemporaryTable(const QString& sql)
 {
     return sql.startsWith(QLatin1String("CREATE TEMP"), Qt::CaseInsensitive);
-}
-
-// What in a statement, or in the body of a function, could change a setting of its session: SET
-// or RESET (SET ROLE too), set_config or pg_trgm's set_limit (any set_...), DISCARD, code of its
-// own (DO, CALL, EXECUTE, a function it creates), a query run from a text (query_to_xml and kin,
-// ts_stat, ts_rewrite), a name spelt in Unicode escapes. Wide on purpose (UPDATE ... SET counts
-// too): a false alarm only costs the full comparison of the settings at the give-back, a miss
-// would hand another use a session's setting. Parts of words, then whole words (a column "NomeSetting" or an OFFSET is no SET).
-constexpr const char* kMaySetParts[] = {"set_", "_to_xml", "ts_stat", "ts_rewrite", "u&"};
-constexpr const char* kMaySetWords[] = {"set", "reset", "discard", "create", "do", "call", "execute"};
-
-// The same as a pattern, with the engine's mark for a word's edge (\b in Qt's, \y on the server).
-QString maySetPattern(QStringView edge)
-{
-    QStringList any;
-    for (const char* part : kMaySetParts)
-        any << QString::fromLatin1(part);
-    for (const char* word : kMaySetWords)
-        any << edge.toString() + QString::fromLatin1(word) + edge.toString();
-    return any.join(u'|');
-}
-
-// Whether the database has a function that may change a setting: maySetSomething in its body, or
-// a language whose code is not read (but the functions of citext and pg_trgm, which set nothing
-// but through set_limit, a set_... a statement names).
-QString userCodeQuery()
-{
-    return QStringLiteral("EXISTS (SELECT 1 FROM pg_proc p WHERE p.pronamespace NOT IN ('pg_catalog'::regnamespace, "
-                          "'information_schema'::regnamespace) AND (p.prosrc ~* '%1' OR p.prolang NOT IN (SELECT oid FROM "
-                          "pg_language WHERE lanname IN ('sql', 'plpgsql'))) AND p.oid NOT IN (SELECT d.objid FROM pg_depend d "
-                          "JOIN pg_extension e ON e.oid = d.refobjid WHERE d.classid = 'pg_proc'::regclass AND d.refclassid = "
-                          "'pg_extension'::regclass AND d.deptype = 'e' AND e.extname IN ('citext', 'pg_trgm')))")
-        .arg(maySetPattern(u"\\y"));
-}
-
-bool maySetSomething(const QString& sql)
-{
-    static const QRegularExpression pattern(maySetPattern(u"\\b"), QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(sql).hasMatch();
 }
 
 // A statement that changes the schema: the idle sessions forget what they know of it.
@@ -260,9 +233,7 @@ public:
     QHash<QString, Translated> translations;
     QHash<QString, QHash<QString, QString>> aliasesBySql;
     int cursorsMade = 0;
-    bool settingsTouched = true;
-    bool userCode = true;
-    std::uint64_t userCodeAskedAt = ~std::uint64_t(0);
+    QByteArray login;
     std::uint64_t schemaGeneration = 0;
 
     bool sound() override { return PQtransactionStatus(conn) == PQTRANS_IDLE && !endedWhileIdle(conn); }
@@ -286,9 +257,7 @@ bool PgConnection::takePooled()
     idleAtLastAnswer_ = true;
     citextOid_ = idle.citextOid;
     cursorsMade_ = idle.cursorsMade;
-    settingsTouched_ = idle.settingsTouched;
-    userCode_ = idle.userCode;
-    userCodeAskedAt_ = idle.userCodeAskedAt;
+    login_ = idle.login;
     if (idle.schemaGeneration == pool::schemaGeneration()) {
         meta_ = std::move(idle.meta);
         schemaMetaLoaded_ = idle.schemaMetaLoaded;
@@ -301,7 +270,7 @@ bool PgConnection::takePooled()
     // The schema changed meanwhile (through this program): what the session found of its
     // database at its start is looked for again, as a new session would.
     try {
-        lookUpDatabase(QString());
+        lookUpDatabase();
     } catch (...) {
         PQfinish(std::exchange(conn_, nullptr));
         forgetCaches();
@@ -313,38 +282,19 @@ bool PgConnection::takePooled()
 namespace {
 
 // What a use may have left on the session besides what the connection knows of (its transaction,
-// its reserved numbers' locks, a recordset still reading): a session lock, a temporary table, a
-// prepared statement, a cursor kept past its transaction, a channel listened to, a role other
-// than the one it logged in as, and, with `settings`, a setting other than the session's own or
-// one of its own lost (RESET, DISCARD). One round trip; true when the session holds none.
-// pg_settings formats every parameter the server has (most of the check's time), so it is read
-// only when the session may have changed one (see giveBack). With `userCode`, the answer is "u"
-// for a session that holds none in a database that has such a function (userCodeQuery).
-QByteArray leftOnTheSession(bool readOnly, bool settings, bool userCode)
-{
-    QString own = QStringLiteral("('DateStyle', 'ISO, YMD'), ('client_min_messages', 'warning'), ('lock_timeout', '%1'), "
-                                 "('standard_conforming_strings', 'on'), ('jit', 'off')")
-                      .arg(kLockNoticeMs);
-    int owned = 5;
-    if (readOnly) {
-        own += QStringLiteral(", ('default_transaction_read_only', 'on')");
-        ++owned;
-    }
-    QString sql = QStringLiteral("SELECT NOT (EXISTS (SELECT 1 FROM pg_locks WHERE pid = pg_backend_pid() AND locktype = 'advisory') "
-                                 "OR EXISTS (SELECT 1 FROM pg_class WHERE relnamespace = pg_my_temp_schema()) "
-                                 "OR EXISTS (SELECT 1 FROM pg_prepared_statements) OR EXISTS (SELECT 1 FROM pg_cursors) "
-                                 "OR EXISTS (SELECT 1 FROM pg_listening_channels()) OR current_user <> session_user");
-    if (settings)
-        sql += QStringLiteral(" OR (SELECT coalesce(bool_or((name, setting) NOT IN (VALUES %1)), true) OR count(*) <> %2 "
-                              "FROM pg_settings WHERE source = 'session')")
-                   .arg(own)
-                   .arg(owned);
-    sql += u')';
-    if (userCode)
-        sql = QStringLiteral("SELECT CASE WHEN (%1) THEN CASE WHEN %2 THEN 'u' ELSE 't' END ELSE 'f' END")
-                  .arg(sql.mid(7), userCodeQuery());
-    return sql.toUtf8();
-}
+// its reserved numbers' locks, a recordset still reading), found or undone in one round trip,
+// whatever statement, function, view, rule or trigger left it. Undone: the settings (RESET ALL
+// puts back the session's opening ones, its own among them, connectionOptions) and the sequences'
+// last values (DISCARD SEQUENCES); both cost the server next to nothing. Found, and then the
+// session is not given back: a session lock, a temporary object, a prepared statement, a cursor
+// kept past its transaction, a channel listened to, a role other than the one it logged in as
+// (SET ROLE, or SET SESSION AUTHORIZATION, which moves session_user too). The answer is the
+// session's user when none is there, nothing otherwise.
+constexpr const char* kLeftOnTheSession
+    = "RESET ALL; DISCARD SEQUENCES; SELECT CASE WHEN EXISTS (SELECT 1 FROM pg_locks WHERE pid = pg_backend_pid() AND "
+      "locktype = 'advisory') OR pg_my_temp_schema() <> 0 OR EXISTS (SELECT 1 FROM pg_prepared_statements) OR EXISTS "
+      "(SELECT 1 FROM pg_cursors) OR EXISTS (SELECT 1 FROM pg_listening_channels()) OR current_user <> session_user "
+      "THEN NULL ELSE session_user END";
 
 } // namespace
 
@@ -353,27 +303,9 @@ bool PgConnection::giveBack()
     if (!conn_ || stream_ || inTransaction() || !reserved_.empty() || !lockWaitNotices_ || temporaryTables_
         || PQtransactionStatus(conn_) != PQTRANS_IDLE || endedWhileIdle(conn_))
         return false;
-    // Never destroyed: a connection a static object closes at the program's end still checks.
-    static const auto* checks = [] {
-        auto* all = new std::array<QByteArray, 8>;
-        for (int i = 0; i < 8; ++i)
-            (*all)[size_t(i)] = leftOnTheSession(i & 1, i & 2, i & 4);
-        return all;
-    }();
-    // The settings are compared when a statement since the last comparison may have changed
-    // one, or when the database has code that may (a function or trigger could call set_config
-    // from any statement). Whether it has such code is asked again once per schema: the look-up
-    // may have seen the catalog before another session's change of it was committed.
-    const bool askUserCode = userCode_ && userCodeAskedAt_ != pool::schemaGeneration();
-    const bool settings = settingsTouched_ || userCode_;
-    const int which = (cs_.readOnly ? 1 : 0) + (settings ? 2 : 0) + (askUserCode ? 4 : 0);
-    const auto clean = askBriefly(conn_, (*checks)[size_t(which)].constData(), briefWaitMs());
-    if (!clean || (*clean != "t" && *clean != "u"))
+    const auto clean = askBriefly(conn_, kLeftOnTheSession, briefWaitMs());
+    if (!clean || clean->isEmpty() || *clean != login_)
         return false;
-    if (askUserCode) {
-        userCode_ = *clean == "u";
-        userCodeAskedAt_ = pool::schemaGeneration();
-    }
     auto idle = std::make_unique<Idle>();
     idle->conn = std::exchange(conn_, nullptr);
     idle->citextOid = citextOid_;
@@ -384,9 +316,7 @@ bool PgConnection::giveBack()
     idle->translations = std::move(translations_);
     idle->aliasesBySql = std::move(aliasesBySql_);
     idle->cursorsMade = cursorsMade_;
-    idle->settingsTouched = false;
-    idle->userCode = userCode_;
-    idle->userCodeAskedAt = userCodeAskedAt_;
+    idle->login = login_;
     idle->schemaGeneration = pool::schemaGeneration();
     pool::giveBack(pool::keyOf(cs_), pool::placeOf(cs_), std::move(idle));
     return true;
@@ -399,8 +329,7 @@ void PgConnection::renewIfLost()
     // Idle at its last answer: no transaction nor server cursor of a recordset lived on it.
     if (!idleAtLastAnswer_)
         return;
-    const bool lost = PQstatus(conn_) == CONNECTION_BAD
-        || (PQtransactionStatus(conn_) == PQTRANS_IDLE && endedWhileIdle(conn_));
+    const bool lost = PQstatus(conn_) == CONNECTION_BAD || (PQtransactionStatus(conn_) == PQTRANS_IDLE && endedWhileIdle(conn_));
     if (!lost)
         return;
     PQfinish(std::exchange(conn_, nullptr));
@@ -425,12 +354,12 @@ void PgConnection::connect(const QString& database)
     // gives up after the time-out, and keep-alives find a server that went away while idle.
     // The time-out is one for the whole connection: libpq's own is per attempt, and a silent
     // host would cost one for the SSL attempt and one again for the plain one.
-    const char* keys[] = {"host", "port", "dbname", "user", "application_name", "client_encoding", "connect_timeout",
+    const QByteArray options = connectionOptions(cs_.readOnly);
+    const char* keys[] = {"host", "port", "dbname", "user", "application_name", "client_encoding", "options", "connect_timeout",
         "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count", nullptr};
     const char* values[] = {host.isEmpty() ? nullptr : host.constData(), port.constData(), db.constData(),
-        user.isEmpty() ? nullptr : user.constData(), "Fixora", "UTF8", timeout.constData(), "1", "30", "10", "3", nullptr};
-    settingsTouched_ = true;
-    userCodeAskedAt_ = ~std::uint64_t(0);
+        user.isEmpty() ? nullptr : user.constData(), "Fixora", "UTF8", options.constData(), timeout.constData(), "1", "30", "10",
+        "3", nullptr};
     conn_ = PQconnectStartParams(keys, values, 0);
     const bool inTime = conn_ && connectWithin(connectTimeoutOf(cs_));
     if (!inTime || PQstatus(conn_) != CONNECTION_OK) {
@@ -480,32 +409,23 @@ bool PgConnection::connectWithin(int seconds)
     return true;
 }
 
-// Dates in ISO form, a bounded wait for locks (a busy database is reported, as on SQLite),
-// no JIT compiling (a list over every card waited 0.2-0.4 s for the compiler, longer than it
-// then ran), read-only sessions for Mode=Read. citext for the text columns (a trusted
-// extension: the database owner may create it) and the functions of the dialect (Jet's Val)
-// are installed once in a database; a session only looks for them, in the same round trip as
-// its settings.
+// citext for the text columns (a trusted extension: the database owner may create it) and the
+// functions of the dialect (Jet's Val) are installed once in a database; a session only looks
+// for them.
 void PgConnection::prepareSession()
 {
-    const QString impostazioni = QStringLiteral("SET datestyle = 'ISO, YMD'; SET client_min_messages = warning; "
-                                                "SET lock_timeout = '%1s'; SET standard_conforming_strings = on; "
-                                                "SET jit = off; ")
-                                     .arg(kBusyWaitSeconds);
-    lookUpDatabase(impostazioni);
-    if (cs_.readOnly)
-        runScript(QStringLiteral("SET default_transaction_read_only = on"));
-    startLockWaitNotices();
+    lookUpDatabase();
+    lockWaitNotices_ = true;
 }
 
 // What the session needs of its database (citext, the dialect's functions in their version),
-// after the script given, in its round trip; installed when missing.
-void PgConnection::lookUpDatabase(const QString& before)
+// in one round trip with the role it logged in as; installed when missing.
+void PgConnection::lookUpDatabase()
 {
     const QString cerca
         = QStringLiteral("SELECT (SELECT oid FROM pg_type WHERE typname = 'citext'), "
                          "(SELECT obj_description(oid, 'pg_namespace') FROM pg_namespace WHERE nspname = 'fixora_funzioni'), "
-                         "%1").arg(userCodeQuery());
+                         "session_user");
     // The result of a script is that of its last statement: here the look-up.
     const auto guarda = [this](const QString& script) {
         const QByteArray testo = script.toUtf8();
@@ -513,15 +433,16 @@ void PgConnection::lookUpDatabase(const QString& before)
         if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
             fail(r.release(), script);
         citextOid_ = PQgetisnull(r.get(), 0, 0) ? 0 : QByteArray(PQgetvalue(r.get(), 0, 0)).toUInt();
-        userCode_ = qstrcmp(PQgetvalue(r.get(), 0, 2), "f") != 0;
+        login_ = QByteArray(PQgetvalue(r.get(), 0, 2));
         return citextOid_ != 0 && QString::fromUtf8(PQgetvalue(r.get(), 0, 1)) == PgDialect::databaseFunctionsMark();
     };
-    if (!guarda(before + cerca)) {
+    if (!guarda(cerca)) {
         // Two sessions that find them missing at the same moment would both create them, and
         // the second fails on the catalog's unique index: one at a time.
         try {
-            runScript(QStringLiteral("BEGIN READ WRITE; SELECT pg_advisory_xact_lock(712013501); "
+            runScript(QStringLiteral("BEGIN READ WRITE; SET LOCAL lock_timeout = '%1s'; SELECT pg_advisory_xact_lock(712013501); "
                                      "CREATE EXTENSION IF NOT EXISTS citext; ")
+                          .arg(kBusyWaitSeconds)
                 + PgDialect::databaseFunctions() + QStringLiteral("COMMIT;"));
         } catch (...) {
             runScript(QStringLiteral("ROLLBACK"));
@@ -606,7 +527,6 @@ pg::Result PgConnection::run(const QString& sql, const Params& params, const QSt
         throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql);
     settle();
     temporaryTables_ = temporaryTables_ || makesTemporaryTable(sql);
-    settingsTouched_ = settingsTouched_ || maySetSomething(sql);
     noteIfSchemaChanges(sql);
     const QByteArray query = sql.toUtf8();
     const pg::BoundParams bound(params);
@@ -624,17 +544,12 @@ pg::Result PgConnection::run(const QString& sql, const Params& params, const QSt
     return pg::Result(r);
 }
 
-// A statement outside a transaction waits for a lock only briefly; when it gives up, another
-// session holds what it needs: the wait is announced and the statement runs again with the
-// whole wait. The first run left nothing behind (a statement that fails outside a
-// transaction is undone whole). Inside a transaction a failure would end the transaction,
-// so there every statement has the whole wait from the start (beginTrans).
-void PgConnection::startLockWaitNotices()
-{
-    setLockTimeout(kLockNoticeMs);
-    lockWaitNotices_ = true;
-}
-
+// A statement outside a transaction waits for a lock only briefly (the session's own
+// lock_timeout); when it gives up, another session holds what it needs: the wait is announced
+// and the statement runs again with the whole wait. The first run left nothing behind (a
+// statement that fails outside a transaction is undone whole). Inside a transaction a failure
+// would end the transaction, so there every statement has the whole wait from the start
+// (beginTrans).
 template <class Send> pg_result* PgConnection::answerAnnouncingLockWaits(const Send& send)
 {
     pg_result* r = send();
@@ -712,7 +627,6 @@ bool PgConnection::gaveUpOnALock(pg_result* r) const
 void PgConnection::setLockTimeout(int ms)
 {
     const QByteArray set = "SET lock_timeout = " + QByteArray::number(ms);
-    settingsTouched_ = true;
     PGresult* r = answer([&] { return PQsendQuery(conn_, set.constData()); }, QString::fromLatin1(set));
     if (PQresultStatus(r) != PGRES_COMMAND_OK)
         fail(r, QStringLiteral("SET lock_timeout"));
@@ -725,7 +639,6 @@ void PgConnection::runScript(const QString& sql)
         throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql);
     settle();
     temporaryTables_ = temporaryTables_ || makesTemporaryTable(sql);
-    settingsTouched_ = settingsTouched_ || maySetSomething(sql);
     noteIfSchemaChanges(sql);
     const QByteArray script = sql.toUtf8();
     PGresult* r = answerAnnouncingLockWaits([&] { return answer([&] { return PQsendQuery(conn_, script.constData()); }, sql); });
@@ -1039,7 +952,8 @@ void appendCopyValue(QByteArray& out, const Value& v)
     }
     case Value::Type::Text: {
         const QString text = v.toString();
-        const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80 && c.unicode() != 0; });
+        const bool ascii
+            = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80 && c.unicode() != 0; });
         if (!ascii)
             break;
         appendCopyEscaped(out, text.constData(), text.constData() + text.size());

@@ -169,7 +169,6 @@ private:
     bool connectWithin(int seconds);
     void lockAnnouncingTheWait(int lockClass, int key);
     bool tryLock(const Params& lockClassAndKey);
-    void startLockWaitNotices();
     template <class Send> pg_result* answerAnnouncingLockWaits(const Send& send);
     // Sends a statement and gives what PQexec would: its last result, or its first error.
     template <class Send> pg_result* answer(const Send& send, const QString& sql);
@@ -181,7 +180,7 @@ private:
     void released(const QString& counter, long long first) override;
     void setLockTimeout(int ms);
     void prepareSession();
-    void lookUpDatabase(const QString& before);
+    void lookUpDatabase();
     void catchUpIdentity(const QString& nativeSql);
     bool tableHasId(const QString& nativeTable);
     QStringList connectionArgs() const;
@@ -189,11 +188,9 @@ private:
     ConnectionString cs_;
     pg_conn* conn_ = nullptr;
     bool temporaryTables_ = false; // this session made one: it is not replaced unseen
-    bool settingsTouched_ = true; // a statement since the settings were last compared may have changed one
-    bool userCode_ = true; // the database has a function that may change a setting (maySetSomething in its body)
-    std::uint64_t userCodeAskedAt_ = ~std::uint64_t(0); // the schema generation userCode_ was last asked again at
     bool idleAtLastAnswer_ = true; // outside any transaction when its last statement was answered
     bool lockWaitNotices_ = false;
+    QByteArray login_; // the role the session logged in as
     unsigned int citextOid_ = 0;
     PgDialect dialect_;
     QHash<unsigned int, pg::TableMeta> meta_;
