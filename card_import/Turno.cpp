@@ -2,7 +2,6 @@
 
 #include "card_import/Resoconto.h"
 #include "platform/db/Connection.h"
-#include "platform/db/LockWait.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -152,7 +151,7 @@ bool Turno::attendi(const QString& perche, const std::function<bool()>& prova)
 {
     if (prova())
         return true;
-    const db::LockWait attesa;
+    // Told here alone: the program's notice of a wait for a save elsewhere would say otherwise.
     stato_(perche + FineRiga);
     do {
         if (avanzamento_ && !avanzamento_(0, totale_))

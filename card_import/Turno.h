@@ -49,7 +49,8 @@ namespace importazione {
 // commit and, where the rows are written in one write transaction of the run's connection
 // (SQLite), that transaction's write lock from the write on, taken only when no other
 // connection waits for it (a save that waited for the import before goes first). While another
-// holds either, the wait goes on as long as the other does, told once, in steps between which the
+// holds either, the wait goes on as long as the other does, told once in the run's status (and
+// not by the database-wait notice, which tells of a save elsewhere), in steps between which the
 // window's events run (an event loop, not a sleep) and the progress callback is asked
 // whether to go on.
 class Turno {
