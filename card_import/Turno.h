@@ -24,7 +24,8 @@ public:
     BloccoImportazioni(const BloccoImportazioni&) = delete;
     BloccoImportazioni& operator=(const BloccoImportazioni&) = delete;
 
-    // Takes it without waiting: false while another holds it.
+    // Takes it without waiting: false while another holds it, or on a server while a block of
+    // numbers reserved by a run that held it still lives (its writing session not yet ended).
     bool prendi();
     void lascia();
     // False where it cannot be had (the file beside an SQLite database cannot be opened or
