@@ -4,18 +4,14 @@
 #include "platform/db/LockWait.h"
 #include "platform/db/PgCatalog.h"
 #include "platform/db/PgCursors.h"
+#include "platform/db/PgSession.h"
 #include "platform/db/PgValues.h"
 #include "platform/db/ServerSilence.h"
 #include "platform/db/SessionPool.h"
 #include "platform/db/ValueLimits.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -39,19 +35,6 @@ constexpr int kCounterLockClass = 0x46580001;
 constexpr int kBusyWaitSeconds = 30;
 // How long a statement outside a transaction waits for a lock before the wait is announced.
 constexpr int kLockNoticeMs = 300;
-
-// The session's own settings, given at its start, so that they are its opening state, which
-// RESET ALL puts back: dates in ISO form, a bounded wait for locks (a busy database is
-// reported, as on SQLite), no JIT compiling (a list over every card waited 0.2-0.4 s for the
-// compiler, longer than it then ran), read-only sessions for Mode=Read.
-QByteArray connectionOptions(bool readOnly)
-{
-    QByteArray options = "-c DateStyle=ISO,YMD -c client_min_messages=warning -c lock_timeout="
-        + QByteArray::number(kLockNoticeMs) + " -c standard_conforming_strings=on -c jit=off";
-    if (readOnly)
-        options += " -c default_transaction_read_only=on";
-    return options;
-}
 
 // A hash that every workstation computes alike (FNV-1a over the lower-case name).
 int stableHash(const QString& text)
@@ -109,22 +92,6 @@ bool missingDatabase(const QString& message)
     return message.contains(QLatin1String("does not exist")) && message.contains(QLatin1String("database"));
 }
 
-QString pgExecutable(const QString& name)
-{
-    const QString inPath = QStandardPaths::findExecutable(name);
-    if (!inPath.isEmpty())
-        return inPath;
-    QDir root(QStringLiteral("/usr/lib/postgresql"));
-    QStringList versions = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(versions.begin(), versions.end(), [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
-    for (const QString& v : versions) {
-        const QString p = root.filePath(v + QStringLiteral("/bin/") + name);
-        if (QFileInfo(p).isExecutable())
-            return p;
-    }
-    return QString();
-}
-
 // The select's own spelling of its "As" names: the server gives them back in lower case.
 QHash<QString, QString> aliasSpellings(const QString& jetSql)
 {
@@ -158,88 +125,6 @@ constexpr int kTranslationCacheLimit = 4000;
 
 } // namespace
 
-namespace {
-
-// Whether the server sent anything to a session with no statement running: an idle session is
-// never spoken to but to be ended (terminated, shut down, timed out), so any byte there means
-// it is gone or going. A poll without waiting, then what libpq reads of it.
-bool endedWhileIdle(pg_conn* conn)
-{
-    if (PQstatus(conn) != CONNECTION_OK)
-        return true;
-    pollfd wait{PQsocket(conn), POLLIN, 0};
-    if (wait.fd < 0)
-        return true;
-    int ready;
-    while ((ready = ::poll(&wait, 1, 0)) < 0 && errno == EINTR) { }
-    if (ready == 0)
-        return false;
-    PQconsumeInput(conn);
-    return true;
-}
-
-// One statement without parameters, answered within ms or given up: for the pool's checks, which
-// never ask the operator to wait on a silent server. The first value of its first row, or none.
-std::optional<QByteArray> askBriefly(pg_conn* conn, const char* sql, int ms)
-{
-    if (!conn || PQstatus(conn) != CONNECTION_OK || !PQsendQuery(conn, sql))
-        return std::nullopt;
-    const QDeadlineTimer deadline(ms);
-    std::optional<QByteArray> value;
-    bool failed = false;
-    for (;;) {
-        while (PQisBusy(conn)) {
-            pollfd wait{PQsocket(conn), POLLIN, 0};
-            const qint64 left = deadline.remainingTime();
-            if (wait.fd < 0 || left == 0)
-                return std::nullopt;
-            const int ready = ::poll(&wait, 1, int(left));
-            if (ready < 0 && errno != EINTR)
-                return std::nullopt;
-            if (ready > 0 && !PQconsumeInput(conn))
-                return std::nullopt;
-        }
-        PGresult* r = PQgetResult(conn);
-        if (!r)
-            break;
-        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && !value)
-            value = QByteArray(PQgetvalue(r, 0, 0));
-        else if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
-            failed = true;
-        PQclear(r);
-    }
-    if (failed || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE)
-        return std::nullopt;
-    return value;
-}
-
-int briefWaitMs()
-{
-    return int(std::min<std::chrono::milliseconds::rep>(2000, serverSilenceLimit().count()));
-}
-
-} // namespace
-
-// The session with the connection's caches of the catalog and of its translations.
-class PgConnection::Idle final : public IdleSession {
-public:
-    ~Idle() override { PQfinish(conn); }
-    pg_conn* conn = nullptr;
-    unsigned int citextOid = 0;
-    QHash<unsigned int, pg::TableMeta> meta;
-    bool schemaMetaLoaded = false;
-    QHash<QString, QHash<QString, ColumnKind>> kinds;
-    QHash<QString, bool> hasId;
-    QHash<QString, Translated> translations;
-    QHash<QString, QHash<QString, QString>> aliasesBySql;
-    int cursorsMade = 0;
-    QByteArray login;
-    std::uint64_t schemaGeneration = 0;
-
-    bool sound() override { return PQtransactionStatus(conn) == PQTRANS_IDLE && !endedWhileIdle(conn); }
-    bool answers() override { return askBriefly(conn, "SELECT 1", briefWaitMs()).has_value(); }
-};
-
 PgConnection::PgConnection(const ConnectionString& cs) : cs_(cs)
 {
     if (!takePooled())
@@ -251,24 +136,16 @@ bool PgConnection::takePooled()
     auto taken = pool::take(pool::keyOf(cs_));
     if (!taken)
         return false;
-    auto& idle = static_cast<Idle&>(*taken);
+    auto& idle = static_cast<pg::IdlePgSession&>(*taken);
     conn_ = std::exchange(idle.conn, nullptr);
     lockWaitNotices_ = true;
     idleAtLastAnswer_ = true;
-    citextOid_ = idle.citextOid;
-    cursorsMade_ = idle.cursorsMade;
-    login_ = idle.login;
-    if (idle.schemaGeneration == pool::schemaGeneration()) {
-        meta_ = std::move(idle.meta);
-        schemaMetaLoaded_ = idle.schemaMetaLoaded;
-        kinds_ = std::move(idle.kinds);
-        hasId_ = std::move(idle.hasId);
-        translations_ = std::move(idle.translations);
-        aliasesBySql_ = std::move(idle.aliasesBySql);
+    caches_ = std::move(idle.caches);
+    if (idle.schemaGeneration == pool::schemaGeneration())
         return true;
-    }
     // The schema changed meanwhile (through this program): what the session found of its
     // database at its start is looked for again, as a new session would.
+    forgetCaches();
     try {
         lookUpDatabase();
     } catch (...) {
@@ -279,46 +156,13 @@ bool PgConnection::takePooled()
     return true;
 }
 
-namespace {
-
-// What a use may have left on the session besides what the connection knows of (its transaction,
-// its reserved numbers' locks, a recordset still reading), found or undone in one round trip,
-// whatever statement, function, view, rule or trigger left it. Undone: the settings (RESET ALL
-// puts back the session's opening ones, its own among them, connectionOptions) and the sequences'
-// last values (DISCARD SEQUENCES); both cost the server next to nothing. Found, and then the
-// session is not given back: a session lock, a temporary object, a prepared statement, a cursor
-// kept past its transaction, a channel listened to, a role other than the one it logged in as
-// (SET ROLE, or SET SESSION AUTHORIZATION, which moves session_user too). The answer is the
-// session's user when none is there, nothing otherwise.
-constexpr const char* kLeftOnTheSession
-    = "RESET ALL; DISCARD SEQUENCES; SELECT CASE WHEN EXISTS (SELECT 1 FROM pg_locks WHERE pid = pg_backend_pid() AND "
-      "locktype = 'advisory') OR pg_my_temp_schema() <> 0 OR EXISTS (SELECT 1 FROM pg_prepared_statements) OR EXISTS "
-      "(SELECT 1 FROM pg_cursors) OR EXISTS (SELECT 1 FROM pg_listening_channels()) OR current_user <> session_user "
-      "THEN NULL ELSE session_user END";
-
-} // namespace
-
 bool PgConnection::giveBack()
 {
     if (!conn_ || stream_ || inTransaction() || !reserved_.empty() || !lockWaitNotices_ || temporaryTables_
-        || PQtransactionStatus(conn_) != PQTRANS_IDLE || endedWhileIdle(conn_))
+        || PQtransactionStatus(conn_) != PQTRANS_IDLE || pg::endedWhileIdle(conn_) || !pg::leftNothing(conn_, caches_.login))
         return false;
-    const auto clean = askBriefly(conn_, kLeftOnTheSession, briefWaitMs());
-    if (!clean || clean->isEmpty() || *clean != login_)
-        return false;
-    auto idle = std::make_unique<Idle>();
-    idle->conn = std::exchange(conn_, nullptr);
-    idle->citextOid = citextOid_;
-    idle->meta = std::move(meta_);
-    idle->schemaMetaLoaded = schemaMetaLoaded_;
-    idle->kinds = std::move(kinds_);
-    idle->hasId = std::move(hasId_);
-    idle->translations = std::move(translations_);
-    idle->aliasesBySql = std::move(aliasesBySql_);
-    idle->cursorsMade = cursorsMade_;
-    idle->login = login_;
-    idle->schemaGeneration = pool::schemaGeneration();
-    pool::giveBack(pool::keyOf(cs_), pool::placeOf(cs_), std::move(idle));
+    pool::giveBack(pool::keyOf(cs_), pool::placeOf(cs_),
+        std::make_unique<pg::IdlePgSession>(std::exchange(conn_, nullptr), std::exchange(caches_, {})));
     return true;
 }
 
@@ -329,7 +173,8 @@ void PgConnection::renewIfLost()
     // Idle at its last answer: no transaction nor server cursor of a recordset lived on it.
     if (!idleAtLastAnswer_)
         return;
-    const bool lost = PQstatus(conn_) == CONNECTION_BAD || (PQtransactionStatus(conn_) == PQTRANS_IDLE && endedWhileIdle(conn_));
+    const bool lost
+        = PQstatus(conn_) == CONNECTION_BAD || (PQtransactionStatus(conn_) == PQTRANS_IDLE && pg::endedWhileIdle(conn_));
     if (!lost)
         return;
     PQfinish(std::exchange(conn_, nullptr));
@@ -354,7 +199,7 @@ void PgConnection::connect(const QString& database)
     // gives up after the time-out, and keep-alives find a server that went away while idle.
     // The time-out is one for the whole connection: libpq's own is per attempt, and a silent
     // host would cost one for the SSL attempt and one again for the plain one.
-    const QByteArray options = connectionOptions(cs_.readOnly);
+    const QByteArray options = pg::connectionOptions(cs_.readOnly, kLockNoticeMs);
     const char* keys[] = {"host", "port", "dbname", "user", "application_name", "client_encoding", "options", "connect_timeout",
         "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count", nullptr};
     const char* values[] = {host.isEmpty() ? nullptr : host.constData(), port.constData(), db.constData(),
@@ -432,9 +277,9 @@ void PgConnection::lookUpDatabase()
         pg::Result r(answer([&] { return PQsendQuery(conn_, testo.constData()); }, script));
         if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
             fail(r.release(), script);
-        citextOid_ = PQgetisnull(r.get(), 0, 0) ? 0 : QByteArray(PQgetvalue(r.get(), 0, 0)).toUInt();
-        login_ = QByteArray(PQgetvalue(r.get(), 0, 2));
-        return citextOid_ != 0 && QString::fromUtf8(PQgetvalue(r.get(), 0, 1)) == PgDialect::databaseFunctionsMark();
+        caches_.citextOid = PQgetisnull(r.get(), 0, 0) ? 0 : QByteArray(PQgetvalue(r.get(), 0, 0)).toUInt();
+        caches_.login = QByteArray(PQgetvalue(r.get(), 0, 2));
+        return caches_.citextOid != 0 && QString::fromUtf8(PQgetvalue(r.get(), 0, 1)) == PgDialect::databaseFunctionsMark();
     };
     if (!guarda(cerca)) {
         // Two sessions that find them missing at the same moment would both create them, and
@@ -450,38 +295,6 @@ void PgConnection::lookUpDatabase()
         }
         guarda(cerca);
     }
-}
-
-std::unique_ptr<PgConnection> PgConnection::createDatabase(const ConnectionString& cs)
-{
-    {
-        ConnectionString maintenance = cs;
-        maintenance.database = QStringLiteral("postgres");
-        PgConnection admin(maintenance);
-        // UTF-8 with Unicode case rules, so that citext folds accented letters too; the
-        // ICU root collation sorts an accented letter next to its base letter, as on SQLite.
-        // A server built without ICU gets code-point order.
-        const QString create = QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
-                                              "LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'")
-                                   .arg(ident(cs.database));
-        try {
-            admin.runScript(create + QStringLiteral(" LOCALE_PROVIDER icu ICU_LOCALE 'und'"));
-        } catch (const DbError& e) {
-            if (e.number() == DbError::TableExists)
-                throw;
-            admin.runScript(create);
-        }
-    }
-    return std::make_unique<PgConnection>(cs);
-}
-
-void PgConnection::dropDatabase(const ConnectionString& cs)
-{
-    pool::dropIdle(pool::placeOf(cs));
-    ConnectionString maintenance = cs;
-    maintenance.database = QStringLiteral("postgres");
-    PgConnection admin(maintenance);
-    admin.runScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ident(cs.database)));
 }
 
 bool PgConnection::isOpen() const
@@ -674,25 +487,25 @@ void keepTableColumns(QHash<unsigned int, pg::TableMeta>& meta, pg_result* r)
 
 const pg::TableMeta& PgConnection::tableMeta(unsigned int tableOid, int attnum)
 {
-    auto it = meta_.find(tableOid);
-    if (it != meta_.end() && it->columns.contains(attnum))
+    auto it = caches_.meta.find(tableOid);
+    if (it != caches_.meta.end() && it->columns.contains(attnum))
         return *it;
     pg::Result r = run(QLatin1String(kTableColumns) + QStringLiteral("c.oid = $1"), {Value(static_cast<long long>(tableOid))});
     QHash<unsigned int, pg::TableMeta> read;
     keepTableColumns(read, r.get());
-    return *meta_.insert(tableOid, read.value(tableOid));
+    return *caches_.meta.insert(tableOid, read.value(tableOid));
 }
 
 void PgConnection::loadSchemaMeta()
 {
-    if (schemaMetaLoaded_)
+    if (caches_.schemaMetaLoaded)
         return;
     pg::Result r = run(QLatin1String(kTableColumns)
         + QStringLiteral("c.relkind IN ('r', 'p', 'v', 'm', 'f') AND (c.relnamespace = "
                          "current_schema()::regnamespace OR c.relnamespace = pg_my_temp_schema())"));
-    meta_.clear();
-    keepTableColumns(meta_, r.get());
-    schemaMetaLoaded_ = true;
+    caches_.meta.clear();
+    keepTableColumns(caches_.meta, r.get());
+    caches_.schemaMetaLoaded = true;
 }
 
 void PgConnection::schemaChanged()
@@ -715,41 +528,43 @@ void PgConnection::rolledBack()
 
 void PgConnection::forgetCaches()
 {
-    meta_.clear();
-    schemaMetaLoaded_ = false;
-    kinds_.clear();
-    hasId_.clear();
-    translations_.clear();
-    aliasesBySql_.clear();
+    caches_.meta.clear();
+    caches_.schemaMetaLoaded = false;
+    caches_.kinds.clear();
+    caches_.hasId.clear();
+    caches_.translations.clear();
+    caches_.aliasesBySql.clear();
 }
 
 std::optional<QHash<QString, ColumnKind>> PgConnection::columnKinds(const QString& table)
 {
     const QString key = table.toLower();
-    if (auto it = kinds_.constFind(key); it != kinds_.constEnd())
+    if (auto it = caches_.kinds.constFind(key); it != caches_.kinds.constEnd())
         return *it;
     Catalog& cat = catalog();
     if (!cat.tableExists(table))
         return std::nullopt;
     QHash<QString, ColumnKind> kinds;
     for (const ColumnDef& c : cat.columns(table)) kinds.insert(c.name.toLower(), c.kind);
-    kinds_.insert(key, kinds);
+    caches_.kinds.insert(key, kinds);
     return kinds;
 }
 
-PgConnection::Translated PgConnection::translation(const QString& jetSql) const
+pg::Translated PgConnection::translation(const QString& jetSql) const
 {
-    if (auto it = translations_.constFind(jetSql); it != translations_.constEnd())
+    if (auto it = caches_.translations.constFind(jetSql); it != caches_.translations.constEnd())
         return *it;
-    // Translating reads the kinds of the columns the statement names from the server.
+    // Translating reads the kinds of the columns the statement names from the server, and the
+    // cache of translations is the session's.
     auto* self = const_cast<PgConnection*>(this);
     PgSchema schema(*self);
     const Translation t = translateJet(jetSql, dialect_, &schema);
-    Translated out{t.sql, aliasSpellings(jetSql)};
-    if (translations_.size() >= kTranslationCacheLimit)
-        translations_.clear();
+    pg::Translated out{t.sql, aliasSpellings(jetSql)};
+    QHash<QString, pg::Translated>& cached = self->caches_.translations;
+    if (cached.size() >= kTranslationCacheLimit)
+        cached.clear();
     if (t.cacheable)
-        translations_.insert(jetSql, out);
+        cached.insert(jetSql, out);
     return out;
 }
 
@@ -760,24 +575,24 @@ QString PgConnection::translate(const QString& jetSql) const
 
 QString PgConnection::translated(const QString& jetSql)
 {
-    const Translated t = translation(jetSql);
+    const pg::Translated t = translation(jetSql);
     if (!t.aliases.isEmpty()) {
-        if (aliasesBySql_.size() >= kTranslationCacheLimit)
-            aliasesBySql_.clear();
-        aliasesBySql_.insert(t.sql, t.aliases);
+        if (caches_.aliasesBySql.size() >= kTranslationCacheLimit)
+            caches_.aliasesBySql.clear();
+        caches_.aliasesBySql.insert(t.sql, t.aliases);
     }
     return t.sql;
 }
 
 bool PgConnection::tableHasId(const QString& nativeTable)
 {
-    if (auto it = hasId_.constFind(nativeTable); it != hasId_.constEnd())
+    if (auto it = caches_.hasId.constFind(nativeTable); it != caches_.hasId.constEnd())
         return *it;
     pg::Result r = run(QStringLiteral("SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass($1) "
                                       "AND attname = 'id' AND NOT attisdropped"),
         {Value(nativeTable)});
     const bool has = PQntuples(r.get()) > 0;
-    hasId_.insert(nativeTable, has);
+    caches_.hasId.insert(nativeTable, has);
     return has;
 }
 
@@ -1096,93 +911,6 @@ Catalog& PgConnection::catalog()
     return *catalog_;
 }
 
-QStringList PgConnection::connectionArgs() const
-{
-    QStringList args;
-    if (!cs_.host.isEmpty())
-        args << QStringLiteral("--host") << cs_.host;
-    args << QStringLiteral("--port") << QString::number(cs_.port);
-    if (!cs_.user.isEmpty())
-        args << QStringLiteral("--username") << cs_.user;
-    args << QStringLiteral("--no-password");
-    return args;
-}
-
-// pg_dump's custom format, taken from one snapshot while the others keep working.
-// The password, if any, comes from libpq's password or service file, never from here.
-void PgConnection::copyTo(const QString& destinationPath)
-{
-    const QString pgDump = pgExecutable(QStringLiteral("pg_dump"));
-    if (pgDump.isEmpty())
-        throw DbError(DbError::Generic, QStringLiteral("Il programma pg_dump non è installato"));
-    if (QFileInfo::exists(destinationPath))
-        throw DbError(DbError::Generic, QStringLiteral("Il file di destinazione esiste già: ") + destinationPath);
-    QProcess dump;
-    dump.setProgram(pgDump);
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(connectTimeoutOf(cs_)));
-    dump.setProcessEnvironment(ambiente);
-    // The dialect's functions belong to the program, not to the data: the first connection to a
-    // restored copy installs them, so the copy restores into a database the program created.
-    dump.setArguments(connectionArgs() << QStringLiteral("--format=custom") << QStringLiteral("--exclude-schema=fixora_funzioni")
-                                       << QStringLiteral("--file") << destinationPath << QStringLiteral("--dbname")
-                                       << cs_.database);
-    dump.start();
-    const bool finished = dump.waitForFinished(-1);
-    if (!finished || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
-        QFile::remove(destinationPath);
-        const QString detail = QString::fromUtf8(dump.readAllStandardError()).trimmed();
-        throw DbError(DbError::Generic,
-            QStringLiteral("Copia del database non riuscita: ") + (detail.isEmpty() ? dump.errorString() : detail));
-    }
-}
-
-void PgConnection::compact()
-{
-    if (inTransaction())
-        throw DbError(DbError::Busy, QStringLiteral("La compattazione non può avvenire dentro una transazione"));
-    runScript(QStringLiteral("VACUUM ANALYZE"));
-}
-
-// Table by table, which needs only the ownership of the tables (a whole schema or database
-// needs the ownership of those).
-void PgConnection::rebuildIndexes()
-{
-    if (inTransaction())
-        throw DbError(DbError::Busy, QStringLiteral("La ricostruzione degli indici non può avvenire dentro una transazione"));
-    pg::Result tables = run(QStringLiteral("SELECT c.oid::regclass::text FROM pg_class c WHERE c.relkind = 'r' "
-                                           "AND c.relnamespace = current_schema()::regnamespace"));
-    for (int i = 0; i < PQntuples(tables.get()); ++i)
-        run(QStringLiteral("REINDEX TABLE ") + QString::fromUtf8(PQgetvalue(tables.get(), i, 0)));
-    compact();
-}
-
-// Every table is read whole, and every B-tree index is checked against its table when
-// the server's administrator has installed the amcheck extension in the database (it is
-// not installed from here: only a superuser may, and a dump holding it would need one
-// to restore).
-bool PgConnection::integrityCheck()
-{
-    if (inTransaction())
-        return false;
-    try {
-        pg::Result tables = run(QStringLiteral("SELECT c.oid::regclass::text FROM pg_class c WHERE c.relkind = 'r' "
-                                               "AND c.relnamespace = current_schema()::regnamespace"));
-        for (int i = 0; i < PQntuples(tables.get()); ++i)
-            run(QStringLiteral("SELECT count(*) FROM ") + QString::fromUtf8(PQgetvalue(tables.get(), i, 0)));
-        pg::Result amcheck = run(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'amcheck'"));
-        if (PQntuples(amcheck.get()) > 0) {
-            run(QStringLiteral("SELECT bt_index_check(i.indexrelid, true) "
-                               "FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
-                               "JOIN pg_am a ON a.oid = c.relam "
-                               "WHERE a.amname = 'btree' AND c.relnamespace = current_schema()::regnamespace"));
-        }
-        return true;
-    } catch (const DbError&) {
-        return false;
-    }
-}
-
 std::unique_ptr<Connection> openPgConnection(const ConnectionString& cs, bool create)
 {
     if (create)
@@ -1192,17 +920,17 @@ std::unique_ptr<Connection> openPgConnection(const ConnectionString& cs, bool cr
 
 std::unique_ptr<RowCursor> PgConnection::openCursor(const QString& engineSql, const Params& params)
 {
-    return wholePgCursor(*this, engineSql, params, aliasesBySql_.value(engineSql));
+    return wholePgCursor(*this, engineSql, params, caches_.aliasesBySql.value(engineSql));
 }
 
 std::unique_ptr<RowCursor> PgConnection::openForwardCursor(const QString& engineSql, const Params& params)
 {
-    return std::make_unique<PgStream>(*this, engineSql, params, aliasesBySql_.value(engineSql));
+    return std::make_unique<PgStream>(*this, engineSql, params, caches_.aliasesBySql.value(engineSql));
 }
 
 std::unique_ptr<RowCursor> PgConnection::openPagedCursor(const QString& engineSql, const Params& params)
 {
-    return std::make_unique<PgStream>(*this, engineSql, params, aliasesBySql_.value(engineSql), true);
+    return std::make_unique<PgStream>(*this, engineSql, params, caches_.aliasesBySql.value(engineSql), true);
 }
 
 void PgConnection::settle()
@@ -1219,13 +947,13 @@ void PgConnection::settleRows()
 
 bool PgConnection::spellingCached(unsigned int tableOid, int attnum) const
 {
-    const auto t = meta_.constFind(tableOid);
-    return t != meta_.constEnd() && t->columns.contains(attnum);
+    const auto t = caches_.meta.constFind(tableOid);
+    return t != caches_.meta.constEnd() && t->columns.contains(attnum);
 }
 
 QString PgConnection::newCursorName()
 {
-    return QStringLiteral("fx_righe_%1").arg(++cursorsMade_);
+    return QStringLiteral("fx_righe_%1").arg(++caches_.cursorsMade);
 }
 
 void PgConnection::stopReceiving(const PgStream* stream)
