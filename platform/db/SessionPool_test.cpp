@@ -311,17 +311,18 @@ INSTANTIATE_TEST_SUITE_P(Engines, SessionPool, testing::ValuesIn(test::TestDatab
 // What a session has of its own on the server alone: PostgreSQL's.
 class PgSessionPool : public SessionPool { };
 
-std::vector<Engine> servers()
+// The engine among those of the run, or none (a run on SQLite alone).
+std::vector<Engine> alone(Engine engine)
 {
     std::vector<Engine> e;
-    for (const Engine engine : test::TestDatabase::engines())
-        if (engine == Engine::PostgreSQL)
-            e.push_back(engine);
+    for (const Engine each : test::TestDatabase::allEngines())
+        if (each == engine)
+            e.push_back(each);
     return e;
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PgSessionPool);
-INSTANTIATE_TEST_SUITE_P(Engines, PgSessionPool, testing::ValuesIn(servers()), test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Engines, PgSessionPool, testing::ValuesIn(alone(Engine::PostgreSQL)), test::EngineParamName());
 
 // The settings a use may change, its own among them, as the session shows them. A custom
 // setting's name outlives its value on the server (current_setting gives '' where a new session
@@ -451,12 +452,15 @@ TEST_P(PgSessionPool, TheFirstStatementAfterTheServerEndedAKeptSessionRuns)
     EXPECT_EQ(kept->scalar("Select Count(*) From TNumeri Where Numero >= 999").toInt(), 0);
 }
 
+class MariaSession : public testing::TestWithParam<Engine> { };
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MariaSession);
+INSTANTIATE_TEST_SUITE_P(Engines, MariaSession, testing::ValuesIn(alone(Engine::MariaDB)), test::EngineParamName());
+
 // MariaDB keeps no pool, but a connection the server ended is no longer open.
-TEST(MariaSession, AConnectionTheServerEndedIsNoLongerOpen)
+TEST_P(MariaSession, AConnectionTheServerEndedIsNoLongerOpen)
 {
-    if (test::TestDatabase::sqliteOnly())
-        GTEST_SKIP() << "SQLite alone";
-    test::TestDatabase base(Engine::MariaDB);
+    test::TestDatabase base(GetParam());
     auto c = Connection::open(base.connectionString());
     const long long id = c->scalar("SELECT CONNECTION_ID()").toInt();
     base.db().execute(QStringLiteral("KILL %1").arg(id));
