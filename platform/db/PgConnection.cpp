@@ -159,7 +159,7 @@ bool PgConnection::takePooled()
 bool PgConnection::giveBack()
 {
     if (!conn_ || stream_ || inTransaction() || !reserved_.empty() || !lockWaitNotices_ || temporaryTables_
-        || PQtransactionStatus(conn_) != PQTRANS_IDLE || pg::endedWhileIdle(conn_) || !pg::leftNothing(conn_, caches_.login))
+        || PQtransactionStatus(conn_) != PQTRANS_IDLE || pg::endedWhileIdle(conn_) || !pg::leftNothing(conn_, caches_.opening))
         return false;
     pool::giveBack(pool::keyOf(cs_), pool::placeOf(cs_),
         std::make_unique<pg::IdlePgSession>(std::exchange(conn_, nullptr), std::exchange(caches_, {})));
@@ -264,13 +264,14 @@ void PgConnection::prepareSession()
 }
 
 // What the session needs of its database (citext, the dialect's functions in their version),
-// in one round trip with the role it logged in as; installed when missing.
+// in one round trip with its role and search path (what the give-back holds it to); installed
+// when missing.
 void PgConnection::lookUpDatabase()
 {
     const QString cerca
         = QStringLiteral("SELECT (SELECT oid FROM pg_type WHERE typname = 'citext'), "
-                         "(SELECT obj_description(oid, 'pg_namespace') FROM pg_namespace WHERE nspname = 'fixora_funzioni'), "
-                         "session_user");
+                         "(SELECT obj_description(oid, 'pg_namespace') FROM pg_namespace WHERE nspname = 'fixora_funzioni'), ")
+        + QLatin1String(pg::kOpening);
     // The result of a script is that of its last statement: here the look-up.
     const auto guarda = [this](const QString& script) {
         const QByteArray testo = script.toUtf8();
@@ -278,7 +279,7 @@ void PgConnection::lookUpDatabase()
         if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
             fail(r.release(), script);
         caches_.citextOid = PQgetisnull(r.get(), 0, 0) ? 0 : QByteArray(PQgetvalue(r.get(), 0, 0)).toUInt();
-        caches_.login = QByteArray(PQgetvalue(r.get(), 0, 2));
+        caches_.opening = QByteArray(PQgetvalue(r.get(), 0, 2));
         return caches_.citextOid != 0 && QString::fromUtf8(PQgetvalue(r.get(), 0, 1)) == PgDialect::databaseFunctionsMark();
     };
     if (!guarda(cerca)) {

@@ -51,7 +51,7 @@ struct Translated {
 // (PgSession.h).
 struct SessionCaches {
     unsigned int citextOid = 0;
-    QByteArray login; // the role the session logged in as
+    QByteArray opening; // the role the session logged in as and its search path then (pg::kOpening)
     QHash<unsigned int, TableMeta> meta; // spellings by table
     bool schemaMetaLoaded = false;
     QHash<QString, QHash<QString, ColumnKind>> kinds;

@@ -55,18 +55,19 @@ int briefWaitMs()
 
 // What a use may have left on the session besides what the connection knows of (its transaction,
 // its reserved numbers' locks, a recordset still reading), found or undone in one round trip,
-// whatever statement, function, view, rule or trigger left it. Undone: the settings (RESET ALL
-// puts back the session's opening ones, its own among them, connectionOptions) and the sequences'
-// last values (DISCARD SEQUENCES); both cost the server next to nothing. Found, and then the
-// session is not given back: a session lock, a temporary object, a prepared statement, a cursor
-// kept past its transaction, a channel listened to, a role other than the one it logged in as
-// (SET ROLE, or SET SESSION AUTHORIZATION, which moves session_user too). The answer is the
-// session's user when none is there, nothing otherwise.
+// whatever statement, function, view, rule or trigger left it. Found, and then the session is
+// not given back: a session lock, a temporary object, a prepared statement, a cursor kept past
+// its transaction, a channel listened to, a role other than the one it logged in as (SET ROLE,
+// or SET SESSION AUTHORIZATION, which moves session_user too), another search path (the caches
+// kept with the session name tables as it finds them). The answer is kOpening's when none is
+// there, nothing otherwise. Then undone: the settings (RESET ALL puts back the session's opening
+// ones, its own among them, connectionOptions) and the sequences' last values (DISCARD
+// SEQUENCES); both cost the server next to nothing.
 constexpr const char* kLeftOnTheSession
-    = "RESET ALL; DISCARD SEQUENCES; SELECT CASE WHEN EXISTS (SELECT 1 FROM pg_locks WHERE pid = pg_backend_pid() AND "
-      "locktype = 'advisory') OR pg_my_temp_schema() <> 0 OR EXISTS (SELECT 1 FROM pg_prepared_statements) OR EXISTS "
-      "(SELECT 1 FROM pg_cursors) OR EXISTS (SELECT 1 FROM pg_listening_channels()) OR current_user <> session_user "
-      "THEN NULL ELSE session_user END";
+    = "SELECT CASE WHEN EXISTS (SELECT 1 FROM pg_locks WHERE pid = pg_backend_pid() AND locktype = 'advisory') OR "
+      "pg_my_temp_schema() <> 0 OR EXISTS (SELECT 1 FROM pg_prepared_statements) OR EXISTS (SELECT 1 FROM pg_cursors) OR "
+      "EXISTS (SELECT 1 FROM pg_listening_channels()) OR current_user <> session_user THEN NULL ELSE "
+      "session_user || '/' || current_setting('search_path') END; RESET ALL; DISCARD SEQUENCES";
 
 } // namespace
 
@@ -94,10 +95,12 @@ bool endedWhileIdle(pg_conn* conn)
     return true;
 }
 
-bool leftNothing(pg_conn* conn, const QByteArray& login)
+const char* const kOpening = "session_user || '/' || current_setting('search_path')";
+
+bool leftNothing(pg_conn* conn, const QByteArray& opening)
 {
-    const auto user = askBriefly(conn, kLeftOnTheSession, briefWaitMs());
-    return user && !user->isEmpty() && *user == login;
+    const auto now = askBriefly(conn, kLeftOnTheSession, briefWaitMs());
+    return now && !now->isEmpty() && *now == opening;
 }
 
 IdlePgSession::IdlePgSession(pg_conn* session, SessionCaches kept)

@@ -21,10 +21,13 @@ QByteArray connectionOptions(bool readOnly, int lockNoticeMs);
 // it is gone or going. No round trip.
 bool endedWhileIdle(pg_conn* conn);
 
-// At the give-back, one round trip within a short bound: what a use changed that is cheap to undo
-// is undone, and true when nothing else of it is left on the session, which runs as the role it
-// logged in as (`login`).
-bool leftNothing(pg_conn* conn, const QByteArray& login);
+// The session's role and search path, as the look-up at its start reads them (an expression).
+extern const char* const kOpening;
+
+// At the give-back, one round trip within a short bound: true when nothing of the use is left on
+// the session that cannot be undone, and the session's role and search path are still those it
+// opened with (`opening`, kOpening's value then); what is cheap to undo is undone.
+bool leftNothing(pg_conn* conn, const QByteArray& opening);
 
 // A closed connection's session with its caches, in the pool; its end ends the session.
 class IdlePgSession final : public IdleSession {

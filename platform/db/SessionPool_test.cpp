@@ -138,6 +138,9 @@ std::vector<Lascito> lasciti()
             [](Connection& c, Tenuti&) { pg(c).runScript("SET SESSION AUTHORIZATION pg_monitor"); }},
         {"the session of another role, by a query", false, true,
             [](Connection& c, Tenuti&) { c.scalar("Select set_config('session_authorization', 'pg_monitor', 'false')"); }},
+        // The caches kept with the session name tables as its search path finds them.
+        {"another search path, by a query", false, true,
+            [](Connection& c, Tenuti&) { c.scalar("Select set_config('search_path', 'pg_catalog', 'false')"); }},
         {"a temporary function", false, true,
             [](Connection& c, Tenuti&) {
                 pg(c).runScript("CREATE FUNCTION pg_temp.fx_prova() RETURNS int LANGUAGE sql AS 'SELECT 1'");
@@ -180,6 +183,7 @@ TEST_P(SessionPool, ASessionThatKeepsSomethingOfItsUseNeverGoesBack)
                 EXPECT_EQ(next->scalar("Select session_user").toString(), db().scalar("Select session_user").toString());
             }
             EXPECT_FALSE(next->catalog().tableExists("tmp_Prova"));
+            EXPECT_EQ(next->scalar("Select Count(*) From TNumeri").toInt(), 300);
             tenuti.clear();
             c.reset();
             next.reset();
@@ -356,7 +360,7 @@ std::vector<Impostazione> impostazioni()
         rs->value(0);
     };
     return {
-        {"a query", nullptr, nullptr, [](Connection& c) { c.scalar("Select set_config('search_path', 'pg_catalog', 'false')"); }},
+        {"a query", nullptr, nullptr, [](Connection& c) { c.scalar("Select set_config('work_mem', '77MB', 'false')"); }},
         {"a forward-only recordset", nullptr, nullptr,
             [=](Connection& c) { primaRiga(c, "Select set_config('work_mem', '77MB', 'false')", CursorType::ForwardOnly); }},
         {"a paged recordset", nullptr, nullptr,
