@@ -45,6 +45,7 @@ class Accanto {
 public:
     explicit Accanto(std::function<void()> lavoro)
     {
+        attivo_ = this;
         db::setLockWaitHook([this](bool inAttesa) {
             if (inAttesa)
                 segnala();
@@ -67,9 +68,17 @@ public:
     {
         if (thread_.joinable())
             thread_.join();
+        attivo_ = nullptr;
         db::setLockWaitHook({});
         if (!errore_.isEmpty())
             ADD_FAILURE() << "the other workstation failed: " << std::exchange(errore_, QString()).toStdString();
+    }
+
+    // A wait the other side tells in its own status alone (an import waiting for its turn).
+    static void inAttesa()
+    {
+        if (attivo_)
+            attivo_->segnala();
     }
 
 private:
@@ -82,6 +91,7 @@ private:
         cv_.notify_all();
     }
 
+    static inline Accanto* attivo_ = nullptr;
     std::mutex m_;
     std::condition_variable cv_;
     bool segnalato_ = false;
@@ -198,7 +208,11 @@ protected:
     {
         return [this, file] {
             auto altra = database().openAnother();
-            importaPratiche(*altra, righeCsv(file), Mappatura, Oggi, [this](const QString& t) { statoAltro += t; });
+            importaPratiche(*altra, righeCsv(file), Mappatura, Oggi, [this](const QString& t) {
+                statoAltro += t;
+                if (t.startsWith(AttesaImportazione))
+                    Accanto::inAttesa();
+            });
         };
     }
 
@@ -686,7 +700,8 @@ TEST_P(Importazione, AnImportWaitsForTheTurnOfAnotherAsLongAsThatRunsLettingTheW
     EXPECT_FALSE(e.annullata);
     EXPECT_EQ(e.inserite, 2);
     EXPECT_EQ(attese, 2);
-    EXPECT_EQ(avvisiAttesa, 1);
+    // Told in the run's status alone: no notice of a database wait beside it.
+    EXPECT_EQ(avvisiAttesa, 0);
     EXPECT_EQ(schede(), (QStringList{"1|R1|7|0|Anna||2000-01-01", "2|R2|7|0|Bruno||2000-01-01"}));
     EXPECT_EQ(stato, "In attesa che finisca un'altra importazione di schede…\r\nTotale righe importate: 2\r\n");
     EXPECT_FALSE(db().inTransaction());
@@ -833,7 +848,8 @@ TEST_P(Importazione, AnImportWaitsForAnotherPastTheEnginesOwnWaitThenImportsEach
         EXPECT_EQ(e.annullata, c.annulla);
         EXPECT_EQ(e.inserite, c.annulla ? 0 : 2);
         EXPECT_EQ(attese, c.passi);
-        EXPECT_EQ(avvisiAttesa, 1);
+        // Told in the run's status alone: no notice of a database wait beside it.
+        EXPECT_EQ(avvisiAttesa, 0);
         EXPECT_EQ(schede(), c.schede);
         EXPECT_EQ(clienti(), c.clienti);
         EXPECT_EQ(stato.toStdString(), c.stato.toStdString());
@@ -923,7 +939,8 @@ TEST_P(Importazione, TheWaitSaysWhatTheRunWaitsFor)
         if (c.chi == Chi::Ignoto)
             QFile::remove(bloccoFile);
         EXPECT_EQ(attese, 2);
-        EXPECT_EQ(avvisiAttesa, 1);
+        // Told in the run's status alone: no notice of a database wait beside it.
+        EXPECT_EQ(avvisiAttesa, 0);
         EXPECT_EQ(e.annullata, c.annulla);
         EXPECT_EQ(e.inserite, c.annulla ? 0 : 1);
         EXPECT_EQ(schede().size(), c.annulla ? 0 : 1);

@@ -2,7 +2,7 @@
 
 #include "card_import/Resoconto.h"
 #include "platform/db/Connection.h"
-#include "platform/db/LockWait.h"
+#include "shared/NumeroScheda.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -78,7 +78,14 @@ bool BloccoImportazioni::prendi()
     if (server_) {
         if (!server_->inTransaction())
             server_->beginTrans();
-        return server_->lockCounterWithin(LockServer, 0);
+        if (!server_->lockCounterWithin(LockServer, 0))
+            return false;
+        // The turn's session and the write's are two: a run killed while it wrote lets go of the
+        // turn as soon as the first ends, and of its block of numbers only once the second has
+        // ended its statement. Its turn is over when its block is gone too, so that the next run
+        // numbers from the first free number, not past the block.
+        db::NumberReservations* blocchi = server_->numberReservations();
+        return !blocchi || blocchi->lastReserved(shared::ContatoreSchede) == 0;
     }
     if (file_ < 0)
         return true;
@@ -152,7 +159,7 @@ bool Turno::attendi(const QString& perche, const std::function<bool()>& prova)
 {
     if (prova())
         return true;
-    const db::LockWait attesa;
+    // Told here alone: the program's notice of a wait for a save elsewhere would say otherwise.
     stato_(perche + FineRiga);
     do {
         if (avanzamento_ && !avanzamento_(0, totale_))

@@ -24,7 +24,8 @@ public:
     BloccoImportazioni(const BloccoImportazioni&) = delete;
     BloccoImportazioni& operator=(const BloccoImportazioni&) = delete;
 
-    // Takes it without waiting: false while another holds it.
+    // Takes it without waiting: false while another holds it, or on a server while a block of
+    // numbers reserved by a run that held it still lives (its writing session not yet ended).
     bool prendi();
     void lascia();
     // False where it cannot be had (the file beside an SQLite database cannot be opened or
@@ -49,7 +50,8 @@ namespace importazione {
 // commit and, where the rows are written in one write transaction of the run's connection
 // (SQLite), that transaction's write lock from the write on, taken only when no other
 // connection waits for it (a save that waited for the import before goes first). While another
-// holds either, the wait goes on as long as the other does, told once, in steps between which the
+// holds either, the wait goes on as long as the other does, told once in the run's status (and
+// not by the database-wait notice, which tells of a save elsewhere), in steps between which the
 // window's events run (an event loop, not a sleep) and the progress callback is asked
 // whether to go on.
 class Turno {

@@ -4,20 +4,15 @@
 #include "platform/db/LockWait.h"
 #include "platform/db/PgCatalog.h"
 #include "platform/db/PgCursors.h"
+#include "platform/db/PgSession.h"
 #include "platform/db/PgValues.h"
 #include "platform/db/ServerSilence.h"
 #include "platform/db/SessionPool.h"
 #include "platform/db/ValueLimits.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <libpq-fe.h>
@@ -80,45 +75,6 @@ bool makesTemporaryTable(const QString& sql)
     return sql.startsWith(QLatin1String("CREATE TEMP"), Qt::CaseInsensitive);
 }
 
-// What in a statement, or in the body of a function, could change a setting of its session: SET
-// or RESET (SET ROLE too), set_config or pg_trgm's set_limit (any set_...), DISCARD, code of its
-// own (DO, CALL, EXECUTE, a function it creates), a query run from a text (query_to_xml and kin,
-// ts_stat, ts_rewrite), a name spelt in Unicode escapes. Wide on purpose (UPDATE ... SET counts
-// too): a false alarm only costs the full comparison of the settings at the give-back, a miss
-// would hand another use a session's setting. Parts of words, then whole words (a column "NomeSetting" or an OFFSET is no SET).
-constexpr const char* kMaySetParts[] = {"set_", "_to_xml", "ts_stat", "ts_rewrite", "u&"};
-constexpr const char* kMaySetWords[] = {"set", "reset", "discard", "create", "do", "call", "execute"};
-
-// The same as a pattern, with the engine's mark for a word's edge (\b in Qt's, \y on the server).
-QString maySetPattern(QStringView edge)
-{
-    QStringList any;
-    for (const char* part : kMaySetParts)
-        any << QString::fromLatin1(part);
-    for (const char* word : kMaySetWords)
-        any << edge.toString() + QString::fromLatin1(word) + edge.toString();
-    return any.join(u'|');
-}
-
-// Whether the database has a function that may change a setting: maySetSomething in its body, or
-// a language whose code is not read (but the functions of citext and pg_trgm, which set nothing
-// but through set_limit, a set_... a statement names).
-QString userCodeQuery()
-{
-    return QStringLiteral("EXISTS (SELECT 1 FROM pg_proc p WHERE p.pronamespace NOT IN ('pg_catalog'::regnamespace, "
-                          "'information_schema'::regnamespace) AND (p.prosrc ~* '%1' OR p.prolang NOT IN (SELECT oid FROM "
-                          "pg_language WHERE lanname IN ('sql', 'plpgsql'))) AND p.oid NOT IN (SELECT d.objid FROM pg_depend d "
-                          "JOIN pg_extension e ON e.oid = d.refobjid WHERE d.classid = 'pg_proc'::regclass AND d.refclassid = "
-                          "'pg_extension'::regclass AND d.deptype = 'e' AND e.extname IN ('citext', 'pg_trgm')))")
-        .arg(maySetPattern(u"\\y"));
-}
-
-bool maySetSomething(const QString& sql)
-{
-    static const QRegularExpression pattern(maySetPattern(u"\\b"), QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(sql).hasMatch();
-}
-
 // A statement that changes the schema: the idle sessions forget what they know of it.
 void noteIfSchemaChanges(const QString& sql)
 {
@@ -134,22 +90,6 @@ void noteIfSchemaChanges(const QString& sql)
 bool missingDatabase(const QString& message)
 {
     return message.contains(QLatin1String("does not exist")) && message.contains(QLatin1String("database"));
-}
-
-QString pgExecutable(const QString& name)
-{
-    const QString inPath = QStandardPaths::findExecutable(name);
-    if (!inPath.isEmpty())
-        return inPath;
-    QDir root(QStringLiteral("/usr/lib/postgresql"));
-    QStringList versions = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(versions.begin(), versions.end(), [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
-    for (const QString& v : versions) {
-        const QString p = root.filePath(v + QStringLiteral("/bin/") + name);
-        if (QFileInfo(p).isExecutable())
-            return p;
-    }
-    return QString();
 }
 
 // The select's own spelling of its "As" names: the server gives them back in lower case.
@@ -185,90 +125,6 @@ constexpr int kTranslationCacheLimit = 4000;
 
 } // namespace
 
-namespace {
-
-// Whether the server sent anything to a session with no statement running: an idle session is
-// never spoken to but to be ended (terminated, shut down, timed out), so any byte there means
-// it is gone or going. A poll without waiting, then what libpq reads of it.
-bool endedWhileIdle(pg_conn* conn)
-{
-    if (PQstatus(conn) != CONNECTION_OK)
-        return true;
-    pollfd wait{PQsocket(conn), POLLIN, 0};
-    if (wait.fd < 0)
-        return true;
-    int ready;
-    while ((ready = ::poll(&wait, 1, 0)) < 0 && errno == EINTR) { }
-    if (ready == 0)
-        return false;
-    PQconsumeInput(conn);
-    return true;
-}
-
-// One statement without parameters, answered within ms or given up: for the pool's checks, which
-// never ask the operator to wait on a silent server. The first value of its first row, or none.
-std::optional<QByteArray> askBriefly(pg_conn* conn, const char* sql, int ms)
-{
-    if (!conn || PQstatus(conn) != CONNECTION_OK || !PQsendQuery(conn, sql))
-        return std::nullopt;
-    const QDeadlineTimer deadline(ms);
-    std::optional<QByteArray> value;
-    bool failed = false;
-    for (;;) {
-        while (PQisBusy(conn)) {
-            pollfd wait{PQsocket(conn), POLLIN, 0};
-            const qint64 left = deadline.remainingTime();
-            if (wait.fd < 0 || left == 0)
-                return std::nullopt;
-            const int ready = ::poll(&wait, 1, int(left));
-            if (ready < 0 && errno != EINTR)
-                return std::nullopt;
-            if (ready > 0 && !PQconsumeInput(conn))
-                return std::nullopt;
-        }
-        PGresult* r = PQgetResult(conn);
-        if (!r)
-            break;
-        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && !value)
-            value = QByteArray(PQgetvalue(r, 0, 0));
-        else if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
-            failed = true;
-        PQclear(r);
-    }
-    if (failed || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE)
-        return std::nullopt;
-    return value;
-}
-
-int briefWaitMs()
-{
-    return int(std::min<std::chrono::milliseconds::rep>(2000, serverSilenceLimit().count()));
-}
-
-} // namespace
-
-// The session with the connection's caches of the catalog and of its translations.
-class PgConnection::Idle final : public IdleSession {
-public:
-    ~Idle() override { PQfinish(conn); }
-    pg_conn* conn = nullptr;
-    unsigned int citextOid = 0;
-    QHash<unsigned int, pg::TableMeta> meta;
-    bool schemaMetaLoaded = false;
-    QHash<QString, QHash<QString, ColumnKind>> kinds;
-    QHash<QString, bool> hasId;
-    QHash<QString, Translated> translations;
-    QHash<QString, QHash<QString, QString>> aliasesBySql;
-    int cursorsMade = 0;
-    bool settingsTouched = true;
-    bool userCode = true;
-    std::uint64_t userCodeAskedAt = ~std::uint64_t(0);
-    std::uint64_t schemaGeneration = 0;
-
-    bool sound() override { return PQtransactionStatus(conn) == PQTRANS_IDLE && !endedWhileIdle(conn); }
-    bool answers() override { return askBriefly(conn, "SELECT 1", briefWaitMs()).has_value(); }
-};
-
 PgConnection::PgConnection(const ConnectionString& cs) : cs_(cs)
 {
     if (!takePooled())
@@ -280,28 +136,18 @@ bool PgConnection::takePooled()
     auto taken = pool::take(pool::keyOf(cs_));
     if (!taken)
         return false;
-    auto& idle = static_cast<Idle&>(*taken);
+    auto& idle = static_cast<pg::IdlePgSession&>(*taken);
     conn_ = std::exchange(idle.conn, nullptr);
     lockWaitNotices_ = true;
     idleAtLastAnswer_ = true;
-    citextOid_ = idle.citextOid;
-    cursorsMade_ = idle.cursorsMade;
-    settingsTouched_ = idle.settingsTouched;
-    userCode_ = idle.userCode;
-    userCodeAskedAt_ = idle.userCodeAskedAt;
-    if (idle.schemaGeneration == pool::schemaGeneration()) {
-        meta_ = std::move(idle.meta);
-        schemaMetaLoaded_ = idle.schemaMetaLoaded;
-        kinds_ = std::move(idle.kinds);
-        hasId_ = std::move(idle.hasId);
-        translations_ = std::move(idle.translations);
-        aliasesBySql_ = std::move(idle.aliasesBySql);
+    caches_ = std::move(idle.caches);
+    if (idle.schemaGeneration == pool::schemaGeneration())
         return true;
-    }
     // The schema changed meanwhile (through this program): what the session found of its
     // database at its start is looked for again, as a new session would.
+    forgetCaches();
     try {
-        lookUpDatabase(QString());
+        lookUpDatabase();
     } catch (...) {
         PQfinish(std::exchange(conn_, nullptr));
         forgetCaches();
@@ -310,85 +156,13 @@ bool PgConnection::takePooled()
     return true;
 }
 
-namespace {
-
-// What a use may have left on the session besides what the connection knows of (its transaction,
-// its reserved numbers' locks, a recordset still reading): a session lock, a temporary table, a
-// prepared statement, a cursor kept past its transaction, a channel listened to, a role other
-// than the one it logged in as, and, with `settings`, a setting other than the session's own or
-// one of its own lost (RESET, DISCARD). One round trip; true when the session holds none.
-// pg_settings formats every parameter the server has (most of the check's time), so it is read
-// only when the session may have changed one (see giveBack). With `userCode`, the answer is "u"
-// for a session that holds none in a database that has such a function (userCodeQuery).
-QByteArray leftOnTheSession(bool readOnly, bool settings, bool userCode)
-{
-    QString own = QStringLiteral("('DateStyle', 'ISO, YMD'), ('client_min_messages', 'warning'), ('lock_timeout', '%1'), "
-                                 "('standard_conforming_strings', 'on'), ('jit', 'off')")
-                      .arg(kLockNoticeMs);
-    int owned = 5;
-    if (readOnly) {
-        own += QStringLiteral(", ('default_transaction_read_only', 'on')");
-        ++owned;
-    }
-    QString sql = QStringLiteral("SELECT NOT (EXISTS (SELECT 1 FROM pg_locks WHERE pid = pg_backend_pid() AND locktype = 'advisory') "
-                                 "OR EXISTS (SELECT 1 FROM pg_class WHERE relnamespace = pg_my_temp_schema()) "
-                                 "OR EXISTS (SELECT 1 FROM pg_prepared_statements) OR EXISTS (SELECT 1 FROM pg_cursors) "
-                                 "OR EXISTS (SELECT 1 FROM pg_listening_channels()) OR current_user <> session_user");
-    if (settings)
-        sql += QStringLiteral(" OR (SELECT coalesce(bool_or((name, setting) NOT IN (VALUES %1)), true) OR count(*) <> %2 "
-                              "FROM pg_settings WHERE source = 'session')")
-                   .arg(own)
-                   .arg(owned);
-    sql += u')';
-    if (userCode)
-        sql = QStringLiteral("SELECT CASE WHEN (%1) THEN CASE WHEN %2 THEN 'u' ELSE 't' END ELSE 'f' END")
-                  .arg(sql.mid(7), userCodeQuery());
-    return sql.toUtf8();
-}
-
-} // namespace
-
 bool PgConnection::giveBack()
 {
     if (!conn_ || stream_ || inTransaction() || !reserved_.empty() || !lockWaitNotices_ || temporaryTables_
-        || PQtransactionStatus(conn_) != PQTRANS_IDLE || endedWhileIdle(conn_))
+        || PQtransactionStatus(conn_) != PQTRANS_IDLE || pg::endedWhileIdle(conn_) || !pg::leftNothing(conn_, caches_.opening))
         return false;
-    // Never destroyed: a connection a static object closes at the program's end still checks.
-    static const auto* checks = [] {
-        auto* all = new std::array<QByteArray, 8>;
-        for (int i = 0; i < 8; ++i)
-            (*all)[size_t(i)] = leftOnTheSession(i & 1, i & 2, i & 4);
-        return all;
-    }();
-    // The settings are compared when a statement since the last comparison may have changed
-    // one, or when the database has code that may (a function or trigger could call set_config
-    // from any statement). Whether it has such code is asked again once per schema: the look-up
-    // may have seen the catalog before another session's change of it was committed.
-    const bool askUserCode = userCode_ && userCodeAskedAt_ != pool::schemaGeneration();
-    const bool settings = settingsTouched_ || userCode_;
-    const int which = (cs_.readOnly ? 1 : 0) + (settings ? 2 : 0) + (askUserCode ? 4 : 0);
-    const auto clean = askBriefly(conn_, (*checks)[size_t(which)].constData(), briefWaitMs());
-    if (!clean || (*clean != "t" && *clean != "u"))
-        return false;
-    if (askUserCode) {
-        userCode_ = *clean == "u";
-        userCodeAskedAt_ = pool::schemaGeneration();
-    }
-    auto idle = std::make_unique<Idle>();
-    idle->conn = std::exchange(conn_, nullptr);
-    idle->citextOid = citextOid_;
-    idle->meta = std::move(meta_);
-    idle->schemaMetaLoaded = schemaMetaLoaded_;
-    idle->kinds = std::move(kinds_);
-    idle->hasId = std::move(hasId_);
-    idle->translations = std::move(translations_);
-    idle->aliasesBySql = std::move(aliasesBySql_);
-    idle->cursorsMade = cursorsMade_;
-    idle->settingsTouched = false;
-    idle->userCode = userCode_;
-    idle->userCodeAskedAt = userCodeAskedAt_;
-    idle->schemaGeneration = pool::schemaGeneration();
-    pool::giveBack(pool::keyOf(cs_), pool::placeOf(cs_), std::move(idle));
+    pool::giveBack(pool::keyOf(cs_), pool::placeOf(cs_),
+        std::make_unique<pg::IdlePgSession>(std::exchange(conn_, nullptr), std::exchange(caches_, {})));
     return true;
 }
 
@@ -399,8 +173,8 @@ void PgConnection::renewIfLost()
     // Idle at its last answer: no transaction nor server cursor of a recordset lived on it.
     if (!idleAtLastAnswer_)
         return;
-    const bool lost = PQstatus(conn_) == CONNECTION_BAD
-        || (PQtransactionStatus(conn_) == PQTRANS_IDLE && endedWhileIdle(conn_));
+    const bool lost
+        = PQstatus(conn_) == CONNECTION_BAD || (PQtransactionStatus(conn_) == PQTRANS_IDLE && pg::endedWhileIdle(conn_));
     if (!lost)
         return;
     PQfinish(std::exchange(conn_, nullptr));
@@ -425,12 +199,12 @@ void PgConnection::connect(const QString& database)
     // gives up after the time-out, and keep-alives find a server that went away while idle.
     // The time-out is one for the whole connection: libpq's own is per attempt, and a silent
     // host would cost one for the SSL attempt and one again for the plain one.
-    const char* keys[] = {"host", "port", "dbname", "user", "application_name", "client_encoding", "connect_timeout",
+    const QByteArray options = pg::connectionOptions(cs_.readOnly, kLockNoticeMs);
+    const char* keys[] = {"host", "port", "dbname", "user", "application_name", "client_encoding", "options", "connect_timeout",
         "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count", nullptr};
     const char* values[] = {host.isEmpty() ? nullptr : host.constData(), port.constData(), db.constData(),
-        user.isEmpty() ? nullptr : user.constData(), "Fixora", "UTF8", timeout.constData(), "1", "30", "10", "3", nullptr};
-    settingsTouched_ = true;
-    userCodeAskedAt_ = ~std::uint64_t(0);
+        user.isEmpty() ? nullptr : user.constData(), "Fixora", "UTF8", options.constData(), timeout.constData(), "1", "30", "10",
+        "3", nullptr};
     conn_ = PQconnectStartParams(keys, values, 0);
     const bool inTime = conn_ && connectWithin(connectTimeoutOf(cs_));
     if (!inTime || PQstatus(conn_) != CONNECTION_OK) {
@@ -480,48 +254,41 @@ bool PgConnection::connectWithin(int seconds)
     return true;
 }
 
-// Dates in ISO form, a bounded wait for locks (a busy database is reported, as on SQLite),
-// no JIT compiling (a list over every card waited 0.2-0.4 s for the compiler, longer than it
-// then ran), read-only sessions for Mode=Read. citext for the text columns (a trusted
-// extension: the database owner may create it) and the functions of the dialect (Jet's Val)
-// are installed once in a database; a session only looks for them, in the same round trip as
-// its settings.
+// citext for the text columns (a trusted extension: the database owner may create it) and the
+// functions of the dialect (Jet's Val) are installed once in a database; a session only looks
+// for them.
 void PgConnection::prepareSession()
 {
-    const QString impostazioni = QStringLiteral("SET datestyle = 'ISO, YMD'; SET client_min_messages = warning; "
-                                                "SET lock_timeout = '%1s'; SET standard_conforming_strings = on; "
-                                                "SET jit = off; ")
-                                     .arg(kBusyWaitSeconds);
-    lookUpDatabase(impostazioni);
-    if (cs_.readOnly)
-        runScript(QStringLiteral("SET default_transaction_read_only = on"));
-    startLockWaitNotices();
+    lookUpDatabase();
+    lockWaitNotices_ = true;
 }
 
 // What the session needs of its database (citext, the dialect's functions in their version),
-// after the script given, in its round trip; installed when missing.
-void PgConnection::lookUpDatabase(const QString& before)
+// in one round trip with its role and search path (what the give-back holds it to); installed
+// when missing.
+void PgConnection::lookUpDatabase()
 {
     const QString cerca
         = QStringLiteral("SELECT (SELECT oid FROM pg_type WHERE typname = 'citext'), "
-                         "(SELECT obj_description(oid, 'pg_namespace') FROM pg_namespace WHERE nspname = 'fixora_funzioni'), "
-                         "%1").arg(userCodeQuery());
+                         "(SELECT obj_description(oid, 'pg_namespace') FROM pg_namespace WHERE nspname = 'fixora_funzioni'), ")
+        + QLatin1String(pg::kOpening);
     // The result of a script is that of its last statement: here the look-up.
     const auto guarda = [this](const QString& script) {
         const QByteArray testo = script.toUtf8();
         pg::Result r(answer([&] { return PQsendQuery(conn_, testo.constData()); }, script));
         if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
             fail(r.release(), script);
-        citextOid_ = PQgetisnull(r.get(), 0, 0) ? 0 : QByteArray(PQgetvalue(r.get(), 0, 0)).toUInt();
-        userCode_ = qstrcmp(PQgetvalue(r.get(), 0, 2), "f") != 0;
-        return citextOid_ != 0 && QString::fromUtf8(PQgetvalue(r.get(), 0, 1)) == PgDialect::databaseFunctionsMark();
+        caches_.citextOid = PQgetisnull(r.get(), 0, 0) ? 0 : QByteArray(PQgetvalue(r.get(), 0, 0)).toUInt();
+        caches_.opening = QByteArray(PQgetvalue(r.get(), 0, 2));
+        return caches_.citextOid != 0 && QString::fromUtf8(PQgetvalue(r.get(), 0, 1)) == PgDialect::databaseFunctionsMark();
     };
-    if (!guarda(before + cerca)) {
+    if (!guarda(cerca)) {
         // Two sessions that find them missing at the same moment would both create them, and
         // the second fails on the catalog's unique index: one at a time.
         try {
-            runScript(QStringLiteral("BEGIN READ WRITE; SELECT pg_advisory_xact_lock(712013501); "
+            runScript(QStringLiteral("BEGIN READ WRITE; SET LOCAL lock_timeout = '%1s'; SELECT pg_advisory_xact_lock(712013501); "
                                      "CREATE EXTENSION IF NOT EXISTS citext; ")
+                          .arg(kBusyWaitSeconds)
                 + PgDialect::databaseFunctions() + QStringLiteral("COMMIT;"));
         } catch (...) {
             runScript(QStringLiteral("ROLLBACK"));
@@ -529,38 +296,6 @@ void PgConnection::lookUpDatabase(const QString& before)
         }
         guarda(cerca);
     }
-}
-
-std::unique_ptr<PgConnection> PgConnection::createDatabase(const ConnectionString& cs)
-{
-    {
-        ConnectionString maintenance = cs;
-        maintenance.database = QStringLiteral("postgres");
-        PgConnection admin(maintenance);
-        // UTF-8 with Unicode case rules, so that citext folds accented letters too; the
-        // ICU root collation sorts an accented letter next to its base letter, as on SQLite.
-        // A server built without ICU gets code-point order.
-        const QString create = QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
-                                              "LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'")
-                                   .arg(ident(cs.database));
-        try {
-            admin.runScript(create + QStringLiteral(" LOCALE_PROVIDER icu ICU_LOCALE 'und'"));
-        } catch (const DbError& e) {
-            if (e.number() == DbError::TableExists)
-                throw;
-            admin.runScript(create);
-        }
-    }
-    return std::make_unique<PgConnection>(cs);
-}
-
-void PgConnection::dropDatabase(const ConnectionString& cs)
-{
-    pool::dropIdle(pool::placeOf(cs));
-    ConnectionString maintenance = cs;
-    maintenance.database = QStringLiteral("postgres");
-    PgConnection admin(maintenance);
-    admin.runScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ident(cs.database)));
 }
 
 bool PgConnection::isOpen() const
@@ -606,7 +341,6 @@ pg::Result PgConnection::run(const QString& sql, const Params& params, const QSt
         throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql);
     settle();
     temporaryTables_ = temporaryTables_ || makesTemporaryTable(sql);
-    settingsTouched_ = settingsTouched_ || maySetSomething(sql);
     noteIfSchemaChanges(sql);
     const QByteArray query = sql.toUtf8();
     const pg::BoundParams bound(params);
@@ -624,17 +358,12 @@ pg::Result PgConnection::run(const QString& sql, const Params& params, const QSt
     return pg::Result(r);
 }
 
-// A statement outside a transaction waits for a lock only briefly; when it gives up, another
-// session holds what it needs: the wait is announced and the statement runs again with the
-// whole wait. The first run left nothing behind (a statement that fails outside a
-// transaction is undone whole). Inside a transaction a failure would end the transaction,
-// so there every statement has the whole wait from the start (beginTrans).
-void PgConnection::startLockWaitNotices()
-{
-    setLockTimeout(kLockNoticeMs);
-    lockWaitNotices_ = true;
-}
-
+// A statement outside a transaction waits for a lock only briefly (the session's own
+// lock_timeout); when it gives up, another session holds what it needs: the wait is announced
+// and the statement runs again with the whole wait. The first run left nothing behind (a
+// statement that fails outside a transaction is undone whole). Inside a transaction a failure
+// would end the transaction, so there every statement has the whole wait from the start
+// (beginTrans).
 template <class Send> pg_result* PgConnection::answerAnnouncingLockWaits(const Send& send)
 {
     pg_result* r = send();
@@ -712,7 +441,6 @@ bool PgConnection::gaveUpOnALock(pg_result* r) const
 void PgConnection::setLockTimeout(int ms)
 {
     const QByteArray set = "SET lock_timeout = " + QByteArray::number(ms);
-    settingsTouched_ = true;
     PGresult* r = answer([&] { return PQsendQuery(conn_, set.constData()); }, QString::fromLatin1(set));
     if (PQresultStatus(r) != PGRES_COMMAND_OK)
         fail(r, QStringLiteral("SET lock_timeout"));
@@ -725,7 +453,6 @@ void PgConnection::runScript(const QString& sql)
         throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql);
     settle();
     temporaryTables_ = temporaryTables_ || makesTemporaryTable(sql);
-    settingsTouched_ = settingsTouched_ || maySetSomething(sql);
     noteIfSchemaChanges(sql);
     const QByteArray script = sql.toUtf8();
     PGresult* r = answerAnnouncingLockWaits([&] { return answer([&] { return PQsendQuery(conn_, script.constData()); }, sql); });
@@ -761,25 +488,25 @@ void keepTableColumns(QHash<unsigned int, pg::TableMeta>& meta, pg_result* r)
 
 const pg::TableMeta& PgConnection::tableMeta(unsigned int tableOid, int attnum)
 {
-    auto it = meta_.find(tableOid);
-    if (it != meta_.end() && it->columns.contains(attnum))
+    auto it = caches_.meta.find(tableOid);
+    if (it != caches_.meta.end() && it->columns.contains(attnum))
         return *it;
     pg::Result r = run(QLatin1String(kTableColumns) + QStringLiteral("c.oid = $1"), {Value(static_cast<long long>(tableOid))});
     QHash<unsigned int, pg::TableMeta> read;
     keepTableColumns(read, r.get());
-    return *meta_.insert(tableOid, read.value(tableOid));
+    return *caches_.meta.insert(tableOid, read.value(tableOid));
 }
 
 void PgConnection::loadSchemaMeta()
 {
-    if (schemaMetaLoaded_)
+    if (caches_.schemaMetaLoaded)
         return;
     pg::Result r = run(QLatin1String(kTableColumns)
         + QStringLiteral("c.relkind IN ('r', 'p', 'v', 'm', 'f') AND (c.relnamespace = "
                          "current_schema()::regnamespace OR c.relnamespace = pg_my_temp_schema())"));
-    meta_.clear();
-    keepTableColumns(meta_, r.get());
-    schemaMetaLoaded_ = true;
+    caches_.meta.clear();
+    keepTableColumns(caches_.meta, r.get());
+    caches_.schemaMetaLoaded = true;
 }
 
 void PgConnection::schemaChanged()
@@ -802,41 +529,43 @@ void PgConnection::rolledBack()
 
 void PgConnection::forgetCaches()
 {
-    meta_.clear();
-    schemaMetaLoaded_ = false;
-    kinds_.clear();
-    hasId_.clear();
-    translations_.clear();
-    aliasesBySql_.clear();
+    caches_.meta.clear();
+    caches_.schemaMetaLoaded = false;
+    caches_.kinds.clear();
+    caches_.hasId.clear();
+    caches_.translations.clear();
+    caches_.aliasesBySql.clear();
 }
 
 std::optional<QHash<QString, ColumnKind>> PgConnection::columnKinds(const QString& table)
 {
     const QString key = table.toLower();
-    if (auto it = kinds_.constFind(key); it != kinds_.constEnd())
+    if (auto it = caches_.kinds.constFind(key); it != caches_.kinds.constEnd())
         return *it;
     Catalog& cat = catalog();
     if (!cat.tableExists(table))
         return std::nullopt;
     QHash<QString, ColumnKind> kinds;
     for (const ColumnDef& c : cat.columns(table)) kinds.insert(c.name.toLower(), c.kind);
-    kinds_.insert(key, kinds);
+    caches_.kinds.insert(key, kinds);
     return kinds;
 }
 
-PgConnection::Translated PgConnection::translation(const QString& jetSql) const
+pg::Translated PgConnection::translation(const QString& jetSql) const
 {
-    if (auto it = translations_.constFind(jetSql); it != translations_.constEnd())
+    if (auto it = caches_.translations.constFind(jetSql); it != caches_.translations.constEnd())
         return *it;
-    // Translating reads the kinds of the columns the statement names from the server.
+    // Translating reads the kinds of the columns the statement names from the server, and the
+    // cache of translations is the session's.
     auto* self = const_cast<PgConnection*>(this);
     PgSchema schema(*self);
     const Translation t = translateJet(jetSql, dialect_, &schema);
-    Translated out{t.sql, aliasSpellings(jetSql)};
-    if (translations_.size() >= kTranslationCacheLimit)
-        translations_.clear();
+    pg::Translated out{t.sql, aliasSpellings(jetSql)};
+    QHash<QString, pg::Translated>& cached = self->caches_.translations;
+    if (cached.size() >= kTranslationCacheLimit)
+        cached.clear();
     if (t.cacheable)
-        translations_.insert(jetSql, out);
+        cached.insert(jetSql, out);
     return out;
 }
 
@@ -847,24 +576,24 @@ QString PgConnection::translate(const QString& jetSql) const
 
 QString PgConnection::translated(const QString& jetSql)
 {
-    const Translated t = translation(jetSql);
+    const pg::Translated t = translation(jetSql);
     if (!t.aliases.isEmpty()) {
-        if (aliasesBySql_.size() >= kTranslationCacheLimit)
-            aliasesBySql_.clear();
-        aliasesBySql_.insert(t.sql, t.aliases);
+        if (caches_.aliasesBySql.size() >= kTranslationCacheLimit)
+            caches_.aliasesBySql.clear();
+        caches_.aliasesBySql.insert(t.sql, t.aliases);
     }
     return t.sql;
 }
 
 bool PgConnection::tableHasId(const QString& nativeTable)
 {
-    if (auto it = hasId_.constFind(nativeTable); it != hasId_.constEnd())
+    if (auto it = caches_.hasId.constFind(nativeTable); it != caches_.hasId.constEnd())
         return *it;
     pg::Result r = run(QStringLiteral("SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass($1) "
                                       "AND attname = 'id' AND NOT attisdropped"),
         {Value(nativeTable)});
     const bool has = PQntuples(r.get()) > 0;
-    hasId_.insert(nativeTable, has);
+    caches_.hasId.insert(nativeTable, has);
     return has;
 }
 
@@ -1039,7 +768,8 @@ void appendCopyValue(QByteArray& out, const Value& v)
     }
     case Value::Type::Text: {
         const QString text = v.toString();
-        const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80 && c.unicode() != 0; });
+        const bool ascii
+            = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80 && c.unicode() != 0; });
         if (!ascii)
             break;
         appendCopyEscaped(out, text.constData(), text.constData() + text.size());
@@ -1182,93 +912,6 @@ Catalog& PgConnection::catalog()
     return *catalog_;
 }
 
-QStringList PgConnection::connectionArgs() const
-{
-    QStringList args;
-    if (!cs_.host.isEmpty())
-        args << QStringLiteral("--host") << cs_.host;
-    args << QStringLiteral("--port") << QString::number(cs_.port);
-    if (!cs_.user.isEmpty())
-        args << QStringLiteral("--username") << cs_.user;
-    args << QStringLiteral("--no-password");
-    return args;
-}
-
-// pg_dump's custom format, taken from one snapshot while the others keep working.
-// The password, if any, comes from libpq's password or service file, never from here.
-void PgConnection::copyTo(const QString& destinationPath)
-{
-    const QString pgDump = pgExecutable(QStringLiteral("pg_dump"));
-    if (pgDump.isEmpty())
-        throw DbError(DbError::Generic, QStringLiteral("Il programma pg_dump non è installato"));
-    if (QFileInfo::exists(destinationPath))
-        throw DbError(DbError::Generic, QStringLiteral("Il file di destinazione esiste già: ") + destinationPath);
-    QProcess dump;
-    dump.setProgram(pgDump);
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(connectTimeoutOf(cs_)));
-    dump.setProcessEnvironment(ambiente);
-    // The dialect's functions belong to the program, not to the data: the first connection to a
-    // restored copy installs them, so the copy restores into a database the program created.
-    dump.setArguments(connectionArgs() << QStringLiteral("--format=custom") << QStringLiteral("--exclude-schema=fixora_funzioni")
-                                       << QStringLiteral("--file") << destinationPath << QStringLiteral("--dbname")
-                                       << cs_.database);
-    dump.start();
-    const bool finished = dump.waitForFinished(-1);
-    if (!finished || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
-        QFile::remove(destinationPath);
-        const QString detail = QString::fromUtf8(dump.readAllStandardError()).trimmed();
-        throw DbError(DbError::Generic,
-            QStringLiteral("Copia del database non riuscita: ") + (detail.isEmpty() ? dump.errorString() : detail));
-    }
-}
-
-void PgConnection::compact()
-{
-    if (inTransaction())
-        throw DbError(DbError::Busy, QStringLiteral("La compattazione non può avvenire dentro una transazione"));
-    runScript(QStringLiteral("VACUUM ANALYZE"));
-}
-
-// Table by table, which needs only the ownership of the tables (a whole schema or database
-// needs the ownership of those).
-void PgConnection::rebuildIndexes()
-{
-    if (inTransaction())
-        throw DbError(DbError::Busy, QStringLiteral("La ricostruzione degli indici non può avvenire dentro una transazione"));
-    pg::Result tables = run(QStringLiteral("SELECT c.oid::regclass::text FROM pg_class c WHERE c.relkind = 'r' "
-                                           "AND c.relnamespace = current_schema()::regnamespace"));
-    for (int i = 0; i < PQntuples(tables.get()); ++i)
-        run(QStringLiteral("REINDEX TABLE ") + QString::fromUtf8(PQgetvalue(tables.get(), i, 0)));
-    compact();
-}
-
-// Every table is read whole, and every B-tree index is checked against its table when
-// the server's administrator has installed the amcheck extension in the database (it is
-// not installed from here: only a superuser may, and a dump holding it would need one
-// to restore).
-bool PgConnection::integrityCheck()
-{
-    if (inTransaction())
-        return false;
-    try {
-        pg::Result tables = run(QStringLiteral("SELECT c.oid::regclass::text FROM pg_class c WHERE c.relkind = 'r' "
-                                               "AND c.relnamespace = current_schema()::regnamespace"));
-        for (int i = 0; i < PQntuples(tables.get()); ++i)
-            run(QStringLiteral("SELECT count(*) FROM ") + QString::fromUtf8(PQgetvalue(tables.get(), i, 0)));
-        pg::Result amcheck = run(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'amcheck'"));
-        if (PQntuples(amcheck.get()) > 0) {
-            run(QStringLiteral("SELECT bt_index_check(i.indexrelid, true) "
-                               "FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
-                               "JOIN pg_am a ON a.oid = c.relam "
-                               "WHERE a.amname = 'btree' AND c.relnamespace = current_schema()::regnamespace"));
-        }
-        return true;
-    } catch (const DbError&) {
-        return false;
-    }
-}
-
 std::unique_ptr<Connection> openPgConnection(const ConnectionString& cs, bool create)
 {
     if (create)
@@ -1278,17 +921,17 @@ std::unique_ptr<Connection> openPgConnection(const ConnectionString& cs, bool cr
 
 std::unique_ptr<RowCursor> PgConnection::openCursor(const QString& engineSql, const Params& params)
 {
-    return wholePgCursor(*this, engineSql, params, aliasesBySql_.value(engineSql));
+    return wholePgCursor(*this, engineSql, params, caches_.aliasesBySql.value(engineSql));
 }
 
 std::unique_ptr<RowCursor> PgConnection::openForwardCursor(const QString& engineSql, const Params& params)
 {
-    return std::make_unique<PgStream>(*this, engineSql, params, aliasesBySql_.value(engineSql));
+    return std::make_unique<PgStream>(*this, engineSql, params, caches_.aliasesBySql.value(engineSql));
 }
 
 std::unique_ptr<RowCursor> PgConnection::openPagedCursor(const QString& engineSql, const Params& params)
 {
-    return std::make_unique<PgStream>(*this, engineSql, params, aliasesBySql_.value(engineSql), true);
+    return std::make_unique<PgStream>(*this, engineSql, params, caches_.aliasesBySql.value(engineSql), true);
 }
 
 void PgConnection::settle()
@@ -1305,13 +948,13 @@ void PgConnection::settleRows()
 
 bool PgConnection::spellingCached(unsigned int tableOid, int attnum) const
 {
-    const auto t = meta_.constFind(tableOid);
-    return t != meta_.constEnd() && t->columns.contains(attnum);
+    const auto t = caches_.meta.constFind(tableOid);
+    return t != caches_.meta.constEnd() && t->columns.contains(attnum);
 }
 
 QString PgConnection::newCursorName()
 {
-    return QStringLiteral("fx_righe_%1").arg(++cursorsMade_);
+    return QStringLiteral("fx_righe_%1").arg(++caches_.cursorsMade);
 }
 
 void PgConnection::stopReceiving(const PgStream* stream)

@@ -8,6 +8,7 @@
 #include "platform/db/EngineConnection.h"
 #include "platform/db/PgDialect.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <memory>
@@ -38,6 +39,26 @@ struct ColumnMeta {
 struct TableMeta {
     QString name; // schema spelling
     QHash<int, ColumnMeta> columns; // by attribute number
+};
+
+// A Jet statement as the server runs it.
+struct Translated {
+    QString sql;
+    QHash<QString, QString> aliases; // lower-case "As" name -> as the statement spells it
+};
+
+// What a session learnt of its database and of the statements it ran, kept with it in the pool
+// (PgSession.h).
+struct SessionCaches {
+    unsigned int citextOid = 0;
+    QByteArray opening; // the role the session logged in as and its search path then (pg::kOpening)
+    QHash<unsigned int, TableMeta> meta; // spellings by table
+    bool schemaMetaLoaded = false;
+    QHash<QString, QHash<QString, ColumnKind>> kinds;
+    QHash<QString, bool> hasId;
+    QHash<QString, Translated> translations;
+    QHash<QString, QHash<QString, QString>> aliasesBySql;
+    int cursorsMade = 0; // for the names of the server's cursors
 };
 
 } // namespace pg
@@ -131,11 +152,9 @@ public:
     // be taken without blocking; given up, the connection is closed and DbError ServerSilent
     // thrown.
     void awaitAnswer(const QString& sql);
-    unsigned int citextOid() const { return citextOid_; }
+    unsigned int citextOid() const { return caches_.citextOid; }
     // The kinds of a table's columns for the translator; nullopt for an unknown table.
     std::optional<QHash<QString, ColumnKind>> columnKinds(const QString& table);
-
-    class Idle;
 
     // A lower-case quoted identifier for a schema name.
     static QString ident(const QString& name) { return PgDialect::identifier(name); }
@@ -151,11 +170,7 @@ protected:
 
 private:
     bool schemaChangedInTransaction_ = false; // the caches hold what a rollback may undo
-    struct Translated {
-        QString sql;
-        QHash<QString, QString> aliases; // lower-case "As" name -> as the statement spells it
-    };
-    Translated translation(const QString& jetSql) const;
+    pg::Translated translation(const QString& jetSql) const;
     void connect(const QString& database);
     // The pool's side of open and close: a session taken from the pool, or given back to it
     // when nothing of this use is left on it.
@@ -169,7 +184,6 @@ private:
     bool connectWithin(int seconds);
     void lockAnnouncingTheWait(int lockClass, int key);
     bool tryLock(const Params& lockClassAndKey);
-    void startLockWaitNotices();
     template <class Send> pg_result* answerAnnouncingLockWaits(const Send& send);
     // Sends a statement and gives what PQexec would: its last result, or its first error.
     template <class Send> pg_result* answer(const Send& send, const QString& sql);
@@ -181,7 +195,7 @@ private:
     void released(const QString& counter, long long first) override;
     void setLockTimeout(int ms);
     void prepareSession();
-    void lookUpDatabase(const QString& before);
+    void lookUpDatabase();
     void catchUpIdentity(const QString& nativeSql);
     bool tableHasId(const QString& nativeTable);
     QStringList connectionArgs() const;
@@ -189,21 +203,11 @@ private:
     ConnectionString cs_;
     pg_conn* conn_ = nullptr;
     bool temporaryTables_ = false; // this session made one: it is not replaced unseen
-    bool settingsTouched_ = true; // a statement since the settings were last compared may have changed one
-    bool userCode_ = true; // the database has a function that may change a setting (maySetSomething in its body)
-    std::uint64_t userCodeAskedAt_ = ~std::uint64_t(0); // the schema generation userCode_ was last asked again at
     bool idleAtLastAnswer_ = true; // outside any transaction when its last statement was answered
     bool lockWaitNotices_ = false;
-    unsigned int citextOid_ = 0;
     PgDialect dialect_;
-    QHash<unsigned int, pg::TableMeta> meta_;
-    bool schemaMetaLoaded_ = false;
     PgStream* stream_ = nullptr; // the recordset whose rows the connection is receiving
-    int cursorsMade_ = 0; // for the names of the server's cursors
-    QHash<QString, QHash<QString, ColumnKind>> kinds_;
-    QHash<QString, bool> hasId_;
-    mutable QHash<QString, Translated> translations_;
-    QHash<QString, QHash<QString, QString>> aliasesBySql_;
+    pg::SessionCaches caches_;
     std::unique_ptr<PgCatalog> catalog_;
     QHash<QString, long long> reserved_; // counter and first number -> the block's row
 };

@@ -1,5 +1,6 @@
 // The process's pool of sessions: what goes back into it, what never does, what it never hands
 // out, and the program's end. On SQLite and PostgreSQL; MariaDB's lost session at the end.
+#include "platform/db/BatchInsert.h"
 #include "platform/db/ExclusiveHold.h"
 #include "platform/db/PgConnection.h"
 #include "platform/db/SessionPool.h"
@@ -130,12 +131,20 @@ std::vector<Lascito> lasciti()
                 c.commitTrans();
             }},
         {"a session lock", false, true, [](Connection& c, Tenuti&) { pg(c).run("SELECT pg_advisory_lock(4711)"); }},
-        {"a setting", false, true, [](Connection& c, Tenuti&) { pg(c).runScript("SET work_mem = '7MB'"); }},
-        {"a setting by set_config", false, true,
-            [](Connection& c, Tenuti&) { pg(c).run("Select set_config('work_mem', '7MB', false)"); }},
-        {"one of its own settings lost", false, true, [](Connection& c, Tenuti&) { pg(c).runScript("RESET jit"); }},
-        {"all its settings lost", false, true, [](Connection& c, Tenuti&) { pg(c).runScript("DISCARD ALL"); }},
+        {"a session lock taken by a query", false, true,
+            [](Connection& c, Tenuti&) { EXPECT_TRUE(c.scalar("Select pg_try_advisory_lock(4711)").toBool()); }},
         {"a role of another", false, true, [](Connection& c, Tenuti&) { pg(c).runScript("SET ROLE pg_monitor"); }},
+        {"the session of another role", false, true,
+            [](Connection& c, Tenuti&) { pg(c).runScript("SET SESSION AUTHORIZATION pg_monitor"); }},
+        {"the session of another role, by a query", false, true,
+            [](Connection& c, Tenuti&) { c.scalar("Select set_config('session_authorization', 'pg_monitor', 'false')"); }},
+        // The caches kept with the session name tables as its search path finds them.
+        {"another search path, by a query", false, true,
+            [](Connection& c, Tenuti&) { c.scalar("Select set_config('search_path', 'pg_catalog', 'false')"); }},
+        {"a temporary function", false, true,
+            [](Connection& c, Tenuti&) {
+                pg(c).runScript("CREATE FUNCTION pg_temp.fx_prova() RETURNS int LANGUAGE sql AS 'SELECT 1'");
+            }},
         {"a prepared statement", false, true, [](Connection& c, Tenuti&) { pg(c).runScript("PREPARE fx_prova AS SELECT 1"); }},
         {"a cursor kept past its transaction", false, true,
             [](Connection& c, Tenuti&) { pg(c).runScript("DECLARE fx_tenuto CURSOR WITH HOLD FOR SELECT 1"); }},
@@ -147,87 +156,41 @@ TEST_P(SessionPool, ASessionThatKeepsSomethingOfItsUseNeverGoesBack)
 {
     // On a new session, and on one given back once before (whose settings were found its own).
     for (const bool ripresa : {false, true})
-    for (const Lascito& caso : lasciti()) {
-        if (!(server() ? caso.postgres : caso.sqlite))
-            continue;
-        SCOPED_TRACE(std::string(caso.nome) + (ripresa ? ", taken again" : ", new"));
-        std::vector<std::unique_ptr<Recordset>> tenuti;
-        if (ripresa) {
-            open()->close();
-            ASSERT_EQ(idleSessions(cs()), 1);
+        for (const Lascito& caso : lasciti()) {
+            if (!(server() ? caso.postgres : caso.sqlite))
+                continue;
+            SCOPED_TRACE(std::string(caso.nome) + (ripresa ? ", taken again" : ", new"));
+            std::vector<std::unique_ptr<Recordset>> tenuti;
+            if (ripresa) {
+                open()->close();
+                ASSERT_EQ(idleSessions(cs()), 1);
+            }
+            auto c = open();
+            const long long used = server() ? backend(*c) : 0;
+            caso.lascia(*c, tenuti);
+            c->close();
+            EXPECT_EQ(idleSessions(cs()), 0);
+            // Whatever it held is let go: the turn and the session lock are free for another.
+            auto next = open();
+            if (server()) {
+                EXPECT_NE(backend(*next), used);
+            }
+            next->beginTrans();
+            EXPECT_TRUE(next->lockCounterWithin("CaricaPratiche", 30000));
+            next->rollbackTrans();
+            if (server()) {
+                pg(*next).runScript("SELECT pg_advisory_lock(4711); SELECT pg_advisory_unlock(4711)");
+                EXPECT_EQ(next->scalar("Select session_user").toString(), db().scalar("Select session_user").toString());
+            }
+            EXPECT_FALSE(next->catalog().tableExists("tmp_Prova"));
+            EXPECT_EQ(next->scalar("Select Count(*) From TNumeri").toInt(), 300);
+            tenuti.clear();
+            c.reset();
+            next.reset();
+            // A session with nothing left on it goes back, so the cases above say something.
+            EXPECT_EQ(idleSessions(cs()), 1);
+            dropIdleSessions(cs());
         }
-        auto c = open();
-        const long long used = server() ? backend(*c) : 0;
-        caso.lascia(*c, tenuti);
-        c->close();
-        EXPECT_EQ(idleSessions(cs()), 0);
-        // Whatever it held is let go: the turn and the session lock are free for another.
-        auto next = open();
-        if (server()) {
-            EXPECT_NE(backend(*next), used);
-        }
-        next->beginTrans();
-        EXPECT_TRUE(next->lockCounterWithin("CaricaPratiche", 30000));
-        next->rollbackTrans();
-        if (server())
-            pg(*next).runScript("SELECT pg_advisory_lock(4711); SELECT pg_advisory_unlock(4711)");
-        EXPECT_FALSE(next->catalog().tableExists("tmp_Prova"));
-        tenuti.clear();
-        c.reset();
-        next.reset();
-        // A session with nothing left on it goes back, so the cases above say something.
-        EXPECT_EQ(idleSessions(cs()), 1);
-        dropIdleSessions(cs());
-    }
-}
-
-// The server ended the session a window keeps open: its next command runs on a new one.
-// A function of the database may set a parameter from a statement that names none: with such
-// code in the database, a session given back before still has its settings compared.
-TEST_P(SessionPool, ASettingMadeByAFunctionOfTheDatabaseKeepsTheSessionOut)
-{
-    if (!server())
-        GTEST_SKIP() << "a file has no settings";
-    // Given back once before the function was there.
-    open()->close();
-    ASSERT_EQ(idleSessions(cs()), 1);
-    pg(db()).runScript("CREATE FUNCTION fx_imposta() RETURNS text LANGUAGE sql AS $$ SELECT set_config('work_mem', '7MB', false) $$");
-    open()->close();
-    ASSERT_EQ(idleSessions(cs()), 1);
-    auto c = open();
-    const long long used = backend(*c);
-    EXPECT_EQ(c->scalar("Select fx_imposta()").toString(), QStringLiteral("7MB"));
-    c->close();
-    EXPECT_EQ(idleSessions(cs()), 0);
-    auto next = open();
-    EXPECT_NE(backend(*next), used);
-    EXPECT_NE(next->scalar("Select current_setting('work_mem')").toString(), QStringLiteral("7MB"));
-    next.reset();
-    pg(db()).runScript("DROP FUNCTION fx_imposta()");
-}
-
-TEST_P(SessionPool, TheFirstStatementAfterTheServerEndedAKeptSessionRuns)
-{
-    if (!server())
-        GTEST_SKIP() << "a file has no session to end";
-    auto kept = open();
-    const long long first = backend(*kept);
-    terminate(first);
-    EXPECT_EQ(kept->scalar("Select Count(*) From TNumeri").toInt(), 300);
-    EXPECT_TRUE(kept->isOpen());
-    EXPECT_NE(backend(*kept), first);
-    // Inside a transaction nothing is replaced unseen: the transaction's work is gone and says so.
-    kept->beginTrans();
-    kept->execute("Insert Into TNumeri (Numero) Values (999)");
-    terminate(backend(*kept));
-    try {
-        kept->execute("Insert Into TNumeri (Numero) Values (1000)");
-        ADD_FAILURE() << "the lost transaction went on";
-    } catch (const DbError& e) {
-        EXPECT_EQ(e.number(), DbError::Closed) << e.description().toStdString();
-    }
-    kept->rollbackTrans();
-    EXPECT_EQ(kept->scalar("Select Count(*) From TNumeri Where Numero >= 999").toInt(), 0);
 }
 
 TEST_P(SessionPool, TwoConnectionsNeverShareASession)
@@ -349,12 +312,159 @@ TEST_P(SessionPool, TheProgramsEndLeavesNoSessionOnTheServer)
 
 INSTANTIATE_TEST_SUITE_P(Engines, SessionPool, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
-// MariaDB keeps no pool, but a connection the server ended is no longer open.
-TEST(MariaSession, AConnectionTheServerEndedIsNoLongerOpen)
+// What a session has of its own on the server alone: PostgreSQL's.
+class PgSessionPool : public SessionPool { };
+
+// The engine among those of the run, or none (a run on SQLite alone).
+std::vector<Engine> alone(Engine engine)
 {
-    if (test::TestDatabase::sqliteOnly())
-        GTEST_SKIP() << "SQLite alone";
-    test::TestDatabase base(Engine::MariaDB);
+    std::vector<Engine> e;
+    for (const Engine each : test::TestDatabase::allEngines())
+        if (each == engine)
+            e.push_back(each);
+    return e;
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PgSessionPool);
+INSTANTIATE_TEST_SUITE_P(Engines, PgSessionPool, testing::ValuesIn(alone(Engine::PostgreSQL)), test::EngineParamName());
+
+// The settings a use may change, its own among them, as the session shows them. A custom
+// setting's name outlives its value on the server (current_setting gives '' where a new session
+// gives Null, as after RESET within one session): its value is what must not reach the next use.
+QStringList settingsOf(Connection& c)
+{
+    QStringList s;
+    for (const char* name : {"search_path", "work_mem", "statement_timeout", "DateStyle", "lock_timeout", "jit",
+             "client_min_messages", "standard_conforming_strings"})
+        s << c.scalar(QStringLiteral("Select current_setting('%1')").arg(QLatin1String(name))).toString();
+    s << c.scalar("Select current_setting('fx.probe', 'true')").toString();
+    return s;
+}
+
+// Whatever a use sets on its session, by any call of the layer or by the database's own code (a
+// function, a view, a rule, a trigger), is undone when the connection closes: the session goes
+// back and the next use finds it as it opened.
+struct Impostazione {
+    const char* nome;
+    const char* crea; // what the database has during the use, and its removal after it
+    const char* elimina;
+    std::function<void(Connection&)> usa;
+    std::function<void(Connection&)> poi = {}; // more of what the next use must find
+};
+
+std::vector<Impostazione> impostazioni()
+{
+    const auto primaRiga = [](Connection& c, const char* sql, CursorType cursore) {
+        auto rs = c.openRecordset(sql, cursore);
+        ASSERT_FALSE(rs->eof());
+        rs->value(0);
+    };
+    return {
+        {"a query", nullptr, nullptr, [](Connection& c) { c.scalar("Select set_config('work_mem', '77MB', 'false')"); }},
+        {"a forward-only recordset", nullptr, nullptr,
+            [=](Connection& c) { primaRiga(c, "Select set_config('work_mem', '77MB', 'false')", CursorType::ForwardOnly); }},
+        {"a paged recordset", nullptr, nullptr,
+            [=](Connection& c) {
+                primaRiga(c, "Select set_config('statement_timeout', '1234', 'false') From TNumeri", CursorType::ForwardPaged);
+            }},
+        {"a recordset read whole", nullptr, nullptr,
+            [=](Connection& c) { primaRiga(c, "Select set_config('work_mem', '77MB', 'false')", CursorType::Static); }},
+        {"a custom setting", nullptr, nullptr, [](Connection& c) { c.scalar("Select set_config('fx.probe', 'leak', 'false')"); }},
+        {"a statement", nullptr, nullptr, [](Connection& c) { c.execute("Set work_mem = '7MB'"); }},
+        {"one of its own settings changed", nullptr, nullptr, [](Connection& c) { pg(c).runScript("SET DateStyle = 'German'"); }},
+        {"one of its own settings lost", nullptr, nullptr, [](Connection& c) { pg(c).runScript("RESET jit"); }},
+        {"all its settings lost", nullptr, nullptr, [](Connection& c) { pg(c).runScript("DISCARD ALL"); }},
+        {"a function",
+            "CREATE FUNCTION fx_imposta() RETURNS text LANGUAGE sql AS $$ SELECT set_config('work_mem', '7MB', false) $$",
+            "DROP FUNCTION fx_imposta()",
+            [](Connection& c) { EXPECT_EQ(c.scalar("Select fx_imposta()").toString(), QStringLiteral("7MB")); }},
+        {"a view", "CREATE VIEW fx_vista AS SELECT set_config('work_mem', '77MB', false) AS w", "DROP VIEW fx_vista",
+            [](Connection& c) { EXPECT_EQ(c.scalar("Select w From fx_vista").toString(), QStringLiteral("77MB")); }},
+        {"a rule", "CREATE RULE fx_regola AS ON INSERT TO tnumeri DO ALSO SELECT set_config('statement_timeout', '1234', false)",
+            "DROP RULE fx_regola ON tnumeri", [](Connection& c) { c.execute("Insert Into TNumeri (Numero) Values (500)"); }},
+        {"a trigger, rows through a batch",
+            "CREATE FUNCTION fx_scatto() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM set_config('work_mem', '77MB', "
+            "false); RETURN NEW; END $$; CREATE TRIGGER fx_scatto BEFORE INSERT ON tnumeri FOR EACH ROW EXECUTE FUNCTION "
+            "fx_scatto()",
+            "DROP FUNCTION fx_scatto() CASCADE",
+            [](Connection& c) {
+                c.writeTransaction([&] {
+                    BatchInsert righe(c, "TNumeri", {"Numero"});
+                    for (int i = 0; i < 3; ++i) righe.add({Value(600 + i)});
+                    righe.flush();
+                });
+            }},
+        {"a sequence's last value", nullptr, nullptr,
+            [](Connection& c) {
+                EXPECT_GT(c.insertGetId("Insert Into TNumeri (Numero) Values (700)"), 0);
+                EXPECT_GT(c.scalar("Select lastval()").toInt(), 0);
+            },
+            [](Connection& c) { EXPECT_THROW(c.scalar("Select lastval()"), DbError); }},
+    };
+}
+
+TEST_P(PgSessionPool, WhatAUseSetsIsUndoneWhenItsConnectionCloses)
+{
+    const QStringList opened = settingsOf(*open());
+    ASSERT_EQ(opened.first(), QStringLiteral("\"$user\", public"));
+    // On a new session, and on one given back once before.
+    for (const bool ripresa : {false, true})
+        for (const Impostazione& caso : impostazioni()) {
+            SCOPED_TRACE(std::string(caso.nome) + (ripresa ? ", taken again" : ", new"));
+            if (caso.crea)
+                pg(db()).runScript(caso.crea);
+            dropIdleSessions(cs());
+            if (ripresa)
+                open()->close();
+            auto c = open();
+            const long long used = backend(*c);
+            caso.usa(*c);
+            c->close();
+            EXPECT_EQ(idleSessions(cs()), 1);
+            auto next = open();
+            EXPECT_EQ(backend(*next), used);
+            EXPECT_EQ(settingsOf(*next), opened);
+            EXPECT_GE(next->scalar("Select Count(*) From TNumeri").toInt(), 300);
+            if (caso.poi)
+                caso.poi(*next);
+            next.reset();
+            if (caso.elimina)
+                pg(db()).runScript(caso.elimina);
+        }
+}
+
+// The server ended the session a window keeps open: its next command runs on a new one.
+TEST_P(PgSessionPool, TheFirstStatementAfterTheServerEndedAKeptSessionRuns)
+{
+    auto kept = open();
+    const long long first = backend(*kept);
+    terminate(first);
+    EXPECT_EQ(kept->scalar("Select Count(*) From TNumeri").toInt(), 300);
+    EXPECT_TRUE(kept->isOpen());
+    EXPECT_NE(backend(*kept), first);
+    // Inside a transaction nothing is replaced unseen: the transaction's work is gone and says so.
+    kept->beginTrans();
+    kept->execute("Insert Into TNumeri (Numero) Values (999)");
+    terminate(backend(*kept));
+    try {
+        kept->execute("Insert Into TNumeri (Numero) Values (1000)");
+        ADD_FAILURE() << "the lost transaction went on";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), DbError::Closed) << e.description().toStdString();
+    }
+    kept->rollbackTrans();
+    EXPECT_EQ(kept->scalar("Select Count(*) From TNumeri Where Numero >= 999").toInt(), 0);
+}
+
+class MariaSession : public testing::TestWithParam<Engine> { };
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MariaSession);
+INSTANTIATE_TEST_SUITE_P(Engines, MariaSession, testing::ValuesIn(alone(Engine::MariaDB)), test::EngineParamName());
+
+// MariaDB keeps no pool, but a connection the server ended is no longer open.
+TEST_P(MariaSession, AConnectionTheServerEndedIsNoLongerOpen)
+{
+    test::TestDatabase base(GetParam());
     auto c = Connection::open(base.connectionString());
     const long long id = c->scalar("SELECT CONNECTION_ID()").toInt();
     base.db().execute(QStringLiteral("KILL %1").arg(id));

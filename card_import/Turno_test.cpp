@@ -1,0 +1,111 @@
+// The turn of the imports on a server, where a run holds it on a session of its own and its block
+// of numbers on the session that writes: a run killed while it wrote leaves the two to end apart.
+#include "card_import/Turno.h"
+
+#include "card_import/FileCsv.h"
+#include "platform/db/LockWait.h"
+#include "shared/NumeroScheda.h"
+#include "testsupport/SchemaTest.h"
+
+#include <gtest/gtest.h>
+
+namespace fx::cardimport {
+namespace {
+
+const std::vector<RigaMappatura> Mappatura = {{"Rif", "RifDocRic"}, {"Comm", "Cod_Committente"}};
+
+class TurnoSulServer : public test::SchemaTest {
+protected:
+    void SetUp() override
+    {
+        test::SchemaTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        database().exec("Insert Into TCommittenti (Codice, Committente) Values (7, 'Acme')");
+        database().exec("Update TImpostazioni Set ID_StatoRipPredefinito = 2");
+    }
+
+    void TearDown() override
+    {
+        db::setLockWaitHook({});
+        impostaAttesaTurno(AttesaTurnoMs);
+        test::SchemaTest::TearDown();
+    }
+
+    // Ends a session as the server does when its client is gone, and waits until it has ended.
+    void termina(long long pid)
+    {
+        ASSERT_TRUE(db().scalar(QStringLiteral("Select pg_terminate_backend(%1, 30000)").arg(pid)).toBool()) << pid;
+    }
+
+    // The one session of the database in a transaction with nothing running: the turn held.
+    long long sessioneDelTurno()
+    {
+        const auto righe = database().rows("Select pid From pg_stat_activity Where datname = current_database() "
+                                           "And state = 'idle in transaction'");
+        EXPECT_EQ(righe.size(), 1u);
+        return righe.empty() ? 0 : righe[0][0].toInt();
+    }
+
+    // Each card as "number|reference", by number.
+    QStringList schede()
+    {
+        QStringList s;
+        for (const auto& r : database().rows("Select NumeroScheda, RifDocRic From TApparecchi Order By NumeroScheda"))
+            s << r[0].toString() + u'|' + r[1].toString();
+        return s;
+    }
+};
+
+std::vector<db::Engine> server()
+{
+    std::vector<db::Engine> e;
+    for (const db::Engine engine : test::TestDatabase::engines())
+        if (engine == db::Engine::PostgreSQL)
+            e.push_back(engine);
+    return e;
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TurnoSulServer);
+INSTANTIATE_TEST_SUITE_P(Engines, TurnoSulServer, testing::ValuesIn(server()), test::EngineParamName());
+
+// The killed run's turn ends first, while its write still holds its block (its session busy with
+// a statement, which the server ends before it finds the client gone): the next run waits for the
+// block to go, told as a wait for the other import, then numbers from the first free number.
+TEST_P(TurnoSulServer, AKilledRunsBlockIsFreedBeforeTheNextRunNumbersFromTheFirstFree)
+{
+    impostaAttesaTurno(1);
+    BloccoImportazioni turno(database().connectionString());
+    ASSERT_TRUE(turno.prendi());
+    auto scrittura = database().openAnother();
+    const long long scrive = scrittura->scalar("Select pg_backend_pid()").toInt();
+    scrittura->beginTrans();
+    scrittura->numberReservations()->reserve(shared::ContatoreSchede, 1, 100);
+    scrittura->commitTrans();
+    termina(sessioneDelTurno());
+    ASSERT_EQ(db().numberReservations()->lastReserved(shared::ContatoreSchede), 100);
+
+    int avvisi = 0;
+    db::setLockWaitHook([&](bool inAttesa) { avvisi += inAttesa ? 1 : 0; });
+    QString stato;
+    int attese = 0;
+    const EsitoImportazione e = importaPratiche(
+        db(), righeCsv("Rif;Comm\r\nR1;Acme\r\nR2;Acme\r\n"), Mappatura, QDate(2026, 3, 10),
+        [&](const QString& s) { stato += s; },
+        [&](qsizetype fatte, qsizetype) {
+            if (fatte == 0 && ++attese == 2)
+                termina(scrive);
+            return true;
+        });
+    db::setLockWaitHook({});
+    EXPECT_EQ(attese, 2);
+    EXPECT_FALSE(e.annullata);
+    EXPECT_EQ(e.inserite, 2);
+    EXPECT_EQ(schede(), (QStringList{"1|R1", "2|R2"}));
+    EXPECT_EQ(stato.toStdString(), (AttesaImportazione + "\r\nTotale righe importate: 2\r\n").toStdString());
+    EXPECT_EQ(avvisi, 0);
+    EXPECT_EQ(shared::AnteprimaNumeroScheda(db()), 3);
+}
+
+} // namespace
+} // namespace fx::cardimport
