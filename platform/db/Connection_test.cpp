@@ -120,6 +120,9 @@ TEST(PgConnectionTest, ServerThatNeverAnswersGivesUpWithAClearMessage)
         EXPECT_EQ(e.number(), DbError::ServerSilent);
         EXPECT_TRUE(e.description().contains(QStringLiteral("non risponde entro 2 secondi"))) << e.description().toStdString();
         EXPECT_TRUE(e.description().contains(QStringLiteral("127.0.0.1:%1").arg(muto.port())));
+        // Each command opens its connection again: repeating it is what to do, not a restart.
+        EXPECT_TRUE(e.description().contains(QStringLiteral("ripetere il comando"))) << e.description().toStdString();
+        EXPECT_FALSE(e.description().contains(QStringLiteral("riavviare"))) << e.description().toStdString();
     }
     // It gave up rather than waiting for ever, after one attempt: no second one in plain text
     // after the SSL one, each with a time-out of its own.

@@ -214,8 +214,8 @@ void PgConnection::connect(const QString& database)
         if (!inTime || message.contains(QLatin1String("timeout expired")))
             throw DbError(DbError::ServerSilent,
                 QStringLiteral("Il server PostgreSQL %1 non risponde entro %2 secondi: controllare che "
-                               "il server sia acceso e raggiungibile dalla rete, poi riavviare il "
-                               "programma. (%3)")
+                               "il server sia acceso e raggiungibile dalla rete, poi ripetere il "
+                               "comando. (%3)")
                     .arg(cs_.host + u':' + QString::number(cs_.port))
                     .arg(connectTimeoutOf(cs_))
                     .arg(message));
@@ -353,8 +353,20 @@ pg::Result PgConnection::run(const QString& sql, const Params& params, const QSt
             shownSql.isEmpty() ? sql : shownSql);
     });
     const ExecStatusType status = PQresultStatus(r);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        // A value bound into a whole-number column that its type cannot read: the server names
+        // no column, the statement and the values do.
+        const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        if (state && (qstrcmp(state, "22P02") == 0 || qstrcmp(state, "22003") == 0)) {
+            const QString rifiuto
+                = wholeNumberRefusal(sql, params, QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)));
+            if (!rifiuto.isEmpty()) {
+                PQclear(r);
+                throw DbError(ValueDoesNotFit, rifiuto, shownSql.isEmpty() ? sql : shownSql);
+            }
+        }
         fail(r, shownSql.isEmpty() ? sql : shownSql);
+    }
     return pg::Result(r);
 }
 
