@@ -2,6 +2,8 @@
 
 #include "main/jobcard/modGestioneRicambi.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ValueLimits.h"
+#include "platform/schema/LimitiValori.h"
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/TextCase.h"
@@ -178,6 +180,12 @@ EsitoSalvataggio SalvaDocumento(db::Connection& cn, const Documento& d, const st
             }
         }
         if (d.idFornitore != 0) {
+            // A supplier's key past its column is refused as the write would refuse it, before the
+            // look-up below, which PostgreSQL would refuse naming no column.
+            if (const QString rifiuto
+                = schema::limitiColonna(QStringLiteral("TPezziCarichi"), QStringLiteral("ID_Fornitore")).refusal(Value(d.idFornitore));
+                !rifiuto.isEmpty())
+                throw db::DbError(db::ValueDoesNotFit, rifiuto);
             // Two workstations storing one supplier's number at once: the second sees the first.
             cn.lockCounter(QStringLiteral("TPezziCarichi.NumDoc.Fornitore"));
             if (!cn.scalar(QStringLiteral("Select ID From TPezziCarichi Where NumDoc = ? and ID_Fornitore = ? and ID <> ?"),

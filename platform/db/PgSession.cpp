@@ -95,8 +95,6 @@ bool endedWhileIdle(pg_conn* conn)
     return true;
 }
 
-const char* const kOpening = "session_user || '/' || current_setting('search_path')";
-
 bool leftNothing(pg_conn* conn, const QByteArray& opening)
 {
     const auto now = askBriefly(conn, kLeftOnTheSession, briefWaitMs());

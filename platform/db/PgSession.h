@@ -22,7 +22,8 @@ QByteArray connectionOptions(bool readOnly, int lockNoticeMs);
 bool endedWhileIdle(pg_conn* conn);
 
 // The session's role and search path, as the look-up at its start reads them (an expression).
-extern const char* const kOpening;
+// Internal to each unit: a global of fixora_db would be one per module that links it.
+constexpr const char* kOpening = "session_user || '/' || current_setting('search_path')";
 
 // At the give-back, one round trip within a short bound: true when nothing of the use is left on
 // the session that cannot be undone, and the session's role and search path are still those it
