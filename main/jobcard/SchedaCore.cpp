@@ -12,7 +12,6 @@
 #include "platform/types/TypedText.h"
 #include "shared/LogComandi.h"
 #include "shared/NumeroScheda.h"
-#include "shared/SqlLiterals.h"
 
 #include <QStringList>
 
@@ -459,11 +458,11 @@ std::vector<SchedaTrovata> schedeStessoSeriale(db::Connection& conn, const QStri
     std::vector<SchedaTrovata> trovate;
     if (seriale.isEmpty())
         return trovate;
-    const QString s = sqltext::quoteFilter(seriale);
+    const Value s(sqltext::quoteFilter(seriale));
     const QString colonna = quale == Seriale::Primo ? QStringLiteral("SerialNumber") : QStringLiteral("SerialNumber2");
-    auto rs = conn.openRecordset(QStringLiteral("Select ID, NumeroScheda From TApparecchi Where ID <> ") + num(idScheda)
-        + QStringLiteral(" and (") + colonna + QStringLiteral(" = '") + s + QStringLiteral("' or SerialNumber3 = '") + s
-        + QStringLiteral("') Order By ID"));
+    auto rs = conn.openRecordset(QStringLiteral("Select ID, NumeroScheda From TApparecchi Where ID <> ? and (") + colonna
+            + QStringLiteral(" = ? or SerialNumber3 = ?) Order By ID"),
+        db::CursorType::ForwardOnly, {Value(idScheda), s, s});
     for (; !rs->eof(); rs->moveNext()) trovate.push_back({rs->value(0).toInt(), rs->value(1).toInt()});
     return trovate;
 }
