@@ -73,6 +73,10 @@ double salvaGrezzo(Banco& b, int volte)
     fx::jobcard::SalvataggioScheda s(*b.conn, {}, QStringLiteral("admin"));
     fx::jobcard::DatiScheda modello = scheda(*b.conn);
     fx::jobcard::IstruzioneScheda aggiorna = s.istruzione(modello, false, QDate(2026, 3, 10));
+    // Each row its own number (the numbers are unique): the place of NumeroScheda among the
+    // values, every column of the main card being there.
+    std::size_t numero = 0;
+    while (fx::jobcard::colonne()[numero].colonna != QLatin1String("NumeroScheda")) ++numero;
     std::vector<fx::Params> righe;
     for (const fx::jobcard::RigaRicambio& r : modello.ricambi.righe)
         righe.push_back({r.codice, r.qta, fx::jobcard::prezzoNetto(r.prezzoIvato, r.aliquota), 22, r.rifDoc, QDate(2000, 1, 1)});
@@ -97,6 +101,7 @@ double salvaGrezzo(Banco& b, int volte)
                     r);
                 r.erase(r.begin());
             }
+            aggiorna.valori[numero] = n;
             aggiorna.valori.back() = id;
             b.conn->execute(aggiorna.sql, aggiorna.valori);
         });
