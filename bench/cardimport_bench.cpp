@@ -1,7 +1,8 @@
 // The CSV import of 100,000 lines as job cards, on SQLite and on PostgreSQL (FIXORA_BENCH_PG,
 // else FIXORA_TEST_PG; taken with fsync on, as a shop's server runs), in one run:
 // - on SQLite, the import against the same rows written by a prepared C API insert loop in
-//   one transaction (customers and cards, the schema's indexes alike);
+//   one transaction (customers and cards, the schema's indexes alike, the checks of the
+//   values' limits dropped: what the loop measures is the writing alone);
 // - on PostgreSQL, the import against the SQLite import of the same run, and against the
 //   same customers and cards made by INSERT ... SELECT on the server alone (no client, no
 //   transfer): the share of the time that is the server's own work on these rows (the
@@ -13,6 +14,7 @@
 #include "card_import/Importazione.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PgConnection.h"
+#include "platform/db/ValueLimits.h"
 #include "platform/schema/Creazione.h"
 #include "platform/schema/Schema.h"
 #include "shared/NumeroScheda.h"
@@ -135,8 +137,24 @@ void legaTesto(sqlite3_stmt* st, int i, const QString& s)
     sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
 }
 
+// The yardstick measures the writing without the checks of the values' limits, which the
+// import pays and the loop would pay many times over (a check that can refuse makes each
+// single-row statement keep a journal of its own): they are dropped from its database first.
+void senzaControlli(Banco& b)
+{
+    for (const QString& nome : fx::db::presentChecks(*b.conn)) b.conn->execute(QStringLiteral("DROP TRIGGER ") + nome);
+    const QString tabelle = b.conn
+                                ->scalar(QStringLiteral("SELECT group_concat(sql, ' ') FROM sqlite_schema WHERE tbl_name IN "
+                                                        "('TClienti', 'TApparecchi') AND type IN ('table', 'trigger')"))
+                                .toString();
+    if (!fx::db::presentChecks(*b.conn).isEmpty() || tabelle.contains(QStringLiteral("CHECK"), Qt::CaseInsensitive)) {
+        std::fprintf(stderr, "il metro del ciclo C ha ancora i controlli dei limiti\n");
+        std::abort();
+    }
+}
+
 // The yardstick on SQLite: the same customers and cards through prepared statements of the
-// C API, in one write transaction, on a file opened as the layer opens it.
+// C API, in one write transaction, on a file opened as the layer opens it (senzaControlli first).
 void cicloC(Banco& b)
 {
     const QString percorso = b.dir.filePath(QStringLiteral("bench.db"));
@@ -287,6 +305,7 @@ void misura(benchmark::State& state, bool pg)
         QString fsync;
         if (!pg) {
             Banco a(pg);
+            senzaControlli(a);
             const auto inizio = Orologio::now();
             cicloC(a);
             ciclo = secondiDa(inizio);
@@ -331,6 +350,28 @@ void BM_ImportazionePostgreSQL(benchmark::State& state)
 }
 BENCHMARK(BM_ImportazioneSQLite)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportazionePostgreSQL)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The import alone and the yardstick alone, one run each, for an instruction count
+// (callgrind with --toggle-collect on importaPratiche, or on cicloC).
+void BM_SoloImportazioneSQLite(benchmark::State& state)
+{
+    file();
+    for (auto _ : state) {
+        Banco b(false);
+        importa(b);
+    }
+}
+BENCHMARK(BM_SoloImportazioneSQLite)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_SoloCicloC(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Banco a(false);
+        senzaControlli(a);
+        cicloC(a);
+    }
+}
+BENCHMARK(BM_SoloCicloC)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 constexpr int RigheDoppie = 20000;
 

@@ -3,7 +3,8 @@
 // quality control, barcode check, command log) against the same inserts and updates issued
 // raw in one transaction. Prints the ratio of the two, and the save over a shop's history of
 // 100,000 cards (each with its unload document) against the save on an empty database, with
-// the derived indexes and without them (as before they were made), in turn.
+// the derived indexes and without them (as before they were made), in turn; and saves one after
+// another on that history, for an instruction count.
 #include "main/jobcard/SchedaCore.h"
 #include "platform/db/Connection.h"
 #include "platform/schema/Creazione.h"
@@ -12,7 +13,6 @@
 #include "shared/LogComandi.h"
 #include "testsupport/ReporterDiProva.h"
 
-#include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -72,33 +72,38 @@ double salvaGrezzo(Banco& b, int volte)
 {
     fx::jobcard::SalvataggioScheda s(*b.conn, {}, QStringLiteral("admin"));
     fx::jobcard::DatiScheda modello = scheda(*b.conn);
-    modello.idScheda = 1;
-    const QString set = s.istruzione(modello, false, QDate(2026, 3, 10), false).section(QStringLiteral(" Where "), 0, 0);
-    QStringList righe;
+    fx::jobcard::IstruzioneScheda aggiorna = s.istruzione(modello, false, QDate(2026, 3, 10));
+    // Each row its own number (the numbers are unique): the place of NumeroScheda among the
+    // values, every column of the main card being there.
+    std::size_t numero = 0;
+    while (fx::jobcard::colonne()[numero].colonna != QLatin1String("NumeroScheda")) ++numero;
+    std::vector<fx::Params> righe;
     for (const fx::jobcard::RigaRicambio& r : modello.ricambi.righe)
-        righe << QStringLiteral(", '%1', %2, %3, 22, -1, '%4', #2000-01-01#)")
-                     .arg(r.codice)
-                     .arg(r.qta)
-                     .arg(fx::jobcard::prezzoNetto(r.prezzoIvato, r.aliquota).toPlainText(), r.rifDoc);
+        righe.push_back({r.codice, r.qta, fx::jobcard::prezzoNetto(r.prezzoIvato, r.aliquota), 22, r.rifDoc, QDate(2000, 1, 1)});
     const auto inizio = std::chrono::steady_clock::now();
     for (int i = 0; i < volte; ++i)
         b.conn->writeTransaction([&] {
             const long long n = b.conn->scalar(QStringLiteral("Select Max(NumeroScheda) From TApparecchi")).toInt() + 1;
-            const long long id = b.conn->insertGetId(
-                QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (") + QString::number(n) + ')');
+            const long long id = b.conn->insertGetId(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (?)"), {n});
             const long long doc = b.conn->insertGetId(
-                QStringLiteral("Insert Into TPezziCarichi (NumDoc, TipoMov, ID_Scheda) Values ('")
-                + QString::number(
-                    b.conn->scalar(QStringLiteral("Select Max(Val(NumDoc)) From TPezziCarichi Where TipoMov = -1")).toInt() + 1)
-                + QStringLiteral("', -1, ") + QString::number(id) + ')');
-            b.conn->execute(QStringLiteral("Update TPezziCarichi Set DataMovim = #2026-03-10#, Annotazione = '', TotaleDoc = ")
-                + modello.ricambi.totale.toPlainText() + QStringLiteral(" Where ID = ") + QString::number(doc));
-            for (const QString& r : righe)
+                QStringLiteral("Insert Into TPezziCarichi (NumDoc, TipoMov, ID_Scheda) Values (?, -1, ?)"),
+                {QString::number(
+                     b.conn->scalar(QStringLiteral("Select Max(Val(NumDoc)) From TPezziCarichi Where TipoMov = -1")).toInt() + 1),
+                    id});
+            b.conn->execute(
+                QStringLiteral("Update TPezziCarichi Set DataMovim = ?, Annotazione = '', TotaleDoc = ? Where ID = ?"),
+                {QDate(2026, 3, 10), modello.ricambi.totale, doc});
+            for (fx::Params& r : righe) {
+                r.insert(r.begin(), doc);
                 b.conn->execute(
-                    QStringLiteral("Insert Into TRicambiMovim (ID_PezziCarichi, CodiceArticolo, Qta, Prezzo, AliqIva, EU, "
-                                   "RifDocNum, RifDocData) Values (")
-                    + QString::number(doc) + r);
-            b.conn->execute(set + QStringLiteral(" Where ID = ") + QString::number(id));
+                    QStringLiteral("Insert Into TRicambiMovim (ID_PezziCarichi, CodiceArticolo, Qta, Prezzo, AliqIva, "
+                                   "EU, RifDocNum, RifDocData) Values (?, ?, ?, ?, ?, -1, ?, ?)"),
+                    r);
+                r.erase(r.begin());
+            }
+            aggiorna.valori[numero] = n;
+            aggiorna.valori.back() = id;
+            b.conn->execute(aggiorna.sql, aggiorna.valori);
         });
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
 }
@@ -155,6 +160,22 @@ void riempiStorico(fx::db::Connection& c, int schede)
         }
     });
 }
+
+// One save after another on a shop's history of 100,000 cards, on one session: what a save
+// costs once the session has prepared what it runs again (callgrind counts it with
+// --toggle-collect on SalvataggioScheda::salva).
+void BM_SalvaSuStorico(benchmark::State& state)
+{
+    Banco pieno;
+    riempiStorico(*pieno.conn, 100000);
+    fx::jobcard::SalvataggioScheda s(*pieno.conn, {}, QStringLiteral("admin"));
+    for (auto _ : state) {
+        fx::jobcard::DatiScheda d = scheda(*pieno.conn);
+        if (!s.salva(d, false, QDate(2026, 3, 10)).riuscito)
+            std::abort();
+    }
+}
+BENCHMARK(BM_SalvaSuStorico)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 double mediana(std::vector<double> v)
 {

@@ -42,8 +42,10 @@ inline constexpr int MassimoTestoRiga = 200;
 // stand. Throws fx::Error before anything is written for a file of more than
 // MassimoColonne columns, for one whose headings match no row of the mapping and for a
 // line that cannot be stored (a NUL character, a value longer than its column), naming
-// the line; a failure while writing rolls the run back. The status lines of the run
-// (discarded lines, bytes that are not UTF-8, duplicates, cards without their principal or
+// the line; a failure while writing rolls the run back, naming the line (a card number past
+// its column among them). A line whose principal, brand or customer has a code past the card's
+// column is not imported and the run goes on. The status lines of the run (discarded lines,
+// bytes that are not UTF-8, duplicates, lines set aside, cards without their principal or
 // brand) are written once the run is committed, in the order of the file; a run that fails
 // writes those of the lines before the failing one first, and none of a card, since none
 // went in.

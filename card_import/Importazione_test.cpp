@@ -5,6 +5,7 @@
 #include "card_import/Turno.h"
 #include "main/frame/Clienti.h"
 #include "platform/db/LockWait.h"
+#include "platform/schema/LimitiValori.h"
 #include "platform/types/Error.h"
 #include "shared/NumeroScheda.h"
 #include "testsupport/SchemaTest.h"
@@ -643,8 +644,8 @@ struct Segnali {
 
 // A card saved on another workstation, on a thread of its own: its id, the error it met and
 // its end are told through the signals.
-std::thread salvataggioAccanto(test::TestDatabase& database, Segnali& segnali, std::thread::id& id, QString& errore,
-    bool* finito = nullptr)
+std::thread salvataggioAccanto(
+    test::TestDatabase& database, Segnali& segnali, std::thread::id& id, QString& errore, bool* finito = nullptr)
 {
     return std::thread([&database, &segnali, &id, &errore, finito] {
         {
@@ -957,7 +958,8 @@ TEST_P(Importazione, AFailedRunTellsNoNoteOfACardAsIfItHadGoneIn)
 {
     // Line 2 without its principal, line 3 without its brand, line 4 discarded, line 5 a
     // duplicate of line 3: those two cards would have gone in with a note each.
-    const QByteArray file = "Rif;Comm;Marca\r\nR1;Ignoto;Nokia\r\nR2;Acme;Ignota\r\nR3;Acme\r\nR2;Acme;Nokia\r\nR4;Acme;Nokia\r\n";
+    const QByteArray file
+        = "Rif;Comm;Marca\r\nR1;Ignoto;Nokia\r\nR2;Acme;Ignota\r\nR3;Acme\r\nR2;Acme;Nokia\r\nR4;Acme;Nokia\r\n";
     const auto guasto = [] { throw Error(Error::Generic, "prova", "disco pieno"); };
     const struct {
         const char* nome;
@@ -1027,12 +1029,13 @@ TEST_P(Importazione, ACardSavedWhileOneImportWritesAndAnotherWaitsWaitsForTheFir
         if (inAttesa && qui(idSalvataggio))
             segna(salvataggioInAttesa);
     });
-    impostaSoste({{}, {}, [&] {
-                      if (!qui(idA))
-                          return;
-                      segna(aTenuta);
-                      aspetta(aLasciata);
-                  },
+    impostaSoste({{}, {},
+        [&] {
+            if (!qui(idA))
+                return;
+            segna(aTenuta);
+            aspetta(aLasciata);
+        },
         [&] {
             if (!qui(idB))
                 return;
@@ -1085,10 +1088,11 @@ TEST_P(Importazione, ACardSavedWhileOneImportWritesAndAnotherWaitsWaitsForTheFir
 // had once the first committed, waits for the write lock too. SQLite keeps no queue of the
 // writers that wait (each retries on a timer): the second import takes the lock only once no
 // save waits for it, so the save goes between the two.
-TEST_P(Importazione, ASaveThatWaitedForOneImportsWriteGoesBeforeTheNextImportsWrite)
+// SQLite alone: a server queues the waits for its locks.
+class ImportazioneSqlite : public Importazione { };
+
+TEST_P(ImportazioneSqlite, ASaveThatWaitedForOneImportsWriteGoesBeforeTheNextImportsWrite)
 {
-    if (GetParam() != db::Engine::SQLite)
-        GTEST_SKIP() << "SQLite alone: a server queues the waits for its locks";
     impostaAttesaTurno(1);
     Segnali segnali;
     std::mutex& m = segnali.m;
@@ -1172,6 +1176,53 @@ TEST_P(Importazione, ASaveThatWaitedForOneImportsWriteGoesBeforeTheNextImportsWr
     // Committed in this order: the first import, the save, the second import.
     EXPECT_EQ(numeriDelleSchede(), (QStringList{"1|A1|", "2|A2|", "3||", "4|B1|", "5|B2|"}));
     EXPECT_EQ(statoB.toStdString(), (attesaDelTurno() + AttesaScrittura + "\r\nTotale righe importate: 2\r\n").toStdString());
+}
+
+// The card numbers run out at the column's limit: the run stops at the first line that would
+// take a number past it, naming the line and the column, and writes nothing.
+TEST_P(Importazione, ACardNumberPastThirtyTwoBitsStopsTheRunNamingItsLineAndColumn)
+{
+    database().exec("Insert Into TApparecchi (NumeroScheda, Modello) Values (2147483646, 'ultima')");
+    QString descrizione;
+    try {
+        importa("Rif;Comm;Cliente\r\nR1;Acme;Anna Neri\r\nR2;x\r\nR3;Acme;Bruno Verdi\r\nR4;Acme\r\n");
+        ADD_FAILURE() << "a card number past 32 bits was stored";
+    } catch (const Error& e) {
+        descrizione = e.description();
+    }
+    EXPECT_TRUE(descrizione.startsWith("Riga 4 del file: ")) << descrizione.toStdString();
+    EXPECT_TRUE(descrizione.contains("\"NumeroScheda\"")) << descrizione.toStdString();
+    EXPECT_TRUE(descrizione.endsWith("Nessuna scheda importata.")) << descrizione.toStdString();
+    EXPECT_EQ(schede(), QStringList{"2147483646||0|0||ultima|"});
+    EXPECT_TRUE(clienti().isEmpty());
+    EXPECT_FALSE(db().inTransaction());
+}
+
+// A code an older release stored past 32 bits (its check set aside for it, then made again):
+// the line of a principal, brand or customer with such a code is set aside, naming the line
+// and the column; the others go in.
+TEST_P(ImportazioneSqlite, ALineWhoseCodeIsPastThirtyTwoBitsIsSetAsideAndTheOthersGoIn)
+{
+    for (const char* tabella : {"TCommittenti", "TMarche", "TClienti"})
+        for (const auto& r : database().rows(QStringLiteral("Select name From sqlite_master Where type = 'trigger' And "
+                                                            "tbl_name = '%1' And name Like 'limiti%'")
+                                                 .arg(tabella)))
+            db().execute(QStringLiteral("Drop Trigger ") + r[0].toString());
+    database().exec("Insert Into TCommittenti (Codice, Committente) Values (3000000000, 'Grande')");
+    database().exec("Insert Into TMarche (Codice, Marca) Values (-3000000000, 'Enorme')");
+    database().exec("Insert Into TClienti (ID, NomeCognome) Values (-3000000000, 'Lontano')");
+    schema::assicuraLimitiValori(db());
+    importa("Rif;Comm;Marca;Cliente\r\nR1;Acme;Nokia;Anna\r\nR2;Grande;Nokia;Anna\r\nR3;Acme;Enorme;Anna\r\n"
+            "R4;Acme;Nokia;Lontano\r\nR5;Acme;Nokia;Bruno\r\n");
+    EXPECT_EQ(schede().join(u' ').toStdString(), "1|R1|7|3|Anna||2000-01-01 2|R5|7|3|Bruno||2000-01-01");
+    EXPECT_EQ(stato.toStdString(),
+        "Riga 3: il codice 3000000000 del committente \"Grande\" è fuori dai limiti del campo Cod_Committente (da "
+        "-2.147.483.648 a 2.147.483.647), scheda non importata\r\n"
+        "Riga 4: il codice -3000000000 della marca \"Enorme\" è fuori dai limiti del campo Cod_Marca (da -2.147.483.648 a "
+        "2.147.483.647), scheda non importata\r\n"
+        "Riga 5: il codice -3000000000 del cliente \"Lontano\" è fuori dai limiti del campo ID_Cliente (da -2.147.483.648 a "
+        "2.147.483.647), scheda non importata\r\n"
+        "Totale righe importate: 2\r\n");
 }
 
 // The lines of one file of each kind, imported twice: a line that is not imported the second
@@ -1343,11 +1394,12 @@ TEST_P(Importazione, ACustomerSavedInTheCustomerWindowDuringTheImportGoesBeforeO
     database().exec("Delete From TClienti");
     accanto.reset();
     QString vistiDallaFinestra;
-    impostaSoste({{}, {}, [&] {
-                      accanto = std::make_unique<Accanto>(salva);
-                      const auto terza = database().openAnother();
-                      vistiDallaFinestra = terza->scalar("Select Count(*) From TClienti").toString();
-                  },
+    impostaSoste({{}, {},
+        [&] {
+            accanto = std::make_unique<Accanto>(salva);
+            const auto terza = database().openAnother();
+            vistiDallaFinestra = terza->scalar("Select Count(*) From TClienti").toString();
+        },
         {}});
     importa("Rif;Comm;Cliente\r\nR2;Acme;Carla\r\n");
     ASSERT_TRUE(accanto);
@@ -1370,6 +1422,7 @@ TEST_P(Importazione, AnEmptyFileNameDoesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, Importazione, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Motori, ImportazioneSqlite, ::testing::Values(db::Engine::SQLite), test::EngineParamName());
 
 } // namespace
 } // namespace fx::cardimport

@@ -3,8 +3,10 @@
 #include "card_import/Piano.h"
 
 #include "platform/db/Connection.h"
+#include "platform/schema/LimitiValori.h"
 #include "platform/types/Error.h"
 
+#include <QLocale>
 #include <algorithm>
 
 namespace fx::cardimport::importazione {
@@ -29,8 +31,7 @@ QString chiaveDoppione(const QString& riferimento, long long committente)
 }
 
 // A name that is not there, named with the list the user keeps it in.
-Avviso nomeIgnoto(
-    const RigaLetta& r, const QString& cosa, const QString& nome, const QString& dove, const QString& esito)
+Avviso nomeIgnoto(const RigaLetta& r, const QString& cosa, const QString& nome, const QString& dove, const QString& esito)
 {
     return {r.riga,
         QStringLiteral("Riga %1: %2 \"%3\" non presente %4, scheda importata %5")
@@ -48,6 +49,9 @@ void Piano::prepara(db::Connection& cn)
         throw Error(3021, Fonte, QStringLiteral("Manca la riga delle impostazioni (TImpostazioni)"));
     statoPredefinito_ = rs->value(0).toInt();
     rs.reset();
+    campoCommittente_ = schema::limitiColonna(QStringLiteral("TApparecchi"), QStringLiteral("Cod_Committente"));
+    campoMarca_ = schema::limitiColonna(QStringLiteral("TApparecchi"), QStringLiteral("Cod_Marca"));
+    campoCliente_ = schema::limitiColonna(QStringLiteral("TApparecchi"), QStringLiteral("ID_Cliente"));
     // The highest IDs first: a row committed while the tables are read is past them and
     // is looked at again before the write (guardaAltri).
     ultimoCliente_ = cn.scalar(QStringLiteral("Select Max(ID) From TClienti")).toInt();
@@ -74,6 +78,9 @@ void Piano::aggiungi(const RigaLetta& r)
     bool marcaIgnota = false;
     const long long committente = codice(r.committente, committenti_, committenteIgnoto);
     const long long marca = codice(r.marca, marche_, marcaIgnota);
+    if (fuoriLimiti(r, campoCommittente_, committente, QStringLiteral("del committente"), r.committente)
+        || fuoriLimiti(r, campoMarca_, marca, QStringLiteral("della marca"), r.marca))
+        return;
     // The customer comes first: a line skipped as a duplicate still creates it.
     SchedaDaScrivere s{&r, committente, marca, 0, -1};
     s.committenteIgnoto = committenteIgnoto;
@@ -85,6 +92,8 @@ void Piano::aggiungi(const RigaLetta& r)
             cliente = perNome_.insert(r.cliente, clienteDi(r));
         s.cliente = cliente->first;
         s.nuovoCliente = cliente->second;
+        if (fuoriLimiti(r, campoCliente_, s.cliente, QStringLiteral("del cliente"), r.cliente))
+            return;
     }
     const QString& rif = r.testi[RifDocRic];
     if (!rif.isEmpty() && committente != 0) {
@@ -181,8 +190,8 @@ std::vector<Avviso> Piano::noteDelleSchede() const
             note.push_back(nomeIgnoto(r, QStringLiteral("committente"), r.committente,
                 QStringLiteral("nell'elenco dei committenti"), QStringLiteral("senza committente")));
         if (s.marcaIgnota)
-            note.push_back(nomeIgnoto(r, QStringLiteral("marca"), r.marca, QStringLiteral("nell'elenco dei marchi"),
-                QStringLiteral("senza marca")));
+            note.push_back(nomeIgnoto(
+                r, QStringLiteral("marca"), r.marca, QStringLiteral("nell'elenco dei marchi"), QStringLiteral("senza marca")));
     }
     return note;
 }
@@ -230,6 +239,22 @@ void Piano::giaEsiste(const RigaLetta& r)
     avvisi_.push_back({r.riga,
         QStringLiteral("Non importata: ") + r.etichettaRif + u' ' + r.testi[RifDocRic] + QStringLiteral(" già esiste")
             + FineRiga});
+}
+
+bool Piano::fuoriLimiti(
+    const RigaLetta& r, const db::ColumnLimits& campo, long long codice, const QString& di, const QString& nome)
+{
+    if (campo.whole.contains(codice))
+        return false;
+    const QLocale italiano(QLocale::Italian);
+    avvisi_.push_back({r.riga,
+        QStringLiteral("Riga %1: il codice %2 %3 \"%4\" è fuori dai limiti del campo %5 (da %6 a %7), scheda non importata")
+                .arg(r.riga)
+                .arg(codice)
+                .arg(di, inizio(nome, 60), campo.column, italiano.toString(campo.whole.minimum),
+                    italiano.toString(campo.whole.maximum))
+            + FineRiga});
+    return true;
 }
 
 // The customer of a name: its ID when it is there, else the new customer the run creates.

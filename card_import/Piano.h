@@ -7,6 +7,7 @@
 #include "card_import/Importazione.h"
 #include "card_import/Mappatura.h"
 #include "card_import/Resoconto.h"
+#include "platform/db/ValueLimits.h"
 #include "platform/types/Value.h"
 
 #include <QHash>
@@ -64,8 +65,8 @@ struct FileLetto {
 // anything is written. Throws fx::Error for a file of more than MassimoColonne columns, one
 // whose headings match no row of the mapping, and a line that cannot be stored (the notes of
 // the lines before it told); `avanzamento` is asked after each line.
-FileLetto leggiFile(db::Connection& cn, const FileCsv& file, const std::vector<RigaMappatura>& mappatura,
-    Resoconto& resoconto, const Avanzamento& avanzamento);
+FileLetto leggiFile(db::Connection& cn, const FileCsv& file, const std::vector<RigaMappatura>& mappatura, Resoconto& resoconto,
+    const Avanzamento& avanzamento);
 
 // Names compare as the database compares texts: regardless of letter case.
 inline QString chiaveNome(const QString& nome)
@@ -119,6 +120,8 @@ public:
     // Reads the tables the lines are matched against.
     void prepara(db::Connection& cn);
     void riserva(size_t righe);
+    // A line whose principal, brand or customer has a code the card cannot hold (an older
+    // release's, past 32 bits) is set aside with a note naming it: the run goes on.
     void aggiungi(const RigaLetta& r);
 
     // Takes in what other writers committed since the tables were read, past the highest IDs
@@ -151,11 +154,15 @@ private:
 
     void guardaEliminati(db::Connection& cn, const RighePropie& proprie, Cambi& cambi);
     void giaEsiste(const RigaLetta& r);
+    bool fuoriLimiti(const RigaLetta& r, const db::ColumnLimits& campo, long long codice, const QString& di, const QString& nome);
     std::pair<long long, int> clienteDi(const RigaLetta& r);
     int nuovoCliente(const QString& nome, qsizetype riga);
     static long long codice(const QString& nome, Codici& codici, bool& ignoto);
 
     long long statoPredefinito_ = 0;
+    db::ColumnLimits campoCommittente_;
+    db::ColumnLimits campoMarca_;
+    db::ColumnLimits campoCliente_;
     long long ultimoCliente_ = 0; // the highest IDs looked at
     long long ultimaScheda_ = 0;
     Codici committenti_;

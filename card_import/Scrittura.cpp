@@ -3,6 +3,7 @@
 #include "platform/db/BatchInsert.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Counters.h"
+#include "platform/schema/LimitiValori.h"
 #include "shared/NumeroScheda.h"
 
 #include <algorithm>
@@ -49,6 +50,14 @@ Scrittura::Scrittura(db::Connection& cn, Piano& piano, const QDate& oggi, const 
 db::TransactionEnd Scrittura::scrivi()
 {
     blocco_ = qsizetype(piano_.schede().size());
+    // Numbers past the column, known before the block is reserved (a server keeps its blocks
+    // in a column of the same size): the line that would take the first of them.
+    const db::ColumnLimits numeri = schema::limitiColonna(QStringLiteral("TApparecchi"), QStringLiteral("NumeroScheda"));
+    const long long oltre = numeri.whole.maximum - shared::AnteprimaNumeroScheda(cn_) + 1;
+    if (oltre < blocco_) {
+        corrente_ = piano_.schede()[size_t(std::max<long long>(oltre, 0))].riga->riga;
+        throw db::DbError(db::ValueDoesNotFit, numeri.refusal(Value(numeri.whole.maximum + 1)));
+    }
     return db::writeWithReservedNumbers(
         cn_, shared::ContatoreSchede, QStringLiteral("TApparecchi"), QStringLiteral("NumeroScheda"), blocco_,
         [this](long long primo) { return righe(primo); }, [this] { sottoIlBlocco(); });
@@ -79,6 +88,16 @@ db::TransactionEnd Scrittura::righe(long long primo)
     proprie_.dentro = true;
     db::BatchInsert inserimento(cn_, QStringLiteral("TApparecchi"), ColonneScheda);
     const Value ingresso(oggi_);
+    // What the run gives its cards: a number, a state or a new customer's ID past the card's
+    // column (another writer numbered past the block meanwhile, a table's counter past 32 bits)
+    // stops the run at the first line that would hold it.
+    const db::ColumnLimits numeri = schema::limitiColonna(QStringLiteral("TApparecchi"), QStringLiteral("NumeroScheda"));
+    const db::ColumnLimits stato = schema::limitiColonna(QStringLiteral("TApparecchi"), QStringLiteral("ID_StatoRip"));
+    const db::ColumnLimits cliente = schema::limitiColonna(QStringLiteral("TApparecchi"), QStringLiteral("ID_Cliente"));
+    const auto controlla = [](const db::ColumnLimits& campo, long long valore) {
+        if (!campo.whole.contains(valore))
+            throw db::DbError(db::ValueDoesNotFit, campo.refusal(Value(valore)));
+    };
     long long numero = primo;
     for (SchedaDaScrivere& s : piano_.schede()) {
         if (s.doppione)
@@ -86,10 +105,14 @@ db::TransactionEnd Scrittura::righe(long long primo)
         const RigaLetta& r = *s.riga;
         corrente_ = r.riga;
         s.numero = numero++;
+        const long long idCliente = s.nuovoCliente >= 0 ? idClienti_[size_t(s.nuovoCliente)] : s.cliente;
+        controlla(numeri, s.numero);
+        controlla(stato, piano_.statoPredefinito());
+        controlla(cliente, idCliente);
         const auto& t = r.testi;
         inserimento.add({s.numero, ingresso, Value::null(), piano_.statoPredefinito(), s.marca, t[RifDocRic], s.committente,
-            s.nuovoCliente >= 0 ? idClienti_[size_t(s.nuovoCliente)] : s.cliente, t[Modello], t[SerialNumber],
-            t[SerialNumber2], t[DifettoSegnalato], t[NoteInterne], r.acquisto, t[AccessoriConsegnati], t[RifDDTEntrataComm]});
+            idCliente, t[Modello], t[SerialNumber], t[SerialNumber2], t[DifettoSegnalato], t[NoteInterne], r.acquisto,
+            t[AccessoriConsegnati], t[RifDDTEntrataComm]});
         if (avanzamento_ && !avanzamento_(r.riga - 1, totale_))
             return db::TransactionEnd::Cancel;
     }

@@ -12,7 +12,6 @@
 #include "platform/types/TypedText.h"
 #include "shared/LogComandi.h"
 #include "shared/NumeroScheda.h"
-#include "shared/SqlLiterals.h"
 
 #include <QStringList>
 
@@ -415,8 +414,8 @@ void preventivoCambiato(DatiScheda& d, QDate oggi)
 
 bool codiceBarreUsato(db::Connection& conn, const QString& codice, long long idScheda)
 {
-    return !conn.openRecordset(QStringLiteral("Select ID From TApparecchi Where CodiceBarreEtich = '")
-                    + sqltext::quoteFilter(codice) + QStringLiteral("' and ID <> ") + num(idScheda))
+    return !conn.openRecordset(QStringLiteral("Select ID From TApparecchi Where CodiceBarreEtich = ? and ID <> ?"),
+                    db::CursorType::ForwardOnly, {Value(sqltext::quoteFilter(codice)), Value(idScheda)})
                 ->eof();
 }
 
@@ -459,11 +458,11 @@ std::vector<SchedaTrovata> schedeStessoSeriale(db::Connection& conn, const QStri
     std::vector<SchedaTrovata> trovate;
     if (seriale.isEmpty())
         return trovate;
-    const QString s = sqltext::quoteFilter(seriale);
+    const Value s(sqltext::quoteFilter(seriale));
     const QString colonna = quale == Seriale::Primo ? QStringLiteral("SerialNumber") : QStringLiteral("SerialNumber2");
-    auto rs = conn.openRecordset(QStringLiteral("Select ID, NumeroScheda From TApparecchi Where ID <> ") + num(idScheda)
-        + QStringLiteral(" and (") + colonna + QStringLiteral(" = '") + s + QStringLiteral("' or SerialNumber3 = '") + s
-        + QStringLiteral("') Order By ID"));
+    auto rs = conn.openRecordset(QStringLiteral("Select ID, NumeroScheda From TApparecchi Where ID <> ? and (") + colonna
+            + QStringLiteral(" = ? or SerialNumber3 = ?) Order By ID"),
+        db::CursorType::ForwardOnly, {Value(idScheda), s, s});
     for (; !rs->eof(); rs->moveNext()) trovate.push_back({rs->value(0).toInt(), rs->value(1).toInt()});
     return trovate;
 }
@@ -477,8 +476,8 @@ QString elencoSchede(const std::vector<SchedaTrovata>& schede)
 
 bool numeroUsato(db::Connection& conn, long long numero, long long idScheda)
 {
-    return !conn.openRecordset(QStringLiteral("Select ID From TApparecchi Where ID <> ") + num(idScheda)
-                    + QStringLiteral(" and NumeroScheda = ") + num(numero))
+    return !conn.openRecordset(QStringLiteral("Select ID From TApparecchi Where ID <> ? and NumeroScheda = ?"),
+                    db::CursorType::ForwardOnly, {Value(idScheda), Value(numero)})
                 ->eof()
         || shared::NumeroSchedaRiservato(conn, numero);
 }
@@ -554,48 +553,94 @@ void richiamaScheda(db::Connection& conn, DatiScheda& d, long long idPrecedente,
     d = std::move(r);
 }
 
-QString SalvataggioScheda::istruzione(const DatiScheda& d, bool statoCambiato, QDate oggi, bool mascherata) const
+std::vector<SalvataggioScheda::ValoreColonna> SalvataggioScheda::valori(const DatiScheda& d, bool statoCambiato, QDate oggi) const
 {
-    QStringList parti;
+    static const QString cambioStato = QStringLiteral("DataUltCambiaStato");
+    std::vector<ValoreColonna> v;
     for (const ColonnaScheda& c : colonne()) {
         if (!c.in(profilo_.colonne))
             continue;
         const QString sorgente = c.sorgente == S::Tag ? d.tagDi(c.controllo) : d.testo(c.controllo);
-        QString valore;
+        Value valore;
         switch (c.conversione) {
-        case C::Testo:
-            valore = sqltext::quoteFilter(sorgente);
-            if (comeDigitato(c.colonna) && !mascherata)
-                valore = sigillaCodice(valore);
-            valore = QLatin1Char('\'') + valore + QLatin1Char('\'');
+        case C::Testo: {
+            QString testo = sqltext::quoteFilter(sorgente);
+            if (imp_.tutteMaiuscole && !comeDigitato(c.colonna))
+                testo = testo.toUpper();
+            valore = testo;
             break;
+        }
         case C::Data: {
             const auto data = italian::parseDate(sorgente);
-            valore = data ? sqltext::dateLiteral(*data) : QStringLiteral("Null");
+            valore = data ? Value(*data) : Value::null();
             break;
         }
         case C::Importo: {
             const auto importo = italian::parseAmount(sorgente);
             if (!importo)
                 throwTypeMismatch(QStringLiteral("frmScheda"));
-            valore = sqltext::amount(*importo);
+            valore = *importo;
             break;
         }
         case C::Flag:
-            valore = sorgente == QLatin1String("1") ? QStringLiteral("True") : QStringLiteral("False");
+            valore = sorgente == QLatin1String("1");
             break;
         case C::Intero:
-            valore = num(wholeNumber(sorgente, QStringLiteral("frmScheda")));
+            valore = wholeNumber(sorgente, QStringLiteral("frmScheda"));
             break;
         }
-        if (mascherata && segreta(c.colonna))
-            valore = QStringLiteral("'***'");
-        QString parte = c.colonna + QStringLiteral(" = ") + valore;
-        if (imp_.tutteMaiuscole && !comeDigitato(c.colonna))
-            parte = parte.toUpper();
-        parti << parte;
+        v.push_back({&c.colonna, std::move(valore), c.conversione});
         if (c.colonna == QLatin1String("DataOrdine") && statoCambiato && profilo_.colonne == InsiemeColonne::Completa)
-            parti << QStringLiteral("DataUltCambiaStato = ") + sqltext::dateLiteral(oggi);
+            v.push_back({&cambioStato, Value(oggi), C::Data});
+    }
+    return v;
+}
+
+IstruzioneScheda SalvataggioScheda::istruzione(const DatiScheda& d, bool statoCambiato, QDate oggi) const
+{
+    IstruzioneScheda i;
+    QStringList parti;
+    for (ValoreColonna& c : valori(d, statoCambiato, oggi)) {
+        parti << *c.colonna + QStringLiteral(" = ?");
+        if (comeDigitato(*c.colonna))
+            c.valore = sigillaCodice(c.valore.toString());
+        i.valori.push_back(std::move(c.valore));
+    }
+    i.sql = QStringLiteral("Update TApparecchi Set ") + parti.join(QStringLiteral(", ")) + QStringLiteral(" Where ID = ?");
+    i.valori.push_back(d.idScheda);
+    return i;
+}
+
+QString SalvataggioScheda::istruzioneLeggibile(const DatiScheda& d, bool statoCambiato, QDate oggi) const
+{
+    QStringList parti;
+    for (const ValoreColonna& c : valori(d, statoCambiato, oggi)) {
+        const Value& v = c.valore;
+        QString testo;
+        if (segreta(*c.colonna))
+            testo = QStringLiteral("'***'");
+        else if (v.isNull())
+            testo = QStringLiteral("Null");
+        else
+            switch (c.conversione) {
+            case C::Testo:
+                // Quote-filtered: no apostrophe inside.
+                testo = QLatin1Char('\'') + v.toString() + QLatin1Char('\'');
+                break;
+            case C::Data:
+                testo = sqltext::dateLiteral(v.toDateTime().date());
+                break;
+            case C::Importo:
+                testo = sqltext::amount(v.toCurrency());
+                break;
+            case C::Flag:
+                testo = v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+                break;
+            case C::Intero:
+                testo = num(v.toInt());
+                break;
+            }
+        parti << *c.colonna + QStringLiteral(" = ") + testo;
     }
     return QStringLiteral("Update TApparecchi Set ") + parti.join(QStringLiteral(", ")) + QStringLiteral(" Where ID = ")
         + num(d.idScheda);
@@ -609,19 +654,18 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
         for (QLatin1StringView box : {nomi::txtDataIngresso, nomi::txtDataDocAcquisto})
             if (!italian::isDate(d.testo(QString(box))))
                 d.testi[QString(box)] = italian::formatDate(oggi);
-        istruzione(d, statoCambiato, oggi, false); // every value converts before anything is written
+        valori(d, statoCambiato, oggi); // every value converts before anything is written
 
         const bool nuova = d.idScheda == 0;
         const QString numBox = QString(nomi::txtNumScheda);
         conn_.writeTransaction([&] {
             if (nuova) {
                 passo(Passo::Numero);
-                const QString n = num(shared::NuovoNumeroScheda(conn_));
-                d.testi[numBox] = n;
-                d.tag[numBox] = n;
+                const long long n = shared::NuovoNumeroScheda(conn_);
+                d.testi[numBox] = num(n);
+                d.tag[numBox] = num(n);
                 passo(Passo::Riga);
-                d.idScheda
-                    = conn_.insertGetId(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (") + n + QLatin1Char(')'));
+                d.idScheda = conn_.insertGetId(QStringLiteral("Insert Into TApparecchi (NumeroScheda) Values (?)"), {Value(n)});
             } else {
                 const long long nuovo = wholeNumber(d.testo(numBox), QStringLiteral("frmScheda"));
                 const long long vecchio = wholeNumber(d.tagDi(numBox), QStringLiteral("frmScheda"));
@@ -631,8 +675,8 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
                     if (numeroUsato(conn_, nuovo, d.idScheda))
                         throw db::DbError(
                             db::DbError::Constraint, QStringLiteral("Esiste già una scheda con il numero inserito"));
-                    conn_.execute(QStringLiteral("Update TTestCQSchede Set NumScheda = ") + num(nuovo)
-                        + QStringLiteral(" Where NumScheda = ") + num(vecchio));
+                    conn_.execute(QStringLiteral("Update TTestCQSchede Set NumScheda = ? Where NumScheda = ?"),
+                        {Value(nuovo), Value(vecchio)});
                     d.tag[numBox] = num(nuovo);
                 }
             }
@@ -644,28 +688,28 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
             }
 
             passo(Passo::Aggiornamento);
-            esito.istruzione = istruzione(d, statoCambiato, oggi, false);
+            const IstruzioneScheda aggiorna = istruzione(d, statoCambiato, oggi);
             // Another workstation deleted the card meanwhile: nothing of it is stored.
-            if (conn_.execute(esito.istruzione) == 0)
+            if (conn_.execute(aggiorna.sql, aggiorna.valori) == 0)
                 throw db::DbError(db::DbError::NoCurrentRecord,
-                    QStringLiteral("La scheda non esiste più: è stata eliminata da un'altra postazione."), esito.istruzione);
+                    QStringLiteral("La scheda non esiste più: è stata eliminata da un'altra postazione."), aggiorna.sql);
 
             passo(Passo::Allegati);
             for (std::size_t i = 0; i < d.allegati.size(); ++i) {
                 if (d.allegati[i].isEmpty())
                     continue;
-                const QString dove = QStringLiteral(" Where ID_Scheda = ") + num(d.idScheda)
-                    + QStringLiteral(" and NumAllegato = ") + num(long(i));
-                const QString file = QLatin1Char('\'') + sqltext::quoteFilter(d.allegati[i]) + QLatin1Char('\'');
-                if (conn_.execute(QStringLiteral("Update TAllegati Set FileAllegato = ") + file + dove) == 0)
-                    conn_.execute(QStringLiteral("Insert Into TAllegati (ID_Scheda, NumAllegato, FileAllegato) Values (")
-                        + num(d.idScheda) + QStringLiteral(", ") + num(long(i)) + QStringLiteral(", ") + file + QLatin1Char(')'));
+                const Params riga = {Value(sqltext::quoteFilter(d.allegati[i])), Value(d.idScheda), Value(long(i))};
+                if (conn_.execute(
+                        QStringLiteral("Update TAllegati Set FileAllegato = ? Where ID_Scheda = ? and NumAllegato = ?"), riga)
+                    == 0)
+                    conn_.execute(
+                        QStringLiteral("Insert Into TAllegati (FileAllegato, ID_Scheda, NumAllegato) Values (?, ?, ?)"), riga);
             }
 
             if (profilo_.codiciRicambi) {
                 passo(Passo::CodiciRicambi);
                 // Rewritten whole, in the list's order; a code longer than the column keeps its start.
-                conn_.execute(QStringLiteral("Delete From TRicambiScheda Where ID_Scheda = ") + num(d.idScheda));
+                conn_.execute(QStringLiteral("Delete From TRicambiScheda Where ID_Scheda = ?"), {Value(d.idScheda)});
                 for (const QString& codice : d.codiciRicambi)
                     conn_.execute(QStringLiteral("Insert Into TRicambiScheda (ID_Scheda, CodiceRicambio) Values (?, ?)"),
                         {Value(d.idScheda), Value(codice.left(30))});
@@ -673,13 +717,12 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
 
             if (profilo_.controlloQualita) {
                 passo(Passo::ControlloQualita);
-                const QString numero = d.testo(numBox);
-                conn_.execute(QStringLiteral("Delete From TTestCQSchede Where NumScheda = ") + numero);
+                const Value numero = wholeNumber(d.testo(numBox), QStringLiteral("frmScheda"));
+                conn_.execute(QStringLiteral("Delete From TTestCQSchede Where NumScheda = ?"), {numero});
                 if (d.spuntato(QString(nomi::chkAttivaCQ)))
                     for (const RigaCQ& r : d.righeCQ)
-                        conn_.execute(QStringLiteral("Insert Into TTestCQSchede (NumScheda, ID_TestCQ, Esito) Values (") + numero
-                            + QStringLiteral(", ") + num(r.idTest)
-                            + (r.esito ? QStringLiteral(", True)") : QStringLiteral(", False)")));
+                        conn_.execute(QStringLiteral("Insert Into TTestCQSchede (NumScheda, ID_TestCQ, Esito) Values (?, ?, ?)"),
+                            {numero, Value(r.idTest), Value(r.esito)});
             }
 
             passo(Passo::CodiceBarre);
@@ -693,9 +736,9 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
                 const std::optional<long long> contatore = tryWholeNumber(d.tagDi(QString(nomi::txtCodBarre)),
                     WholeNumberRule{WholeNumberRule::Decimals::Refused, 1, std::numeric_limits<qint32>::max()});
                 if (contatore)
-                    conn_.execute(QStringLiteral("Update TImpostEtichette Set ContatoreBarCode = ") + num(*contatore)
-                        + QStringLiteral(" Where ContatoreBarCode < ") + num(*contatore)
-                        + QStringLiteral(" Or ContatoreBarCode Is Null"));
+                    conn_.execute(QStringLiteral("Update TImpostEtichette Set ContatoreBarCode = ? Where ContatoreBarCode < ? "
+                                                 "Or ContatoreBarCode Is Null"),
+                        {Value(*contatore), Value(*contatore)});
             }
             passo(Passo::Commit);
         });
@@ -706,7 +749,7 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
         return esito;
     }
     esito.riuscito = true;
-    esito.rigaLog = operatore_ + profilo_.separatoreLog + istruzione(d, statoCambiato, oggi, true);
+    esito.rigaLog = operatore_ + profilo_.separatoreLog + istruzioneLeggibile(d, statoCambiato, oggi);
     shared::ScriviLogComandi(esito.rigaLog, &esito.avvisoLog);
     return esito;
 }

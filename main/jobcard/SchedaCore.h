@@ -149,8 +149,13 @@ struct EsitoSalvataggio {
     bool riuscito = false;
     QString messaggio; // "Errore 13 ... a riga 0" on failure
     QString avvisoLog; // the command log could not be written (the card is saved)
-    QString istruzione; // the UPDATE as executed
     QString rigaLog; // what went to the command log (secrets masked)
+};
+// The UPDATE of the card's row: one statement text for every save of a profile, a bound value
+// per column, so that a session prepares it once.
+struct IstruzioneScheda {
+    QString sql;
+    Params valori;
 };
 class SalvataggioScheda {
 public:
@@ -163,10 +168,21 @@ public:
     // statoCambiato: the selected state differs from the loaded one (the main card stamps
     // DataUltCambiaStato then; the opener's card leaves every column outside its set alone).
     EsitoSalvataggio salva(DatiScheda& d, bool statoCambiato, QDate oggi);
-    // The UPDATE's SET list; throws ComError TypeMismatch for a value that does not convert.
-    QString istruzione(const DatiScheda& d, bool statoCambiato, QDate oggi, bool mascherata) const;
+    // The UPDATE with the card's values, the codes sealed; throws ComError TypeMismatch for a
+    // value that does not convert.
+    IstruzioneScheda istruzione(const DatiScheda& d, bool statoCambiato, QDate oggi) const;
+    // The same UPDATE as the command log reads it: every value written out, the secrets masked.
+    QString istruzioneLeggibile(const DatiScheda& d, bool statoCambiato, QDate oggi) const;
 
 private:
+    struct ValoreColonna {
+        const QString* colonna;
+        Value valore;
+        Conversione conversione;
+    };
+    // Every column the profile writes with its value as stored, the codes still clear.
+    std::vector<ValoreColonna> valori(const DatiScheda& d, bool statoCambiato, QDate oggi) const;
+
     void passo(Passo p) const
     {
         if (passo_)

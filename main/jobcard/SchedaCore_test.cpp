@@ -766,6 +766,163 @@ TEST(JobCardRules, RepairReturnAndEstimateDates)
     EXPECT_EQ(dataConsegnaPrevista(7, Oggi), "17/03/2026");
 }
 
+// The connection as the save sees it: the text of every statement it runs, in order.
+class IstruzioniDiProva final : public db::Connection {
+public:
+    explicit IstruzioniDiProva(db::Connection& c) : c_(c) { }
+
+    QStringList istruzioni;
+
+    db::Engine engine() const override { return c_.engine(); }
+    const QString& connectionString() const override { return c_.connectionString(); }
+    bool isOpen() const override { return c_.isOpen(); }
+    void close() override { c_.close(); }
+    long long execute(const QString& sql, const Params& params) override
+    {
+        istruzioni << sql;
+        return c_.execute(sql, params);
+    }
+    std::unique_ptr<db::Recordset> openRecordset(const QString& sql, db::CursorType cursor, const Params& params) override
+    {
+        istruzioni << sql;
+        return c_.openRecordset(sql, cursor, params);
+    }
+    long long insertGetId(const QString& sql, const Params& params) override
+    {
+        istruzioni << sql;
+        return c_.insertGetId(sql, params);
+    }
+    void beginTrans() override { c_.beginTrans(); }
+    void beginWriteTrans() override { c_.beginWriteTrans(); }
+    bool tryBeginWriteTrans() override { return c_.tryBeginWriteTrans(); }
+    void commitTrans() override { c_.commitTrans(); }
+    void rollbackTrans() override { c_.rollbackTrans(); }
+    bool inTransaction() const override { return c_.inTransaction(); }
+    void savepoint(const QString& name) override { c_.savepoint(name); }
+    void releaseSavepoint(const QString& name) override { c_.releaseSavepoint(name); }
+    void rollbackToSavepoint(const QString& name) override { c_.rollbackToSavepoint(name); }
+    void lockCounter(const QString& counter) override { c_.lockCounter(counter); }
+    bool lockCounterWithin(const QString& counter, int waitMs) override { return c_.lockCounterWithin(counter, waitMs); }
+    db::NumberReservations* numberReservations() override { return c_.numberReservations(); }
+    db::Catalog& catalog() override { return c_.catalog(); }
+    void copyTo(const QString& path) override { c_.copyTo(path); }
+    void compact() override { c_.compact(); }
+    void rebuildIndexes() override { c_.rebuildIndexes(); }
+    bool integrityCheck() override { return c_.integrityCheck(); }
+    QString translate(const QString& sql) const override { return c_.translate(sql); }
+
+private:
+    db::Connection& c_;
+};
+
+// The statements run, one a line.
+std::string elenco(const QStringList& istruzioni)
+{
+    return istruzioni.join('\n').toStdString();
+}
+
+// A session prepares a statement once: the saves of other cards with other values, new or
+// existing, renumbered or not, run only statements the first saves ran, their values bound.
+TEST_P(JobCardCore, EverySaveRunsTheStatementTextsOfTheFirstWithItsValuesBound)
+{
+    db().execute("Update TImpostEtichette Set ContatoreBarCode = 5");
+    for (const ProfiloScheda& profilo : {ProfiloScheda::principale(), ProfiloScheda::vistaPratica()}) {
+        SCOPED_TRACE(profilo.codiciRicambi ? "opener" : "main program");
+        db().execute("Delete From TApparecchi");
+        db().execute("Delete From TTestCQSchede");
+        IstruzioniDiProva osservata(db());
+        SalvataggioScheda s(osservata, {}, QStringLiteral("Mario"), profilo);
+        const auto salvaCon = [&](DatiScheda& d, int n) {
+            d.testi["txtModello"] = QStringLiteral("Nokia %1'").arg(n);
+            d.testi["txtDataRiparazione"] = QStringLiteral("%1/03/2026").arg(n + 10);
+            d.testi["txtCostoPreventivo"] = QStringLiteral("%1,50").arg(n);
+            d.testi["chkInGaranzia"] = n % 2 ? "1" : "0";
+            d.tag["cboMarca"] = QString::number(n);
+            d.testi["chkAttivaCQ"] = "1";
+            d.righeCQ = {{n, "TASTO", n % 2 == 0}};
+            d.allegati[size_t(n % 6)] = QStringLiteral("foto%1.jpg").arg(n);
+            d.codiciRicambi = {QStringLiteral("ART%1").arg(n)};
+            d.testi["txtCodBarre"] = QStringLiteral("00000000000%1").arg(n, 2, 10, QLatin1Char('0'));
+            d.tag["txtCodBarre"] = QString::number(n + 5);
+            osservata.istruzioni.clear();
+            const EsitoSalvataggio e = s.salva(d, false, Oggi);
+            EXPECT_TRUE(e.riuscito) << e.messaggio.toStdString();
+            return std::pair{osservata.istruzioni, e};
+        };
+        const auto nuovaDelProfilo = [&] { return nuovaScheda(db(), leggiImpostazioni(db()), "Mario", Oggi, profilo); };
+        // The statements of `dopo` that none of `prima` ran.
+        const auto nuove = [](const QStringList& prima, const QStringList& dopo) {
+            QStringList n;
+            for (const QString& sql : dopo)
+                if (!prima.contains(sql))
+                    n << sql;
+            return elenco(n);
+        };
+        DatiScheda a = nuovaDelProfilo();
+        const auto [primaNuova, esitoA] = salvaCon(a, 1);
+        DatiScheda b = nuovaDelProfilo();
+        const auto [secondaNuova, esitoB] = salvaCon(b, 2);
+        EXPECT_EQ(nuove(primaNuova, secondaNuova), "");
+        const auto [esistente, esitoA2] = salvaCon(a, 3);
+        EXPECT_EQ(nuove(primaNuova, esistente), "");
+        b.testi["txtNumScheda"] = "7";
+        const auto [primoRinumero, esitoB2] = salvaCon(b, 4);
+        b.testi["txtNumScheda"] = "8";
+        const auto [secondoRinumero, esitoB3] = salvaCon(b, 5);
+        EXPECT_EQ(nuove(primaNuova + primoRinumero, secondoRinumero), "");
+
+        // The values as stored and as the command log reads them.
+        const DatiScheda letta = caricaScheda(db(), b.idScheda, leggiImpostazioni(db()), QString(), Oggi, profilo);
+        EXPECT_EQ(letta.testo("txtNumScheda"), "8");
+        EXPECT_EQ(letta.testo("txtModello"), "Nokia 5`");
+        EXPECT_EQ(letta.testo("txtDataRiparazione"), "15/03/2026");
+        EXPECT_EQ(letta.testo("txtCostoPreventivo"), "5,50");
+        EXPECT_EQ(letta.testo("chkInGaranzia"), "1");
+        EXPECT_EQ(letta.tagDi("cboMarca"), "5");
+        EXPECT_EQ(letta.allegati[5], "foto5.jpg");
+        EXPECT_EQ(conta("Select ContatoreBarCode From TImpostEtichette"), 10);
+        if (profilo.codiciRicambi) {
+            EXPECT_EQ(elenco(QStringList(letta.codiciRicambi.begin(), letta.codiciRicambi.end())), "ART5");
+        }
+        if (profilo.controlloQualita) {
+            EXPECT_EQ(conta("Select ID_TestCQ From TTestCQSchede Where NumScheda = 8"), 5);
+            EXPECT_EQ(conta("Select Count(*) From TTestCQSchede Where NumScheda = 8"), 1);
+            EXPECT_EQ(conta("Select Count(*) From TTestCQSchede Where NumScheda = 7"), 0);
+        }
+        const QString riga = esitoB3.rigaLog;
+        for (const char* atteso : {"Mario", "Update TApparecchi Set DataIngresso = #2026-03-10#, ",
+                 "DataRiparazione = #2026-03-15#", "isInGaranzia = True", "Cod_Marca = 5", "Modello = 'Nokia 5`'",
+                 "NumeroScheda = 8", "CostoPreventivo = 5.5", "DataRiconsegna = Null"})
+            EXPECT_TRUE(riga.contains(QString::fromUtf8(atteso))) << atteso << " in " << riga.toStdString();
+        EXPECT_TRUE(riga.endsWith(" Where ID = " + QString::number(b.idScheda))) << riga.toStdString();
+    }
+    EXPECT_EQ(righeLog().size(), 5); // the main program's, " - " between the operator and the statement
+}
+
+// A text past its column: the save says which column and writes nothing, on a new card and on
+// one already stored; at its full size it is stored whole.
+TEST_P(JobCardCore, AValuePastItsColumnIsRefusedNamingItAndNothingIsWritten)
+{
+    DatiScheda d = nuova();
+    d.testi["txtModello"] = QString(51, 'M');
+    EsitoSalvataggio e = salva(d);
+    EXPECT_FALSE(e.riuscito);
+    EXPECT_TRUE(e.messaggio.contains("\"Modello\"")) << e.messaggio.toStdString();
+    EXPECT_EQ(conta("Select Count(*) From TApparecchi"), 0);
+    EXPECT_EQ(d.idScheda, 0);
+    d.testi["txtModello"] = QString(50, 'M');
+    ASSERT_TRUE(salva(d).riuscito);
+    EXPECT_EQ(db().scalar("Select Modello From TApparecchi").toString(), QString(50, 'M'));
+    d.testi["txtModello"] = QString(51, 'N');
+    d.testi["txtSerialNumber"] = "nuovo";
+    e = salva(d);
+    EXPECT_FALSE(e.riuscito);
+    EXPECT_TRUE(e.messaggio.contains("\"Modello\"")) << e.messaggio.toStdString();
+    EXPECT_EQ(db().scalar("Select Modello From TApparecchi").toString(), QString(50, 'M'));
+    EXPECT_EQ(db().scalar("Select SerialNumber From TApparecchi").toString(), "");
+    EXPECT_EQ(righeLog().size(), 1);
+}
+
 TEST_P(JobCardCore, TwoWorkstationsSavingAtOnceNeverShareANumber)
 {
     std::vector<std::unique_ptr<QProcess>> postazioni;
