@@ -9,6 +9,7 @@
 #include "platform/types/Error.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/types/SqlText.h"
+#include "platform/types/TextCase.h"
 #include "platform/types/TypedText.h"
 #include "shared/LogComandi.h"
 #include "shared/NumeroScheda.h"
@@ -566,7 +567,7 @@ std::vector<SalvataggioScheda::ValoreColonna> SalvataggioScheda::valori(const Da
         case C::Testo: {
             QString testo = sqltext::quoteFilter(sorgente);
             if (imp_.tutteMaiuscole && !comeDigitato(c.colonna))
-                testo = testo.toUpper();
+                testo = upperCase(testo);
             valore = testo;
             break;
         }

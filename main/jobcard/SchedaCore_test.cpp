@@ -241,6 +241,21 @@ TEST_P(JobCardCore, UpperCaseLeavesTheCodesAsTyped)
     EXPECT_EQ(os::SecretStore::forInstallation().open(db().scalar("Select CodiceSblocco From TApparecchi").toString()), "xY");
 }
 
+// Capitals a character at a time: "ß" and the ligatures have no one capital and stay, so a model
+// at its column's full size still fits it (the whole-word rule writes "SS" and makes it 51).
+TEST_P(JobCardCore, UpperCaseKeepsAFullSizeTextWithinItsColumn)
+{
+    ImpostazioniScheda imp;
+    imp.tutteMaiuscole = true;
+    DatiScheda d = nuova();
+    const QString modello = QStringLiteral("Straße") + QString(44, u'a');
+    ASSERT_EQ(modello.size(), 50);
+    d.testi["txtModello"] = modello;
+    const auto esito = salva(d, imp);
+    ASSERT_TRUE(esito.riuscito) << esito.messaggio.toStdString();
+    EXPECT_EQ(db().scalar("Select Modello From TApparecchi").toString(), QStringLiteral("STRAßE") + QString(44, u'A'));
+}
+
 TEST_P(JobCardCore, BadValuesStopTheSaveBeforeAnyWrite)
 {
     for (const auto& [box, testo] :

@@ -76,13 +76,11 @@ void SalvaRicambi(db::Connection& conn, long long idScheda, const RicambiScheda&
 {
     if (!ricambi.modificati)
         return;
-    const QString scheda = num(idScheda);
+    const QString righeDelleSchede = QStringLiteral(
+        "Delete From TRicambiMovim Where ID_PezziCarichi IN (Select ID From TPezziCarichi t1 Where t1.ID_Scheda = ?)");
     if (ricambi.righe.empty()) {
-        conn.execute(
-            QStringLiteral(
-                "Delete From TRicambiMovim Where ID_PezziCarichi IN (Select ID From TPezziCarichi t1 Where t1.ID_Scheda = ")
-            + scheda + QLatin1Char(')'));
-        conn.execute(QStringLiteral("Delete From TPezziCarichi Where ID_Scheda = ") + scheda);
+        conn.execute(righeDelleSchede, {Value(idScheda)});
+        conn.execute(QStringLiteral("Delete From TPezziCarichi Where ID_Scheda = ?"), {Value(idScheda)});
         return;
     }
     auto data = italian::parseDate(testata.dataRiparazione);
@@ -93,37 +91,32 @@ void SalvaRicambi(db::Connection& conn, long long idScheda, const RicambiScheda&
 
     // The card's document is found by its key. The grid shows the lines of every document
     // of the card, so they all go into the first one and any other goes.
-    const Value primo = conn.scalar(QStringLiteral("Select Min(ID) From TPezziCarichi Where ID_Scheda = ") + scheda);
+    const Value primo = conn.scalar(QStringLiteral("Select Min(ID) From TPezziCarichi Where ID_Scheda = ?"), {Value(idScheda)});
     long long documento = 0;
     if (primo.isMissing()) {
-        documento = conn.insertGetId(QStringLiteral("Insert Into TPezziCarichi (NumDoc, TipoMov, ID_Scheda) Values ('")
-            + num(numeraScarico(conn)) + QStringLiteral("', -1, ") + scheda + QLatin1Char(')'));
+        documento = conn.insertGetId(QStringLiteral("Insert Into TPezziCarichi (NumDoc, TipoMov, ID_Scheda) Values (?, -1, ?)"),
+            {Value(num(numeraScarico(conn))), Value(idScheda)});
     } else {
         documento = primo.toInt();
+        conn.execute(righeDelleSchede, {Value(idScheda)});
         conn.execute(
-            QStringLiteral(
-                "Delete From TRicambiMovim Where ID_PezziCarichi IN (Select ID From TPezziCarichi t1 Where t1.ID_Scheda = ")
-            + scheda + QLatin1Char(')'));
-        conn.execute(QStringLiteral("Delete From TPezziCarichi Where ID_Scheda = ") + scheda + QStringLiteral(" and ID <> ")
-            + num(documento));
+            QStringLiteral("Delete From TPezziCarichi Where ID_Scheda = ? and ID <> ?"), {Value(idScheda), Value(documento)});
     }
     QString annotazione = testata.descrizione;
     annotazione.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     annotazione.replace(QLatin1Char('\n'), QLatin1Char(' '));
     annotazione.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    conn.execute(QStringLiteral("Update TPezziCarichi Set DataMovim = ") + sqltext::dateLiteral(*data)
-        + QStringLiteral(", Annotazione = ") + testoSql(annotazione.left(240)) + QStringLiteral(", TipoMov = -1, TotaleDoc = ")
-        + shared::ValutaPerSQL(ricambi.totale) + QStringLiteral(", ID_Scheda = ") + scheda + QStringLiteral(" Where ID = ")
-        + num(documento));
+    conn.execute(QStringLiteral("Update TPezziCarichi Set DataMovim = ?, Annotazione = ?, TipoMov = -1, TotaleDoc = ?, "
+                                "ID_Scheda = ? Where ID = ?"),
+        {Value(*data), Value(sqltext::quoteFilter(annotazione.left(240))), Value(ricambi.totale), Value(idScheda),
+            Value(documento)});
     for (const RigaRicambio& r : ricambi.righe) {
         const auto rifData = italian::parseDate(r.rifData);
-        conn.execute(
-            QStringLiteral("Insert Into TRicambiMovim (ID_PezziCarichi, CodiceArticolo, Qta, Prezzo, AliqIva, EU, RifDocNum, "
-                           "RifDocData) Values (")
-            + num(documento) + QStringLiteral(", ") + testoSql(r.codice) + QStringLiteral(", ") + num(r.qta)
-            + QStringLiteral(", ") + shared::ValutaPerSQL(prezzoNetto(r.prezzoIvato, r.aliquota)) + QStringLiteral(", ")
-            + QString::number(r.aliquota, 'g', 9) + QStringLiteral(", -1, ") + testoSql(r.rifDoc.left(20)) + QStringLiteral(", ")
-            + sqltext::dateLiteral(rifData ? *rifData : QDate(2000, 1, 1)) + QLatin1Char(')'));
+        conn.execute(QStringLiteral("Insert Into TRicambiMovim (ID_PezziCarichi, CodiceArticolo, Qta, Prezzo, AliqIva, EU, "
+                                    "RifDocNum, RifDocData) Values (?, ?, ?, ?, ?, -1, ?, ?)"),
+            {Value(documento), Value(sqltext::quoteFilter(r.codice)), Value(r.qta), Value(prezzoNetto(r.prezzoIvato, r.aliquota)),
+                Value(r.aliquota), Value(sqltext::quoteFilter(r.rifDoc.left(20))),
+                Value(rifData ? *rifData : QDate(2000, 1, 1))});
     }
 }
 
