@@ -5,6 +5,7 @@
 #include "platform/db/OpenedCopy.h"
 #include "platform/db/PgConnection.h"
 #include "platform/db/SessionPool.h"
+#include "platform/db/LavoratoreDiProva.h"
 #include "testsupport/BuildPaths.h"
 #include "testsupport/TestDatabase.h"
 
@@ -21,26 +22,10 @@
 
 using namespace fx;
 using namespace fx::db;
+using namespace fx::db::prova;
 using fx::test::EngineTest;
 
 namespace {
-
-std::unique_ptr<QProcess> startWorker(const QStringList& args)
-{
-    auto p = std::make_unique<QProcess>();
-    p->setProgram(test::buildPath(FIXORA_DB_WORKER));
-    p->setArguments(args);
-    p->start();
-    EXPECT_TRUE(p->waitForStarted(10000));
-    return p;
-}
-
-// The worker prints "ready" once its transaction is open or its first one committed.
-void waitReady(QProcess& p)
-{
-    while (!p.canReadLine()) ASSERT_TRUE(p.waitForReadyRead(30000)) << p.readAllStandardError().toStdString();
-    ASSERT_EQ(p.readLine().trimmed(), "ready");
-}
 
 void createNumbers(Connection& db)
 {

@@ -3,6 +3,7 @@
 #include "platform/db/LockWait.h"
 #include "platform/db/SessionPool.h"
 #include "platform/db/SqliteWritersGate.h"
+#include "platform/db/LavoratoreDiProva.h"
 #include "testsupport/BuildPaths.h"
 #include "testsupport/TestDatabase.h"
 
@@ -16,6 +17,7 @@
 
 using namespace fx;
 using namespace fx::db;
+using namespace fx::db::prova;
 
 namespace {
 
@@ -188,28 +190,6 @@ TEST_F(SqliteSessions, ASessionClosedWhileAnotherProgramAsksForTheFileIsNotKept)
     c->close();
     EXPECT_EQ(idleSessions(cs()), 0);
     EXPECT_EQ(open()->scalar("Select Testo From TProva Where ID = 1").toString(), QStringLiteral("due"));
-}
-
-std::unique_ptr<QProcess> startWorker(const QStringList& args)
-{
-    auto p = std::make_unique<QProcess>();
-    p->setProgram(test::buildPath(FIXORA_DB_WORKER));
-    p->setArguments(args);
-    p->start();
-    EXPECT_TRUE(p->waitForStarted(10000));
-    return p;
-}
-
-void waitReady(QProcess& p)
-{
-    while (!p.canReadLine()) ASSERT_TRUE(p.waitForReadyRead(30000)) << p.readAllStandardError().toStdString();
-    ASSERT_EQ(p.readLine().trimmed(), "ready");
-}
-
-void letGo(QProcess& p)
-{
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(30000));
 }
 
 // A process stopped or hung while it held the writers' gate: a write waits for it no longer
