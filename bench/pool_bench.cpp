@@ -12,6 +12,7 @@
 // Under callgrind (valgrind --tool=callgrind --instr-atstart=no, FIXORA_BENCH_ITERATIONS=n) each
 // benchmark counts only its n searches, one dump each, named after it. FIXORA_BENCH_SQLITE names a file to keep the SQLite
 // database in between runs (made when missing), so that a run under callgrind only reads it.
+#include "bench/Callgrind.h"
 #include "bench/ElencoDiProva.h"
 #include "bench/MedianReporter.h"
 #include "main/joblist/DatiElenco.h"
@@ -30,14 +31,6 @@
 #include <cstdio>
 #include <map>
 #include <optional>
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_STOP_INSTRUMENTATION
-#define CALLGRIND_ZERO_STATS
-#define CALLGRIND_DUMP_STATS_AT(name) (void)(name)
-#endif
 
 using namespace fx;
 
