@@ -249,9 +249,10 @@ int main(int argc, char** argv)
         for (int r = 0; r < 3; ++r)
             for (int m = 0; m < 3; ++m) {
                 const std::string nome = "BM_Search" + std::string(Ricerche[r]) + Modi[m] + "/" + motore;
-                auto* b = benchmark::RegisterBenchmark(nome.c_str(), [nome, pg = dove.first, tcp = dove.second, r, m](benchmark::State& s) {
-                    cerca(s, nome, pg, tcp, Ricerca(r), Connessione(m));
-                });
+                auto* b = benchmark::RegisterBenchmark(
+                    nome.c_str(), [nome, pg = dove.first, tcp = dove.second, r, m](benchmark::State& s) {
+                        cerca(s, nome, pg, tcp, Ricerca(r), Connessione(m));
+                    });
                 b->Unit(benchmark::kMillisecond);
                 if (giri > 0)
                     b->Iterations(giri);
@@ -275,7 +276,8 @@ int main(int argc, char** argv)
     for (const auto& [motore, dove] : motori)
         for (const char* ricerca : Ricerche) {
             const std::string pre = "BM_Search" + std::string(ricerca), suff = "/" + motore;
-            const double k = t.median(pre + "Kept" + suff), n = t.median(pre + "New" + suff), u = t.median(pre + "NewUnpooled" + suff);
+            const double k = t.median(pre + "Kept" + suff), n = t.median(pre + "New" + suff),
+                         u = t.median(pre + "NewUnpooled" + suff);
             if (k <= 0 && n <= 0)
                 continue;
             std::printf("  %-24s %10s %10s %10s %10s %10s\n", (std::string(ricerca) + suff).c_str(), cella(k).constData(),

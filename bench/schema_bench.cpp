@@ -28,8 +28,8 @@ const QString& databaseDiBase()
             for (int i = 1; i <= Schede; ++i)
                 c->execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, NomeOperatore, DataIngresso, SerialNumber, "
                                           "Modello, isRiparato, isRiconsegnato) Values (?, 'admin', ?, ?, 'Modello', ?, ?)"),
-                           {i, QDate(2020, 1, 1).addDays(i % 1500), QStringLiteral("35%1").arg(i, 13, 10, QLatin1Char('0')),
-                            i % 3 == 0, i % 5 == 0});
+                    {i, QDate(2020, 1, 1).addDays(i % 1500), QStringLiteral("35%1").arg(i, 13, 10, QLatin1Char('0')), i % 3 == 0,
+                        i % 5 == 0});
         });
         return path;
     }();

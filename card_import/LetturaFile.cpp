@@ -158,8 +158,7 @@ QString nomeDi(QStringView campo)
 
 // One line after the header: discarded (a status line) or read into `lette`.
 void leggiRiga(qsizetype numero, const QString& testo, const QStringList& intestazioni, const std::vector<Colonna>& mappa,
-    const Lunghezze& lunghezze, DateAcquisto& date, UltimiTesti& ultimi, std::vector<RigaLetta>& lette,
-    Resoconto& resoconto)
+    const Lunghezze& lunghezze, DateAcquisto& date, UltimiTesti& ultimi, std::vector<RigaLetta>& lette, Resoconto& resoconto)
 {
     // SQLite would keep the text after a NUL and PostgreSQL refuses it: neither stores it.
     if (testo.contains(QChar(u'\0')))
@@ -218,8 +217,8 @@ void leggiRiga(qsizetype numero, const QString& testo, const QStringList& intest
 
 } // namespace
 
-FileLetto leggiFile(db::Connection& cn, const FileCsv& file, const std::vector<RigaMappatura>& mappatura,
-    Resoconto& resoconto, const Avanzamento& avanzamento)
+FileLetto leggiFile(db::Connection& cn, const FileCsv& file, const std::vector<RigaMappatura>& mappatura, Resoconto& resoconto,
+    const Avanzamento& avanzamento)
 {
     FileLetto letto;
     const QStringList& righe = file.righe;

@@ -34,8 +34,8 @@ void Resoconto::righe(std::vector<Avviso> avvisi)
 void Resoconto::concluso(std::vector<Avviso> noteSchede, int inserite)
 {
     righe(std::move(noteSchede));
-    scrivi(std::numeric_limits<qsizetype>::max(),
-        QStringLiteral("Totale righe importate: ") + QString::number(inserite) + FineRiga);
+    scrivi(
+        std::numeric_limits<qsizetype>::max(), QStringLiteral("Totale righe importate: ") + QString::number(inserite) + FineRiga);
 }
 
 void Resoconto::fallito(qsizetype finoA)

@@ -11,7 +11,7 @@
 namespace fx::db {
 class Connection;
 enum class TransactionEnd;
-}
+} // namespace fx::db
 
 namespace fx::cardimport::importazione {
 

@@ -11,7 +11,7 @@ using namespace fx;
 
 namespace {
 
-class OpenerRoundTrip : public vista::prova::Vista {};
+class OpenerRoundTrip : public vista::prova::Vista { };
 
 TEST_P(OpenerRoundTrip, EveryColumnAtItsFullSizeSurvivesOpenAndSalva)
 {

@@ -59,7 +59,8 @@ protected:
         }
         // The manager may take a click while it still moves the focus of the last one: the
         // click is given again, a few times at most, until the main window is the active one.
-        const auto attiva = [&] { return x::attiva() == x::finestraDi(principale) && QApplication::activeWindow() == principale; };
+        const auto attiva
+            = [&] { return x::attiva() == x::finestraDi(principale) && QApplication::activeWindow() == principale; };
         for (int volta = 0; volta < 3; ++volta) {
             x::clic(punto);
             if (x::attendi(attiva, 4000))

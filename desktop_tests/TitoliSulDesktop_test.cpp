@@ -99,7 +99,8 @@ protected:
         w->resize(larga - bordi, propria.height());
         QImage testo;
         if (!attendiLarghezza(f, larga, schermo))
-            return ::testing::AssertionFailure() << "la cornice non si è allargata a " << larga << " px: " << x::cornice(f).width();
+            return ::testing::AssertionFailure()
+                << "la cornice non si è allargata a " << larga << " px: " << x::cornice(f).width();
         if (!x::attendi([&] { return !(testo = testoIntero(barra(f))).isNull(); })) {
             barra(f).save(QStringLiteral("titolo-%1-largo.png").arg(w->objectName()));
             return ::testing::AssertionFailure() << "nessun titolo nella cornice larga " << larga << " px";
@@ -109,8 +110,9 @@ protected:
             return ::testing::AssertionFailure() << "la cornice non è tornata larga " << cornice << " px";
         if (!x::attendi([&] { return contiene(barra(f), testo); }, attesa)) {
             barra(f).save(QStringLiteral("titolo-%1.png").arg(w->objectName()));
-            return ::testing::AssertionFailure() << "titolo «" << w->windowTitle().toStdString() << "» tagliato nella cornice larga "
-                                                 << cornice << " px (il testo ne occupa " << testo.width() << ")";
+            return ::testing::AssertionFailure()
+                << "titolo «" << w->windowTitle().toStdString() << "» tagliato nella cornice larga " << cornice
+                << " px (il testo ne occupa " << testo.width() << ")";
         }
         return ::testing::AssertionSuccess();
     }
@@ -140,9 +142,9 @@ TEST_F(TitoliSulDesktop, TheWindowsTitlesAreWholeAtTheWidthTheyOpenWith)
 // length; and a window narrower than its title is seen cut, so the reading can fail.
 TEST_F(TitoliSulDesktop, TheModelOfTheTitleBarHoldsForTheWindowManager)
 {
-    const char* titoli[] = {"Aiuto", "Novità", "Opzioni di Stampa", "Gestione Marchi degli apparecchi",
-        "Registro Movimentazione Apparecchiature", "WWWWWWWWWWWWWWWWWWWW", "iiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
-        "Elenco Schede - Prog. ver: 3.3.3: Amministratore"};
+    const char* titoli[]
+        = {"Aiuto", "Novità", "Opzioni di Stampa", "Gestione Marchi degli apparecchi", "Registro Movimentazione Apparecchiature",
+            "WWWWWWWWWWWWWWWWWWWW", "iiiiiiiiiiiiiiiiiiiiiiiiiiiiii", "Elenco Schede - Prog. ver: 3.3.3: Amministratore"};
     for (const char* titolo : titoli) {
         QWidget w;
         w.setObjectName(QStringLiteral("titolo"));
@@ -157,4 +159,3 @@ TEST_F(TitoliSulDesktop, TheModelOfTheTitleBarHoldsForTheWindowManager)
     stretta.resize(120, 80);
     EXPECT_FALSE(titoloIntero(&stretta, nullptr, 1500));
 }
-

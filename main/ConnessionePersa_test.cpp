@@ -181,7 +181,8 @@ protected:
         case Guasto::Terminata: {
             // Each ended and waited for until the server has let it go (without running the
             // windows' events meanwhile): its end has then reached its client's socket.
-            const QString altre = QStringLiteral("From pg_stat_activity Where datname = current_database() And pid <> pg_backend_pid()");
+            const QString altre
+                = QStringLiteral("From pg_stat_activity Where datname = current_database() And pid <> pg_backend_pid()");
             std::vector<int> pid;
             for (auto rs = base.db().openRecordset(QStringLiteral("Select pid ") + altre); !rs->eof(); rs->moveNext())
                 pid.push_back(rs->value(0).toInt());
@@ -274,7 +275,8 @@ protected:
                 },
                 nullptr, 3, false, false, false, {},
                 [](QWidget&, test::TestDatabase& base) {
-                    EXPECT_EQ(base.db().scalar(QStringLiteral("Select Count(*) From TApparecchi Where Modello = 'x'")).toInt(), 1);
+                    EXPECT_EQ(
+                        base.db().scalar(QStringLiteral("Select Count(*) From TApparecchi Where Modello = 'x'")).toInt(), 1);
                 }},
             {"articoli: Cerca", [=, &util](const QString& s) { return finestra(std::make_unique<registry::frmMain>(s, util)); },
                 [](QWidget& w) { premi(w, "cmdCerca"); }, "FG"},

@@ -2,12 +2,12 @@
 #include "main/frame/Avvio.h"
 #include "main/frame/Finestre.h"
 #include "main/frame/FinestreAnagrafiche.h"
-#include "main/notices/sms/FinestreSms.h"
-#include "main/notices/phone/frmConfigCell.h"
 #include "main/jobcard/frmScheda.h"
 #include "main/joblist/frmSchede.h"
 #include "main/joblist/frmStatCostiRicavi.h"
 #include "main/joblist/frmTestStampante.h"
+#include "main/notices/phone/frmConfigCell.h"
+#include "main/notices/sms/FinestreSms.h"
 #include "main/settings/frmOpzioni.h"
 
 #include "platform/ui/UiSetup.h"
@@ -68,8 +68,8 @@ int main(int argc, char** argv)
     });
     fx::frame::Finestre::registra(
         fx::frame::Finestra::Opzioni, fx::settings::frmOpzioni::Mostra, fx::settings::frmOpzioni::Chiudi);
-    fx::frame::Finestre::registra(fx::frame::Finestra::StatCostiRicavi, fx::joblist::frmStatCostiRicavi::Mostra,
-                                  fx::joblist::frmStatCostiRicavi::Chiudi);
+    fx::frame::Finestre::registra(
+        fx::frame::Finestra::StatCostiRicavi, fx::joblist::frmStatCostiRicavi::Mostra, fx::joblist::frmStatCostiRicavi::Chiudi);
     switch (fx::frame::Main({QCoreApplication::applicationDirPath()})) {
     case fx::frame::EsitoAvvio::Avviato: {
         EsciDopoAvvioSeRichiesto(app);

@@ -182,8 +182,8 @@ EsitoSalvataggio SalvaDocumento(db::Connection& cn, const Documento& d, const st
         if (d.idFornitore != 0) {
             // A supplier's key past its column is refused as the write would refuse it, before the
             // look-up below, which PostgreSQL would refuse naming no column.
-            if (const QString rifiuto
-                = schema::limitiColonna(QStringLiteral("TPezziCarichi"), QStringLiteral("ID_Fornitore")).refusal(Value(d.idFornitore));
+            if (const QString rifiuto = schema::limitiColonna(QStringLiteral("TPezziCarichi"), QStringLiteral("ID_Fornitore"))
+                                            .refusal(Value(d.idFornitore));
                 !rifiuto.isEmpty())
                 throw db::DbError(db::ValueDoesNotFit, rifiuto);
             // Two workstations storing one supplier's number at once: the second sees the first.

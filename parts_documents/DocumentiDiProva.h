@@ -2,10 +2,10 @@
 // The documents' tests: a database at the current schema with two articles, a supplier, a
 // job card, the utility object and helpers that store documents and count rows.
 #include "components/utilfunctions/UtilFunctions.h"
-#include "testsupport/SchemaTest.h"
 #include "parts_documents/Documenti.h"
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -37,7 +37,8 @@ protected:
         righe = test::valoriAlLimite(QStringLiteral("TRicambiMovim"),
             {
                 {QStringLiteral("ID_PezziCarichi"), QStringLiteral("the document's key"), Value(id)},
-                {QStringLiteral("CodiceArticolo"), QStringLiteral("an article code: upper case, none of the forbidden characters"),
+                {QStringLiteral("CodiceArticolo"),
+                    QStringLiteral("an article code: upper case, none of the forbidden characters"),
                     Value(QStringLiteral("ART") + QString(27, u'7'))},
                 {QStringLiteral("EU"), QStringLiteral("the document's direction"), Value(Carico)},
                 // The line's amount with its VAT must stay an amount: quantity at its edge,
@@ -72,7 +73,8 @@ TEST_P(DocumentRoundTrip, EveryColumnAtItsFullSizeSurvivesOpenAndSalva)
     frmPezziCarichiEdit& f = apri();
     ui::DialogScript script;
     f.cmdSalva->click();
-    EXPECT_TRUE(script.messages().empty()) << (script.messages().empty() ? std::string() : script.messages().front().toStdString());
+    EXPECT_TRUE(script.messages().empty()) << (script.messages().empty() ? std::string()
+                                                                         : script.messages().front().toStdString());
     EXPECT_FALSE(f.isVisible());
     const QString d = test::differenze(db(), QStringLiteral("TPezziCarichi"), id, testata);
     EXPECT_TRUE(d.isEmpty()) << d.toStdString();

@@ -396,15 +396,16 @@ TEST_P(EditorMovimenti, ANoteAsLongAsItsColumnShowsWholeAndStampaKeepsIt)
 {
     QString nota;
     for (int i = 0; nota.size() < 255; ++i) nota += QString::number(i % 10);
-    const long long id = documento("3", Scarico, "01/12/2026", {{QStringLiteral("DSP01"), 1, euro("15"), 22}}, scheda_, 0,
-        nota.toUtf8().constData());
+    const long long id = documento(
+        "3", Scarico, "01/12/2026", {{QStringLiteral("DSP01"), 1, euro("15"), 22}}, scheda_, 0, nota.toUtf8().constData());
     frmPezziCarichiEdit& f = apri(id);
     ASSERT_TRUE(f.txtAnnotazione->isReadOnly());
     EXPECT_EQ(f.txtAnnotazione->text(), nota);
     report::setPreviewHook([](report::Preview& p) { p.close(); });
     ui::DialogScript risposte;
     f.cmdStampa->click();
-    EXPECT_TRUE(risposte.messages().empty()) << (risposte.messages().empty() ? std::string() : risposte.messages().front().toStdString());
+    EXPECT_TRUE(risposte.messages().empty())
+        << (risposte.messages().empty() ? std::string() : risposte.messages().front().toStdString());
     EXPECT_EQ(db().scalar(QStringLiteral("Select Annotazione From TPezziCarichi Where ID = ?"), {Value(id)}).toString(), nota);
 
     // A note typed in a new document stops at the column's size.

@@ -2,13 +2,13 @@
 // code, the stock, the save with its checks, the code change, the copy, the delete and the
 // list's filters.
 #include "components/utilfunctions/UtilFunctions.h"
-#include "testsupport/SchemaTest.h"
 #include "parts_registry/Articoli.h"
 #include "parts_registry/Elenco.h"
 #include "parts_registry/Giacenza.h"
 #include "parts_registry/Iva.h"
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
+#include "testsupport/SchemaTest.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -60,7 +60,8 @@ TEST_P(ArticleRoundTrip, EveryColumnAtItsFullSizeSurvivesOpenAndSalva)
     frmEdit& f = apri();
     ui::DialogScript script;
     f.cmdSalva->click();
-    EXPECT_TRUE(script.messages().empty()) << (script.messages().empty() ? std::string() : script.messages().front().toStdString());
+    EXPECT_TRUE(script.messages().empty()) << (script.messages().empty() ? std::string()
+                                                                         : script.messages().front().toStdString());
     EXPECT_FALSE(f.isVisible());
     const QString d = test::differenze(db(), QStringLiteral("TPezziSchedario"), id, valori);
     EXPECT_TRUE(d.isEmpty()) << d.toStdString();

@@ -2,11 +2,11 @@
 // The registry's window tests: a database at the current schema with two brands, the
 // utility object and helpers that store articles and movement lines.
 #include "components/utilfunctions/UtilFunctions.h"
-#include "testsupport/SchemaTest.h"
 #include "parts_registry/Articoli.h"
 #include "parts_registry/frmEdit.h"
 #include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -23,13 +23,15 @@ std::atomic<bool> g_risposto{false};
 bool rispondi(bool connesso)
 {
     bool atteso = false;
-    if (!g_risposto.compare_exchange_strong(atteso, true)) return false;
+    if (!g_risposto.compare_exchange_strong(atteso, true))
+        return false;
     const char* testo = connesso ? "True" : "False";
     const size_t lunghezza = connesso ? 4 : 5;
     size_t scritti = 0;
     while (scritti < lunghezza) {
         const ssize_t n = ::write(g_uscita, testo + scritti, lunghezza - scritti);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         scritti += static_cast<size_t>(n);
     }
     return true;
@@ -41,7 +43,8 @@ int limiteMs()
     if (v && *v) {
         char* fine = nullptr;
         const long ms = std::strtol(v, &fine, 10);
-        if (fine && *fine == '\0' && ms > 0 && ms <= 600000) return static_cast<int>(ms);
+        if (fine && *fine == '\0' && ms > 0 && ms <= 600000)
+            return static_cast<int>(ms);
     }
     return 20000;
 }
@@ -53,12 +56,14 @@ int main()
     // Standard output carries the answer alone: whatever the library prints goes to
     // standard error instead.
     g_uscita = ::dup(STDOUT_FILENO);
-    if (g_uscita < 0) return 0;
+    if (g_uscita < 0)
+        return 0;
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
 
     std::thread([ms = limiteMs()] {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        if (rispondi(false)) ::_exit(0);
+        if (rispondi(false))
+            ::_exit(0);
     }).detach();
 
     bool connesso = false;
@@ -66,7 +71,8 @@ int main()
         fx::phone::GnokiiPhone telefono;
         telefono.Init(QString());
         connesso = telefono.Connect() == 0;
-        if (connesso) telefono.Disconnect();
+        if (connesso)
+            telefono.Disconnect();
     }
     if (!rispondi(connesso)) {
         // The time limit answered meanwhile and is ending the process.

@@ -24,7 +24,8 @@ Esito sonda(const CasaDiProva& casa, const QStringList& argomenti = {}, int limi
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), casa.cartella());
-    if (limiteMs > 0) env.insert(QStringLiteral("SONDAPORTE_LIMITE_MS"), QString::number(limiteMs));
+    if (limiteMs > 0)
+        env.insert(QStringLiteral("SONDAPORTE_LIMITE_MS"), QString::number(limiteMs));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer t;
@@ -79,7 +80,7 @@ struct CasoFalso {
     enum { PortaMancante, FileMancante, FileSenzaPorta, ApparecchioInErrore } tipo;
 };
 
-class SondaPorteFalse : public ::testing::TestWithParam<CasoFalso> {};
+class SondaPorteFalse : public ::testing::TestWithParam<CasoFalso> { };
 
 TEST_P(SondaPorteFalse, FalseAndNothingElse)
 {
@@ -105,11 +106,9 @@ TEST_P(SondaPorteFalse, FalseAndNothingElse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casi, SondaPorteFalse,
-                         ::testing::Values(CasoFalso{"PortaMancante", CasoFalso::PortaMancante},
-                                           CasoFalso{"FileMancante", CasoFalso::FileMancante},
-                                           CasoFalso{"FileSenzaPorta", CasoFalso::FileSenzaPorta},
-                                           CasoFalso{"ApparecchioInErrore", CasoFalso::ApparecchioInErrore}),
-                         [](const auto& caso) { return std::string(caso.param.nome); });
+    ::testing::Values(CasoFalso{"PortaMancante", CasoFalso::PortaMancante}, CasoFalso{"FileMancante", CasoFalso::FileMancante},
+        CasoFalso{"FileSenzaPorta", CasoFalso::FileSenzaPorta}, CasoFalso{"ApparecchioInErrore", CasoFalso::ApparecchioInErrore}),
+    [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST(SondaPorte, ASilentPhoneGivesFalseAtTheTimeLimit)
 {

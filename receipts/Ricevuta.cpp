@@ -21,7 +21,7 @@ struct Posto {
     Genere genere;
     Twips accettazione[4];
     Twips riconsegna[4];
-    const char* testo;   // the design text of a label
+    const char* testo; // the design text of a label
 };
 
 const Posto Posti[] = {
@@ -117,8 +117,7 @@ rptRicevuta::rptRicevuta(Tipo tipo, db::Connection& conn, QString cartellaProgra
     page.topMargin = accettazione ? 200 : 400;
     page.bottomMargin = page.topMargin;
     printWidth = 10680;
-    for (Section* s : {&reportHeader(), &pageHeader(), &pageFooter(), &reportFooter()})
-        s->height = 0;
+    for (Section* s : {&reportHeader(), &pageHeader(), &pageFooter(), &reportFooter()}) s->height = 0;
 
     Section& d = detail();
     // The intake receipt's band is half a sheet: its two copies share one page.
@@ -247,9 +246,8 @@ int eseguiModulo(int argc, char** argv, const QString& titolo, const CreaRicevut
 {
     frame::RegoleAvvio regole(3);
     regole.campiValidi = [](const frame::RigaAvvio&) { return leggiRigaComando(QCoreApplication::arguments()).has_value(); };
-    return frame::eseguiProgrammaSP(argc, argv, titolo, regole, [&](const frame::RigaAvvio&) {
-        return Main(QCoreApplication::arguments(), crea) != nullptr;
-    });
+    return frame::eseguiProgrammaSP(argc, argv, titolo, regole,
+        [&](const frame::RigaAvvio&) { return Main(QCoreApplication::arguments(), crea) != nullptr; });
 }
 
 } // namespace fx::receipts

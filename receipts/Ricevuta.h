@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 
-namespace fx::db { class Connection; }
+namespace fx::db {
+class Connection;
+}
 
 namespace fx::receipts {
 
@@ -41,11 +43,11 @@ protected:
     // Controls in the receipts' type: captions on one line, fields that wrap, amounts on one
     // line against their right edge.
     static report::Label& etichetta(report::Section& s, const QString& nome, report::Twips l, report::Twips t, report::Twips w,
-                                    report::Twips h, const QString& testo);
-    static report::Field& campo(report::Section& s, const QString& nome, report::Twips l, report::Twips t, report::Twips w,
-                                report::Twips h);
-    static report::Field& campoImporto(report::Section& s, const QString& nome, report::Twips l, report::Twips t, report::Twips w,
-                                  report::Twips h);
+        report::Twips h, const QString& testo);
+    static report::Field& campo(
+        report::Section& s, const QString& nome, report::Twips l, report::Twips t, report::Twips w, report::Twips h);
+    static report::Field& campoImporto(
+        report::Section& s, const QString& nome, report::Twips l, report::Twips t, report::Twips w, report::Twips h);
     db::Connection& conn_;
 
 private:

@@ -39,8 +39,7 @@ TEST(RigaComando, MalformedLinesAreRefused)
         fx::test::rigaAvvio(
             QStringLiteral("p"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("99999999999999999999")}),
     };
-    for (const QStringList& r : righe)
-        EXPECT_FALSE(leggiRigaComando(r)) << r.join(u'|').toStdString();
+    for (const QStringList& r : righe) EXPECT_FALSE(leggiRigaComando(r)) << r.join(u'|').toStdString();
 }
 
 } // namespace

@@ -26,7 +26,7 @@ public:
     }
 
     std::vector<Messaggio> messaggi;
-    QStringList domande;   // "question|title|proposal"
+    QStringList domande; // "question|title|proposal"
     QStringList risposte;
 };
 

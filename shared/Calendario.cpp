@@ -43,9 +43,16 @@ namespace {
 std::set<QDate> festiviFissi(int anno)
 {
     return {
-        QDate(anno, 1, 1),  QDate(anno, 1, 6),   QDate(anno, 4, 25),  QDate(anno, 5, 1),
-        QDate(anno, 6, 2),  QDate(anno, 8, 15),  QDate(anno, 11, 1),  QDate(anno, 12, 8),
-        QDate(anno, 12, 25), QDate(anno, 12, 26),
+        QDate(anno, 1, 1),
+        QDate(anno, 1, 6),
+        QDate(anno, 4, 25),
+        QDate(anno, 5, 1),
+        QDate(anno, 6, 2),
+        QDate(anno, 8, 15),
+        QDate(anno, 11, 1),
+        QDate(anno, 12, 8),
+        QDate(anno, 12, 25),
+        QDate(anno, 12, 26),
     };
 }
 
@@ -99,14 +106,19 @@ int GiorniLavorativi(const QDate& primo, const QDate& ultimo, bool sabatoFestivo
 QDate PrimoMartedi(int anno)
 {
     QDate d(anno, 1, 1);
-    while (d.dayOfWeek() != Qt::Tuesday)
-        d = d.addDays(1);
+    while (d.dayOfWeek() != Qt::Tuesday) d = d.addDays(1);
     return d;
 }
 
-QDate FineMeseData(const QDate& data) { return rules::endOfMonth(data); }
+QDate FineMeseData(const QDate& data)
+{
+    return rules::endOfMonth(data);
+}
 
-QString MeseEsteso(int mese) { return rules::monthName(mese); }
+QString MeseEsteso(int mese)
+{
+    return rules::monthName(mese);
+}
 
 QDate InputData(const QString& proposta, const QString& messaggio, Avvisi& avvisi)
 {

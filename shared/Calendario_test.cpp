@@ -1,6 +1,6 @@
+#include "shared/AvvisiDiProva.h"
 #include "shared/Calendario.h"
 #include "shared/SuSchermo.h"
-#include "shared/AvvisiDiProva.h"
 
 #include "platform/ui/DialogScript.h"
 
@@ -11,14 +11,22 @@ using namespace fx::shared;
 
 TEST(DataPasqua, EasterSundayOfAnyYear)
 {
-    const struct { int anno; QDate pasqua; } casi[] = {
-        {2023, QDate(2023, 4, 9)},  {24, QDate(2024, 3, 31)},   {5, QDate(2005, 3, 27)},
-        {2030, QDate(2030, 4, 21)}, {2038, QDate(2038, 4, 25)}, {2285, QDate(2285, 3, 22)},
-        {1961, QDate(1961, 4, 2)},  {2100, QDate(2100, 3, 28)}, {2026, QDate(2026, 4, 5)},
+    const struct {
+        int anno;
+        QDate pasqua;
+    } casi[] = {
+        {2023, QDate(2023, 4, 9)},
+        {24, QDate(2024, 3, 31)},
+        {5, QDate(2005, 3, 27)},
+        {2030, QDate(2030, 4, 21)},
+        {2038, QDate(2038, 4, 25)},
+        {2285, QDate(2285, 3, 22)},
+        {1961, QDate(1961, 4, 2)},
+        {2100, QDate(2100, 3, 28)},
+        {2026, QDate(2026, 4, 5)},
     };
     fx::test::AvvisiDiProva avvisi;
-    for (const auto& c : casi)
-        EXPECT_EQ(DataPasqua(c.anno, avvisi), c.pasqua) << c.anno;
+    for (const auto& c : casi) EXPECT_EQ(DataPasqua(c.anno, avvisi), c.pasqua) << c.anno;
     EXPECT_TRUE(avvisi.messaggi.empty());
 }
 
@@ -48,17 +56,23 @@ TEST(DataPasqua, AYearBeforeTheGregorianCalendarHasNone)
 
 TEST(GiornoFestivo, SundaysSaturdaysEasterMondayAndNationalHolidays)
 {
-    const struct { QDate data; bool sabato; bool festivo; } casi[] = {
-        {QDate(2024, 6, 2), false, true},    // 2 June on a Sunday
-        {QDate(2025, 6, 2), false, true},    // 2 June on a Monday
-        {QDate(2024, 4, 1), false, true},    // Easter Monday 2024
-        {QDate(2038, 4, 26), false, true},   // Easter Monday on its latest possible day
-        {QDate(2031, 4, 14), false, true},   // Easter Monday after 2025
-        {QDate(2024, 6, 8), false, false},   // a Saturday without the flag
-        {QDate(2024, 6, 8), true, true},     // the same Saturday with it
-        {QDate(2024, 6, 4), true, false},    // a Tuesday
-        {QDate(2024, 12, 26), false, true},  {QDate(2024, 12, 27), false, false},
-        {QDate(2024, 1, 6), false, true},    {QDate(2024, 8, 15), false, true},
+    const struct {
+        QDate data;
+        bool sabato;
+        bool festivo;
+    } casi[] = {
+        {QDate(2024, 6, 2), false, true}, // 2 June on a Sunday
+        {QDate(2025, 6, 2), false, true}, // 2 June on a Monday
+        {QDate(2024, 4, 1), false, true}, // Easter Monday 2024
+        {QDate(2038, 4, 26), false, true}, // Easter Monday on its latest possible day
+        {QDate(2031, 4, 14), false, true}, // Easter Monday after 2025
+        {QDate(2024, 6, 8), false, false}, // a Saturday without the flag
+        {QDate(2024, 6, 8), true, true}, // the same Saturday with it
+        {QDate(2024, 6, 4), true, false}, // a Tuesday
+        {QDate(2024, 12, 26), false, true},
+        {QDate(2024, 12, 27), false, false},
+        {QDate(2024, 1, 6), false, true},
+        {QDate(2024, 8, 15), false, true},
     };
     fx::test::AvvisiDiProva avvisi;
     for (const auto& c : casi)
@@ -68,26 +82,29 @@ TEST(GiornoFestivo, SundaysSaturdaysEasterMondayAndNationalHolidays)
 TEST(TogliFestivo, LowersTheCountOnlyForAWorkingDayInTheRange)
 {
     const QDate primo(2024, 6, 1), ultimo(2024, 6, 30);
-    EXPECT_EQ(TogliFestivo(10, QDate(2024, 6, 3), primo, ultimo, true), 9);    // Monday
-    EXPECT_EQ(TogliFestivo(10, QDate(2024, 6, 2), primo, ultimo, false), 10);  // Sunday
-    EXPECT_EQ(TogliFestivo(10, QDate(2024, 6, 8), primo, ultimo, true), 10);   // Saturday, flag
-    EXPECT_EQ(TogliFestivo(10, QDate(2024, 6, 8), primo, ultimo, false), 9);   // Saturday, no flag
-    EXPECT_EQ(TogliFestivo(10, QDate(2024, 7, 1), primo, ultimo, false), 10);  // outside
-    EXPECT_EQ(TogliFestivo(10, primo, primo, ultimo, true), 10);               // first day is a Saturday
-    EXPECT_EQ(TogliFestivo(10, ultimo, primo, ultimo, false), 10);             // last day is a Sunday
+    EXPECT_EQ(TogliFestivo(10, QDate(2024, 6, 3), primo, ultimo, true), 9); // Monday
+    EXPECT_EQ(TogliFestivo(10, QDate(2024, 6, 2), primo, ultimo, false), 10); // Sunday
+    EXPECT_EQ(TogliFestivo(10, QDate(2024, 6, 8), primo, ultimo, true), 10); // Saturday, flag
+    EXPECT_EQ(TogliFestivo(10, QDate(2024, 6, 8), primo, ultimo, false), 9); // Saturday, no flag
+    EXPECT_EQ(TogliFestivo(10, QDate(2024, 7, 1), primo, ultimo, false), 10); // outside
+    EXPECT_EQ(TogliFestivo(10, primo, primo, ultimo, true), 10); // first day is a Saturday
+    EXPECT_EQ(TogliFestivo(10, ultimo, primo, ultimo, false), 10); // last day is a Sunday
 }
 
 TEST(GiorniLavorativi, CountsWorkingDaysBothEndsIncluded)
 {
-    const struct { QDate primo, ultimo; bool sabato; int giorni; } casi[] = {
-        {QDate(2024, 6, 3), QDate(2024, 6, 9), false, 6},    // 2 June lies before the range
-        {QDate(2025, 1, 1), QDate(2025, 1, 7), true, 3},     // 1 and 6 January taken off
-        {QDate(2024, 6, 1), QDate(2024, 6, 8), true, 5},     // two Saturdays, one Sunday
-        {QDate(2024, 6, 2), QDate(2024, 6, 2), false, 0},    // one Sunday
-        {QDate(2024, 12, 23), QDate(2025, 1, 7), true, 8},   // holidays of both years
-        {QDate(2011, 4, 25), QDate(2011, 4, 25), false, 0},  // Easter Monday on 25 April counts once
-        {QDate(2011, 4, 22), QDate(2011, 4, 26), true, 2},
-        {QDate(2024, 6, 10), QDate(2024, 6, 3), false, 0},   // reversed range
+    const struct {
+        QDate primo, ultimo;
+        bool sabato;
+        int giorni;
+    } casi[] = {
+        {QDate(2024, 6, 3), QDate(2024, 6, 9), false, 6}, // 2 June lies before the range
+        {QDate(2025, 1, 1), QDate(2025, 1, 7), true, 3}, // 1 and 6 January taken off
+        {QDate(2024, 6, 1), QDate(2024, 6, 8), true, 5}, // two Saturdays, one Sunday
+        {QDate(2024, 6, 2), QDate(2024, 6, 2), false, 0}, // one Sunday
+        {QDate(2024, 12, 23), QDate(2025, 1, 7), true, 8}, // holidays of both years
+        {QDate(2011, 4, 25), QDate(2011, 4, 25), false, 0}, // Easter Monday on 25 April counts once
+        {QDate(2011, 4, 22), QDate(2011, 4, 26), true, 2}, {QDate(2024, 6, 10), QDate(2024, 6, 3), false, 0}, // reversed range
     };
     fx::test::AvvisiDiProva avvisi;
     for (const auto& c : casi)
@@ -99,8 +116,7 @@ TEST(Calendario, FirstTuesdayEndOfMonthAndMonthNames)
 {
     EXPECT_EQ(PrimoMartedi(2026), QDate(2026, 1, 6));
     EXPECT_EQ(PrimoMartedi(2030), QDate(2030, 1, 1));
-    for (int giorno = 1; giorno <= 29; ++giorno)
-        EXPECT_EQ(FineMeseData(QDate(2024, 2, giorno)), QDate(2024, 2, 29));
+    for (int giorno = 1; giorno <= 29; ++giorno) EXPECT_EQ(FineMeseData(QDate(2024, 2, giorno)), QDate(2024, 2, 29));
     EXPECT_EQ(FineMeseData(QDate(2023, 12, 31)), QDate(2023, 12, 31));
     EXPECT_EQ(MeseEsteso(1), QStringLiteral("Gennaio"));
     EXPECT_EQ(MeseEsteso(12), QStringLiteral("Dicembre"));

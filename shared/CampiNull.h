@@ -1,6 +1,8 @@
 #pragma once
 // Missing values of a record turned into zeros and empty texts before it is used.
-namespace fx::db { class Recordset; }
+namespace fx::db {
+class Recordset;
+}
 
 namespace fx::shared {
 

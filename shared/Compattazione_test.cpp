@@ -1,6 +1,6 @@
+#include "shared/AvvisiDiProva.h"
 #include "shared/Compattazione.h"
 #include "shared/SuSchermo.h"
-#include "shared/AvvisiDiProva.h"
 
 #include "platform/db/Connection.h"
 #include "platform/ui/DialogScript.h"
@@ -27,8 +27,7 @@ protected:
         cn->execute(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Testo MEMO)"));
         const QString testo(4000, u'x');
         cn->writeTransaction([&] {
-            for (int i = 0; i < 2000; ++i)
-                cn->execute(QStringLiteral("Insert Into TProva (Testo) Values (?)"), {Value(testo)});
+            for (int i = 0; i < 2000; ++i) cn->execute(QStringLiteral("Insert Into TProva (Testo) Values (?)"), {Value(testo)});
         });
         cn->execute(QStringLiteral("Delete From TProva Where ID > 10"));
         cn->close();
@@ -41,10 +40,12 @@ protected:
     QByteArray impronta() const
     {
         QFile f(percorso());
-        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                           : QByteArray();
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
     }
-    long long righe() const { return db::Connection::open(stringa())->scalar(QStringLiteral("Select Count(*) From TProva")).toInt(); }
+    long long righe() const
+    {
+        return db::Connection::open(stringa())->scalar(QStringLiteral("Select Count(*) From TProva")).toInt();
+    }
 
     static constexpr const char* Fisso = "Errore grave durante la compattazione. Chiamare assistenza!";
     test::TempInstall install;
@@ -155,9 +156,9 @@ TEST_F(CompactionTest, TheFailureGoesToTheReporterAsAWarningAndNoWindowOpens)
 
 namespace {
 
-class CompactionOnEveryEngine : public test::EngineTest {};
-INSTANTIATE_TEST_SUITE_P(Motori, CompactionOnEveryEngine, ::testing::ValuesIn(test::TestDatabase::engines()),
-                         test::EngineParamName());
+class CompactionOnEveryEngine : public test::EngineTest { };
+INSTANTIATE_TEST_SUITE_P(
+    Motori, CompactionOnEveryEngine, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 } // namespace
 
@@ -166,12 +167,11 @@ INSTANTIATE_TEST_SUITE_P(Motori, CompactionOnEveryEngine, ::testing::ValuesIn(te
 TEST_P(CompactionOnEveryEngine, KeepsTheRowsAndRefusesOnlyAFileHeldElsewhere)
 {
     db().catalog().createTable(QStringLiteral("TProva"),
-                               {{QStringLiteral("ID"), db::ColumnKind::AutoIncrement, 0, {}, false, true},
-                                {QStringLiteral("Testo"), db::ColumnKind::Memo, 0, {}}});
+        {{QStringLiteral("ID"), db::ColumnKind::AutoIncrement, 0, {}, false, true},
+            {QStringLiteral("Testo"), db::ColumnKind::Memo, 0, {}}});
     const QString testo(4000, u'x');
     db().writeTransaction([&] {
-        for (int i = 0; i < 200; ++i)
-            db().execute(QStringLiteral("Insert Into TProva (Testo) Values (?)"), {Value(testo)});
+        for (int i = 0; i < 200; ++i) db().execute(QStringLiteral("Insert Into TProva (Testo) Values (?)"), {Value(testo)});
     });
     db().execute(QStringLiteral("Delete From TProva Where ID > 10"));
     // A file held on purpose: a short wait for it.
@@ -184,8 +184,8 @@ TEST_P(CompactionOnEveryEngine, KeepsTheRowsAndRefusesOnlyAFileHeldElsewhere)
     if (GetParam() == db::Engine::SQLite) {
         EXPECT_FALSE(aperto);
         ASSERT_EQ(avvisi.messaggi.size(), 1u);
-        EXPECT_TRUE(avvisi.messaggi[0].testo.endsWith(
-            QStringLiteral("Errore grave durante la compattazione. Chiamare assistenza!")));
+        EXPECT_TRUE(
+            avvisi.messaggi[0].testo.endsWith(QStringLiteral("Errore grave durante la compattazione. Chiamare assistenza!")));
     } else {
         EXPECT_TRUE(aperto);
         EXPECT_TRUE(avvisi.messaggi.empty());

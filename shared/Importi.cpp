@@ -15,12 +15,30 @@ namespace {
 const QString Modulo = QStringLiteral("modUtilFunc");
 }
 
-Currency ArrotondaEuro(Currency importo) { return rules::roundEuro(importo); }
-Currency ArrotondaLire(Currency importo) { return rules::roundLire(importo); }
-Currency ArrotondaIvaLire(Currency imposta, bool perEccesso) { return rules::roundVatLire(imposta, perEccesso); }
-Currency EuroLire(Currency importo) { return rules::euroToLire(importo); }
-Currency LireEuro(Currency importo) { return rules::lireToEuro(importo); }
-float RestoDivisione(float dividendo, float divisore) { return rules::divisionRemainder(dividendo, divisore); }
+Currency ArrotondaEuro(Currency importo)
+{
+    return rules::roundEuro(importo);
+}
+Currency ArrotondaLire(Currency importo)
+{
+    return rules::roundLire(importo);
+}
+Currency ArrotondaIvaLire(Currency imposta, bool perEccesso)
+{
+    return rules::roundVatLire(imposta, perEccesso);
+}
+Currency EuroLire(Currency importo)
+{
+    return rules::euroToLire(importo);
+}
+Currency LireEuro(Currency importo)
+{
+    return rules::lireToEuro(importo);
+}
+float RestoDivisione(float dividendo, float divisore)
+{
+    return rules::divisionRemainder(dividendo, divisore);
+}
 
 qint32 FixPersonale(const Value& numero)
 {
@@ -39,10 +57,14 @@ double ArrotondaMultiplo(double valore, double passo, int tipo)
     if (!std::isfinite(quoziente) || quoziente == std::floor(quoziente))
         return valore;
     switch (tipo) {
-    case 0: return std::floor(quoziente) * passo;
-    case 1: return (std::floor(quoziente) + 1) * passo;
-    case 2: return std::round(quoziente) * passo;
-    default: return valore;
+    case 0:
+        return std::floor(quoziente) * passo;
+    case 1:
+        return (std::floor(quoziente) + 1) * passo;
+    case 2:
+        return std::round(quoziente) * passo;
+    default:
+        return valore;
     }
 }
 
@@ -50,14 +72,17 @@ QString FormatCur(const QString& cifra, Avvisi& avvisi)
 {
     const auto importo = italian::parseAmount(cifra);
     if (!importo) {
-        avvisi.avvisa(QStringLiteral("Valore non numerico. Verrà impostato a 0 (zero)."), Tono::Critico,
-                      QStringLiteral("Errore"));
+        avvisi.avvisa(
+            QStringLiteral("Valore non numerico. Verrà impostato a 0 (zero)."), Tono::Critico, QStringLiteral("Errore"));
         return QStringLiteral("0");
     }
     return rules::formatCut(*importo, 2);
 }
 
-QString Togli_i_Punti(const QString& testo) { return rules::removePoints(testo); }
+QString Togli_i_Punti(const QString& testo)
+{
+    return rules::removePoints(testo);
+}
 
 QString PuntoInVirgola(const QString& testo)
 {
@@ -68,22 +93,31 @@ QString PuntoInVirgola(const QString& testo)
     return s;
 }
 
-bool HaDecimali(double numero) { return italian::text(Value(numero)).contains(u','); }
+bool HaDecimali(double numero)
+{
+    return italian::text(Value(numero)).contains(u',');
+}
 
 bool IsInteger(const Value& numero, Avvisi& avvisi)
 {
     switch (rules::integerTest(numero)) {
-    case rules::IntegerTest::Integer: return true;
-    case rules::IntegerTest::NotInteger: return false;
+    case rules::IntegerTest::Integer:
+        return true;
+    case rules::IntegerTest::NotInteger:
+        return false;
     case rules::IntegerTest::NotNumeric:
         avvisi.avvisa(QStringLiteral("Valore non numerico"), Tono::Semplice);
         throwTypeMismatch(Modulo);
-    case rules::IntegerTest::Overflow: break;
+    case rules::IntegerTest::Overflow:
+        break;
     }
     throw ComError(ComError::Overflow, Modulo, QStringLiteral("Overflow"));
 }
 
-bool VerificaPI(const QString& partitaIva) { return rules::vatNumberValid(partitaIva); }
+bool VerificaPI(const QString& partitaIva)
+{
+    return rules::vatNumberValid(partitaIva);
+}
 
 bool ControlloCodFis(const QString& codice, Avvisi& avvisi)
 {

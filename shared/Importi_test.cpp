@@ -1,6 +1,6 @@
+#include "shared/AvvisiDiProva.h"
 #include "shared/Importi.h"
 #include "shared/SuSchermo.h"
-#include "shared/AvvisiDiProva.h"
 
 #include "platform/types/ComError.h"
 #include "platform/ui/DialogScript.h"
@@ -11,8 +11,11 @@ using namespace fx;
 using namespace fx::shared;
 
 namespace {
-Currency c(double v) { return Currency::fromDouble(v); }
+Currency c(double v)
+{
+    return Currency::fromDouble(v);
 }
+} // namespace
 
 TEST(Importi, RoundingAndConversions)
 {
@@ -45,9 +48,22 @@ TEST(Importi, FixPersonaleFailsWithoutAWholePart)
 
 TEST(Importi, ArrotondaMultiplo)
 {
-    const struct { double valore, passo; int tipo; double atteso; } casi[] = {
-        {7, 5, 0, 5},   {7, 5, 1, 10},   {7, 5, 2, 5},  {10, 5, 0, 10}, {10, 5, 1, 10}, {10, 5, 2, 10},
-        {7.5, 5, 2, 10}, {-7, 5, 0, -10}, {-7.5, 5, 2, -10}, {7, 0, 1, 7},  {7, 5, 3, 7},
+    const struct {
+        double valore, passo;
+        int tipo;
+        double atteso;
+    } casi[] = {
+        {7, 5, 0, 5},
+        {7, 5, 1, 10},
+        {7, 5, 2, 5},
+        {10, 5, 0, 10},
+        {10, 5, 1, 10},
+        {10, 5, 2, 10},
+        {7.5, 5, 2, 10},
+        {-7, 5, 0, -10},
+        {-7.5, 5, 2, -10},
+        {7, 0, 1, 7},
+        {7, 5, 3, 7},
     };
     for (const auto& k : casi)
         EXPECT_DOUBLE_EQ(ArrotondaMultiplo(k.valore, k.passo, k.tipo), k.atteso) << k.valore << " " << k.tipo;

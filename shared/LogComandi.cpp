@@ -2,9 +2,9 @@
 
 #include "shared/Avvisi.h"
 
+#include "platform/db/Connection.h"
 #include "platform/os/CodePage.h"
 #include "platform/types/ComError.h"
-#include "platform/db/Connection.h"
 #include "platform/types/ItalianFormat.h"
 
 #include <QCoreApplication>
@@ -32,8 +32,8 @@ struct ErroreFile {
 QString nomeRotazione(const QString& cartella, int contatore)
 {
     const QString data = QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"));
-    const QString nome = contatore <= 1 ? QStringLiteral("log.%1.txt").arg(data)
-                                        : QStringLiteral("log.%1.%2.txt").arg(data).arg(contatore);
+    const QString nome
+        = contatore <= 1 ? QStringLiteral("log.%1.txt").arg(data) : QStringLiteral("log.%1.%2.txt").arg(data).arg(contatore);
     return QDir(cartella).filePath(nome);
 }
 
@@ -70,14 +70,16 @@ std::optional<ErroreFile> accoda(const QString& percorso, const QString& riga)
 QString percorsoIn(const QString& cartella, const QString& nomeFile)
 {
     QString c = cartella;
-    while (c.size() > 1 && (c.endsWith(u'/') || c.endsWith(u'\\')))
-        c.chop(1);
+    while (c.size() > 1 && (c.endsWith(u'/') || c.endsWith(u'\\'))) c.chop(1);
     return c + u'/' + nomeFile;
 }
 
 } // namespace
 
-void impostaCartellaProgramma(const QString& cartella) { cartellaImpostata() = cartella; }
+void impostaCartellaProgramma(const QString& cartella)
+{
+    cartellaImpostata() = cartella;
+}
 
 QString cartellaProgramma()
 {
@@ -98,34 +100,30 @@ bool ScriviLogComandi(const QString& testo, QString* avviso)
 
 void ScriviLogFile(const QString& riga, const QString& cartella, Avvisi& avvisi)
 {
-    const QString percorso =
-        percorsoIn(cartella.isEmpty() ? cartellaProgramma() : cartella, QStringLiteral("LogFile.txt"));
+    const QString percorso = percorsoIn(cartella.isEmpty() ? cartellaProgramma() : cartella, QStringLiteral("LogFile.txt"));
     if (const auto errore = accoda(percorso, riga))
         avvisi.avvisa(QStringLiteral("Errore %1 %2").arg(errore->numero).arg(errore->descrizione), Tono::Semplice,
-                      QStringLiteral("Errore in Log File"));
+            QStringLiteral("Errore in Log File"));
 }
 
 QString ArrayInTesto(const std::vector<std::vector<Value>>& righe)
 {
     QString testo;
     for (const auto& riga : righe) {
-        for (const Value& valore : riga)
-            testo += italian::text(valore) + u'\t';
+        for (const Value& valore : riga) testo += italian::text(valore) + u'\t';
         testo += QStringLiteral("\r\n");
     }
     return testo;
 }
 
-bool RegistraRecordEliminati(const QString& selezione, const QString& tabella, db::Connection& connessione,
-                             const QString& utente)
+bool RegistraRecordEliminati(const QString& selezione, const QString& tabella, db::Connection& connessione, const QString& utente)
 {
     std::vector<std::vector<Value>> righe;
     {
         auto rs = connessione.openRecordset(selezione, db::CursorType::ForwardOnly);
         for (; !rs->eof(); rs->moveNext()) {
             std::vector<Value> riga;
-            for (int i = 0; i < rs->fieldCount(); ++i)
-                riga.push_back(rs->value(i));
+            for (int i = 0; i < rs->fieldCount(); ++i) riga.push_back(rs->value(i));
             righe.push_back(std::move(riga));
         }
     }

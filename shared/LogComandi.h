@@ -5,7 +5,9 @@
 #include <QString>
 #include <vector>
 
-namespace fx::db { class Connection; }
+namespace fx::db {
+class Connection;
+}
 
 namespace fx::shared {
 
@@ -35,7 +37,7 @@ QString ArrayInTesto(const std::vector<std::vector<Value>>& righe);
 // Copies the rows the selection returns into TRecEliminati before the caller deletes them
 // with the same condition; false when it returns none. Throws when the selection has no
 // " where " condition.
-bool RegistraRecordEliminati(const QString& selezione, const QString& tabella, db::Connection& connessione,
-                             const QString& utente);
+bool RegistraRecordEliminati(
+    const QString& selezione, const QString& tabella, db::Connection& connessione, const QString& utente);
 
 } // namespace fx::shared

@@ -31,7 +31,10 @@ void scriviDimensione(const QString& percorso, qint64 byte)
     ASSERT_TRUE(f.resize(byte));
 }
 
-QString oggi() { return QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")); }
+QString oggi()
+{
+    return QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"));
+}
 
 class LogComandiTest : public ::testing::Test {
 protected:
@@ -149,7 +152,8 @@ protected:
     {
         EngineTest::SetUp();
         fx::schema::creaTabella(db(), fx::schema::tabella(QStringLiteral("TRecEliminati")));
-        db().execute(QStringLiteral("Create Table TMarche (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Codice INTEGER, Marca TEXT(50))"));
+        db().execute(
+            QStringLiteral("Create Table TMarche (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Codice INTEGER, Marca TEXT(50))"));
         db().execute(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (7, 'Nokia')"));
         db().execute(QStringLiteral("Insert Into TMarche (Codice) Values (7)"));
         db().execute(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (8, 'Altro')"));
@@ -161,7 +165,7 @@ TEST_P(DeletionLogTest, CopiesTheRowsAboutToBeDeleted)
 {
     const QDateTime prima = QDateTime::currentDateTime().addSecs(-1);
     ASSERT_TRUE(RegistraRecordEliminati(QStringLiteral("Select Codice, Marca From TMarche WHERE Codice = 7 Order By ID"),
-                                        QStringLiteral("TMarche"), db(), QStringLiteral("admin")));
+        QStringLiteral("TMarche"), db(), QStringLiteral("admin")));
     auto rs = db().openRecordset(QStringLiteral("Select * From TRecEliminati"));
     ASSERT_FALSE(rs->eof());
     EXPECT_EQ(rs->value(QStringLiteral("Utente")).toString(), QStringLiteral("admin"));
@@ -175,12 +179,12 @@ TEST_P(DeletionLogTest, CopiesTheRowsAboutToBeDeleted)
 
 TEST_P(DeletionLogTest, NothingMatchedNothingLoggedAndTheConditionIsCut)
 {
-    EXPECT_FALSE(RegistraRecordEliminati(QStringLiteral("Select * From TMarche Where Codice = 99"),
-                                         QStringLiteral("TMarche"), db(), QString()));
+    EXPECT_FALSE(RegistraRecordEliminati(
+        QStringLiteral("Select * From TMarche Where Codice = 99"), QStringLiteral("TMarche"), db(), QString()));
     EXPECT_EQ(righeLog(), 0);
 
-    const QString lunga = QStringLiteral("Select * From TMarche Where ID = 3 And Marca <> '") + QString(60, u'x') +
-                          QStringLiteral("'");
+    const QString lunga
+        = QStringLiteral("Select * From TMarche Where ID = 3 And Marca <> '") + QString(60, u'x') + QStringLiteral("'");
     ASSERT_TRUE(RegistraRecordEliminati(lunga, QStringLiteral("TMarche"), db(), QString()));
     const QString condizione = db().scalar(QStringLiteral("Select Condizione From TRecEliminati")).toString();
     EXPECT_EQ(condizione.size(), 50);
@@ -189,11 +193,11 @@ TEST_P(DeletionLogTest, NothingMatchedNothingLoggedAndTheConditionIsCut)
 
 TEST_P(DeletionLogTest, ASelectionWithoutConditionIsRefusedAndWritesNothing)
 {
-    EXPECT_THROW(RegistraRecordEliminati(QStringLiteral("Select * From TMarche"), QStringLiteral("TMarche"), db(),
-                                         QStringLiteral("admin")),
-                 fx::ComError);
+    EXPECT_THROW(RegistraRecordEliminati(
+                     QStringLiteral("Select * From TMarche"), QStringLiteral("TMarche"), db(), QStringLiteral("admin")),
+        fx::ComError);
     EXPECT_EQ(righeLog(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, DeletionLogTest, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
-                         fx::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, DeletionLogTest, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());

@@ -2,8 +2,8 @@
 
 #include "platform/os/Desktop.h"
 #include "platform/os/Files.h"
-#include "platform/types/PathText.h"
 #include "platform/os/System.h"
+#include "platform/types/PathText.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -56,8 +56,8 @@ QString codifica(const QString& parte, const QByteArray& lascia = QByteArray())
 
 QString ApriEmail(QWidget*, const QString& destinatario, const QString& oggetto, const QString& corpo, const QString&)
 {
-    os::openWithDesktop(QStringLiteral("mailto:") + codifica(destinatario, "@,") + QStringLiteral("?subject=") +
-                        codifica(oggetto) + QStringLiteral("&body=") + codifica(corpo));
+    os::openWithDesktop(QStringLiteral("mailto:") + codifica(destinatario, "@,") + QStringLiteral("?subject=") + codifica(oggetto)
+        + QStringLiteral("&body=") + codifica(corpo));
     return QString();
 }
 

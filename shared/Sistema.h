@@ -25,6 +25,6 @@ void Attendi(double secondi);
 // subject and the body percent-encoded, so that "&", "#", "%" and line breaks arrive
 // intact. The owner window and the fifth text have no effect. Always empty text.
 QString ApriEmail(QWidget* proprietario, const QString& destinatario, const QString& oggetto, const QString& corpo,
-                  const QString& nonUsato = QString());
+    const QString& nonUsato = QString());
 
 } // namespace fx::shared

@@ -31,9 +31,8 @@ TEST(GetFileTemporaneo, NamesInThePrivateFolderReservedByATmpFile)
 {
     const QString cartella = fx::os::privateTempDir();
     ASSERT_FALSE(cartella.isEmpty());
-    EXPECT_EQ(QFileInfo(cartella).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup |
-                                                   QFile::WriteGroup),
-              QFile::Permissions());
+    EXPECT_EQ(QFileInfo(cartella).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+        QFile::Permissions());
 
     const QString nome = GetFileTemporaneo(QStringLiteral("Fixora"), QStringLiteral("mdb"));
     const QFileInfo info(nome);
@@ -52,8 +51,7 @@ TEST(GetFileTemporaneo, NamesInThePrivateFolderReservedByATmpFile)
 TEST(GetFileTemporaneo, RepeatedCallsAndOverlappingPrefixesNeverShareAName)
 {
     std::set<QString> nomi;
-    const QString prefissi[] = {QStringLiteral("Fix"), QStringLiteral("Fix1"), QStringLiteral("Fix11"),
-                                QStringLiteral("Fixora")};
+    const QString prefissi[] = {QStringLiteral("Fix"), QStringLiteral("Fix1"), QStringLiteral("Fix11"), QStringLiteral("Fixora")};
     for (int giro = 0; giro < 50; ++giro)
         for (const QString& prefisso : prefissi) {
             const QString nome = GetFileTemporaneo(prefisso, QStringLiteral("DB"));

@@ -6,7 +6,9 @@
 
 #include <QString>
 
-namespace fx::db { class Connection; }
+namespace fx::db {
+class Connection;
+}
 
 namespace fx::shared {
 

@@ -26,11 +26,18 @@ TEST(SostituisciApici, NullAndEmptyGiveEmptyTextAndNumbersTheirItalianText)
 
 TEST(ValutaPerSQL, PlainNumberWithADecimalPoint)
 {
-    const struct { std::int64_t raw; const char* testo; } casi[] = {
-        {12345000, "1234.5"}, {120000, "12"}, {-2500, "-0.25"}, {0, "0"}, {10000000, "1000"}, {1, "0.0001"},
+    const struct {
+        std::int64_t raw;
+        const char* testo;
+    } casi[] = {
+        {12345000, "1234.5"},
+        {120000, "12"},
+        {-2500, "-0.25"},
+        {0, "0"},
+        {10000000, "1000"},
+        {1, "0.0001"},
     };
-    for (const auto& c : casi)
-        EXPECT_EQ(ValutaPerSQL(Currency::fromRaw(c.raw)), QString::fromLatin1(c.testo));
+    for (const auto& c : casi) EXPECT_EQ(ValutaPerSQL(Currency::fromRaw(c.raw)), QString::fromLatin1(c.testo));
 }
 
 TEST(DataInglese, DayEnglishMonthAndYear)
@@ -51,13 +58,19 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        db().execute(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Testo TEXT(100), Importo MONEY, Data DATETIME)"));
+        db().execute(QStringLiteral(
+            "Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Testo TEXT(100), Importo MONEY, Data DATETIME)"));
     }
 };
 
 TEST_P(LiteralsTest, LiteralsRoundTripThroughTheDatabase)
 {
-    const struct { const char* testo; std::int64_t importo; const char* data; QDate letta; } casi[] = {
+    const struct {
+        const char* testo;
+        std::int64_t importo;
+        const char* data;
+        QDate letta;
+    } casi[] = {
         {"l'ufficio di Sant'Anna", 12345678, "05/03/2024", QDate(2024, 3, 5)},
         {"C:\\Archivi\\dati \"vecchi\"", -2500, "31/12/2025 18:30:00", QDate(2025, 12, 31)},
         {"", 1, "1/2/2025", QDate(2025, 2, 1)},
@@ -65,10 +78,9 @@ TEST_P(LiteralsTest, LiteralsRoundTripThroughTheDatabase)
     };
     for (const auto& c : casi) {
         const QString testo = QString::fromUtf8(c.testo);
-        const long long id = db().insertGetId(QStringLiteral("Insert Into TProva (Testo, Importo, Data) Values ('") +
-                                             SostituisciApici(testo) + QStringLiteral("', ") +
-                                             ValutaPerSQL(Currency::fromRaw(c.importo)) + QStringLiteral(", #") +
-                                             DataInglese(QString::fromLatin1(c.data)) + QStringLiteral("#)"));
+        const long long id = db().insertGetId(QStringLiteral("Insert Into TProva (Testo, Importo, Data) Values ('")
+            + SostituisciApici(testo) + QStringLiteral("', ") + ValutaPerSQL(Currency::fromRaw(c.importo)) + QStringLiteral(", #")
+            + DataInglese(QString::fromLatin1(c.data)) + QStringLiteral("#)"));
         auto rs = db().openRecordset(QStringLiteral("Select * From TProva Where ID = ") + QString::number(id));
         ASSERT_FALSE(rs->eof());
         QString atteso = testo;
@@ -78,19 +90,19 @@ TEST_P(LiteralsTest, LiteralsRoundTripThroughTheDatabase)
         EXPECT_EQ(rs->value(QStringLiteral("Data")).toDateTime(), QDateTime(c.letta, QTime(0, 0)));
 
         // The three date forms find the row.
-        const QString forme[] = {c.letta.toString(QStringLiteral("yyyy-MM-dd")),
-                                 c.letta.toString(QStringLiteral("yyyy/MM/dd")), DataInglese(QString::fromLatin1(c.data))};
+        const QString forme[] = {c.letta.toString(QStringLiteral("yyyy-MM-dd")), c.letta.toString(QStringLiteral("yyyy/MM/dd")),
+            DataInglese(QString::fromLatin1(c.data))};
         for (const QString& forma : forme)
             EXPECT_EQ(db().scalar(QStringLiteral("Select ID From TProva Where Data = #") + forma + u'#').toInt(), id)
                 << forma.toStdString();
-        EXPECT_EQ(db().scalar(QStringLiteral("Select ID From TProva Where Importo = ") +
-                             ValutaPerSQL(Currency::fromRaw(c.importo)))
-                      .toInt(),
-                  id);
-        EXPECT_EQ(db().scalar(QStringLiteral("Select ID From TProva Where Testo = '") + SostituisciApici(testo) +
-                             QStringLiteral("'"))
-                      .toInt(),
-                  id);
+        EXPECT_EQ(
+            db().scalar(QStringLiteral("Select ID From TProva Where Importo = ") + ValutaPerSQL(Currency::fromRaw(c.importo)))
+                .toInt(),
+            id);
+        EXPECT_EQ(
+            db().scalar(QStringLiteral("Select ID From TProva Where Testo = '") + SostituisciApici(testo) + QStringLiteral("'"))
+                .toInt(),
+            id);
     }
 }
 
@@ -105,5 +117,5 @@ TEST_P(LiteralsTest, CacheRefreshOnAnOpenOrClosedConnection)
     EXPECT_NO_THROW(AggiornaCacheJet(*altra));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, LiteralsTest, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
-                         fx::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, LiteralsTest, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());

@@ -15,9 +15,14 @@ void AvvisiFinestra::avvisa(const QString& testo, Tono tono, const QString& tito
 {
     int stile = ui::OkOnly;
     switch (tono) {
-    case Tono::Semplice: break;
-    case Tono::Attenzione: stile = ui::OkOnly | ui::Exclamation; break;
-    case Tono::Critico: stile = ui::Critical; break;
+    case Tono::Semplice:
+        break;
+    case Tono::Attenzione:
+        stile = ui::OkOnly | ui::Exclamation;
+        break;
+    case Tono::Critico:
+        stile = ui::Critical;
+        break;
     }
     ui::MsgBox(testo, stile, titolo);
 }

@@ -2,7 +2,9 @@
 // Numbered work tables ("Temp1" ... "Temp2000") for the reports that need a list of keys.
 #include <QString>
 
-namespace fx::db { class Connection; }
+namespace fx::db {
+class Connection;
+}
 
 namespace fx::shared {
 

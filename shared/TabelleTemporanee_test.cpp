@@ -40,8 +40,8 @@ TEST_P(TempTablesTest, TwoConnectionsGetDistinctUsableTablesAtOnce)
     db().execute(QStringLiteral("Alter Table ") + prima + QStringLiteral(" Add Column ID_Documento INTEGER DEFAULT 0"));
     altra->execute(QStringLiteral("Alter Table ") + seconda + QStringLiteral(" Add Column ID_Documento INTEGER DEFAULT 0"));
     for (int id : {1, 2, 3})
-        db().execute(QStringLiteral("Insert Into ") + prima + QStringLiteral(" (ID_Documento) Values (") +
-                    QString::number(id) + u')');
+        db().execute(
+            QStringLiteral("Insert Into ") + prima + QStringLiteral(" (ID_Documento) Values (") + QString::number(id) + u')');
     altra->execute(QStringLiteral("Insert Into ") + seconda + QStringLiteral(" (ID_Documento) Values (40)"));
 
     EXPECT_EQ(db().scalar(QStringLiteral("Select Sum(ID_Documento) From ") + prima).toInt(), 6);
@@ -89,5 +89,5 @@ TEST_P(TempTablesTest, TheCleanUpDropsOnlyTablesBeginningWithTempInThatCase)
     EXPECT_TRUE(database().openAnother()->catalog().tableExists(QStringLiteral("TEMP17")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, TempTablesTest, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
-                         fx::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, TempTablesTest, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());

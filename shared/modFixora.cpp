@@ -7,8 +7,8 @@ namespace fx::shared {
 
 QString LeggiSetting(const QString& nome, db::Connection& connessione)
 {
-    auto rs = connessione.openRecordset(QStringLiteral("Select * From TConfig Where NomeSetting = ?"),
-                                        db::CursorType::ForwardOnly, {Value(nome)});
+    auto rs = connessione.openRecordset(
+        QStringLiteral("Select * From TConfig Where NomeSetting = ?"), db::CursorType::ForwardOnly, {Value(nome)});
     if (rs->eof())
         return QString();
     return rs->value(QStringLiteral("ValoreSetting")).toString();
@@ -16,8 +16,8 @@ QString LeggiSetting(const QString& nome, db::Connection& connessione)
 
 void ScriviSetting(const QString& nome, const QString& valore, db::Connection& connessione)
 {
-    connessione.execute(QStringLiteral("Update TConfig Set ValoreSetting = ? Where NomeSetting = ?"),
-                        {Value(valore), Value(nome)});
+    connessione.execute(
+        QStringLiteral("Update TConfig Set ValoreSetting = ? Where NomeSetting = ?"), {Value(valore), Value(nome)});
 }
 
 bool ImeiValido(const QString& codice)

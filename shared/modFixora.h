@@ -2,7 +2,9 @@
 // Named settings of TConfig and the IMEI check.
 #include <QString>
 
-namespace fx::db { class Connection; }
+namespace fx::db {
+class Connection;
+}
 
 namespace fx::shared {
 

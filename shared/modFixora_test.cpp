@@ -10,29 +10,31 @@ using namespace fx::shared;
 
 TEST(ImeiValido, ValidAndInvalidCodes)
 {
-    const struct { const char* codice; bool valido; } casi[] = {
-        {"490154203237518", true},     // a published sample IMEI
-        {"490154203237517", false},    // its last digit changed
+    const struct {
+        const char* codice;
+        bool valido;
+    } casi[] = {
+        {"490154203237518", true}, // a published sample IMEI
+        {"490154203237517", false}, // its last digit changed
         {"356938035643809", true},
         {"356938035643808", false},
-        {"49015420323751", false},     // 14 characters
-        {"4901542032375180", true},    // 16 characters: the check digit of the first 15 is 0
+        {"49015420323751", false}, // 14 characters
+        {"4901542032375180", true}, // 16 characters: the check digit of the first 15 is 0
         {"4901542032375182", false},
-        {"12345678901234569", true},   // 17 characters: the check digit of the first 16 is 9
+        {"12345678901234569", true}, // 17 characters: the check digit of the first 16 is 9
         {"12345678901234568", false},
-        {"4901542O3237518", false},    // a letter: does not read as a number
+        {"4901542O3237518", false}, // a letter: does not read as a number
         {"", false},
         {"490154203237518x", false},
         {"000000000000000", true},
     };
-    for (const auto& c : casi)
-        EXPECT_EQ(ImeiValido(QString::fromLatin1(c.codice)), c.valido) << c.codice;
+    for (const auto& c : casi) EXPECT_EQ(ImeiValido(QString::fromLatin1(c.codice)), c.valido) << c.codice;
 }
 
 TEST(ImeiValido, AThousandsPointReadsAsANumberAndCountsAsTheDigitOne)
 {
     EXPECT_TRUE(ImeiValido(QStringLiteral("49.015.420.32371")));
-    EXPECT_FALSE(ImeiValido(QStringLiteral("49.015.420.32374")));   // points counted as 0
+    EXPECT_FALSE(ImeiValido(QStringLiteral("49.015.420.32374"))); // points counted as 0
 }
 
 class SettingsTest : public test::EngineTest {
@@ -96,5 +98,5 @@ TEST_P(SettingsTest, AClosedConnectionGoesToTheCaller)
     EXPECT_THROW(ScriviSetting(QStringLiteral("SincroOrdiniWeb"), QStringLiteral("1"), db()), fx::db::DbError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, SettingsTest, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
-                         fx::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, SettingsTest, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());

@@ -14,8 +14,7 @@ namespace fx::test {
 
 inline constexpr int kAttesaModaleMs = 10000;
 
-template <class W = QWidget>
-void QuandoSiApre(std::function<void(W*)> azione, int attesaMs = kAttesaModaleMs)
+template <class W = QWidget> void QuandoSiApre(std::function<void(W*)> azione, int attesaMs = kAttesaModaleMs)
 {
     auto* timer = new QTimer;
     timer->setInterval(5);

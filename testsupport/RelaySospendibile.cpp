@@ -37,14 +37,13 @@ bool scriviTutto(int fd, const char* dati, ssize_t n)
 
 } // namespace
 
-RelaySospendibile::RelaySospendibile(const QString& ascolto, const QString& server)
-    : server_(server)
+RelaySospendibile::RelaySospendibile(const QString& ascolto, const QString& server) : server_(server)
 {
     const sockaddr_un a = indirizzo(ascolto);
     ascolto_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ::unlink(a.sun_path);
-    if (ascolto_ < 0 || ::bind(ascolto_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0
-        || ::listen(ascolto_, 16) != 0 || ::pipe(sveglia_) != 0) {
+    if (ascolto_ < 0 || ::bind(ascolto_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 || ::listen(ascolto_, 16) != 0
+        || ::pipe(sveglia_) != 0) {
         if (ascolto_ >= 0)
             ::close(ascolto_);
         throw std::runtime_error("il relay non ascolta su " + ascolto.toStdString());
@@ -120,7 +119,8 @@ void RelaySospendibile::inoltra()
             const size_t at = 2 + 2 * i;
             if (at + 1 < attese.size()) {
                 char dati[16384];
-                for (const auto& [da, a] : {std::pair{attese[at], coppie[i].server}, std::pair{attese[at + 1], coppie[i].cliente}}) {
+                for (const auto& [da, a] :
+                    {std::pair{attese[at], coppie[i].server}, std::pair{attese[at + 1], coppie[i].cliente}}) {
                     if (!viva || !da.revents)
                         continue;
                     const ssize_t n = ::read(da.fd, dati, sizeof dati);

@@ -23,12 +23,13 @@ bool openssl(const QString& cartella, const QStringList& argomenti)
 
 bool autorita(const QString& cartella, const QString& nome, const QString& soggetto)
 {
-    return openssl(cartella, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                              QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                              QStringLiteral("-keyout"), nome + QStringLiteral(".key"), QStringLiteral("-out"),
-                              nome + QStringLiteral(".pem"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                              soggetto, QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                              QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
+    return openssl(cartella,
+        {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+            QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+            QStringLiteral("-keyout"), nome + QStringLiteral(".key"), QStringLiteral("-out"), nome + QStringLiteral(".pem"),
+            QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), soggetto, QStringLiteral("-addext"),
+            QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+            QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
 }
 
 CertificatiSmtp crea(const QTemporaryDir& dir)
@@ -42,18 +43,20 @@ CertificatiSmtp crea(const QTemporaryDir& dir)
     est.close();
     const bool ok = autorita(c, QStringLiteral("ca"), QStringLiteral("/CN=Fixora Prova CA"))
         && autorita(c, QStringLiteral("altra"), QStringLiteral("/CN=Fixora Altra CA"))
-        && openssl(c, {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                       QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
-                       QStringLiteral("server.key"), QStringLiteral("-out"), QStringLiteral("server.csr"), QStringLiteral("-subj"),
-                       QStringLiteral("/CN=127.0.0.1")})
-        && openssl(c, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
-                       QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
-                       QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"), QStringLiteral("-days"),
-                       QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("server.ext")});
+        && openssl(c,
+            {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                QStringLiteral("server.key"), QStringLiteral("-out"), QStringLiteral("server.csr"), QStringLiteral("-subj"),
+                QStringLiteral("/CN=127.0.0.1")})
+        && openssl(c,
+            {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
+                QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"), QStringLiteral("-days"),
+                QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("server.ext")});
     if (!ok)
         return {};
     return {dir.filePath(QStringLiteral("ca.pem")), dir.filePath(QStringLiteral("server.pem")),
-            dir.filePath(QStringLiteral("server.key")), dir.filePath(QStringLiteral("altra.pem"))};
+        dir.filePath(QStringLiteral("server.key")), dir.filePath(QStringLiteral("altra.pem"))};
 }
 
 } // namespace
@@ -108,8 +111,7 @@ ServerSmtpDiProva::ServerSmtpDiProva(const Opzioni& opzioni)
     // Debian's interpreter, which has python3-aiosmtpd, whatever else is first on the path.
     processo_.start(QStringLiteral("/usr/bin/python3"), argomenti);
     QByteArray riga;
-    while (!riga.endsWith('\n') && processo_.waitForReadyRead(15000))
-        riga += processo_.readLine();
+    while (!riga.endsWith('\n') && processo_.waitForReadyRead(15000)) riga += processo_.readLine();
     if (!riga.startsWith("PORTA ")) {
         errore_ = QStringLiteral("il server SMTP di prova non è partito: ") + QString::fromUtf8(riga) + processo_.errorString();
         return;
@@ -151,11 +153,10 @@ std::vector<MessaggioRicevuto> ServerSmtpDiProva::messaggi() const
         for (const QJsonValue& v : o.value(QStringLiteral("parti")).toArray()) {
             const QJsonObject p = v.toObject();
             m.parti.push_back({p.value(QStringLiteral("tipo")).toString(), p.value(QStringLiteral("charset")).toString(),
-                               p.value(QStringLiteral("nomeFile")).toString(), p.value(QStringLiteral("testo")).toString(),
-                               QByteArray::fromBase64(p.value(QStringLiteral("base64")).toString().toLatin1())});
+                p.value(QStringLiteral("nomeFile")).toString(), p.value(QStringLiteral("testo")).toString(),
+                QByteArray::fromBase64(p.value(QStringLiteral("base64")).toString().toLatin1())});
         }
-        for (const QJsonValue& d : o.value(QStringLiteral("difetti")).toArray())
-            m.difetti << d.toString();
+        for (const QJsonValue& d : o.value(QStringLiteral("difetti")).toArray()) m.difetti << d.toString();
         elenco.push_back(std::move(m));
     }
     return elenco;

@@ -16,31 +16,31 @@
 namespace fx::test {
 
 struct CertificatiSmtp {
-    QString autorita;        // PEM of the test authority
-    QString certificato;     // the server's certificate, signed by it
-    QString chiave;          // the server's key
-    QString altraAutorita;   // an authority that signed nothing the server shows
+    QString autorita; // PEM of the test authority
+    QString certificato; // the server's certificate, signed by it
+    QString chiave; // the server's key
+    QString altraAutorita; // an authority that signed nothing the server shows
     bool validi() const { return !autorita.isEmpty(); }
     static const CertificatiSmtp& get();
 };
 
 struct ParteRicevuta {
-    QString tipo;               // "text/plain", "application/pdf", ...
+    QString tipo; // "text/plain", "application/pdf", ...
     QString charset;
-    QString nomeFile;           // empty for a part that is not a file
-    QString testo;              // the decoded text of a text part
-    QByteArray contenuto;       // the decoded bytes
+    QString nomeFile; // empty for a part that is not a file
+    QString testo; // the decoded text of a text part
+    QByteArray contenuto; // the decoded bytes
 };
 
 struct MessaggioRicevuto {
-    QByteArray dati;            // the message as sent, after the DATA command
-    QString mittente;           // MAIL FROM
-    QStringList destinatari;    // every RCPT TO
+    QByteArray dati; // the message as sent, after the DATA command
+    QString mittente; // MAIL FROM
+    QStringList destinatari; // every RCPT TO
     // As Python's e-mail parser reads it: header values decoded (RFC 2047), leaf parts.
     std::vector<std::pair<QString, QString>> intestazioni;
-    QString tipo;               // the top content type
+    QString tipo; // the top content type
     std::vector<ParteRicevuta> parti;
-    QStringList difetti;        // what the parser found malformed
+    QStringList difetti; // what the parser found malformed
 
     bool ha(const QString& nome) const;
     // The value of the first header of that name (letter case ignored), empty when absent.
@@ -54,7 +54,7 @@ public:
     enum class Modo { Plain, StartTls, Tls };
     struct Opzioni {
         Modo modo = Modo::Plain;
-        QString utente;          // empty: no AUTH
+        QString utente; // empty: no AUTH
         QString password;
     };
     explicit ServerSmtpDiProva(const Opzioni& opzioni);

@@ -145,8 +145,8 @@ void tasto(std::uint32_t keysym)
     const xcb_setup_t* setup = xcb_get_setup(c);
     const int primo = setup->min_keycode;
     const int quanti = setup->max_keycode - setup->min_keycode + 1;
-    xcb_get_keyboard_mapping_reply_t* m = xcb_get_keyboard_mapping_reply(
-        c, xcb_get_keyboard_mapping(c, xcb_keycode_t(primo), std::uint8_t(quanti)), nullptr);
+    xcb_get_keyboard_mapping_reply_t* m
+        = xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, xcb_keycode_t(primo), std::uint8_t(quanti)), nullptr);
     xcb_keycode_t codice = 0;
     if (m) {
         const xcb_keysym_t* s = xcb_get_keyboard_mapping_keysyms(m);

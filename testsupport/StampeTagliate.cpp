@@ -15,7 +15,7 @@ namespace {
 
 struct Parola {
     QString testo;
-    QRectF riquadro;   // points from the page's top left corner
+    QRectF riquadro; // points from the page's top left corner
 };
 
 QString testoHtml(QString t)

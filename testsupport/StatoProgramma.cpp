@@ -22,13 +22,11 @@ class RipristinoStato : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override
     {
         ripristini_.clear();
-        for (const auto& salva : salvataggi())
-            ripristini_.push_back(salva());
+        for (const auto& salva : salvataggi()) ripristini_.push_back(salva());
     }
     void OnTestEnd(const ::testing::TestInfo&) override
     {
-        for (auto r = ripristini_.rbegin(); r != ripristini_.rend(); ++r)
-            (*r)();
+        for (auto r = ripristini_.rbegin(); r != ripristini_.rend(); ++r) (*r)();
         ripristini_.clear();
         ui::setDialogHook({});
     }

@@ -13,8 +13,7 @@ TempInstall::TempInstall() : dir_(QDir::tempPath() + QStringLiteral("/fixora-tes
         throw std::runtime_error("cannot create a temporary folder");
     root_ = dir_.path();
     QDir d(root_);
-    for (const char* sub : {"Archivi/Backup", "Archivi/Allegati", "SP/ModuliStampaRicevute"})
-        d.mkpath(QString::fromLatin1(sub));
+    for (const char* sub : {"Archivi/Backup", "Archivi/Allegati", "SP/ModuliStampaRicevute"}) d.mkpath(QString::fromLatin1(sub));
 }
 
 QString TempInstall::path(const QString& relative) const

@@ -10,7 +10,7 @@ class TempInstall {
 public:
     TempInstall();
     const QString& root() const { return root_; }
-    QString path(const QString& relative) const;   // root + "/" + relative
+    QString path(const QString& relative) const; // root + "/" + relative
     QString archivi() const { return path(QStringLiteral("Archivi")); }
     QString databasePath() const { return path(QStringLiteral("Archivi/FixoraDB.db")); }
     // Writes a text file below the root (folders created), returns its full path.

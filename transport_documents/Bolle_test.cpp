@@ -1,9 +1,9 @@
 // The transport documents' logic on both engines: the list, the delete, the numbering, the
 // lines filled from job cards, the save with what it writes on the cards, and two
 // workstations saving outgoing documents at once.
-#include "testsupport/SchemaTest.h"
 #include "platform/db/Connection.h"
 #include "platform/types/ComError.h"
+#include "testsupport/SchemaTest.h"
 #include "transport_documents/Elenco.h"
 #include "transport_documents/Riepilogo.h"
 #include "transport_documents/Righe.h"

@@ -576,7 +576,8 @@ TEST_P(Finestre, AStartLineWithoutTheSeparatorReportsTheMissingConnection)
 {
     frame::RegoleAvvio regole;
     regole.separatoreFacoltativo = true;
-    const auto riga = frame::leggiRigaAvvio({test::distDir() + QStringLiteral("/SP/BolleViaggio"), database().connectionString()}, regole);
+    const auto riga
+        = frame::leggiRigaAvvio({test::distDir() + QStringLiteral("/SP/BolleViaggio"), database().connectionString()}, regole);
     ASSERT_TRUE(riga);
     EXPECT_EQ(riga->strConn, QString());
     ui::DialogScript risposte;

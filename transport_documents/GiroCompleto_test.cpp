@@ -26,7 +26,8 @@ protected:
         if (HasFatalFailure())
             return;
         db().execute(QStringLiteral("Update TImpostazioni Set SiglaDDT = 'R', UltNumDDT = 14"));
-        const long long centro = db().insertGetId(QStringLiteral("Insert Into TCentriAss (RagioneSociale) Values ('Centro Nord')"));
+        const long long centro
+            = db().insertGetId(QStringLiteral("Insert Into TCentriAss (RagioneSociale) Values ('Centro Nord')"));
         const long long committente
             = db().insertGetId(QStringLiteral("Insert Into TCommittenti (Codice, Committente) Values (1, 'Alfa Srl')"));
         id = db().insertGetId(QStringLiteral("Insert Into TDocTrasporto (Sigla) Values ('R')"));
@@ -41,9 +42,8 @@ protected:
                 {QStringLiteral("AggiornaSchedaXUscita"), QStringLiteral("a yes or no, stored 1 or 0"), Value(0)},
             });
         test::scriviValori(db(), QStringLiteral("TDocTrasporto"), id, testata);
-        const long long riga
-            = db().insertGetId(QStringLiteral("Insert Into TDocTrasportoRighe (ID_DocTrasporto, Descrizione) Values (?, 'x')"),
-                {Value(id)});
+        const long long riga = db().insertGetId(
+            QStringLiteral("Insert Into TDocTrasportoRighe (ID_DocTrasporto, Descrizione) Values (?, 'x')"), {Value(id)});
         righe = test::valoriAlLimite(QStringLiteral("TDocTrasportoRighe"),
             {
                 {QStringLiteral("ID_DocTrasporto"), QStringLiteral("the document's key"), Value(id)},
@@ -67,7 +67,8 @@ TEST_P(TransportRoundTrip, EveryColumnAtItsFullSizeSurvivesOpenAndSalva)
     e->show();
     ui::DialogScript script;
     e->cmdSalva->click();
-    EXPECT_TRUE(script.messages().empty()) << (script.messages().empty() ? std::string() : script.messages().front().toStdString());
+    EXPECT_TRUE(script.messages().empty()) << (script.messages().empty() ? std::string()
+                                                                         : script.messages().front().toStdString());
     EXPECT_FALSE(e->isVisible());
     const QString d = test::differenze(db(), QStringLiteral("TDocTrasporto"), id, testata);
     EXPECT_TRUE(d.isEmpty()) << d.toStdString();

@@ -44,7 +44,8 @@ void reapFinished()
 
 void reap(pid_t pid)
 {
-    if (::waitpid(pid, nullptr, WNOHANG) == 0) unreaped().push_back(pid);
+    if (::waitpid(pid, nullptr, WNOHANG) == 0)
+        unreaped().push_back(pid);
 }
 
 // The console writes UTF-8; a character cut between two reads is held back for the next.
@@ -72,7 +73,8 @@ private:
         const qsizetype n = b.size();
         for (qsizetype back = 1; back <= 3 && back <= n; ++back) {
             const auto c = static_cast<unsigned char>(b[n - back]);
-            if ((c & 0xC0) == 0x80) continue;   // continuation byte: look further back
+            if ((c & 0xC0) == 0x80)
+                continue; // continuation byte: look further back
             const int need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
             return need > back ? back : 0;
         }
@@ -83,14 +85,15 @@ private:
 
 class Fd {
 public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
+    explicit Fd(int fd = -1) : fd_(fd) { }
     ~Fd() { reset(); }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
     void reset(int fd = -1)
     {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0)
+            ::close(fd_);
         fd_ = fd;
     }
 
@@ -127,8 +130,8 @@ public:
         return run(QProcess::splitCommand(sCommandLine), sCommandLine, blnStdOut, blnStdErr, blnOEMConvert, 0);
     }
 
-    QString GetCommandOutputArgs(const QStringList& arguments, bool blnStdOut, bool blnStdErr, bool blnOEMConvert,
-                                 int timeLimitMs) override
+    QString GetCommandOutputArgs(
+        const QStringList& arguments, bool blnStdOut, bool blnStdErr, bool blnOEMConvert, int timeLimitMs) override
     {
         return run(arguments, arguments.join(u' '), blnStdOut, blnStdErr, blnOEMConvert, timeLimitMs);
     }
@@ -147,30 +150,34 @@ QString ConsoleCmdImpl::failureText(const QString& shown) const
 {
     const QString folder = QDir::toNativeSeparators(os::moduleDirOf(reinterpret_cast<const void*>(&CreateConsoleCmd)));
     return QStringLiteral("Failed to create process, check the path of the command line.\r\n")
-        + QStringLiteral("Command executed from ") + folder + QStringLiteral("\r\n")
-        + QStringLiteral("Command: ") + shown;
+        + QStringLiteral("Command executed from ") + folder + QStringLiteral("\r\n") + QStringLiteral("Command: ") + shown;
 }
 
-QString ConsoleCmdImpl::run(const QStringList& arguments, const QString& shown, bool out, bool err, bool oem,
-                            int timeLimitMs)
+QString ConsoleCmdImpl::run(const QStringList& arguments, const QString& shown, bool out, bool err, bool oem, int timeLimitMs)
 {
     if (!out && !err)
         throw ComError(ComError::InvalidCall, QStringLiteral("TerminaleNascosto"),
-                       QStringLiteral("Chiamata di routine o argomento non validi."));
+            QStringLiteral("Chiamata di routine o argomento non validi."));
     reapFinished();
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return QString();
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return QString();
     Fd readEnd(fds[0]);
     Fd writeEnd(fds[1]);
-    if (arguments.isEmpty() || arguments.first().isEmpty()) return failureText(shown);
+    if (arguments.isEmpty() || arguments.first().isEmpty())
+        return failureText(shown);
 
     // No standard input; a stream not asked for goes nowhere, so it is not collected.
     SpawnActions actions;
     ::posix_spawn_file_actions_addopen(&actions.a, 0, "/dev/null", O_RDONLY, 0);
-    if (out) ::posix_spawn_file_actions_adddup2(&actions.a, writeEnd.get(), 1);
-    else ::posix_spawn_file_actions_addopen(&actions.a, 1, "/dev/null", O_WRONLY, 0);
-    if (err) ::posix_spawn_file_actions_adddup2(&actions.a, writeEnd.get(), 2);
-    else ::posix_spawn_file_actions_addopen(&actions.a, 2, "/dev/null", O_WRONLY, 0);
+    if (out)
+        ::posix_spawn_file_actions_adddup2(&actions.a, writeEnd.get(), 1);
+    else
+        ::posix_spawn_file_actions_addopen(&actions.a, 1, "/dev/null", O_WRONLY, 0);
+    if (err)
+        ::posix_spawn_file_actions_adddup2(&actions.a, writeEnd.get(), 2);
+    else
+        ::posix_spawn_file_actions_addopen(&actions.a, 2, "/dev/null", O_WRONLY, 0);
 
     // A group of its own, so that a time limit ends whatever it started too; signals as
     // a program started from a terminal has them.
@@ -193,7 +200,8 @@ QString ConsoleCmdImpl::run(const QStringList& arguments, const QString& shown, 
     argv.push_back(nullptr);
 
     pid_t pid = -1;
-    if (::posix_spawnp(&pid, argv[0], &actions.a, &attr.a, argv.data(), environ) != 0) return failureText(shown);
+    if (::posix_spawnp(&pid, argv[0], &actions.a, &attr.a, argv.data(), environ) != 0)
+        return failureText(shown);
 
     // Only the process holds the write end now: the pipe ends when it (and whatever
     // inherited the end) has closed it.
@@ -207,12 +215,14 @@ QString ConsoleCmdImpl::run(const QStringList& arguments, const QString& shown, 
     clock.start();
     char buffer[kChunk];
     const auto deliver = [this](QString chunk) {
-        if (chunk.isEmpty()) return;
+        if (chunk.isEmpty())
+            return;
         outputs_ += chunk;
         raiseOutputAvailable(chunk);
     };
     for (;;) {
-        if (QCoreApplication::instance()) QCoreApplication::processEvents();
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
         if (timeLimitMs > 0 && clock.elapsed() >= timeLimitMs) {
             ::kill(-pid, SIGKILL);
             timedOut_ = true;
@@ -220,11 +230,15 @@ QString ConsoleCmdImpl::run(const QStringList& arguments, const QString& shown, 
         }
         pollfd p{readEnd.get(), POLLIN, 0};
         const int ready = ::poll(&p, 1, kPollMs);
-        if (ready < 0 && errno != EINTR) break;
-        if (ready <= 0) continue;
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready <= 0)
+            continue;
         const ssize_t n = ::read(readEnd.get(), buffer, sizeof buffer);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-        if (n <= 0) break;
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (n <= 0)
+            break;
         const QByteArray bytes(buffer, n);
         deliver(oem ? utf8.take(bytes) : os::fromWindows1252(bytes));
     }

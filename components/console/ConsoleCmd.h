@@ -25,13 +25,15 @@ public:
     // the rest its arguments, split as a command line is ("double quotes" group blanks).
     // With neither stream asked for the call fails with error 5. When the program cannot
     // be started the result is the failure text and Outputs keeps the previous run's text.
-    virtual QString GetCommandOutput(const QString& sCommandLine, bool blnStdOut = true, bool blnStdErr = false,
-                                     bool blnOEMConvert = true) = 0;
+    virtual QString GetCommandOutput(
+        const QString& sCommandLine, bool blnStdOut = true, bool blnStdErr = false, bool blnOEMConvert = true)
+        = 0;
     // The same with the program and its arguments given one by one (nothing is split);
     // a time limit above 0 ms ends the process (and the processes it started) when it runs
     // longer, and the result is what it wrote until then.
     virtual QString GetCommandOutputArgs(const QStringList& arguments, bool blnStdOut = true, bool blnStdErr = false,
-                                         bool blnOEMConvert = true, int timeLimitMs = 0) = 0;
+        bool blnOEMConvert = true, int timeLimitMs = 0)
+        = 0;
     // Whether the last run was ended by its time limit.
     virtual bool TimedOut() const = 0;
 
@@ -43,7 +45,8 @@ public:
 protected:
     void raiseOutputAvailable(QString& chunk)
     {
-        if (outputAvailable_) outputAvailable_(chunk);
+        if (outputAvailable_)
+            outputAvailable_(chunk);
     }
 
 private:

@@ -22,7 +22,7 @@ QString expectedBytes(int n)
     while (int(e.size()) < n) e += "E\xE2\x82\xAC";
     return QString::fromUtf8(o) + QString::fromUtf8(e);
 }
-}
+} // namespace
 
 TEST(ConsoleCmd, BothStreamsBeyondOnePipeBufferWithATimerFiring)
 {
@@ -34,8 +34,8 @@ TEST(ConsoleCmd, BothStreamsBeyondOnePipeBufferWithATimerFiring)
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(5);
 
-    const QString result = cmd->GetCommandOutputArgs({kChild, QStringLiteral("bytes:9000"), QStringLiteral("sleep:200")},
-                                                     true, true, true);
+    const QString result
+        = cmd->GetCommandOutputArgs({kChild, QStringLiteral("bytes:9000"), QStringLiteral("sleep:200")}, true, true, true);
     timer.stop();
     const QString expected = expectedBytes(9000);
     EXPECT_EQ(result.size(), expected.size());
@@ -59,7 +59,10 @@ TEST(ConsoleCmd, CommandLineIsSplitWithoutAShell)
 
 TEST(ConsoleCmd, StreamsCollectedAsAsked)
 {
-    struct Case { bool out, err; QString expected; };
+    struct Case {
+        bool out, err;
+        QString expected;
+    };
     const Case cases[] = {
         {true, false, QStringLiteral("1-3-")},
         {false, true, QStringLiteral("2-")},
@@ -67,10 +70,10 @@ TEST(ConsoleCmd, StreamsCollectedAsAsked)
     };
     for (const Case& c : cases) {
         auto cmd = fx::makeConsoleCmd();
-        const QString r = cmd->GetCommandOutputArgs(
-            {kChild, QStringLiteral("out:1-"), QStringLiteral("sleep:30"), QStringLiteral("err:2-"),
-             QStringLiteral("sleep:30"), QStringLiteral("out:3-")},
-            c.out, c.err);
+        const QString r
+            = cmd->GetCommandOutputArgs({kChild, QStringLiteral("out:1-"), QStringLiteral("sleep:30"), QStringLiteral("err:2-"),
+                                            QStringLiteral("sleep:30"), QStringLiteral("out:3-")},
+                c.out, c.err);
         EXPECT_EQ(r, c.expected) << c.out << c.err;
     }
 }
@@ -124,8 +127,8 @@ TEST(ConsoleCmd, TimeLimitEndsAHangingProgram)
     auto cmd = fx::makeConsoleCmd();
     QElapsedTimer clock;
     clock.start();
-    const QString r = cmd->GetCommandOutputArgs({kChild, QStringLiteral("out:inizio"), QStringLiteral("hang")},
-                                                true, false, true, 3000);
+    const QString r
+        = cmd->GetCommandOutputArgs({kChild, QStringLiteral("out:inizio"), QStringLiteral("hang")}, true, false, true, 3000);
     EXPECT_EQ(r, QStringLiteral("inizio"));
     EXPECT_TRUE(cmd->TimedOut());
     EXPECT_LT(clock.elapsed(), 30000);

@@ -20,20 +20,27 @@ void put(int fd, const std::string& s)
     size_t done = 0;
     while (done < s.size()) {
         const ssize_t n = ::write(fd, s.data() + done, s.size() - done);
-        if (n <= 0) std::exit(3);
+        if (n <= 0)
+            std::exit(3);
         done += size_t(n);
     }
 }
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void pause(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+} // namespace
 
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a.rfind("out:", 0) == 0) put(1, a.substr(4));
-        else if (a.rfind("err:", 0) == 0) put(2, a.substr(4));
-        else if (a.rfind("sleep:", 0) == 0) pause(std::atoi(a.c_str() + 6));
+        if (a.rfind("out:", 0) == 0)
+            put(1, a.substr(4));
+        else if (a.rfind("err:", 0) == 0)
+            put(2, a.substr(4));
+        else if (a.rfind("sleep:", 0) == 0)
+            pause(std::atoi(a.c_str() + 6));
         else if (a.rfind("hexout:", 0) == 0) {
             std::string bytes;
             for (size_t k = 7; k + 1 < a.size(); k += 2) bytes += char(std::stoi(a.substr(k, 2), nullptr, 16));
@@ -49,7 +56,7 @@ int main(int argc, char** argv)
             while (int(o.size() + rest.size()) < n) rest += "\xC3\xA8";
             put(1, rest);
             std::string e;
-            while (int(e.size()) < n) e += "E\xE2\x82\xAC";   // "E€"
+            while (int(e.size()) < n) e += "E\xE2\x82\xAC"; // "E€"
             for (size_t k = 0; k < e.size(); k += 1000) {
                 put(2, e.substr(k, 1000));
                 pause(10);
@@ -57,10 +64,12 @@ int main(int argc, char** argv)
         } else if (a.rfind("file:", 0) == 0) {
             const std::string part = a.substr(5) + ".part";
             FILE* f = std::fopen(part.c_str(), "w");
-            if (!f) return 4;
+            if (!f)
+                return 4;
             std::fputs("ok", f);
             std::fclose(f);
-            if (std::rename(part.c_str(), a.c_str() + 5) != 0) return 4;
+            if (std::rename(part.c_str(), a.c_str() + 5) != 0)
+                return 4;
         } else if (a.rfind("exit:", 0) == 0) {
             return std::atoi(a.c_str() + 5);
         } else if (a == "hang") {

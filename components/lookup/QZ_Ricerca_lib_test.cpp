@@ -57,7 +57,7 @@ TEST(QZ_Ricerca, EnterAnswersTheFirstRowAndKeysStayProcessWide)
         fx::lookup::ZoomGenerale z;
         pressInGrid(Qt::Key_Return);
         z.Avvia(d);
-        EXPECT_EQ(z.GetCodiceSelezionato().toString(), "2");   // Alfa Service
+        EXPECT_EQ(z.GetCodiceSelezionato().toString(), "2"); // Alfa Service
         EXPECT_EQ(z.GetCodiceSelezionato().toString(), "2");
     }
     {
@@ -68,9 +68,9 @@ TEST(QZ_Ricerca, EnterAnswersTheFirstRowAndKeysStayProcessWide)
         QTimer::singleShot(0, []() {
             QWidget* fg = QApplication::activeModalWidget()->findChild<QWidget*>("FG");
             fg->setFocus();
-            QTest::keyClick(fg, Qt::Key_Return);   // marks row 1
+            QTest::keyClick(fg, Qt::Key_Return); // marks row 1
             QTest::keyClick(fg, Qt::Key_Down);
-            QTest::keyClick(fg, Qt::Key_Return);   // marks row 2
+            QTest::keyClick(fg, Qt::Key_Return); // marks row 2
             QTest::keyClick(fg, Qt::Key_Escape);
         });
         z.Avvia(d);

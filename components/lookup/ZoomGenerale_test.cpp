@@ -1,10 +1,10 @@
 #include "components/lookup/ZoomGenerale.h"
 
-#include "platform/db/Connection.h"
 #include "components/lookup/ModVarCond.h"
-#include "testsupport/TempInstall.h"
-#include "platform/ui/Twips.h"
 #include "components/lookup/frmZoomGenerale.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Twips.h"
+#include "testsupport/TempInstall.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,11 +18,14 @@
 
 using fx::Dictionary;
 using fx::Value;
-using fx::lookup::ZoomGenerale;
 using fx::lookup::frmZoomGenerale;
+using fx::lookup::ZoomGenerale;
 using fx::ui::Grid;
 
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -43,9 +46,9 @@ protected:
             d.primaryKey = kind == ColumnKind::AutoIncrement;
             return d;
         };
-        cn->catalog().createTable("TPezziSchedario", {col("ID", ColumnKind::AutoIncrement), col("Codice", ColumnKind::Text, 20),
-                                                      col("Descrizione", ColumnKind::Text, 100),
-                                                      col("Annotazioni", ColumnKind::Memo), col("PrzList1", ColumnKind::Money)});
+        cn->catalog().createTable("TPezziSchedario",
+            {col("ID", ColumnKind::AutoIncrement), col("Codice", ColumnKind::Text, 20), col("Descrizione", ColumnKind::Text, 100),
+                col("Annotazioni", ColumnKind::Memo), col("PrzList1", ColumnKind::Money)});
         const char* rows[][4] = {
             {"DSP01", "Display iPhone", "nero", "89.9"},
             {"BAT02", "Batteria Samsung", "", "25"},
@@ -53,7 +56,8 @@ protected:
             {"DSP04", "display Huawei", "", "120"},
         };
         for (const auto& r : rows) {
-            cn->execute(QStringLiteral("Insert Into TPezziSchedario (Codice, Descrizione, Annotazioni, PrzList1) Values ('%1', '%2', '%3', %4)")
+            cn->execute(QStringLiteral(
+                "Insert Into TPezziSchedario (Codice, Descrizione, Annotazioni, PrzList1) Values ('%1', '%2', '%3', %4)")
                             .arg(r[0], r[1], r[2], r[3]));
         }
         // Process-wide values start as at load.
@@ -124,7 +128,7 @@ TEST_F(Lookup, ShowsTheRowsUnderTheirHeadings)
         EXPECT_EQ(g->cols(), 6);
         EXPECT_EQ(g->textMatrix(0, 5), "Listino 1");
         EXPECT_EQ(g->colKey(2), "Codice");
-        EXPECT_EQ(g->textMatrix(1, 2), "BAT02");     // the statement's own order
+        EXPECT_EQ(g->textMatrix(1, 2), "BAT02"); // the statement's own order
         EXPECT_EQ(g->row(), 1);
         EXPECT_EQ(g->col(), 2);
         EXPECT_NE(w->findChild<QLineEdit*>("txtTesto"), nullptr);
@@ -193,14 +197,15 @@ TEST_F(Lookup, EscAndChiudiAnswerNothing)
     EXPECT_EQ(run(params(), [](frmZoomGenerale* w) { w->findChild<QPushButton*>("cmdChiudi")->click(); }), "");
     EXPECT_EQ(run(params(), [](frmZoomGenerale* w) { w->close(); }), "");
     // Esc in the search box does not close the window.
-    EXPECT_EQ(run(params(), [](frmZoomGenerale* w) {
-                  key(w->findChild<QLineEdit*>("txtTesto"), Qt::Key_Escape);
-                  EXPECT_TRUE(w->isVisible());
-                  Grid* g = grid(w);
-                  g->select(1, 1);
-                  key(g, Qt::Key_Return);
-              }),
-              "2");
+    EXPECT_EQ(run(params(),
+                  [](frmZoomGenerale* w) {
+                      key(w->findChild<QLineEdit*>("txtTesto"), Qt::Key_Escape);
+                      EXPECT_TRUE(w->isVisible());
+                      Grid* g = grid(w);
+                      g->select(1, 1);
+                      key(g, Qt::Key_Return);
+                  }),
+        "2");
 }
 
 TEST_F(Lookup, MultipleChoiceAnswersTheMarkedCodesInRowOrder)
@@ -219,7 +224,7 @@ TEST_F(Lookup, MultipleChoiceAnswersTheMarkedCodesInRowOrder)
         key(g, Qt::Key_Return);
         g->select(2, 2);
         key(g, Qt::Key_Return);
-        key(g, Qt::Key_Return);              // marking twice takes the mark off
+        key(g, Qt::Key_Return); // marking twice takes the mark off
         EXPECT_FALSE(g->cellFontBold(2, 1));
         EXPECT_EQ(g->cellBackColor(2, 1), fx::ui::WindowBackground);
         first = g->textMatrix(1, 1);
@@ -250,7 +255,7 @@ TEST_F(Lookup, LeftOutKeysKeepTheirValues)
     only.set("chiave sconosciuta", "ignorata");
     run(only, [](frmZoomGenerale* w) {
         EXPECT_EQ(w->windowTitle(), "Altro titolo");
-        EXPECT_EQ(grid(w)->rows(), 5);      // same connection and statement as before
+        EXPECT_EQ(grid(w)->rows(), 5); // same connection and statement as before
         w->close();
     });
     Dictionary wrongCase;
@@ -267,13 +272,13 @@ TEST_F(Lookup, SortByHeadingIncludingABracketedAliasWithABlank)
     d.set("strMultiSelect", true);
     const QString answer = run(d, [](frmZoomGenerale* w) {
         Grid* g = grid(w);
-        g->select(1, 2);                     // BAT02 marked before the sort
+        g->select(1, 2); // BAT02 marked before the sort
         key(g, Qt::Key_Return);
-        clickHeading(g, 5);                  // "Listino 1"
+        clickHeading(g, 5); // "Listino 1"
         QStringList codes;
         for (int r = 1; r < g->rows(); ++r) codes << g->textMatrix(r, 2);
         EXPECT_EQ(codes, QStringList({"CON03", "BAT02", "DSP01", "DSP04"}));
-        EXPECT_TRUE(g->cellFontBold(2, 1));  // the mark followed its row
+        EXPECT_TRUE(g->cellFontBold(2, 1)); // the mark followed its row
         clickHeading(g, 5);
         codes.clear();
         for (int r = 1; r < g->rows(); ++r) codes << g->textMatrix(r, 2);
@@ -290,16 +295,16 @@ TEST_F(Lookup, SearchSelectsTheFirstRowBeginningWithTheText)
     run(params(), [](frmZoomGenerale* w) {
         Grid* g = grid(w);
         auto* txt = w->findChild<QLineEdit*>("txtTesto");
-        txt->setText("dsp");                 // no match in column 1, found in column 2
+        txt->setText("dsp"); // no match in column 1, found in column 2
         w->findChild<QPushButton*>("cmdCerca")->click();
-        EXPECT_EQ(g->textMatrix(g->row(), 2), "DSP04");   // "display Huawei" sorts first
+        EXPECT_EQ(g->textMatrix(g->row(), 2), "DSP04"); // "display Huawei" sorts first
         EXPECT_EQ(g->col(), 1);
-        txt->setText("connettore");          // column 3, through Enter in the box
+        txt->setText("connettore"); // column 3, through Enter in the box
         key(txt, Qt::Key_Return);
         EXPECT_EQ(g->textMatrix(g->row(), 2), "CON03");
         EXPECT_TRUE(w->isVisible());
         g->select(1, 1);
-        txt->setText("zzz");                 // nothing found: nothing changes
+        txt->setText("zzz"); // nothing found: nothing changes
         w->findChild<QPushButton*>("cmdCerca")->click();
         EXPECT_EQ(g->row(), 1);
         w->close();
@@ -311,7 +316,7 @@ TEST_F(Lookup, FullTextSearchHidesRowsOfTheCurrentColumn)
     run(params(), [](frmZoomGenerale* w) {
         Grid* g = grid(w);
         w->findChild<QCheckBox*>("chkSearchFullText")->setChecked(true);
-        g->select(1, 3);                     // Descrizione
+        g->select(1, 3); // Descrizione
         auto* txt = w->findChild<QLineEdit*>("txtTesto");
         txt->setText("DISPLAY");
         w->findChild<QPushButton*>("cmdCerca")->click();
@@ -357,7 +362,7 @@ TEST_F(Lookup, ResizeFollowsTheWindowAndKeepsTheSearchControlsInPlace)
         EXPECT_NEAR(fx::ui::widthTwips(g), fx::ui::widthTwips(w) - 200, 2 * fx::ui::twipsPerPixelX());
         EXPECT_NEAR(fx::ui::heightTwips(g), fx::ui::heightTwips(w) - 1500, 2 * fx::ui::twipsPerPixelY());
         EXPECT_NEAR(fx::ui::pixelsToTwipsY(w->findChild<QWidget*>("cmdChiudi")->y()), fx::ui::heightTwips(w) - 1000,
-                    2 * fx::ui::twipsPerPixelY());
+            2 * fx::ui::twipsPerPixelY());
         EXPECT_EQ(hint->pos(), hintAt);
         EXPECT_EQ(search->pos(), searchAt);
         w->close();

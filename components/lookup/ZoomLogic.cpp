@@ -15,13 +15,18 @@ QString sortedStatement(const QString& sql, int fieldPosition, bool ascending)
     for (qsizetype i = 0; i < sql.size(); ++i) {
         const QChar c = sql[i];
         if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
+            if (c == quote)
+                quote = QChar();
             continue;
         }
-        if (c == u'\'' || c == u'"') quote = c;
-        else if (c == u'[') quote = u']';
-        else if (c == u'(') ++depth;
-        else if (c == u')') --depth;
+        if (c == u'\'' || c == u'"')
+            quote = c;
+        else if (c == u'[')
+            quote = u']';
+        else if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
         else if (depth == 0 && (c == u'o' || c == u'O') && (i == 0 || !sql[i - 1].isLetterOrNumber())) {
             if (orderBy.match(sql, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption).hasMatch())
                 cut = i;
@@ -34,12 +39,14 @@ QString sortedStatement(const QString& sql, int fieldPosition, bool ascending)
 std::vector<std::pair<int, int>> percentWidths(const QString& colWidths, int gridWidthTwips)
 {
     std::vector<std::pair<int, int>> out;
-    if (colWidths.isEmpty()) return out;
+    if (colWidths.isEmpty())
+        return out;
     const QStringList parts = colWidths.split(u';');
     for (qsizetype i = 0; i < parts.size(); ++i) {
         bool ok = false;
         const int percent = parts[i].trimmed().toInt(&ok);
-        if (!ok) continue;
+        if (!ok)
+            continue;
         out.emplace_back(int(i) + 1, int(std::lround(double(gridWidthTwips) * percent / 100.0)));
     }
     return out;

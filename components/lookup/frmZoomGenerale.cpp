@@ -20,7 +20,7 @@ namespace fx::lookup {
 
 namespace {
 constexpr std::uint32_t kSearchBack = fx::ui::rgb(255, 255, 192);
-constexpr std::uint32_t kMarkBack = 8454016;   // light green, RGB 128, 255, 128
+constexpr std::uint32_t kMarkBack = 8454016; // light green, RGB 128, 255, 128
 
 void paintBack(QWidget* w, std::uint32_t colour)
 {
@@ -30,7 +30,7 @@ void paintBack(QWidget* w, std::uint32_t colour)
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }
-}
+} // namespace
 
 frmZoomGenerale::frmZoomGenerale(QWidget* parent) : QDialog(parent)
 {
@@ -88,7 +88,8 @@ void frmZoomGenerale::Form_Load()
     setWindowTitle(varCond().strTitoloGenerico);
     cn_ = fx::db::Connection::open(varCond().StrConn);
     CaricaRighe(varCond().strSqlSelectGenerica);
-    if (FG->rows() > 1) FG->select(1, FG->cols() > 2 ? 2 : 1);
+    if (FG->rows() > 1)
+        FG->select(1, FG->cols() > 2 ? 2 : 1);
 }
 
 void frmZoomGenerale::CaricaRighe(const QString& sql)
@@ -104,17 +105,20 @@ void frmZoomGenerale::CaricaRighe(const QString& sql)
 
 void frmZoomGenerale::ImpostaLarghezzeColonne()
 {
-    if (FG->cols() < 2) return;
+    if (FG->cols() < 2)
+        return;
     FG->autoSize(1, FG->cols() - 1);
     for (const auto& [col, twips] : percentWidths(varCond().strColWidths, FG->gridWidthTwips())) {
-        if (col < FG->cols()) FG->setColWidth(col, twips);
+        if (col < FG->cols())
+            FG->setColWidth(col, twips);
     }
 }
 
 void frmZoomGenerale::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    if (isMinimized()) return;
+    if (isMinimized())
+        return;
     const int w = fx::ui::widthTwips(this);
     const int h = fx::ui::heightTwips(this);
     fx::ui::setGeometryTwips(FG, 60, 480, std::max(w - 200, 0), std::max(h - 1500, 0));
@@ -145,7 +149,8 @@ void frmZoomGenerale::cmdCerca_Click()
 
 void frmZoomGenerale::FiltraFullText()
 {
-    if (filterCol_ < 1 || filterCol_ >= FG->cols()) return;
+    if (filterCol_ < 1 || filterCol_ >= FG->cols())
+        return;
     for (int r = 1; r < FG->rows(); ++r) {
         FG->setRowHidden(r, false);
         if (!filterText_.isEmpty() && !FG->textMatrix(r, filterCol_).contains(filterText_, Qt::CaseInsensitive))
@@ -155,14 +160,16 @@ void frmZoomGenerale::FiltraFullText()
 
 void frmZoomGenerale::FG_DblClick()
 {
-    if (FG->row() >= 1) SelezionaRiga(FG->row());
+    if (FG->row() >= 1)
+        SelezionaRiga(FG->row());
 }
 
 void frmZoomGenerale::FG_KeyDown(int& keyCode, int)
 {
     if (keyCode == fx::ui::vbKeyReturn) {
         keyCode = 0;
-        if (FG->row() >= 1) SelezionaRiga(FG->row());
+        if (FG->row() >= 1)
+            SelezionaRiga(FG->row());
     } else if (keyCode == fx::ui::vbKeyEscape) {
         keyCode = 0;
         varCond().strCodiceSelezionato.clear();
@@ -186,7 +193,8 @@ void frmZoomGenerale::Marca(int row, bool marked)
     marks_[std::size_t(row)] = marked;
     const int last = FG->cols() - 1;
     FG->setCellBackColor(row, 0, row, last, marked ? kMarkBack : fx::ui::WindowBackground);
-    if (last >= 1) FG->setCellFontBold(row, 1, row, last, marked);
+    if (last >= 1)
+        FG->setCellFontBold(row, 1, row, last, marked);
 }
 
 void frmZoomGenerale::FG_Sort(int col, bool ascending)
@@ -194,7 +202,8 @@ void frmZoomGenerale::FG_Sort(int col, bool ascending)
     // Marks follow their codes into the new order.
     std::multiset<QString> marked;
     for (int r = 1; r < FG->rows(); ++r) {
-        if (marks_[std::size_t(r)]) marked.insert(FG->textMatrix(r, 1));
+        if (marks_[std::size_t(r)])
+            marked.insert(FG->textMatrix(r, 1));
     }
     // A failed read leaves the rows and their marks as they were.
     if (!fx::frame::Intercetta([&] { CaricaRighe(sortedStatement(varCond().strSqlSelectGenerica, col, ascending)); }))
@@ -206,25 +215,33 @@ void frmZoomGenerale::FG_Sort(int col, bool ascending)
             marked.erase(it);
         }
     }
-    if (filterApplied_) FiltraFullText();
-    if (FG->rows() > 1) FG->select(1, col);
+    if (filterApplied_)
+        FiltraFullText();
+    if (FG->rows() > 1)
+        FG->select(1, col);
 }
 
-void frmZoomGenerale::cmdChiudi_Click() { close(); }
+void frmZoomGenerale::cmdChiudi_Click()
+{
+    close();
+}
 
 void frmZoomGenerale::Chiusura()
 {
-    if (closed_) return;
+    if (closed_)
+        return;
     closed_ = true;
     if (varCond().blnMultiSelect) {
         std::vector<QString> codes;
         for (int r = 1; r < FG->rows(); ++r) {
-            if (marks_[std::size_t(r)]) codes.push_back(FG->textMatrix(r, 1));
+            if (marks_[std::size_t(r)])
+                codes.push_back(FG->textMatrix(r, 1));
         }
         varCond().strCodiceSelezionato = multipleAnswer(codes);
     }
     rs_.reset();
-    if (cn_) cn_->close();
+    if (cn_)
+        cn_->close();
     cn_.reset();
 }
 

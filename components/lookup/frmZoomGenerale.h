@@ -17,7 +17,7 @@ class QPushButton;
 namespace fx::db {
 class Connection;
 class Recordset;
-}
+} // namespace fx::db
 
 namespace fx::lookup {
 
@@ -60,7 +60,7 @@ private:
 
     std::unique_ptr<fx::db::Connection> cn_;
     std::unique_ptr<fx::db::Recordset> rs_;
-    std::vector<bool> marks_;          // per grid row
+    std::vector<bool> marks_; // per grid row
     bool filterApplied_ = false;
     int filterCol_ = 1;
     QString filterText_;

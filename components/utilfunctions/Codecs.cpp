@@ -14,20 +14,28 @@ constexpr int kBase64Line = 72;
 int base64Value(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u >= u'A' && u <= u'Z') return u - u'A';
-    if (u >= u'a' && u <= u'z') return u - u'a' + 26;
-    if (u >= u'0' && u <= u'9') return u - u'0' + 52;
-    if (u == u'+') return 62;
-    if (u == u'/') return 63;
-    return 0;   // "=" and any other character count as 0
+    if (u >= u'A' && u <= u'Z')
+        return u - u'A';
+    if (u >= u'a' && u <= u'z')
+        return u - u'a' + 26;
+    if (u >= u'0' && u <= u'9')
+        return u - u'0' + 52;
+    if (u == u'+')
+        return 62;
+    if (u == u'/')
+        return 63;
+    return 0; // "=" and any other character count as 0
 }
 
 int hexValue(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') return u - u'0';
-    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
     return -1;
 }
 
@@ -43,13 +51,13 @@ std::vector<int> codesOf(const QString& s)
 
 // Scrambles a copy of the text one character at a time; the caller's text is replaced
 // only when every character could be.
-template <typename Step>
-QString scramble(QString& text, Step step)
+template <typename Step> QString scramble(QString& text, Step step)
 {
     QByteArray out;
     for (int c : codesOf(text)) {
         const int code = step(c);
-        if (code < 0 || code > 255) raise(ComError::InvalidCall, QStringLiteral("Chiamata di routine o argomento non validi."));
+        if (code < 0 || code > 255)
+            raise(ComError::InvalidCall, QStringLiteral("Chiamata di routine o argomento non validi."));
         out += char(code);
     }
     text = os::fromWindows1252(out);
@@ -67,14 +75,16 @@ std::int16_t checked16(int v)
 
 QString UtilFunctionsImpl::EncodeBase64(const QString& s)
 {
-    if (s.isEmpty()) return QString();
+    if (s.isEmpty())
+        return QString();
     const QByteArray encoded = os::toWindows1252(s).toBase64();
     QString out;
     out.reserve(encoded.size() + encoded.size() / kBase64Line * 2 + 2);
     for (qsizetype i = 0; i < encoded.size(); i += kBase64Line) {
         const QByteArray line = encoded.mid(i, kBase64Line);
         out += QLatin1String(line);
-        if (line.size() == kBase64Line) out += QStringLiteral("\r\n");
+        if (line.size() == kBase64Line)
+            out += QStringLiteral("\r\n");
     }
     return out;
 }
@@ -86,11 +96,13 @@ QString UtilFunctionsImpl::DecodeBase64(const QString& s)
 
 QString DecodificaBase64Testo(const QString& s)
 {
-    if (s.isEmpty()) return QString();
+    if (s.isEmpty())
+        return QString();
     QString data = s;
     data.remove(u'\r');
     data.remove(u'\n');
-    if (data.size() % 4 != 0) throw ComError(-2147221504, QStringLiteral("MyDecode"), QStringLiteral("Input string is not valid Base64."));
+    if (data.size() % 4 != 0)
+        throw ComError(-2147221504, QStringLiteral("MyDecode"), QStringLiteral("Input string is not valid Base64."));
     const int padding = data.contains(QStringLiteral("==")) ? 2 : data.contains(u'=') ? 1 : 0;
     QByteArray bytes;
     bytes.reserve(data.size() / 4 * 3);
@@ -117,11 +129,14 @@ QByteArray UtilFunctionsImpl::DecodeBase64ToBytes(const QString& strData)
     QByteArray data;
     data.reserve(strData.size());
     for (QChar c : strData) {
-        if (c.unicode() > 0x7F) invalid();
-        if (c != u'\r' && c != u'\n' && c != u'\t' && c != u' ') data += char(c.unicode());
+        if (c.unicode() > 0x7F)
+            invalid();
+        if (c != u'\r' && c != u'\n' && c != u'\t' && c != u' ')
+            data += char(c.unicode());
     }
     const auto decoded = QByteArray::fromBase64Encoding(data, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) invalid();
+    if (!decoded)
+        invalid();
     return decoded.decoded;
 }
 
@@ -139,15 +154,15 @@ QString UtilFunctionsImpl::ByteArray_To_String(const QByteArray& bytes, const QS
 {
     const auto text = os::decodeCharset(bytes, OutputCharset);
     if (!text)
-        throw ComError(3001, QStringLiteral("ADODB.Stream"),
-                       QStringLiteral("Set di caratteri sconosciuto: ") + OutputCharset);
+        throw ComError(3001, QStringLiteral("ADODB.Stream"), QStringLiteral("Set di caratteri sconosciuto: ") + OutputCharset);
     return *text;
 }
 
 QByteArray UtilFunctionsImpl::UTF8_File_To_ByteArray_NO_BOM(const QString& sFile)
 {
     const QByteArray bytes = ReadBinaryFile(sFile);
-    if (bytes.size() < 3) raise(9, QStringLiteral("Indice non incluso nell'intervallo"));
+    if (bytes.size() < 3)
+        raise(9, QStringLiteral("Indice non incluso nell'intervallo"));
     return bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
 }
 
@@ -156,9 +171,12 @@ QString UtilFunctionsImpl::URLEncode(const QString& StringToEncode, bool UsePlus
     QString out;
     for (int code : codesOf(StringToEncode)) {
         const QChar c(code);
-        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) out += c;
-        else if (code == ' ' && UsePlusRatherThanHexForSpace) out += u'+';
-        else out += u'%' + QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
+        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
+            out += c;
+        else if (code == ' ' && UsePlusRatherThanHexForSpace)
+            out += u'+';
+        else
+            out += u'%' + QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
     }
     return out;
 }

@@ -13,15 +13,24 @@ protected:
     TestUi ui;
 };
 
-QString latin(const char* s) { return QString::fromLatin1(s); }
+QString latin(const char* s)
+{
+    return QString::fromLatin1(s);
+}
 
 } // namespace
 
 TEST_F(Codecs, EncodeBase64)
 {
-    struct Case { QString in; QString out; };
+    struct Case {
+        QString in;
+        QString out;
+    };
     const Case cases[] = {
-        {latin("abc"), latin("YWJj")}, {latin("a"), latin("YQ==")}, {latin("ab"), latin("YWI=")}, {QString(), QString()},
+        {latin("abc"), latin("YWJj")},
+        {latin("a"), latin("YQ==")},
+        {latin("ab"), latin("YWI=")},
+        {QString(), QString()},
         // The code page's byte of "è" and of "€".
         {QStringLiteral("\u00E8\u20AC"), latin("6IA=")},
     };
@@ -47,7 +56,7 @@ TEST_F(Codecs, EncodeBase64BreaksLinesEvery72Characters)
 TEST_F(Codecs, DecodeBase64)
 {
     for (const QString& s : {latin("abc"), latin("a"), latin("ab"), QString(54, u'x'), QString(200, u'z'),
-                             QStringLiteral("Caro cliente, l'apparecchio è pronto. €")}) {
+             QStringLiteral("Caro cliente, l'apparecchio è pronto. €")}) {
         EXPECT_EQ(u->DecodeBase64(u->EncodeBase64(s)), s) << s.toStdString();
     }
     EXPECT_EQ(u->DecodeBase64(QString()), QString());
@@ -103,7 +112,10 @@ TEST_F(Codecs, Utf8FileWithoutByteOrderMark)
         f.write(data);
         return f.fileName();
     };
-    EXPECT_EQ(u->UTF8_File_To_ByteArray_NO_BOM(write("bom.txt", "\xEF\xBB\xBF" "abc")), QByteArray("abc"));
+    EXPECT_EQ(u->UTF8_File_To_ByteArray_NO_BOM(write("bom.txt",
+                  "\xEF\xBB\xBF"
+                  "abc")),
+        QByteArray("abc"));
     EXPECT_EQ(u->UTF8_File_To_ByteArray_NO_BOM(write("plain.txt", "abcd")), QByteArray("abcd"));
     EXPECT_THROW(u->UTF8_File_To_ByteArray_NO_BOM(write("short.txt", "ab")), fx::ComError);
     EXPECT_THROW(u->UTF8_File_To_ByteArray_NO_BOM(dir.filePath(latin("manca.txt"))), fx::ComError);
@@ -111,21 +123,38 @@ TEST_F(Codecs, Utf8FileWithoutByteOrderMark)
 
 TEST_F(Codecs, URLEncode)
 {
-    struct Case { QString in; bool plus; const char* out; };
+    struct Case {
+        QString in;
+        bool plus;
+        const char* out;
+    };
     const Case cases[] = {
-        {latin("a b"), false, "a%20b"}, {latin("a b"), true, "a+b"}, {latin("+/"), false, "%2B%2F"},
-        {latin("-._~"), false, "%2D%2E%5F%7E"}, {latin("x\ny"), false, "x%0Ay"}, {QStringLiteral("\u00E9"), false, "%E9"},
-        {QStringLiteral("\u20AC"), false, "%80"}, {latin("Az09"), false, "Az09"},
+        {latin("a b"), false, "a%20b"},
+        {latin("a b"), true, "a+b"},
+        {latin("+/"), false, "%2B%2F"},
+        {latin("-._~"), false, "%2D%2E%5F%7E"},
+        {latin("x\ny"), false, "x%0Ay"},
+        {QStringLiteral("\u00E9"), false, "%E9"},
+        {QStringLiteral("\u20AC"), false, "%80"},
+        {latin("Az09"), false, "Az09"},
     };
     for (const Case& c : cases) EXPECT_EQ(u->URLEncode(c.in, c.plus), latin(c.out)) << c.out;
 }
 
 TEST_F(Codecs, URLDecode)
 {
-    struct Case { const char* in; QString out; };
+    struct Case {
+        const char* in;
+        QString out;
+    };
     const Case cases[] = {
-        {"%41%42+c", latin("AB c")}, {"abc%4", latin("abc") + QChar(4)}, {"%E9", QStringLiteral("\u00E9")},
-        {"%80", QStringLiteral("\u20AC")}, {"%4G", QString(QChar(4))}, {"%zz!", QString(QChar(0)) + latin("!")}, {"100%", latin("100") + QChar(0)},
+        {"%41%42+c", latin("AB c")},
+        {"abc%4", latin("abc") + QChar(4)},
+        {"%E9", QStringLiteral("\u00E9")},
+        {"%80", QStringLiteral("\u20AC")},
+        {"%4G", QString(QChar(4))},
+        {"%zz!", QString(QChar(0)) + latin("!")},
+        {"100%", latin("100") + QChar(0)},
     };
     for (const Case& c : cases) EXPECT_EQ(u->URLDecode(latin(c.in)), c.out) << c.in;
     EXPECT_EQ(u->URLDecode(u->URLEncode(QStringLiteral("Però 5€ a/b+c"))), QStringLiteral("Però 5€ a/b+c"));
@@ -146,7 +175,7 @@ TEST_F(Codecs, ScramblerRoundTripChangesTheCallersText)
 TEST_F(Codecs, ScramblerFailureLeavesTheCallersTextAlone)
 {
     QString text = latin("ab\xFF");
-    EXPECT_THROW(u->EncryptText(text, 0, 1), fx::ComError);   // 255 + 1 is outside the code page
+    EXPECT_THROW(u->EncryptText(text, 0, 1), fx::ComError); // 255 + 1 is outside the code page
     EXPECT_EQ(text, latin("ab\xFF"));
     QString other = latin("abc");
     EXPECT_THROW(u->DecryptText(other, 0, 100), fx::ComError);

@@ -6,8 +6,8 @@
 #include "platform/os/SecretStore.h"
 #include "platform/os/System.h"
 #include "platform/ui/Dialogs.h"
-#include "testsupport/TestDatabase.h"
 #include "testsupport/TempInstall.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>

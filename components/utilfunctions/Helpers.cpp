@@ -26,11 +26,13 @@ QString UtilFunctionsImpl::SqlSafe(const QString& s)
 
 QString UtilFunctionsImpl::VirgolaPunto(const Value& Importo)
 {
-    if (Importo.isNull()) invalidNull();
+    if (Importo.isNull())
+        invalidNull();
     QString text = Importo.type() == Value::Type::Text ? Importo.toString() : italian::text(Importo);
     const qsizetype point = text.indexOf(u'.');
     const qsizetype comma = text.indexOf(u',');
-    if (point >= 0 && comma >= 0 && point < comma) text.remove(u'.');
+    if (point >= 0 && comma >= 0 && point < comma)
+        text.remove(u'.');
     text.replace(u',', u'.');
     return text;
 }
@@ -50,11 +52,12 @@ QString UtilFunctionsImpl::FormatCur(const QString& strCifra, std::int16_t NumDe
 {
     if (!italian::isNumeric(strCifra)) {
         message(QStringLiteral("Valore non numerico. Verrà impostato a 0 (zero)."), UtilFunctionsUi::Critical,
-                QStringLiteral("Errore"));
+            QStringLiteral("Errore"));
         return QStringLiteral("0");
     }
     const auto amount = italian::parseAmount(strCifra);
-    if (!amount) raise(ComError::Overflow, QStringLiteral("Overflow"));
+    if (!amount)
+        raise(ComError::Overflow, QStringLiteral("Overflow"));
     const int decimals = NumDecimali == 0 ? 2 : NumDecimali;
     if (decimals < 1 || decimals > 4) {
         message(QStringLiteral("Errore nel numero di cifre decimali richieste."));
@@ -90,7 +93,8 @@ Currency UtilFunctionsImpl::EuroLire(Currency Importo)
 
 float UtilFunctionsImpl::RestoDivisione(float dividendo, float divisore)
 {
-    if (divisore == 0.0f) raise(11, QStringLiteral("Divisione per zero"));
+    if (divisore == 0.0f)
+        raise(11, QStringLiteral("Divisione per zero"));
     return rules::divisionRemainder(dividendo, divisore);
 }
 
@@ -102,10 +106,14 @@ bool UtilFunctionsImpl::isNumber(const QString& Data)
 bool UtilFunctionsImpl::IsInteger(const Value& numero)
 {
     switch (rules::integerTest(numero)) {
-    case rules::IntegerTest::Integer: return true;
-    case rules::IntegerTest::NotInteger: return false;
-    case rules::IntegerTest::Overflow: raise(ComError::Overflow, QStringLiteral("Overflow"));
-    case rules::IntegerTest::NotNumeric: break;
+    case rules::IntegerTest::Integer:
+        return true;
+    case rules::IntegerTest::NotInteger:
+        return false;
+    case rules::IntegerTest::Overflow:
+        raise(ComError::Overflow, QStringLiteral("Overflow"));
+    case rules::IntegerTest::NotNumeric:
+        break;
     }
     message(QStringLiteral("Valore non numerico"));
     raise(ComError::TypeMismatch, kNotNumeric);
@@ -113,11 +121,14 @@ bool UtilFunctionsImpl::IsInteger(const Value& numero)
 
 std::int32_t UtilFunctionsImpl::FixPersonale(const Value& numero)
 {
-    if (numero.isNull()) invalidNull();
-    if (const auto whole = rules::integerPart(numero)) return *whole;
+    if (numero.isNull())
+        invalidNull();
+    if (const auto whole = rules::integerPart(numero))
+        return *whole;
     const QString text = italian::text(numero);
     const qsizetype comma = text.indexOf(u',');
-    if (italian::isNumeric(comma < 0 ? text : text.left(comma))) raise(ComError::Overflow, QStringLiteral("Overflow"));
+    if (italian::isNumeric(comma < 0 ? text : text.left(comma)))
+        raise(ComError::Overflow, QStringLiteral("Overflow"));
     raise(ComError::TypeMismatch, kNotNumeric);
 }
 
@@ -149,21 +160,24 @@ bool UtilFunctionsImpl::VerificaPI(const QString& sPI)
 bool UtilFunctionsImpl::ControlloCodFis(const QString& Codice)
 {
     const QString refusal = rules::fiscalCodeRefusal(Codice);
-    if (refusal.isEmpty()) return true;
+    if (refusal.isEmpty())
+        return true;
     message(refusal, UtilFunctionsUi::NoIcon, QStringLiteral("Controlo Codice Fiscale"));
     return false;
 }
 
 QDateTime UtilFunctionsImpl::FineMeseData(const QDateTime& dataOri)
 {
-    if (!dataOri.date().isValid()) raise(ComError::TypeMismatch, kNotNumeric);
+    if (!dataOri.date().isValid())
+        raise(ComError::TypeMismatch, kNotNumeric);
     return QDateTime(rules::endOfMonth(dataOri.date()), QTime(0, 0));
 }
 
 QString UtilFunctionsImpl::DataInglese(const QString& strData)
 {
     const auto text = sqltext::englishDate(strData);
-    if (!text) raise(ComError::TypeMismatch, kNotNumeric);
+    if (!text)
+        raise(ComError::TypeMismatch, kNotNumeric);
     return *text;
 }
 
@@ -177,7 +191,8 @@ QDateTime UtilFunctionsImpl::askDate(const QString& dataPredef, const QString& p
     QString proposed = dataPredef;
     for (;;) {
         proposed = ui().input(prompt, QStringLiteral("Data"), proposed).value_or(QString());
-        if (const auto date = italian::parseDateTime(proposed)) return *date;
+        if (const auto date = italian::parseDateTime(proposed))
+            return *date;
     }
 }
 

@@ -8,7 +8,10 @@ using fx::Value;
 
 namespace {
 
-Currency cy(const char* text) { return *Currency::parse(QString::fromLatin1(text)); }
+Currency cy(const char* text)
+{
+    return *Currency::parse(QString::fromLatin1(text));
+}
 
 class Helpers : public ::testing::Test {
 protected:
@@ -16,8 +19,7 @@ protected:
     TestUi ui;
 };
 
-template <typename F>
-fx::ComError errorOf(F f)
+template <typename F> fx::ComError errorOf(F f)
 {
     try {
         f();
@@ -32,10 +34,17 @@ fx::ComError errorOf(F f)
 
 TEST_F(Helpers, SqlSafeTurnsApostrophesAndLeavesBackslashes)
 {
-    struct Case { const char* in; const char* out; };
+    struct Case {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
-        {"Rossi", "Rossi"}, {"L'Aquila", "L`Aquila"}, {"''", "``"}, {"C:\\dati\\x", "C:\\dati\\x"},
-        {"\\\\", "\\\\"}, {"", ""},
+        {"Rossi", "Rossi"},
+        {"L'Aquila", "L`Aquila"},
+        {"''", "``"},
+        {"C:\\dati\\x", "C:\\dati\\x"},
+        {"\\\\", "\\\\"},
+        {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(u->SqlSafe(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
@@ -60,11 +69,21 @@ TEST_F(Helpers, PointsAndCommas)
 
 TEST_F(Helpers, FormatCurCutsToTheDecimalsAsked)
 {
-    struct Case { const char* in; int decimals; const char* out; };
+    struct Case {
+        const char* in;
+        int decimals;
+        const char* out;
+    };
     const Case cases[] = {
-        {"1234,5678", 2, "1.234,56"}, {"1,2996", 2, "1,30"}, {"1234,5678", 0, "1.234,56"},
-        {"1234,5678", 1, "1.234,5"}, {"1234,5678", 3, "1.234,567"}, {"1234,5678", 4, "1.234,5678"},
-        {"-1234567,891", 2, "-1.234.567,89"}, {"0", 2, "0,00"}, {"1.000", 2, "1.000,00"},
+        {"1234,5678", 2, "1.234,56"},
+        {"1,2996", 2, "1,30"},
+        {"1234,5678", 0, "1.234,56"},
+        {"1234,5678", 1, "1.234,5"},
+        {"1234,5678", 3, "1.234,567"},
+        {"1234,5678", 4, "1.234,5678"},
+        {"-1234567,891", 2, "-1.234.567,89"},
+        {"0", 2, "0,00"},
+        {"1.000", 2, "1.000,00"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(u->FormatCur(QString::fromUtf8(c.in), std::int16_t(c.decimals)), QString::fromUtf8(c.out)) << c.in;
@@ -91,11 +110,25 @@ TEST_F(Helpers, FormatCurWithFiveDecimalsFails)
 
 TEST_F(Helpers, Rounding)
 {
-    struct Case { const char* in; const char* euro; const char* lire; };
+    struct Case {
+        const char* in;
+        const char* euro;
+        const char* lire;
+    };
     const Case cases[] = {
-        {"2.345", "2.35", "2"}, {"2.3449", "2.34", "2"}, {"-0.555", "-0.56", "-1"}, {"-1.555", "-1.56", "-2"},
-        {"0.995", "1", "1"}, {"2.34", "2.34", "2"}, {"2.49", "2.49", "2"}, {"2.5", "2.5", "3"}, {"-2.6", "-2.6", "-3"},
-        {"-0.6", "-0.6", "-1"}, {"-0.0049", "0", "0"}, {"-0.005", "-0.01", "0"}, {"1234567.8951", "1234567.9", "1234568"},
+        {"2.345", "2.35", "2"},
+        {"2.3449", "2.34", "2"},
+        {"-0.555", "-0.56", "-1"},
+        {"-1.555", "-1.56", "-2"},
+        {"0.995", "1", "1"},
+        {"2.34", "2.34", "2"},
+        {"2.49", "2.49", "2"},
+        {"2.5", "2.5", "3"},
+        {"-2.6", "-2.6", "-3"},
+        {"-0.6", "-0.6", "-1"},
+        {"-0.0049", "0", "0"},
+        {"-0.005", "-0.01", "0"},
+        {"1234567.8951", "1234567.9", "1234568"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(u->ArrotondaEuro(cy(c.in)), cy(c.euro)) << c.in;
@@ -125,10 +158,22 @@ TEST_F(Helpers, RestoDivisione)
 
 TEST_F(Helpers, NumberTests)
 {
-    struct Case { const char* in; bool number; };
+    struct Case {
+        const char* in;
+        bool number;
+    };
     const Case cases[] = {
-        {"12", true}, {"1.234,5", true}, {" 12", true}, {"-3", true}, {"1,5E3", true},
-        {"1.234.567", false}, {"12,", false}, {"", false}, {"abc", false}, {"12a", false}, {"1,2,3", false},
+        {"12", true},
+        {"1.234,5", true},
+        {" 12", true},
+        {"-3", true},
+        {"1,5E3", true},
+        {"1.234.567", false},
+        {"12,", false},
+        {"", false},
+        {"abc", false},
+        {"12a", false},
+        {"1,2,3", false},
     };
     for (const Case& c : cases) EXPECT_EQ(u->isNumber(QString::fromUtf8(c.in)), c.number) << c.in;
 }
@@ -168,26 +213,45 @@ TEST_F(Helpers, CodiceArticoloValido)
 {
     const QString forbidden = QStringLiteral(",| \"%/\\?*<>;:^'&()[]{}+\u00B0\u00A3\u00E0\u00E8\u00E9\u00EC\u00F2\u00F9");
     ASSERT_EQ(forbidden.size(), 31);
-    for (QChar c : forbidden) EXPECT_FALSE(u->CodiceArticoloValido(QStringLiteral("AB") + c + QStringLiteral("1"))) << int(c.unicode());
-    for (const char* ok : {"", "ABC-123_x.Y", "\u00C0BC", "#1@=!"}) EXPECT_TRUE(u->CodiceArticoloValido(QString::fromUtf8(ok))) << ok;
+    for (QChar c : forbidden)
+        EXPECT_FALSE(u->CodiceArticoloValido(QStringLiteral("AB") + c + QStringLiteral("1"))) << int(c.unicode());
+    for (const char* ok : {"", "ABC-123_x.Y", "\u00C0BC", "#1@=!"})
+        EXPECT_TRUE(u->CodiceArticoloValido(QString::fromUtf8(ok))) << ok;
 }
 
 TEST_F(Helpers, EAN13CheckDigit)
 {
-    struct Case { const char* code; int digit; };
+    struct Case {
+        const char* code;
+        int digit;
+    };
     const Case cases[] = {
-        {"400638133393", 1}, {"590123412345", 7}, {"978020137962", 4}, {"000000000000", 0},
-        {"40063813339", -1}, {"4006381333931", -1}, {"", -1}, {"4006381333a3", 0},
+        {"400638133393", 1},
+        {"590123412345", 7},
+        {"978020137962", 4},
+        {"000000000000", 0},
+        {"40063813339", -1},
+        {"4006381333931", -1},
+        {"", -1},
+        {"4006381333a3", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(u->EAN13ChekDigit(QString::fromLatin1(c.code)), c.digit) << c.code;
 }
 
 TEST_F(Helpers, VerificaPI)
 {
-    struct Case { const char* pi; bool valid; };
+    struct Case {
+        const char* pi;
+        bool valid;
+    };
     const Case cases[] = {
-        {"07643520567", true}, {"00743110157", true}, {"12345678903", true}, {"07643520568", false},
-        {"0764352056", false}, {"076435205670", false}, {"", false},
+        {"07643520567", true},
+        {"00743110157", true},
+        {"12345678903", true},
+        {"07643520568", false},
+        {"0764352056", false},
+        {"076435205670", false},
+        {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(u->VerificaPI(QString::fromLatin1(c.pi)), c.valid) << c.pi;
 }
@@ -201,7 +265,10 @@ TEST_F(Helpers, ControlloCodFisAcceptsValidCodes)
 
 TEST_F(Helpers, ControlloCodFisMessages)
 {
-    struct Case { const char* code; const char* message; };
+    struct Case {
+        const char* code;
+        const char* message;
+    };
     const Case cases[] = {
         {"RSSMRA85T10A562", "Non sono 16 caratteri."},
         {"RS1MRA85T10A562S", "Il 3° carattere non è una lettera"},
@@ -232,10 +299,16 @@ TEST_F(Helpers, Dates)
     EXPECT_EQ(u->FineMeseData(QDateTime(QDate(2023, 12, 5), QTime(0, 0))), QDateTime(QDate(2023, 12, 31), QTime(0, 0)));
     EXPECT_EQ(u->FineMeseData(QDateTime(QDate(2023, 2, 5), QTime(0, 0))), QDateTime(QDate(2023, 2, 28), QTime(0, 0)));
 
-    struct Case { const char* in; const char* out; };
+    struct Case {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
-        {"05/03/2024", "5-Mar-2024"}, {"5-3-2024", "5-Mar-2024"}, {"31.12.1999", "31-Dec-1999"},
-        {"1/1/24 10:30", "1-Jan-2024"}, {"15/08/2024 23:59:59", "15-Aug-2024"},
+        {"05/03/2024", "5-Mar-2024"},
+        {"5-3-2024", "5-Mar-2024"},
+        {"31.12.1999", "31-Dec-1999"},
+        {"1/1/24 10:30", "1-Jan-2024"},
+        {"15/08/2024 23:59:59", "15-Aug-2024"},
     };
     for (const Case& c : cases) EXPECT_EQ(u->DataInglese(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
     EXPECT_EQ(errorOf([&] { u->DataInglese(QStringLiteral("31/02/2024")); }).number(), 13);

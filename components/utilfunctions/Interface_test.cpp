@@ -13,7 +13,7 @@ bool consoleLibraryLoaded()
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libTerminaleNascosto.so");
 }
-}
+} // namespace
 
 TEST(Interface, ConsoleLibraryIsLoadedOnlyByTheFirstCommand)
 {

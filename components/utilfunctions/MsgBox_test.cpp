@@ -11,7 +11,8 @@ struct Wired {
         fx::ui::setDialogHook([this](const fx::ui::DialogRequest& r) {
             requests.push_back(r);
             fx::ui::DialogAnswer a;
-            if (r.kind == fx::ui::DialogRequest::Kind::Input) a.text = answers.at(requests.size() - 1);
+            if (r.kind == fx::ui::DialogRequest::Kind::Input)
+                a.text = answers.at(requests.size() - 1);
             return a;
         });
     }
@@ -24,7 +25,7 @@ struct Wired {
     std::vector<fx::ui::DialogRequest> requests;
     std::vector<QString> answers;
 };
-}
+} // namespace
 
 TEST(UtilFunctionsMsgBox, MessagesGoToTheMessageBox)
 {

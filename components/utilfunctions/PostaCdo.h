@@ -13,10 +13,10 @@
 namespace fx::util {
 
 struct OpzioniPosta {
-    QString certificatiCa;            // PEM file of trusted authorities; empty: the system's
-    QString cartellaPrelievo;         // folder of sending mode 1; empty: none configured
-    long timeoutConnessioneMs = 30000;  // connection, TLS and the server's greeting
-    long timeoutRispostaS = 60;         // each later answer of the server
+    QString certificatiCa; // PEM file of trusted authorities; empty: the system's
+    QString cartellaPrelievo; // folder of sending mode 1; empty: none configured
+    long timeoutConnessioneMs = 30000; // connection, TLS and the server's greeting
+    long timeoutRispostaS = 60; // each later answer of the server
 };
 
 // Keys of the settings store that configure the sender on this workstation.

@@ -27,7 +27,7 @@ struct Parametri {
     QString stringa(fx::UtilFunctions& u) const
     {
         return QStringList{u.EncodeBase64(html), u.EncodeBase64(testo), u.EncodeBase64(oggetto), da, a, cc, ccn, server, porta,
-                           utente, password, ssl, autenticazione, modo, allegati}
+            utente, password, ssl, autenticazione, modo, allegati}
             .join(u'|');
     }
 };
@@ -73,9 +73,10 @@ TEST_F(PostaCdo, MessageArrivesWithBothBodiesDecodedSubjectAndEveryRecipient)
     ASSERT_EQ(messaggi.size(), 1u);
     const MessaggioRicevuto& m = messaggi[0];
     EXPECT_EQ(m.mittente, QStringLiteral("negozio@fixora.test"));
-    EXPECT_EQ(m.destinatari, (QStringList{QStringLiteral("cliente@example.com"), QStringLiteral("mario@example.com"),
-                                          QStringLiteral("ufficio@example.com"), QStringLiteral("nascosto@example.com"),
-                                          QStringLiteral("archivio@example.com")}));
+    EXPECT_EQ(m.destinatari,
+        (QStringList{QStringLiteral("cliente@example.com"), QStringLiteral("mario@example.com"),
+            QStringLiteral("ufficio@example.com"), QStringLiteral("nascosto@example.com"),
+            QStringLiteral("archivio@example.com")}));
     EXPECT_TRUE(m.difetti.isEmpty()) << m.difetti.join(u';').toStdString();
     EXPECT_EQ(m.intestazione(QStringLiteral("Subject")), p.oggetto);
     EXPECT_EQ(m.intestazione(QStringLiteral("From")), QStringLiteral("Negozio Fixora <negozio@fixora.test>"));
@@ -89,7 +90,7 @@ TEST_F(PostaCdo, MessageArrivesWithBothBodiesDecodedSubjectAndEveryRecipient)
     ASSERT_NE(m.parte(QStringLiteral("text/html")), nullptr);
     EXPECT_EQ(m.parte(QStringLiteral("text/plain"))->testo, QStringLiteral("Riga uno\r\nRiga due"));
     EXPECT_EQ(m.parte(QStringLiteral("text/html"))->testo,
-              QStringLiteral("<html><head></head><body>Riga uno<br />Riga due</body></html>"));
+        QStringLiteral("<html><head></head><body>Riga uno<br />Riga due</body></html>"));
 }
 
 TEST_F(PostaCdo, HtmlBodyIsWrappedOnlyWhenItHasNoBodyElement)
@@ -101,10 +102,10 @@ TEST_F(PostaCdo, HtmlBodyIsWrappedOnlyWhenItHasNoBodyElement)
     };
     const std::vector<Caso> casi{
         {QStringLiteral("<HTML><BODY>Pronto\r\nda ritirare</BODY></HTML>"), QStringLiteral("Pronto"),
-         QStringLiteral("multipart/alternative"), QStringLiteral("<HTML><BODY>Pronto\r\nda ritirare</BODY></HTML>")},
+            QStringLiteral("multipart/alternative"), QStringLiteral("<HTML><BODY>Pronto\r\nda ritirare</BODY></HTML>")},
         {QString(), QStringLiteral("Solo testo"), QStringLiteral("text/plain"), QString()},
         {QStringLiteral("<b>Solo</b> html"), QString(), QStringLiteral("text/html"),
-         QStringLiteral("<html><head></head><body><b>Solo</b> html</body></html>")},
+            QStringLiteral("<html><head></head><body><b>Solo</b> html</body></html>")},
     };
     for (const Caso& c : casi) {
         Parametri p = verso(server);
@@ -136,8 +137,7 @@ TEST_F(PostaCdo, ExistingAttachmentsGoAndMissingOnesAreSkipped)
     ServerSmtpDiProva server;
     ASSERT_GT(server.porta(), 0) << server.errore().toStdString();
     QByteArray binario;
-    for (int i = 0; i < 5000; ++i)
-        binario += char(i * 7 % 256);
+    for (int i = 0; i < 5000; ++i) binario += char(i * 7 % 256);
     const QString pdf = dir.filePath(QStringLiteral("ricevuta è.pdf"));
     const QString foto = dir.filePath(QStringLiteral("foto.jpg"));
     for (const auto& [percorso, dati] : {std::pair{pdf, binario}, std::pair{foto, QByteArray("JPEG")}}) {

@@ -5,12 +5,12 @@
 #include "components/console/ConsoleCmd.h"
 #include "platform/os/Desktop.h"
 #include "platform/os/Files.h"
-#include "platform/types/ItalianFormat.h"
 #include "platform/os/KeyPress.h"
-#include "platform/ui/Keys.h"
-#include "platform/types/PathText.h"
 #include "platform/os/Settings.h"
 #include "platform/os/System.h"
+#include "platform/types/ItalianFormat.h"
+#include "platform/types/PathText.h"
+#include "platform/ui/Keys.h"
 #include "shared/Registro.h"
 
 #include <QApplication>
@@ -36,7 +36,8 @@ constexpr std::int32_t kNoAssociation = 31;
 QWidget* windowTitled(const QString& title)
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->windowTitle() == title) return w;
+        if (w->windowTitle() == title)
+            return w;
     }
     return nullptr;
 }
@@ -95,15 +96,18 @@ QString expandEnvironment(QString text)
 void UtilFunctionsImpl::SendInputKey(std::uint8_t bKey)
 {
     const int key = ui::qtKeyFor(bKey);
-    if (key != Qt::Key_unknown) os::postKeyToFocus(Qt::Key(key));
+    if (key != Qt::Key_unknown)
+        os::postKeyToFocus(Qt::Key(key));
 }
 
 std::int32_t UtilFunctionsImpl::ShellExecuteWrapper(std::int32_t, const QString& lpOperation, const QString& lpFile,
-                                                    const QString& lpParameters, const QString& lpDirectory, std::int32_t)
+    const QString& lpParameters, const QString& lpDirectory, std::int32_t)
 {
     const QString op = lpOperation.toLower();
-    if (!op.isEmpty() && op != u"open" && op != u"explore") return kNoAssociation;
-    if (lpFile.isEmpty()) return kFileNotFound;
+    if (!op.isEmpty() && op != u"open" && op != u"explore")
+        return kNoAssociation;
+    if (lpFile.isEmpty())
+        return kFileNotFound;
     QString target = lpFile;
     if (!lpDirectory.isEmpty() && QFileInfo(lpFile).isRelative() && QFileInfo::exists(lpDirectory + u'/' + lpFile))
         target = lpDirectory + u'/' + lpFile;
@@ -112,10 +116,12 @@ std::int32_t UtilFunctionsImpl::ShellExecuteWrapper(std::int32_t, const QString&
         QProcess p;
         p.setProgram(info.absoluteFilePath());
         p.setArguments(QProcess::splitCommand(lpParameters));
-        if (!lpDirectory.isEmpty()) p.setWorkingDirectory(lpDirectory);
+        if (!lpDirectory.isEmpty())
+            p.setWorkingDirectory(lpDirectory);
         return p.startDetached() ? kOpened : kFileNotFound;
     }
-    if (os::openWithDesktop(target)) return kOpened;
+    if (os::openWithDesktop(target))
+        return kOpened;
     return os::desktopUrlFor(target).isLocalFile() && !info.exists() ? kFileNotFound : kNoAssociation;
 }
 
@@ -130,7 +136,8 @@ void UtilFunctionsImpl::MostraFinestra(const QString& NameOfWindow)
 std::int32_t UtilFunctionsImpl::ChiudiProgramma(const QString& strNomeFinestra)
 {
     MostraFinestra(strNomeFinestra);
-    if (QWidget* w = windowTitled(strNomeFinestra)) w->close();
+    if (QWidget* w = windowTitled(strNomeFinestra))
+        w->close();
     return 0;
 }
 
@@ -139,13 +146,13 @@ Value UtilFunctionsImpl::ChiudiApp(const QString& TitoloFinestra)
     // Only this program's windows can be found: the program that owns it is this one,
     // and the quit message ends its message loop.
     if (windowTitled(TitoloFinestra) && QCoreApplication::instance())
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     return Value();
 }
 
 // The registry members are the shared module's routines; only the errors carry the library's name.
-std::int32_t UtilFunctionsImpl::SetValueEx(std::int32_t hKey, const QString& sValueName, std::int32_t lType,
-                                           const Value& vValue)
+std::int32_t UtilFunctionsImpl::SetValueEx(std::int32_t hKey, const QString& sValueName, std::int32_t lType, const Value& vValue)
 {
     try {
         return shared::SetValueEx(hKey, sValueName, lType, vValue);
@@ -164,8 +171,8 @@ void UtilFunctionsImpl::CreateNewKey(const QString& sNewKeyName, std::int32_t lP
     shared::CreateNewKey(sNewKeyName, lPredefinedKey);
 }
 
-void UtilFunctionsImpl::SetKeyValue(std::int32_t PK, const QString& sKeyName, const QString& sValueName,
-                                    const Value& vValueSetting, std::int32_t lValueType)
+void UtilFunctionsImpl::SetKeyValue(
+    std::int32_t PK, const QString& sKeyName, const QString& sValueName, const Value& vValueSetting, std::int32_t lValueType)
 {
     try {
         shared::SetKeyValue(PK, sKeyName, sValueName, vValueSetting, lValueType);
@@ -179,7 +186,10 @@ Value UtilFunctionsImpl::QueryValue(std::int32_t PK, const QString& sKeyName, co
     return shared::QueryValue(PK, sKeyName, sValueName);
 }
 
-std::int32_t UtilFunctionsImpl::GetSerialNumber(const QString& sRoot) { return shared::GetSerialNumber(sRoot); }
+std::int32_t UtilFunctionsImpl::GetSerialNumber(const QString& sRoot)
+{
+    return shared::GetSerialNumber(sRoot);
+}
 
 QString UtilFunctionsImpl::GetVolumeSerialNumber(const QString& nomeFile)
 {
@@ -196,7 +206,8 @@ QString UtilFunctionsImpl::GetFileTemporaneo(const QString& prefisso, const QStr
 {
     QString error;
     const QString name = os::temporaryName(prefisso, suffisso, &error);
-    if (name.isEmpty()) raise(ComError::PathFileAccess, error);
+    if (name.isEmpty())
+        raise(ComError::PathFileAccess, error);
     return name;
 }
 
@@ -210,9 +221,11 @@ QString UtilFunctionsImpl::GetPath(const QString& tstrFQFilename)
     static const QRegularExpression trailing(QStringLiteral("[\\\\/]+$"));
     QString path = tstrFQFilename;
     const QString bare = QString(path).remove(trailing);
-    if (bare.isEmpty()) return QString();
+    if (bare.isEmpty())
+        return QString();
     const qsizetype cut = std::max(bare.lastIndexOf(u'/'), bare.lastIndexOf(u'\\'));
-    if (cut < 0) return QString();
+    if (cut < 0)
+        return QString();
     const QString parent = bare.left(cut).remove(trailing);
     return parent.isEmpty() ? bare.left(1) : parent;
 }
@@ -238,10 +251,12 @@ QByteArray UtilFunctionsImpl::ReadBinaryFile(const QString& sFile)
     QString error;
     const auto bytes = os::readWholeFile(sFile, &error);
     if (!bytes) {
-        if (!QFileInfo::exists(sFile)) raise(ComError::FileNotFound, QStringLiteral("Impossibile trovare il file"));
+        if (!QFileInfo::exists(sFile))
+            raise(ComError::FileNotFound, QStringLiteral("Impossibile trovare il file"));
         raise(ComError::PathFileAccess, QStringLiteral("Errore di accesso al percorso/file"));
     }
-    if (bytes->isEmpty()) raise(ComError::InputPastEnd, QStringLiteral("Input oltre la fine del file"));
+    if (bytes->isEmpty())
+        raise(ComError::InputPastEnd, QStringLiteral("Input oltre la fine del file"));
     return *bytes;
 }
 
@@ -261,13 +276,13 @@ QString UtilFunctionsImpl::EmailClientFullPath()
         Value v;
         if (shared::leggiValore(root, key, QString(), v) != 0)
             throw ComError(-2147024894, QStringLiteral("WshShell.RegRead"),
-                           QStringLiteral("Impossibile aprire la chiave del Registro di sistema \"") + shared::nomeRadice(root) + u'\\'
-                               + key + QStringLiteral("\" per la lettura."));
+                QStringLiteral("Impossibile aprire la chiave del Registro di sistema \"") + shared::nomeRadice(root) + u'\\' + key
+                    + QStringLiteral("\" per la lettura."));
         return v.toString();
     };
     const QString program = read(std::int32_t(0x80000001u), QStringLiteral("Software\\Clients\\Mail\\"));
-    return expandEnvironment(
-        read(std::int32_t(0x80000002u), QStringLiteral("SOFTWARE\\Clients\\Mail\\") + program + QStringLiteral("\\shell\\open\\command\\")));
+    return expandEnvironment(read(std::int32_t(0x80000002u),
+        QStringLiteral("SOFTWARE\\Clients\\Mail\\") + program + QStringLiteral("\\shell\\open\\command\\")));
 }
 
 QString UtilFunctionsImpl::EseguiComandoConsole(const QString& sCmdLine)
@@ -278,7 +293,8 @@ QString UtilFunctionsImpl::EseguiComandoConsole(const QString& sCmdLine)
 QString UtilFunctionsImpl::EseguiComandoConsoleWSH(const QString& sCmdLine)
 {
     const Finished f = runAndWait(sCmdLine);
-    if (!f.started) throw ComError(-2147024894, QStringLiteral("WshShell.Run"), f.error);
+    if (!f.started)
+        throw ComError(-2147024894, QStringLiteral("WshShell.Run"), f.error);
     return QString::number(f.exitCode);
 }
 
@@ -300,11 +316,10 @@ QString UtilFunctionsImpl::DownloadFile(const QString& RemoteUrl, const QString&
         return QString::number(ComError::InvalidCall)
             + QStringLiteral(" Indirizzo non ammesso: si scarica solo da indirizzi http o https\r\n");
     try {
-        return console().GetCommandOutputArgs({QStringLiteral("curl"), QStringLiteral("--fail"), QStringLiteral("--silent"),
-                                               QStringLiteral("--show-error"), QStringLiteral("--proto"),
-                                               QStringLiteral("=http,https"), QStringLiteral("-o"), LocalFileName,
-                                               RemoteUrl},
-                                              true, true, true);
+        return console().GetCommandOutputArgs(
+            {QStringLiteral("curl"), QStringLiteral("--fail"), QStringLiteral("--silent"), QStringLiteral("--show-error"),
+                QStringLiteral("--proto"), QStringLiteral("=http,https"), QStringLiteral("-o"), LocalFileName, RemoteUrl},
+            true, true, true);
     } catch (const ComError& e) {
         return QString::number(e.number()) + u' ' + e.description() + QStringLiteral("\r\n");
     }
@@ -313,17 +328,20 @@ QString UtilFunctionsImpl::DownloadFile(const QString& RemoteUrl, const QString&
 void UtilFunctionsImpl::Pausa(const Value& secondi)
 {
     const auto seconds = secondi.type() == Value::Type::Text ? italian::parseNumber(secondi.toString())
-                                                              : std::optional<double>(secondi.toDouble());
-    if (!seconds) raise(ComError::TypeMismatch, QStringLiteral("Tipo non corrispondente"));
+                                                             : std::optional<double>(secondi.toDouble());
+    if (!seconds)
+        raise(ComError::TypeMismatch, QStringLiteral("Tipo non corrispondente"));
     // A monotonic clock: midnight and changes of the system time do not move it.
     QElapsedTimer clock;
     clock.start();
     const double limitMs = *seconds * 1000.0;
     while (double(clock.elapsed()) < limitMs) {
-        if (QCoreApplication::instance()) QCoreApplication::processEvents();
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
         QThread::msleep(static_cast<unsigned long>(std::clamp(limitMs - double(clock.elapsed()), 0.0, 5.0)));
     }
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
 }
 
 } // namespace fx::util

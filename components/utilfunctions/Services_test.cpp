@@ -1,6 +1,6 @@
 #include "components/utilfunctions/TestUi.h"
-#include "testsupport/AttesaFile.h"
 #include "components/utilfunctions/UtilFunctions.h"
+#include "testsupport/AttesaFile.h"
 
 #include "platform/os/Desktop.h"
 #include "platform/os/Settings.h"
@@ -48,8 +48,7 @@ protected:
     TestUi ui;
 };
 
-template <typename F>
-int errorNumber(F f)
+template <typename F> int errorNumber(F f)
 {
     try {
         f();
@@ -77,9 +76,10 @@ public:
             while (QTcpSocket* s = server_.nextPendingConnection()) {
                 QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
                     request_ += s->readAll();
-                    if (!request_.contains("\r\n\r\n")) return;
+                    if (!request_.contains("\r\n\r\n"))
+                        return;
                     s->write("HTTP/1.1 " + status_ + "\r\n" + headers_ + "Content-Length: " + QByteArray::number(body_.size())
-                             + "\r\nConnection: close\r\n\r\n" + body_);
+                        + "\r\nConnection: close\r\n\r\n" + body_);
                     s->disconnectFromHost();
                 });
                 QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
@@ -114,7 +114,11 @@ TEST_F(Services, TemporaryNamesAreDistinctAndPrivate)
 
 TEST_F(Services, PathParts)
 {
-    struct Case { const char* path; const char* name; const char* parent; };
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* parent;
+    };
     const Case cases[] = {
         {"/home/negozio/Archivi/FixoraDB.db", "FixoraDB.db", "/home/negozio/Archivi"},
         {"C:\\Fixora\\Archivi\\FixoraDB.mdb", "FixoraDB.mdb", "C:\\Fixora\\Archivi"},
@@ -203,12 +207,17 @@ TEST_F(Services, DefaultMailProgramFromTheStore)
 TEST_F(Services, ShellExecuteWrapperOpensWithTheDesktop)
 {
     std::vector<QUrl> opened;
-    fx::os::setDesktopOpener([&](const QUrl& url) { opened.push_back(url); return true; });
+    fx::os::setDesktopOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
     QFile doc(file("manuale.pdf"));
     ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
     doc.close();
 
-    EXPECT_GT(u->ShellExecuteWrapper(0, QStringLiteral("open"), QStringLiteral("https://example.com/guida"), QString(), QString(), 1), 32);
+    EXPECT_GT(
+        u->ShellExecuteWrapper(0, QStringLiteral("open"), QStringLiteral("https://example.com/guida"), QString(), QString(), 1),
+        32);
     EXPECT_GT(u->ShellExecuteWrapper(0, QStringLiteral("open"), QStringLiteral("manuale.pdf"), QString(), work.path(), 1), 32);
     EXPECT_GT(u->ShellExecuteWrapper(0, QString(), QStringLiteral("mailto:a@example.com"), QString(), QString(), 1), 32);
     ASSERT_EQ(opened.size(), 3u);
@@ -222,8 +231,8 @@ TEST_F(Services, ShellExecuteWrapperOpensWithTheDesktop)
 TEST_F(Services, ShellExecuteWrapperStartsAProgramWithItsParameters)
 {
     const QString made = file("avviato tramite shell.txt");
-    EXPECT_GT(u->ShellExecuteWrapper(0, QStringLiteral("open"), kChild, QStringLiteral("\"file:") + made + u'"', work.path(), 1),
-              32);
+    EXPECT_GT(
+        u->ShellExecuteWrapper(0, QStringLiteral("open"), kChild, QStringLiteral("\"file:") + made + u'"', work.path(), 1), 32);
     EXPECT_TRUE(fx::test::AttendiFile(made, 20000));
 }
 
@@ -315,7 +324,7 @@ TEST_F(Services, NamesAndFolders)
 TEST_F(Services, ConsoleCommandsWithoutAShell)
 {
     EXPECT_EQ(u->EseguiComandoConsole(kChild + QStringLiteral(" out:uno \"err: due\" \"out:$HOME|`id`\"")),
-              QStringLiteral("uno due$HOME|`id`"));
+        QStringLiteral("uno due$HOME|`id`"));
     EXPECT_TRUE(u->EseguiComandoConsole(QStringLiteral("/no/such/SondaPorte"))
                     .startsWith(QStringLiteral("Failed to create process, check the path of the command line.")));
     EXPECT_EQ(u->EseguiComandoConsoleWSH(kChild + QStringLiteral(" exit:3")), QStringLiteral("3"));

@@ -103,9 +103,8 @@ std::vector<LikePattern> likePatterns(const QString& text)
         if (end < n && t[std::size_t(end)].is(u"ESCAPE")) {
             p.ownEscape = true;
             // MySQL writes the backslash doubled.
-            const QString own = end + 1 < n && t[std::size_t(end) + 1].kind == db::TokKind::String
-                ? t[std::size_t(end) + 1].text
-                : QString();
+            const QString own
+                = end + 1 < n && t[std::size_t(end) + 1].kind == db::TokKind::String ? t[std::size_t(end) + 1].text : QString();
             if (own.size() == 1 || own == QLatin1String("\\\\"))
                 p.escape = own[0];
         } else {

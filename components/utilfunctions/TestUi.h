@@ -23,14 +23,17 @@ public:
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& proposed) override
     {
         prompts.push_back({prompt, title, proposed});
-        if (answers.empty()) throw std::logic_error("input box not expected");
+        if (answers.empty())
+            throw std::logic_error("input box not expected");
         auto a = answers.front();
         answers.pop_front();
         return a;
     }
 
     std::vector<ShownMessage> messages;
-    struct Prompt { QString prompt, title, proposed; };
+    struct Prompt {
+        QString prompt, title, proposed;
+    };
     std::vector<Prompt> prompts;
     std::deque<std::optional<QString>> answers;
 };

@@ -36,15 +36,17 @@ using ConsoleFactory = ConsoleCmd* (*)();
 ConsoleFactory consoleFactory()
 {
     static ConsoleFactory factory = nullptr;
-    if (factory) return factory;
-    const QString path = os::moduleDirOf(reinterpret_cast<const void*>(&CreateUtilFunctions))
-        + QStringLiteral("/libTerminaleNascosto.so");
+    if (factory)
+        return factory;
+    const QString path
+        = os::moduleDirOf(reinterpret_cast<const void*>(&CreateUtilFunctions)) + QStringLiteral("/libTerminaleNascosto.so");
     void* handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (handle) factory = reinterpret_cast<ConsoleFactory>(::dlsym(handle, "CreateConsoleCmd"));
+    if (handle)
+        factory = reinterpret_cast<ConsoleFactory>(::dlsym(handle, "CreateConsoleCmd"));
     if (!factory) {
         const char* why = ::dlerror();
-        raise(429, QStringLiteral("Il componente ActiveX non può creare l'oggetto: ")
-                       + (why ? QString::fromLocal8Bit(why) : path));
+        raise(
+            429, QStringLiteral("Il componente ActiveX non può creare l'oggetto: ") + (why ? QString::fromLocal8Bit(why) : path));
     }
     return factory;
 }
@@ -77,7 +79,8 @@ void UtilFunctionsImpl::InitializeLibrary(const QString& StringaConnessione)
 
 ConsoleCmd& UtilFunctionsImpl::console()
 {
-    if (!console_) console_.reset(consoleFactory()());
+    if (!console_)
+        console_.reset(consoleFactory()());
     return *console_;
 }
 

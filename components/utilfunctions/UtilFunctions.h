@@ -64,17 +64,19 @@ public:
     /* 35 */ virtual QDateTime InputData(const QString& dataPredef, const QString& messaggio) = 0;
     // The registry members work on the user's settings store; hKey and PK are the
     // predefined root keys (HKEY_CURRENT_USER 0x80000001 and the others).
-    /* 36 */ virtual std::int32_t SetValueEx(std::int32_t hKey, const QString& sValueName, std::int32_t lType,
-                                            const Value& vValue) = 0;
+    /* 36 */ virtual std::int32_t SetValueEx(
+        std::int32_t hKey, const QString& sValueName, std::int32_t lType, const Value& vValue)
+        = 0;
     /* 37 */ virtual std::int32_t QueryValueEx(std::int32_t lhKey, const QString& szValueName, Value& vValue) = 0;
     /* 38 */ virtual void CreateNewKey(const QString& sNewKeyName, std::int32_t lPredefinedKey) = 0;
-    /* 39 */ virtual void SetKeyValue(std::int32_t PK, const QString& sKeyName, const QString& sValueName,
-                                      const Value& vValueSetting, std::int32_t lValueType) = 0;
+    /* 39 */ virtual void SetKeyValue(
+        std::int32_t PK, const QString& sKeyName, const QString& sValueName, const Value& vValueSetting, std::int32_t lValueType)
+        = 0;
     /* 40 */ virtual Value QueryValue(std::int32_t PK, const QString& sKeyName, const QString& sValueName) = 0;
     /* 41 */ virtual QString ComputerNameIs() = 0;
     /* 42 */ virtual std::int32_t ShellExecuteWrapper(std::int32_t hwnd, const QString& lpOperation, const QString& lpFile,
-                                                     const QString& lpParameters, const QString& lpDirectory,
-                                                     std::int32_t nShowCmd) = 0;
+        const QString& lpParameters, const QString& lpDirectory, std::int32_t nShowCmd)
+        = 0;
     /* 43 */ virtual void RefreshConnection(db::Connection& ConnObjToRefresh) = 0;
     /* 44 */ virtual void SetTipoDatabase(const QString& value) = 0;
     /* 45 */ virtual QString GetTipoDatabase() = 0;
@@ -84,14 +86,15 @@ public:
     /* 49 */ virtual std::int32_t UltimoIDInserito() = 0;
     /* 50 */ virtual void CopiaDataBaseAutomatica(const QString& NomeDataBase, const QString& CartellaBackup) = 0;
     /* 51 */ virtual bool ShellAndWait(const QString& fileName) = 0;
-    /* 52 */ virtual void CopiaDataBaseDaHost(const QString& NomeDataBase, const QString& NomeHost,
-                                             const QString& CartellaBackup) = 0;
+    /* 52 */ virtual void CopiaDataBaseDaHost(const QString& NomeDataBase, const QString& NomeHost, const QString& CartellaBackup)
+        = 0;
     /* 53 */ virtual QString RemoveSpecialChars(const QString& s1) = 0;
     /* 54 */ virtual std::int32_t ChiudiProgramma(const QString& strNomeFinestra) = 0;
     /* 55 */ virtual std::int16_t EAN13ChekDigit(const QString& sCodice) = 0;
     /* 56 */ virtual QString GetAllUsersAppData() = 0;
-    /* 57 */ virtual void CopiaDataBaseDaHost2(const QString& NomeDataBase, const QString& NomeHost,
-                                              const QString& CartellaBackup, const QString& NimbraFolder) = 0;
+    /* 57 */ virtual void CopiaDataBaseDaHost2(
+        const QString& NomeDataBase, const QString& NomeHost, const QString& CartellaBackup, const QString& NimbraFolder)
+        = 0;
     /* 58 */ virtual Value ChiudiApp(const QString& TitoloFinestra) = 0;
     /* 59 */ virtual QString DownloadFile(const QString& RemoteUrl, const QString& LocalFileName) = 0;
     /* 60 */ virtual Value SiamoSulServerNimbra() = 0;
@@ -117,8 +120,8 @@ public:
     /* 76 */ virtual Value SendCdoMail(const QString& strParams) = 0;
     /* 77 */ virtual QString EncodeBase64FromBytes(const QByteArray& arrData) = 0;
     /* 78 */ virtual QByteArray DecodeBase64ToBytes(const QString& strData) = 0;
-    /* 79 */ virtual QString ByteArray_To_String(const QByteArray& bytes,
-                                                 const QString& OutputCharset = QStringLiteral("utf-8")) = 0;
+    /* 79 */ virtual QString ByteArray_To_String(const QByteArray& bytes, const QString& OutputCharset = QStringLiteral("utf-8"))
+        = 0;
     /* 80 */ virtual QByteArray UTF8_File_To_ByteArray_NO_BOM(const QString& sFile) = 0;
     /* 81 */ virtual QString URLEncode(const QString& StringToEncode, bool UsePlusRatherThanHexForSpace = false) = 0;
     /* 82 */ virtual QString URLDecode(const QString& StringToDecode) = 0;

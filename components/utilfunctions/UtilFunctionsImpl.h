@@ -16,8 +16,7 @@ inline const QString kLibrary = QStringLiteral("QZ_Servizi");
 // The user interface set by the program, or the default.
 UtilFunctionsUi& ui();
 // A message box without a title of its own carries the library's name.
-void message(const QString& text, UtilFunctionsUi::Icon icon = UtilFunctionsUi::NoIcon,
-             const QString& title = kLibrary);
+void message(const QString& text, UtilFunctionsUi::Icon icon = UtilFunctionsUi::NoIcon, const QString& title = kLibrary);
 
 // The text Base64 decoder of DecodeBase64, which the e-mail sender calls directly.
 QString DecodificaBase64Testo(const QString& s);
@@ -60,11 +59,11 @@ public:
     std::int32_t QueryValueEx(std::int32_t lhKey, const QString& szValueName, Value& vValue) override;
     void CreateNewKey(const QString& sNewKeyName, std::int32_t lPredefinedKey) override;
     void SetKeyValue(std::int32_t PK, const QString& sKeyName, const QString& sValueName, const Value& vValueSetting,
-                     std::int32_t lValueType) override;
+        std::int32_t lValueType) override;
     Value QueryValue(std::int32_t PK, const QString& sKeyName, const QString& sValueName) override;
     QString ComputerNameIs() override;
     std::int32_t ShellExecuteWrapper(std::int32_t hwnd, const QString& lpOperation, const QString& lpFile,
-                                     const QString& lpParameters, const QString& lpDirectory, std::int32_t nShowCmd) override;
+        const QString& lpParameters, const QString& lpDirectory, std::int32_t nShowCmd) override;
     void RefreshConnection(db::Connection& ConnObjToRefresh) override;
     void SetTipoDatabase(const QString& value) override;
     QString GetTipoDatabase() override;
@@ -80,7 +79,7 @@ public:
     std::int16_t EAN13ChekDigit(const QString& sCodice) override;
     QString GetAllUsersAppData() override;
     void CopiaDataBaseDaHost2(const QString& NomeDataBase, const QString& NomeHost, const QString& CartellaBackup,
-                              const QString& NimbraFolder) override;
+        const QString& NimbraFolder) override;
     Value ChiudiApp(const QString& TitoloFinestra) override;
     QString DownloadFile(const QString& RemoteUrl, const QString& LocalFileName) override;
     Value SiamoSulServerNimbra() override;
@@ -129,9 +128,8 @@ struct DumpCommand {
     QString optionFileText;
     QString resultFile;
 };
-DumpCommand dumpCommand(const QString& tool, const QString& optionFile, const QString& password,
-                        const QString& socket, const QString& NomeDataBase, const QString& NomeHost,
-                        const QString& CartellaBackup, const QDateTime& when);
+DumpCommand dumpCommand(const QString& tool, const QString& optionFile, const QString& password, const QString& socket,
+    const QString& NomeDataBase, const QString& NomeHost, const QString& CartellaBackup, const QDateTime& when);
 // The administrator password of the installation (empty when none is set).
 QString mySqlAdminPassword(const QString& settingsFile = QString());
 // The local server's socket of the installation (empty: the client's default).

@@ -4,8 +4,8 @@
 //     static fx::UtilFunctionsMsgBox utilUi;
 //     SetUtilFunctionsUi(&utilUi);
 // Header-only, so that it runs on the program's own window toolkit (and its test hook).
-#include "platform/ui/Dialogs.h"
 #include "components/utilfunctions/UtilFunctions.h"
+#include "platform/ui/Dialogs.h"
 
 namespace fx {
 

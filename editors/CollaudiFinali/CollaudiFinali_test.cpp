@@ -1,10 +1,10 @@
 #include "editors/CollaudiFinali/CollaudiFinali.h"
 #include "editors/CollaudiFinali/TestCQ.h"
 
-#include "testsupport/SchemaTest.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "testsupport/Modale.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,8 +3,8 @@
 #include "editors/Committenti/Committenti.h"
 #include "editors/FamiglieDispositivi/FamiglieDispositivi.h"
 #include "editors/Fornitori/Fornitori.h"
-#include "testsupport/SchemaTest.h"
 #include "platform/db/Recordset.h"
+#include "testsupport/SchemaTest.h"
 
 #include <gtest/gtest.h>
 

@@ -52,8 +52,7 @@ protected:
     std::pair<long long, std::vector<test::ValoreAlLimite>> riga(const Programma& p)
     {
         const Descrizione& d = p.descrizione();
-        const long long id = db().insertGetId(
-            QStringLiteral("Insert Into %1 (%2) Values ('x')").arg(d.tabella, d.colonnaNome));
+        const long long id = db().insertGetId(QStringLiteral("Insert Into %1 (%2) Values ('x')").arg(d.tabella, d.colonnaNome));
         std::vector<test::Eccezione> eccezioni = p.eccezioni;
         if (d.codiceUgualeId)
             eccezioni.push_back({QStringLiteral("Codice"), QStringLiteral("a new row's code is its ID"), Value(id)});
@@ -72,7 +71,8 @@ TEST_P(EditorRoundTrip, EveryColumnAtItsFullSizeSurvivesOpenAndSalva)
         f.show();
         ui::DialogScript script;
         f.cmdSalva->click();
-        EXPECT_TRUE(script.messages().empty()) << p.nome << ": " << (script.messages().empty() ? std::string() : script.messages().front().toStdString());
+        EXPECT_TRUE(script.messages().empty())
+            << p.nome << ": " << (script.messages().empty() ? std::string() : script.messages().front().toStdString());
         EXPECT_FALSE(f.isVisible()) << p.nome;
         const QString diff = test::differenze(db(), p.descrizione().tabella, id, valori);
         EXPECT_TRUE(diff.isEmpty()) << p.nome << "\n" << diff.toStdString();

@@ -8,10 +8,10 @@
 #include "editors/PuntiRiparazione/PuntiRiparazione.h"
 #include "editors/Vettori/Vettori.h"
 #include "editors/common/frmEdit.h"
-#include "testsupport/SchemaTest.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Form.h"
 #include "testsupport/Impaginazione.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -61,7 +61,8 @@ TEST_P(ImpaginazioneEditori, EachProgramsListAndRecordWindowFitTheScreen)
     for (const Programma& p : Programmi) {
         SCOPED_TRACE(p.nome);
         const QString nome = QString::fromLatin1(p.nome);
-        frmMain elenco(p.descrizione(), strConn(), [](frmMain&, long long) -> std::unique_ptr<FinestraRecord> { return nullptr; });
+        frmMain elenco(
+            p.descrizione(), strConn(), [](frmMain&, long long) -> std::unique_ptr<FinestraRecord> { return nullptr; });
         controlla(&elenco, nome + QStringLiteral("_frmMain"));
         frmEdit record(p.descrizione(), strConn(), QString());
         controlla(&record, nome + QStringLiteral("_frmEdit"));

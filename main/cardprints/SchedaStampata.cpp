@@ -1,7 +1,7 @@
 #include "main/cardprints/SchedaStampata.h"
 
-#include "platform/report/Barcode.h"
 #include "platform/db/Connection.h"
+#include "platform/report/Barcode.h"
 #include "platform/types/ItalianFormat.h"
 
 #include <QDir>
@@ -24,9 +24,11 @@ std::optional<long long> numero(const Value& v)
 class CopieScheda : public report::RowSource {
 public:
     CopieScheda(QStringList colonne, std::vector<Value> riga, int copie)
-        : colonne_(std::move(colonne)), riga_(std::move(riga)), copie_(riga_.empty() ? 0 : copie) {}
+        : colonne_(std::move(colonne)), riga_(std::move(riga)), copie_(riga_.empty() ? 0 : copie)
+    {
+    }
     void open() override { pos_ = 0; }
-    void close() override {}
+    void close() override { }
     bool eof() const override { return pos_ >= copie_; }
     void moveNext() override { ++pos_; }
     long long rowCount() const override { return copie_; }
@@ -58,12 +60,10 @@ std::unique_ptr<report::RowSource> copieScheda(db::Connection& conn, long long i
 {
     auto rs = conn.openRecordset(sqlSchedaStampata(idScheda));
     QStringList colonne;
-    for (int i = 0; i < rs->fieldCount(); ++i)
-        colonne << rs->fieldInfo(i).name;
+    for (int i = 0; i < rs->fieldCount(); ++i) colonne << rs->fieldInfo(i).name;
     std::vector<Value> riga;
     if (!rs->eof())
-        for (int i = 0; i < rs->fieldCount(); ++i)
-            riga.push_back(rs->value(i));
+        for (int i = 0; i < rs->fieldCount(); ++i) riga.push_back(rs->value(i));
     return std::make_unique<CopieScheda>(std::move(colonne), std::move(riga), std::max(0, copie));
 }
 
@@ -77,8 +77,7 @@ void scriviCodaStampa(db::Connection& conn, long long idScheda, int copie)
     conn.writeTransaction([&] {
         conn.execute(QStringLiteral("Delete From TStampaScheda"));
         for (int i = 0; i < copie; ++i)
-            conn.execute(QStringLiteral("Insert Into TStampaScheda (IDScheda) values (") + QString::number(idScheda)
-                         + u')');
+            conn.execute(QStringLiteral("Insert Into TStampaScheda (IDScheda) values (") + QString::number(idScheda) + u')');
     });
 }
 
@@ -120,24 +119,25 @@ QString testoRisultatiCQ(db::Connection& conn, const Value& numeroScheda)
     const auto n = numero(numeroScheda);
     if (!n)
         return QString();
-    auto rs = conn.openRecordset(QStringLiteral("Select t1.NumScheda, t1.ID_TestCQ, t1.Esito, t2.DescrizioneTest From "
-                                                "TTestCQSchede t1 Left Join TTestCQ t2 ON t1.ID_TestCQ = t2.ID Where t1.NumScheda = ")
-                                 + QString::number(*n));
+    auto rs
+        = conn.openRecordset(QStringLiteral("Select t1.NumScheda, t1.ID_TestCQ, t1.Esito, t2.DescrizioneTest From "
+                                            "TTestCQSchede t1 Left Join TTestCQ t2 ON t1.ID_TestCQ = t2.ID Where t1.NumScheda = ")
+            + QString::number(*n));
     QString t;
     int contatore = 0;
     for (; !rs->eof(); rs->moveNext()) {
         const Value& esito = rs->value(QStringLiteral("Esito"));
         if (!esito.isMissing())
-            t += testo(rs->value(QStringLiteral("DescrizioneTest"))) + (esito.toBool() ? QStringLiteral(" = OK") : QStringLiteral(" = ##"))
-                + u'\t';
+            t += testo(rs->value(QStringLiteral("DescrizioneTest")))
+                + (esito.toBool() ? QStringLiteral(" = OK") : QStringLiteral(" = ##")) + u'\t';
         if (++contatore % 2 == 0)
             t += QStringLiteral("\r\n");
     }
     return t;
 }
 
-QString testoCondizioni(db::Connection& conn, const ImpostazioniStampa& imp, const Value& attivaCQ,
-                        const Value& numeroScheda, const Value& codTipoApparecchio)
+QString testoCondizioni(db::Connection& conn, const ImpostazioniStampa& imp, const Value& attivaCQ, const Value& numeroScheda,
+    const Value& codTipoApparecchio)
 {
     QString t = attivaCQ.toBool() && imp.utilizzaNotePerStampaCQ ? testoRisultatiCQ(conn, numeroScheda) : imp.infoSchedaManut;
     if (const auto codice = numero(codTipoApparecchio)) {
@@ -168,8 +168,8 @@ std::optional<ClienteStampato> leggiCliente(db::Connection& conn, const Value& i
     if (rs->eof())
         return std::nullopt;
     auto v = [&](const char* c) { return testo(rs->value(QString::fromLatin1(c))); };
-    return ClienteStampato{v("NomeCognome"), v("Indirizzo"), v("Citta"), v("Prov"), v("Cap"),
-                           v("PIVA"), v("CodFis"), v("NumeroTelefono"), v("TelFisso"), v("Email")};
+    return ClienteStampato{v("NomeCognome"), v("Indirizzo"), v("Citta"), v("Prov"), v("Cap"), v("PIVA"), v("CodFis"),
+        v("NumeroTelefono"), v("TelFisso"), v("Email")};
 }
 
 report::Barcode::Symbology simbologia(const QString& codice)
@@ -210,8 +210,9 @@ QString data(const Value& v)
 QString documentoAcquisto(const Value& tipo, const Value& numero, const Value& dataDoc)
 {
     const QString t = testo(tipo);
-    const QString tipoDoc = t == QLatin1String("F") ? QStringLiteral("Fattura ") : t == QLatin1String("S") ? QStringLiteral("Scontrino ")
-                                                                                                           : QString();
+    const QString tipoDoc = t == QLatin1String("F") ? QStringLiteral("Fattura ")
+        : t == QLatin1String("S")                   ? QStringLiteral("Scontrino ")
+                                                    : QString();
     return tipoDoc + QStringLiteral(" N.") + testo(numero) + QStringLiteral(" del ") + data(dataDoc);
 }
 

@@ -13,7 +13,9 @@
 #include <memory>
 #include <optional>
 
-namespace fx::db { class Connection; }
+namespace fx::db {
+class Connection;
+}
 
 namespace fx::joblist {
 
@@ -31,7 +33,7 @@ void scriviCodaStampa(db::Connection& conn, long long idScheda, int copie);
 
 // The columns of the settings row TImpostazioni that the printed cards read.
 struct ImpostazioniStampa {
-    Value fileLogo;                     // Null: the default logo file; empty: no logo
+    Value fileLogo; // Null: the default logo file; empty: no logo
     bool nascondiFirmaRitiro = false;
     bool nascondiConsegnaPrevista = false;
     bool nascondiAcconto = false;
@@ -58,8 +60,8 @@ QString testoRisultatiCQ(db::Connection& conn, const Value& numeroScheda);
 // The conditions box: the quality-control results when the card and the setting both ask
 // for them, otherwise the service conditions; the device category's notes, when it has
 // any, instead of either.
-QString testoCondizioni(db::Connection& conn, const ImpostazioniStampa& imp, const Value& attivaCQ,
-                        const Value& numeroScheda, const Value& codTipoApparecchio);
+QString testoCondizioni(db::Connection& conn, const ImpostazioniStampa& imp, const Value& attivaCQ, const Value& numeroScheda,
+    const Value& codTipoApparecchio);
 
 // The principal's name when the setting asks for it and the card has one; else empty.
 QString nomeCommittente(db::Connection& conn, const ImpostazioniStampa& imp, const Value& codCommittente);

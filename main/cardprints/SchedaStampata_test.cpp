@@ -10,7 +10,7 @@ using namespace fx::joblist;
 
 namespace {
 
-class SchedaStampataTest : public test::StampeDiProva {};
+class SchedaStampataTest : public test::StampeDiProva { };
 
 TEST_P(SchedaStampataTest, EachCopyIsTheCardReadByItsId)
 {
@@ -24,7 +24,8 @@ TEST_P(SchedaStampataTest, EachCopyIsTheCardReadByItsId)
     ASSERT_TRUE(colonne.contains(QStringLiteral("App_Marca"), Qt::CaseInsensitive));
     ASSERT_TRUE(colonne.contains(QStringLiteral("App_Tipo"), Qt::CaseInsensitive));
     const int colId = int(colonne.indexOf(QRegularExpression(QStringLiteral("^id$"), QRegularExpression::CaseInsensitiveOption)));
-    const int colMarca = int(colonne.indexOf(QRegularExpression(QStringLiteral("^app_marca$"), QRegularExpression::CaseInsensitiveOption)));
+    const int colMarca
+        = int(colonne.indexOf(QRegularExpression(QStringLiteral("^app_marca$"), QRegularExpression::CaseInsensitiveOption)));
     ASSERT_GE(colId, 0);
     EXPECT_EQ(righe->rowCount(), 2);
     int n = 0;
@@ -108,7 +109,7 @@ TEST_P(SchedaStampataTest, ConditionsBoxChoosesResultsConditionsOrCategoryNotes)
         {false, true, 42, Value(7), "Condizioni di servizio"},
         {true, false, 42, Value(7), "Condizioni di servizio"},
         {true, true, 42, Value(7), "Audio = OK\t"},
-        {true, true, 43, Value(7), ""},   // no results: empty, not the conditions
+        {true, true, 43, Value(7), ""}, // no results: empty, not the conditions
         {true, true, 42, Value(8), "Note drone"},
         {false, false, 42, Value(8), "Note drone"},
         {false, false, 42, Value::null(), "Condizioni di servizio"},
@@ -133,7 +134,8 @@ TEST_P(SchedaStampataTest, PrincipalAndCustomerLookups)
     EXPECT_EQ(nomeCommittente(db(), imp, Value(4)), "");
 
     const long long id = schedaCompleta();
-    const long long cliente = database().rows(QStringLiteral("Select ID_Cliente From TApparecchi Where ID = %1").arg(id))[0][0].toInt();
+    const long long cliente
+        = database().rows(QStringLiteral("Select ID_Cliente From TApparecchi Where ID = %1").arg(id))[0][0].toInt();
     const auto c = leggiCliente(db(), Value(cliente));
     ASSERT_TRUE(c);
     EXPECT_EQ(c->nomeCognome, "Mario Rossi");
@@ -149,7 +151,7 @@ TEST_P(SchedaStampataTest, LogoRule)
     const struct {
         Value impostazione;
         bool predefinitoPresente;
-        const char* atteso;   // file name expected, "" for no logo
+        const char* atteso; // file name expected, "" for no logo
     } casi[] = {
         {Value::null(), true, "LogoDocumento.gif"},
         {Value::null(), false, ""},
@@ -181,9 +183,9 @@ TEST(SchedaStampata, BarcodeSymbology)
         const char* codice;
         S attesa;
     } casi[] = {
-        {"400638133393", S::Ean13},        // 12 digits: the check digit is added
-        {"4006381333931", S::Ean13},       // 13 with the right check digit
-        {"4006381333932", S::Code128},     // wrong check digit
+        {"400638133393", S::Ean13}, // 12 digits: the check digit is added
+        {"4006381333931", S::Ean13}, // 13 with the right check digit
+        {"4006381333932", S::Code128}, // wrong check digit
         {"42", S::Code128},
         {"12345678901", S::Code128},
         {"12345678901234", S::Code128},
@@ -191,8 +193,7 @@ TEST(SchedaStampata, BarcodeSymbology)
         {"SCH-000123", S::Code128},
         {"", S::Code128},
     };
-    for (const auto& c : casi)
-        EXPECT_EQ(simbologia(QString::fromLatin1(c.codice)), c.attesa) << c.codice;
+    for (const auto& c : casi) EXPECT_EQ(simbologia(QString::fromLatin1(c.codice)), c.attesa) << c.codice;
 }
 
 TEST(SchedaStampata, AmountsDatesAndPurchaseDocument)

@@ -21,7 +21,8 @@ protected:
     long long schedaCompleta(const QString& altreColonne = QString(), const QString& altriValori = QString())
     {
         const long long cliente = db().insertGetId(QStringLiteral(
-            "Insert Into TClienti (NomeCognome, Indirizzo, Citta, Prov, Cap, PIVA, CodFis, NumeroTelefono, TelFisso, Email) Values "
+            "Insert Into TClienti (NomeCognome, Indirizzo, Citta, Prov, Cap, PIVA, CodFis, NumeroTelefono, TelFisso, Email) "
+            "Values "
             "('Mario Rossi', 'Via Roma 1', 'Torino', 'TO', '10100', '01234567890', 'RSSMRA80A01L219X', '3331234567', "
             "'011555666', 'mario@example.com')"));
         database().exec("Insert Into TMarche (Codice, Marca) Values (5, 'Nokia')");
@@ -94,8 +95,7 @@ protected:
         const QString pdf = dir_.filePath(QStringLiteral("stampa%1.pdf").arg(++pdf_));
         report::writePdf(doc, pdf);
         QStringList p = layout ? report::test::pdfText(pdf, true).split(u'\f', Qt::SkipEmptyParts) : report::test::pdfPages(pdf);
-        for (QString& t : p)
-            t = t.normalized(QString::NormalizationForm_KC);
+        for (QString& t : p) t = t.normalized(QString::NormalizationForm_KC);
         return p;
     }
     // The barcodes of each half of a page, top first (identical symbols in one picture are

@@ -46,8 +46,7 @@ rptRicevutaMini::rptRicevutaMini(db::Connection& conn) : conn_(conn)
     page.orientation = Orientation::Landscape;
     page.setMargins(300);
     printWidth = 7575;
-    for (Section* s : {&reportHeader(), &pageHeader(), &pageFooter(), &reportFooter()})
-        s->height = 0;
+    for (Section* s : {&reportHeader(), &pageHeader(), &pageFooter(), &reportFooter()}) s->height = 0;
 
     Section& d = detail();
     d.height = 5600;
@@ -74,17 +73,18 @@ rptRicevutaMini::rptRicevutaMini(db::Connection& conn) : conn_(conn)
 
     intestazione(d, "Shape3", "Label11", 2551, "Apparecchio consegnato");
     const Twips righeApparecchio[] = {3024, 3307, 3591, 3874, 4157};
-    const char* const etichetteApparecchio[] = {"Data ingresso:", "Tipo apparecchio:", "Marca e modello:", "Numero di serie:",
-                                                "Difetto segnalato:"};
+    const char* const etichetteApparecchio[]
+        = {"Data ingresso:", "Tipo apparecchio:", "Marca e modello:", "Numero di serie:", "Difetto segnalato:"};
     const char* const nomiApparecchio[] = {"Label12", "Label13", "Label14", "Label15", "Label18"};
-    const char* const campiApparecchio[] = {"fldDataIngresso", "fldTipoApparecchio", "fldMarcaModello", "fldNumeroSeriale",
-                                            "fldDifettoSegnalato"};
+    const char* const campiApparecchio[]
+        = {"fldDataIngresso", "fldTipoApparecchio", "fldMarcaModello", "fldNumeroSeriale", "fldDifettoSegnalato"};
     for (int i = 0; i < 5; ++i) {
         etichetta(d, nomiApparecchio[i], 0, righeApparecchio[i], 2000, 250, etichetteApparecchio[i]);
         campo(d, campiApparecchio[i], 2000, righeApparecchio[i], i == 4 ? 4157 : 5300, i == 4 ? 756 : 250);
     }
 
-    CheckBox& garanzia = d.addCheckBox(QStringLiteral("chkRipGaranzia"), 0, 4900, 2400, 284, QStringLiteral("Riparazione in garanzia"));
+    CheckBox& garanzia
+        = d.addCheckBox(QStringLiteral("chkRipGaranzia"), 0, 4900, 2400, 284, QStringLiteral("Riparazione in garanzia"));
     garanzia.font.size = 8.5;
     CheckBox& pagamento
         = d.addCheckBox(QStringLiteral("chkRipPagamento"), 2457, 4900, 2600, 284, QStringLiteral("Riparazione a pagamento"));

@@ -1,5 +1,5 @@
-#include "main/cardprints/rptRicevutaMini.h"
 #include "main/cardprints/StampeDiProva.h"
+#include "main/cardprints/rptRicevutaMini.h"
 
 using namespace fx;
 using namespace fx::joblist;
@@ -18,9 +18,8 @@ protected:
     static int spunte(const report::Page& p)
     {
         return int(std::count_if(p.items.begin(), p.items.end(), [](const report::PageItem& i) {
-                   return i.kind == report::PageItem::Kind::Line && i.lineWidth == 20;
-               }))
-            / 2;
+            return i.kind == report::PageItem::Kind::Line && i.lineWidth == 20;
+        })) / 2;
     }
 };
 
@@ -30,13 +29,13 @@ TEST_P(SmallReceipt, TwoCopiesOnOneLandscapePage)
     const long long id = schedaCompleta(QStringLiteral("isInGaranzia, RipaPagamento"), QStringLiteral("True, False"));
     const report::Document doc = stampa(id);
     ASSERT_EQ(doc.pageCount(), 1);
-    EXPECT_EQ(spunte(doc.pages[0]), 2);   // the warranty box of each copy
+    EXPECT_EQ(spunte(doc.pages[0]), 2); // the warranty box of each copy
     const QStringList p = pagine(doc);
     ASSERT_EQ(p.size(), 1);
     EXPECT_EQ(report::test::pdfPageSize(ultimoPdf()), "842 x 595 pts");
     for (const char* atteso : {"Riparazioni Po - Via Po 2", "Scheda N. 42", "Cliente/Committente", "Mario Rossi", "Via Roma 1",
-                               "Torino", "3331234567", "Apparecchio consegnato", "Data ingresso:", "05/03/2024", "Smartphone",
-                               "Nokia Lumia 800", "SN123", "Non si accende", "Riparazione in garanzia", "Riparazione a pagamento"})
+             "Torino", "3331234567", "Apparecchio consegnato", "Data ingresso:", "05/03/2024", "Smartphone", "Nokia Lumia 800",
+             "SN123", "Non si accende", "Riparazione in garanzia", "Riparazione a pagamento"})
         EXPECT_EQ(p[0].count(QString::fromUtf8(atteso)), 2) << atteso;
     // The landline, costs and signatures are not on the small receipt.
     for (const char* assente : {"011555666", "1.250,50", "Firma", "fld"})

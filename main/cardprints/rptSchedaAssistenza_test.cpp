@@ -1,6 +1,6 @@
-#include "main/cardprints/rptSchedaAssistenza.h"
 #include "main/cardprints/SchedaStampata.h"
 #include "main/cardprints/StampeDiProva.h"
+#include "main/cardprints/rptSchedaAssistenza.h"
 #include "testsupport/StampeTagliate.h"
 
 #include <QImage>
@@ -20,8 +20,8 @@ protected:
     }
     static int immagini(const report::Page& p)
     {
-        return int(std::count_if(p.items.begin(), p.items.end(),
-                                 [](const report::PageItem& i) { return i.kind == report::PageItem::Kind::Image; }));
+        return int(std::count_if(
+            p.items.begin(), p.items.end(), [](const report::PageItem& i) { return i.kind == report::PageItem::Kind::Image; }));
     }
     void logoDiProva(const QString& nome)
     {
@@ -38,23 +38,22 @@ TEST_P(JobSheet, TwoCopiesShareOneA4PageWithEveryBlock)
     logoDiProva(QStringLiteral("Negozio.png"));
     const long long id = schedaCompleta(QStringLiteral("CostoPreventivo, DataPreventivo, isInGaranzia, TipoDocAcquisto, "
                                                        "NumeroDocAcquisto, DataDocAcquisto, isEsameTecnico, NonConformita"),
-                                        QStringLiteral("80, #2024-03-06#, True, 'F', 'A12', #2024-01-15#, True, 'Vetro rotto'"));
+        QStringLiteral("80, #2024-03-06#, True, 'F', 'A12', #2024-01-15#, True, 'Vetro rotto'"));
     const report::Document doc = stampa(id);
     ASSERT_EQ(doc.pageCount(), 1);
-    EXPECT_EQ(immagini(doc.pages[0]), 4);   // the logo and the imprint of each copy
+    EXPECT_EQ(immagini(doc.pages[0]), 4); // the logo and the imprint of each copy
     const QStringList pagine = this->pagine(doc);
     ASSERT_EQ(pagine.size(), 1);
     EXPECT_EQ(report::test::pdfPageSize(ultimoPdf()), "595 x 842 pts");
     const QString t = pagine[0];
-    for (const char* atteso :
-         {"Riparazioni Po - Via Po 2", "Scheda manutenzione N.: 42", "Cliente/Committente", "Mario Rossi", "Via Roma 1", "Torino",
-          "3331234567", "mario@example.com", "Apparecchio consegnato", "05/03/2024", "Smartphone", "Nokia Lumia 800", "SN123",
-          "Caricabatterie", "Graffiato", "Non si accende", "Consegna prevista:", "12/03/2024", "SI",
-          "Fattura N.A12 del 15/01/2024", "Preventivo di costo", "€. 80,00", "del", "06/03/2024", "Firma per accettazione",
-          "Riparazione", "08/03/2024", "Sostituito connettore", "Note: Pronto", "Non conformità: Vetro rotto", "09/03/2024",
-          "Firma per riconsegna apparato", "Costo:", "1.250,50", "Acconto:", "20,00", "Esame tecnico: SI",
-          "Condizioni del servizio", "Firma del cliente"})
-        EXPECT_GE(t.count(QString::fromUtf8(atteso)), 2) << atteso;   // once in each copy
+    for (const char* atteso : {"Riparazioni Po - Via Po 2", "Scheda manutenzione N.: 42", "Cliente/Committente", "Mario Rossi",
+             "Via Roma 1", "Torino", "3331234567", "mario@example.com", "Apparecchio consegnato", "05/03/2024", "Smartphone",
+             "Nokia Lumia 800", "SN123", "Caricabatterie", "Graffiato", "Non si accende", "Consegna prevista:", "12/03/2024",
+             "SI", "Fattura N.A12 del 15/01/2024", "Preventivo di costo", "€. 80,00", "del", "06/03/2024",
+             "Firma per accettazione", "Riparazione", "08/03/2024", "Sostituito connettore", "Note: Pronto",
+             "Non conformità: Vetro rotto", "09/03/2024", "Firma per riconsegna apparato", "Costo:", "1.250,50",
+             "Acconto:", "20,00", "Esame tecnico: SI", "Condizioni del servizio", "Firma del cliente"})
+        EXPECT_GE(t.count(QString::fromUtf8(atteso)), 2) << atteso; // once in each copy
     // Each copy: the title over the barcode and the one at the bottom.
     EXPECT_EQ(t.count(QStringLiteral("Scheda manutenzione N.: 42")), 4);
     // Hidden in the layout until the setting asks for them.
@@ -74,8 +73,8 @@ TEST_P(JobSheet, OneCopyPrintsOneBand)
 
 TEST_P(JobSheet, EachHidingSettingHidesExactlyItsBlock)
 {
-    const long long id = schedaCompleta(QStringLiteral("CostoPreventivo, isInGaranzia, NumeroDocAcquisto"),
-                                        QStringLiteral("80, True, '99'"));
+    const long long id
+        = schedaCompleta(QStringLiteral("CostoPreventivo, isInGaranzia, NumeroDocAcquisto"), QStringLiteral("80, True, '99'"));
     const QString pieno = pagine(stampa(id, 1))[0];
     const struct {
         const char* impostazione;
@@ -96,8 +95,7 @@ TEST_P(JobSheet, EachHidingSettingHidesExactlyItsBlock)
         }
         // Everything else prints as before.
         QString resto = pieno;
-        for (const char* n : c.nascosti)
-            resto.remove(QString::fromUtf8(n));
+        for (const char* n : c.nascosti) resto.remove(QString::fromUtf8(n));
         for (const char* altro : {"Mario Rossi", "Preventivo di costo", "1.250,50", "Firma del cliente", "Costo:"})
             EXPECT_TRUE(t.contains(QString::fromUtf8(altro))) << c.impostazione << ": " << altro;
     }
@@ -120,13 +118,13 @@ TEST_P(JobSheet, OnLineNoticeTechnicianAndPrincipalWhenAsked)
 TEST_P(JobSheet, EstimateBlockFollowsTheAmountAndItsDate)
 {
     const struct {
-        const char* valori;   // CostoPreventivo, DataPreventivo
+        const char* valori; // CostoPreventivo, DataPreventivo
         bool blocco;
         bool conDel;
         const char* data;
     } casi[] = {
         {"0, #2024-03-06#", false, false, ""},
-        {"Null, #2024-03-06#", false, false, ""},   // a Null estimate counts as none
+        {"Null, #2024-03-06#", false, false, ""}, // a Null estimate counts as none
         {"80, #2000-01-01#", true, false, ""},
         {"80, Null", true, true, ""},
         {"80, #2024-03-06#", true, true, "06/03/2024"},
@@ -149,8 +147,9 @@ TEST_P(JobSheet, EstimateBlockFollowsTheAmountAndItsDate)
 
 TEST_P(JobSheet, CardWithoutCustomerBrandOrWarrantyPrintsEmptyFields)
 {
-    const long long id = db().insertGetId(QStringLiteral(
-        "Insert Into TApparecchi (NumeroScheda, Modello, isInGaranzia, TipoDocAcquisto, NumeroDocAcquisto) Values (8, 'X1', False, 'F', '5')"));
+    const long long id
+        = db().insertGetId(QStringLiteral("Insert Into TApparecchi (NumeroScheda, Modello, isInGaranzia, TipoDocAcquisto, "
+                                          "NumeroDocAcquisto) Values (8, 'X1', False, 'F', '5')"));
     const QString t = pagine(stampa(id, 1))[0];
     EXPECT_TRUE(t.contains(QStringLiteral("Scheda manutenzione N.: 8")));
     EXPECT_TRUE(t.contains(QStringLiteral("X1")));
@@ -167,11 +166,15 @@ TEST_P(JobSheet, LogoRuleOnThePrintedPage)
 {
     const long long id = schedaCompleta();
     const struct {
-        const char* impostazione;   // SQL value of FileLogo
-        bool predefinito;           // LogoDocumento.gif present
-        int immaginiAttese;         // the imprint is always there
+        const char* impostazione; // SQL value of FileLogo
+        bool predefinito; // LogoDocumento.gif present
+        int immaginiAttese; // the imprint is always there
     } casi[] = {
-        {"Null", true, 2}, {"''", true, 1}, {"'Manca.png'", true, 1}, {"'Negozio.png'", false, 2}, {"Null", false, 1},
+        {"Null", true, 2},
+        {"''", true, 1},
+        {"'Manca.png'", true, 1},
+        {"'Negozio.png'", false, 2},
+        {"Null", false, 1},
     };
     logoDiProva(QStringLiteral("Negozio.png"));
     for (const auto& c : casi) {
@@ -206,7 +209,8 @@ TEST_P(JobSheet, BothTitlesOfEachCopyShowTheWholeCardNumber)
         const QString titolo = QStringLiteral("Scheda manutenzione N.: %1").arg(numero);
         EXPECT_EQ(pagine(doc)[0].count(titolo), 4) << numero;
         const QStringList tagliati = test::testiTagliati(doc, dir_.filePath(QStringLiteral("titoli.pdf")));
-        EXPECT_FALSE(tagliati.join(u'\n').contains(QStringLiteral("lblSchedaManutenzione"))) << tagliati.join(u'\n').toStdString();
+        EXPECT_FALSE(tagliati.join(u'\n').contains(QStringLiteral("lblSchedaManutenzione")))
+            << tagliati.join(u'\n').toStdString();
     }
 }
 

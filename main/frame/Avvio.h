@@ -5,7 +5,9 @@
 
 #include <QString>
 
-namespace fx { class UtilFunctions; }
+namespace fx {
+class UtilFunctions;
+}
 
 namespace fx::frame {
 
@@ -17,9 +19,9 @@ struct OpzioniAvvio {
 };
 
 enum class EsitoAvvio {
-    Avviato,           // the main window is shown
-    NessunOperatore,   // the login returned nobody: the program ends without a message
-    Errore,            // the start-up error box was shown
+    Avviato, // the main window is shown
+    NessunOperatore, // the login returned nobody: the program ends without a message
+    Errore, // the start-up error box was shown
 };
 
 // The program's one utility object, created by Main.

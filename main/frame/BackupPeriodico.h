@@ -8,7 +8,9 @@
 #include <QString>
 #include <functional>
 
-namespace fx::db { class Connection; }
+namespace fx::db {
+class Connection;
+}
 
 namespace fx::frame {
 

@@ -12,10 +12,10 @@ TEST(BackupNomi, PeriodicAndManualCopyNames)
     const QDateTime t(QDate(2026, 12, 14), QTime(5, 7, 9));
     EXPECT_EQ(NomeCopiaPeriodica(QStringLiteral("FixoraDB.db"), t), QStringLiteral("FixoraDB.db_2026_12_14_5_7_9"));
     EXPECT_EQ(NomeCopiaPeriodica(QStringLiteral("FixoraDB.db"), QDateTime(QDate(2027, 2, 1), QTime(14, 3, 5))),
-              QStringLiteral("FixoraDB.db_2027_2_1_14_3_5"));
+        QStringLiteral("FixoraDB.db_2027_2_1_14_3_5"));
     EXPECT_EQ(NomeCopiaManuale(QStringLiteral("FixoraDB.db"), t), QStringLiteral("FixoraDB.db2026_12_14_5_7"));
     EXPECT_EQ(NomeCopiaManuale(QStringLiteral("FixoraDB.db"), QDateTime(QDate(2026, 1, 2), QTime(0, 0, 59))),
-              QStringLiteral("FixoraDB.db2026_1_2_0_0"));
+        QStringLiteral("FixoraDB.db2026_1_2_0_0"));
 }
 
 TEST(BackupNomi, CopyIsDueOnTheSixthDay)
@@ -26,26 +26,24 @@ TEST(BackupNomi, CopyIsDueOnTheSixthDay)
         bool dovuto;
     };
     const Caso casi[] = {
-        {QDate(2026, 12, 10), false}, {QDate(2026, 12, 9), true}, {QDate(2026, 12, 15), false},
-        {QDateTime(QDate(2026, 12, 9), QTime(23, 59)), true}, {QDate(2000, 1, 1), true},
-        {fx::Value::null(), true}, {fx::Value(), true}, {QDate(2026, 12, 20), false},
+        {QDate(2026, 12, 10), false},
+        {QDate(2026, 12, 9), true},
+        {QDate(2026, 12, 15), false},
+        {QDateTime(QDate(2026, 12, 9), QTime(23, 59)), true},
+        {QDate(2000, 1, 1), true},
+        {fx::Value::null(), true},
+        {fx::Value(), true},
+        {QDate(2026, 12, 20), false},
     };
-    for (const Caso& c : casi)
-        EXPECT_EQ(BackupDovuto(c.ultimo, oggi), c.dovuto) << c.ultimo.toString().toStdString();
+    for (const Caso& c : casi) EXPECT_EQ(BackupDovuto(c.ultimo, oggi), c.dovuto) << c.ultimo.toString().toStdString();
 }
 
 namespace {
 
 class BackupTest : public FrameDiProva {
 protected:
-    void ultimoBackup(const fx::Value& v)
-    {
-        cn->execute(QStringLiteral("Update TImpostazioni Set DataUltimoBackup = ?"), {v});
-    }
-    QStringList copie() const
-    {
-        return QDir(install.path(QStringLiteral("Archivi/Backup"))).entryList(QDir::Files);
-    }
+    void ultimoBackup(const fx::Value& v) { cn->execute(QStringLiteral("Update TImpostazioni Set DataUltimoBackup = ?"), {v}); }
+    QStringList copie() const { return QDir(install.path(QStringLiteral("Archivi/Backup"))).entryList(QDir::Files); }
     const QDateTime adesso{QDate(2026, 12, 15), QTime(9, 4, 30)};
     Orologio orologio() const
     {
@@ -137,22 +135,21 @@ TEST_F(BackupTest, CopyIsWholeWhileAnotherProcessWrites)
     ultimoBackup(QDate(2000, 1, 1));
     QProcess scrittore;
     scrittore.start(QStringLiteral("python3"),
-                    {QStringLiteral("-c"),
-                     QStringLiteral("import sqlite3,sys,time\n"
-                                    "c=sqlite3.connect(sys.argv[1],timeout=30,isolation_level=None)\n"
-                                    "end=time.time()+3\n"
-                                    "primo=True\n"
-                                    "while time.time()<end:\n"
-                                    "  c.execute('BEGIN IMMEDIATE')\n"
-                                    "  for i in range(50): c.execute(\"insert into TClienti(NomeCognome) values('x')\")\n"
-                                    "  c.execute('COMMIT')\n"
-                                    "  if primo: print('first batch committed',flush=True); primo=False\n"),
-                     install.databasePath()});
+        {QStringLiteral("-c"),
+            QStringLiteral("import sqlite3,sys,time\n"
+                           "c=sqlite3.connect(sys.argv[1],timeout=30,isolation_level=None)\n"
+                           "end=time.time()+3\n"
+                           "primo=True\n"
+                           "while time.time()<end:\n"
+                           "  c.execute('BEGIN IMMEDIATE')\n"
+                           "  for i in range(50): c.execute(\"insert into TClienti(NomeCognome) values('x')\")\n"
+                           "  c.execute('COMMIT')\n"
+                           "  if primo: print('first batch committed',flush=True); primo=False\n"),
+            install.databasePath()});
     ASSERT_TRUE(scrittore.waitForStarted());
     // The copy is taken once the writer has committed and is still writing.
     QByteArray riga;
-    while (!scrittore.canReadLine() && scrittore.waitForReadyRead(20000)) {
-    }
+    while (!scrittore.canReadLine() && scrittore.waitForReadyRead(20000)) { }
     riga = scrittore.readLine().trimmed();
     ASSERT_EQ(riga, QByteArray("first batch committed")) << scrittore.readAllStandardError().toStdString();
     const QString copia = ControllaBackupPeriodico(strConn, install.root(), orologio());
@@ -165,6 +162,6 @@ TEST_F(BackupTest, CopyIsWholeWhileAnotherProcessWrites)
     const long long nellaCopia = c->scalar(QStringLiteral("Select Count(*) From TClienti")).toInt();
     EXPECT_GE(nellaCopia, 1);
     EXPECT_LE(nellaCopia, durante);
-    EXPECT_EQ((nellaCopia - 1) % 50, 0);   // whole transactions only
+    EXPECT_EQ((nellaCopia - 1) % 50, 0); // whole transactions only
     EXPECT_EQ(c->scalar(QStringLiteral("Select Count(*) From TClienti Where NomeCognome = 'Primo'")).toInt(), 1);
 }

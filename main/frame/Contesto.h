@@ -8,11 +8,11 @@
 namespace fx::frame {
 
 struct Contesto {
-    QString CartellaProgramma;        // installation folder, no final separator
-    QString PercorsoDatabase;         // SQLite file, empty on a server
+    QString CartellaProgramma; // installation folder, no final separator
+    QString PercorsoDatabase; // SQLite file, empty on a server
     QString StrConnessioneDB;
-    QString StrConnessioneCorrente;   // same text, taken after upgrade and periodic copy
-    QString NomeOperatoreCorrente;    // empty: no operator logged in (the administrator)
+    QString StrConnessioneCorrente; // same text, taken after upgrade and periodic copy
+    QString NomeOperatoreCorrente; // empty: no operator logged in (the administrator)
     bool blnGestioneOperatori = false;
     bool blnAuthUserPerAction = false;
 

@@ -14,7 +14,7 @@ Requisito RequisitoComando(Comando c)
     case Comando::RicambiMovim:
     case Comando::Backup:
     case Comando::CompattaDatabase:
-    case Comando::RicostruzioneDatabase:   // replaces the live file: the administrator's, like copy and compaction
+    case Comando::RicostruzioneDatabase: // replaces the live file: the administrator's, like copy and compaction
         return Requisito::Amministratore;
     case Comando::StatCostiRicavi:
     case Comando::TipiApparecchi:

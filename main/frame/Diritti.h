@@ -6,11 +6,36 @@
 namespace fx::frame {
 
 enum class Comando {
-    Impostazioni, ConfigCell, ParametriPosta, Backup, CompattaDatabase, RicostruzioneDatabase, TestStampante, Esci,
-    ElencoSchede, ClientiElenco, StatCostiRicavi, TipiApparecchi, Marchi, ArchivioUbicazioni, Lavorazioni,
-    GestioneOperatori, StatiRiparazione, CollaudiFinali, ImportaSchedeDaCSV,
-    SchedeMaterialiRicambi, Fornitori, RicambiMovim, ArchivioSms, UpdateDatabase,
-    DocumentiTrasporto, PuntiRiparazione, Committenti, Vettori, TransitiCellulari, NovitaVersione,
+    Impostazioni,
+    ConfigCell,
+    ParametriPosta,
+    Backup,
+    CompattaDatabase,
+    RicostruzioneDatabase,
+    TestStampante,
+    Esci,
+    ElencoSchede,
+    ClientiElenco,
+    StatCostiRicavi,
+    TipiApparecchi,
+    Marchi,
+    ArchivioUbicazioni,
+    Lavorazioni,
+    GestioneOperatori,
+    StatiRiparazione,
+    CollaudiFinali,
+    ImportaSchedeDaCSV,
+    SchedeMaterialiRicambi,
+    Fornitori,
+    RicambiMovim,
+    ArchivioSms,
+    UpdateDatabase,
+    DocumentiTrasporto,
+    PuntiRiparazione,
+    Committenti,
+    Vettori,
+    TransitiCellulari,
+    NovitaVersione,
 };
 
 enum class Requisito {
@@ -28,8 +53,8 @@ Requisito RequisitoComando(Comando c);
 QString MessaggioRifiuto(Comando c);
 
 struct VerificheAccesso {
-    std::function<QString(const QString& strConn)> riconoscimento;   // RiconoscimentoUtente
-    std::function<bool()> passwordMaster;                            // ChiediPasswordMaster
+    std::function<QString(const QString& strConn)> riconoscimento; // RiconoscimentoUtente
+    std::function<bool()> passwordMaster; // ChiediPasswordMaster
 };
 
 // Applies the gate of the command with the values of the program's context.

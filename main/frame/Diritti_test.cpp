@@ -21,10 +21,10 @@ struct AccessoDiProva {
                     connessioneUsata = strConn;
                     return risultatoRiconoscimento;
                 },
-                [this] {
-                    ++richiesteMaster;
-                    return risultatoMaster;
-                }};
+            [this] {
+                ++richiesteMaster;
+                return risultatoMaster;
+            }};
     }
 };
 
@@ -44,8 +44,8 @@ protected:
 
 TEST_F(DirittiTest, UtenteAmministratore)
 {
-    const std::pair<const char*, bool> casi[] = {{"", true}, {"admin", true}, {"Admin", false}, {"ADMIN", false},
-                                                 {"mario", false}, {"admin ", false}};
+    const std::pair<const char*, bool> casi[]
+        = {{"", true}, {"admin", true}, {"Admin", false}, {"ADMIN", false}, {"mario", false}, {"admin ", false}};
     for (const auto& [nome, atteso] : casi) {
         ContestoProgramma().NomeOperatoreCorrente = QString::fromUtf8(nome);
         EXPECT_EQ(UtenteAmministratore(), atteso) << nome;
@@ -55,7 +55,7 @@ TEST_F(DirittiTest, UtenteAmministratore)
 TEST_F(DirittiTest, AdministratorCommandsRefuseOtherOperators)
 {
     for (Comando c : {Comando::Backup, Comando::CompattaDatabase, Comando::RicostruzioneDatabase, Comando::ParametriPosta,
-                      Comando::RicambiMovim}) {
+             Comando::RicambiMovim}) {
         AccessoDiProva a;
         ContestoProgramma().NomeOperatoreCorrente = QStringLiteral("ADMIN");
         EXPECT_FALSE(AutorizzaComando(c, a.verifiche()));
@@ -124,12 +124,11 @@ TEST_F(DirittiTest, UngatedCommandsAskNothing)
 {
     ContestoProgramma().NomeOperatoreCorrente = QStringLiteral("mario");
     ContestoProgramma().blnGestioneOperatori = ContestoProgramma().blnAuthUserPerAction = true;
-    for (Comando c : {Comando::ConfigCell, Comando::TestStampante, Comando::Esci, Comando::ElencoSchede,
-                      Comando::ClientiElenco, Comando::Marchi, Comando::ArchivioUbicazioni, Comando::Lavorazioni,
-                      Comando::StatiRiparazione, Comando::CollaudiFinali, Comando::ImportaSchedeDaCSV,
-                      Comando::SchedeMaterialiRicambi, Comando::Fornitori, Comando::ArchivioSms, Comando::UpdateDatabase,
-                      Comando::DocumentiTrasporto, Comando::PuntiRiparazione, Comando::Committenti, Comando::Vettori,
-                      Comando::TransitiCellulari, Comando::NovitaVersione}) {
+    for (Comando c : {Comando::ConfigCell, Comando::TestStampante, Comando::Esci, Comando::ElencoSchede, Comando::ClientiElenco,
+             Comando::Marchi, Comando::ArchivioUbicazioni, Comando::Lavorazioni, Comando::StatiRiparazione,
+             Comando::CollaudiFinali, Comando::ImportaSchedeDaCSV, Comando::SchedeMaterialiRicambi, Comando::Fornitori,
+             Comando::ArchivioSms, Comando::UpdateDatabase, Comando::DocumentiTrasporto, Comando::PuntiRiparazione,
+             Comando::Committenti, Comando::Vettori, Comando::TransitiCellulari, Comando::NovitaVersione}) {
         AccessoDiProva a;
         EXPECT_TRUE(AutorizzaComando(c, a.verifiche()));
         EXPECT_EQ(a.riconoscimenti + a.richiesteMaster, 0);

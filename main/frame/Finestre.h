@@ -15,21 +15,21 @@ class QWidget;
 namespace fx::frame {
 
 enum class Finestra {
-    Opzioni,            // frmOpzioni, not modal
-    ConfigCell,         // frmConfigCell, modal
-    TestStampante,      // frmTestStampante, modal
-    ElencoSchede,       // frmSchede, not modal, with the focus
-    ClientiElenco,      // frmClientiElenco, modal
-    StatCostiRicavi,    // frmStatCostiRicavi, not modal
-    StatiRiparazione,   // frmStatiRiparazione, modal
-    ArchivioSms,        // frmArchivioSms, not modal
-    Scheda,             // frmScheda: only closed by the main window
-    ArchivioRicambi,    // the main window's "Archivio Ricambi" (the spare-parts registry program)
+    Opzioni, // frmOpzioni, not modal
+    ConfigCell, // frmConfigCell, modal
+    TestStampante, // frmTestStampante, modal
+    ElencoSchede, // frmSchede, not modal, with the focus
+    ClientiElenco, // frmClientiElenco, modal
+    StatCostiRicavi, // frmStatCostiRicavi, not modal
+    StatiRiparazione, // frmStatiRiparazione, modal
+    ArchivioSms, // frmArchivioSms, not modal
+    Scheda, // frmScheda: only closed by the main window
+    ArchivioRicambi, // the main window's "Archivio Ricambi" (the spare-parts registry program)
 };
 
 // What the job card's opener hands it.
 struct ParametriScheda {
-    long long IDScheda = 0;   // 0: a new card
+    long long IDScheda = 0; // 0: a new card
 };
 
 // The five public texts of frmGestioneDescrizioni.

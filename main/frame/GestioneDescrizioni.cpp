@@ -15,9 +15,12 @@ namespace {
 int DimensioneDefinita(const fx::db::ColumnDef& c)
 {
     switch (c.kind) {
-    case fx::db::ColumnKind::Text: return c.size;
-    case fx::db::ColumnKind::Integer: return 4;   // a long integer
-    default: return 0;
+    case fx::db::ColumnKind::Text:
+        return c.size;
+    case fx::db::ColumnKind::Integer:
+        return 4; // a long integer
+    default:
+        return 0;
     }
 }
 
@@ -26,16 +29,15 @@ int DimensioneColonna(fx::db::Connection& cn, const QString& tabella, const QStr
     for (const fx::db::ColumnDef& c : cn.catalog().columns(tabella))
         if (c.name.compare(colonna, Qt::CaseInsensitive) == 0)
             return DimensioneDefinita(c);
-    throw fx::db::DbError(fx::db::DbError::NoSuchColumn, QStringLiteral("Campo inesistente: ") + tabella +
-                                                             u'.' + colonna);
+    throw fx::db::DbError(fx::db::DbError::NoSuchColumn, QStringLiteral("Campo inesistente: ") + tabella + u'.' + colonna);
 }
 
 } // namespace
 
 QString QueryElencoDescrizioni(const TabellaDescrizioni& t)
 {
-    return QStringLiteral("Select ID, ") + t.campoCodice + QStringLiteral(" as Codice, ") + t.campoDescrizione +
-           QStringLiteral(" as Descrizione From ") + t.tabella + QStringLiteral(" Order by ") + t.campoDescrizione;
+    return QStringLiteral("Select ID, ") + t.campoCodice + QStringLiteral(" as Codice, ") + t.campoDescrizione
+        + QStringLiteral(" as Descrizione From ") + t.tabella + QStringLiteral(" Order by ") + t.campoDescrizione;
 }
 
 NuovaRigaDescrizione InserisciRigaDescrizione(fx::db::Connection& cn, const TabellaDescrizioni& t)
@@ -43,13 +45,12 @@ NuovaRigaDescrizione InserisciRigaDescrizione(fx::db::Connection& cn, const Tabe
     NuovaRigaDescrizione nuova;
     cn.writeTransaction([&] {
         cn.lockCounter(t.tabella);
-        const Value massimo = cn.scalar(QStringLiteral("Select Max(") + t.campoCodice +
-                                        QStringLiteral(") as MaxCodice From ") + t.tabella);
+        const Value massimo
+            = cn.scalar(QStringLiteral("Select Max(") + t.campoCodice + QStringLiteral(") as MaxCodice From ") + t.tabella);
         nuova.codice = massimo.isMissing() ? 1 : int(massimo.toInt()) + 1;
-        nuova.id = int(cn.insertGetId(QStringLiteral("Insert Into ") + t.tabella + QStringLiteral(" (") +
-                                      t.campoCodice + QStringLiteral(", ") + t.campoDescrizione +
-                                      QStringLiteral(") Values (") + QString::number(nuova.codice) +
-                                      QStringLiteral(", 'X')")));
+        nuova.id = int(cn.insertGetId(QStringLiteral("Insert Into ") + t.tabella + QStringLiteral(" (") + t.campoCodice
+            + QStringLiteral(", ") + t.campoDescrizione + QStringLiteral(") Values (") + QString::number(nuova.codice)
+            + QStringLiteral(", 'X')")));
     });
     return nuova;
 }
@@ -72,8 +73,8 @@ bool RigaUsataDaSchede(fx::db::Connection& cn, const TabellaDescrizioni& t, int 
 {
     const bool comeTesto = t.tabella.compare(QLatin1String("TLavorazioni"), Qt::CaseInsensitive) == 0;
     const QString valore = comeTesto ? u'\'' + QString::number(codice) + u'\'' : QString::number(codice);
-    const auto rs = cn.openRecordset(QStringLiteral("Select ID From TApparecchi Where ") +
-                                     ColonnaRiferimentoSchede(t.tabella) + QStringLiteral(" = ") + valore);
+    const auto rs = cn.openRecordset(QStringLiteral("Select ID From TApparecchi Where ") + ColonnaRiferimentoSchede(t.tabella)
+        + QStringLiteral(" = ") + valore);
     return !rs->eof();
 }
 
@@ -93,8 +94,8 @@ ValoreDescrizione CaricaValore(fx::db::Connection& cn, const TabellaDescrizioni&
     ValoreDescrizione v;
     v.lunghezzaCodice = DimensioneColonna(cn, t.tabella, t.campoCodice);
     v.lunghezzaDescrizione = DimensioneColonna(cn, t.tabella, t.campoDescrizione);
-    const auto rs = cn.openRecordset(QStringLiteral("Select * From ") + t.tabella + QStringLiteral(" Where ID = ") +
-                                     QString::number(idRecord));
+    const auto rs = cn.openRecordset(
+        QStringLiteral("Select * From ") + t.tabella + QStringLiteral(" Where ID = ") + QString::number(idRecord));
     if (!rs->eof()) {
         v.codice = fx::italian::text(rs->value(t.campoCodice));
         v.descrizione = rs->value(t.campoDescrizione).toString();
@@ -114,20 +115,18 @@ std::optional<int> CodiceDaTesto(const QString& testo)
 
 bool CodiceGiaUsato(fx::db::Connection& cn, const TabellaDescrizioni& t, int codice, int idRecord)
 {
-    const auto rs = cn.openRecordset(QStringLiteral("Select ID From ") + t.tabella + QStringLiteral(" Where ") +
-                                     t.campoCodice + QStringLiteral(" = ") + QString::number(codice) +
-                                     QStringLiteral(" and ID <> ") + QString::number(idRecord));
+    const auto rs = cn.openRecordset(QStringLiteral("Select ID From ") + t.tabella + QStringLiteral(" Where ") + t.campoCodice
+        + QStringLiteral(" = ") + QString::number(codice) + QStringLiteral(" and ID <> ") + QString::number(idRecord));
     return !rs->eof();
 }
 
-void SalvaValore(fx::db::Connection& cn, const TabellaDescrizioni& t, int idRecord, int codice,
-                 const QString& descrizione)
+void SalvaValore(fx::db::Connection& cn, const TabellaDescrizioni& t, int idRecord, int codice, const QString& descrizione)
 {
-    const QString sql = QStringLiteral("Update ") + t.tabella + QStringLiteral(" Set ") + t.campoCodice +
-                        QStringLiteral(" = ?, ") + t.campoDescrizione + QStringLiteral(" = ? Where ID = ?");
+    const QString sql = QStringLiteral("Update ") + t.tabella + QStringLiteral(" Set ") + t.campoCodice + QStringLiteral(" = ?, ")
+        + t.campoDescrizione + QStringLiteral(" = ? Where ID = ?");
     if (cn.execute(sql, {codice, descrizione, idRecord}) == 0)
         throw fx::db::DbError(fx::db::DbError::NoCurrentRecord,
-                              QStringLiteral("La riga non esiste più: è stata eliminata da un'altra postazione."), sql);
+            QStringLiteral("La riga non esiste più: è stata eliminata da un'altra postazione."), sql);
 }
 
 } // namespace fx::frame

@@ -6,7 +6,9 @@
 #include <QString>
 #include <optional>
 
-namespace fx::db { class Connection; }
+namespace fx::db {
+class Connection;
+}
 
 namespace fx::frame {
 
@@ -53,7 +55,6 @@ std::optional<int> CodiceDaTesto(const QString& testo);
 // True when a row other than idRecord has this code.
 bool CodiceGiaUsato(fx::db::Connection& cn, const TabellaDescrizioni& t, int codice, int idRecord);
 // Writes code and description of the row idRecord (DbError NoCurrentRecord when it is gone).
-void SalvaValore(fx::db::Connection& cn, const TabellaDescrizioni& t, int idRecord, int codice,
-                 const QString& descrizione);
+void SalvaValore(fx::db::Connection& cn, const TabellaDescrizioni& t, int idRecord, int codice, const QString& descrizione);
 
 } // namespace fx::frame

@@ -6,9 +6,9 @@ using fx::Value;
 
 namespace {
 
-class GestioneDescrizioniTest : public fx::test::AnagraficheDiProva {};
-INSTANTIATE_TEST_SUITE_P(Motori, GestioneDescrizioniTest, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
-                         fx::test::EngineParamName());
+class GestioneDescrizioniTest : public fx::test::AnagraficheDiProva { };
+INSTANTIATE_TEST_SUITE_P(
+    Motori, GestioneDescrizioniTest, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 
 const TabellaDescrizioni kMarche{QStringLiteral("TMarche"), QStringLiteral("Codice"), QStringLiteral("Marca")};
 
@@ -17,7 +17,7 @@ const TabellaDescrizioni kMarche{QStringLiteral("TMarche"), QStringLiteral("Codi
 TEST_P(GestioneDescrizioniTest, NewRowTakesTheHighestCodePlusOneWithX)
 {
     const NuovaRigaDescrizione prima = InserisciRigaDescrizione(*cn, kMarche);
-    EXPECT_EQ(prima.codice, 1);   // empty table
+    EXPECT_EQ(prima.codice, 1); // empty table
     cn->execute(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (12, 'Nokia')"));
     cn->execute(QStringLiteral("Insert Into TMarche (Codice, Marca) Values (5, 'Apple')"));
     const NuovaRigaDescrizione seconda = InserisciRigaDescrizione(*cn, kMarche);
@@ -31,8 +31,7 @@ TEST_P(GestioneDescrizioniTest, NewRowTakesTheHighestCodePlusOneWithX)
 
     const auto rs = cn->openRecordset(QueryElencoDescrizioni(kMarche));
     QStringList descrizioni;
-    for (; !rs->eof(); rs->moveNext())
-        descrizioni << rs->value(QStringLiteral("Descrizione")).toString();
+    for (; !rs->eof(); rs->moveNext()) descrizioni << rs->value(QStringLiteral("Descrizione")).toString();
     EXPECT_EQ(descrizioni, (QStringList{"Apple", "Nokia", "X", "X", "X"}));
 }
 
@@ -41,7 +40,7 @@ TEST_P(GestioneDescrizioniTest, RowsInUseCannotBeDeleted)
     struct Caso {
         TabellaDescrizioni tabella;
         QString colonnaScheda;
-        Value valoreScheda;   // what a job card holds for code 7
+        Value valoreScheda; // what a job card holds for code 7
     };
     const Caso casi[] = {
         {{"TTipiApparecchi", "Codice", "TipoApparecchio"}, "Cod_TipoApparecchio", 7},
@@ -55,7 +54,7 @@ TEST_P(GestioneDescrizioniTest, RowsInUseCannotBeDeleted)
         const auto inserisci = [&](int codice) {
             return int(cn->insertGetId(QStringLiteral("Insert Into %1 (Codice, %2) Values (?, 'Voce')")
                                            .arg(c.tabella.tabella, c.tabella.campoDescrizione),
-                                       {codice}));
+                {codice}));
         };
         const int usata = inserisci(7);
         const int libera = inserisci(8);
@@ -105,7 +104,7 @@ TEST_P(GestioneDescrizioniTest, CodeCheckAndSave)
     const NuovaRigaDescrizione a = InserisciRigaDescrizione(*cn, kMarche);
     const NuovaRigaDescrizione b = InserisciRigaDescrizione(*cn, kMarche);
     EXPECT_TRUE(CodiceGiaUsato(*cn, kMarche, a.codice, b.id));
-    EXPECT_FALSE(CodiceGiaUsato(*cn, kMarche, b.codice, b.id));   // its own code
+    EXPECT_FALSE(CodiceGiaUsato(*cn, kMarche, b.codice, b.id)); // its own code
     EXPECT_FALSE(CodiceGiaUsato(*cn, kMarche, 99, b.id));
     SalvaValore(*cn, kMarche, b.id, 99, QStringLiteral("Samsung l'ultimo"));
     const ValoreDescrizione v = CaricaValore(*cn, kMarche, b.id);

@@ -25,8 +25,7 @@ ElencoOperatori CaricaOperatori(Connection& cn)
 QString ValidaOperatori(const ElencoOperatori& caricati, const ModificheOperatori& modifiche)
 {
     for (size_t i = 0; i < size_t(kRigheOperatori); ++i) {
-        if (!modifiche.nomi[i].isEmpty() && modifiche.passwordDigitate[i].isEmpty() &&
-            caricati.righe[i].pwdMemorizzata.isEmpty())
+        if (!modifiche.nomi[i].isEmpty() && modifiche.passwordDigitate[i].isEmpty() && caricati.righe[i].pwdMemorizzata.isEmpty())
             return QStringLiteral("Inserire la password dell'operatore \"%1\" (riga %2).").arg(modifiche.nomi[i]).arg(i + 1);
     }
     return {};
@@ -38,9 +37,9 @@ void SalvaOperatori(Connection& cn, const ElencoOperatori& caricati, const Modif
         cn.execute(QStringLiteral("Delete From TOperatori"));
         for (size_t i = 0; i < size_t(kRigheOperatori); ++i) {
             const QString pwd = modifiche.passwordDigitate[i].isEmpty() ? caricati.righe[i].pwdMemorizzata
-                                                                       : HashPassword(modifiche.passwordDigitate[i]);
+                                                                        : HashPassword(modifiche.passwordDigitate[i]);
             cn.execute(QStringLiteral("Insert Into TOperatori (Codice,NomeOperatore,PwdOperatore) values (?,?,?)"),
-                       {int(i + 1), fx::shared::SostituisciApici(modifiche.nomi[i]), pwd});
+                {int(i + 1), fx::shared::SostituisciApici(modifiche.nomi[i]), pwd});
         }
         cn.execute(QStringLiteral("Update TImpostazioni Set OperatoreSoloProprie = ?"), {modifiche.soloProprie});
     });
@@ -51,7 +50,7 @@ namespace {
 void SostituisciPasswordOperatore(Connection& cn, const Value& codice, const QString& nome, const QString& password)
 {
     cn.execute(QStringLiteral("Update TOperatori Set PwdOperatore = ? Where Codice = ? And NomeOperatore = ?"),
-               {HashPassword(password), codice, nome});
+        {HashPassword(password), codice, nome});
 }
 
 } // namespace
@@ -60,7 +59,7 @@ QString VerificaLogin(Connection& cn, const QString& nomeDigitato, const QString
 {
     auto rs = cn.openRecordset(QStringLiteral("Select Codice, NomeOperatore, PwdOperatore From TOperatori "
                                               "Where NomeOperatore = ? Order By Codice"),
-                               fx::db::CursorType::ForwardOnly, {fx::shared::SostituisciApici(nomeDigitato)});
+        fx::db::CursorType::ForwardOnly, {fx::shared::SostituisciApici(nomeDigitato)});
     if (rs->eof())
         return {};
     const Value codice = rs->value(QStringLiteral("Codice"));
@@ -111,8 +110,8 @@ bool VerificaPasswordMaster(Connection& cn, const QString& risposta)
 
 void ImpostaPasswordMaster(Connection& cn, const QString& nuova)
 {
-    cn.execute(QStringLiteral("Update TImpostazioni Set PasswordProtezione = ?"),
-               {nuova.isEmpty() ? QString() : HashPassword(nuova)});
+    cn.execute(
+        QStringLiteral("Update TImpostazioni Set PasswordProtezione = ?"), {nuova.isEmpty() ? QString() : HashPassword(nuova)});
 }
 
 } // namespace fx::frame

@@ -4,7 +4,9 @@
 #include <QString>
 #include <array>
 
-namespace fx::db { class Connection; }
+namespace fx::db {
+class Connection;
+}
 
 namespace fx::frame {
 
@@ -12,12 +14,12 @@ constexpr int kRigheOperatori = 10;
 
 struct RigaOperatore {
     QString nome;
-    QString pwdMemorizzata;   // the stored one-way form (or a legacy plain value); never shown
+    QString pwdMemorizzata; // the stored one-way form (or a legacy plain value); never shown
 };
 
 struct ElencoOperatori {
     std::array<RigaOperatore, kRigheOperatori> righe;
-    bool soloProprie = false;   // TImpostazioni.OperatoreSoloProprie
+    bool soloProprie = false; // TImpostazioni.OperatoreSoloProprie
 };
 
 // Rows of TOperatori in the order of Codice, the n-th row in line n; rows beyond the tenth are not shown.
@@ -25,7 +27,7 @@ ElencoOperatori CaricaOperatori(fx::db::Connection& cn);
 
 struct ModificheOperatori {
     std::array<QString, kRigheOperatori> nomi;
-    std::array<QString, kRigheOperatori> passwordDigitate;   // empty: keep the stored one
+    std::array<QString, kRigheOperatori> passwordDigitate; // empty: keep the stored one
     bool soloProprie = false;
 };
 

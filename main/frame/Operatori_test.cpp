@@ -30,8 +30,8 @@ protected:
     }
     void scriviGrezzo(int codice, const QString& nome, const QString& pwd)
     {
-        cn->execute(QStringLiteral("Insert Into TOperatori (Codice,NomeOperatore,PwdOperatore) values (?,?,?)"),
-                    {codice, nome, pwd});
+        cn->execute(
+            QStringLiteral("Insert Into TOperatori (Codice,NomeOperatore,PwdOperatore) values (?,?,?)"), {codice, nome, pwd});
     }
     QString pwdMemorizzata(int codice)
     {
@@ -60,14 +60,13 @@ TEST_F(OperatoriTest, SaveWritesTenRowsWithHashedPasswords)
     rs.reset();
     EXPECT_EQ(n, 10);
     EXPECT_EQ(cn->scalar(QStringLiteral("Select NomeOperatore From TOperatori Where Codice = 4")).toString(),
-              QStringLiteral("D`Amico"));
+        QStringLiteral("D`Amico"));
 
-    cn.reset();   // the whole file on disk, write-ahead log folded in
+    cn.reset(); // the whole file on disk, write-ahead log folded in
     QFile f(install.databasePath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray contenuto = f.readAll();
-    for (const char* segreto : {"Capo", "comune"})
-        EXPECT_FALSE(contenuto.contains(segreto)) << segreto;
+    for (const char* segreto : {"Capo", "comune"}) EXPECT_FALSE(contenuto.contains(segreto)) << segreto;
     EXPECT_TRUE(contenuto.contains("mario"));
 }
 
@@ -78,8 +77,7 @@ TEST_F(OperatoriTest, EmptyPasswordBoxKeepsTheStoredPassword)
     ElencoOperatori caricati = CaricaOperatori(*cn);
     EXPECT_EQ(caricati.righe[1].nome, QStringLiteral("mario"));
     ModificheOperatori m;
-    for (size_t i = 0; i < 10; ++i)
-        m.nomi[i] = caricati.righe[i].nome;
+    for (size_t i = 0; i < 10; ++i) m.nomi[i] = caricati.righe[i].nome;
     m.passwordDigitate[0] = QStringLiteral("NuovaCapo");
     SalvaOperatori(*cn, caricati, m);
     EXPECT_EQ(pwdMemorizzata(2), prima);
@@ -101,8 +99,7 @@ TEST_F(OperatoriTest, NameWithoutPasswordIsRefused)
     // A stored password is enough; a line without a name needs none.
     const ElencoOperatori caricati = CaricaOperatori(*cn);
     ModificheOperatori senzaDigitate;
-    for (size_t i = 0; i < 10; ++i)
-        senzaDigitate.nomi[i] = caricati.righe[i].nome;
+    for (size_t i = 0; i < 10; ++i) senzaDigitate.nomi[i] = caricati.righe[i].nome;
     EXPECT_TRUE(ValidaOperatori(caricati, senzaDigitate).isEmpty());
 }
 
@@ -127,8 +124,8 @@ TEST_F(OperatoriTest, FailedSaveLeavesTheListAsItWas)
     m.nomi[0] = QStringLiteral("altro");
     m.passwordDigitate[0] = QStringLiteral("x");
     EXPECT_THROW(SalvaOperatori(*cn, caricati, m), fx::db::DbError);
-    EXPECT_EQ(cn->scalar(QStringLiteral("Select NomeOperatore From TOperatori Where Codice = 1")).toString(),
-              QStringLiteral("admin"));
+    EXPECT_EQ(
+        cn->scalar(QStringLiteral("Select NomeOperatore From TOperatori Where Codice = 1")).toString(), QStringLiteral("admin"));
     EXPECT_EQ(cn->scalar(QStringLiteral("Select Count(*) From TOperatori")).toInt(), 10);
 }
 
@@ -142,7 +139,7 @@ TEST_F(OperatoriTest, Login)
     };
     const Caso casi[] = {
         {"admin", "Capo", "admin"},
-        {"ADMIN", "Capo", "ADMIN"},       // logs in as typed: not the administrator
+        {"ADMIN", "Capo", "ADMIN"}, // logs in as typed: not the administrator
         {"admin", "capo", ""},
         {"admin", "", ""},
         {"", "", ""},
@@ -171,7 +168,7 @@ TEST_F(OperatoriTest, Recognition)
     scriviGrezzo(11, QString(), QStringLiteral("orfana"));
     scriviGrezzo(12, QStringLiteral("tardi"), QStringLiteral("m1"));
     scriviGrezzo(13, QStringLiteral("vecchio"), QStringLiteral("piana"));
-    EXPECT_EQ(OperatoreConPassword(*cn, QStringLiteral("m1")), QStringLiteral("mario"));   // lower Codice wins
+    EXPECT_EQ(OperatoreConPassword(*cn, QStringLiteral("m1")), QStringLiteral("mario")); // lower Codice wins
     EXPECT_EQ(OperatoreConPassword(*cn, QStringLiteral("Capo")), QStringLiteral("admin"));
     EXPECT_EQ(OperatoreConPassword(*cn, QStringLiteral("orfana")), QStringLiteral("-1"));
     EXPECT_EQ(OperatoreConPassword(*cn, QStringLiteral("nessuna")), QStringLiteral("-1"));
@@ -182,7 +179,7 @@ TEST_F(OperatoriTest, Recognition)
 TEST_F(OperatoriTest, MasterPassword)
 {
     auto memorizzata = [&] { return cn->scalar(QStringLiteral("Select PasswordProtezione From TImpostazioni")); };
-    EXPECT_TRUE(VerificaPasswordMaster(*cn, QString()));   // none set: the empty answer passes
+    EXPECT_TRUE(VerificaPasswordMaster(*cn, QString())); // none set: the empty answer passes
     EXPECT_FALSE(VerificaPasswordMaster(*cn, QStringLiteral("x")));
 
     cn->execute(QStringLiteral("Update TImpostazioni Set PasswordProtezione = 'Chiave'"));

@@ -21,8 +21,8 @@ QByteArray Deriva(const QString& password, const QByteArray& sale, int iterazion
     const QByteArray testo = password.toUtf8();
     QByteArray out(kLunghezzaHash, '\0');
     if (PKCS5_PBKDF2_HMAC(testo.constData(), int(testo.size()), reinterpret_cast<const unsigned char*>(sale.constData()),
-                          int(sale.size()), iterazioni, EVP_sha256(), int(out.size()),
-                          reinterpret_cast<unsigned char*>(out.data())) != 1)
+            int(sale.size()), iterazioni, EVP_sha256(), int(out.size()), reinterpret_cast<unsigned char*>(out.data()))
+        != 1)
         throw std::runtime_error("PBKDF2 failed");
     return out;
 }
@@ -63,8 +63,8 @@ QString HashPassword(const QString& password)
     QByteArray sale(kLunghezzaSale, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(sale.data()), int(sale.size())) != 1)
         throw std::runtime_error("no random bytes for the salt");
-    return kPrefisso + u'$' + QString::number(kIterazioni) + u'$' + QString::fromLatin1(sale.toBase64(kBase64)) + u'$' +
-           QString::fromLatin1(Deriva(password, sale, kIterazioni).toBase64(kBase64));
+    return kPrefisso + u'$' + QString::number(kIterazioni) + u'$' + QString::fromLatin1(sale.toBase64(kBase64)) + u'$'
+        + QString::fromLatin1(Deriva(password, sale, kIterazioni).toBase64(kBase64));
 }
 
 bool isPasswordHash(const QString& stored)

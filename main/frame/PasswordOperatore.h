@@ -13,7 +13,7 @@ bool isPasswordHash(const QString& stored);
 
 struct EsitoVerifica {
     bool corretta = false;
-    bool daAggiornare = false;   // a plain legacy value matched: the caller stores HashPassword instead
+    bool daAggiornare = false; // a plain legacy value matched: the caller stores HashPassword instead
 };
 
 // Compares a typed password with a stored value in constant time (per length).

@@ -1,7 +1,7 @@
 #include "main/frame/ReporterFinestraAggiornamento.h"
 
-#include "platform/ui/Dialogs.h"
 #include "main/frame/frmInformativa.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QLabel>

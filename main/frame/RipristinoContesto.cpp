@@ -8,9 +8,8 @@ namespace {
 struct Registrazione {
     Registrazione()
     {
-        fx::test::ripristinaDopoOgniTest([] {
-            return [salvato = fx::frame::ContestoProgramma()] { fx::frame::ContestoProgramma() = salvato; };
-        });
+        fx::test::ripristinaDopoOgniTest(
+            [] { return [salvato = fx::frame::ContestoProgramma()] { fx::frame::ContestoProgramma() = salvato; }; });
     }
 } registrazione;
 

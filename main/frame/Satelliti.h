@@ -11,8 +11,8 @@ namespace fx::frame {
 
 struct Satellite {
     Comando comando;
-    QString programma;            // file name in SP/
-    bool secondoCampoCartella;    // the second field is the program folder (else empty)
+    QString programma; // file name in SP/
+    bool secondoCampoCartella; // the second field is the program folder (else empty)
 };
 
 const std::vector<Satellite>& Satelliti();

@@ -2,8 +2,8 @@
 
 #include "main/frame/Operatori.h"
 #include "main/frame/PasswordOperatore.h"
-#include "testsupport/SchemaTest.h"
 #include "platform/os/SecretStore.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QDir>
 #include <QFile>

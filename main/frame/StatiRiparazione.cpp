@@ -36,19 +36,18 @@ bool AbbreviazioneEsistente(fx::db::Connection& cn, const QString& abbreviazione
 
 int InserisciStato(fx::db::Connection& cn, const TestiStato& testi)
 {
-    return int(cn.insertGetId(QStringLiteral("Insert Into TStatoRip (DescrBreve, StatoRiparazione) Values (") +
-                              letterale(testi.DescrBreve) + QStringLiteral(", ") + letterale(testi.StatoRiparazione) +
-                              u')'));
+    return int(cn.insertGetId(QStringLiteral("Insert Into TStatoRip (DescrBreve, StatoRiparazione) Values (")
+        + letterale(testi.DescrBreve) + QStringLiteral(", ") + letterale(testi.StatoRiparazione) + u')'));
 }
 
 void ModificaStato(fx::db::Connection& cn, int id, const TestiStato& testi)
 {
-    const QString sql = QStringLiteral("Update TStatoRip Set DescrBreve = ") + letterale(testi.DescrBreve) +
-                        QStringLiteral(", StatoRiparazione = ") + letterale(testi.StatoRiparazione) +
-                        QStringLiteral(" Where ID = ") + QString::number(id);
+    const QString sql = QStringLiteral("Update TStatoRip Set DescrBreve = ") + letterale(testi.DescrBreve)
+        + QStringLiteral(", StatoRiparazione = ") + letterale(testi.StatoRiparazione) + QStringLiteral(" Where ID = ")
+        + QString::number(id);
     if (cn.execute(sql) == 0)
         throw fx::db::DbError(fx::db::DbError::NoCurrentRecord,
-                              QStringLiteral("Lo stato non esiste più: è stato eliminato da un'altra postazione."), sql);
+            QStringLiteral("Lo stato non esiste più: è stato eliminato da un'altra postazione."), sql);
 }
 
 bool StatoUsatoDaSchede(fx::db::Connection& cn, int id)

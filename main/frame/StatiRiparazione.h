@@ -4,7 +4,9 @@
 // frmStatiRiparazione wires its controls to these.
 #include <QString>
 
-namespace fx::db { class Connection; }
+namespace fx::db {
+class Connection;
+}
 
 namespace fx::frame {
 

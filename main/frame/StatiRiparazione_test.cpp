@@ -5,9 +5,9 @@ using namespace fx::frame;
 
 namespace {
 
-class StatiRiparazioneTest : public fx::test::AnagraficheDiProva {};
-INSTANTIATE_TEST_SUITE_P(Motori, StatiRiparazioneTest, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
-                         fx::test::EngineParamName());
+class StatiRiparazioneTest : public fx::test::AnagraficheDiProva { };
+INSTANTIATE_TEST_SUITE_P(
+    Motori, StatiRiparazioneTest, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 
 } // namespace
 
@@ -25,8 +25,8 @@ TEST_P(StatiRiparazioneTest, DuplicateAbbreviationsAreFound)
 {
     const int riparato = int(valore(QStringLiteral("Select ID From TStatoRip Where DescrBreve = 'RIPARATO'")).toInt());
     EXPECT_TRUE(AbbreviazioneEsistente(*cn, QStringLiteral("RIPARATO")));
-    EXPECT_TRUE(AbbreviazioneEsistente(*cn, QStringLiteral("riparato")));   // letter case ignored
-    EXPECT_FALSE(AbbreviazioneEsistente(*cn, QStringLiteral("RIPARATO"), riparato));   // its own row
+    EXPECT_TRUE(AbbreviazioneEsistente(*cn, QStringLiteral("riparato"))); // letter case ignored
+    EXPECT_FALSE(AbbreviazioneEsistente(*cn, QStringLiteral("RIPARATO"), riparato)); // its own row
     EXPECT_TRUE(AbbreviazioneEsistente(*cn, QStringLiteral("INGRESSO"), riparato));
     EXPECT_FALSE(AbbreviazioneEsistente(*cn, QStringLiteral("ATTESA")));
 }
@@ -35,8 +35,8 @@ TEST_P(StatiRiparazioneTest, InsertAndChangeStoreQuoteFilteredTexts)
 {
     const int id = InserisciStato(*cn, TagliaTestiStato(QStringLiteral("ATT'PEZZ"), QStringLiteral("In attesa d'un pezzo")));
     EXPECT_EQ(valore(QStringLiteral("Select DescrBreve From TStatoRip Where ID = ?"), {id}).toString(), "ATT`PEZZ");
-    EXPECT_EQ(valore(QStringLiteral("Select StatoRiparazione From TStatoRip Where ID = ?"), {id}).toString(),
-              "In attesa d`un pezzo");
+    EXPECT_EQ(
+        valore(QStringLiteral("Select StatoRiparazione From TStatoRip Where ID = ?"), {id}).toString(), "In attesa d`un pezzo");
     EXPECT_TRUE(AbbreviazioneEsistente(*cn, QStringLiteral("ATT'PEZZ")));
     ModificaStato(*cn, id, {QStringLiteral("ATTESA"), QStringLiteral("Attesa ricambi")});
     EXPECT_EQ(valore(QStringLiteral("Select DescrBreve From TStatoRip Where ID = ?"), {id}).toString(), "ATTESA");

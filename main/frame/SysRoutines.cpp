@@ -12,8 +12,8 @@ void ApriDocumento(const QString&, const QString& percorso, const QString&, cons
 {
     if (fx::os::openWithDesktop(percorso))
         return;
-    const QString programma = fx::ui::GetOpenFileName(nullptr, QStringLiteral("Apri con"), QStringLiteral("/usr/bin"),
-                                                      QString(), QString());
+    const QString programma
+        = fx::ui::GetOpenFileName(nullptr, QStringLiteral("Apri con"), QStringLiteral("/usr/bin"), QString(), QString());
     if (!programma.isEmpty() && QFileInfo(programma).isExecutable())
         QProcess::startDetached(programma, {percorso});
 }

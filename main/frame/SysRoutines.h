@@ -8,7 +8,7 @@ namespace fx::frame {
 // "", "", 3); the desktop decides how its program opens the file. When the desktop has no
 // program for the file, the operator picks one in a file dialog, which is started with the
 // file as its only argument (no shell). Nothing is reported.
-void ApriDocumento(const QString& verbo, const QString& percorso, const QString& parametri, const QString& cartella,
-                   int codiceFinestra);
+void ApriDocumento(
+    const QString& verbo, const QString& percorso, const QString& parametri, const QString& cartella, int codiceFinestra);
 
 } // namespace fx::frame

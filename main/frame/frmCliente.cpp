@@ -35,7 +35,8 @@ frmCliente::frmCliente(Contesto& contesto, int idCliente, QWidget* parent, Profi
     f.nextColumn();
     txtTelFisso = f.row(QStringLiteral("Num. Tel. fisso"), fx::ui::sized(campo("txtTelFisso", L::TelFisso), 20));
     txtCliente_NumeroTelefono
-        = f.row(profilo_ == ProfiloClienti::Vista ? QStringLiteral("Num. Tel. cellulare") : QStringLiteral("Num. Tel. Cellulare"), fx::ui::sized(campo("txtCliente_NumeroTelefono", L::NumeroTelefono), 20),
+        = f.row(profilo_ == ProfiloClienti::Vista ? QStringLiteral("Num. Tel. cellulare") : QStringLiteral("Num. Tel. Cellulare"),
+            fx::ui::sized(campo("txtCliente_NumeroTelefono", L::NumeroTelefono), 20),
             {fx::ui::caption(this, QStringLiteral("(inserire solo numeri)"))});
     // 16 capitals take the room of 20 characters of text.
     txtCodFis = f.row(QStringLiteral("Cod.Fis."), fx::ui::sized(campo("txtCodFis", L::CodFis), 20));

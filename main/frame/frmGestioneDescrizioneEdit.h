@@ -10,7 +10,9 @@
 class QLineEdit;
 class QPushButton;
 
-namespace fx::db { class Connection; }
+namespace fx::db {
+class Connection;
+}
 
 namespace fx::frame {
 
@@ -20,13 +22,12 @@ class frmGestioneDescrizioneEdit : public QDialog {
     Q_OBJECT
 public:
     // The row idRecord of the table.
-    frmGestioneDescrizioneEdit(Contesto& contesto, const TabellaDescrizioni& tabella, int idRecord,
-                               QWidget* parent = nullptr);
+    frmGestioneDescrizioneEdit(Contesto& contesto, const TabellaDescrizioni& tabella, int idRecord, QWidget* parent = nullptr);
     ~frmGestioneDescrizioneEdit() override;
 
     const int ID_Record;
 
-    QLineEdit* txtCodice;        // its Tag holds the code last accepted
+    QLineEdit* txtCodice; // its Tag holds the code last accepted
     QLineEdit* txtDescrizione;
     clsEnhTextBox* txtCodiceW;
     clsEnhTextBox* txtDescrizioneW;

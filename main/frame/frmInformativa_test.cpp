@@ -23,8 +23,7 @@ QWidget* finestraAperta()
     return nullptr;
 }
 
-template <typename T>
-T* controllo(QWidget* finestra, const char* nome)
+template <typename T> T* controllo(QWidget* finestra, const char* nome)
 {
     T* c = finestra->findChild<T*>(QString::fromLatin1(nome));
     EXPECT_NE(c, nullptr) << nome;
@@ -48,7 +47,7 @@ TEST(frmInformativa, ShowsTheProgressAndGoesAway)
     r.passoCompletato(QStringLiteral("Aggiornamento alla versione 1.9.0"));
     r.passoCompletato(QStringLiteral("Aggiornamento alla versione 1.9.1"));
     EXPECT_EQ(controllo<QPlainTextEdit>(f, "txtLavoriCompletati")->toPlainText(),
-              QStringLiteral("Aggiornamento alla versione 1.9.0\nAggiornamento alla versione 1.9.1"));
+        QStringLiteral("Aggiornamento alla versione 1.9.0\nAggiornamento alla versione 1.9.1"));
     EXPECT_EQ(controllo<QLabel>(f, "lblOperazioneInCorso")->text(), QString());
 
     r.chiudi();
@@ -106,7 +105,7 @@ TEST(frmInformativa, UpgradeOnScreen)
     EXPECT_TRUE(boxes.last().prompt.startsWith(
         QStringLiteral("Errore verificatosi durante l'aggiunta del campo Indirizzo nella tabella TCommittenti")));
     EXPECT_EQ(db::Connection::open(cs)->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(),
-              schema::VersioneCorrente);
+        schema::VersioneCorrente);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ public:
     explicit frmInputBox(QWidget* parent = nullptr);
 
     QString StrConn;
-    QString strOperatore = QStringLiteral("-1");   // the recognised operator, or "-1"
+    QString strOperatore = QStringLiteral("-1"); // the recognised operator, or "-1"
 
     QLabel* lblDescrizioneInput;
     QLineEdit* txtInputString;

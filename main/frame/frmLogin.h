@@ -14,7 +14,7 @@ class frmLogin : public QDialog {
 public:
     explicit frmLogin(Contesto& contesto, QWidget* parent = nullptr);
 
-    QString NomeUtenteLoggato;   // the operator who logged in; empty when nobody did
+    QString NomeUtenteLoggato; // the operator who logged in; empty when nobody did
 
     QLineEdit* txtNomeUtente;
     QLineEdit* txtPwdUtente;

@@ -36,8 +36,8 @@ QString frmNovita::TestoNovita()
 // transient for (WM_TRANSIENT_FOR) only for a dialog's kind of window, and the manager keeps
 // it above that window only then. Not modal, with the buttons of a window.
 frmNovita::frmNovita(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-              | Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmNovita"));
     setWindowTitle(QStringLiteral("Novità"));

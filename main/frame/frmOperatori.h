@@ -18,8 +18,8 @@ class frmOperatori : public QWidget {
 public:
     explicit frmOperatori(Contesto& contesto, QWidget* parent = nullptr);
 
-    std::array<QLineEdit*, kRigheOperatori> txtNomeUtente{};   // objectName txtNomeUtente_0 ... _9
-    std::array<QLineEdit*, kRigheOperatori> txtPwd{};          // objectName txtPwd_0 ... _9
+    std::array<QLineEdit*, kRigheOperatori> txtNomeUtente{}; // objectName txtNomeUtente_0 ... _9
+    std::array<QLineEdit*, kRigheOperatori> txtPwd{}; // objectName txtPwd_0 ... _9
     QCheckBox* chkSoloProprie;
     QPushButton* cmdSalva;
     QPushButton* cmdChiudi;

@@ -19,12 +19,13 @@ protected:
             return;
         // Type 901: two active tests and one switched off; type 902: one test; type 903: none.
         for (const auto& [tipo, descrizione, attivo] : {std::tuple{901, "Tastiera", true}, std::tuple{901, "Audio", true},
-                                                         std::tuple{901, "Vecchio", false}, std::tuple{902, "Schermo", true}})
-            test_[descrizione] = db().insertGetId(QStringLiteral("Insert Into TTestCQ (Cod_TipoApparecchio, DescrizioneTest, Attivo) "
-                                                                 "Values (%1, '%2', %3)")
-                                                      .arg(tipo)
-                                                      .arg(descrizione)
-                                                      .arg(attivo ? "True" : "False"));
+                 std::tuple{901, "Vecchio", false}, std::tuple{902, "Schermo", true}})
+            test_[descrizione]
+                = db().insertGetId(QStringLiteral("Insert Into TTestCQ (Cod_TipoApparecchio, DescrizioneTest, Attivo) "
+                                                  "Values (%1, '%2', %3)")
+                                       .arg(tipo)
+                                       .arg(descrizione)
+                                       .arg(attivo ? "True" : "False"));
     }
     void risultato(long long numero, const char* test, bool esito)
     {
@@ -36,8 +37,7 @@ protected:
     static std::vector<QString> descrizioni(const std::vector<RigaCQ>& righe)
     {
         std::vector<QString> d;
-        for (const RigaCQ& r : righe)
-            d.push_back(r.descrizione);
+        for (const RigaCQ& r : righe) d.push_back(r.descrizione);
         return d;
     }
 
@@ -48,8 +48,7 @@ TEST_P(QualityChecklist, WithoutResultsEveryActiveTestOfTheTypeUnticked)
 {
     const auto righe = CaricaTestCQ(db(), true, 5, 901);
     EXPECT_EQ(descrizioni(righe), (std::vector<QString>{"Tastiera", "Audio"}));
-    for (const RigaCQ& r : righe)
-        EXPECT_FALSE(r.esito);
+    for (const RigaCQ& r : righe) EXPECT_FALSE(r.esito);
     EXPECT_EQ(righe[0].idTest, test_.at("Tastiera"));
     EXPECT_TRUE(CaricaTestCQ(db(), true, 5, 903).empty());
     EXPECT_TRUE(CaricaTestCQ(db(), true, 5, std::nullopt).empty());
@@ -93,7 +92,7 @@ TEST_P(QualityChecklist, ResultsOfANumberAreFoundAndRemoved)
     EXPECT_TRUE(haRisultatiCQ(db(), 6));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, QualityChecklist, ::testing::ValuesIn(fx::test::TestDatabase::engines()),
-                         fx::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, QualityChecklist, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 
 } // namespace

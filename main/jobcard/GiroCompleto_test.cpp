@@ -64,7 +64,8 @@ TEST_P(JobCardRoundTrip, EveryColumnAtItsFullSizeSurvivesOpenAndSalva)
     ui::DialogScript dialoghi;
     f->SegnaModificato();
     prova::controllo<QPushButton>(*f, QStringLiteral("cmdSalva"))->click();
-    EXPECT_TRUE(dialoghi.messages().empty()) << (dialoghi.messages().empty() ? std::string() : dialoghi.messages().front().toStdString());
+    EXPECT_TRUE(dialoghi.messages().empty())
+        << (dialoghi.messages().empty() ? std::string() : dialoghi.messages().front().toStdString());
     const QString d = test::differenze(db(), QStringLiteral("TApparecchi"), id, valori);
     EXPECT_TRUE(d.isEmpty()) << d.toStdString();
 }
@@ -88,12 +89,13 @@ TEST_P(JobCardRoundTrip, AnAmountWithFourDecimalsIsSavedBackUnchanged)
         {Value(id)});
     auto f = apri(id);
     EXPECT_EQ(prova::controllo<QLineEdit>(*f, QStringLiteral("txtCostoSubito"))->text(), QStringLiteral("1.234,5678"));
-    EXPECT_EQ(prova::controllo<QLineEdit>(*f, QStringLiteral("txtAccontoRiparazione"))->text(),
-        QStringLiteral("99.999.999.999,9999"));
+    EXPECT_EQ(
+        prova::controllo<QLineEdit>(*f, QStringLiteral("txtAccontoRiparazione"))->text(), QStringLiteral("99.999.999.999,9999"));
     ui::DialogScript dialoghi;
     f->SegnaModificato();
     prova::controllo<QPushButton>(*f, QStringLiteral("cmdSalva"))->click();
-    EXPECT_TRUE(dialoghi.messages().empty()) << (dialoghi.messages().empty() ? std::string() : dialoghi.messages().front().toStdString());
+    EXPECT_TRUE(dialoghi.messages().empty())
+        << (dialoghi.messages().empty() ? std::string() : dialoghi.messages().front().toStdString());
     const auto rs = db().openRecordset(
         QStringLiteral("Select CostoSubito, CostoAddebitato, AccontoRiparazione, CostoPreventivo From TApparecchi Where ID = ?"),
         db::CursorType::ForwardOnly, {Value(id)});
@@ -127,7 +129,8 @@ TEST_P(JobCardRoundTrip, APartsQuantityPastALongIsRefusedAndTheCellKeepsItsValue
     }
     ui::DialogScript dialoghi;
     prova::controllo<QPushButton>(*f, QStringLiteral("cmdSalva"))->click();
-    EXPECT_TRUE(dialoghi.messages().empty()) << (dialoghi.messages().empty() ? std::string() : dialoghi.messages().front().toStdString());
+    EXPECT_TRUE(dialoghi.messages().empty())
+        << (dialoghi.messages().empty() ? std::string() : dialoghi.messages().front().toStdString());
     EXPECT_EQ(db().scalar(QStringLiteral("Select Sum(Qta) From TRicambiMovim Where CodiceArticolo = 'DSP01'")).toInt(), 7);
 }
 

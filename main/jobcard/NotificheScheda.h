@@ -17,8 +17,8 @@ namespace fx::jobcard {
 using TestoControllo = std::function<QString(const QString& controllo)>;
 
 struct CampoEmail {
-    QString chiave;       // "[NumeroScheda]"
-    QString controllo;    // the control whose text is the value
+    QString chiave; // "[NumeroScheda]"
+    QString controllo; // the control whose text is the value
 };
 // The 22 keys in their order.
 const std::vector<CampoEmail>& campiModelloEmail();
@@ -45,8 +45,8 @@ EmailRapida ComponiEmail(
 // The printed notes with the courtesy-device line at their end, in place of an earlier one
 // and everything after it.
 inline const QString MarcatoreAppCortesia = QStringLiteral("* Apparecchio di cortesia");
-QString NoteConAppCortesia(const QString& note, const QString& marcaModello, const QString& seriale,
-                           const QString& statoGenerale);
+QString NoteConAppCortesia(
+    const QString& note, const QString& marcaModello, const QString& seriale, const QString& statoGenerale);
 
 // True when the answer opens the internal notes: it is checked against the stored master
 // password as the master-password prompt checks it; a Null master password never opens them.

@@ -5,10 +5,10 @@
 #include "main/jobcard/SchedaAperta.h"
 #include "main/jobcard/SchedaModulo.h"
 
-#include "shared/programma/Errori.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
+#include "shared/programma/Errori.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>

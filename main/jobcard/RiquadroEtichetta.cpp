@@ -5,8 +5,8 @@
 #include "main/jobcard/SchedaModulo.h"
 #include "main/jobcard/StampaScheda.h"
 
-#include "platform/ui/BoxLimit.h"
 #include "platform/ui/Binding.h"
+#include "platform/ui/BoxLimit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"

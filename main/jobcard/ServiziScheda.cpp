@@ -10,7 +10,6 @@
 
 #include "components/lookup/ZoomGenerale.h"
 #include "main/frame/Avvio.h"
-#include "shared/programma/Errori.h"
 #include "main/frame/Satelliti.h"
 #include "main/frame/SysRoutines.h"
 #include "main/notices/email/frmSendEmail.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Kit.h"
 #include "shared/Sistema.h"
+#include "shared/programma/Errori.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -61,10 +61,10 @@ private:
 
 // The label settings, the single row of TImpostEtichette.
 struct ImpostazioniEtichetta {
-    QString stampante;     // StampantePredef
-    QString orientamento;  // OrientamentoCarta: "Orizzontale" (exact case) turns the label
-    Value larghezzaMm;     // LarghezzaCarta
-    Value altezzaMm;       // AltezzaCarta
+    QString stampante; // StampantePredef
+    QString orientamento; // OrientamentoCarta: "Orizzontale" (exact case) turns the label
+    Value larghezzaMm; // LarghezzaCarta
+    Value altezzaMm; // AltezzaCarta
 };
 ImpostazioniEtichetta leggiImpostazioniEtichetta(db::Connection& conn);
 
@@ -91,7 +91,7 @@ struct TestiEtichetta {
 // A fresh label report with its printer, paper (A4 when no size is stored), texts and barcode.
 std::unique_ptr<joblist::rptEtichetta> preparaEtichetta(const ImpostazioniEtichetta& imp, const TestiEtichetta& testi);
 // cmdStampaEtichetta: straight to the label printer, or a modal preview.
-void stampaEtichetta(db::Connection& conn, const TestiEtichetta& testi, bool senzaAnteprima,
-                     const SenzaStampante& senzaStampante = {});
+void stampaEtichetta(
+    db::Connection& conn, const TestiEtichetta& testi, bool senzaAnteprima, const SenzaStampante& senzaStampante = {});
 
 } // namespace fx::jobcard

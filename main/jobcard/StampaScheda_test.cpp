@@ -17,7 +17,6 @@ using namespace fx::jobcard;
 
 namespace {
 
-
 class PrintCommand : public test::StampeDiProva {
 protected:
     void SetUp() override
@@ -51,13 +50,13 @@ protected:
     }
     void imposta(const char* nome, const QString& valore)
     {
-        database().exec(QStringLiteral("Update TConfig Set ValoreSetting = ? Where NomeSetting = ?"), {valore, QString::fromLatin1(nome)});
+        database().exec(
+            QStringLiteral("Update TConfig Set ValoreSetting = ? Where NomeSetting = ?"), {valore, QString::fromLatin1(nome)});
     }
     std::vector<long long> coda()
     {
         std::vector<long long> ids;
-        for (const auto& r : database().rows("Select IDScheda From TStampaScheda"))
-            ids.push_back(r[0].toInt());
+        for (const auto& r : database().rows("Select IDScheda From TStampaScheda")) ids.push_back(r[0].toInt());
         return ids;
     }
     // The fake receipt module installed under the given name.
@@ -79,7 +78,7 @@ protected:
         return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
 
-    int stampe_ = 0;   // printers set up: direct prints (a preview sets one up too)
+    int stampe_ = 0; // printers set up: direct prints (a preview sets one up too)
     QStringList anteprime_;
     report::Document documento_;
 };
@@ -120,7 +119,7 @@ TEST_P(PrintCommand, TipoRicevutaChoosesTheReport)
     database().exec("Update TImpostazioni Set TipoRicevuta = 2");
     database().exec("Delete From TStampaScheda");
     EXPECT_EQ(stampa(id), EsitoStampa::Nulla);
-    EXPECT_EQ(coda(), (std::vector<long long>{id, id}));   // the queue is written all the same
+    EXPECT_EQ(coda(), (std::vector<long long>{id, id})); // the queue is written all the same
     EXPECT_EQ(anteprime_.size(), 1);
     EXPECT_FALSE(QFile::exists(stampato()));
 }
@@ -136,8 +135,7 @@ TEST_P(PrintCommand, IntakeModuleStartedInsteadOfTheReport)
     ASSERT_EQ(ricevuti.size(), 2) << ricevuti.join(u'|').toStdString();
     EXPECT_EQ(QDir(ricevuti[0]).canonicalPath(), QDir(dir).canonicalPath());
     // One argument: the connection string (no password), the main folder and the card's ID.
-    EXPECT_EQ(ricevuti[1],
-        test::campiAvvio({database().connectionString(), QDir::cleanPath(cartella()), QString::number(id)}));
+    EXPECT_EQ(ricevuti[1], test::campiAvvio({database().connectionString(), QDir::cleanPath(cartella()), QString::number(id)}));
     EXPECT_FALSE(ricevuti[1].contains(QStringLiteral("segreta")));
     EXPECT_EQ(stampe_, 0);
     EXPECT_TRUE(anteprime_.isEmpty());
@@ -199,9 +197,9 @@ TEST(PrintSwitch, Values)
     const struct {
         const char* valore;
         bool acceso;
-    } casi[] = {{"1", true}, {"0", false}, {"", false}, {" ", false}, {"-1", true}, {"True", true}, {"false", false}, {"2", true}};
-    for (const auto& c : casi)
-        EXPECT_EQ(interruttoreAttivo(QString::fromLatin1(c.valore)), c.acceso) << c.valore;
+    } casi[]
+        = {{"1", true}, {"0", false}, {"", false}, {" ", false}, {"-1", true}, {"True", true}, {"false", false}, {"2", true}};
+    for (const auto& c : casi) EXPECT_EQ(interruttoreAttivo(QString::fromLatin1(c.valore)), c.acceso) << c.valore;
     EXPECT_THROW(interruttoreAttivo(QStringLiteral("forse")), ComError);
 }
 
@@ -216,7 +214,7 @@ protected:
     static TestiEtichetta testi(const QString& codice)
     {
         return {codice, QStringLiteral("05/03/2024"), QStringLiteral("42"), QStringLiteral("Giovanni Battista Alessandrini"),
-                QStringLiteral("Lumia 800"), QStringLiteral("SN123"), QStringLiteral("Fragile")};
+            QStringLiteral("Lumia 800"), QStringLiteral("SN123"), QStringLiteral("Fragile")};
     }
 };
 
@@ -300,8 +298,7 @@ TEST_P(LabelPrint, TextsAndBarcodeOfTheLabel)
     const report::Document doc = r->run();
     ASSERT_EQ(doc.pageCount(), 1);
     EXPECT_EQ(doc.page.paperSize, report::PaperSize::Custom);
-    for (const double m : {doc.page.leftMargin, doc.page.rightMargin, doc.page.topMargin, doc.page.bottomMargin})
-        EXPECT_EQ(m, 0);
+    for (const double m : {doc.page.leftMargin, doc.page.rightMargin, doc.page.topMargin, doc.page.bottomMargin}) EXPECT_EQ(m, 0);
     const QStringList t = doc.texts();
     for (const char* atteso : {"05/03/2024", "N. 42", "Giovanni Battista Alessa", "Lumia 800", "sn: SN123", "Fragile"})
         EXPECT_TRUE(t.contains(QString::fromLatin1(atteso))) << atteso;
@@ -314,7 +311,7 @@ TEST_P(LabelPrint, TextsAndBarcodeOfTheLabel)
     const auto senza = preparaEtichetta(leggiImpostazioniEtichetta(db()), testi(QString()));
     const report::Document vuoto = senza->run();
     EXPECT_TRUE(std::none_of(vuoto.pages[0].items.begin(), vuoto.pages[0].items.end(),
-                             [](const report::PageItem& i) { return i.kind == report::PageItem::Kind::Bars; }));
+        [](const report::PageItem& i) { return i.kind == report::PageItem::Kind::Bars; }));
     EXPECT_TRUE(vuoto.texts().contains(QStringLiteral("N. 42")));
 }
 
@@ -363,7 +360,7 @@ TEST(LabelPage, SizesOrientationAndLimits)
     } casi[] = {
         {55, 30, "Verticale", 3119, 1769},
         {55, 30, "Orizzontale", 1769, 3119},
-        {55, 30, "orizzontale", 3119, 1769},   // the case matters
+        {55, 30, "orizzontale", 3119, 1769}, // the case matters
         {100, 50, "", 5670, 2948},
         {577, 555, "", 32716, 32723},
     };

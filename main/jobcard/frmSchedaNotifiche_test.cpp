@@ -1,8 +1,8 @@
 // The card's notice buttons on Qt's offscreen platform: the e-mail window receives the
 // card's placeholder list, the quick e-mail opens a mailto link, the courtesy-device line
 // goes into the printed notes and the internal notes open with the master password.
-#include "main/jobcard/frmScheda.h"
 #include "main/jobcard/SchedaDiProva.h"
+#include "main/jobcard/frmScheda.h"
 
 #include "main/frame/Contesto.h"
 #include "main/frame/Operatori.h"
@@ -60,10 +60,7 @@ protected:
             return true;
         });
     }
-    void TearDown() override
-    {
-        os::setDesktopOpener({});
-    }
+    void TearDown() override { os::setDesktopOpener({}); }
     std::unique_ptr<frmScheda> apri()
     {
         auto f = std::make_unique<frmScheda>(frame::ContestoProgramma(), frame::ParametriScheda{0});
@@ -89,22 +86,32 @@ protected:
 
 TEST_P(NotificheFinestra, TheTemplateButtonsHandTheCardsPlaceholderListToTheEmailWindow)
 {
-    db().execute(QStringLiteral("Insert Into TCommittenti (Codice, Committente, Email) Values (7, 'Ditta', 'ditta@example.com')"));
+    db().execute(
+        QStringLiteral("Insert Into TCommittenti (Codice, Committente, Email) Values (7, 'Ditta', 'ditta@example.com')"));
     auto f = apri();
     const std::pair<const char*, QString> valori[] = {
-        {"txtNumScheda", QStringLiteral("125")},          {"txtModello", QStringLiteral("Galaxy S9")},
-        {"txtSerialNumber", QStringLiteral("35693803")},  {"txtDifettoSegnalato", QStringLiteral("Schermo rotto")},
-        {"txtCostoPreventivo", QStringLiteral("80,00")},  {"txtDataIngresso", QStringLiteral("03/02/2026")},
-        {"txtDataRiconsegna", QString()},                 {"txtDataRiparazione", QStringLiteral("04/02/2026")},
-        {"txtStatoGenerale", QStringLiteral("Graffi")},   {"txtDescrizioneRiparazione", QStringLiteral("Display")},
-        {"txtCostoAddebitato", QStringLiteral("90,00")},  {"txtAccontoRiparazione", QStringLiteral("10,00")},
-        {"txtNoteInterne", QStringLiteral("a = b")},      {"txtNoteStampa", QStringLiteral("Con cover")},
-        {"txtRifDocRic", QStringLiteral("F1")},           {"txtSerialNumber2", QStringLiteral("S2")},
-        {"txtNoteSullaRiparazione", QStringLiteral("Urgente")}, {"txtCliente_NomeCognome", QStringLiteral("Mario Rossi")},
-        {"txtCliente_NumeroTelefono", QStringLiteral("333")},   {"txtCliente_Email", QStringLiteral("mario@example.com")},
+        {"txtNumScheda", QStringLiteral("125")},
+        {"txtModello", QStringLiteral("Galaxy S9")},
+        {"txtSerialNumber", QStringLiteral("35693803")},
+        {"txtDifettoSegnalato", QStringLiteral("Schermo rotto")},
+        {"txtCostoPreventivo", QStringLiteral("80,00")},
+        {"txtDataIngresso", QStringLiteral("03/02/2026")},
+        {"txtDataRiconsegna", QString()},
+        {"txtDataRiparazione", QStringLiteral("04/02/2026")},
+        {"txtStatoGenerale", QStringLiteral("Graffi")},
+        {"txtDescrizioneRiparazione", QStringLiteral("Display")},
+        {"txtCostoAddebitato", QStringLiteral("90,00")},
+        {"txtAccontoRiparazione", QStringLiteral("10,00")},
+        {"txtNoteInterne", QStringLiteral("a = b")},
+        {"txtNoteStampa", QStringLiteral("Con cover")},
+        {"txtRifDocRic", QStringLiteral("F1")},
+        {"txtSerialNumber2", QStringLiteral("S2")},
+        {"txtNoteSullaRiparazione", QStringLiteral("Urgente")},
+        {"txtCliente_NomeCognome", QStringLiteral("Mario Rossi")},
+        {"txtCliente_NumeroTelefono", QStringLiteral("333")},
+        {"txtCliente_Email", QStringLiteral("mario@example.com")},
     };
-    for (const auto& [nome, testo] : valori)
-        scrivi(*f, nome, testo);
+    for (const auto& [nome, testo] : valori) scrivi(*f, nome, testo);
     ui::setTag(c<QLineEdit>(*f, "txtCommittente"), QStringLiteral("7"));
     const QString tipo = c<QComboBox>(*f, "cboTipoApparecchio")->currentText();
     const QString marca = c<QComboBox>(*f, "cboMarca")->currentText();
@@ -112,7 +119,8 @@ TEST_P(NotificheFinestra, TheTemplateButtonsHandTheCardsPlaceholderListToTheEmai
     ASSERT_GT(stati->count(), 0);
     const QString stato = stati->currentText().section(QStringLiteral(" - "), 2, 2);
     ASSERT_FALSE(stato.isEmpty());
-    const QString attesi = QStringLiteral("[NumeroScheda] = 125|,| [TipoApparecchio] = ") + tipo + QStringLiteral("|,| [Marca] = ") + marca
+    const QString attesi = QStringLiteral("[NumeroScheda] = 125|,| [TipoApparecchio] = ") + tipo
+        + QStringLiteral("|,| [Marca] = ") + marca
         + QStringLiteral("|,| [Modello] = Galaxy S9|,| [Seriale] = 35693803|,| [DifettoSegnalato] = Schermo rotto|,| "
                          "[CostoPreventivo] = 80,00|,| [DataIngresso] = 03/02/2026|,| [DataRiconsegna] = |,| "
                          "[DataRiparazione] = 04/02/2026|,| [StatoGenerale] = Graffi|,| [StatoRiparazione] = ")
@@ -150,9 +158,10 @@ TEST_P(NotificheFinestra, AnEmailFromTheCardReachesTheServerWithTheCardsValues)
     test::ServerSmtpDiProva server;
     ASSERT_GT(server.porta(), 0) << server.errore().toStdString();
     db().execute(QStringLiteral("Update TImpostEmail Set ServerSMTP = '127.0.0.1', ServerSMTPPort = ?, ServerSMTPAuthMethod = 0"),
-                 {server.porta()});
-    db().execute(QStringLiteral("Insert Into TModelliEmail (TipoDestinatario, NomeModello, Mittente, Oggetto, CorpoMail) "
-                                "Values ('Cliente', 'Pronto', 'negozio@fixora.test', 'Scheda [NumeroScheda]', 'Gentile [NomeCliente]')"));
+        {server.porta()});
+    db().execute(
+        QStringLiteral("Insert Into TModelliEmail (TipoDestinatario, NomeModello, Mittente, Oggetto, CorpoMail) "
+                       "Values ('Cliente', 'Pronto', 'negozio@fixora.test', 'Scheda [NumeroScheda]', 'Gentile [NomeCliente]')"));
     auto f = apri();
     scrivi(*f, "txtNumScheda", QStringLiteral("125"));
     scrivi(*f, "txtCliente_NomeCognome", QStringLiteral("Mario Rossi"));
@@ -179,8 +188,8 @@ TEST_P(NotificheFinestra, AnEmailFromTheCardReachesTheServerWithTheCardsValues)
 TEST_P(NotificheFinestra, QuickEmailOpensTheMailProgram)
 {
     db().execute(QStringLiteral("Update TImpostazioni Set DefaultEmailCliente = 'Scheda [NumScheda] pronta'"));
-    const long long cliente =
-        db().insertGetId(QStringLiteral("Insert Into TClienti (NomeCognome, Email) Values ('Mario Rossi', 'mario@example.com')"));
+    const long long cliente = db().insertGetId(
+        QStringLiteral("Insert Into TClienti (NomeCognome, Email) Values ('Mario Rossi', 'mario@example.com')"));
     auto f = apri();
     scrivi(*f, "txtNumScheda", QStringLiteral("125"));
     scrivi(*f, "txtModello", QStringLiteral("Galaxy"));
@@ -205,13 +214,13 @@ TEST_P(NotificheFinestra, CourtesyDeviceLineGoesIntoThePrintedNotes)
     EXPECT_TRUE(c<QLabel>(*f, "lblRiportatoInNote")->isHidden());
     c<QPushButton>(*f, "cmdAppCortesiaNote")->click();
     EXPECT_EQ(c<QPlainTextEdit>(*f, "txtNoteStampa")->toPlainText(),
-              QStringLiteral("Con cover\n* Apparecchio di cortesia: Nokia 3310 SN: 123 Stato: Buono"));
+        QStringLiteral("Con cover\n* Apparecchio di cortesia: Nokia 3310 SN: 123 Stato: Buono"));
     EXPECT_FALSE(c<QLabel>(*f, "lblRiportatoInNote")->isHidden());
     // Again with another device: the line is replaced, not added.
     scrivi(*f, "txtSost_SerialNumber", QStringLiteral("456"));
     c<QPushButton>(*f, "cmdAppCortesiaNote")->click();
     EXPECT_EQ(c<QPlainTextEdit>(*f, "txtNoteStampa")->toPlainText(),
-              QStringLiteral("Con cover\n* Apparecchio di cortesia: Nokia 3310 SN: 456 Stato: Buono"));
+        QStringLiteral("Con cover\n* Apparecchio di cortesia: Nokia 3310 SN: 456 Stato: Buono"));
 }
 
 TEST_P(NotificheFinestra, InternalNotesOpenWithTheMasterPasswordOnly)
@@ -234,8 +243,7 @@ TEST_P(NotificheFinestra, InternalNotesOpenWithTheMasterPasswordOnly)
 
     ui::DialogScript script;
     script.answerText(QStringLiteral("segreta")).answerText(QStringLiteral("' or '1'='1")).cancel();
-    for (int i = 0; i < 3; ++i)
-        vedi->click();
+    for (int i = 0; i < 3; ++i) vedi->click();
     ASSERT_EQ(script.requests().size(), 3u);
     EXPECT_EQ(script.last().prompt, QStringLiteral("Inserire la password"));
     EXPECT_EQ(script.last().title, QStringLiteral("Password"));

@@ -1,10 +1,10 @@
-#include "main/jobcard/frmScheda.h"
 #include "main/jobcard/SchedaDiProva.h"
+#include "main/jobcard/frmScheda.h"
 
-#include "platform/ui/DialogScript.h"
-#include "main/frame/Contesto.h"
-#include "shared/LogComandi.h"
 #include "main/cardprints/StampeDiProva.h"
+#include "main/frame/Contesto.h"
+#include "platform/ui/DialogScript.h"
+#include "shared/LogComandi.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -50,13 +50,15 @@ protected:
         f->show();
         return f;
     }
-    static QLineEdit* box(const frmScheda& f, const char* nome) { return prova::controllo<QLineEdit>(f, QString::fromLatin1(nome)); }
+    static QLineEdit* box(const frmScheda& f, const char* nome)
+    {
+        return prova::controllo<QLineEdit>(f, QString::fromLatin1(nome));
+    }
     QString stampato() const { return dir_.filePath(QStringLiteral("stampante.pdf")); }
     std::vector<long long> coda()
     {
         std::vector<long long> ids;
-        for (const auto& r : database().rows("Select IDScheda From TStampaScheda"))
-            ids.push_back(r[0].toInt());
+        for (const auto& r : database().rows("Select IDScheda From TStampaScheda")) ids.push_back(r[0].toInt());
         return ids;
     }
 
@@ -117,7 +119,8 @@ TEST_P(CardPrinting, LabelPrintsWhatTheBoxesShowWithoutSaving)
     EXPECT_EQ(anteprime_, QStringList{"Etichetta"});
     for (const char* atteso : {"N. 42", "Mario Rossi", "Modello non salvato", "sn: SN123", "Fragile"})
         EXPECT_TRUE(testi_.contains(QString::fromLatin1(atteso))) << atteso;
-    EXPECT_EQ(database().rows(QStringLiteral("Select Modello From TApparecchi Where ID = %1").arg(id))[0][0].toString(), "Lumia 800");
+    EXPECT_EQ(
+        database().rows(QStringLiteral("Select Modello From TApparecchi Where ID = %1").arg(id))[0][0].toString(), "Lumia 800");
     EXPECT_TRUE(coda().empty());
 
     // Straight to the label printer.
@@ -142,11 +145,12 @@ TEST_P(CardPrinting, WithoutAPrinterTheMessageSaysSoAndOffersThePreview)
         QStringList anteprime;
     };
     const Caso casi[] = {
-        {"cmdStampaEtichetta", ui::MsgBoxResult::No, "Nessuna stampante disponibile: la stampante \"Etichette\" non è installata.", {}},
-        {"cmdStampaEtichetta", ui::MsgBoxResult::Yes, "Nessuna stampante disponibile: la stampante \"Etichette\" non è installata.",
-         {"Etichetta"}},
+        {"cmdStampaEtichetta", ui::MsgBoxResult::No,
+            "Nessuna stampante disponibile: la stampante \"Etichette\" non è installata.", {}},
+        {"cmdStampaEtichetta", ui::MsgBoxResult::Yes,
+            "Nessuna stampante disponibile: la stampante \"Etichette\" non è installata.", {"Etichetta"}},
         {"cmdStampa", ui::MsgBoxResult::Yes, "Nessuna stampante disponibile: non è installata una stampante predefinita.",
-         {"Scheda assistenza"}},
+            {"Scheda assistenza"}},
     };
     for (const Caso& caso : casi) {
         dialoghi_.clear();

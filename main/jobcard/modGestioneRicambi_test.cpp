@@ -21,20 +21,20 @@ const QDate Oggi(2026, 3, 10);
 
 // The operator's answers, recorded.
 struct Operatore {
-    std::vector<bool> si;                 // answers to the quick-insert question, in turn
-    std::vector<QString> codici;          // answers to the input box, in turn
+    std::vector<bool> si; // answers to the quick-insert question, in turn
+    std::vector<QString> codici; // answers to the input box, in turn
     int domande = 0;
-    std::vector<QString> predefiniti;     // the input box's default texts
+    std::vector<QString> predefiniti; // the input box's default texts
     int dateErrate = 0;
 
     modGestioneRicambi::Domande domandeDi()
     {
         return {[this] { return domande < int(si.size()) && si[std::size_t(domande++)]; },
-                [this](const QString& predefinito) {
-                    predefiniti.push_back(predefinito);
-                    return predefiniti.size() <= codici.size() ? codici[predefiniti.size() - 1] : QString();
-                },
-                [this] { ++dateErrate; }};
+            [this](const QString& predefinito) {
+                predefiniti.push_back(predefinito);
+                return predefiniti.size() <= codici.size() ? codici[predefiniti.size() - 1] : QString();
+            },
+            [this] { ++dateErrate; }};
     }
 };
 
@@ -107,9 +107,9 @@ TEST(SparePartsGrid, LayoutAndEditLimits)
         bool annullato;
         int lunghezza;
     };
-    for (const Caso& c : {Caso{ColCodice, false, 20}, Caso{ColDescrizione, true, 0}, Caso{ColQta, false, 7},
-                          Caso{ColPrezzo, false, 7}, Caso{ColIva, false, 0}, Caso{ColTotale, true, 0}, Caso{ColRifDoc, false, 20},
-                          Caso{ColRifData, false, 10}}) {
+    for (const Caso& c :
+        {Caso{ColCodice, false, 20}, Caso{ColDescrizione, true, 0}, Caso{ColQta, false, 7}, Caso{ColPrezzo, false, 7},
+            Caso{ColIva, false, 0}, Caso{ColTotale, true, 0}, Caso{ColRifDoc, false, 20}, Caso{ColRifData, false, 10}}) {
         bool annulla = false;
         int lunghezza = 0;
         modGestioneRicambi::ControllaEditCella(1, c.col, annulla, lunghezza);
@@ -122,7 +122,7 @@ TEST(SparePartsGrid, PriceListFromItsBox)
 {
     modGestioneRicambi m;
     for (const auto& [testo, listino] : {std::pair{"3", 3}, std::pair{" 5 ", 5}, std::pair{"0", 1}, std::pair{"6", 1},
-                                         std::pair{"due", 1}, std::pair{"2,5", 1}}) {
+             std::pair{"due", 1}, std::pair{"2,5", 1}}) {
         m.ImpostaListino(QString::fromUtf8(testo));
         EXPECT_EQ(m.listino(), listino) << testo;
     }
@@ -221,9 +221,9 @@ TEST_P(SpareParts, QuantityPriceAndDateCells)
         const char* atteso;
     };
     for (const Caso& c : {Caso{ColQta, "2,6", "3"}, Caso{ColQta, "2,5", "2"}, Caso{ColQta, "3,5", "4"}, Caso{ColQta, "abc", "0"},
-                          Caso{ColQta, "-2", "-2"}, Caso{ColQta, "1e300", "0"}, Caso{ColPrezzo, "12.5", "12,50"},
-                          Caso{ColPrezzo, "7", "7,00"}, Caso{ColPrezzo, "x", "0"}, Caso{ColPrezzo, "", "0"},
-                          Caso{ColRifData, "3/2/11", "03/02/2011"}, Caso{ColRifData, "2011-02-03", "03/02/2011"}}) {
+             Caso{ColQta, "-2", "-2"}, Caso{ColQta, "1e300", "0"}, Caso{ColPrezzo, "12.5", "12,50"}, Caso{ColPrezzo, "7", "7,00"},
+             Caso{ColPrezzo, "x", "0"}, Caso{ColPrezzo, "", "0"}, Caso{ColRifData, "3/2/11", "03/02/2011"},
+             Caso{ColRifData, "2011-02-03", "03/02/2011"}}) {
         digita(1, c.col, QString::fromLatin1(c.digitato));
         EXPECT_EQ(m.testo(1, c.col), c.atteso) << c.digitato;
     }
@@ -245,7 +245,7 @@ TEST_P(SpareParts, CursorWalksQuantityPriceAndNextCode)
 
 TEST_P(SpareParts, TotalsFollowEveryChange)
 {
-    riga(1, "DSP01", "2");        // 2 x 12,20
+    riga(1, "DSP01", "2"); // 2 x 12,20
     riga(2, "DSP01", "1", "5,5"); // 5,50
     EXPECT_EQ(m.testo(1, ColTotale), "24,40");
     EXPECT_EQ(m.totale(), "29,90");
@@ -287,10 +287,8 @@ TEST_P(SpareParts, GridGrowsPastItsEndAndDeletesShrinkIt)
     EXPECT_EQ(m.testo(53, ColCodice), "");
     EXPECT_EQ(m.totale(), "0,00");
     // Deleting every row leaves a free row to type into.
-    while (m.righe() > 1 && m.PrimaRigaLibera() > 1)
-        m.EliminaRigaRicambi(m.PrimaRigaLibera() - 1);
-    for (int i = 0; i < 60; ++i)
-        m.EliminaRigaRicambi(1);
+    while (m.righe() > 1 && m.PrimaRigaLibera() > 1) m.EliminaRigaRicambi(m.PrimaRigaLibera() - 1);
+    for (int i = 0; i < 60; ++i) m.EliminaRigaRicambi(1);
     EXPECT_GT(m.righe(), 1);
     EXPECT_EQ(m.PrimaRigaLibera(), 1);
     EXPECT_EQ(m.totale(), "0,00");
@@ -321,8 +319,9 @@ TEST_P(SpareParts, SavedLinesMakeOneUnloadDocumentThatReopensTheSame)
     const auto esito = salva(d);
     ASSERT_TRUE(esito.riuscito) << esito.messaggio.toStdString();
 
-    const auto doc = database().rows("Select ID, NumDoc, TipoMov, ID_Scheda, Annotazione, TotaleDoc, DataMovim From TPezziCarichi "
-                                     "Where ID_Scheda <> 0");
+    const auto doc
+        = database().rows("Select ID, NumDoc, TipoMov, ID_Scheda, Annotazione, TotaleDoc, DataMovim From TPezziCarichi "
+                          "Where ID_Scheda <> 0");
     ASSERT_EQ(doc.size(), 1u);
     EXPECT_EQ(doc[0][1].toString(), "8");
     EXPECT_EQ(doc[0][2].toInt(), -1);
@@ -330,8 +329,10 @@ TEST_P(SpareParts, SavedLinesMakeOneUnloadDocumentThatReopensTheSame)
     EXPECT_EQ(doc[0][4].toString(), "Cambio display e l`antenna fine");
     EXPECT_NEAR(doc[0][5].toDouble(), 30.04, 0.001);
     EXPECT_EQ(doc[0][6].toDateTime().date(), Oggi);
-    const auto righe = database().rows("Select CodiceArticolo, Qta, Prezzo, AliqIva, EU, RifDocNum, RifDocData From TRicambiMovim "
-                                       "Where ID_PezziCarichi = " + QString::number(doc[0][0].toInt()) + " Order By ID");
+    const auto righe
+        = database().rows("Select CodiceArticolo, Qta, Prezzo, AliqIva, EU, RifDocNum, RifDocData From TRicambiMovim "
+                          "Where ID_PezziCarichi = "
+            + QString::number(doc[0][0].toInt()) + " Order By ID");
     ASSERT_EQ(righe.size(), 2u);
     EXPECT_EQ(righe[0][0].toString(), "DSP01");
     EXPECT_EQ(righe[0][1].toInt(), 2);
@@ -360,7 +361,7 @@ TEST_P(SpareParts, StockDropsByTheQuantitiesUsed)
     db().execute("Insert Into TPezziCarichi (NumDoc, TipoMov) Values ('1', 1)");
     const long long carico = db().scalar("Select Max(ID) From TPezziCarichi").toInt();
     db().execute("Insert Into TRicambiMovim (ID_PezziCarichi, CodiceArticolo, Qta, EU) Values (" + QString::number(carico)
-                 + ", 'DSP01', 10, 1)");
+        + ", 'DSP01', 10, 1)");
     riga(1, "DSP01", "3");
     riga(2, "DSP01", "1");
     DatiScheda d = nuova();
@@ -412,8 +413,7 @@ TEST_P(SpareParts, NewCardWithoutLinesWritesNoDocument)
 
 TEST_P(SpareParts, SixtyLinesSurviveASave)
 {
-    for (int r = 1; r <= 60; ++r)
-        riga(r, r % 2 ? "DSP01" : "BAT02", QString::number(r));
+    for (int r = 1; r <= 60; ++r) riga(r, r % 2 ? "DSP01" : "BAT02", QString::number(r));
     ASSERT_GE(m.righe(), 63);
     DatiScheda d = nuova();
     ASSERT_TRUE(salva(d).riuscito);
@@ -432,9 +432,10 @@ TEST_P(SpareParts, EveryDocumentOfTheCardIsShownAndSavedIntoTheFirst)
     ASSERT_TRUE(salva(d).riuscito);
     const QString scheda = QString::number(d.idScheda);
     for (const char* codice : {"DSP01", "BAT02"}) {
-        const long long doc = db().insertGetId("Insert Into TPezziCarichi (NumDoc, TipoMov, ID_Scheda) Values ('1', -1, " + scheda + ")");
+        const long long doc
+            = db().insertGetId("Insert Into TPezziCarichi (NumDoc, TipoMov, ID_Scheda) Values ('1', -1, " + scheda + ")");
         db().execute("Insert Into TRicambiMovim (ID_PezziCarichi, CodiceArticolo, Qta, Prezzo, AliqIva, EU) Values ("
-                     + QString::number(doc) + ", '" + codice + "', 1, 10, 22, -1)");
+            + QString::number(doc) + ", '" + codice + "', 1, 10, 22, -1)");
     }
     db().insertGetId("Insert Into TPezziCarichi (NumDoc, TipoMov, ID_Scheda) Values ('2', -1, " + scheda + ")"); // no lines
     m.CaricaRicambi(db(), d.idScheda);
@@ -506,8 +507,7 @@ TEST_P(SpareParts, ConcurrentSavesTakeDistinctNumbers)
                 ++errori;
             }
         });
-    for (auto& t : postazioni)
-        t.join();
+    for (auto& t : postazioni) t.join();
     EXPECT_EQ(errori.load(), 0);
     EXPECT_EQ(conta("Select Count(*) From TPezziCarichi"), 80);
     EXPECT_EQ(conta("Select Count(*) From (Select Distinct NumDoc From TPezziCarichi) t"), 80);
@@ -574,9 +574,9 @@ TEST_P(SpareParts, TheNextUnloadNumberIsReadFromItsIndex)
         EXPECT_TRUE(piano.contains("tpezzicarichi_numeroscarico")) << piano.toStdString();
         EXPECT_FALSE(piano.contains("Seq Scan")) << piano.toStdString();
     } else {
-        for (const auto& r : database().rows(
-                 QStringLiteral("EXPLAIN QUERY PLAN Select Max(%1) From TPezziCarichi Where TipoMov = -1")
-                     .arg(schema::ValIndicizzabileSqlite(QStringLiteral("NumDoc")))))
+        for (const auto& r :
+            database().rows(QStringLiteral("EXPLAIN QUERY PLAN Select Max(%1) From TPezziCarichi Where TipoMov = -1")
+                                .arg(schema::ValIndicizzabileSqlite(QStringLiteral("NumDoc")))))
             piano += r.back().toString() + u'\n';
         EXPECT_TRUE(piano.contains("TPezziCarichi_NumeroScarico")) << piano.toStdString();
         EXPECT_FALSE(piano.contains("SCAN TPezziCarichi")) << piano.toStdString();
@@ -592,6 +592,7 @@ TEST_P(SpareParts, TheNextUnloadNumberIsReadFromItsIndex)
             << n;
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, SpareParts, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, SpareParts, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 
 } // namespace

@@ -15,8 +15,7 @@ int main(int argc, char** argv)
         cwd[0] = '\0';
     std::ofstream out(dir + "/argomenti.tmp");
     out << cwd << '\n';
-    for (int i = 1; i < argc; ++i)
-        out << argv[i] << '\n';
+    for (int i = 1; i < argc; ++i) out << argv[i] << '\n';
     out.close();
     // Complete before the test sees it.
     std::rename((dir + "/argomenti.tmp").c_str(), (dir + "/argomenti.txt").c_str());

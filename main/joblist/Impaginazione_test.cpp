@@ -6,8 +6,8 @@
 
 #include "main/frame/Contesto.h"
 #include "main/frame/Finestre.h"
-#include "testsupport/SchemaTest.h"
 #include "testsupport/Impaginazione.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -19,6 +19,6 @@ void Testata(fx::report::Section& header, fx::report::Twips width, const QString
 // The light grey box behind the column captions lblColonna1...; each caption is its left
 // edge and text.
 void Intestazioni(fx::report::Section& band, fx::report::Twips top, fx::report::Twips width,
-                  const std::vector<std::pair<fx::report::Twips, QString>>& captions);
+    const std::vector<std::pair<fx::report::Twips, QString>>& captions);
 
 } // namespace fx::joblist::liste

@@ -9,8 +9,8 @@
 #include "testsupport/SchemaTest.h"
 
 #include <QChar>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
 
 using namespace fx;

@@ -40,7 +40,7 @@ std::unique_ptr<Connection> ConnessioneStampa(const QString& strConn, const QStr
 
 } // namespace
 
-StampeListaSchede::StampeListaSchede(ElencoDaStampare elenco) : elenco_(std::move(elenco)) {}
+StampeListaSchede::StampeListaSchede(ElencoDaStampare elenco) : elenco_(std::move(elenco)) { }
 
 StampeListaSchede::~StampeListaSchede() = default;
 
@@ -51,8 +51,8 @@ void StampeListaSchede::CreaTabellaSchedeElencate(Connection& connessione, const
     } catch (const fx::db::DbError&) {
         // Not there yet: the usual case on a fresh connection.
     }
-    connessione.execute(QStringLiteral("Create Table tmp_StampaSelCommittente (") +
-                        QStringLiteral("ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY,") + QStringLiteral("ID_Scheda INTEGER)"));
+    connessione.execute(QStringLiteral("Create Table tmp_StampaSelCommittente (")
+        + QStringLiteral("ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY,") + QStringLiteral("ID_Scheda INTEGER)"));
     auto rs = connessione.openTable(QStringLiteral("tmp_StampaSelCommittente"));
     for (const QString& cella : idSchede) {
         const qint32 id = IdScheda(cella);
@@ -64,16 +64,15 @@ void StampeListaSchede::CreaTabellaSchedeElencate(Connection& connessione, const
 
 QString StampeListaSchede::SqlListaApparecchi(const QString& tipo)
 {
-    QString sql = QStringLiteral(
-                      "Select NumeroScheda, DataIngresso, DataRiconsegna, TTipiApparecchi.TipoApparecchio, IsRiconsegnato, "
-                      "DifettoSegnalato, ") +
-                  QStringLiteral("(TMarche.Marca + ' ' + Modello) as MarcaModello, SerialNumber, CostoAddebitato, "
-                                 "TStatoRip.DescrBreve as StatoRiparazione, ") +
-                  QStringLiteral("DescrizioneRiparazione,") +
-                  QStringLiteral("TCommittenti.Committente, TCentriAss.RagioneSociale as CentroAssistenza ") +
-                  FromSchedeElencate +
-                  QStringLiteral("Left Join TCommittenti ON TApparecchi.Cod_Committente = TCommittenti.Codice) ") +
-                  QStringLiteral("Left Join TCentriAss ON TApparecchi.ID_CentroAss = TCentriAss.ID ");
+    QString sql
+        = QStringLiteral("Select NumeroScheda, DataIngresso, DataRiconsegna, TTipiApparecchi.TipoApparecchio, IsRiconsegnato, "
+                         "DifettoSegnalato, ")
+        + QStringLiteral("(TMarche.Marca + ' ' + Modello) as MarcaModello, SerialNumber, CostoAddebitato, "
+                         "TStatoRip.DescrBreve as StatoRiparazione, ")
+        + QStringLiteral("DescrizioneRiparazione,")
+        + QStringLiteral("TCommittenti.Committente, TCentriAss.RagioneSociale as CentroAssistenza ") + FromSchedeElencate
+        + QStringLiteral("Left Join TCommittenti ON TApparecchi.Cod_Committente = TCommittenti.Codice) ")
+        + QStringLiteral("Left Join TCentriAss ON TApparecchi.ID_CentroAss = TCentriAss.ID ");
     if (tipo == Committente)
         sql += QStringLiteral("Order By Committente, DataIngresso, DataRiconsegna");
     else if (tipo == CentroAssistenza)
@@ -83,18 +82,17 @@ QString StampeListaSchede::SqlListaApparecchi(const QString& tipo)
 
 QString StampeListaSchede::SqlAnnotazioni()
 {
-    return QStringLiteral("Select NumeroScheda, DataIngresso, TClienti.NomeCognome as Cliente, TCommittenti.Committente, ") +
-           QStringLiteral("(TMarche.Marca + ' ' + Modello) as MarcaModello, SerialNumber, SerialNumber2, "
-                          "TStatoRip.DescrBreve as StatoRiparazione, ") +
-           QStringLiteral("NoteSullaRiparazione ") + FromSchedeElencate +
-           QStringLiteral("Left Join TClienti ON TApparecchi.ID_Cliente = TClienti.ID) ") +
-           QStringLiteral("Left Join TCommittenti ON TApparecchi.Cod_Committente = TCommittenti.Codice ") +
-           // The grid's order: the print table keeps it in its key.
-           QStringLiteral("Order By tmp_StampaSelCommittente.ID");
+    return QStringLiteral("Select NumeroScheda, DataIngresso, TClienti.NomeCognome as Cliente, TCommittenti.Committente, ")
+        + QStringLiteral("(TMarche.Marca + ' ' + Modello) as MarcaModello, SerialNumber, SerialNumber2, "
+                         "TStatoRip.DescrBreve as StatoRiparazione, ")
+        + QStringLiteral("NoteSullaRiparazione ") + FromSchedeElencate
+        + QStringLiteral("Left Join TClienti ON TApparecchi.ID_Cliente = TClienti.ID) ")
+        + QStringLiteral("Left Join TCommittenti ON TApparecchi.Cod_Committente = TCommittenti.Codice ") +
+        // The grid's order: the print table keeps it in its key.
+        QStringLiteral("Order By tmp_StampaSelCommittente.ID");
 }
 
-QString StampeListaSchede::TitoloAnnotazioni(const QString& dal, const QString& al, int statoListIndex,
-                                             const QString& statoText)
+QString StampeListaSchede::TitoloAnnotazioni(const QString& dal, const QString& al, int statoListIndex, const QString& statoText)
 {
     QString titolo = QStringLiteral("Dal ") + dal + QStringLiteral(" al ") + al;
     if (statoListIndex == 0)
@@ -133,8 +131,8 @@ Document StampeListaSchede::ComponiListaApparecchi(const QString& tipo)
 Document StampeListaSchede::ComponiAnnotazioniSullaRiparazione()
 {
     auto cn = ConnessioneStampa(elenco_.strConn, elenco_.idSchede);
-    elenco_.strTitoloStampa = TitoloAnnotazioni(elenco_.txtDataIngressoDal, elenco_.txtDataIngressoAl,
-                                                elenco_.cboStatoRipListIndex, elenco_.cboStatoRipText);
+    elenco_.strTitoloStampa = TitoloAnnotazioni(
+        elenco_.txtDataIngressoDal, elenco_.txtDataIngressoAl, elenco_.cboStatoRipListIndex, elenco_.cboStatoRipText);
     rptAnnotazioniSullaRiparazione report;
     report.control<fx::report::Label>(QStringLiteral("lblParametri")).text = elenco_.strTitoloStampa;
     report.setDataSource(*cn, SqlAnnotazioni());

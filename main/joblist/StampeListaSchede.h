@@ -21,13 +21,13 @@ namespace fx::joblist {
 
 // What the job list hands to its prints, taken from the window when the menu item is chosen.
 struct ElencoDaStampare {
-    QString strConn;                 // the job list's connection string
-    QStringList idSchede;            // the texts of the card column (ColID) of grid rows 1.., in grid order
-    QString strTitoloStampa;         // the parameters line "Stampa Lista" composed
-    QString txtDataIngressoDal;      // the intake date boxes' texts
+    QString strConn; // the job list's connection string
+    QStringList idSchede; // the texts of the card column (ColID) of grid rows 1.., in grid order
+    QString strTitoloStampa; // the parameters line "Stampa Lista" composed
+    QString txtDataIngressoDal; // the intake date boxes' texts
     QString txtDataIngressoAl;
-    int cboStatoRipListIndex = 0;    // the state combo's selected item: 0 is "0 - TUTTI - TUTTI"
-    QString cboStatoRipText;         // its text: ID - DescrBreve - StatoRiparazione
+    int cboStatoRipListIndex = 0; // the state combo's selected item: 0 is "0 - TUTTI - TUTTI"
+    QString cboStatoRipText; // its text: ID - DescrBreve - StatoRiparazione
 };
 
 class StampeListaSchede {
@@ -57,8 +57,7 @@ public:
     const QString& strTitoloStampa() const { return elenco_.strTitoloStampa; }
 
     // The notes print's line for the given boxes and state item.
-    static QString TitoloAnnotazioni(const QString& dal, const QString& al, int statoListIndex,
-                                     const QString& statoText);
+    static QString TitoloAnnotazioni(const QString& dal, const QString& al, int statoListIndex, const QString& statoText);
     // The two statements (the pieces the reports run).
     static QString SqlListaApparecchi(const QString& tipo);
     static QString SqlAnnotazioni();

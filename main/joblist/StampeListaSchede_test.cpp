@@ -1,9 +1,9 @@
 #include "main/joblist/StampeListaSchede.h"
 
 #include "platform/db/Connection.h"
-#include "platform/ui/DialogScript.h"
 #include "platform/report/Output.h"
 #include "platform/report/ReportTestSupport.h"
+#include "platform/ui/DialogScript.h"
 
 #include "platform/types/ComError.h"
 #include "testsupport/SchemaTest.h"
@@ -27,9 +27,9 @@ struct Scheda {
     int numero;
     const char* ingresso;
     const char* riconsegna = nullptr;
-    int committente = 0;      // TCommittenti.Codice, 0 = none
-    int centro = 0;           // index into the fixture's centres, 0 = none
-    double costo = -1;        // below 0: no amount
+    int committente = 0; // TCommittenti.Codice, 0 = none
+    int centro = 0; // index into the fixture's centres, 0 = none
+    double costo = -1; // below 0: no amount
     QString descrizione;
     QString difetto;
     bool riconsegnato = false;
@@ -53,18 +53,17 @@ protected:
         cliente_ = db().insertGetId(QStringLiteral("Insert Into TClienti (NomeCognome) Values ('Mario Rossi')"));
         const Scheda schede[] = {
             {101, "2024-03-01", "2024-03-20", 1, 1, 1000, QStringLiteral("Sostituito display\r\nTest superato"),
-             QStringLiteral("Non si accende\r\nSchermo nero"), true, QStringLiteral("Cliente avvisato del ritardo"), ""},
-            {102, "2024-02-01", nullptr, 1, 2, 200, QStringLiteral("Batteria nuova"), QStringLiteral("Batteria gonfia"),
-             false, QString(), ""},
-            {103, "2024-01-15", nullptr, 1, 1, 50, QStringLiteral("Pulizia connettore"), QStringLiteral("Non carica"),
-             false, QString(), ""},
+                QStringLiteral("Non si accende\r\nSchermo nero"), true, QStringLiteral("Cliente avvisato del ritardo"), ""},
+            {102, "2024-02-01", nullptr, 1, 2, 200, QStringLiteral("Batteria nuova"), QStringLiteral("Batteria gonfia"), false,
+                QString(), ""},
+            {103, "2024-01-15", nullptr, 1, 1, 50, QStringLiteral("Pulizia connettore"), QStringLiteral("Non carica"), false,
+                QString(), ""},
             {104, "2024-01-10", nullptr, 2, 0, 75.5, QStringLiteral("Tastiera"), QStringLiteral("Tasti bloccati"), false,
-             QString(), ""},
+                QString(), ""},
             {105, "2024-01-05", nullptr, 0, 2, -1, QString(), QStringLiteral("Microfono muto"), false,
-             QStringLiteral("Ricambio ordinato"), "SN2-105"},
+                QStringLiteral("Ricambio ordinato"), "SN2-105"},
         };
-        for (const Scheda& s : schede)
-            id_[s.numero] = QString::number(inserisci(s));
+        for (const Scheda& s : schede) id_[s.numero] = QString::number(inserisci(s));
     }
 
     long long inserisci(const Scheda& s)
@@ -76,20 +75,18 @@ protected:
                            "DescrizioneRiparazione, DifettoSegnalato, NoteSullaRiparazione) "
                            "Values (?, 'admin', ?, ?, ?, 1, 10, ?, ?, ?, 3, ?, ?, ?, ?, ?, ?, ?)"),
             {Value(s.numero), Value(QDate::fromString(QString::fromLatin1(s.ingresso), Qt::ISODate)),
-             s.riconsegna ? Value(QDate::fromString(QString::fromLatin1(s.riconsegna), Qt::ISODate)) : Value::null(),
-             Value(s.riconsegnato), Value(QStringLiteral("Mod%1").arg(s.numero)), Value(QStringLiteral("SN%1").arg(s.numero)),
-             Value(QString::fromLatin1(s.seriale2)), Value(s.committente),
-             Value(s.centro ? centri_[s.centro] : 0LL), Value(cliente_),
-             s.costo >= 0 ? Value(s.costo) : Value::null(),
-             s.descrizione.isNull() ? Value::null() : Value(s.descrizione), Value(s.difetto), Value(s.note)});
+                s.riconsegna ? Value(QDate::fromString(QString::fromLatin1(s.riconsegna), Qt::ISODate)) : Value::null(),
+                Value(s.riconsegnato), Value(QStringLiteral("Mod%1").arg(s.numero)), Value(QStringLiteral("SN%1").arg(s.numero)),
+                Value(QString::fromLatin1(s.seriale2)), Value(s.committente), Value(s.centro ? centri_[s.centro] : 0LL),
+                Value(cliente_), s.costo >= 0 ? Value(s.costo) : Value::null(),
+                s.descrizione.isNull() ? Value::null() : Value(s.descrizione), Value(s.difetto), Value(s.note)});
     }
 
     ElencoDaStampare elenco(const QList<int>& numeri) const
     {
         ElencoDaStampare e;
         e.strConn = const_cast<StampeListe*>(this)->database().connectionString();
-        for (int n : numeri)
-            e.idSchede << id_.at(n);
+        for (int n : numeri) e.idSchede << id_.at(n);
         e.strTitoloStampa = QStringLiteral("Parametri di stampa: Dal 01/01/2024 al 31/12/2024");
         e.txtDataIngressoDal = QStringLiteral("01/01/2024");
         e.txtDataIngressoAl = QStringLiteral("31/12/2024");
@@ -125,8 +122,8 @@ const PageItem* sfondo(const report::Page& page, const QString& text)
     if (!t)
         return nullptr;
     for (const PageItem& item : page.items)
-        if (item.kind == PageItem::Kind::Fill && item.fill == Grigio && item.rect.top() <= t->rect.top() + 1 &&
-            item.rect.bottom() >= t->rect.bottom() - 1)
+        if (item.kind == PageItem::Kind::Fill && item.fill == Grigio && item.rect.top() <= t->rect.top() + 1
+            && item.rect.bottom() >= t->rect.bottom() - 1)
             return &item;
     return nullptr;
 }
@@ -135,8 +132,7 @@ const PageItem* sfondo(const report::Page& page, const QString& text)
 std::vector<qsizetype> posizioni(const QString& page, const QStringList& texts)
 {
     std::vector<qsizetype> out;
-    for (const QString& t : texts)
-        out.push_back(page.indexOf(t));
+    for (const QString& t : texts) out.push_back(page.indexOf(t));
     return out;
 }
 
@@ -163,7 +159,7 @@ TEST_P(StampeListe, ByPrincipalOneGroupPerPrincipalEachOnItsPages)
     const auto pos = posizioni(p[1], {QStringLiteral("103"), QStringLiteral("102"), QStringLiteral("101")});
     EXPECT_TRUE(pos[0] >= 0 && pos[0] < pos[1] && pos[1] < pos[2]) << p[1].toStdString();
     EXPECT_TRUE(p[1].contains(QStringLiteral("Nr. di apparecchiature elencate: 3")));
-    EXPECT_TRUE(p[1].contains(QStringLiteral("1.250,00")));   // 1000 + 200 + 50
+    EXPECT_TRUE(p[1].contains(QStringLiteral("1.250,00"))); // 1000 + 200 + 50
     EXPECT_TRUE(p[1].contains(QStringLiteral("1.000,00")));
     EXPECT_TRUE(p[1].contains(QStringLiteral("01/03/2024")));
     EXPECT_TRUE(p[1].contains(QStringLiteral("20/03/2024")));
@@ -356,8 +352,7 @@ TEST_P(StampeListe, PrintTableHoldsTheGridRowsInOrder)
     StampeListaSchede::CreaTabellaSchedeElencate(db(), {id_.at(105), id_.at(102)});
     QStringList got;
     auto rs = db().openRecordset(QStringLiteral("Select ID_Scheda From tmp_StampaSelCommittente Order By ID"));
-    for (; !rs->eof(); rs->moveNext())
-        got << rs->value(0).toString();
+    for (; !rs->eof(); rs->moveNext()) got << rs->value(0).toString();
     EXPECT_EQ(got, (QStringList{id_.at(105), id_.at(102)}));
 }
 
@@ -394,7 +389,7 @@ TEST_P(StampeListe, NotesPrintIsLandscapeWithItsNotesLineAndParameters)
 TEST_P(StampeListe, NotesOfSeveralLinesAreAllPrinted)
 {
     db().execute(QStringLiteral("Update TApparecchi Set NoteSullaRiparazione = ? Where NumeroScheda = 101"),
-                 {Value(QStringLiteral("Prima riga della nota\r\nSeconda riga della nota\r\nTerza riga della nota"))});
+        {Value(QStringLiteral("Prima riga della nota\r\nSeconda riga della nota\r\nTerza riga della nota"))});
     StampeListaSchede stampe(elenco({101, 102}));
     const QStringList p = pagine(stampe.ComponiAnnotazioniSullaRiparazione());
     ASSERT_EQ(p.size(), 1);
@@ -415,9 +410,9 @@ TEST(StampeListaSchedeTitolo, NotesLineNamesTheState)
         {6, "6 - ", "Dal 01/01/2024 al 31/12/2024 - Stato Riparazione: "},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(StampeListaSchede::TitoloAnnotazioni(QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024"), c.index,
-                                                       QString::fromUtf8(c.item)),
-                  QString::fromUtf8(c.expected))
+        EXPECT_EQ(StampeListaSchede::TitoloAnnotazioni(
+                      QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024"), c.index, QString::fromUtf8(c.item)),
+            QString::fromUtf8(c.expected))
             << c.item;
 }
 
@@ -441,9 +436,10 @@ TEST_P(StampeListe, MenuCommandsShowAModalPreviewAndKeepTheNotesLine)
     EXPECT_TRUE(stampe.StampaListaApparecchi(StampeListaSchede::CentroAssistenza));
     EXPECT_TRUE(stampe.StampaAnnotazioniSullaRiparazione());
     report::setPreviewHook({});
-    EXPECT_EQ(titoli, (QStringList{QStringLiteral("Lista apparecchi per committente"),
-                                   QStringLiteral("Elenco Apparecchiature per Centro di Assistenza"),
-                                   QStringLiteral("Lista Apparecchiature Con Annotazioni Sulla Riparazione")}));
+    EXPECT_EQ(titoli,
+        (QStringList{QStringLiteral("Lista apparecchi per committente"),
+            QStringLiteral("Elenco Apparecchiature per Centro di Assistenza"),
+            QStringLiteral("Lista Apparecchiature Con Annotazioni Sulla Riparazione")}));
     EXPECT_EQ(modali, (std::vector<bool>{true, true, true}));
     EXPECT_EQ(pagineViste, (std::vector<int>{3, 3, 1}));
     EXPECT_EQ(stampe.strTitoloStampa(), QStringLiteral("Dal 01/01/2024 al 31/12/2024 - Stato Riparazione: RIPARATO"));

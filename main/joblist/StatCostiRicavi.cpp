@@ -1,7 +1,7 @@
 #include "main/joblist/StatCostiRicavi.h"
 
-#include "platform/db/Connection.h"
 #include "main/joblist/rptUtili.h"
+#include "platform/db/Connection.h"
 
 #include "platform/types/ComError.h"
 #include "platform/types/ItalianFormat.h"
@@ -24,15 +24,15 @@ QStringList StatCostiRicavi::VociStatoRip(Connection& connessione)
     QStringList voci{VoceTutti};
     auto rs = connessione.openRecordset(QStringLiteral("Select ID, DescrBreve, StatoRiparazione From TStatoRip Order by ID"));
     for (; !rs->eof(); rs->moveNext())
-        voci << rs->value(0).toString() + QStringLiteral(" - ") + rs->value(1).toString() + QStringLiteral(" - ") +
-                    rs->value(2).toString();
+        voci << rs->value(0).toString() + QStringLiteral(" - ") + rs->value(1).toString() + QStringLiteral(" - ")
+                + rs->value(2).toString();
     return voci;
 }
 
 std::pair<QString, QString> StatCostiRicavi::DateIniziali(const QDate& oggi)
 {
     return {QStringLiteral("01/01/") + QStringLiteral("%1").arg(oggi.year() - 1, 4, 10, QLatin1Char('0')),
-            QStringLiteral("31/12/") + QStringLiteral("%1").arg(oggi.year(), 4, 10, QLatin1Char('0'))};
+        QStringLiteral("31/12/") + QStringLiteral("%1").arg(oggi.year(), 4, 10, QLatin1Char('0'))};
 }
 
 QString StatCostiRicavi::SqlCalcola(const QString& dal, const QString& al, const QString& voceStato)
@@ -76,16 +76,15 @@ void StatCostiRicavi::CreaTabellaStampa(Connection& connessione, const std::vect
         // Not there yet: the usual case on a fresh connection.
     }
     // The type name keeps the 50 characters of TTipiApparecchi.TipoApparecchio.
-    connessione.execute(QStringLiteral("Create Table tmp_StampaStatCostRic (") +
-                        QStringLiteral("ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY,") +
-                        QStringLiteral("TipoApparecchio TEXT(50) WITH COMPRESSION DEFAULT \"\", ") +
-                        QStringLiteral("Ricavi MONEY DEFAULT 0, ") + QStringLiteral("Costi MONEY DEFAULT 0, ") +
-                        QStringLiteral("Utili MONEY DEFAULT 0) "));
+    connessione.execute(QStringLiteral("Create Table tmp_StampaStatCostRic (")
+        + QStringLiteral("ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY,")
+        + QStringLiteral("TipoApparecchio TEXT(50) WITH COMPRESSION DEFAULT \"\", ") + QStringLiteral("Ricavi MONEY DEFAULT 0, ")
+        + QStringLiteral("Costi MONEY DEFAULT 0, ") + QStringLiteral("Utili MONEY DEFAULT 0) "));
     for (const RigaStatistica& r : righe)
-        connessione.execute(QStringLiteral("Insert Into tmp_StampaStatCostRic (TipoApparecchio,Ricavi,Costi,Utili) Values ") +
-                            QStringLiteral("('") + fx::shared::SostituisciApici(r.TipoApparecchio) + QStringLiteral("',") +
-                            fx::shared::ValutaPerSQL(r.Ricavi) + u',' + fx::shared::ValutaPerSQL(r.Costi) + u',' +
-                            fx::shared::ValutaPerSQL(r.Utile) + u')');
+        connessione.execute(QStringLiteral("Insert Into tmp_StampaStatCostRic (TipoApparecchio,Ricavi,Costi,Utili) Values ")
+            + QStringLiteral("('") + fx::shared::SostituisciApici(r.TipoApparecchio) + QStringLiteral("',")
+            + fx::shared::ValutaPerSQL(r.Ricavi) + u',' + fx::shared::ValutaPerSQL(r.Costi) + u','
+            + fx::shared::ValutaPerSQL(r.Utile) + u')');
 }
 
 fx::report::Document StatCostiRicavi::ComponiStampa(const QString& strConn, const QString& dal, const QString& al) const

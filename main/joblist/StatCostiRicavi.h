@@ -5,8 +5,8 @@
 // no amount sums to 0, and the profit is revenue minus cost, never missing. The print
 // copies these amounts, not the grid's texts, into tmp_StampaStatCostRic on the report's
 // own connection, where no other workstation sees them.
-#include "platform/types/Currency.h"
 #include "platform/report/Document.h"
+#include "platform/types/Currency.h"
 
 #include <QDate>
 #include <QString>
@@ -21,7 +21,7 @@ class Connection;
 namespace fx::joblist {
 
 struct RigaStatistica {
-    QString TipoApparecchio;   // empty for the cards whose type matches no device type
+    QString TipoApparecchio; // empty for the cards whose type matches no device type
     Currency Ricavi;
     Currency Costi;
     Currency Utile;

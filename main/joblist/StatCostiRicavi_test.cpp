@@ -31,9 +31,8 @@ TEST(StatCostiRicaviDate, ProposesFromTheFirstDayOfLastYearToTheLastOfThisOne)
         QDate oggi;
         const char* dal;
         const char* al;
-    } cases[] = {{QDate(2025, 3, 15), "01/01/2024", "31/12/2025"},
-                 {QDate(2024, 1, 1), "01/01/2023", "31/12/2024"},
-                 {QDate(2000, 12, 31), "01/01/1999", "31/12/2000"}};
+    } cases[] = {{QDate(2025, 3, 15), "01/01/2024", "31/12/2025"}, {QDate(2024, 1, 1), "01/01/2023", "31/12/2024"},
+        {QDate(2000, 12, 31), "01/01/1999", "31/12/2000"}};
     for (const auto& c : cases) {
         const auto [dal, al] = StatCostiRicavi::DateIniziali(c.oggi);
         EXPECT_EQ(dal, QString::fromLatin1(c.dal));
@@ -43,14 +42,14 @@ TEST(StatCostiRicaviDate, ProposesFromTheFirstDayOfLastYearToTheLastOfThisOne)
 
 TEST(StatCostiRicaviSql, StateConditionOnlyForAState)
 {
-    const QString tutti =
-        StatCostiRicavi::SqlCalcola(QStringLiteral("01/01/2024"), QStringLiteral("31/12/2025"), StatCostiRicavi::VoceTutti);
+    const QString tutti
+        = StatCostiRicavi::SqlCalcola(QStringLiteral("01/01/2024"), QStringLiteral("31/12/2025"), StatCostiRicavi::VoceTutti);
     EXPECT_FALSE(tutti.contains(QStringLiteral("ID_StatoRip")));
     EXPECT_TRUE(tutti.contains(QStringLiteral("Where DataRiparazione >= #2024-01-01# and DataRiparazione <= #2025-12-31# "
                                               "Group By TipoApparecchio Order By TipoApparecchio")))
         << tutti.toStdString();
-    const QString stato = StatCostiRicavi::SqlCalcola(QStringLiteral("1/2/2024"), QStringLiteral("29-02-2024"),
-                                                      QStringLiteral("5 - NON RIP. - Non riparabile"));
+    const QString stato = StatCostiRicavi::SqlCalcola(
+        QStringLiteral("1/2/2024"), QStringLiteral("29-02-2024"), QStringLiteral("5 - NON RIP. - Non riparabile"));
     EXPECT_TRUE(stato.contains(QStringLiteral("#2024-02-01# and DataRiparazione <= #2024-02-29#  and ID_StatoRip = 5 "
                                               "Group By TipoApparecchio ")))
         << stato.toStdString();
@@ -62,10 +61,8 @@ TEST(StatCostiRicaviSql, DateOrStateThatCannotBeReadStopsTheComputation)
         const char* dal;
         const char* al;
         const char* stato;
-    } cases[] = {{"31/02/2024", "31/12/2024", "0 - TUTTI - TUTTI"},
-                 {"01/01/2024", "", "0 - TUTTI - TUTTI"},
-                 {"oggi", "31/12/2024", "0 - TUTTI - TUTTI"},
-                 {"01/01/2024", "31/12/2024", "1 OR 1=1 - x - y"}};
+    } cases[] = {{"31/02/2024", "31/12/2024", "0 - TUTTI - TUTTI"}, {"01/01/2024", "", "0 - TUTTI - TUTTI"},
+        {"oggi", "31/12/2024", "0 - TUTTI - TUTTI"}, {"01/01/2024", "31/12/2024", "1 OR 1=1 - x - y"}};
     for (const auto& c : cases) {
         try {
             StatCostiRicavi::SqlCalcola(QString::fromLatin1(c.dal), QString::fromLatin1(c.al), QString::fromLatin1(c.stato));
@@ -92,10 +89,10 @@ TEST_P(StatisticheDiProva, SumsPerDeviceTypeOverTheRepairDates)
     EXPECT_TRUE(s.Righe().empty());
     s.Calcola(db(), QStringLiteral("01/01/2024"), QStringLiteral("31/12/2025"), StatCostiRicavi::VoceTutti);
     const std::vector<RigaStatistica> attese = {
-        {QString(), euro(40), euro(10), euro(30)},                       // a type code that matches no type
+        {QString(), euro(40), euro(10), euro(30)}, // a type code that matches no type
         {QStringLiteral("Cellulare"), euro(150), euro(50), euro(100)},
-        {QStringLiteral("Orologio d'epoca"), euro(0), euro(0), euro(0)},   // no amounts at all
-        {QStringLiteral("Tablet"), euro(80.25), euro(0), euro(80.25)},     // revenue without cost
+        {QStringLiteral("Orologio d'epoca"), euro(0), euro(0), euro(0)}, // no amounts at all
+        {QStringLiteral("Tablet"), euro(80.25), euro(0), euro(80.25)}, // revenue without cost
         {TipoLungo, euro(10), euro(5), euro(5)},
     };
     EXPECT_EQ(s.Righe(), attese);
@@ -105,7 +102,7 @@ TEST_P(StatisticheDiProva, OneStateOnly)
 {
     StatCostiRicavi s;
     s.Calcola(db(), QStringLiteral("01/01/2024"), QStringLiteral("31/12/2025"),
-              QStringLiteral("3 - RIPARATO - Riparato, pronto per il ritiro"));
+        QStringLiteral("3 - RIPARATO - Riparato, pronto per il ritiro"));
     const std::vector<RigaStatistica> attese = {
         {QStringLiteral("Cellulare"), euro(100), euro(30), euro(70)},
         {QStringLiteral("Tablet"), euro(80.25), euro(0), euro(80.25)},
@@ -120,8 +117,8 @@ TEST_P(StatisticheDiProva, PrintShowsTheFiguresTotalsAndParameters)
 {
     StatCostiRicavi s;
     s.Calcola(db(), QStringLiteral("01/01/2024"), QStringLiteral("31/12/2025"), StatCostiRicavi::VoceTutti);
-    const report::Document doc =
-        s.ComponiStampa(database().connectionString(), QStringLiteral("01/01/2024"), QStringLiteral("31/12/2025"));
+    const report::Document doc
+        = s.ComponiStampa(database().connectionString(), QStringLiteral("01/01/2024"), QStringLiteral("31/12/2025"));
     EXPECT_EQ(doc.caption, QStringLiteral("Statistiche Costi e Ricavi"));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("utili.pdf"));
@@ -138,13 +135,15 @@ TEST_P(StatisticheDiProva, PrintShowsTheFiguresTotalsAndParameters)
     const QString layout = report::test::pdfText(pdf, true);
     auto riga = [&](const QString& nome, const QStringList& importi) {
         QString re = QRegularExpression::escape(nome);
-        for (const QString& i : importi)
-            re += QStringLiteral("\\s+") + QRegularExpression::escape(i);
+        for (const QString& i : importi) re += QStringLiteral("\\s+") + QRegularExpression::escape(i);
         return QRegularExpression(re).match(layout).capturedStart();
     };
-    const qsizetype cellulare = riga(QStringLiteral("Cellulare"), {QStringLiteral("150,00"), QStringLiteral("50,00"), QStringLiteral("100,00")});
-    const qsizetype orologio = riga(QStringLiteral("Orologio d`epoca"), {QStringLiteral("0,00"), QStringLiteral("0,00"), QStringLiteral("0,00")});
-    const qsizetype tablet = riga(QStringLiteral("Tablet"), {QStringLiteral("80,25"), QStringLiteral("0,00"), QStringLiteral("80,25")});
+    const qsizetype cellulare
+        = riga(QStringLiteral("Cellulare"), {QStringLiteral("150,00"), QStringLiteral("50,00"), QStringLiteral("100,00")});
+    const qsizetype orologio
+        = riga(QStringLiteral("Orologio d`epoca"), {QStringLiteral("0,00"), QStringLiteral("0,00"), QStringLiteral("0,00")});
+    const qsizetype tablet
+        = riga(QStringLiteral("Tablet"), {QStringLiteral("80,25"), QStringLiteral("0,00"), QStringLiteral("80,25")});
     const qsizetype totali = riga(QString(), {QStringLiteral("280,25"), QStringLiteral("65,00"), QStringLiteral("215,25")});
     EXPECT_GE(cellulare, 0) << layout.toStdString();
     EXPECT_GT(orologio, cellulare);
@@ -196,37 +195,33 @@ TEST_P(StatisticheDiProva, PrintTableIsPrivateAndKeepsFiftyCharacters)
     auto rs = db().openRecordset(QStringLiteral("Select * From tmp_StampaStatCostRic Order By TipoApparecchio"));
     std::vector<RigaStatistica> copiate;
     for (; !rs->eof(); rs->moveNext())
-        copiate.push_back({rs->value(QStringLiteral("TipoApparecchio")).toString(),
-                           rs->value(QStringLiteral("Ricavi")).toCurrency(), rs->value(QStringLiteral("Costi")).toCurrency(),
-                           rs->value(QStringLiteral("Utili")).toCurrency()});
+        copiate.push_back(
+            {rs->value(QStringLiteral("TipoApparecchio")).toString(), rs->value(QStringLiteral("Ricavi")).toCurrency(),
+                rs->value(QStringLiteral("Costi")).toCurrency(), rs->value(QStringLiteral("Utili")).toCurrency()});
     // The quote filter's backquote in place of the apostrophe.
     std::vector<RigaStatistica> attese = s.Righe();
-    for (RigaStatistica& r : attese)
-        r.TipoApparecchio.replace(u'\'', u'`');
+    for (RigaStatistica& r : attese) r.TipoApparecchio.replace(u'\'', u'`');
     EXPECT_EQ(copiate, attese);
 
     // Another workstation printing now has its own table: ours is untouched.
     StatCostiRicavi altra;
-    const QString testi =
-        altra.ComponiStampa(database().connectionString(), QString(), QString()).texts().join(u'|');
+    const QString testi = altra.ComponiStampa(database().connectionString(), QString(), QString()).texts().join(u'|');
     EXPECT_FALSE(testi.contains(QStringLiteral("Cellulare")));
     EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From tmp_StampaStatCostRic")).toInt(), 5);
-    EXPECT_THROW(database().openAnother()->openRecordset(QStringLiteral("Select * From tmp_StampaStatCostRic")),
-                 db::DbError);
+    EXPECT_THROW(database().openAnother()->openRecordset(QStringLiteral("Select * From tmp_StampaStatCostRic")), db::DbError);
 }
 
 TEST_P(StatisticheDiProva, PrintBeforeAnyComputationIsEmpty)
 {
     StatCostiRicavi s;
-    const report::Document doc =
-        s.ComponiStampa(database().connectionString(), QStringLiteral("01/01/2024"), QStringLiteral("31/12/2025"));
+    const report::Document doc
+        = s.ComponiStampa(database().connectionString(), QStringLiteral("01/01/2024"), QStringLiteral("31/12/2025"));
     ASSERT_EQ(doc.pageCount(), 1);
     const QString testi = doc.texts().join(u'|');
     EXPECT_TRUE(testi.contains(QStringLiteral("Parametri di stampa: Dal 01/01/2024 al 31/12/2025")));
     EXPECT_FALSE(testi.contains(QStringLiteral("0,00")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, StatisticheDiProva, testing::ValuesIn(test::TestDatabase::engines()),
-                         test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Engines, StatisticheDiProva, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 } // namespace

@@ -33,9 +33,15 @@ protected:
             double addebitato;
             double subito;
         } schede[] = {
-            {1, "2024-05-10", 3, 100, 30},  {1, "2025-12-31", 4, 50, 20},   {1, "2023-12-31", 3, 999, 1},
-            {1, "2026-01-01", 3, 999, 1},   {1, "", 3, 999, 1},             {2, "2024-06-01", 3, 80.25, -1},
-            {3, "2025-02-02", 5, -1, -1},   {99, "2024-01-01", 5, 40, 10},  {4, "2024-07-07", 1, 10, 5},
+            {1, "2024-05-10", 3, 100, 30},
+            {1, "2025-12-31", 4, 50, 20},
+            {1, "2023-12-31", 3, 999, 1},
+            {1, "2026-01-01", 3, 999, 1},
+            {1, "", 3, 999, 1},
+            {2, "2024-06-01", 3, 80.25, -1},
+            {3, "2025-02-02", 5, -1, -1},
+            {99, "2024-01-01", 5, 40, 10},
+            {4, "2024-07-07", 1, 10, 5},
         };
         for (const auto& s : schede) {
             const QString data = QString::fromLatin1(s.riparazione);
@@ -43,9 +49,8 @@ protected:
             db().execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, NomeOperatore, Cod_TipoApparecchio, "
                                         "DataRiparazione, ID_StatoRip, CostoAddebitato, CostoSubito) "
                                         "Values (?, 'admin', ?, ?, ?, ?, ?)"),
-                         {Value(++numero), Value(s.tipo),
-                          data.isEmpty() ? Value::null() : Value(QDate::fromString(data, Qt::ISODate)), Value(s.stato),
-                          importo(s.addebitato), importo(s.subito)});
+                {Value(++numero), Value(s.tipo), data.isEmpty() ? Value::null() : Value(QDate::fromString(data, Qt::ISODate)),
+                    Value(s.stato), importo(s.addebitato), importo(s.subito)});
         }
     }
 };

@@ -15,7 +15,7 @@ long millimetri(const QString& text)
     const auto n = fx::italian::parseNumber(text);
     if (!n || !std::isfinite(*n) || std::fabs(*n) > double(std::numeric_limits<int>::max()))
         fx::throwTypeMismatch(QStringLiteral("Fixora"));
-    return std::lrint(*n);   // the default rounding mode: to nearest, halves to even
+    return std::lrint(*n); // the default rounding mode: to nearest, halves to even
 }
 
 double twips(long millimetres)

@@ -27,10 +27,8 @@ TEST(TestStampante, BoxesReadAsWholeMillimetres)
         const char* text;
         long mm;
     } cases[] = {{"4", 4}, {"4,5", 4}, {"5,5", 6}, {"4,4", 4}, {"4,6", 5}, {" 100 ", 100}, {"-3", -3}};
-    for (const auto& c : cases)
-        EXPECT_EQ(millimetri(QString::fromLatin1(c.text)), c.mm) << c.text;
-    for (const char* bad : {"", "abc", "4 mm", "1,2,3"})
-        try {
+    for (const auto& c : cases) EXPECT_EQ(millimetri(QString::fromLatin1(c.text)), c.mm) << c.text;
+    for (const char* bad : {"", "abc", "4 mm", "1,2,3"}) try {
             millimetri(QString::fromLatin1(bad));
             ADD_FAILURE() << bad;
         } catch (const fx::ComError& e) {
@@ -86,10 +84,10 @@ TEST(TestStampante, PageRendersWithItsMarginsAndLines)
     // Lines from the top-left corner of the printable area (230.4 twips from the edges).
     const double m = double(230.4f);
     const QLineF expected[] = {
-        {m + 0, m + 10, m + 5299.2, m + 10},          // LineTop
-        {m + 0, m + 3916.8, m + 5299.2, m + 3916.8},  // LineBottom
-        {m + 10, m + 0, m + 10, m + 3916.8},          // LineLeft
-        {m + 5299.2, m + 0, m + 5299.2, m + 3916.8},  // LineRight
+        {m + 0, m + 10, m + 5299.2, m + 10}, // LineTop
+        {m + 0, m + 3916.8, m + 5299.2, m + 3916.8}, // LineBottom
+        {m + 10, m + 0, m + 10, m + 3916.8}, // LineLeft
+        {m + 5299.2, m + 0, m + 5299.2, m + 3916.8}, // LineRight
     };
     for (int i = 0; i < 4; ++i) {
         const PageItem* line = lineAt(doc.pages[0], i);
@@ -172,7 +170,7 @@ TEST(TestStampante, BoxThatIsNotANumberStopsThereKeepingWhatCameBefore)
     EXPECT_THROW(ImpostaTestStampante(report, v), fx::ComError);
     EXPECT_DOUBLE_EQ(report.page.paperHeight, 5760);
     EXPECT_NEAR(report.page.topMargin, 230.4, 1e-4);
-    EXPECT_DOUBLE_EQ(report.page.bottomMargin, 500);   // as designed
+    EXPECT_DOUBLE_EQ(report.page.bottomMargin, 500); // as designed
     EXPECT_DOUBLE_EQ(report.detail().height, 4000);
 }
 

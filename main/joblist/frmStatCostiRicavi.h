@@ -14,8 +14,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace fx::db { class Connection; }
-namespace fx::ui { class Grid; }
+namespace fx::db {
+class Connection;
+}
+namespace fx::ui {
+class Grid;
+}
 
 namespace fx::joblist {
 

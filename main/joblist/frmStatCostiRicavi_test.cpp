@@ -1,15 +1,15 @@
-#include "main/joblist/frmStatCostiRicavi.h"
 #include "main/joblist/StatisticheDiProva.h"
+#include "main/joblist/frmStatCostiRicavi.h"
 
-#include "main/frame/Finestre.h"
 #include "main/frame/Contesto.h"
+#include "main/frame/Finestre.h"
 #include "main/frame/MainForm.h"
 #include "main/frame/Operatori.h"
 
 #include "platform/db/Connection.h"
+#include "platform/report/Output.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
-#include "platform/report/Output.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,8 +26,7 @@ using namespace fx::joblist;
 
 namespace {
 
-template <class T>
-T* child(QWidget& w, const char* name)
+template <class T> T* child(QWidget& w, const char* name)
 {
     T* c = w.findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(c, nullptr) << name;
@@ -50,8 +49,7 @@ protected:
     static QStringList mostrati(const ui::Grid& g, int row)
     {
         QStringList out;
-        for (int c = 1; c <= 4; ++c)
-            out << g.model()->data(g.model()->index(row - 1, c - 1), Qt::DisplayRole).toString();
+        for (int c = 1; c <= 4; ++c) out << g.model()->data(g.model()->index(row - 1, c - 1), Qt::DisplayRole).toString();
         return out;
     }
 
@@ -95,14 +93,17 @@ TEST_P(frmStatCostiRicaviTest, CalcolaShowsRevenueCostAndProfitPerType)
     EXPECT_EQ(g.textMatrix(0, 2), QStringLiteral("Ricavi"));
     EXPECT_EQ(g.textMatrix(0, 3), QStringLiteral("Costi"));
     EXPECT_EQ(g.textMatrix(0, 4), QStringLiteral("Utile"));
-    EXPECT_EQ(mostrati(g, 1), (QStringList{QString(), QStringLiteral("40,00"), QStringLiteral("10,00"), QStringLiteral("30,00")}));
+    EXPECT_EQ(
+        mostrati(g, 1), (QStringList{QString(), QStringLiteral("40,00"), QStringLiteral("10,00"), QStringLiteral("30,00")}));
     EXPECT_EQ(mostrati(g, 2),
-              (QStringList{QStringLiteral("Cellulare"), QStringLiteral("150,00"), QStringLiteral("50,00"), QStringLiteral("100,00")}));
+        (QStringList{QStringLiteral("Cellulare"), QStringLiteral("150,00"), QStringLiteral("50,00"), QStringLiteral("100,00")}));
     EXPECT_EQ(mostrati(g, 3),
-              (QStringList{QStringLiteral("Orologio d'epoca"), QStringLiteral("0,00"), QStringLiteral("0,00"), QStringLiteral("0,00")}));
+        (QStringList{
+            QStringLiteral("Orologio d'epoca"), QStringLiteral("0,00"), QStringLiteral("0,00"), QStringLiteral("0,00")}));
     EXPECT_EQ(mostrati(g, 4),
-              (QStringList{QStringLiteral("Tablet"), QStringLiteral("80,25"), QStringLiteral("0,00"), QStringLiteral("80,25")}));
-    EXPECT_EQ(mostrati(g, 5), (QStringList{test::TipoLungo, QStringLiteral("10,00"), QStringLiteral("5,00"), QStringLiteral("5,00")}));
+        (QStringList{QStringLiteral("Tablet"), QStringLiteral("80,25"), QStringLiteral("0,00"), QStringLiteral("80,25")}));
+    EXPECT_EQ(
+        mostrati(g, 5), (QStringList{test::TipoLungo, QStringLiteral("10,00"), QStringLiteral("5,00"), QStringLiteral("5,00")}));
     EXPECT_NEAR(g.colWidth(1), g.gridWidthTwips() / 2, 20);
 
     // With a state: only its cards.
@@ -110,9 +111,9 @@ TEST_P(frmStatCostiRicaviTest, CalcolaShowsRevenueCostAndProfitPerType)
     w.cmdCalcola->click();
     ASSERT_EQ(g.rows(), 3);
     EXPECT_EQ(mostrati(g, 1),
-              (QStringList{QStringLiteral("Cellulare"), QStringLiteral("100,00"), QStringLiteral("30,00"), QStringLiteral("70,00")}));
+        (QStringList{QStringLiteral("Cellulare"), QStringLiteral("100,00"), QStringLiteral("30,00"), QStringLiteral("70,00")}));
     EXPECT_EQ(mostrati(g, 2),
-              (QStringList{QStringLiteral("Tablet"), QStringLiteral("80,25"), QStringLiteral("0,00"), QStringLiteral("80,25")}));
+        (QStringList{QStringLiteral("Tablet"), QStringLiteral("80,25"), QStringLiteral("0,00"), QStringLiteral("80,25")}));
 }
 
 TEST_P(frmStatCostiRicaviTest, StampaPrintsTheComputedRowsWithTheBoxesAsTheyAreNow)
@@ -202,7 +203,7 @@ TEST_P(frmStatCostiRicaviTest, MainWindowCommandAsksTheMasterPassword)
     EXPECT_EQ(frmStatCostiRicavi::Aperta(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, frmStatCostiRicaviTest, testing::ValuesIn(test::TestDatabase::engines()),
-                         test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, frmStatCostiRicaviTest, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 } // namespace

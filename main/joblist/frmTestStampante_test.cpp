@@ -1,8 +1,8 @@
 #include "main/joblist/frmTestStampante.h"
 
-#include "platform/ui/DialogScript.h"
 #include "platform/report/Output.h"
 #include "platform/report/ReportTestSupport.h"
+#include "platform/ui/DialogScript.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -18,8 +18,7 @@ using namespace fx::report;
 
 namespace {
 
-template <class T>
-T* child(QWidget& w, const char* name)
+template <class T> T* child(QWidget& w, const char* name)
 {
     T* c = w.findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(c, nullptr) << name;
@@ -67,7 +66,7 @@ TEST(frmTestStampante, ShowsItsControlsWithTheInitialValues)
         const char* name;
         const char* text;
     } boxes[] = {{"txtAltezzaCarta", "100"}, {"txtLarghezzaCarta", "80"}, {"txtMargineSup", "4"}, {"txtMargineInf", "4"},
-                 {"txtMargineSin", "4"}, {"txtMargineDes", "4"}, {"txtWidthRigheSupInf", "92"}, {"txtAltezzaLineeLat", "68"}};
+        {"txtMargineSin", "4"}, {"txtMargineDes", "4"}, {"txtWidthRigheSupInf", "92"}, {"txtAltezzaLineeLat", "68"}};
     for (const auto& b : boxes) {
         if (auto* e = child<QLineEdit>(w, b.name)) {
             EXPECT_EQ(e->text(), QString::fromLatin1(b.text)) << b.name;

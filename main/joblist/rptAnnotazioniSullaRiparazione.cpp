@@ -16,8 +16,8 @@ rptAnnotazioniSullaRiparazione::rptAnnotazioniSullaRiparazione()
     caption = QStringLiteral("Lista Apparecchiature Con Annotazioni Sulla Riparazione");
     documentName = caption;
 
-    Testata(pageHeader(), printWidth, QStringLiteral("Lista Apparecchiature Con Annotazioni Sulla Riparazione"),
-            QColor(64, 64, 64));
+    Testata(
+        pageHeader(), printWidth, QStringLiteral("Lista Apparecchiature Con Annotazioni Sulla Riparazione"), QColor(64, 64, 64));
     pageHeader().height = 1170;
 
     Group& g = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), 750, 465);
@@ -32,8 +32,8 @@ rptAnnotazioniSullaRiparazione::rptAnnotazioniSullaRiparazione()
     d.backColor = Grigio;
     const FontSpec font = Tahoma(8.5);
     auto campo = [&](const char* name, Twips left, Twips width, const char* column, const char* format = "") -> Field& {
-        Field& f = d.addField(QString::fromLatin1(name), left, 0, width, 250, QString::fromLatin1(column),
-                              QString::fromLatin1(format));
+        Field& f = d.addField(
+            QString::fromLatin1(name), left, 0, width, 250, QString::fromLatin1(column), QString::fromLatin1(format));
         f.font = font;
         f.wordWrap = false;
         return f;
@@ -48,8 +48,8 @@ rptAnnotazioniSullaRiparazione::rptAnnotazioniSullaRiparazione()
     campo("fldCommittente", 10980, 2650, "Committente");
     campo("fldStatoRiparazione", 13680, 1900, "StatoRiparazione");
     // Notes of several lines make the band grow rather than being cut.
-    Field& note = d.addField(QStringLiteral("fldAnnotazioneRiparazione"), 30, 283, 15500, 300,
-                             QStringLiteral("NoteSullaRiparazione"));
+    Field& note
+        = d.addField(QStringLiteral("fldAnnotazioneRiparazione"), 30, 283, 15500, 300, QStringLiteral("NoteSullaRiparazione"));
     note.font = font;
     note.canGrow = true;
     d.onFormat = [this] {
@@ -62,12 +62,12 @@ rptAnnotazioniSullaRiparazione::rptAnnotazioniSullaRiparazione()
     };
 
     g.footer.addLine(QStringLiteral("Line1"), 0, 15, printWidth, 15);
-    g.footer.addLabel(QStringLiteral("lblTotUnita"), 30, 90, 5000, 255, QStringLiteral("Nr. di apparecchiature elencate:"))
-        .font = font;
+    g.footer.addLabel(QStringLiteral("lblTotUnita"), 30, 90, 5000, 255, QStringLiteral("Nr. di apparecchiature elencate:")).font
+        = font;
     g.footer.addPageBreak(QStringLiteral("PageBreak1"), 450);
     g.footer.onFormat = [this] {
-        control<Label>(QStringLiteral("lblTotUnita")).text =
-            QStringLiteral("Nr. di apparecchiature elencate: ") + QString::number(contaGruppo_);
+        control<Label>(QStringLiteral("lblTotUnita")).text
+            = QStringLiteral("Nr. di apparecchiature elencate: ") + QString::number(contaGruppo_);
         contaGruppo_ = 0;
     };
 

@@ -35,8 +35,8 @@ rptListaAppCommittente::rptListaAppCommittente()
     d.backColor = Grigio;
     const FontSpec font = Tahoma(8.5);
     auto campo = [&](const char* name, Twips left, Twips width, const char* column, const char* format = "") -> Field& {
-        Field& f = d.addField(QString::fromLatin1(name), left, 0, width, 250, QString::fromLatin1(column),
-                              QString::fromLatin1(format));
+        Field& f = d.addField(
+            QString::fromLatin1(name), left, 0, width, 250, QString::fromLatin1(column), QString::fromLatin1(format));
         f.font = font;
         f.wordWrap = false;
         return f;
@@ -62,25 +62,25 @@ rptListaAppCommittente::rptListaAppCommittente()
             control<PageBreak>(QStringLiteral("PageBreak1")).enabled = false;
         if (hasRow()) {
             const QString colonna = strTipoStampa == QLatin1String("CentroAssistenza") ? QStringLiteral("DifettoSegnalato")
-                                                                                        : QStringLiteral("DescrizioneRiparazione");
-            control<Field>(QStringLiteral("fldDifetto")).text =
-                field(colonna).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" . "));
+                                                                                       : QStringLiteral("DescrizioneRiparazione");
+            control<Field>(QStringLiteral("fldDifetto")).text
+                = field(colonna).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" . "));
         }
         detail().backStyle = ombreggiata_ ? BackStyle::Opaque : BackStyle::Transparent;
         ombreggiata_ = !ombreggiata_;
     };
 
     g.footer.addLine(QStringLiteral("Line1"), 0, 15, printWidth, 15);
-    g.footer.addLabel(QStringLiteral("lblTotUnita"), 30, 90, 5000, 255, QStringLiteral("Nr. di apparecchiature elencate:"))
-        .font = font;
+    g.footer.addLabel(QStringLiteral("lblTotUnita"), 30, 90, 5000, 255, QStringLiteral("Nr. di apparecchiature elencate:")).font
+        = font;
     Field& totale = g.footer.addField(QStringLiteral("fldTotCosto"), 8720, 90, 2000, 255);
     totale.font = Tahoma(8.5, true);
     totale.alignment = Alignment::Right;
     totale.text.clear();
     g.footer.addPageBreak(QStringLiteral("PageBreak1"), 450);
     g.footer.onFormat = [this] {
-        control<Label>(QStringLiteral("lblTotUnita")).text =
-            QStringLiteral("Nr. di apparecchiature elencate: ") + QString::number(contaGruppo_);
+        control<Label>(QStringLiteral("lblTotUnita")).text
+            = QStringLiteral("Nr. di apparecchiature elencate: ") + QString::number(contaGruppo_);
         control<Field>(QStringLiteral("fldTotCosto")).text = fx::italian::format(sommaGruppo_, QStringLiteral("#,##0.00"));
         contaGruppo_ = 0;
         sommaGruppo_ = Currency();

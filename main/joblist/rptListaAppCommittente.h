@@ -18,8 +18,8 @@ public:
     static constexpr fx::report::Twips AltezzaDettaglioConDifetto = 520;
 
 private:
-    long long righe_ = 0;        // rows of the statement
-    long long stampate_ = 0;     // detail rows formatted so far
+    long long righe_ = 0; // rows of the statement
+    long long stampate_ = 0; // detail rows formatted so far
     qint32 contaGruppo_ = 0;
     fx::Currency sommaGruppo_;
     bool ombreggiata_ = false;

@@ -37,11 +37,11 @@ rptUtili::rptUtili()
     const FontSpec grassetto = Tahoma(8.5, true);
     ph.addLabel(QStringLiteral("lblTipoApparecchio"), 60, 1305, LarghezzaTipo, 255, QStringLiteral("Tipo di apparecchio")).font
         = grassetto;
-    const std::pair<const char*, Twips> intestazioni[] = {
-        {"Ricavi", ColonnaRicavi}, {"Costi", ColonnaCosti}, {"Utile", ColonnaUtili}};
+    const std::pair<const char*, Twips> intestazioni[]
+        = {{"Ricavi", ColonnaRicavi}, {"Costi", ColonnaCosti}, {"Utile", ColonnaUtili}};
     for (const auto& [testo, left] : intestazioni) {
-        Label& l = ph.addLabel(QStringLiteral("lbl") + QString::fromLatin1(testo), left, 1305, LarghezzaImporto, 255,
-                               QString::fromLatin1(testo));
+        Label& l = ph.addLabel(
+            QStringLiteral("lbl") + QString::fromLatin1(testo), left, 1305, LarghezzaImporto, 255, QString::fromLatin1(testo));
         l.font = grassetto;
         l.alignment = Alignment::Right;
     }
@@ -56,11 +56,10 @@ rptUtili::rptUtili()
     tipo.font = font;
     // A long type name wraps onto more lines rather than being cut.
     tipo.canGrow = true;
-    const std::pair<const char*, Twips> importi[] = {
-        {"Ricavi", ColonnaRicavi}, {"Costi", ColonnaCosti}, {"Utili", ColonnaUtili}};
+    const std::pair<const char*, Twips> importi[] = {{"Ricavi", ColonnaRicavi}, {"Costi", ColonnaCosti}, {"Utili", ColonnaUtili}};
     for (const auto& [colonna, left] : importi) {
         Field& f = d.addField(QStringLiteral("fld") + QString::fromLatin1(colonna), left, 0, LarghezzaImporto, 255,
-                              QString::fromLatin1(colonna), QStringLiteral("#,##0.00"));
+            QString::fromLatin1(colonna), QStringLiteral("#,##0.00"));
         f.font = font;
         f.alignment = Alignment::Right;
     }
@@ -75,8 +74,8 @@ rptUtili::rptUtili()
     };
 
     Section& gf = group(0).footer;
-    const std::pair<const char*, Twips> totali[] = {
-        {"fldTotRicavi", ColonnaRicavi}, {"fldTotCosti", ColonnaCosti}, {"fldTotUtili", ColonnaUtili}};
+    const std::pair<const char*, Twips> totali[]
+        = {{"fldTotRicavi", ColonnaRicavi}, {"fldTotCosti", ColonnaCosti}, {"fldTotUtili", ColonnaUtili}};
     int n = 0;
     for (const auto& [nome, left] : totali) {
         gf.addLine(QStringLiteral("Line%1").arg(++n), left + 400, 45, left + LarghezzaImporto, 45);

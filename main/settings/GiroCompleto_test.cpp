@@ -38,7 +38,8 @@ const std::vector<test::Eccezione>& EccezioniImpostazioni()
         {QStringLiteral("InviaSMSClickatell"), QStringLiteral("the two SMS gateways exclude each other: InfoBip is on"),
             Value(false)},
         {QStringLiteral("smsPassword"), QStringLiteral("a secret, sealed anew by every save: the settings' own tests open it")},
-        {QStringLiteral("PasswordInfoBip"), QStringLiteral("a secret, sealed anew by every save: the settings' own tests open it")},
+        {QStringLiteral("PasswordInfoBip"),
+            QStringLiteral("a secret, sealed anew by every save: the settings' own tests open it")},
     };
     return v;
 }
@@ -98,7 +99,8 @@ TEST_P(SettingsRoundTrip, EveryColumnAtItsFullSizeSurvivesOpenAndSalva)
     auto f = apri();
     ui::DialogScript script;
     f->cmdSalva->click();
-    EXPECT_TRUE(script.messages().empty()) << (script.messages().empty() ? std::string() : script.messages().front().toStdString());
+    EXPECT_TRUE(script.messages().empty()) << (script.messages().empty() ? std::string()
+                                                                         : script.messages().front().toStdString());
     EXPECT_FALSE(f->isVisible());
     const QString d = test::differenze(db(), QStringLiteral("TImpostazioni"), id(QStringLiteral("TImpostazioni")), impostazioni);
     EXPECT_TRUE(d.isEmpty()) << d.toStdString();
@@ -140,7 +142,6 @@ TEST_P(SettingsRoundTrip, OneValuePastItsColumnIsRefusedAndNothingIsWritten)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Engines, SettingsRoundTrip, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Engines, SettingsRoundTrip, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 } // namespace

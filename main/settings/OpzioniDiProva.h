@@ -3,9 +3,9 @@
 // distinct value for every control of the settings window (texts with apostrophes,
 // backslashes and addresses, secrets sealed, numbers with decimals), an installation folder
 // with a logo picture and receipt modules, and the key of the sealed secrets.
-#include "testsupport/SchemaTest.h"
 #include "main/settings/Opzioni.h"
 #include "shared/modFixora.h"
+#include "testsupport/SchemaTest.h"
 
 #include "platform/os/SecretStore.h"
 

@@ -138,8 +138,7 @@ TEST_P(SettingsCore, AWrongNumberNamesItsValueAndNothingIsStored)
         {"txtContatoreBarCode", "4a", "Contatore codice a barre"},
     };
     const ValoriOpzioni caricati = opzioni->carica();
-    for (const auto& c : casi)
-        rifiutato(caricati, c.controllo, c.testo, c.etichetta);
+    for (const auto& c : casi) rifiutato(caricati, c.controllo, c.testo, c.etichetta);
     // Decimals in a whole number go to the nearest one, halves to even.
     ValoriOpzioni v = caricati;
     v.testi[QStringLiteral("txtEvidEntrataGG1")] = QStringLiteral("12,5");

@@ -29,8 +29,7 @@ std::vector<std::pair<QString, QString>> pairs(const QString& text)
         }
         const QString key = text.mid(i, eq - i).trimmed();
         int v = eq + 1;
-        while (v < n && text[v].isSpace())
-            ++v;
+        while (v < n && text[v].isSpace()) ++v;
         QString value;
         if (v < n && (text[v] == u'"' || text[v] == u'\'')) {
             const QChar quote = text[v];

@@ -13,16 +13,16 @@ enum class Engine { SQLite, PostgreSQL, MariaDB };
 // A PostgreSQL string never carries a password: libpq's password or service file holds it.
 struct ConnectionString {
     Engine engine = Engine::SQLite;
-    QString dataSource;   // SQLite file path
+    QString dataSource; // SQLite file path
     QString host;
     int port = 5432;
     QString database;
     QString user;
     bool readOnly = false; // Mode=Read
-    bool plain = false;    // Plain=True (SQLite only)
+    bool plain = false; // Plain=True (SQLite only)
     QString raw;
 
-    static ConnectionString parse(const QString& text);   // throws DbError on an unknown provider
+    static ConnectionString parse(const QString& text); // throws DbError on an unknown provider
     static QString sqlite(const QString& path);
     static QString plainSqlite(const QString& path);
     // The text without its "Password" and "Pwd" items: a password never travels on a

@@ -81,10 +81,14 @@ QString SqliteDialect::limitClause(long long rows) const
 QString SqliteDialect::functionName(const QString& jetUpperName) const
 {
     // Registered on every connection (SqliteFunctions): Unicode-aware and Jet-compatible.
-    if (jetUpperName == u"VAL") return QStringLiteral("fx_val");
-    if (jetUpperName == u"UCASE") return QStringLiteral("fx_ucase");
-    if (jetUpperName == u"LCASE") return QStringLiteral("fx_lcase");
-    if (jetUpperName == u"LAST_INSERT_ID") return QStringLiteral("last_insert_rowid");
+    if (jetUpperName == u"VAL")
+        return QStringLiteral("fx_val");
+    if (jetUpperName == u"UCASE")
+        return QStringLiteral("fx_ucase");
+    if (jetUpperName == u"LCASE")
+        return QStringLiteral("fx_lcase");
+    if (jetUpperName == u"LAST_INSERT_ID")
+        return QStringLiteral("last_insert_rowid");
     return QString();
 }
 

@@ -15,20 +15,20 @@ public:
     virtual ~Dialect() = default;
     virtual Engine engine() const = 0;
 
-    virtual QString quoteIdentifier(const QString& name) const;    // "name"
-    virtual QString stringLiteral(const QString& text) const;      // 'text', apostrophes doubled
-    virtual QString dateLiteral(const QDateTime& when) const = 0;  // compares exactly with the stored form
-    virtual QString boolLiteral(bool value) const = 0;             // -1 / 0
+    virtual QString quoteIdentifier(const QString& name) const; // "name"
+    virtual QString stringLiteral(const QString& text) const; // 'text', apostrophes doubled
+    virtual QString dateLiteral(const QDateTime& when) const = 0; // compares exactly with the stored form
+    virtual QString boolLiteral(bool value) const = 0; // -1 / 0
     // Replaces "= True" ("<> True" when negated) after its left operand: a stored 1 also counts as true.
     virtual QString trueTest(bool negated) const = 0;
     // Jet "&": Null only when every operand is Null, a Null operand otherwise counts as "".
     virtual QString ampConcat(const QStringList& operands) const = 0;
     // Jet string "+": any Null operand makes the result Null.
     virtual QString plusConcat(const QStringList& operands) const = 0;
-    virtual QString limitClause(long long rows) const = 0;          // appended for "Top N"
+    virtual QString limitClause(long long rows) const = 0; // appended for "Top N"
     // The engine's name for a Jet function (upper-case name given); empty keeps the Jet name.
     virtual QString functionName(const QString& jetUpperName) const = 0;
-    virtual QString parameter(int oneBasedIndex) const = 0;          // "?" / "$1"
+    virtual QString parameter(int oneBasedIndex) const = 0; // "?" / "$1"
     // A value standing alone as a condition ("Where True", "And t1.ID"): true when not 0.
     virtual QString condition(const QString& operand) const { return operand; }
     // Appended to each Order By item: Null sorts first ascending, as the lowest value.

@@ -47,8 +47,7 @@ bool joinsTerms(const Token& k)
 {
     static const QSet<QString> ops = {QStringLiteral("&"), QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),
         QStringLiteral("/"), QStringLiteral("\\"), QStringLiteral("^"), QStringLiteral("%"), QStringLiteral("||")};
-    return (k.kind == TokKind::Op && ops.contains(k.text)) || k.is(u"MOD") || k.kind == TokKind::Dot
-        || k.kind == TokKind::Star;
+    return (k.kind == TokKind::Op && ops.contains(k.text)) || k.is(u"MOD") || k.kind == TokKind::Dot || k.kind == TokKind::Star;
 }
 
 // The index after the Case … End that starts at t[i], or -1 when it does not end before to.

@@ -1,7 +1,7 @@
 // The Jet dialect's tokens: literals and names, the date forms.
+#include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/JetTokens.h"
-#include "platform/db/DbError.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,11 @@ TEST(JetTokenizer, LiteralsAndNamesKeepTheirContent)
 
 TEST(JetDates, TheFormsTheHelpersProduce)
 {
-    struct Case { const char* text; bool italian; const char* expected; };
+    struct Case {
+        const char* text;
+        bool italian;
+        const char* expected;
+    };
     const Case cases[] = {
         {"2024-03-05", false, "2024-03-05 00:00:00"},
         {"2024/3/5", false, "2024-03-05 00:00:00"},

@@ -114,12 +114,20 @@ QString dateTimeText(const QDateTime& d)
 Value valueOf(ColumnKind kind, const QString& text)
 {
     switch (kind) {
-    case ColumnKind::AutoIncrement: case ColumnKind::Integer: return Value(text.toLongLong());
-    case ColumnKind::Single: return Value(text.toDouble());
-    case ColumnKind::Money: return Value(Currency::parse(text).value_or(Currency()));
-    case ColumnKind::DateTime: return Value(parseTimestamp(text));
-    case ColumnKind::Bit: return Value(text.toInt() != 0 || text == u't');
-    case ColumnKind::Text: case ColumnKind::Memo: return Value(text);
+    case ColumnKind::AutoIncrement:
+    case ColumnKind::Integer:
+        return Value(text.toLongLong());
+    case ColumnKind::Single:
+        return Value(text.toDouble());
+    case ColumnKind::Money:
+        return Value(Currency::parse(text).value_or(Currency()));
+    case ColumnKind::DateTime:
+        return Value(parseTimestamp(text));
+    case ColumnKind::Bit:
+        return Value(text.toInt() != 0 || text == u't');
+    case ColumnKind::Text:
+    case ColumnKind::Memo:
+        return Value(text);
     }
     return Value(text);
 }
@@ -127,12 +135,21 @@ Value valueOf(ColumnKind kind, const QString& text)
 Value valueOfCell(unsigned int typeOid, const char* text, int length, StoredDates& dates)
 {
     switch (typeOid) {
-    case Int2Oid: return Value(QByteArray::fromRawData(text, length).toInt() != 0);
-    case Int4Oid: case Int8Oid: return Value(QByteArray::fromRawData(text, length).toLongLong());
-    case BoolOid: return Value(text[0] == 't');
-    case Float4Oid: case Float8Oid: return Value(QByteArray::fromRawData(text, length).toDouble());
-    case NumericOid: return numericValue(QString::fromLatin1(text, length));
-    case TimestampOid: case TimestampTzOid: case DateOid: {
+    case Int2Oid:
+        return Value(QByteArray::fromRawData(text, length).toInt() != 0);
+    case Int4Oid:
+    case Int8Oid:
+        return Value(QByteArray::fromRawData(text, length).toLongLong());
+    case BoolOid:
+        return Value(text[0] == 't');
+    case Float4Oid:
+    case Float8Oid:
+        return Value(QByteArray::fromRawData(text, length).toDouble());
+    case NumericOid:
+        return numericValue(QString::fromLatin1(text, length));
+    case TimestampOid:
+    case TimestampTzOid:
+    case DateOid: {
         // Fractions of a second and a zone's offset are cut, as parseTimestamp cuts them.
         const auto* digits = reinterpret_cast<const unsigned char*>(text);
         const int n = length > 19 && (text[19] == '.' || text[19] == '+' || text[19] == '-') ? 19 : length;
@@ -147,7 +164,8 @@ Value valueOfCell(unsigned int typeOid, const char* text, int length, StoredDate
         PQfreemem(raw);
         return Value(bytes);
     }
-    default: return Value(QString::fromUtf8(text, length));
+    default:
+        return Value(QString::fromUtf8(text, length));
     }
 }
 

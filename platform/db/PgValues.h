@@ -10,9 +10,19 @@
 namespace fx::db::pg {
 
 enum TypeOid : unsigned int {
-    BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, TextOid = 25,
-    Float4Oid = 700, Float8Oid = 701, VarcharOid = 1043, DateOid = 1082, TimestampOid = 1114,
-    TimestampTzOid = 1184, NumericOid = 1700,
+    BoolOid = 16,
+    ByteaOid = 17,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    TextOid = 25,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    VarcharOid = 1043,
+    DateOid = 1082,
+    TimestampOid = 1114,
+    TimestampTzOid = 1184,
+    NumericOid = 1700,
 };
 
 // The canonical form of a date and time on the server: 'YYYY-MM-DD HH:MM:SS'.

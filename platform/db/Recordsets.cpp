@@ -13,7 +13,7 @@ namespace {
 [[noreturn]] void notSupported(const char* what)
 {
     throw DbError(DbError::NotSupported,
-                  QStringLiteral("Operazione non consentita su questo tipo di recordset: %1").arg(QString::fromLatin1(what)));
+        QStringLiteral("Operazione non consentita su questo tipo di recordset: %1").arg(QString::fromLatin1(what)));
 }
 
 [[noreturn]] void readOnly()
@@ -37,11 +37,20 @@ int findField(const std::vector<FieldInfo>& fields, const QString& name)
 int rank(const Value& v)
 {
     switch (v.type()) {
-    case Value::Type::Empty: case Value::Type::Null: return 0;
-    case Value::Type::Bool: case Value::Type::Int: case Value::Type::Double: case Value::Type::Currency: return 1;
-    case Value::Type::DateTime: return 2;
-    case Value::Type::Text: return 3;
-    case Value::Type::Blob: return 4;
+    case Value::Type::Empty:
+    case Value::Type::Null:
+        return 0;
+    case Value::Type::Bool:
+    case Value::Type::Int:
+    case Value::Type::Double:
+    case Value::Type::Currency:
+        return 1;
+    case Value::Type::DateTime:
+        return 2;
+    case Value::Type::Text:
+        return 3;
+    case Value::Type::Blob:
+        return 4;
     }
     return 5;
 }
@@ -114,11 +123,13 @@ Value normalizeForKind(const Value& v, ColumnKind kind)
         return Value(v.toBool());
     case ColumnKind::Money:
         return Value(v.toCurrency());
-    case ColumnKind::Integer: case ColumnKind::AutoIncrement:
+    case ColumnKind::Integer:
+    case ColumnKind::AutoIncrement:
         return v.type() == Value::Type::Text ? Value(static_cast<long long>(v.toInt())) : v;
     case ColumnKind::Single:
         return v.type() == Value::Type::Text ? Value(v.toDouble()) : v;
-    case ColumnKind::Text: case ColumnKind::Memo:
+    case ColumnKind::Text:
+    case ColumnKind::Memo:
         return v.type() == Value::Type::Text ? v : Value(v.toString());
     }
     return v;
@@ -152,15 +163,39 @@ void ForwardRecordset::moveFirst()
     requery();
 }
 
-void ForwardRecordset::movePrevious() { notSupported("MovePrevious"); }
-void ForwardRecordset::moveLast() { notSupported("MoveLast"); }
-void ForwardRecordset::setAbsolutePosition(long long) { notSupported("AbsolutePosition"); }
-void ForwardRecordset::sort(const QString&, bool) { notSupported("Sort"); }
-void ForwardRecordset::setValue(const QString&, const Value&) { readOnly(); }
-void ForwardRecordset::addNew() { readOnly(); }
-void ForwardRecordset::update() { readOnly(); }
-void ForwardRecordset::cancelUpdate() {}
-void ForwardRecordset::deleteCurrent() { readOnly(); }
+void ForwardRecordset::movePrevious()
+{
+    notSupported("MovePrevious");
+}
+void ForwardRecordset::moveLast()
+{
+    notSupported("MoveLast");
+}
+void ForwardRecordset::setAbsolutePosition(long long)
+{
+    notSupported("AbsolutePosition");
+}
+void ForwardRecordset::sort(const QString&, bool)
+{
+    notSupported("Sort");
+}
+void ForwardRecordset::setValue(const QString&, const Value&)
+{
+    readOnly();
+}
+void ForwardRecordset::addNew()
+{
+    readOnly();
+}
+void ForwardRecordset::update()
+{
+    readOnly();
+}
+void ForwardRecordset::cancelUpdate() { }
+void ForwardRecordset::deleteCurrent()
+{
+    readOnly();
+}
 
 void ForwardRecordset::requery()
 {
@@ -213,11 +248,9 @@ void StaticRecordset::load()
     stride_ = cursor_->fields().size();
     if (stride_ == 0) {
         std::vector<Value> none(1);
-        while (cursor_->next(none.data()))
-            order_.push_back(0);
+        while (cursor_->next(none.data())) order_.push_back(0);
     } else {
-        for (long long r; (r = appendFrom(*cursor_)) >= 0;)
-            order_.push_back(r);
+        for (long long r; (r = appendFrom(*cursor_)) >= 0;) order_.push_back(r);
     }
     // Field kinds of expressions are known only once rows are read.
     const auto& all = cursor_->fields();
@@ -236,8 +269,16 @@ void StaticRecordset::moveNext()
         ++current_;
 }
 
-void StaticRecordset::moveFirst() { current_ = 0; currentDeleted_ = false; }
-void StaticRecordset::moveLast() { current_ = static_cast<long long>(order_.size()) - 1; currentDeleted_ = false; }
+void StaticRecordset::moveFirst()
+{
+    current_ = 0;
+    currentDeleted_ = false;
+}
+void StaticRecordset::moveLast()
+{
+    current_ = static_cast<long long>(order_.size()) - 1;
+    currentDeleted_ = false;
+}
 
 void StaticRecordset::movePrevious()
 {
@@ -284,11 +325,23 @@ const Value& StaticRecordset::value(int index) const
     return cell(order_[size_t(current_)], index);
 }
 
-void StaticRecordset::setValue(const QString&, const Value&) { readOnly(); }
-void StaticRecordset::addNew() { readOnly(); }
-void StaticRecordset::update() { readOnly(); }
-void StaticRecordset::cancelUpdate() {}
-void StaticRecordset::deleteCurrent() { readOnly(); }
+void StaticRecordset::setValue(const QString&, const Value&)
+{
+    readOnly();
+}
+void StaticRecordset::addNew()
+{
+    readOnly();
+}
+void StaticRecordset::update()
+{
+    readOnly();
+}
+void StaticRecordset::cancelUpdate() { }
+void StaticRecordset::deleteCurrent()
+{
+    readOnly();
+}
 
 void StaticRecordset::requery()
 {
@@ -318,7 +371,7 @@ std::unique_ptr<RowCursor> openSelect(EngineConnection& c, const OneTableSelect&
     const QString qualifier = c.sourceName(s.alias.isEmpty() ? s.table : s.alias);
     const QString jet = QStringLiteral("Select %1, %2.%3 As fx_rowkey From %4 %5 %6")
                             .arg(s.selectList, qualifier, c.rowKeyColumn(c.dialect().quoteIdentifier(s.table)),
-                                 c.sourceName(s.table), s.alias.isEmpty() ? QString() : c.sourceName(s.alias), tail);
+                                c.sourceName(s.table), s.alias.isEmpty() ? QString() : c.sourceName(s.alias), tail);
     return c.openCursor(c.translated(jet), params);
 }
 
@@ -326,7 +379,9 @@ std::unique_ptr<RowCursor> openSelect(EngineConnection& c, const OneTableSelect&
 
 UpdatableRecordset::UpdatableRecordset(EngineConnection& connection, const OneTableSelect& select, const Params& params)
     : StaticRecordset(openSelect(connection, select, select.tail, params), 1),
-      connection_(&connection), alive_(connection.aliveToken()), select_(select)
+      connection_(&connection),
+      alive_(connection.aliveToken()),
+      select_(select)
 {
 }
 
@@ -357,7 +412,8 @@ void UpdatableRecordset::setValue(const QString& name, const Value& v)
     if (edit_ == Edit::None) {
         checkCurrent();
         const long long row = order_[size_t(current_)];
-        buffer_.assign(cells_.begin() + long(size_t(row) * stride_), cells_.begin() + long(size_t(row) * stride_ + fields_.size()));
+        buffer_.assign(
+            cells_.begin() + long(size_t(row) * stride_), cells_.begin() + long(size_t(row) * stride_ + fields_.size()));
         assigned_.assign(fields_.size(), false);
         edit_ = Edit::Changing;
     }
@@ -441,14 +497,13 @@ void UpdatableRecordset::update()
     }
     if (!columns.isEmpty()) {
         QStringList sets;
-        for (int i = 0; i < columns.size(); ++i)
-            sets << columns[i] + QStringLiteral(" = ") + values[i];
+        for (int i = 0; i < columns.size(); ++i) sets << columns[i] + QStringLiteral(" = ") + values[i];
         const long long row = order_[size_t(current_)];
         params.push_back(rowKey(row));
         const Value moved = c.writeRow(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4")
                                            .arg(nativeTable(), sets.join(QStringLiteral(", ")), c.rowKeyColumn(nativeTable()),
-                                                d.parameter(int(params.size()))),
-                                       params, nativeTable(), false);
+                                               d.parameter(int(params.size()))),
+            params, nativeTable(), false);
         if (!moved.isEmpty())
             cells_[size_t(row) * stride_ + fields_.size()] = moved;
         leaveEdit();
@@ -466,15 +521,31 @@ void UpdatableRecordset::deleteCurrent()
     const long long row = order_[size_t(current_)];
     c.executeEngine(QStringLiteral("DELETE FROM %1 WHERE %2 = %3")
                         .arg(nativeTable(), c.rowKeyColumn(nativeTable()), c.dialect().parameter(1)),
-                    {rowKey(row)}, nullptr);
+        {rowKey(row)}, nullptr);
     order_.erase(order_.begin() + long(current_));
     currentDeleted_ = true;
 }
 
-void UpdatableRecordset::moveNext() { leaveEdit(); StaticRecordset::moveNext(); }
-void UpdatableRecordset::moveFirst() { leaveEdit(); StaticRecordset::moveFirst(); }
-void UpdatableRecordset::movePrevious() { leaveEdit(); StaticRecordset::movePrevious(); }
-void UpdatableRecordset::moveLast() { leaveEdit(); StaticRecordset::moveLast(); }
+void UpdatableRecordset::moveNext()
+{
+    leaveEdit();
+    StaticRecordset::moveNext();
+}
+void UpdatableRecordset::moveFirst()
+{
+    leaveEdit();
+    StaticRecordset::moveFirst();
+}
+void UpdatableRecordset::movePrevious()
+{
+    leaveEdit();
+    StaticRecordset::movePrevious();
+}
+void UpdatableRecordset::moveLast()
+{
+    leaveEdit();
+    StaticRecordset::moveLast();
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -490,8 +561,8 @@ std::unique_ptr<Recordset> EngineConnection::recordsetOver(const QString& jetSql
     case CursorType::Updatable: {
         const auto one = parseOneTableSelect(jetSql);
         if (!one)
-            throw DbError(DbError::ReadOnly,
-                          QStringLiteral("Un recordset aggiornabile richiede una Select su una sola tabella."), jetSql);
+            throw DbError(
+                DbError::ReadOnly, QStringLiteral("Un recordset aggiornabile richiede una Select su una sola tabella."), jetSql);
         return std::make_unique<UpdatableRecordset>(*this, *one, params);
     }
     }
@@ -514,12 +585,24 @@ void EngineConnection::runDdl(const DdlCommand& ddl)
             return;
         cat.createTable(ddl.table, ddl.columns, ddl.table.startsWith(QLatin1String("tmp_"), Qt::CaseInsensitive));
         return;
-    case DdlCommand::Op::DropTable: cat.dropTable(ddl.table); return;
-    case DdlCommand::Op::AddColumn: cat.addColumn(ddl.table, ddl.columns.front()); return;
-    case DdlCommand::Op::AlterColumn: cat.alterColumn(ddl.table, ddl.columns.front()); return;
-    case DdlCommand::Op::DropColumn: cat.dropColumn(ddl.table, ddl.column); return;
-    case DdlCommand::Op::CreateIndex: cat.createIndex(ddl.index); return;
-    case DdlCommand::Op::DropIndex: cat.dropIndex(ddl.index.table, ddl.index.name); return;
+    case DdlCommand::Op::DropTable:
+        cat.dropTable(ddl.table);
+        return;
+    case DdlCommand::Op::AddColumn:
+        cat.addColumn(ddl.table, ddl.columns.front());
+        return;
+    case DdlCommand::Op::AlterColumn:
+        cat.alterColumn(ddl.table, ddl.columns.front());
+        return;
+    case DdlCommand::Op::DropColumn:
+        cat.dropColumn(ddl.table, ddl.column);
+        return;
+    case DdlCommand::Op::CreateIndex:
+        cat.createIndex(ddl.index);
+        return;
+    case DdlCommand::Op::DropIndex:
+        cat.dropIndex(ddl.index.table, ddl.index.name);
+        return;
     }
 }
 

@@ -77,13 +77,13 @@ protected:
     long long appendFrom(RowCursor& cursor);
 
     std::unique_ptr<RowCursor> cursor_;
-    std::vector<FieldInfo> fields_;   // visible fields
-    size_t hidden_ = 0;                // trailing values per row that are no field (the row key)
-    size_t stride_ = 0;                // visible + hidden values per row
+    std::vector<FieldInfo> fields_; // visible fields
+    size_t hidden_ = 0; // trailing values per row that are no field (the row key)
+    size_t stride_ = 0; // visible + hidden values per row
     std::vector<Value> cells_;
-    std::vector<long long> order_;     // rows in navigation order
-    long long current_ = 0;            // index into order_
-    bool currentDeleted_ = false;      // the current row was deleted; the next move stays put once
+    std::vector<long long> order_; // rows in navigation order
+    long long current_ = 0; // index into order_
+    bool currentDeleted_ = false; // the current row was deleted; the next move stays put once
 };
 
 class UpdatableRecordset final : public StaticRecordset {

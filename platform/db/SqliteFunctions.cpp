@@ -5,9 +5,9 @@
 
 #include <QChar>
 #include <QString>
-#include <sqlite3.h>
 #include <array>
 #include <cmath>
+#include <sqlite3.h>
 
 namespace fx::db {
 
@@ -181,8 +181,7 @@ void val(sqlite3_context* ctx, int, sqlite3_value** argv)
             break;
         }
     }
-    while (!digits.empty() && (digits.back() == 'e' || digits.back() == '-' || digits.back() == '+'))
-        digits.pop_back();
+    while (!digits.empty() && (digits.back() == 'e' || digits.back() == '-' || digits.back() == '+')) digits.pop_back();
     if (!seenDigit) {
         sqlite3_result_int(ctx, 0);
         return;
@@ -194,8 +193,7 @@ void val(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_double(ctx, std::strtod(digits.c_str(), nullptr));
 }
 
-template <bool Upper>
-void changeCase(sqlite3_context* ctx, int, sqlite3_value** argv)
+template <bool Upper> void changeCase(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
@@ -211,8 +209,9 @@ void changeCase(sqlite3_context* ctx, int, sqlite3_value** argv)
 void check(sqlite3* db, int rc, const char* what)
 {
     if (rc != SQLITE_OK)
-        throw DbError(DbError::Generic, QStringLiteral("Impossibile registrare %1: %2")
-                                            .arg(QString::fromLatin1(what), QString::fromUtf8(sqlite3_errmsg(db))));
+        throw DbError(DbError::Generic,
+            QStringLiteral("Impossibile registrare %1: %2")
+                .arg(QString::fromLatin1(what), QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
 } // namespace
@@ -235,8 +234,7 @@ char32_t baseLetter(char32_t folded)
     return table[folded - 0xC0];
 }
 
-template <bool Base>
-int comparePass(const unsigned char* x, int la, const unsigned char* y, int lb)
+template <bool Base> int comparePass(const unsigned char* x, int la, const unsigned char* y, int lb)
 {
     int i = 0, j = 0;
     while (i < la && j < lb) {
@@ -277,8 +275,10 @@ void registerSqliteFunctions(sqlite3* db)
     check(db, sqlite3_create_function_v2(db, "like", 3, det, nullptr, like, nullptr, nullptr, nullptr), "like");
     check(db, sqlite3_create_function_v2(db, "fx_cat", -1, det, nullptr, cat, nullptr, nullptr, nullptr), "fx_cat");
     check(db, sqlite3_create_function_v2(db, "fx_val", 1, det, nullptr, val, nullptr, nullptr, nullptr), "fx_val");
-    check(db, sqlite3_create_function_v2(db, "fx_ucase", 1, det, nullptr, changeCase<true>, nullptr, nullptr, nullptr), "fx_ucase");
-    check(db, sqlite3_create_function_v2(db, "fx_lcase", 1, det, nullptr, changeCase<false>, nullptr, nullptr, nullptr), "fx_lcase");
+    check(
+        db, sqlite3_create_function_v2(db, "fx_ucase", 1, det, nullptr, changeCase<true>, nullptr, nullptr, nullptr), "fx_ucase");
+    check(db, sqlite3_create_function_v2(db, "fx_lcase", 1, det, nullptr, changeCase<false>, nullptr, nullptr, nullptr),
+        "fx_lcase");
 }
 
 } // namespace fx::db

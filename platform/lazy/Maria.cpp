@@ -40,8 +40,8 @@ FX_PIGRA(maria, unsigned long long, mysql_stmt_insert_id, (MYSQL_STMT * stmt), (
 
 // The non-blocking calls, through which the statements wait for the server.
 FX_PIGRA(maria, my_socket, mysql_get_socket, (MYSQL * mysql), (mysql))
-FX_PIGRA(maria, int, mysql_real_query_start, (int* ret, MYSQL* mysql, const char* q, unsigned long length),
-    (ret, mysql, q, length))
+FX_PIGRA(
+    maria, int, mysql_real_query_start, (int* ret, MYSQL* mysql, const char* q, unsigned long length), (ret, mysql, q, length))
 FX_PIGRA(maria, int, mysql_real_query_cont, (int* ret, MYSQL* mysql, int status), (ret, mysql, status))
 FX_PIGRA(maria, int, mysql_store_result_start, (MYSQL_RES * *ret, MYSQL* mysql), (ret, mysql))
 FX_PIGRA(maria, int, mysql_store_result_cont, (MYSQL_RES * *ret, MYSQL* mysql, int status), (ret, mysql, status))

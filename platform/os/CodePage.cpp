@@ -16,10 +16,38 @@ constexpr std::array<char16_t, 256> kWindows1252 = [] {
     std::array<char16_t, 256> t{};
     for (int i = 0; i < 256; ++i) t[i] = char16_t(i);
     constexpr char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+        0x20AC,
+        0x0081,
+        0x201A,
+        0x0192,
+        0x201E,
+        0x2026,
+        0x2020,
+        0x2021,
+        0x02C6,
+        0x2030,
+        0x0160,
+        0x2039,
+        0x0152,
+        0x008D,
+        0x017D,
+        0x008F,
+        0x0090,
+        0x2018,
+        0x2019,
+        0x201C,
+        0x201D,
+        0x2022,
+        0x2013,
+        0x2014,
+        0x02DC,
+        0x2122,
+        0x0161,
+        0x203A,
+        0x0153,
+        0x009D,
+        0x017E,
+        0x0178,
     };
     for (int i = 0; i < 32; ++i) t[0x80 + i] = high[i];
     return t;
@@ -33,7 +61,8 @@ QString normalisedName(const QString& charset)
 std::optional<QString> decodeWithIconv(const QByteArray& bytes, const QByteArray& from)
 {
     iconv_t cd = iconv_open("UTF-16LE", from.constData());
-    if (cd == iconv_t(-1)) return std::nullopt;
+    if (cd == iconv_t(-1))
+        return std::nullopt;
     QByteArray out;
     out.resize(bytes.size() * 4 + 16);
     char* in = const_cast<char*>(bytes.constData());
@@ -42,7 +71,8 @@ std::optional<QString> decodeWithIconv(const QByteArray& bytes, const QByteArray
     size_t dstLeft = size_t(out.size());
     QString result;
     while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &dst, &dstLeft) != size_t(-1)) break;
+        if (iconv(cd, &in, &inLeft, &dst, &dstLeft) != size_t(-1))
+            break;
         if (errno == E2BIG) {
             const qsizetype used = dst - out.data();
             out.resize(out.size() * 2);
@@ -74,9 +104,11 @@ std::optional<QString> decodeWithIconv(const QByteArray& bytes, const QByteArray
 int windows1252Code(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
     for (int i = 0x80; i < 0xA0; ++i) {
-        if (kWindows1252[i] == u) return i;
+        if (kWindows1252[i] == u)
+            return i;
     }
     return -1;
 }
@@ -114,8 +146,10 @@ std::optional<QString> decodeCharset(const QByteArray& bytes, const QString& cha
     }
     if (name == u"windows-1252" || name == u"cp1252" || name == u"iso-8859-1" || name == u"latin1")
         return fromWindows1252(bytes);
-    if (name == u"unicode") return decodeWithIconv(bytes, QByteArrayLiteral("UTF-16LE"));
-    if (name.isEmpty()) return std::nullopt;
+    if (name == u"unicode")
+        return decodeWithIconv(bytes, QByteArrayLiteral("UTF-16LE"));
+    if (name.isEmpty())
+        return std::nullopt;
     return decodeWithIconv(bytes, name.toLatin1());
 }
 

@@ -15,11 +15,26 @@ TEST(CodePage, EveryByteRoundTripsThroughItsCharacter)
 
 TEST(CodePage, HighHalfHasTheWindowsCharacters)
 {
-    struct Case { unsigned char byte; char16_t ch; };
+    struct Case {
+        unsigned char byte;
+        char16_t ch;
+    };
     const Case cases[] = {
-        {0x80, 0x20AC}, {0x85, 0x2026}, {0x8A, 0x0160}, {0x92, 0x2019}, {0x96, 0x2013},
-        {0x9C, 0x0153}, {0x9F, 0x0178}, {0x81, 0x0081}, {0x9D, 0x009D}, {0xA0, 0x00A0},
-        {0xE0, 0x00E0}, {0xE8, 0x00E8}, {0xE7, 0x00E7}, {0xFF, 0x00FF}, {0x41, u'A'},
+        {0x80, 0x20AC},
+        {0x85, 0x2026},
+        {0x8A, 0x0160},
+        {0x92, 0x2019},
+        {0x96, 0x2013},
+        {0x9C, 0x0153},
+        {0x9F, 0x0178},
+        {0x81, 0x0081},
+        {0x9D, 0x009D},
+        {0xA0, 0x00A0},
+        {0xE0, 0x00E0},
+        {0xE8, 0x00E8},
+        {0xE7, 0x00E7},
+        {0xFF, 0x00FF},
+        {0x41, u'A'},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fromWindows1252(QByteArray(1, char(c.byte)))[0].unicode(), c.ch) << int(c.byte);
@@ -38,7 +53,10 @@ TEST(CodePage, CharactersOutsideTheCodePageBecomeQuestionMarks)
 TEST(CodePage, NamedCharacterSets)
 {
     EXPECT_EQ(decodeCharset(QByteArray("\xC3\xA0 b"), QStringLiteral("utf-8")), QStringLiteral("\u00E0 b"));
-    EXPECT_EQ(decodeCharset(QByteArray("\xEF\xBB\xBF""ab"), QStringLiteral("UTF-8")), QStringLiteral("ab"));
+    EXPECT_EQ(decodeCharset(QByteArray("\xEF\xBB\xBF"
+                                       "ab"),
+                  QStringLiteral("UTF-8")),
+        QStringLiteral("ab"));
     EXPECT_EQ(decodeCharset(QByteArray("\x80"), QStringLiteral("windows-1252")), QStringLiteral("\u20AC"));
     EXPECT_EQ(decodeCharset(QByteArray("\xA4"), QStringLiteral("iso-8859-15")), QStringLiteral("\u20AC"));
     EXPECT_EQ(decodeCharset(QByteArray("a\0b\0", 4), QStringLiteral("unicode")), QStringLiteral("ab"));

@@ -9,12 +9,15 @@ namespace {
 struct RecordingOpener {
     RecordingOpener(bool answer)
     {
-        setDesktopOpener([this, answer](const QUrl& u) { opened.push_back(u); return answer; });
+        setDesktopOpener([this, answer](const QUrl& u) {
+            opened.push_back(u);
+            return answer;
+        });
     }
     ~RecordingOpener() { setDesktopOpener({}); }
     std::vector<QUrl> opened;
 };
-}
+} // namespace
 
 TEST(Desktop, LinksAndExistingFilesGoToTheDesktop)
 {

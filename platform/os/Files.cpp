@@ -17,7 +17,8 @@ namespace {
 
 void setError(QString* error, const QString& text)
 {
-    if (error) *error = text;
+    if (error)
+        *error = text;
 }
 
 QString systemError(const QString& what, int err)
@@ -35,7 +36,7 @@ QString privateTempDir(QString* error)
         setError(error, systemError(dir, errno));
         return QString();
     }
-    struct stat st {};
+    struct stat st { };
     if (::lstat(native.constData(), &st) != 0) {
         setError(error, systemError(dir, errno));
         return QString();
@@ -55,14 +56,16 @@ QString privateTempDir(QString* error)
 QString temporaryName(const QString& prefix, const QString& suffix, QString* error)
 {
     const QString dir = privateTempDir(error);
-    if (dir.isEmpty()) return QString();
+    if (dir.isEmpty())
+        return QString();
     quint32 n = QRandomGenerator::global()->bounded(1u, 0xFFFFu);
     for (int attempt = 0; attempt < 0xFFFF; ++attempt, n = n % 0xFFFF + 1) {
         // The marker carries the name's own stem, so that prefixes such as "Fix" and "Fix1"
         // can never be given the same name ("Fix" + 11 and "Fix1" + 1).
         const QString stem = dir + u'/' + prefix + QString::number(n);
         const QString result = stem + u'.' + suffix;
-        if (QFileInfo::exists(result)) continue;
+        if (QFileInfo::exists(result))
+            continue;
         const QString marker = stem + QStringLiteral(".TMP");
         const int fd = ::open(QFile::encodeName(marker).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {

@@ -22,11 +22,17 @@ QByteArray contentOf(const QString& path)
 // Points TMPDIR at a folder of the test for the life of the object.
 struct TempRoot {
     TempRoot() : old(qgetenv("TMPDIR")) { qputenv("TMPDIR", dir.path().toLocal8Bit()); }
-    ~TempRoot() { if (old.isEmpty()) qunsetenv("TMPDIR"); else qputenv("TMPDIR", old); }
+    ~TempRoot()
+    {
+        if (old.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", old);
+    }
     QTemporaryDir dir;
     QByteArray old;
 };
-}
+} // namespace
 
 TEST(Files, PrivateTempDirIsOwnerOnly)
 {
@@ -35,7 +41,7 @@ TEST(Files, PrivateTempDirIsOwnerOnly)
     const QString dir = privateTempDir(&error);
     ASSERT_FALSE(dir.isEmpty()) << error.toStdString();
     EXPECT_TRUE(dir.startsWith(root.dir.path()));
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(QFile::encodeName(dir).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
@@ -78,7 +84,8 @@ TEST(Files, OverlappingPrefixesNeverShareAName)
     ASSERT_FALSE(dir.isEmpty());
     const auto reserveAllBut = [&](const QString& prefix, uint keep) {
         for (uint n = 1; n <= 0xFFFF; ++n) {
-            if (n == keep) continue;
+            if (n == keep)
+                continue;
             QFile f(dir + u'/' + prefix + QString::number(n) + QStringLiteral(".TMP"));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         }
@@ -112,7 +119,7 @@ TEST(Files, FailedWriteKeepsTheOldFile)
     ASSERT_TRUE(writeFileAtomically(path, QByteArray("vecchio contenuto")));
 
     // A file-size limit makes the write of the new content fail half-way.
-    struct rlimit old {};
+    struct rlimit old { };
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = old;

@@ -20,7 +20,7 @@ TEST(SecretStore, RoundTripUnderANewOwnerOnlyKey)
     EXPECT_TRUE(SecretStore::isSealed(sealed));
     EXPECT_EQ(store.open(sealed), secret);
 
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(QFile::encodeName(keyFile).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(st.st_size, 32);

@@ -9,9 +9,9 @@ namespace fx::os {
 namespace {
 // A group made without values keeps this marker so that it survives a reload.
 const QString kGroupMarker = QStringLiteral(".chiave");
-}
+} // namespace
 
-SettingsStore::SettingsStore() : SettingsStore(defaultFile()) {}
+SettingsStore::SettingsStore() : SettingsStore(defaultFile()) { }
 
 SettingsStore::SettingsStore(const QString& file)
     : file_(file), settings_(std::make_unique<QSettings>(file, QSettings::IniFormat))
@@ -58,7 +58,8 @@ bool SettingsStore::containsGroup(const QString& group) const
 
 bool SettingsStore::createGroup(const QString& group)
 {
-    if (containsGroup(group)) return true;
+    if (containsGroup(group))
+        return true;
     return setValue(group + u'/' + kGroupMarker, true);
 }
 

@@ -33,5 +33,8 @@ TEST(Settings, DefaultStoreIsInTheUsersConfigurationFolder)
     qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
     EXPECT_EQ(SettingsStore::defaultFile(), dir.path() + QStringLiteral("/fixora/registro.ini"));
     EXPECT_EQ(configDir(), dir.path() + QStringLiteral("/fixora"));
-    if (old.isEmpty()) qunsetenv("XDG_CONFIG_HOME"); else qputenv("XDG_CONFIG_HOME", old);
+    if (old.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", old);
 }

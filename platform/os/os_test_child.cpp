@@ -9,9 +9,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const fx::os::StartFields start = fx::os::parseStartFields(QCoreApplication::arguments());
-    if (!start.hasSeparator()) return 2;
+    if (!start.hasSeparator())
+        return 2;
     QFile out(start.field(1) + QStringLiteral(".part"));
-    if (!out.open(QIODevice::WriteOnly)) return 1;
+    if (!out.open(QIODevice::WriteOnly))
+        return 1;
     out.write(start.fields.join(u'\n').toUtf8());
     out.close();
     // Appears whole or not at all for the test that waits for it.

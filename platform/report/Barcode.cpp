@@ -9,9 +9,12 @@ namespace {
 int zintSymbology(Barcode::Symbology s)
 {
     switch (s) {
-    case Barcode::Symbology::Ean13: return BARCODE_EANX;
-    case Barcode::Symbology::Code39: return BARCODE_CODE39;
-    case Barcode::Symbology::Code128: break;
+    case Barcode::Symbology::Ean13:
+        return BARCODE_EANX;
+    case Barcode::Symbology::Code39:
+        return BARCODE_CODE39;
+    case Barcode::Symbology::Code128:
+        break;
     }
     return BARCODE_CODE128;
 }
@@ -45,11 +48,11 @@ std::shared_ptr<const BarcodeShape> encodeBarcode(Barcode::Symbology symbology, 
     if (!symbol)
         return nullptr;
     symbol->symbology = zintSymbology(symbology);
-    symbol->show_hrt = 0;   // the text is drawn by the report, under the bars
+    symbol->show_hrt = 0; // the text is drawn by the report, under the bars
     symbol->input_mode = UNICODE_MODE;
     const QByteArray data = value.toUtf8();
-    const int rc = ZBarcode_Encode_and_Buffer_Vector(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
-                                                     int(data.size()), 0);
+    const int rc = ZBarcode_Encode_and_Buffer_Vector(
+        symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()), 0);
     if (rc >= ZINT_ERROR || !symbol->vector)
         return nullptr;
     auto shape = std::make_shared<BarcodeShape>();

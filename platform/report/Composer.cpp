@@ -57,7 +57,7 @@ Twips grownHeight(const Control& c)
 
 } // namespace
 
-Composer::Composer(Report& report, Document& document) : report_(report), doc_(document) {}
+Composer::Composer(Report& report, Document& document) : report_(report), doc_(document) { }
 
 void Composer::startPage(bool withHeader)
 {
@@ -77,8 +77,7 @@ void Composer::startPage(bool withHeader)
         formatSection(report_, header);
         if (header.visible) {
             std::vector<const Control*> all;
-            for (const auto& c : header.controls())
-                all.push_back(c.get());
+            for (const auto& c : header.controls()) all.push_back(c.get());
             emitBand(report_, header, all, 0, header.height, 0);
         }
         bodyTop_ = y_;
@@ -91,8 +90,7 @@ void Composer::endPage()
     formatSection(report_, footer);
     if (footer.visible) {
         std::vector<const Control*> all;
-        for (const auto& c : footer.controls())
-            all.push_back(c.get());
+        for (const auto& c : footer.controls()) all.push_back(c.get());
         const Twips saved = y_;
         y_ = doc_.pageHeight() - doc_.page.bottomMargin - footer.height;
         emitBand(report_, footer, all, 0, footer.height, 0);
@@ -144,8 +142,7 @@ void Composer::place(Report& owner, Section& section, Twips offsetX)
             ensurePage();
             emitBand(owner, section, below, subBottom, std::max<Twips>(0, section.height - subBottom), offsetX);
         }
-        if (breaksPage(section) && section.kind() != SectionKind::PageHeader
-            && section.kind() != SectionKind::PageFooter)
+        if (breaksPage(section) && section.kind() != SectionKind::PageHeader && section.kind() != SectionKind::PageFooter)
             breakPending_ = true;
     }
     if (firstReportHeader && headerPending_) {
@@ -153,8 +150,7 @@ void Composer::place(Report& owner, Section& section, Twips offsetX)
         formatSection(report_, header);
         if (header.visible) {
             std::vector<const Control*> all;
-            for (const auto& c : header.controls())
-                all.push_back(c.get());
+            for (const auto& c : header.controls()) all.push_back(c.get());
             emitBand(report_, header, all, 0, header.height, 0);
         }
         headerPending_ = false;
@@ -162,8 +158,8 @@ void Composer::place(Report& owner, Section& section, Twips offsetX)
     }
 }
 
-void Composer::emitBand(Report& owner, const Section& section, const std::vector<const Control*>& controls,
-                        Twips shiftY, Twips height, Twips offsetX)
+void Composer::emitBand(
+    Report& owner, const Section& section, const std::vector<const Control*>& controls, Twips shiftY, Twips height, Twips offsetX)
 {
     std::vector<Twips> grown;
     grown.reserve(controls.size());

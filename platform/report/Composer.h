@@ -25,8 +25,8 @@ private:
     void startPage(bool withHeader);
     void endPage();
     void ensurePage();
-    void emitBand(Report& owner, const Section& section, const std::vector<const Control*>& controls, Twips shiftY,
-                  Twips height, Twips offsetX);
+    void emitBand(Report& owner, const Section& section, const std::vector<const Control*>& controls, Twips shiftY, Twips height,
+        Twips offsetX);
     void emitControl(Page& page, const Control& c, Twips x, Twips y, Twips grownHeight, bool everyPage);
 
     Report& report_;

@@ -12,12 +12,12 @@
 namespace fx::report {
 
 struct CutText {
-    int page = 0;       // from 0
-    QString control;    // the label or field that printed it
-    QString text;       // its whole text
-    QString shown;      // what of it the box shows
-    QRectF box;         // page twips
-    QString into;       // a text that runs on: the control it reaches, or "(bordo del foglio)"
+    int page = 0; // from 0
+    QString control; // the label or field that printed it
+    QString text; // its whole text
+    QString shown; // what of it the box shows
+    QRectF box; // page twips
+    QString into; // a text that runs on: the control it reaches, or "(bordo del foglio)"
 };
 
 // Every cut text of the document, page by page in drawing order. A line shows when its

@@ -9,9 +9,9 @@ QPageLayout Document::pageLayout() const
     const QPageSize size = page.paperSize == PaperSize::A4
         ? QPageSize(QPageSize::A4)
         : QPageSize(QSizeF(toMillimetres(page.paperWidth), toMillimetres(page.paperHeight)), QPageSize::Millimeter,
-                    QStringLiteral("Personalizzato"), QPageSize::ExactMatch);
-    return QPageLayout(size, page.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Point);
+            QStringLiteral("Personalizzato"), QPageSize::ExactMatch);
+    return QPageLayout(
+        size, page.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
 QStringList Document::texts() const

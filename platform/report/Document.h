@@ -19,25 +19,25 @@ struct BarcodeShape {
     double width = 0;
     double height = 0;
     std::vector<QRectF> bars;
-    QString text;   // human-readable text, check digit included
+    QString text; // human-readable text, check digit included
 };
 
 struct PageItem {
     enum class Kind { Fill, Frame, Line, Text, Image, Bars };
     Kind kind = Kind::Fill;
-    QRectF rect;             // Fill, Frame, Text, Image, Bars
-    QLineF line;             // Line
-    QColor color = Qt::black;    // text, line or border colour
-    QColor fill = Qt::white;     // Fill
+    QRectF rect; // Fill, Frame, Text, Image, Bars
+    QLineF line; // Line
+    QColor color = Qt::black; // text, line or border colour
+    QColor fill = Qt::white; // Fill
     Twips lineWidth = 15;
     Twips radius = 0;
-    QString text;            // Text; Bars: the human-readable line, empty for none
-    QString control;         // Text: the name of the label or field that printed it
+    QString text; // Text; Bars: the human-readable line, empty for none
+    QString control; // Text: the name of the label or field that printed it
     FontSpec font;
     Alignment alignment = Alignment::Left;
     bool wordWrap = true;
     bool clip = true;
-    bool pageCount = false;  // the text is the number of pages, set once the run is over
+    bool pageCount = false; // the text is the number of pages, set once the run is over
     bool repeated = false; // a label of the page header or footer: likely on every page
     std::shared_ptr<const QImage> image;
     Picture::SizeMode sizeMode = Picture::SizeMode::Zoom;
@@ -51,9 +51,9 @@ struct Page {
 class Document {
 public:
     PageSettings page;
-    QString caption;        // preview title
-    QString documentName;   // print job name
-    QString printerName;    // empty: the default printer
+    QString caption; // preview title
+    QString documentName; // print job name
+    QString printerName; // empty: the default printer
     std::vector<Page> pages;
 
     int pageCount() const { return int(pages.size()); }

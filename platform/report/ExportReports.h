@@ -28,8 +28,7 @@ public:
     // "." + formato is added unless the name ends with it (case counts). An existing file
     // is overwritten only when the user says so. A file that cannot be written throws
     // ReportError; the member shows no message of its own.
-    void ExportReport(QWidget* FormRiferimento, const Document& pagine, const QString& nomeFileDefault,
-                      const QString& formato);
+    void ExportReport(QWidget* FormRiferimento, const Document& pagine, const QString& nomeFileDefault, const QString& formato);
 };
 
 } // namespace fx::report

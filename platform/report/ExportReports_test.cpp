@@ -1,9 +1,9 @@
 #include "platform/report/ExportReports.h"
 
-#include "platform/ui/DialogScript.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportTestSupport.h"
+#include "platform/ui/DialogScript.h"
 
 #include <QAction>
 #include <QDir>
@@ -33,8 +33,7 @@ TEST(ExportReports, CreaTastiAddsTheTwoToolsEachTime)
     e.CreaTasti(&bar);
     e.CreaTasti(&bar);
     QStringList texts;
-    for (QAction* a : bar.actions())
-        texts << a->text();
+    for (QAction* a : bar.actions()) texts << a->text();
     EXPECT_EQ(texts, (QStringList{"Export PDF", "Export Excel", "Export PDF", "Export Excel"}));
 }
 

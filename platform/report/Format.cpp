@@ -33,8 +33,7 @@ QString formatDate(const QDateTime& dt, const QString& f)
     for (int i = 0; i < f.size();) {
         const QChar c = f[i].toLower();
         int n = 1;
-        while (i + n < f.size() && f[i + n].toLower() == c)
-            ++n;
+        while (i + n < f.size() && f[i + n].toLower() == c) ++n;
         const QDate d = dt.date();
         const QTime t = dt.time();
         auto two = [](int x) { return QStringLiteral("%1").arg(x, 2, 10, QLatin1Char('0')); };

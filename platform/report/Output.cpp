@@ -63,7 +63,7 @@ void setUpPrinter(const Document& document, QPrinter& printer)
     if (!document.printerName.isEmpty())
         printer.setPrinterName(document.printerName);
     printer.setDocName(jobName(document));
-    printer.setFullPage(true);   // the report draws its own margins from the paper's edge
+    printer.setFullPage(true); // the report draws its own margins from the paper's edge
     printer.setPageLayout(document.pageLayout());
     if (printerHook())
         printerHook()(printer);
@@ -74,8 +74,7 @@ void printTo(const Document& document, QPrinter& printer)
     QPainter p;
     if (!p.begin(&printer))
         throw ReportError(QStringLiteral("Impossibile stampare su ")
-                          + (printer.printerName().isEmpty() ? QStringLiteral("la stampante predefinita")
-                                                             : printer.printerName()));
+            + (printer.printerName().isEmpty() ? QStringLiteral("la stampante predefinita") : printer.printerName()));
     PagePainter pages(document);
     for (int i = 0; i < document.pageCount(); ++i) {
         if (i > 0)
@@ -174,8 +173,8 @@ struct Cell {
     QString text;
 };
 
-constexpr Twips RowTolerance = 60;    // texts whose tops are this close share a row
-constexpr Twips ColumnGrid = 60;      // left edges are snapped to this grid
+constexpr Twips RowTolerance = 60; // texts whose tops are this close share a row
+constexpr Twips ColumnGrid = 60; // left edges are snapped to this grid
 constexpr Twips TwipsPerCharacter = 110;
 
 } // namespace
@@ -198,8 +197,7 @@ void writeXlsx(const Document& document, const QString& path)
         pages.push_back(std::move(cells));
     }
     std::map<long, int> column;
-    for (long l : lefts)
-        column.emplace(l, int(column.size()));
+    for (long l : lefts) column.emplace(l, int(column.size()));
 
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
@@ -211,15 +209,14 @@ void writeXlsx(const Document& document, const QString& path)
     for (auto it = column.begin(); it != column.end(); ++it) {
         const auto next = std::next(it);
         const Twips span = next == column.end() ? 1500 : Twips(next->first - it->first) * ColumnGrid;
-        worksheet_set_column(sheet, lxw_col_t(it->second), lxw_col_t(it->second),
-                             std::clamp(span / TwipsPerCharacter, 2.0, 80.0), nullptr);
+        worksheet_set_column(
+            sheet, lxw_col_t(it->second), lxw_col_t(it->second), std::clamp(span / TwipsPerCharacter, 2.0, 80.0), nullptr);
     }
     lxw_row_t row = 0;
     for (auto& cells : pages) {
         for (size_t i = 0; i < cells.size();) {
             size_t j = i + 1;
-            while (j < cells.size() && cells[j].top - cells[i].top <= RowTolerance)
-                ++j;
+            while (j < cells.size() && cells[j].top - cells[i].top <= RowTolerance) ++j;
             std::map<int, QString> line;
             for (size_t k = i; k < j; ++k) {
                 QString& cell = line[column[std::lround(cells[k].left / ColumnGrid)]];

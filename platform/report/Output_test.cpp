@@ -27,11 +27,10 @@ Document amounts(int rows)
     report.pageHeader().addLabel(QStringLiteral("lblTitolo"), 0, 0, 6000, 400, QStringLiteral("Elenco importi"));
     report.detail().height = 480;
     report.detail().addField(QStringLiteral("fldDescr"), 0, 0, 3000, 300, QStringLiteral("Descrizione"));
-    report.detail().addField(QStringLiteral("fldImporto"), 4000, 0, 1500, 300, QStringLiteral("Importo"),
-                             QStringLiteral("#,##0.00"));
+    report.detail().addField(
+        QStringLiteral("fldImporto"), 4000, 0, 1500, 300, QStringLiteral("Importo"), QStringLiteral("#,##0.00"));
     auto data = std::make_unique<MemoryRows>(QStringList{"Descrizione", "Importo"});
-    for (int i = 1; i <= rows; ++i)
-        data->addRow({Value(QStringLiteral("Voce %1").arg(i)), Value(Currency::fromUnits(1000 * i))});
+    for (int i = 1; i <= rows; ++i) data->addRow({Value(QStringLiteral("Voce %1").arg(i)), Value(Currency::fromUnits(1000 * i))});
     report.setRows(std::move(data));
     return report.run();
 }
@@ -69,7 +68,7 @@ TEST(ReportOutput, DirectPrintingGoesThroughTheReportsPrinter)
     ASSERT_EQ(pages.size(), 2);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Voce 1\n")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("40.000,00")));
-    EXPECT_TRUE(test::pdfPageSize(pdf).startsWith(QStringLiteral("595")));   // A4 portrait
+    EXPECT_TRUE(test::pdfPageSize(pdf).startsWith(QStringLiteral("595"))); // A4 portrait
 }
 
 // The page header's labels, shaped once for the whole document, print where and as every
@@ -192,7 +191,7 @@ TEST(ReportOutput, SpreadsheetHoldsTextsAndAmountsRowByRow)
     EXPECT_TRUE(sheet.contains(QStringLiteral("<t>Voce 40</t>")));
     EXPECT_TRUE(sheet.contains(QStringLiteral("<v>40000</v>")));
     EXPECT_LT(sheet.indexOf(QStringLiteral("<t>Voce 9</t>")), sheet.indexOf(QStringLiteral("<t>Voce 10</t>")));
-    EXPECT_EQ(sheet.count(QStringLiteral("<row ")), 40 + 2);   // a title on each of the two pages
+    EXPECT_EQ(sheet.count(QStringLiteral("<row ")), 40 + 2); // a title on each of the two pages
     const QString workbook = test::zipMember(xlsx, QStringLiteral("xl/workbook.xml"));
     EXPECT_TRUE(workbook.contains(QStringLiteral("name=\"Foglio1\"")));
 }

@@ -12,18 +12,18 @@ namespace fx::report {
 // number is the runtime's "invalid call" unless a file could not be written (75).
 class ReportError : public Error {
 public:
-    explicit ReportError(const QString& description, int number = 5) : Error(number, QStringLiteral("Report"), description) {}
+    explicit ReportError(const QString& description, int number = 5) : Error(number, QStringLiteral("Report"), description) { }
 };
 
-enum class PaperSize { A4 = 9, Custom = 256 };                        // the engine's paper numbers
-enum class Orientation { Default = 0, Portrait = 1, Landscape = 2 };  // the engine's orientation numbers
+enum class PaperSize { A4 = 9, Custom = 256 }; // the engine's paper numbers
+enum class Orientation { Default = 0, Portrait = 1, Landscape = 2 }; // the engine's orientation numbers
 
 struct PageSettings {
-    static constexpr Twips A4Width = 11906;   // 210 mm
-    static constexpr Twips A4Height = 16838;  // 297 mm
+    static constexpr Twips A4Width = 11906; // 210 mm
+    static constexpr Twips A4Height = 16838; // 297 mm
 
     PaperSize paperSize = PaperSize::A4;
-    Twips paperWidth = A4Width;     // as the paper is fed: width and height before orientation
+    Twips paperWidth = A4Width; // as the paper is fed: width and height before orientation
     Twips paperHeight = A4Height;
     Orientation orientation = Orientation::Default;
     Twips leftMargin = 1440;

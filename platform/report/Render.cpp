@@ -15,7 +15,7 @@ namespace fx::report {
 
 namespace {
 
-constexpr Twips TabStop = 720;   // half an inch
+constexpr Twips TabStop = 720; // half an inch
 
 void registerSubstitutes()
 {
@@ -41,9 +41,12 @@ QString normaliseBreaks(const QString& text)
 Qt::Alignment qtAlignment(Alignment a)
 {
     switch (a) {
-    case Alignment::Center: return Qt::AlignHCenter;
-    case Alignment::Right: return Qt::AlignRight;
-    case Alignment::Left: break;
+    case Alignment::Center:
+        return Qt::AlignHCenter;
+    case Alignment::Right:
+        return Qt::AlignRight;
+    case Alignment::Left:
+        break;
     }
     return Qt::AlignLeft;
 }
@@ -115,13 +118,13 @@ void drawBars(QPainter& p, const PageItem& item)
     const qreal sx = area.width() / shape.width;
     const qreal sy = area.height() / shape.height;
     for (const QRectF& bar : shape.bars)
-        p.fillRect(QRectF(area.left() + bar.x() * sx, area.top() + bar.y() * sy, bar.width() * sx, bar.height() * sy),
-                   item.color);
+        p.fillRect(
+            QRectF(area.left() + bar.x() * sx, area.top() + bar.y() * sy, bar.width() * sx, bar.height() * sy), item.color);
     if (!item.text.isEmpty()) {
         p.setFont(font);
         p.setPen(item.color);
-        p.drawText(QRectF(item.rect.left(), area.bottom(), item.rect.width(), textHeight), Qt::AlignHCenter | Qt::AlignTop,
-                   item.text);
+        p.drawText(
+            QRectF(item.rect.left(), area.bottom(), item.rect.width(), textHeight), Qt::AlignHCenter | Qt::AlignTop, item.text);
     }
 }
 
@@ -364,8 +367,8 @@ namespace {
 constexpr Twips Tolerance = 1;
 
 struct Laid {
-    QRectF ink;      // where the text's lines lie, page twips (inside the box for a clipped one)
-    QString shown;   // what of the text shows
+    QRectF ink; // where the text's lines lie, page twips (inside the box for a clipped one)
+    QString shown; // what of the text shows
     bool cut = false;
 };
 
@@ -392,8 +395,8 @@ Laid layOut(const PageItem& item)
         // A line that does not wrap lies where its alignment puts it, past the box if longer.
         const qreal width = line.naturalTextWidth();
         const qreal x = !item.wordWrap && item.alignment == Alignment::Right ? item.rect.width() - width
-            : !item.wordWrap && item.alignment == Alignment::Center      ? (item.rect.width() - width) / 2
-                                                                         : line.naturalTextRect().left();
+            : !item.wordWrap && item.alignment == Alignment::Center          ? (item.rect.width() - width) / 2
+                                                                             : line.naturalTextRect().left();
         left = std::min(left, x);
         right = std::max(right, x + width);
         bottom = line.y() + line.height();

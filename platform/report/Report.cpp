@@ -15,7 +15,7 @@ void Picture::load(const QString& path)
         image.load(path);
 }
 
-SubReport::SubReport(QString name) : Control(Kind::SubReport, std::move(name)) {}
+SubReport::SubReport(QString name) : Control(Kind::SubReport, std::move(name)) { }
 SubReport::~SubReport() = default;
 
 Label& Section::addLabel(const QString& name, Twips l, Twips t, Twips w, Twips h, const QString& text)
@@ -26,8 +26,8 @@ Label& Section::addLabel(const QString& name, Twips l, Twips t, Twips w, Twips h
     return c;
 }
 
-Field& Section::addField(const QString& name, Twips l, Twips t, Twips w, Twips h, const QString& dataField,
-                         const QString& outputFormat)
+Field& Section::addField(
+    const QString& name, Twips l, Twips t, Twips w, Twips h, const QString& dataField, const QString& outputFormat)
 {
     auto& c = add<Field>(name);
     c.setRect(l, t, w, h);
@@ -37,8 +37,8 @@ Field& Section::addField(const QString& name, Twips l, Twips t, Twips w, Twips h
     return c;
 }
 
-CheckBox& Section::addCheckBox(const QString& name, Twips l, Twips t, Twips w, Twips h, const QString& caption,
-                               const QString& dataField)
+CheckBox& Section::addCheckBox(
+    const QString& name, Twips l, Twips t, Twips w, Twips h, const QString& caption, const QString& dataField)
 {
     auto& c = add<CheckBox>(name);
     c.setRect(l, t, w, h);
@@ -110,8 +110,8 @@ Report::Report()
 
 Report::~Report() = default;
 
-Group& Report::addGroup(const QString& headerName, const QString& footerName, Twips headerHeight, Twips footerHeight,
-                        const QString& column)
+Group& Report::addGroup(
+    const QString& headerName, const QString& footerName, Twips headerHeight, Twips footerHeight, const QString& column)
 {
     groups_.push_back(std::make_unique<Group>(headerName, footerName, headerHeight, footerHeight));
     groups_.back()->column = column;
@@ -181,8 +181,7 @@ int Report::pageNumber() const
 void Report::loadRow()
 {
     const int n = int(row_.size());
-    for (int i = 0; i < n; ++i)
-        row_[size_t(i)] = rows_->value(i);
+    for (int i = 0; i < n; ++i) row_[size_t(i)] = rows_->value(i);
     hasRow_ = true;
 }
 
@@ -231,8 +230,7 @@ void Report::runBody(Composer& composer, Twips offsetX, bool endEvent)
     if (rows_) {
         rows_->open();
         const QStringList cols = rows_->columns();
-        for (int i = 0; i < cols.size(); ++i)
-            columnIndex_.insert(cols[i].toLower(), i);
+        for (int i = 0; i < cols.size(); ++i) columnIndex_.insert(cols[i].toLower(), i);
         row_.resize(size_t(cols.size()));
         rowCount_ = rows_->rowCount();
     }
@@ -242,32 +240,26 @@ void Report::runBody(Composer& composer, Twips offsetX, bool endEvent)
     composer.place(*this, reportHeader_, offsetX);
     const int levels = int(groups_.size());
     if (!rows_) {
-        for (int g = 0; g < levels; ++g)
-            composer.place(*this, groups_[size_t(g)]->header, offsetX);
+        for (int g = 0; g < levels; ++g) composer.place(*this, groups_[size_t(g)]->header, offsetX);
         composer.place(*this, detail_, offsetX);
-        for (int g = levels - 1; g >= 0; --g)
-            composer.place(*this, groups_[size_t(g)]->footer, offsetX);
+        for (int g = levels - 1; g >= 0; --g) composer.place(*this, groups_[size_t(g)]->footer, offsetX);
     } else if (!rows_->eof()) {
         std::vector<Value> keys = groupKeys();
         loadRow();
-        for (int g = 0; g < levels; ++g)
-            composer.place(*this, groups_[size_t(g)]->header, offsetX);
+        for (int g = 0; g < levels; ++g) composer.place(*this, groups_[size_t(g)]->header, offsetX);
         for (;;) {
             composer.place(*this, detail_, offsetX);
             rows_->moveNext();
             if (rows_->eof()) {
-                for (int g = levels - 1; g >= 0; --g)
-                    composer.place(*this, groups_[size_t(g)]->footer, offsetX);
+                for (int g = levels - 1; g >= 0; --g) composer.place(*this, groups_[size_t(g)]->footer, offsetX);
                 break;
             }
             std::vector<Value> next = groupKeys();
             const int changed = int(std::mismatch(keys.begin(), keys.end(), next.begin()).first - keys.begin());
             // The footers still see the last row of their group.
-            for (int g = levels - 1; g >= changed; --g)
-                composer.place(*this, groups_[size_t(g)]->footer, offsetX);
+            for (int g = levels - 1; g >= changed; --g) composer.place(*this, groups_[size_t(g)]->footer, offsetX);
             loadRow();
-            for (int g = changed; g < levels; ++g)
-                composer.place(*this, groups_[size_t(g)]->header, offsetX);
+            for (int g = changed; g < levels; ++g) composer.place(*this, groups_[size_t(g)]->header, offsetX);
             keys = std::move(next);
         }
     }

@@ -26,7 +26,7 @@ enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFoo
 
 class Section {
 public:
-    Section(SectionKind kind, QString name, Twips h = 0) : height(h), kind_(kind), name_(std::move(name)) {}
+    Section(SectionKind kind, QString name, Twips h = 0) : height(h), kind_(kind), name_(std::move(name)) { }
     Section(const Section&) = delete;
     Section& operator=(const Section&) = delete;
 
@@ -34,8 +34,7 @@ public:
     const QString& name() const { return name_; }
 
     // Adds a control; the section owns it. Names are unique within the report.
-    template <class T>
-    T& add(const QString& name)
+    template <class T> T& add(const QString& name)
     {
         auto c = std::make_unique<T>(name);
         T& ref = *c;
@@ -43,26 +42,25 @@ public:
         return ref;
     }
     Label& addLabel(const QString& name, Twips left, Twips top, Twips width, Twips height, const QString& text);
-    Field& addField(const QString& name, Twips left, Twips top, Twips width, Twips height,
-                    const QString& dataField = QString(), const QString& outputFormat = QString());
-    CheckBox& addCheckBox(const QString& name, Twips left, Twips top, Twips width, Twips height,
-                          const QString& caption, const QString& dataField = QString());
+    Field& addField(const QString& name, Twips left, Twips top, Twips width, Twips height, const QString& dataField = QString(),
+        const QString& outputFormat = QString());
+    CheckBox& addCheckBox(const QString& name, Twips left, Twips top, Twips width, Twips height, const QString& caption,
+        const QString& dataField = QString());
     Shape& addShape(const QString& name, Twips left, Twips top, Twips width, Twips height);
     Line& addLine(const QString& name, Twips x1, Twips y1, Twips x2, Twips y2);
     Picture& addPicture(const QString& name, Twips left, Twips top, Twips width, Twips height);
-    Barcode& addBarcode(const QString& name, Twips left, Twips top, Twips width, Twips height,
-                        Barcode::Symbology symbology);
+    Barcode& addBarcode(const QString& name, Twips left, Twips top, Twips width, Twips height, Barcode::Symbology symbology);
     PageBreak& addPageBreak(const QString& name, Twips top);
     SubReport& addSubReport(const QString& name, Twips left, Twips top, Twips width, Twips height);
 
     const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
     Control* find(const QString& name) const;
 
-    Twips height;   // may change at run time, also in the Format event
-    bool visible = true;   // a hidden section takes no space
+    Twips height; // may change at run time, also in the Format event
+    bool visible = true; // a hidden section takes no space
     BackStyle backStyle = BackStyle::Transparent;
     QColor backColor = Qt::white;
-    bool canGrow = true;   // grows to hold the controls that grew with their text
+    bool canGrow = true; // grows to hold the controls that grew with their text
     // Runs before each printing of the section; it may change every control, the height,
     // the background, or hide the section for this printing.
     std::function<void()> onFormat;
@@ -78,11 +76,12 @@ private:
 class Group {
 public:
     Group(const QString& headerName, const QString& footerName, Twips headerHeight, Twips footerHeight)
-        : header(SectionKind::GroupHeader, headerName, headerHeight),
-          footer(SectionKind::GroupFooter, footerName, footerHeight) {}
+        : header(SectionKind::GroupHeader, headerName, headerHeight), footer(SectionKind::GroupFooter, footerName, footerHeight)
+    {
+    }
     Section header;
     Section footer;
-    QString column;   // may be set at run time, before the report runs
+    QString column; // may be set at run time, before the report runs
 };
 
 class Report {
@@ -93,10 +92,10 @@ public:
     Report& operator=(const Report&) = delete;
 
     PageSettings page;
-    Twips printWidth = 9026;   // width of the sections, independent of paper minus margins
-    QString caption;           // title of the preview window
-    QString documentName;      // name of the print job
-    QString printerName;       // empty: the default printer
+    Twips printWidth = 9026; // width of the sections, independent of paper minus margins
+    QString caption; // title of the preview window
+    QString documentName; // name of the print job
+    QString printerName; // empty: the default printer
 
     Section& reportHeader() { return reportHeader_; }
     Section& pageHeader() { return pageHeader_; }
@@ -105,14 +104,13 @@ public:
     Section& reportFooter() { return reportFooter_; }
     // Groups nest in the order they are added: the first is the outermost.
     Group& addGroup(const QString& headerName, const QString& footerName, Twips headerHeight, Twips footerHeight,
-                    const QString& column = QString());
+        const QString& column = QString());
     Group& group(int index) { return *groups_.at(size_t(index)); }
     int groupCount() const { return int(groups_.size()); }
 
     // Controls of every section by name; throws ReportError when there is none of that kind.
     Control* findControl(const QString& name) const;
-    template <class T>
-    T& control(const QString& name) const
+    template <class T> T& control(const QString& name) const
     {
         auto* c = dynamic_cast<T*>(findControl(name));
         if (!c)
@@ -160,7 +158,7 @@ private:
 
     fx::db::Connection* connection_ = nullptr;
     std::unique_ptr<RowSource> rows_;
-    QHash<QString, int> columnIndex_;   // lower-case column name
+    QHash<QString, int> columnIndex_; // lower-case column name
     std::vector<Value> row_;
     bool hasRow_ = false;
     long long rowCount_ = 0;

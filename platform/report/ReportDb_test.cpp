@@ -22,9 +22,13 @@ protected:
         auto add = [&](const QString& committente, int count) {
             for (int i = 0; i < count; ++i) {
                 ++n;
-                const QString cost = n == 101 ? QStringLiteral("1000") : n == 102 ? QStringLiteral("200") : QStringLiteral("50.25");
+                const QString cost = n == 101 ? QStringLiteral("1000")
+                    : n == 102                ? QStringLiteral("200")
+                                              : QStringLiteral("50.25");
                 db().execute(QStringLiteral("Insert Into tmp_StampaProva (NumeroScheda, Committente, CostoAddebitato) "
-                                            "Values (%1, '%2', %3)").arg(n).arg(committente, cost));
+                                            "Values (%1, '%2', %3)")
+                                 .arg(n)
+                                 .arg(committente, cost));
             }
         };
         add(QStringLiteral("Alfa"), alfa);
@@ -54,10 +58,10 @@ TEST_P(ReportOnDatabase, GroupedListOverATemporaryPrintTable)
     ASSERT_EQ(pages.size(), 3);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Alfa")));
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Nr. di apparecchiature elencate: 3")));
-    EXPECT_TRUE(pages[0].contains(QStringLiteral("1.250,25")));   // 1000 + 200 + 50,25
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("1.250,25"))); // 1000 + 200 + 50,25
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Beta")));
     EXPECT_TRUE(pages[2].contains(QStringLiteral("Nr. di apparecchiature elencate: 40")));
-    EXPECT_TRUE(pages[2].contains(QStringLiteral("2.010,00")));   // 40 × 50,25
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("2.010,00"))); // 40 × 50,25
     EXPECT_TRUE(pages[1].contains(QStringLiteral("50,25")));
     const QString footer = QString(pages[1]).remove(u' ').remove(u'\n');
     EXPECT_TRUE(footer.contains(QStringLiteral("Pag.2/3")));
@@ -81,7 +85,7 @@ TEST_P(ReportOnDatabase, StatementErrorsReachTheCaller)
     EXPECT_THROW(report.run(), fx::db::DbError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ReportOnDatabase, testing::ValuesIn(fx::test::TestDatabase::engines()),
-                         fx::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, ReportOnDatabase, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 
 } // namespace

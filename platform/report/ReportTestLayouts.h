@@ -1,7 +1,7 @@
 #pragma once
 // Layouts shared by the engine's tests.
-#include "platform/types/ItalianFormat.h"
 #include "platform/report/Report.h"
+#include "platform/types/ItalianFormat.h"
 
 namespace fx::report::test {
 
@@ -18,8 +18,8 @@ public:
         caption = QStringLiteral("Lista apparecchi per committente");
         Section& ph = pageHeader();
         ph.height = 1170;
-        ph.addLabel(QStringLiteral("lblTitoloStampa"), 0, 0, 9000, 400, QStringLiteral("Elenco Apparecchiature"))
-            .font = {QStringLiteral("Tahoma"), 16, true};
+        ph.addLabel(QStringLiteral("lblTitoloStampa"), 0, 0, 9000, 400, QStringLiteral("Elenco Apparecchiature")).font
+            = {QStringLiteral("Tahoma"), 16, true};
         ph.addLabel(QStringLiteral("lblCoperto"), 0, 600, 3000, 300, QStringLiteral("TESTOCOPERTO"));
         auto& cover = ph.addShape(QStringLiteral("ShapeCopertura"), 0, 550, 3500, 400);
         cover.backStyle = BackStyle::Opaque;
@@ -27,18 +27,16 @@ public:
         cover.lineVisible = false;
         ph.addLabel(QStringLiteral("lblVisibile"), 5000, 600, 3000, 300, QStringLiteral("TESTOVISIBILE"));
 
-        Group& g = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), 600, 465,
-                            QStringLiteral("Committente"));
-        g.header.addField(QStringLiteral("fldCommittente"), 0, 0, 10750, 300, QStringLiteral("Committente"))
-            .font.size = 12;
+        Group& g
+            = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), 600, 465, QStringLiteral("Committente"));
+        g.header.addField(QStringLiteral("fldCommittente"), 0, 0, 10750, 300, QStringLiteral("Committente")).font.size = 12;
         g.header.onFormat = [this] { shaded_ = false; };
 
         Section& d = detail();
         d.height = 500;
         d.backColor = Shading;
         d.addField(QStringLiteral("fldNumeroScheda"), 0, 0, 1000, 250, QStringLiteral("NumeroScheda"));
-        d.addField(QStringLiteral("fldCosto"), 8000, 0, 1500, 250, QStringLiteral("CostoAddebitato"),
-                   QStringLiteral("#,##0.00"));
+        d.addField(QStringLiteral("fldCosto"), 8000, 0, 1500, 250, QStringLiteral("CostoAddebitato"), QStringLiteral("#,##0.00"));
         d.onFormat = [this] {
             count_ += 1;
             ++running_;
@@ -54,8 +52,8 @@ public:
         g.footer.addField(QStringLiteral("fldTotCosto"), 8000, 50, 1500, 250).font.bold = true;
         g.footer.addPageBreak(QStringLiteral("PageBreak1"), 400);
         g.footer.onFormat = [this] {
-            control<Label>(QStringLiteral("lblTotUnita")).text =
-                QStringLiteral("Nr. di apparecchiature elencate: ") + QString::number(count_);
+            control<Label>(QStringLiteral("lblTotUnita")).text
+                = QStringLiteral("Nr. di apparecchiature elencate: ") + QString::number(count_);
             control<Field>(QStringLiteral("fldTotCosto")).text = fx::italian::format(sum_, QStringLiteral("#,##0.00"));
             count_ = 0;
             sum_ = Currency();

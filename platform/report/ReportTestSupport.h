@@ -10,9 +10,9 @@ namespace fx::report::test {
 QString run(const QString& program, const QStringList& args, int* exitCode = nullptr);
 // The text of a PDF file, laid out (-layout) or in reading order; pages are separated by \f.
 QString pdfText(const QString& path, bool layout = false);
-QStringList pdfPages(const QString& path);   // one text per page
+QStringList pdfPages(const QString& path); // one text per page
 int pdfPageCount(const QString& path);
-QString pdfPageSize(const QString& path);     // pdfinfo's "Page size" line, e.g. "283.46 x 226.77 pts"
+QString pdfPageSize(const QString& path); // pdfinfo's "Page size" line, e.g. "283.46 x 226.77 pts"
 QString pdfPaper(const QString& path); // the paper pdfinfo names for that size ("A4"), empty for none
 // The barcodes zbarimg reads in a picture, one "TYPE:data" per symbol.
 QStringList decodeBarcodes(const QImage& image);

@@ -27,8 +27,9 @@ std::unique_ptr<MemoryRows> cards(const std::vector<std::pair<Value, int>>& grou
     for (const auto& [committente, count] : groups)
         for (int i = 0; i < count; ++i) {
             ++n;
-            const Currency cost = n == 101 ? Currency::fromUnits(1000) : n == 102 ? Currency::fromUnits(200)
-                                                                                  : Currency::fromUnits(50);
+            const Currency cost = n == 101 ? Currency::fromUnits(1000)
+                : n == 102                 ? Currency::fromUnits(200)
+                                           : Currency::fromUnits(50);
             rows->addRow({Value(n), committente, Value(cost)});
         }
     return rows;
@@ -62,7 +63,7 @@ TEST(Report, GroupedListWithTotalsShadingAndPageNumbers)
     // Three cards for "Alfa", then 40 for "Beta": Beta runs over two pages.
     report.setRows(cards({{Value("Alfa"), 3}, {Value("Beta"), 40}}));
     const Document doc = report.run();
-    ASSERT_EQ(doc.pageCount(), 3);   // no empty page after the last group
+    ASSERT_EQ(doc.pageCount(), 3); // no empty page after the last group
 
     const QString pdf = dir.filePath(QStringLiteral("lista.pdf"));
     writePdf(doc, pdf);
@@ -104,8 +105,9 @@ TEST(Report, OpaqueShapeHidesWhatLiesUnderIt)
     const Document doc = report.run();
     const QString pdf = dir.filePath(QStringLiteral("copertura.pdf"));
     writePdf(doc, pdf);
-    test::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
-                                           QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("p"))});
+    test::run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
+            dir.filePath(QStringLiteral("p"))});
     QImage img(dir.filePath(QStringLiteral("p.png")));
     ASSERT_FALSE(img.isNull());
     // Dark pixels inside a region given in twips from the paper's corner.
@@ -128,8 +130,7 @@ TEST(Report, NullAndEmptyTextAreGroupsOfTheirOwn)
     report.setRows(cards({{Value::null(), 1}, {Value(""), 1}, {Value("Alfa"), 1}}));
     const Document doc = report.run();
     ASSERT_EQ(doc.pageCount(), 3);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(findText(doc.pages[size_t(i)], QStringLiteral("Nr. di apparecchiature elencate: 1")));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(findText(doc.pages[size_t(i)], QStringLiteral("Nr. di apparecchiature elencate: 1")));
 }
 
 TEST(Report, GroupColumnSetAtRunTime)
@@ -180,8 +181,7 @@ public:
     static std::unique_ptr<MemoryRows> numbers(int n)
     {
         auto rows = std::make_unique<MemoryRows>(QStringList{"N"});
-        for (int i = 1; i <= n; ++i)
-            rows->addRow({Value(i)});
+        for (int i = 1; i <= n; ++i) rows->addRow({Value(i)});
         return rows;
     }
 };
@@ -272,8 +272,7 @@ public:
         printWidth = 6000;
         detail().height = 250;
         detail().addField(QStringLiteral("fldDescr"), 0, 0, 3000, 250, QStringLiteral("Descrizione"));
-        detail().addField(QStringLiteral("fldPrezzo"), 3000, 0, 1500, 250, QStringLiteral("Prezzo"),
-                          QStringLiteral("#,##0.00"));
+        detail().addField(QStringLiteral("fldPrezzo"), 3000, 0, 1500, 250, QStringLiteral("Prezzo"), QStringLiteral("#,##0.00"));
         detail().onFormat = [this] { total += field(QStringLiteral("Prezzo")).toCurrency(); };
     }
     Currency total;
@@ -292,16 +291,15 @@ public:
         auto& sub = detail().addSubReport(QStringLiteral("SubReportRighe"), 500, 300, 6000, 100);
         auto lineReport = std::make_unique<Lines>();
         auto rows = std::make_unique<MemoryRows>(QStringList{"Descrizione", "Prezzo"});
-        for (int i = 1; i <= lines; ++i)
-            rows->addRow({Value(QStringLiteral("Riga %1").arg(i)), Value(Currency::fromRaw(22500))});
+        for (int i = 1; i <= lines; ++i) rows->addRow({Value(QStringLiteral("Riga %1").arg(i)), Value(Currency::fromRaw(22500))});
         lineReport->setRows(std::move(rows));
         sub.report = std::move(lineReport);
         Group& g = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), 0, 300);
         g.footer.addLabel(QStringLiteral("lblTotale"), 0, 0, 5000, 250, QString());
         g.footer.onFormat = [this] {
             const auto& righe = static_cast<Lines&>(*control<SubReport>(QStringLiteral("SubReportRighe")).report);
-            control<Label>(QStringLiteral("lblTotale")).text =
-                QStringLiteral("Totale ") + fx::italian::format(righe.total, QStringLiteral("#,##0.00"));
+            control<Label>(QStringLiteral("lblTotale")).text
+                = QStringLiteral("Totale ") + fx::italian::format(righe.total, QStringLiteral("#,##0.00"));
         };
     }
 };
@@ -327,8 +325,7 @@ TEST(Report, LongSubReportRunsOverPagesWithTheParentsPageHeader)
     writePdf(doc, pdf);
     const QStringList pages = test::pdfPages(pdf);
     ASSERT_EQ(pages.size(), doc.pageCount());
-    for (const QString& page : pages)
-        EXPECT_TRUE(page.contains(QStringLiteral("Documento di prova")));
+    for (const QString& page : pages) EXPECT_TRUE(page.contains(QStringLiteral("Documento di prova")));
     const QString all = pages.join(QString());
     EXPECT_EQ(all.count(QStringLiteral("Riga ")), 120);
     EXPECT_TRUE(all.contains(QStringLiteral("Riga 120\n")));
@@ -351,7 +348,7 @@ TEST(Report, MarginsLargerThanThePaperAreRefused)
 TEST(Report, UnknownControlOrColumnIsAnError)
 {
     Rows report(300);
-    EXPECT_THROW(report.control<Label>(QStringLiteral("fldN")), ReportError);   // a field, not a label
+    EXPECT_THROW(report.control<Label>(QStringLiteral("fldN")), ReportError); // a field, not a label
     EXPECT_THROW(report.control<Field>(QStringLiteral("nessuno")), ReportError);
     report.control<Field>(QStringLiteral("fldN")).dataField = QStringLiteral("Manca");
     report.setRows(Rows::numbers(1));
@@ -380,8 +377,9 @@ TEST(Report, Ean13BarcodeDecodesBackToItsDigits)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("etichetta.pdf"));
     writePdf(doc, pdf);
-    test::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
-                                           QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("e"))});
+    test::run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
+            dir.filePath(QStringLiteral("e"))});
     EXPECT_EQ(test::decodeBarcodes(QImage(dir.filePath(QStringLiteral("e.png")))), QStringList{"EAN-13:4006381333931"});
     EXPECT_TRUE(test::pdfText(pdf).contains(QStringLiteral("4006381333931")));
 }
@@ -400,7 +398,7 @@ TEST(Report, InvalidBarcodeDataDrawsNothing)
     } cases[] = {
         {"", Barcode::Symbology::Code128},
         {"12345", Barcode::Symbology::Ean13},
-        {"4006381333932", Barcode::Symbology::Ean13},   // wrong check digit
+        {"4006381333932", Barcode::Symbology::Ean13}, // wrong check digit
         {"40063813339A", Barcode::Symbology::Ean13},
     };
     for (const auto& c : cases) {

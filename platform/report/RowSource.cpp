@@ -61,8 +61,7 @@ QStringList SqlRows::columns() const
 {
     QStringList out;
     if (rs_)
-        for (int i = 0; i < rs_->fieldCount(); ++i)
-            out << rs_->fieldInfo(i).name;
+        for (int i = 0; i < rs_->fieldCount(); ++i) out << rs_->fieldInfo(i).name;
     return out;
 }
 

@@ -11,7 +11,7 @@
 namespace fx::db {
 class Connection;
 class Recordset;
-}
+} // namespace fx::db
 
 namespace fx::report {
 
@@ -22,7 +22,7 @@ public:
     virtual void close() = 0;
     virtual bool eof() const = 0;
     virtual void moveNext() = 0;
-    virtual long long rowCount() const = 0;   // -1 when the source cannot tell
+    virtual long long rowCount() const = 0; // -1 when the source cannot tell
     virtual QStringList columns() const = 0;
     virtual Value value(int column) const = 0;
 };
@@ -33,7 +33,7 @@ public:
     explicit MemoryRows(QStringList columns, std::vector<std::vector<Value>> rows = {});
     void addRow(std::vector<Value> row);
     void open() override { pos_ = 0; }
-    void close() override {}
+    void close() override { }
     bool eof() const override { return pos_ >= rows_.size(); }
     void moveNext() override { ++pos_; }
     long long rowCount() const override { return (long long)rows_.size(); }

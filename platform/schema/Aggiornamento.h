@@ -15,7 +15,7 @@
 namespace fx::db {
 class Connection;
 class DbError;
-}
+} // namespace fx::db
 
 namespace fx::schema {
 
@@ -29,7 +29,7 @@ public:
 
     struct Opzioni {
         ValoriInstallazione valori;
-        QString finoA;   // last step to run (databases at an older version); empty: the whole chain
+        QString finoA; // last step to run (databases at an older version); empty: the whole chain
     };
 
     Aggiornamento(QString strConnessione, ReporterAggiornamento& reporter, CopiaDatabase copia, Opzioni opzioni = {});

@@ -17,7 +17,7 @@ void inserisciRiga(db::Connection& conn, const QString& tabella, const Riga& rig
     }
     conn.execute(QStringLiteral("Insert Into %1 (%2) Values (%3)")
                      .arg(tabella, colonne.join(QStringLiteral(", ")), segnaposti.join(QStringLiteral(", "))),
-                 valori);
+        valori);
 }
 
 void creaTabella(db::Connection& conn, const Tabella& tabella, bool conColonneEliminate)
@@ -27,8 +27,7 @@ void creaTabella(db::Connection& conn, const Tabella& tabella, bool conColonneEl
         if ((c.dal == tabella.dal || c.def.primaryKey) && (conColonneEliminate || c.attuale()))
             colonne.push_back(c.definizioneIniziale());
     conn.catalog().createTable(tabella.nome, colonne);
-    for (const Riga& r : tabella.righeAllaCreazione())
-        inserisciRiga(conn, tabella.nome, r);
+    for (const Riga& r : tabella.righeAllaCreazione()) inserisciRiga(conn, tabella.nome, r);
     for (const Indice& i : tabella.indici)
         if (i.dal == tabella.dal)
             conn.catalog().createIndex(i.def);
@@ -43,8 +42,8 @@ void creaDatabaseBase(db::Connection& conn)
     });
 }
 
-void creaSchema(const QString& strConnessione, const QString& versione, ReporterAggiornamento& reporter,
-                const ValoriInstallazione& valori)
+void creaSchema(
+    const QString& strConnessione, const QString& versione, ReporterAggiornamento& reporter, const ValoriInstallazione& valori)
 {
     if (versione != VersioneBase && !Aggiornamento::passoDellaCatena(versione))
         throw std::invalid_argument("unknown schema version " + versione.toStdString());
@@ -57,8 +56,8 @@ void creaSchema(const QString& strConnessione, const QString& versione, Reporter
     Aggiornamento(strConnessione, reporter, {}, opzioni).AggiornaDatabase();
 }
 
-void creaDatabase(const QString& strConnessione, const QString& versione, ReporterAggiornamento& reporter,
-                  const ValoriInstallazione& valori)
+void creaDatabase(
+    const QString& strConnessione, const QString& versione, ReporterAggiornamento& reporter, const ValoriInstallazione& valori)
 {
     if (versione != VersioneBase && !Aggiornamento::passoDellaCatena(versione))
         throw std::invalid_argument("unknown schema version " + versione.toStdString());

@@ -4,7 +4,9 @@
 
 #include <memory>
 
-namespace fx::db { class Connection; }
+namespace fx::db {
+class Connection;
+}
 
 namespace fx::schema {
 
@@ -25,10 +27,10 @@ void creaDatabaseBase(db::Connection& conn);
 // On an empty database: the schema at the version given, one of the chain's
 // (VersioneBase: the base database only). No copy is taken.
 void creaSchema(const QString& strConnessione, const QString& versione, ReporterAggiornamento& reporter,
-                const ValoriInstallazione& valori = {});
+    const ValoriInstallazione& valori = {});
 
 // Creates a new database (it must not exist) with the schema at the version given.
 void creaDatabase(const QString& strConnessione, const QString& versione, ReporterAggiornamento& reporter,
-                  const ValoriInstallazione& valori = {});
+    const ValoriInstallazione& valori = {});
 
 } // namespace fx::schema

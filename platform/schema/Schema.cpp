@@ -45,12 +45,30 @@ Colonna chiave()
 
 // Base columns: numbers default to 0 and yes/no columns to false, as the delivered
 // file's tables do; base texts and dates have no default.
-Colonna testoBase(const char* nome, int size) { return colonna(definizione(nome, ColumnKind::Text, size, {}), {}); }
-Colonna memoBase(const char* nome) { return colonna(definizione(nome, ColumnKind::Memo, 0, {}), {}); }
-Colonna interoBase(const char* nome) { return colonna(definizione(nome, ColumnKind::Integer, 0, 0), {}); }
-Colonna valutaBase(const char* nome) { return colonna(definizione(nome, ColumnKind::Money, 0, 0), {}); }
-Colonna siNoBase(const char* nome, bool predefinito = false) { return colonna(definizione(nome, ColumnKind::Bit, 0, predefinito), {}); }
-Colonna dataBase(const char* nome) { return colonna(definizione(nome, ColumnKind::DateTime, 0, {}), {}); }
+Colonna testoBase(const char* nome, int size)
+{
+    return colonna(definizione(nome, ColumnKind::Text, size, {}), {});
+}
+Colonna memoBase(const char* nome)
+{
+    return colonna(definizione(nome, ColumnKind::Memo, 0, {}), {});
+}
+Colonna interoBase(const char* nome)
+{
+    return colonna(definizione(nome, ColumnKind::Integer, 0, 0), {});
+}
+Colonna valutaBase(const char* nome)
+{
+    return colonna(definizione(nome, ColumnKind::Money, 0, 0), {});
+}
+Colonna siNoBase(const char* nome, bool predefinito = false)
+{
+    return colonna(definizione(nome, ColumnKind::Bit, 0, predefinito), {});
+}
+Colonna dataBase(const char* nome)
+{
+    return colonna(definizione(nome, ColumnKind::DateTime, 0, {}), {});
+}
 
 // Columns the steps create: texts and memos default to the empty text, numbers to 0.
 Colonna testo(const char* nome, int size, const char* dal, const Value& righe = {})
@@ -61,7 +79,10 @@ Colonna testoPredefinito(const char* nome, int size, const char* dal, const QStr
 {
     return colonna(definizione(nome, ColumnKind::Text, size, predefinito), dal, righe);
 }
-Colonna memo(const char* nome, const char* dal) { return colonna(definizione(nome, ColumnKind::Memo, 0, Vuoto), dal); }
+Colonna memo(const char* nome, const char* dal)
+{
+    return colonna(definizione(nome, ColumnKind::Memo, 0, Vuoto), dal);
+}
 Colonna intero(const char* nome, const char* dal, int predefinito = 0, const Value& righe = {})
 {
     return colonna(definizione(nome, ColumnKind::Integer, 0, predefinito), dal, righe);
@@ -111,15 +132,16 @@ Indice indice(const QString& tabella, const QString& colonna, const char* dal)
     return indice(tabella, tabella + u'_' + colonna, colonna, dal);
 }
 
-RigaIniziale riga(const char* dal, Riga valori) { return RigaIniziale{dal, std::move(valori)}; }
+RigaIniziale riga(const char* dal, Riga valori)
+{
+    return RigaIniziale{dal, std::move(valori)};
+}
 
 Riga colonnaElenco(const char* campo, const char* nome, const char* descrizione, bool visibile, int ordine)
 {
-    return {{QStringLiteral("FieldName"), campo},
-            {QStringLiteral("NameInGrid"), nome},
-            {QStringLiteral("Description"), descrizione},
-            {QStringLiteral("Visible"), visibile},
-            {QStringLiteral("OrderInGrid"), ordine}};
+    return {{QStringLiteral("FieldName"), campo}, {QStringLiteral("NameInGrid"), nome},
+        {QStringLiteral("Description"), descrizione}, {QStringLiteral("Visible"), visibile},
+        {QStringLiteral("OrderInGrid"), ordine}};
 }
 
 Tabella apparecchi()
@@ -146,7 +168,7 @@ Tabella apparecchi()
         interoBase("Cod_Ubicazione"),
         testo("Gruppo", 2, "2.4.9"),
         creataCome(colonna(definizione("CodiceBarreEtich", ColumnKind::Text, 20, Vuoto, true), "1.9.8"),
-                   definizione("CodiceBarreEtich", ColumnKind::Text, 13, Vuoto)),
+            definizione("CodiceBarreEtich", ColumnKind::Text, 13, Vuoto)),
         siNoBase("isArchivioFoto"),
         siNo("isEsameTecnico", "1.9.8", false, false),
         siNo("isFarePreventivo", "2.0.1", false, false),
@@ -206,9 +228,8 @@ Tabella apparecchi()
     };
     // A shop keeps about a hundred thousand cards: the columns the job list, the
     // searches and the joins filter on are indexed.
-    for (const char* c : {"NumeroScheda", "DataIngresso", "SerialNumber", "SerialNumber2", "SerialNumber3",
-                          "CodiceBarreEtich", "ID_Cliente", "NumOrdine", "DataRiparazione", "DataRiconsegna",
-                          "Cod_Committente", "ID_CentroAss"})
+    for (const char* c : {"NumeroScheda", "DataIngresso", "SerialNumber", "SerialNumber2", "SerialNumber3", "CodiceBarreEtich",
+             "ID_Cliente", "NumOrdine", "DataRiparazione", "DataRiconsegna", "Cod_Committente", "ID_CentroAss"})
         tab.indici.push_back(indice(t, QString::fromLatin1(c), "3.3.3"));
     // The numbers of a customer's cards without reading the cards: the name search walks them.
     Indice numeriCliente = indice(t, t + QStringLiteral("_Cliente_NumeroScheda"), QStringLiteral("ID_Cliente"), "3.3.3");
@@ -286,30 +307,19 @@ Tabella impostazioni()
     };
     // The one settings row of a new installation; 999 days switches the job list's
     // colouring by age off, the colours are light yellow and light red (Windows BGR).
-    tab.righe = {riga({}, {{QStringLiteral("MostraElencoSchede"), true},
-                           {QStringLiteral("MostraAnteprimaStampa"), true},
-                           {QStringLiteral("DataUltimoBackup"), Data2000},
-                           {QStringLiteral("VersioneSW"), VersioneBase},
-                           {QStringLiteral("GestioneOperatori"), false},
-                           {QStringLiteral("PasswordProtezione"), QString()},
-                           {QStringLiteral("TutteDescrMaiusc"), false},
-                           {QStringLiteral("NoDoppiaCopia"), false},
-                           {QStringLiteral("FileLogo"), QString()},
-                           {QStringLiteral("IndirizzoTelScheda"), QString()},
-                           {QStringLiteral("InfoSchedaManut"), QString()},
-                           {QStringLiteral("NascondiAppCortesia"), false},
-                           {QStringLiteral("NascondiFirmaRitiro"), false},
-                           {QStringLiteral("EscludiRiconsegnati"), false},
-                           {QStringLiteral("EvidEntrataGG1"), 999},
-                           {QStringLiteral("EvidEntrataGG2"), 999},
-                           {QStringLiteral("EvidEntrataColor1"), 0x80FFFF},
-                           {QStringLiteral("EvidEntrataColor2"), 0x8080FF},
-                           {QStringLiteral("FiltriRicercaDefault"), QString()},
-                           {QStringLiteral("InviaSMSClickatell"), false},
-                           {QStringLiteral("smsUserName"), QString()},
-                           {QStringLiteral("smsPassword"), QString()},
-                           {QStringLiteral("smsAPIID"), QString()},
-                           {QStringLiteral("smsFromNumber"), QString()}})};
+    tab.righe = {riga({},
+        {{QStringLiteral("MostraElencoSchede"), true}, {QStringLiteral("MostraAnteprimaStampa"), true},
+            {QStringLiteral("DataUltimoBackup"), Data2000}, {QStringLiteral("VersioneSW"), VersioneBase},
+            {QStringLiteral("GestioneOperatori"), false}, {QStringLiteral("PasswordProtezione"), QString()},
+            {QStringLiteral("TutteDescrMaiusc"), false}, {QStringLiteral("NoDoppiaCopia"), false},
+            {QStringLiteral("FileLogo"), QString()}, {QStringLiteral("IndirizzoTelScheda"), QString()},
+            {QStringLiteral("InfoSchedaManut"), QString()}, {QStringLiteral("NascondiAppCortesia"), false},
+            {QStringLiteral("NascondiFirmaRitiro"), false}, {QStringLiteral("EscludiRiconsegnati"), false},
+            {QStringLiteral("EvidEntrataGG1"), 999}, {QStringLiteral("EvidEntrataGG2"), 999},
+            {QStringLiteral("EvidEntrataColor1"), 0x80FFFF}, {QStringLiteral("EvidEntrataColor2"), 0x8080FF},
+            {QStringLiteral("FiltriRicercaDefault"), QString()}, {QStringLiteral("InviaSMSClickatell"), false},
+            {QStringLiteral("smsUserName"), QString()}, {QStringLiteral("smsPassword"), QString()},
+            {QStringLiteral("smsAPIID"), QString()}, {QStringLiteral("smsFromNumber"), QString()}})};
     return tab;
 }
 
@@ -334,8 +344,8 @@ std::vector<Tabella> costruisci()
             testo("Prov", 20, "1.9.4"),
             testoBase("Email", 50),
             testoBase("CodFis", 16),
-            creataCome(colonna(definizione("PIVA", ColumnKind::Text, 15, Vuoto), {}),
-                       definizione("PIVA", ColumnKind::Text, 15, {})),
+            creataCome(
+                colonna(definizione("PIVA", ColumnKind::Text, 15, Vuoto), {}), definizione("PIVA", ColumnKind::Text, 15, {})),
             testoBase("Annotazioni", 255),
             data("DataOraUltimaModifica", "3.3.0", Data2000, Data2000),
         };
@@ -368,16 +378,15 @@ std::vector<Tabella> costruisci()
     aggiungi({QStringLiteral("TCentriEsterni"), {}, {chiave(), interoBase("Codice"), testoBase("NomeCentro", 50)}, {}, {}});
     {
         Tabella t{QStringLiteral("TTipiApparecchi"), {}, {}, {}, {}};
-        t.colonne = {chiave(), interoBase("Codice"), testoBase("TipoApparecchio", 50),
-                     testo("UtentiAut", 50, "1.9.8"), memo("Annotazioni", "1.9.8")};
+        t.colonne = {chiave(), interoBase("Codice"), testoBase("TipoApparecchio", 50), testo("UtentiAut", 50, "1.9.8"),
+            memo("Annotazioni", "1.9.8")};
         t.indici = {indice(t.nome, QStringLiteral("Codice"), "3.3.3")};
         // The device type a new job card preselects.
         t.righe = {riga({}, {{QStringLiteral("Codice"), 1}, {QStringLiteral("TipoApparecchio"), "Cellulare"}})};
         aggiungi(t);
     }
     for (const auto& [nome, descrizione, size] : {std::tuple{"TMarche", "Marca", 50},
-                                                  std::tuple{"TLavorazioni", "Lavorazione", 100},
-                                                  std::tuple{"TUbicazioni", "Ubicazione", 50}}) {
+             std::tuple{"TLavorazioni", "Lavorazione", 100}, std::tuple{"TUbicazioni", "Ubicazione", 50}}) {
         Tabella t{QString::fromLatin1(nome), {}, {chiave(), interoBase("Codice"), testoBase(descrizione, size)}, {}, {}};
         t.indici = {indice(t.nome, QStringLiteral("Codice"), "3.3.3")};
         aggiungi(t);
@@ -385,65 +394,62 @@ std::vector<Tabella> costruisci()
     {
         // The states of a new installation: ID 3 is the repaired state the job list looks
         // for, ID 4 the returned state that ID_StatoPerRiconsegna names by default.
-        Tabella t{QStringLiteral("TStatoRip"), {}, {chiave(), testoBase("DescrBreve", 8), testoBase("StatoRiparazione", 50)}, {}, {}};
+        Tabella t{
+            QStringLiteral("TStatoRip"), {}, {chiave(), testoBase("DescrBreve", 8), testoBase("StatoRiparazione", 50)}, {}, {}};
         // Inserted in this order into the new table, so they take the IDs 1 to 5.
         const auto stato = [](const char* breve, const char* descrizione) {
             return riga({}, {{QStringLiteral("DescrBreve"), breve}, {QStringLiteral("StatoRiparazione"), descrizione}});
         };
-        t.righe = {stato("INGRESSO", "In attesa di lavorazione"),
-                   stato("IN LAV.", "In lavorazione"),
-                   stato("RIPARATO", "Riparato, pronto per il ritiro"),
-                   stato("RICONS.", "Riconsegnato"),
-                   stato("NON RIP.", "Non riparabile")};
+        t.righe = {stato("INGRESSO", "In attesa di lavorazione"), stato("IN LAV.", "In lavorazione"),
+            stato("RIPARATO", "Riparato, pronto per il ritiro"), stato("RICONS.", "Riconsegnato"),
+            stato("NON RIP.", "Non riparabile")};
         aggiungi(t);
     }
     aggiungi({QStringLiteral("TOperatori"), {},
-              {interoBase("Codice"), testoBase("NomeOperatore", 50), testoBase("PwdOperatore", 255)}, {}, {}});
+        {interoBase("Codice"), testoBase("NomeOperatore", 50), testoBase("PwdOperatore", 255)}, {}, {}});
     aggiungi(impostazioni());
     {
         Tabella t{QStringLiteral("TSmsOut"), {}, {}, {}, {}};
-        t.colonne = {chiave(), interoBase("ID_Scheda"), testoBase("Destinatario", 50), memoBase("Messaggio"),
-                     siNoBase("Inviato"), dataBase("DataInvioSms")};
+        t.colonne = {chiave(), interoBase("ID_Scheda"), testoBase("Destinatario", 50), memoBase("Messaggio"), siNoBase("Inviato"),
+            dataBase("DataInvioSms")};
         t.indici = {indice(t.nome, QStringLiteral("ID_Scheda"), "3.3.3")};
         aggiungi(t);
     }
     {
         Tabella t{QStringLiteral("TTelefono"), {}, {}, {}, {}};
         t.colonne = {chiave(), testoBase("PortaCom", 50), testoBase("TipoModel", 50), testoBase("TipoConnection", 50),
-                     testoBase("SerialBaudRate", 50), testoBase("SmscTimeout", 50),
-                     testoBase("NomeOperatoreAbilitato", 50), testoBase("MessaggioPredef", 160)};
-        t.righe = {riga({}, {{QStringLiteral("PortaCom"), QString()},
-                             {QStringLiteral("TipoModel"), "AT"},
-                             {QStringLiteral("TipoConnection"), "serial"},
-                             {QStringLiteral("SerialBaudRate"), "19200"},
-                             {QStringLiteral("SmscTimeout"), "10"},
-                             {QStringLiteral("NomeOperatoreAbilitato"), QString()},
-                             {QStringLiteral("MessaggioPredef"), QString()}})};
+            testoBase("SerialBaudRate", 50), testoBase("SmscTimeout", 50), testoBase("NomeOperatoreAbilitato", 50),
+            testoBase("MessaggioPredef", 160)};
+        t.righe = {riga({},
+            {{QStringLiteral("PortaCom"), QString()}, {QStringLiteral("TipoModel"), "AT"},
+                {QStringLiteral("TipoConnection"), "serial"}, {QStringLiteral("SerialBaudRate"), "19200"},
+                {QStringLiteral("SmscTimeout"), "10"}, {QStringLiteral("NomeOperatoreAbilitato"), QString()},
+                {QStringLiteral("MessaggioPredef"), QString()}})};
         aggiungi(t);
     }
 
     // Tables the steps create.
     aggiungi({QStringLiteral("TCentriAss"), "1.9.0",
-              {chiave(), testo("RagioneSociale", 50, "1.9.0"), testo("Indirizzo", 50, "1.9.0"), testo("Cap", 5, "1.9.0"),
-               testo("Citta", 30, "1.9.0"), testo("Prov", 2, "1.9.0"), testo("PIVA", 15, "1.9.0"),
-               testo("Telefono", 30, "1.9.0"), testo("Email", 50, "1.9.0"), testo("Annotazioni", 200, "1.9.0")},
-              {}, {}});
+        {chiave(), testo("RagioneSociale", 50, "1.9.0"), testo("Indirizzo", 50, "1.9.0"), testo("Cap", 5, "1.9.0"),
+            testo("Citta", 30, "1.9.0"), testo("Prov", 2, "1.9.0"), testo("PIVA", 15, "1.9.0"), testo("Telefono", 30, "1.9.0"),
+            testo("Email", 50, "1.9.0"), testo("Annotazioni", 200, "1.9.0")},
+        {}, {}});
     {
-        Tabella t{QStringLiteral("TCausaliDDT"), "1.9.0", {chiave(), testo("NomeCausale", 30, "1.9.0"), testo("TipoMovim", 1, "1.9.0")}, {}, {}};
+        Tabella t{QStringLiteral("TCausaliDDT"), "1.9.0",
+            {chiave(), testo("NomeCausale", 30, "1.9.0"), testo("TipoMovim", 1, "1.9.0")}, {}, {}};
         for (const auto& [nome, tipo] : {std::pair{"Invio a Centro Esterno", "U"}, std::pair{"Ricezione da Centro Esterno", "E"},
-                                         std::pair{"Uscita", "U"}, std::pair{"Entrata", "E"}})
+                 std::pair{"Uscita", "U"}, std::pair{"Entrata", "E"}})
             t.righe.push_back(riga("1.9.0", {{QStringLiteral("NomeCausale"), nome}, {QStringLiteral("TipoMovim"), tipo}}));
         aggiungi(t);
     }
     aggiungi({QStringLiteral("TDocTrasporto"), "1.9.0",
-              {chiave(), data("DataDoc", "1.9.0"), data("DataReg", "1.9.0"), intero("ID_Causale", "1.9.0"),
-               testo("TipoMovim", 1, "1.9.0"), testo("Sigla", 1, "1.9.0"), testo("Num", 20, "1.9.0"),
-               testo("DataOraInizio", 50, "1.9.0"), intero("ID_CentroAss", "1.9.0"), intero("ID_Committente", "1.9.0"),
-               intero("NumColli", "1.9.0"), memo("TrasportoEseguitoDa", "1.9.0"), memo("Destinazione", "1.9.0"),
-               memo("Annotazioni", "1.9.0"), testo("CausaleTrasporto", 50, "1.9.2"),
-               intero("AggiornaSchedaXUscita", "1.9.6", 0, 0), testo("AspettoBeni", 30, "1.9.8"),
-               testo("Peso", 5, "1.9.8"), testo("Porto", 20, "1.9.8")},
-              {}, {}});
+        {chiave(), data("DataDoc", "1.9.0"), data("DataReg", "1.9.0"), intero("ID_Causale", "1.9.0"),
+            testo("TipoMovim", 1, "1.9.0"), testo("Sigla", 1, "1.9.0"), testo("Num", 20, "1.9.0"),
+            testo("DataOraInizio", 50, "1.9.0"), intero("ID_CentroAss", "1.9.0"), intero("ID_Committente", "1.9.0"),
+            intero("NumColli", "1.9.0"), memo("TrasportoEseguitoDa", "1.9.0"), memo("Destinazione", "1.9.0"),
+            memo("Annotazioni", "1.9.0"), testo("CausaleTrasporto", 50, "1.9.2"), intero("AggiornaSchedaXUscita", "1.9.6", 0, 0),
+            testo("AspettoBeni", 30, "1.9.8"), testo("Peso", 5, "1.9.8"), testo("Porto", 20, "1.9.8")},
+        {}, {}});
     {
         Tabella t{QStringLiteral("TDocTrasportoRighe"), "1.9.0", {}, {}, {}};
         t.colonne = {
@@ -452,24 +458,24 @@ std::vector<Tabella> costruisci()
             creataCome(testo("NumScheda", 15, "1.9.0"), definizione("NumScheda", ColumnKind::Text, 7, Vuoto)),
             testo("Matricola", 50, "1.9.0"),
             creataCome(colonna(definizione("Descrizione", ColumnKind::Text, 100, Vuoto, true), "1.9.0"),
-                       definizione("Descrizione", ColumnKind::Text, 100, Vuoto)),
+                definizione("Descrizione", ColumnKind::Text, 100, Vuoto)),
             intero("Qta", "1.9.0"),
             colonna(definizione("EU", ColumnKind::Text, 1, {}), "1.9.0"),
         };
-        t.indici = {indice(t.nome, QStringLiteral("ID_DocTrasporto"), "3.3.3"),
-                    indice(t.nome, QStringLiteral("NumScheda"), "3.3.3")};
+        t.indici
+            = {indice(t.nome, QStringLiteral("ID_DocTrasporto"), "3.3.3"), indice(t.nome, QStringLiteral("NumScheda"), "3.3.3")};
         aggiungi(t);
     }
     aggiungi({QStringLiteral("TVettori"), "1.9.0",
-              {chiave(), testo("RagioneSociale", 50, "1.9.0"), testo("Indirizzo", 50, "1.9.0"), testo("Cap", 5, "1.9.0"),
-               testo("Citta", 30, "1.9.0"), testo("Prov", 2, "1.9.0"), testo("PIVA", 15, "1.9.0"),
-               testo("Telefono", 30, "1.9.0"), testo("Annotazioni", 200, "1.9.0")},
-              {}, {}});
+        {chiave(), testo("RagioneSociale", 50, "1.9.0"), testo("Indirizzo", 50, "1.9.0"), testo("Cap", 5, "1.9.0"),
+            testo("Citta", 30, "1.9.0"), testo("Prov", 2, "1.9.0"), testo("PIVA", 15, "1.9.0"), testo("Telefono", 30, "1.9.0"),
+            testo("Annotazioni", 200, "1.9.0")},
+        {}, {}});
     {
         Tabella t{QStringLiteral("TColonneElenco"), "1.9.1",
-                  {chiave(), testo("FieldName", 50, "1.9.1"), testo("NameInGrid", 50, "1.9.1"),
-                   testo("Description", 50, "1.9.1"), siNo("Visible", "1.9.1"), intero("OrderInGrid", "1.9.1")},
-                  {}, {}};
+            {chiave(), testo("FieldName", 50, "1.9.1"), testo("NameInGrid", 50, "1.9.1"), testo("Description", 50, "1.9.1"),
+                siNo("Visible", "1.9.1"), intero("OrderInGrid", "1.9.1")},
+            {}, {}};
         t.righe = {
             riga("1.9.1", colonnaElenco("TApparecchi.NumeroScheda", "Num", "Numero di scheda", true, 3)),
             riga("1.9.1", colonnaElenco("TApparecchi.DataIngresso", "Ingresso", "Data di entrata", true, 4)),
@@ -490,115 +496,111 @@ std::vector<Tabella> costruisci()
         aggiungi(t);
     }
     aggiungi({QStringLiteral("TDestinazioni"), "1.9.1",
-              {chiave(), intero("ID_Committente", "1.9.1"), intero("ID_CentroAssistenza", "1.9.1"),
-               siNo("Predefinita", "1.9.1"), testo("Nome", 50, "1.9.1"), testo("Telefono", 50, "1.9.1"),
-               testo("Email", 50, "1.9.1"), testo("Indirizzo", 50, "1.9.1"), testo("Citta", 50, "1.9.1"),
-               testo("Cap", 5, "1.9.1"), testo("Prov", 10, "1.9.1"), testo("Nazione", 20, "1.9.1")},
-              {}, {}});
+        {chiave(), intero("ID_Committente", "1.9.1"), intero("ID_CentroAssistenza", "1.9.1"), siNo("Predefinita", "1.9.1"),
+            testo("Nome", 50, "1.9.1"), testo("Telefono", 50, "1.9.1"), testo("Email", 50, "1.9.1"),
+            testo("Indirizzo", 50, "1.9.1"), testo("Citta", 50, "1.9.1"), testo("Cap", 5, "1.9.1"), testo("Prov", 10, "1.9.1"),
+            testo("Nazione", 20, "1.9.1")},
+        {}, {}});
     aggiungi({QStringLiteral("TImpostEtichette"), "1.9.8",
-              {chiave(), testo("MatriceBarCode", 7, "1.9.8"), intero("ContatoreBarCode", "1.9.8"),
-               testo("StampantePredef", 200, "1.9.8"), intero("LarghezzaCarta", "1.9.8"), intero("AltezzaCarta", "1.9.8"),
-               testo("OrientamentoCarta", 20, "1.9.8"), testo("TestoPredefinito", 30, "1.9.8")},
-              {},
-              {riga("1.9.8", {{QStringLiteral("MatriceBarCode"), "0000000"},
-                              {QStringLiteral("ContatoreBarCode"), 0},
-                              {QStringLiteral("LarghezzaCarta"), 55},
-                              {QStringLiteral("AltezzaCarta"), 30},
-                              {QStringLiteral("OrientamentoCarta"), "Verticale"}})}});
+        {chiave(), testo("MatriceBarCode", 7, "1.9.8"), intero("ContatoreBarCode", "1.9.8"),
+            testo("StampantePredef", 200, "1.9.8"), intero("LarghezzaCarta", "1.9.8"), intero("AltezzaCarta", "1.9.8"),
+            testo("OrientamentoCarta", 20, "1.9.8"), testo("TestoPredefinito", 30, "1.9.8")},
+        {},
+        {riga("1.9.8",
+            {{QStringLiteral("MatriceBarCode"), "0000000"}, {QStringLiteral("ContatoreBarCode"), 0},
+                {QStringLiteral("LarghezzaCarta"), 55}, {QStringLiteral("AltezzaCarta"), 30},
+                {QStringLiteral("OrientamentoCarta"), "Verticale"}})}});
     {
         Tabella t{QStringLiteral("TAllegati"), "2.4.6",
-                  {chiave(), intero("ID_Scheda", "2.4.6"), intero("NumAllegato", "2.4.6"), testo("FileAllegato", 255, "2.4.6")},
-                  {}, {}};
+            {chiave(), intero("ID_Scheda", "2.4.6"), intero("NumAllegato", "2.4.6"), testo("FileAllegato", 255, "2.4.6")}, {},
+            {}};
         t.indici = {indice(t.nome, QStringLiteral("ID_Scheda"), "3.3.3")};
         aggiungi(t);
     }
     {
         Tabella t{QStringLiteral("TRicambiScheda"), "2.5.4",
-                  {chiave(), intero("ID_Scheda", "2.5.4"), testo("CodiceRicambio", 30, "2.5.4")}, {}, {}};
+            {chiave(), intero("ID_Scheda", "2.5.4"), testo("CodiceRicambio", 30, "2.5.4")}, {}, {}};
         t.indici = {indice(t.nome, QStringLiteral("ID_Scheda"), "3.3.3")};
         aggiungi(t);
     }
     aggiungi({QStringLiteral("TMapColonneImportazione"), "2.5.4",
-              {chiave(), testo("NomeColonna", 50, "2.5.4"), testo("NomeCampo", 50, "2.5.4")}, {}, {}});
+        {chiave(), testo("NomeColonna", 50, "2.5.4"), testo("NomeCampo", 50, "2.5.4")}, {}, {}});
     {
         const QString t = QStringLiteral("TPezziSchedario");
         Tabella tab{t, "3.0.0", {}, {}, {}};
-        tab.colonne = {chiave(), testo("Codice", 30, "3.0.0"), testo("CodBarre", 20, "3.0.0"),
-                       testo("Descrizione", 255, "3.0.0"), testo("Annotazioni", 255, "3.0.0")};
+        tab.colonne = {chiave(), testo("Codice", 30, "3.0.0"), testo("CodBarre", 20, "3.0.0"), testo("Descrizione", 255, "3.0.0"),
+            testo("Annotazioni", 255, "3.0.0")};
         for (const char* c : {"PrzList1", "PrzList2", "PrzList3", "PrzList4", "PrzList5", "PrezzoAcq", "PrezzoUltAcq"})
             tab.colonne.push_back(singolo(c, "3.0.0"));
         tab.colonne.push_back(intero("ScortaMin", "3.0.0"));
         // Added by step 3.1.0 to tables an earlier release created without them.
         tab.colonne.push_back(singolo("AliqIvaAcquisto", "3.0.0", 0, 22));
         tab.colonne.push_back(singolo("AliqIvaVendita", "3.0.0", 0, 22));
-        for (const char* c : {"ID_Fornitore", "ID_Marca", "ID_TipoApparecchio"})
-            tab.colonne.push_back(intero(c, "3.0.0"));
+        for (const char* c : {"ID_Fornitore", "ID_Marca", "ID_TipoApparecchio"}) tab.colonne.push_back(intero(c, "3.0.0"));
         tab.colonne.push_back(testo("PosizioneMagazzino", 50, "3.3.1"));
         tab.colonne.push_back(intero("GiacenzaSync", "3.3.3", -1, -9999));
         tab.indici = {indice(t, t + QStringLiteral("_Codice_idx"), QStringLiteral("Codice"), "3.0.0"),
-                      indice(t, t + QStringLiteral("_CodBarre_idx"), QStringLiteral("CodBarre"), "3.0.0")};
+            indice(t, t + QStringLiteral("_CodBarre_idx"), QStringLiteral("CodBarre"), "3.0.0")};
         aggiungi(tab);
     }
     aggiungi({QStringLiteral("TFornitori"), "3.0.0",
-              {chiave(), testo("RagioneSociale", 255, "3.0.0"), testo("PIVA", 20, "3.0.0"), testo("Annotazioni", 255, "3.0.0")},
-              {}, {}});
+        {chiave(), testo("RagioneSociale", 255, "3.0.0"), testo("PIVA", 20, "3.0.0"), testo("Annotazioni", 255, "3.0.0")}, {},
+        {}});
     {
         Tabella t{QStringLiteral("TPezziCarichi"), "3.0.0",
-                  {chiave(), data("DataMovim", "3.0.0", Data2000), testo("NumDoc", 30, "3.0.0"),
-                   testo("Annotazione", 255, "3.0.0"), singolo("TotaleDoc", "3.0.0"), intero("TipoMov", "3.0.0"),
-                   intero("ID_Scheda", "3.0.0"), intero("ID_Fornitore", "3.0.0")},
-                  {}, {}};
+            {chiave(), data("DataMovim", "3.0.0", Data2000), testo("NumDoc", 30, "3.0.0"), testo("Annotazione", 255, "3.0.0"),
+                singolo("TotaleDoc", "3.0.0"), intero("TipoMov", "3.0.0"), intero("ID_Scheda", "3.0.0"),
+                intero("ID_Fornitore", "3.0.0")},
+            {}, {}};
         t.indici = {indice(t.nome, QStringLiteral("ID_Scheda"), "3.0.0")};
         aggiungi(t);
     }
     {
         Tabella t{QStringLiteral("TRicambiMovim"), "3.0.0",
-                  {chiave(), intero("ID_PezziCarichi", "3.0.0"), testo("CodiceArticolo", 30, "3.0.0"),
-                   intero("Qta", "3.0.0"), singolo("Prezzo", "3.0.0"), singolo("AliqIva", "3.0.0"), intero("EU", "3.0.0"),
-                   testo("RifDocNum", 20, "3.3.1"), data("RifDocData", "3.3.1", Data2000)},
-                  {}, {}};
+            {chiave(), intero("ID_PezziCarichi", "3.0.0"), testo("CodiceArticolo", 30, "3.0.0"), intero("Qta", "3.0.0"),
+                singolo("Prezzo", "3.0.0"), singolo("AliqIva", "3.0.0"), intero("EU", "3.0.0"), testo("RifDocNum", 20, "3.3.1"),
+                data("RifDocData", "3.3.1", Data2000)},
+            {}, {}};
         t.indici = {indice(t.nome, QStringLiteral("ID_PezziCarichi"), "3.0.0"),
-                    indice(t.nome, QStringLiteral("CodiceArticolo"), "3.0.0")};
+            indice(t.nome, QStringLiteral("CodiceArticolo"), "3.0.0")};
         aggiungi(t);
     }
     aggiungi({QStringLiteral("TImpostEmail"), "3.1.0",
-              {chiave(), testo("ServerSMTP", 255, "3.1.0"), intero("ServerSMTPPort", "3.1.0", 25),
-               siNo("UseSSL", "3.1.0"), testo("ServerSMTPUsername", 255, "3.1.0"),
-               testo("ServerSMTPPassword", 255, "3.1.0"), intero("ServerSMTPAuthMethod", "3.1.0", 1),
-               intero("MailSendMethod", "3.1.0", 2)},
-              {}, {}});
+        {chiave(), testo("ServerSMTP", 255, "3.1.0"), intero("ServerSMTPPort", "3.1.0", 25), siNo("UseSSL", "3.1.0"),
+            testo("ServerSMTPUsername", 255, "3.1.0"), testo("ServerSMTPPassword", 255, "3.1.0"),
+            intero("ServerSMTPAuthMethod", "3.1.0", 1), intero("MailSendMethod", "3.1.0", 2)},
+        {}, {}});
     aggiungi({QStringLiteral("TModelliEmail"), "3.1.0",
-              {chiave(), testo("TipoDestinatario", 30, "3.1.0"), testo("NomeModello", 50, "3.1.0"),
-               testo("Mittente", 255, "3.1.0"), testo("DestinatarioCC", 255, "3.1.0"),
-               testo("DestinatarioBCC", 255, "3.1.0"), testo("Oggetto", 255, "3.1.0"), memo("CorpoMail", "3.1.0")},
-              {}, {}});
+        {chiave(), testo("TipoDestinatario", 30, "3.1.0"), testo("NomeModello", 50, "3.1.0"), testo("Mittente", 255, "3.1.0"),
+            testo("DestinatarioCC", 255, "3.1.0"), testo("DestinatarioBCC", 255, "3.1.0"), testo("Oggetto", 255, "3.1.0"),
+            memo("CorpoMail", "3.1.0")},
+        {}, {}});
     {
         Tabella t{QStringLiteral("TTestCQ"), "3.1.0",
-                  {chiave(), intero("Cod_TipoApparecchio", "3.1.0"), testo("DescrizioneTest", 50, "3.1.0"),
-                   siNo("Attivo", "3.1.0", true)},
-                  {}, {}};
+            {chiave(), intero("Cod_TipoApparecchio", "3.1.0"), testo("DescrizioneTest", 50, "3.1.0"),
+                siNo("Attivo", "3.1.0", true)},
+            {}, {}};
         for (const char* test : {"TASTO ACCENSIONE", "TASTO VOLUME", "TASTO HOME", "SPEAKER", "VIVAVOCE", "MICROFONO",
-                                 "JACK CUFFIE", "SUONERIA", "LETTURA SIM CARD", "RICEZ. SEGNALE", "CONN. INTERNET", "WIFI",
-                                 "BLUETOOTH", "TOUCH SCREEN", "SENSORI PROSS.", "FOTOCAMERA ANT.", "FOTOCAMERA POST.",
-                                 "BATTERIA", "CONNET. RICARICA"})
-            t.righe.push_back(riga("3.1.0", {{QStringLiteral("Cod_TipoApparecchio"), 1},
-                                             {QStringLiteral("DescrizioneTest"), test},
-                                             {QStringLiteral("Attivo"), true}}));
+                 "JACK CUFFIE", "SUONERIA", "LETTURA SIM CARD", "RICEZ. SEGNALE", "CONN. INTERNET", "WIFI", "BLUETOOTH",
+                 "TOUCH SCREEN", "SENSORI PROSS.", "FOTOCAMERA ANT.", "FOTOCAMERA POST.", "BATTERIA", "CONNET. RICARICA"})
+            t.righe.push_back(riga("3.1.0",
+                {{QStringLiteral("Cod_TipoApparecchio"), 1}, {QStringLiteral("DescrizioneTest"), test},
+                    {QStringLiteral("Attivo"), true}}));
         aggiungi(t);
     }
     {
         Tabella t{QStringLiteral("TTestCQSchede"), "3.1.0",
-                  {chiave(), intero("NumScheda", "3.1.0"), intero("ID_TestCQ", "3.1.0"), siNo("Esito", "3.1.0")}, {}, {}};
+            {chiave(), intero("NumScheda", "3.1.0"), intero("ID_TestCQ", "3.1.0"), siNo("Esito", "3.1.0")}, {}, {}};
         t.indici = {indice(t.nome, QStringLiteral("NumScheda_TTestCQSchede"), QStringLiteral("NumScheda"), "3.1.0")};
         aggiungi(t);
     }
-    aggiungi({QStringLiteral("TConfig"), "3.3.0",
-              {chiave(), testo("NomeSetting", 50, "3.3.0"), memo("ValoreSetting", "3.3.0")}, {}, {}});
+    aggiungi({QStringLiteral("TConfig"), "3.3.0", {chiave(), testo("NomeSetting", 50, "3.3.0"), memo("ValoreSetting", "3.3.0")},
+        {}, {}});
     // The deletion log: no earlier release created it, step 3.3.3 does when missing.
     aggiungi({QStringLiteral("TRecEliminati"), "3.3.3",
-              {chiave(), data("DataEsecuzione", "3.3.3"), testo("Utente", 50, "3.3.3"), testo("Tabella", 50, "3.3.3"),
-               testo("Condizione", 50, "3.3.3"), memo("ContenutoRecord", "3.3.3")},
-              {}, {}});
+        {chiave(), data("DataEsecuzione", "3.3.3"), testo("Utente", 50, "3.3.3"), testo("Tabella", 50, "3.3.3"),
+            testo("Condizione", 50, "3.3.3"), memo("ContenutoRecord", "3.3.3")},
+        {}, {}});
     return v;
 }
 
@@ -725,10 +727,14 @@ const QString VersioneCorrente = segnoPiuAlto();
 QString ValoriInstallazione::valore(const ImpostazioneConfig& impostazione) const
 {
     switch (impostazione.origine) {
-    case ImpostazioneConfig::Origine::PasswordScript: return passwordScript;
-    case ImpostazioneConfig::Origine::IndirizzoServizioGiacenze: return indirizzoServizioGiacenze;
-    case ImpostazioneConfig::Origine::ChiaveServizioGiacenze: return chiaveServizioGiacenze;
-    case ImpostazioneConfig::Origine::Fissa: break;
+    case ImpostazioneConfig::Origine::PasswordScript:
+        return passwordScript;
+    case ImpostazioneConfig::Origine::IndirizzoServizioGiacenze:
+        return indirizzoServizioGiacenze;
+    case ImpostazioneConfig::Origine::ChiaveServizioGiacenze:
+        return chiaveServizioGiacenze;
+    case ImpostazioneConfig::Origine::Fissa:
+        break;
     }
     return impostazione.valore;
 }

@@ -25,11 +25,11 @@ extern const QString VersioneCorrente;
 int confrontaVersioni(const QString& a, const QString& b);
 
 struct Colonna {
-    db::ColumnDef def;                       // as the current schema holds it
-    QString dal;                             // version that adds it; empty: base column
-    Value righeEsistenti;                    // value the adding step gives to existing rows (Empty: none)
+    db::ColumnDef def; // as the current schema holds it
+    QString dal; // version that adds it; empty: base column
+    Value righeEsistenti; // value the adding step gives to existing rows (Empty: none)
     std::optional<db::ColumnDef> creataCome; // definition at creation when a later step alters it
-    QString eliminataDal;                    // step that drops it; empty: still in the schema
+    QString eliminataDal; // step that drops it; empty: still in the schema
 
     const db::ColumnDef& definizioneIniziale() const { return creataCome ? *creataCome : def; }
     bool attuale() const { return eliminataDal.isEmpty(); }
@@ -37,22 +37,22 @@ struct Colonna {
 
 struct Indice {
     db::IndexDef def;
-    QString dal;                             // version that creates it
+    QString dal; // version that creates it
 };
 
 using Riga = std::vector<std::pair<QString, Value>>;
 
 struct RigaIniziale {
-    QString dal;                             // version that inserts it (the table's own when created with it)
+    QString dal; // version that inserts it (the table's own when created with it)
     Riga valori;
 };
 
 struct Tabella {
     QString nome;
-    QString dal;                             // version that creates it; empty: base table
-    std::vector<Colonna> colonne;            // key column ID first where the table has one
+    QString dal; // version that creates it; empty: base table
+    std::vector<Colonna> colonne; // key column ID first where the table has one
     std::vector<Indice> indici;
-    std::vector<RigaIniziale> righe;         // seed rows
+    std::vector<RigaIniziale> righe; // seed rows
 
     const Colonna* colonna(const QString& nome) const;
     // Columns of the current schema.
@@ -71,7 +71,7 @@ const Colonna& colonna(const QString& tabella, const QString& colonna);
 // A named setting of TConfig that the upgrade inserts when missing.
 struct ImpostazioneConfig {
     QString nome;
-    QString valore;          // fixed value; empty for the installation values below
+    QString valore; // fixed value; empty for the installation values below
     QString dal;
     enum class Origine { Fissa, PasswordScript, IndirizzoServizioGiacenze, ChiaveServizioGiacenze } origine = Origine::Fissa;
 };
@@ -94,8 +94,8 @@ struct ValoriInstallazione {
 // Texts the upgrade writes into the e-mail templates of TImpostazioni.
 namespace testi {
 inline const QString EmailIniziale = QStringLiteral(" [Marca] [Modello] e seriale [Seriale] ");
-inline const QString EmailInizialeCliente = QStringLiteral(
-    "Gentile cliente, il suo apparecchio in assistenza è pronto per il ritiro presso la nostra sede.");
+inline const QString EmailInizialeCliente
+    = QStringLiteral("Gentile cliente, il suo apparecchio in assistenza è pronto per il ritiro presso la nostra sede.");
 inline const QString EmailVecchioDettaglio = QStringLiteral("[Marca] [Modello] e seriale [Seriale]");
 inline const QString EmailDettaglio = QStringLiteral(
     "Tipo: [TipoApparecchio] \r\nMarca: [Marca] \r\nModello: [Modello] \r\nSeriale: [Seriale] \r\nDifetto: [DifettoSegnalato] ");

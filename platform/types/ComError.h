@@ -9,7 +9,7 @@ class ComError : public Error {
 public:
     // Numbers of the runtime errors the components raise.
     enum Code {
-        InvalidCall = 5,        // "Chiamata di routine o argomento non validi."
+        InvalidCall = 5, // "Chiamata di routine o argomento non validi."
         Overflow = 6,
         TypeMismatch = 13,
         FileNotFound = 53,

@@ -60,8 +60,7 @@ std::optional<Currency> Currency::parse(const QString& text)
     }
     if (i != t.size() || digits == 0)
         return std::nullopt;
-    for (int k = std::min(fracDigits, 4); k < 4; ++k)
-        frac *= 10;
+    for (int k = std::min(fracDigits, 4); k < 4; ++k) frac *= 10;
     // Outside the range of the currency type the text is refused: it must never wrap.
     std::int64_t raw = 0;
     if (__builtin_mul_overflow(whole, Scale, &raw) || __builtin_add_overflow(raw, frac + (roundUp ? 1 : 0), &raw))
@@ -74,8 +73,7 @@ Currency Currency::rounded(int decimals) const
     if (decimals >= 4)
         return *this;
     std::int64_t unit = 1;
-    for (int k = decimals; k < 4; ++k)
-        unit *= 10;
+    for (int k = decimals; k < 4; ++k) unit *= 10;
     const std::int64_t a = raw_ < 0 ? -raw_ : raw_;
     std::int64_t r = (a + unit / 2) / unit * unit;
     return fromRaw(raw_ < 0 ? -r : r);

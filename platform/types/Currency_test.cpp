@@ -11,12 +11,16 @@ using fx::Value;
 
 TEST(Currency, ParseAndPrint)
 {
-    struct Case { const char* in; const char* plain; bool ok; };
+    struct Case {
+        const char* in;
+        const char* plain;
+        bool ok;
+    };
     const Case cases[] = {
         {"12.5", "12.5000", true},
         {"-0.25", "-0.2500", true},
         {"1234", "1234.0000", true},
-        {"0.00005", "0.0001", true},      // fifth decimal rounds half up
+        {"0.00005", "0.0001", true}, // fifth decimal rounds half up
         {"0.00004", "0.0000", true},
         {"1,5", "", false},
         {"", "", false},

@@ -38,7 +38,8 @@ private:
     const Value* find(const QString& key) const
     {
         for (const Entry& e : entries_) {
-            if (e.first == key) return &e.second;
+            if (e.first == key)
+                return &e.second;
         }
         return nullptr;
     }

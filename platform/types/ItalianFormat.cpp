@@ -8,7 +8,10 @@ namespace fx::italian {
 
 namespace {
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
 
 // A number split into its decimal digits: whole part and fraction, no sign.
 struct Digits {
@@ -25,13 +28,15 @@ QString normalise(const QString& text, bool* hasExponent)
     while (i < n && isBlank(text[i])) ++i;
     QString out;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        if (text[i] == u'-') out += u'-';
+        if (text[i] == u'-')
+            out += u'-';
         ++i;
     }
     int digits = 0;
     QString whole;
     for (; i < n && (text[i].isDigit() || text[i] == u'.'); ++i) {
-        if (text[i] == u'.') continue;
+        if (text[i] == u'.')
+            continue;
         whole += QChar(u'0' + text[i].digitValue());
         ++digits;
     }
@@ -43,17 +48,21 @@ QString normalise(const QString& text, bool* hasExponent)
             ++digits;
         }
     }
-    if (digits == 0) return QString();
+    if (digits == 0)
+        return QString();
     out += whole.isEmpty() ? QStringLiteral("0") : whole;
-    if (!fraction.isEmpty()) out += u'.' + fraction;
+    if (!fraction.isEmpty())
+        out += u'.' + fraction;
     *hasExponent = false;
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
         ++i;
         QString exponent = QStringLiteral("e");
-        if (i < n && (text[i] == u'+' || text[i] == u'-')) exponent += text[i++];
+        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+            exponent += text[i++];
         int expDigits = 0;
         for (; i < n && text[i].isDigit(); ++i, ++expDigits) exponent += QChar(u'0' + text[i].digitValue());
-        if (expDigits == 0) return QString();
+        if (expDigits == 0)
+            return QString();
         out += exponent;
         *hasExponent = true;
     }
@@ -71,7 +80,7 @@ Digits digitsOf(double value)
     QString mantissa = e.left(ePos);
     mantissa.remove(u'.');
     const int exponent = e.mid(ePos + 1).toInt();
-    const int point = exponent + 1;   // digits of the mantissa before the decimal point
+    const int point = exponent + 1; // digits of the mantissa before the decimal point
     if (point <= 0) {
         d.whole = QStringLiteral("0");
         d.fraction = QString(-point, u'0') + mantissa;
@@ -103,7 +112,8 @@ void roundTo(Digits& d, int decimals)
     }
     const bool up = d.fraction[decimals] >= u'5';
     d.fraction.truncate(decimals);
-    if (!up) return;
+    if (!up)
+        return;
     QString all = d.whole + d.fraction;
     int k = int(all.size()) - 1;
     for (; k >= 0; --k) {
@@ -114,7 +124,8 @@ void roundTo(Digits& d, int decimals)
             break;
         }
     }
-    if (k < 0) all.prepend(u'1');
+    if (k < 0)
+        all.prepend(u'1');
     d.whole = all.left(all.size() - decimals);
     d.fraction = all.right(decimals);
 }
@@ -125,11 +136,13 @@ QString applyPattern(Digits d, const QString& pattern)
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern[i];
         if (c == u'#' || c == u'0' || c == u'.' || c == u',') {
-            if (first < 0) first = i;
+            if (first < 0)
+                first = i;
             last = i;
         }
     }
-    if (first < 0) return pattern;
+    if (first < 0)
+        return pattern;
     const QString prefix = pattern.left(first);
     const QString suffix = pattern.mid(last + 1);
     const QString body = pattern.mid(first, last - first + 1);
@@ -146,8 +159,10 @@ QString applyPattern(Digits d, const QString& pattern)
 
     QString whole = d.whole;
     while (whole.size() > 1 && whole.startsWith(u'0')) whole.remove(0, 1);
-    if (whole == QLatin1String("0") && minWhole == 0) whole.clear();
-    if (whole.size() < minWhole) whole.prepend(QString(minWhole - whole.size(), u'0'));
+    if (whole == QLatin1String("0") && minWhole == 0)
+        whole.clear();
+    if (whole.size() < minWhole)
+        whole.prepend(QString(minWhole - whole.size(), u'0'));
     if (grouping) {
         for (qsizetype i = whole.size() - 3; i > 0; i -= 3) whole.insert(i, u'.');
     }
@@ -155,9 +170,11 @@ QString applyPattern(Digits d, const QString& pattern)
     const bool zero = std::none_of(d.whole.cbegin(), d.whole.cend(), nonZero)
         && std::none_of(d.fraction.cbegin(), d.fraction.cend(), nonZero);
     QString out = prefix;
-    if (d.negative && !zero) out += u'-';
+    if (d.negative && !zero)
+        out += u'-';
     out += whole;
-    if (!d.fraction.isEmpty()) out += u',' + d.fraction;
+    if (!d.fraction.isEmpty())
+        out += u',' + d.fraction;
     return out + suffix;
 }
 
@@ -167,14 +184,19 @@ std::optional<double> parseNumber(const QString& text)
 {
     bool exponent = false;
     const QString c = normalise(text, &exponent);
-    if (c.isEmpty()) return std::nullopt;
+    if (c.isEmpty())
+        return std::nullopt;
     bool ok = false;
     const double v = c.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
     return v;
 }
 
-bool isNumeric(const QString& text) { return parseNumber(text).has_value(); }
+bool isNumeric(const QString& text)
+{
+    return parseNumber(text).has_value();
+}
 
 bool isNumber(const QString& text)
 {
@@ -185,8 +207,10 @@ std::optional<Currency> parseAmount(const QString& text)
 {
     bool exponent = false;
     const QString c = normalise(text, &exponent);
-    if (c.isEmpty()) return std::nullopt;
-    if (!exponent) return Currency::parse(c);
+    if (c.isEmpty())
+        return std::nullopt;
+    if (!exponent)
+        return Currency::parse(c);
     const auto v = parseNumber(text);
     if (!v)
         return std::nullopt;
@@ -196,7 +220,8 @@ std::optional<Currency> parseAmount(const QString& text)
 std::optional<QDateTime> parseDateTime(const QString& text)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
+    if (t.isEmpty())
+        return std::nullopt;
     const qsizetype blank = t.indexOf(u' ');
     const QString datePart = blank < 0 ? t : t.left(blank);
     const QString timePart = blank < 0 ? QString() : t.mid(blank + 1).trimmed();
@@ -205,7 +230,8 @@ std::optional<QDateTime> parseDateTime(const QString& text)
     const QStringList parts = datePart.split(sep);
     static const QRegularExpression number(QStringLiteral("^\\d{1,4}$"));
     for (const QString& p : parts) {
-        if (!number.match(p).hasMatch()) return std::nullopt;
+        if (!number.match(p).hasMatch())
+            return std::nullopt;
     }
     int day = 0, month = 0, year = 0;
     if (parts.size() == 3 && parts[0].size() == 4) {
@@ -213,14 +239,18 @@ std::optional<QDateTime> parseDateTime(const QString& text)
         month = parts[1].toInt();
         day = parts[2].toInt();
     } else if (parts.size() == 3) {
-        if (parts[0].size() > 2 || parts[1].size() > 2) return std::nullopt;
+        if (parts[0].size() > 2 || parts[1].size() > 2)
+            return std::nullopt;
         day = parts[0].toInt();
         month = parts[1].toInt();
         year = parts[2].toInt();
-        if (parts[2].size() <= 2) year += year < 30 ? 2000 : 1900;
-        else if (year < 100) return std::nullopt;
+        if (parts[2].size() <= 2)
+            year += year < 30 ? 2000 : 1900;
+        else if (year < 100)
+            return std::nullopt;
     } else if (parts.size() == 2) {
-        if (parts[0].size() > 2 || parts[1].size() > 2) return std::nullopt;
+        if (parts[0].size() > 2 || parts[1].size() > 2)
+            return std::nullopt;
         day = parts[0].toInt();
         month = parts[1].toInt();
         year = QDate::currentDate().year();
@@ -228,15 +258,18 @@ std::optional<QDateTime> parseDateTime(const QString& text)
         return std::nullopt;
     }
     const QDate date(year, month, day);
-    if (!date.isValid()) return std::nullopt;
+    if (!date.isValid())
+        return std::nullopt;
 
     QTime time(0, 0);
     if (!timePart.isEmpty()) {
         static const QRegularExpression hms(QStringLiteral("^(\\d{1,2})[:.](\\d{1,2})(?:[:.](\\d{1,2}))?$"));
         const auto m = hms.match(timePart);
-        if (!m.hasMatch()) return std::nullopt;
+        if (!m.hasMatch())
+            return std::nullopt;
         time = QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).isEmpty() ? 0 : m.captured(3).toInt());
-        if (!time.isValid()) return std::nullopt;
+        if (!time.isValid())
+            return std::nullopt;
     }
     return QDateTime(date, time);
 }
@@ -244,21 +277,32 @@ std::optional<QDateTime> parseDateTime(const QString& text)
 std::optional<QDate> parseDate(const QString& text)
 {
     const auto dt = parseDateTime(text);
-    if (!dt) return std::nullopt;
+    if (!dt)
+        return std::nullopt;
     return dt->date();
 }
 
-bool isDate(const QString& text) { return parseDateTime(text).has_value(); }
+bool isDate(const QString& text)
+{
+    return parseDateTime(text).has_value();
+}
 
-QString formatDate(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+QString formatDate(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
 
 QString format(double value, const QString& pattern)
 {
-    if (!std::isfinite(value)) return QString();
+    if (!std::isfinite(value))
+        return QString();
     return applyPattern(digitsOf(value), pattern);
 }
 
-QString format(Currency value, const QString& pattern) { return applyPattern(digitsOf(value), pattern); }
+QString format(Currency value, const QString& pattern)
+{
+    return applyPattern(digitsOf(value), pattern);
+}
 
 QString text(const Value& value)
 {
@@ -276,9 +320,12 @@ QString text(const Value& value)
     }
     case Value::Type::DateTime: {
         const QDateTime dt = value.toDateTime();
-        if (!dt.isValid()) return QString();
-        if (dt.time() == QTime(0, 0)) return formatDate(dt.date());
-        if (dt.date() == QDate(1899, 12, 30)) return dt.time().toString(QStringLiteral("HH:mm:ss"));
+        if (!dt.isValid())
+            return QString();
+        if (dt.time() == QTime(0, 0))
+            return formatDate(dt.date());
+        if (dt.date() == QDate(1899, 12, 30))
+            return dt.time().toString(QStringLiteral("HH:mm:ss"));
         return formatDate(dt.date()) + dt.time().toString(QStringLiteral(" HH:mm:ss"));
     }
     default:

@@ -8,11 +8,15 @@ using fx::Value;
 
 TEST(ItalianFormat, ReadsNumbersAsTheRegionalSettings)
 {
-    struct Case { const char* in; bool ok; double v; };
+    struct Case {
+        const char* in;
+        bool ok;
+        double v;
+    };
     const Case cases[] = {
         {"12", true, 12},
         {"1.234,5", true, 1234.5},
-        {"12.5", true, 125},          // the point groups thousands
+        {"12.5", true, 125}, // the point groups thousands
         {"1.2.3", true, 123},
         {" 12", true, 12},
         {"-0,25", true, -0.25},
@@ -40,10 +44,22 @@ TEST(ItalianFormat, ReadsNumbersAsTheRegionalSettings)
 
 TEST(ItalianFormat, NumberTestOfTypedAmounts)
 {
-    struct Case { const char* in; bool ok; };
+    struct Case {
+        const char* in;
+        bool ok;
+    };
     const Case cases[] = {
-        {"12", true}, {"1.234,5", true}, {" 12", true}, {"1e3", true}, {"12.5", true},
-        {"1.234.567", false}, {"1.2.3", false}, {"12,", false}, {"12-", false}, {"", false}, {"abc1", false},
+        {"12", true},
+        {"1.234,5", true},
+        {" 12", true},
+        {"1e3", true},
+        {"12.5", true},
+        {"1.234.567", false},
+        {"1.2.3", false},
+        {"12,", false},
+        {"12-", false},
+        {"", false},
+        {"abc1", false},
         {"12 ", false},
     };
     for (const Case& c : cases) EXPECT_EQ(it::isNumber(QString::fromUtf8(c.in)), c.ok) << c.in;
@@ -65,7 +81,11 @@ TEST(ItalianFormat, AmountsAreExact)
 
 TEST(ItalianFormat, Dates)
 {
-    struct Case { const char* in; bool ok; int y, m, d; };
+    struct Case {
+        const char* in;
+        bool ok;
+        int y, m, d;
+    };
     const Case cases[] = {
         {"05/03/2024", true, 2024, 3, 5},
         {"5-3-2024", true, 2024, 3, 5},
@@ -95,7 +115,11 @@ TEST(ItalianFormat, Dates)
 
 TEST(ItalianFormat, Patterns)
 {
-    struct Case { double v; const char* pattern; const char* out; };
+    struct Case {
+        double v;
+        const char* pattern;
+        const char* out;
+    };
     const Case cases[] = {
         {1234.5, "#,##0.00", "1.234,50"},
         {12.5, "#,##0.00", "12,50"},
@@ -115,7 +139,8 @@ TEST(ItalianFormat, Patterns)
         {1.5, "0.##", "1,5"},
         {1.0, "0.##", "1"},
     };
-    for (const Case& c : cases) EXPECT_EQ(it::format(c.v, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.out)) << c.v << " " << c.pattern;
+    for (const Case& c : cases)
+        EXPECT_EQ(it::format(c.v, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.out)) << c.v << " " << c.pattern;
     EXPECT_EQ(it::format(Currency::parse("1234.5")->operator-(), "#,##0.00"), "-1.234,50");
     EXPECT_EQ(it::format(Currency::parse("0.125").value(), "#,##0.00"), "0,13");
 }

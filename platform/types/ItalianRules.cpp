@@ -8,9 +8,15 @@
 
 namespace fx::rules {
 
-Currency roundEuro(Currency amount) { return amount.rounded(2); }
+Currency roundEuro(Currency amount)
+{
+    return amount.rounded(2);
+}
 
-Currency roundLire(Currency amount) { return amount.rounded(0); }
+Currency roundLire(Currency amount)
+{
+    return amount.rounded(0);
+}
 
 Currency roundVatLire(Currency tax, bool byExcess)
 {
@@ -18,9 +24,15 @@ Currency roundVatLire(Currency tax, bool byExcess)
     return Currency::fromRaw(sum.raw() / Currency::Scale * Currency::Scale);
 }
 
-Currency euroToLire(Currency amount) { return roundLire(Currency::fromDouble(amount.toDouble() * 1936.27)); }
+Currency euroToLire(Currency amount)
+{
+    return roundLire(Currency::fromDouble(amount.toDouble() * 1936.27));
+}
 
-Currency lireToEuro(Currency amount) { return roundEuro(Currency::fromDouble(amount.toDouble() / 1936.27)); }
+Currency lireToEuro(Currency amount)
+{
+    return roundEuro(Currency::fromDouble(amount.toDouble() / 1936.27));
+}
 
 float divisionRemainder(float dividend, float divisor)
 {
@@ -45,11 +57,11 @@ std::optional<qint32> integerPart(const Value& number)
 IntegerTest integerTest(const Value& number)
 {
     const auto value = number.type() == Value::Type::Text ? italian::parseNumber(number.toString())
-                       : number.isNumeric()               ? std::optional<double>(number.toDouble())
+        : number.isNumeric()                              ? std::optional<double>(number.toDouble())
                                                           : std::nullopt;
     if (!value)
         return IntegerTest::NotNumeric;
-    const double whole = std::nearbyint(*value);   // halves to even, as the conversion does
+    const double whole = std::nearbyint(*value); // halves to even, as the conversion does
     if (whole < -32768 || whole > 32767)
         return IntegerTest::Overflow;
     return whole == *value ? IntegerTest::Integer : IntegerTest::NotInteger;
@@ -71,8 +83,7 @@ QString formatCut(Currency amount, int decimals)
 
 bool articleCodeValid(const QString& code)
 {
-    static const QString forbidden
-        = QStringLiteral(",| \"%/\\?*<>;:^'&()[]{}+\u00B0\u00A3\u00E0\u00E8\u00E9\u00EC\u00F2\u00F9");
+    static const QString forbidden = QStringLiteral(",| \"%/\\?*<>;:^'&()[]{}+\u00B0\u00A3\u00E0\u00E8\u00E9\u00EC\u00F2\u00F9");
     return std::none_of(code.begin(), code.end(), [](QChar c) { return forbidden.contains(c); });
 }
 
@@ -95,13 +106,21 @@ bool vatNumberValid(const QString& code)
 
 namespace {
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isCapital(QChar c) { return c >= u'A' && c <= u'Z'; }
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+bool isCapital(QChar c)
+{
+    return c >= u'A' && c <= u'Z';
+}
 
 int evenValue(QChar c)
 {
-    if (isDigit(c)) return c.unicode() - '0';
-    if (isCapital(c)) return c.unicode() - 'A';
+    if (isDigit(c))
+        return c.unicode() - '0';
+    if (isCapital(c))
+        return c.unicode() - 'A';
     return 0;
 }
 
@@ -109,8 +128,10 @@ int oddValue(QChar c)
 {
     // The published table for odd positions, A to Z; a digit counts as the letter in its place.
     static const int table[26] = {1, 0, 5, 7, 9, 13, 15, 17, 19, 21, 2, 4, 18, 20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
-    if (isDigit(c)) return table[c.unicode() - '0'];
-    if (isCapital(c)) return table[c.unicode() - 'A'];
+    if (isDigit(c))
+        return table[c.unicode() - '0'];
+    if (isCapital(c))
+        return table[c.unicode() - 'A'];
     return 0;
 }
 
@@ -125,7 +146,10 @@ QString fiscalCodeRefusal(const QString& code)
         if (c < 65 || c > 122)
             return QStringLiteral("Il %1° carattere non è una lettera").arg(p);
     }
-    const struct { int position; const char16_t* message; } digits[] = {
+    const struct {
+        int position;
+        const char16_t* message;
+    } digits[] = {
         {7, u"Il 7° carattere non è un numero"},
         {8, u"L' 8° carattere non è un numero"},
         {10, u"Il 10° carattere non è un numero"},
@@ -140,21 +164,22 @@ QString fiscalCodeRefusal(const QString& code)
     if (!(day <= 31 || (day >= 41 && day <= 71)))
         return QStringLiteral("Il 10° e l' 11° carattere non sono un giorno valido");
     int sum = 0;
-    for (int p = 1; p <= 15; ++p)
-        sum += p % 2 == 0 ? evenValue(code[p - 1]) : oddValue(code[p - 1]);
+    for (int p = 1; p <= 15; ++p) sum += p % 2 == 0 ? evenValue(code[p - 1]) : oddValue(code[p - 1]);
     const QChar expected(u'A' + sum % 26);
     if (code[15] != expected)
-        return QStringLiteral("Il 16° carattere non è un Codice di controllo valido\rdovrebbe essere -") + expected +
-               u'-';
+        return QStringLiteral("Il 16° carattere non è un Codice di controllo valido\rdovrebbe essere -") + expected + u'-';
     return QString();
 }
 
-QDate endOfMonth(const QDate& date) { return QDate(date.year(), date.month(), 1).addMonths(1).addDays(-1); }
+QDate endOfMonth(const QDate& date)
+{
+    return QDate(date.year(), date.month(), 1).addMonths(1).addDays(-1);
+}
 
 QString monthName(int month)
 {
-    static const char* const names[] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
-                                        "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
+    static const char* const names[] = {"Gennaio", "Febbraio", "Marzo", "Aprile", "Maggio", "Giugno", "Luglio", "Agosto",
+        "Settembre", "Ottobre", "Novembre", "Dicembre"};
     if (month < 1 || month > 12)
         return QString();
     return QString::fromLatin1(names[month - 1]);
@@ -168,7 +193,7 @@ int ean13CheckDigit(const QString& twelve)
     for (int i = 0; i < 12; ++i) {
         const QChar c = twelve[i];
         const int digit = (c >= u'0' && c <= u'9') ? c.unicode() - u'0' : 0;
-        sum += (i % 2 == 1) ? 3 * digit : digit;   // positions 2, 4, ... 12 count three times
+        sum += (i % 2 == 1) ? 3 * digit : digit; // positions 2, 4, ... 12 count three times
     }
     return (10 - sum % 10) % 10;
 }

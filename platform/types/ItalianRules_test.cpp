@@ -5,15 +5,28 @@
 using namespace fx;
 
 namespace {
-Currency c(double v) { return Currency::fromDouble(v); }
+Currency c(double v)
+{
+    return Currency::fromDouble(v);
 }
+} // namespace
 
 TEST(ItalianRules, RoundingFamily)
 {
-    const struct { double in, euro, lire; } cases[] = {
-        {12.345, 12.35, 12},  {12.3449, 12.34, 12}, {-12.345, -12.35, -12}, {-0.125, -0.13, 0},
-        {7.5, 7.5, 8},        {12.49, 12.49, 12},   {-12.5, -12.5, -13},    {-0.555, -0.56, -1},
-        {0.995, 1, 1},        {-0.6, -0.6, -1},     {2.3449, 2.34, 2},
+    const struct {
+        double in, euro, lire;
+    } cases[] = {
+        {12.345, 12.35, 12},
+        {12.3449, 12.34, 12},
+        {-12.345, -12.35, -12},
+        {-0.125, -0.13, 0},
+        {7.5, 7.5, 8},
+        {12.49, 12.49, 12},
+        {-12.5, -12.5, -13},
+        {-0.555, -0.56, -1},
+        {0.995, 1, 1},
+        {-0.6, -0.6, -1},
+        {2.3449, 2.34, 2},
     };
     for (const auto& k : cases) {
         EXPECT_EQ(rules::roundEuro(c(k.in)), c(k.euro)) << k.in;
@@ -76,11 +89,14 @@ TEST(ItalianRules, ArticleCodeRefusesSeparatorsQuotesAndAccents)
 
 TEST(ItalianRules, FiscalCodeRefusals)
 {
-    const struct { const char* code; const char16_t* refusal; } cases[] = {
+    const struct {
+        const char* code;
+        const char16_t* refusal;
+    } cases[] = {
         {"RSSMRA85T10A562S", u""},
-        {"BNCLRA80A41H501D", u""},                 // a woman: day 41
-        {"VRDGPP80A71F205E", u""},                 // day 71
-        {"RSSMRA85T31A562T", u""},                 // day 31
+        {"BNCLRA80A41H501D", u""}, // a woman: day 41
+        {"VRDGPP80A71F205E", u""}, // day 71
+        {"RSSMRA85T31A562T", u""}, // day 31
         {"RSSMRA85T10A562", u"Non sono 16 caratteri."},
         {"RSS4RA85T10A562S", u"Il 4° carattere non è una lettera"},
         {"RSSMRAX5T10A562S", u"Il 7° carattere non è un numero"},

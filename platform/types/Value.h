@@ -11,26 +11,35 @@
 
 namespace fx {
 
-struct EmptyTag { bool operator==(const EmptyTag&) const = default; };
-struct NullTag { bool operator==(const NullTag&) const = default; };
+struct EmptyTag {
+    bool operator==(const EmptyTag&) const = default;
+};
+struct NullTag {
+    bool operator==(const NullTag&) const = default;
+};
 
 class Value {
 public:
     enum class Type { Empty, Null, Bool, Int, Double, Currency, Text, DateTime, Blob };
 
-    Value() : v_(EmptyTag{}) {}
-    static Value null() { Value x; x.v_ = NullTag{}; return x; }
-    Value(bool b) : v_(b) {}
-    Value(int i) : v_(std::int64_t(i)) {}
-    Value(long i) : v_(std::int64_t(i)) {}
-    Value(long long i) : v_(std::int64_t(i)) {}
-    Value(double d) : v_(d) {}
-    Value(Currency c) : v_(c) {}
-    Value(const QString& s) : v_(s) {}
-    Value(const char* s) : v_(QString::fromUtf8(s)) {}
-    Value(const QDateTime& d) : v_(d) {}
-    Value(const QDate& d) : v_(QDateTime(d, QTime(0, 0))) {}
-    Value(const QByteArray& b) : v_(b) {}
+    Value() : v_(EmptyTag{}) { }
+    static Value null()
+    {
+        Value x;
+        x.v_ = NullTag{};
+        return x;
+    }
+    Value(bool b) : v_(b) { }
+    Value(int i) : v_(std::int64_t(i)) { }
+    Value(long i) : v_(std::int64_t(i)) { }
+    Value(long long i) : v_(std::int64_t(i)) { }
+    Value(double d) : v_(d) { }
+    Value(Currency c) : v_(c) { }
+    Value(const QString& s) : v_(s) { }
+    Value(const char* s) : v_(QString::fromUtf8(s)) { }
+    Value(const QDateTime& d) : v_(d) { }
+    Value(const QDate& d) : v_(QDateTime(d, QTime(0, 0))) { }
+    Value(const QByteArray& b) : v_(b) { }
 
     Type type() const { return Type(v_.index()); }
     bool isEmpty() const { return type() == Type::Empty; }

@@ -7,10 +7,10 @@
 #include "platform/ui/UiSetup.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -19,8 +19,8 @@ using namespace fx::ui;
 
 TEST(Colors, WindowsNumbersHaveRedInTheLowByte)
 {
-    EXPECT_EQ(fromOleColor(8454016), QColor(128, 255, 128));   // light green of the lookup marks
-    EXPECT_EQ(fromOleColor(0x0000FFFF), QColor(255, 255, 0));  // yellow of refreshed rows
+    EXPECT_EQ(fromOleColor(8454016), QColor(128, 255, 128)); // light green of the lookup marks
+    EXPECT_EQ(fromOleColor(0x0000FFFF), QColor(255, 255, 0)); // yellow of refreshed rows
     EXPECT_EQ(fromOleColor(0xFF8080), QColor(128, 128, 255));
     EXPECT_EQ(fromOleColor(0xC0FFFF), QColor(255, 255, 192));
     EXPECT_EQ(rgb(128, 255, 128), 8454016u);
@@ -46,11 +46,22 @@ TEST(Twips, ConvertAtTheScreenResolution)
 
 TEST(Keys, WindowsKeyCodes)
 {
-    struct Case { int qt; int vk; };
+    struct Case {
+        int qt;
+        int vk;
+    };
     const Case cases[] = {
-        {Qt::Key_Return, 13}, {Qt::Key_Enter, 13}, {Qt::Key_Escape, 27}, {Qt::Key_Delete, 46},
-        {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9}, {Qt::Key_F2, 113}, {Qt::Key_F5, 116},
-        {Qt::Key_A, 65}, {Qt::Key_5, 53}, {Qt::Key_Cancel, 3},
+        {Qt::Key_Return, 13},
+        {Qt::Key_Enter, 13},
+        {Qt::Key_Escape, 27},
+        {Qt::Key_Delete, 46},
+        {Qt::Key_Backspace, 8},
+        {Qt::Key_Tab, 9},
+        {Qt::Key_F2, 113},
+        {Qt::Key_F5, 116},
+        {Qt::Key_A, 65},
+        {Qt::Key_5, 53},
+        {Qt::Key_Cancel, 3},
     };
     for (const Case& c : cases) {
         QKeyEvent e(QEvent::KeyPress, c.qt, Qt::NoModifier);
@@ -123,20 +134,21 @@ TEST(Keys, TheWindowPreviewsTheKeysOfItsControls)
     std::vector<int> seen;
     onFormKeyDown(&form, [&](int& code, int shift) {
         seen.push_back(code);
-        if (code == vbKeyEscape && shift == 0) code = 0;
+        if (code == vbKeyEscape && shift == 0)
+            code = 0;
     });
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.activateWindow();
     box->setFocus();
     QTest::keyClick(box, Qt::Key_X);
-    QTest::keyClick(box, Qt::Key_Escape);   // ignored by the box: travels up, seen once
+    QTest::keyClick(box, Qt::Key_Escape); // ignored by the box: travels up, seen once
     QTest::keyClick(box, Qt::Key_F5);
     other.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
     other.activateWindow();
     otherBox->setFocus();
-    QTest::keyClick(otherBox, Qt::Key_Y);  // another window's key
+    QTest::keyClick(otherBox, Qt::Key_Y); // another window's key
     EXPECT_EQ(seen, (std::vector<int>{88, 27, 116}));
     EXPECT_EQ(box->text(), "x");
 }
@@ -152,8 +164,8 @@ TEST(Fonts, TahomaAndVerdanaFallBackToDejaVuSans)
 }
 
 namespace {
-class frmProva : public QWidget {};
-}
+class frmProva : public QWidget { };
+} // namespace
 
 TEST(SingleInstance, SameWindowUntilItIsDestroyed)
 {

@@ -37,8 +37,12 @@ struct ShownBox {
 TEST(BoxLimit, AStoredValueLongerThanTheLimitIsShownWholeAndReadBackUnchanged)
 {
     const QString nota = QString(240, u'n');
-    struct Case { int limit; QString stored; };
-    const Case cases[] = {{6, QStringLiteral("2026001")}, {100, nota}, {8, QStringLiteral("1.234.567,00")}, {5, QStringLiteral("12345")}};
+    struct Case {
+        int limit;
+        QString stored;
+    };
+    const Case cases[]
+        = {{6, QStringLiteral("2026001")}, {100, nota}, {8, QStringLiteral("1.234.567,00")}, {5, QStringLiteral("12345")}};
     for (const Case& c : cases) {
         ShownBox s(c.limit);
         Binding campi;

@@ -7,7 +7,10 @@ DialogScript::DialogScript()
     setDialogHook([this](const DialogRequest& r) { return respond(r); });
 }
 
-DialogScript::~DialogScript() { setDialogHook(nullptr); }
+DialogScript::~DialogScript()
+{
+    setDialogHook(nullptr);
+}
 
 DialogScript& DialogScript::answer(MsgBoxResult button)
 {
@@ -37,7 +40,8 @@ std::vector<QString> DialogScript::messages() const
 {
     std::vector<QString> out;
     for (const DialogRequest& r : requests_) {
-        if (r.kind == DialogRequest::Kind::Message) out.push_back(r.prompt);
+        if (r.kind == DialogRequest::Kind::Message)
+            out.push_back(r.prompt);
     }
     return out;
 }
@@ -53,10 +57,18 @@ DialogAnswer DialogScript::respond(const DialogRequest& r)
     ++unanswered_;
     DialogAnswer a;
     switch (r.style & 7) {
-    case OkOnly: a.button = MsgBoxResult::Ok; break;
-    case YesNo: a.button = MsgBoxResult::No; break;
-    case AbortRetryIgnore: a.button = MsgBoxResult::Abort; break;
-    default: a.button = MsgBoxResult::Cancel; break;
+    case OkOnly:
+        a.button = MsgBoxResult::Ok;
+        break;
+    case YesNo:
+        a.button = MsgBoxResult::No;
+        break;
+    case AbortRetryIgnore:
+        a.button = MsgBoxResult::Abort;
+        break;
+    default:
+        a.button = MsgBoxResult::Cancel;
+        break;
     }
     return a;
 }

@@ -27,7 +27,12 @@ public:
     const DialogRequest& last() const { return requests_.back(); }
     // Requests that found no scripted answer.
     int unanswered() const { return unanswered_; }
-    void clear() { requests_.clear(); answers_.clear(); unanswered_ = 0; }
+    void clear()
+    {
+        requests_.clear();
+        answers_.clear();
+        unanswered_ = 0;
+    }
 
 private:
     DialogAnswer respond(const DialogRequest& r);

@@ -14,7 +14,8 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        if (IsSkipped()) return;
+        if (IsSkipped())
+            return;
         using fx::db::ColumnDef;
         using fx::db::ColumnKind;
         auto col = [](const char* name, ColumnKind kind, int size = 0) {
@@ -25,11 +26,13 @@ protected:
             d.primaryKey = kind == ColumnKind::AutoIncrement;
             return d;
         };
-        db().catalog().createTable("TSmsOut", {col("ID", ColumnKind::AutoIncrement), col("Destinatario", ColumnKind::Text, 30),
-                                               col("Inviato", ColumnKind::Bit), col("DataInvioSms", ColumnKind::DateTime),
-                                               col("Costo", ColumnKind::Money)});
-        db().execute("Insert Into TSmsOut (Destinatario, Inviato, DataInvioSms, Costo) Values ('3331234567', True, #2024-03-05 10:30:00#, 0.12)");
-        db().execute("Insert Into TSmsOut (Destinatario, Inviato, DataInvioSms, Costo) Values ('3337654321', False, Null, 1234.5)");
+        db().catalog().createTable("TSmsOut",
+            {col("ID", ColumnKind::AutoIncrement), col("Destinatario", ColumnKind::Text, 30), col("Inviato", ColumnKind::Bit),
+                col("DataInvioSms", ColumnKind::DateTime), col("Costo", ColumnKind::Money)});
+        db().execute("Insert Into TSmsOut (Destinatario, Inviato, DataInvioSms, Costo) Values ('3331234567', True, #2024-03-05 "
+                     "10:30:00#, 0.12)");
+        db().execute(
+            "Insert Into TSmsOut (Destinatario, Inviato, DataInvioSms, Costo) Values ('3337654321', False, Null, 1234.5)");
     }
 };
 
@@ -38,7 +41,8 @@ protected:
 TEST_P(GridFill, CopiesTheRowsAsRegionalTexts)
 {
     Grid g;
-    auto rs = db().openRecordset("Select ID, Destinatario, Inviato, DataInvioSms as [Data Invio], Costo From TSmsOut Order By ID");
+    auto rs
+        = db().openRecordset("Select ID, Destinatario, Inviato, DataInvioSms as [Data Invio], Costo From TSmsOut Order By ID");
     g.fillFromRecordset(*rs);
     ASSERT_EQ(g.rows(), 3);
     ASSERT_EQ(g.cols(), 6);
@@ -80,5 +84,4 @@ TEST_P(GridFill, LongListsArriveInBatches)
     EXPECT_EQ(g.rows(), 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, GridFill, testing::ValuesIn(fx::test::TestDatabase::engines()),
-                         fx::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Engines, GridFill, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());

@@ -11,7 +11,7 @@ class QWidget;
 namespace fx::ui {
 
 enum KeyCode : int {
-    vbKeyCancel = 3,     // Ctrl+Break
+    vbKeyCancel = 3, // Ctrl+Break
     vbKeyBack = 8,
     vbKeyTab = 9,
     vbKeyReturn = 13,

@@ -7,8 +7,7 @@
 
 namespace fx::ui {
 
-template <class W>
-class SingleInstance {
+template <class W> class SingleInstance {
 public:
     // The arguments reach the constructor only when there is no window yet.
     template <class... Args> static W* get(Args&&... args)

@@ -19,7 +19,8 @@ void setUpItalianUi(QApplication& app)
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
     QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
-    if (g_loaded) return;
+    if (g_loaded)
+        return;
     auto* translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(translator);
@@ -29,7 +30,10 @@ void setUpItalianUi(QApplication& app)
     }
 }
 
-bool italianTranslationsLoaded() { return g_loaded; }
+bool italianTranslationsLoaded()
+{
+    return g_loaded;
+}
 
 void setUpProgram(QApplication& app, const QString& title)
 {

@@ -3,8 +3,8 @@
 
 int main(int argc, char** argv)
 {
-    return fx::receipts::eseguiModulo(argc, argv, QStringLiteral("Modulo_Accettazione1"),
-                                      [](fx::db::Connection& conn, const QString& cartella) {
-                                          return std::make_unique<fx::receipts::rptAccettazione1>(conn, cartella);
-                                      });
+    return fx::receipts::eseguiModulo(
+        argc, argv, QStringLiteral("Modulo_Accettazione1"), [](fx::db::Connection& conn, const QString& cartella) {
+            return std::make_unique<fx::receipts::rptAccettazione1>(conn, cartella);
+        });
 }

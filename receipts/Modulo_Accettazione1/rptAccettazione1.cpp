@@ -12,8 +12,9 @@ rptAccettazione1::rptAccettazione1(db::Connection& conn, QString cartellaProgram
     Section& d = detail();
     etichetta(d, QStringLiteral("Label37"), 7087, 2400, 900, 213, QStringLiteral("Garanzia"));
     for (const auto& [nome, left, testo] : {std::tuple{"chkGaranziaSI", 7937, "SI"}, std::tuple{"chkGaranziaNO", 8575, "NO"},
-                                            std::tuple{"chkPreventivoSI", 1701, "SI"}, std::tuple{"chkPreventivoNO", 2339, "NO"}})
-        d.addCheckBox(QString::fromLatin1(nome), left, left > 5000 ? 2339 : 5528, 567, 283, QString::fromLatin1(testo)).font.size = 7.5;
+             std::tuple{"chkPreventivoSI", 1701, "SI"}, std::tuple{"chkPreventivoNO", 2339, "NO"}})
+        d.addCheckBox(QString::fromLatin1(nome), left, left > 5000 ? 2339 : 5528, 567, 283, QString::fromLatin1(testo)).font.size
+            = 7.5;
     campo(d, QStringLiteral("fldRiferimentoGaranzia"), 7087, 2622, 2834, 213).text = QStringLiteral("Riferimento Garanzia");
     etichetta(d, QStringLiteral("Label35"), 0, 5598, 1630, 213, QStringLiteral("Effettuare Preventivo:"));
     // Each amount, right-aligned, ends a gap before the next caption (the last at the rules'
@@ -48,7 +49,7 @@ void rptAccettazione1::formattaRicevuta()
     auto euro = [](Currency c) { return QStringLiteral("€ ") + importo(Value(c)); };
     fld("fldPreventivo").text = euro(preventivo);
     fld("fldAccontoRiparazione").text = euro(acconto);
-    fld("fldCostoAddebitato").text = euro(preventivo - acconto);   // the balance still due
+    fld("fldCostoAddebitato").text = euro(preventivo - acconto); // the balance still due
     const bool conPreventivo = preventivo != Currency();
     control<Label>(QStringLiteral("Labelpreventivo")).visible = conPreventivo;
     fld("fldPreventivo").visible = conPreventivo;

@@ -7,8 +7,8 @@
 #include "testsupport/StampeTagliate.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
@@ -29,8 +29,7 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* anteprima = qobject_cast<report::Preview*>(w))
                 anteprime.emplace_back(anteprima);
-        for (const auto& a : anteprime)
-            delete a.data();
+        for (const auto& a : anteprime) delete a.data();
         test::StampeDiProva::TearDown();
     }
     QStringList riga(const QString& id)
@@ -39,21 +38,20 @@ protected:
     }
     report::Preview* avvia(const QStringList& argomenti)
     {
-        return Main(argomenti, [](db::Connection& conn, const QString& dir) { return std::make_unique<rptAccettazione1>(conn, dir); });
+        return Main(
+            argomenti, [](db::Connection& conn, const QString& dir) { return std::make_unique<rptAccettazione1>(conn, dir); });
     }
     static int finestreVisibili()
     {
         int n = 0;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            n += w->isVisible() ? 1 : 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) n += w->isVisible() ? 1 : 0;
         return n;
     }
     static int spunte(const report::Page& p)
     {
         return int(std::count_if(p.items.begin(), p.items.end(), [](const report::PageItem& i) {
-                   return i.kind == report::PageItem::Kind::Line && i.lineWidth == 20;
-               }))
-            / 2;
+            return i.kind == report::PageItem::Kind::Line && i.lineWidth == 20;
+        })) / 2;
     }
 };
 
@@ -63,7 +61,7 @@ TEST_P(IntakeReceipt, TwoCopiesInAPreviewThatEndsTheProgramWhenClosed)
                     "'Condizioni del servizio', NoDoppiaCopia = True");
     const long long id = schedaCompleta(QStringLiteral("CostoPreventivo, isInGaranzia, TipoDocAcquisto, NumeroDocAcquisto, "
                                                        "DataDocAcquisto, IsFarePreventivo"),
-                                        QStringLiteral("80, True, 'S', '45', #2024-01-15#, True"));
+        QStringLiteral("80, True, 'S', '45', #2024-01-15#, True"));
     // Rows another print left in the queue are replaced by this card's two copies.
     database().exec("Insert Into TStampaScheda (IDScheda) Values (999)");
     report::Preview* anteprima = avvia(riga(QString::number(id)));
@@ -78,14 +76,14 @@ TEST_P(IntakeReceipt, TwoCopiesInAPreviewThatEndsTheProgramWhenClosed)
 
     const report::Document& doc = anteprima->document();
     ASSERT_EQ(doc.pageCount(), 1);
-    EXPECT_EQ(spunte(doc.pages[0]), 4);   // warranty SI and estimate SI, in each copy
+    EXPECT_EQ(spunte(doc.pages[0]), 4); // warranty SI and estimate SI, in each copy
     const QString t = pagine(doc)[0];
     for (const char* atteso :
-         {"Riparazioni Po - Via Po 2", "Scheda Manutenzione N.: 42", "Cliente/Committente", "Dati Apparecchio", "Mario Rossi",
-          "Via Roma 1", "10100", "Torino TO", "01234567890 - RSSMRA80A01L219X", "011555666", "3331234567", "mario@example.com",
-          "Data Ingresso", "05/03/2024", "Smartphone", "Nokia Lumia 800", "SN123", "Non si accende", "Caricabatterie",
-          "Graffiato", "Garanzia", "Scontrino N.45 del 15/01/2024", "Effettuare Preventivo:", "€ 80,00",
-          "Acconto:", "€ 20,00", "Costo:", "€ 60,00", "Condizioni del servizio", "Firma del cliente"})
+        {"Riparazioni Po - Via Po 2", "Scheda Manutenzione N.: 42", "Cliente/Committente", "Dati Apparecchio", "Mario Rossi",
+            "Via Roma 1", "10100", "Torino TO", "01234567890 - RSSMRA80A01L219X", "011555666", "3331234567", "mario@example.com",
+            "Data Ingresso", "05/03/2024", "Smartphone", "Nokia Lumia 800", "SN123", "Non si accende", "Caricabatterie",
+            "Graffiato", "Garanzia", "Scontrino N.45 del 15/01/2024", "Effettuare Preventivo:", "€ 80,00", "Acconto:", "€ 20,00",
+            "Costo:", "€ 60,00", "Condizioni del servizio", "Firma del cliente"})
         EXPECT_EQ(t.count(QString::fromUtf8(atteso)), 2) << atteso;
     EXPECT_FALSE(t.contains(QStringLiteral("fld")));
     EXPECT_EQ(doc.texts().count(QStringLiteral("Preventivo:")), 2);
@@ -103,10 +101,11 @@ TEST_P(IntakeReceipt, TwoCopiesInAPreviewThatEndsTheProgramWhenClosed)
 
 TEST_P(IntakeReceipt, EstimateOfZeroHidesItsBoxesAndTheBalanceGoesNegative)
 {
-    const long long id = schedaCompleta(QStringLiteral("CostoPreventivo, isInGaranzia, IsFarePreventivo"), QStringLiteral("0, False, False"));
+    const long long id
+        = schedaCompleta(QStringLiteral("CostoPreventivo, isInGaranzia, IsFarePreventivo"), QStringLiteral("0, False, False"));
     report::Preview* anteprima = avvia(riga(QString::number(id)));
     ASSERT_NE(anteprima, nullptr);
-    EXPECT_EQ(spunte(anteprima->document().pages[0]), 4);   // warranty NO and estimate NO, in each copy
+    EXPECT_EQ(spunte(anteprima->document().pages[0]), 4); // warranty NO and estimate NO, in each copy
     const QString t = pagine(anteprima->document())[0];
     EXPECT_FALSE(anteprima->document().texts().contains(QStringLiteral("Preventivo:")));
     EXPECT_TRUE(t.contains(QStringLiteral("Effettuare Preventivo:")));
@@ -153,7 +152,8 @@ TEST_P(IntakeReceipt, AmountsKeepClearOfTheNextCaption)
     pagine(anteprima->document());
     const std::vector<Parola> tutte = parole(ultimoPdf());
     const auto trova = [&](const char* testo) {
-        const auto it = std::find_if(tutte.begin(), tutte.end(), [&](const Parola& p) { return p.testo == QLatin1String(testo); });
+        const auto it
+            = std::find_if(tutte.begin(), tutte.end(), [&](const Parola& p) { return p.testo == QLatin1String(testo); });
         return it == tutte.end() ? std::optional<Parola>() : std::optional<Parola>(*it);
     };
     const auto acconto = trova("Acconto:");
@@ -207,15 +207,16 @@ TEST_P(IntakeReceipt, LogoRule)
     ASSERT_TRUE(logo.save(cartella() + QStringLiteral("/LogoDocumento.gif"), "PNG"));
     const struct {
         const char* impostazione;
-        int immagini;   // the stripe is always there, in both copies
+        int immagini; // the stripe is always there, in both copies
     } casi[] = {{"Null", 4}, {"''", 2}, {"'Manca.png'", 2}, {"'LogoDocumento.gif'", 4}};
     for (const auto& c : casi) {
         database().exec(QStringLiteral("Update TImpostazioni Set FileLogo = %1").arg(QString::fromLatin1(c.impostazione)));
         report::Preview* anteprima = avvia(riga(QString::number(id)));
         ASSERT_NE(anteprima, nullptr);
         const auto& items = anteprima->document().pages[0].items;
-        EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const report::PageItem& i) { return i.kind == report::PageItem::Kind::Image; }),
-                  c.immagini)
+        EXPECT_EQ(std::count_if(items.begin(), items.end(),
+                      [](const report::PageItem& i) { return i.kind == report::PageItem::Kind::Image; }),
+            c.immagini)
             << c.impostazione;
         anteprima->close();
     }
@@ -227,9 +228,10 @@ TEST_P(IntakeReceipt, QualityControlResultsAndCategoryNotesInTheConditionsBox)
     const long long id = schedaCompleta(QStringLiteral("AttivaCQ"), QStringLiteral("True"));
     const char* const test[] = {"Audio", "Display", "Wifi", "Camera", "Tasti"};
     for (int i = 0; i < 5; ++i) {
-        database().exec(QStringLiteral("Insert Into TTestCQ (ID, Cod_TipoApparecchio, DescrizioneTest, Attivo) Values (%1, 7, '%2', True)")
-                            .arg(i + 101)
-                            .arg(QString::fromLatin1(test[i])));
+        database().exec(
+            QStringLiteral("Insert Into TTestCQ (ID, Cod_TipoApparecchio, DescrizioneTest, Attivo) Values (%1, 7, '%2', True)")
+                .arg(i + 101)
+                .arg(QString::fromLatin1(test[i])));
         database().exec(QStringLiteral("Insert Into TTestCQSchede (NumScheda, ID_TestCQ, Esito) Values (42, %1, %2)")
                             .arg(i + 101)
                             .arg(i == 1 ? QStringLiteral("False") : QStringLiteral("True")));

@@ -15,7 +15,8 @@ rptRiconsegna1::rptRiconsegna1(db::Connection& conn, QString cartellaProgramma)
     etichetta(d, QStringLiteral("Label36"), 5173, 8079, 2977, 283, QStringLiteral("Costo Riparazione")).font.bold = true;
     etichetta(d, QStringLiteral("Label23"), 5173, 8575, 2481, 212, QStringLiteral("Intervento Tecnico"));
     campoImporto(d, QStringLiteral("fldCostoAddebitato"), 7937, 8575, 921, 212);
-    etichetta(d, QStringLiteral("LabelPreventivo"), 5173, 10701, 2481, 212, QStringLiteral("Totale IVA Inclusa")).font.bold = true;
+    etichetta(d, QStringLiteral("LabelPreventivo"), 5173, 10701, 2481, 212, QStringLiteral("Totale IVA Inclusa")).font.bold
+        = true;
     campoImporto(d, QStringLiteral("fldTotale"), 7937, 10701, 921, 212).font.bold = true;
     d.addLine(QStringLiteral("Line2"), 0, 5102, 10276, 5102);
     d.addLine(QStringLiteral("Line4"), 0, 6732, 10276, 6732);

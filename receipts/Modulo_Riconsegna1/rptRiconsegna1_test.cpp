@@ -22,8 +22,7 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* anteprima = qobject_cast<report::Preview*>(w))
                 anteprime.emplace_back(anteprima);
-        for (const auto& a : anteprime)
-            delete a.data();
+        for (const auto& a : anteprime) delete a.data();
         test::StampeDiProva::TearDown();
     }
     report::Preview* avvia(const QString& id)
@@ -47,12 +46,11 @@ TEST_P(ReturnReceipt, OneCopyWithTheWorkDoneAndItsCost)
     const report::Document& doc = anteprima->document();
     ASSERT_EQ(doc.pageCount(), 1);
     const QString t = pagine(doc)[0];
-    for (const char* atteso : {"Riparazioni Po - Via Po 2", "Scheda Manutenzione N.: 42", "Mario Rossi", "Torino TO", "Data Consegna",
-                               "09/03/2024", "Smartphone", "Nokia Lumia 800", "Accessori Consegnati:", "Intervento Eseguito",
-                               "Sostituito connettore", "Costo Riparazione", "Intervento Tecnico", "Totale IVA Inclusa",
-                               "Firma del cliente"})
+    for (const char* atteso : {"Riparazioni Po - Via Po 2", "Scheda Manutenzione N.: 42", "Mario Rossi", "Torino TO",
+             "Data Consegna", "09/03/2024", "Smartphone", "Nokia Lumia 800", "Accessori Consegnati:", "Intervento Eseguito",
+             "Sostituito connettore", "Costo Riparazione", "Intervento Tecnico", "Totale IVA Inclusa", "Firma del cliente"})
         EXPECT_EQ(t.count(QString::fromUtf8(atteso)), 1) << atteso;
-    EXPECT_EQ(t.count(QStringLiteral("€ 1.250,50")), 2);   // the work and the total
+    EXPECT_EQ(t.count(QStringLiteral("€ 1.250,50")), 2); // the work and the total
     // The intake date, the estimate and the warranty are not on the return receipt.
     for (const char* assente : {"05/03/2024", "Preventivo", "Garanzia", "fld"})
         EXPECT_FALSE(t.contains(QString::fromUtf8(assente))) << assente;

@@ -15,8 +15,7 @@ int NumeroErrore(const std::exception& e);
 QString DescrizioneErrore(const std::exception& e);
 
 // Runs a handler's body; a failure is shown with MostraErrore. True when it ran through.
-template <class Corpo>
-bool Intercetta(Corpo&& corpo)
+template <class Corpo> bool Intercetta(Corpo&& corpo)
 {
     try {
         std::forward<Corpo>(corpo)();

@@ -1,9 +1,9 @@
 #include "shared/programma/clsEnhTextBox.h"
 
+#include "platform/types/ItalianFormat.h"
 #include "platform/ui/BoxLimit.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/types/ItalianFormat.h"
 #include "platform/ui/Keys.h"
 
 #include <QCoreApplication>
@@ -62,8 +62,9 @@ EnhTextLeave enhTextOnLeave(const QString& datiValidi, const QString& text, bool
     if (text.isEmpty() && obbligo) {
         r.message = QStringLiteral("L'inserimento \u00e8 obbligatorio.");
         r.title = QStringLiteral("Attenzione!");
-        r.text = datiValidi == kData ? QStringLiteral("01/01/2000") : datiValidi == kNumero ? QStringLiteral("0")
-                                                                                           : QStringLiteral("-");
+        r.text = datiValidi == kData ? QStringLiteral("01/01/2000")
+            : datiValidi == kNumero  ? QStringLiteral("0")
+                                     : QStringLiteral("-");
         return r;
     }
     if (datiValidi == kData) {
@@ -78,15 +79,18 @@ EnhTextLeave enhTextOnLeave(const QString& datiValidi, const QString& text, bool
         if (!fx::italian::isNumber(text)) {
             r.message = QStringLiteral("Il dato immesso non \u00e8 un numero. Immettere solo numeri!");
             r.title = QStringLiteral("Errore");
-            if (r.oldVal.isEmpty()) r.oldVal = QStringLiteral("0");
+            if (r.oldVal.isEmpty())
+                r.oldVal = QStringLiteral("0");
             r.text = r.oldVal;
             r.refocus = true;
             return r;
         }
         if (formatta) {
             QString t = text;
-            if (!t.contains(u',')) t.replace(u'.', u',');
-            if (r.maskFormatCurrency.isEmpty()) r.maskFormatCurrency = kDefaultMask;
+            if (!t.contains(u','))
+                t.replace(u'.', u',');
+            if (r.maskFormatCurrency.isEmpty())
+                r.maskFormatCurrency = kDefaultMask;
             if (const auto amount = fx::italian::parseAmount(t)) {
                 r.text = fx::italian::format(*amount, r.maskFormatCurrency);
                 // Passed through unedited, an amount keeps every decimal it holds: rounded to
@@ -101,25 +105,32 @@ EnhTextLeave enhTextOnLeave(const QString& datiValidi, const QString& text, bool
     return r;
 }
 
-clsEnhTextBox::clsEnhTextBox(QObject* parent) : QObject(parent) {}
+clsEnhTextBox::clsEnhTextBox(QObject* parent) : QObject(parent) { }
 
 void clsEnhTextBox::setCtl(QLineEdit* box)
 {
-    if (m_ctl) m_ctl->removeEventFilter(this);
+    if (m_ctl)
+        m_ctl->removeEventFilter(this);
     m_ctl = box;
-    if (!m_ctl) return;
+    if (!m_ctl)
+        return;
     // The formatted text is longer than the typed one ("12345,67" becomes "12.345,67"): the
     // box's limit bounds what is typed, so a limit Qt keeps (which cuts what is set) becomes
     // the kit's.
-    if (fx::ui::maxLength(m_ctl) == m_ctl->maxLength()) fx::ui::setMaxLength(m_ctl, m_ctl->maxLength());
+    if (fx::ui::maxLength(m_ctl) == m_ctl->maxLength())
+        fx::ui::setMaxLength(m_ctl, m_ctl->maxLength());
     m_ctl->installEventFilter(this);
 }
 
-QString clsEnhTextBox::Text() const { return m_ctl ? m_ctl->text() : QString(); }
+QString clsEnhTextBox::Text() const
+{
+    return m_ctl ? m_ctl->text() : QString();
+}
 
 void clsEnhTextBox::setText(const QString& text)
 {
-    if (m_ctl) m_ctl->setText(text);
+    if (m_ctl)
+        m_ctl->setText(text);
 }
 
 void clsEnhTextBox::SetProp(QLineEdit* aCtl, const QString& aDatiValidi, bool bObbligo, bool bSel)
@@ -130,7 +141,10 @@ void clsEnhTextBox::SetProp(QLineEdit* aCtl, const QString& aDatiValidi, bool bO
     selAll_ = bSel;
 }
 
-bool clsEnhTextBox::isNumber(const QString& Data) const { return fx::italian::isNumber(Data); }
+bool clsEnhTextBox::isNumber(const QString& Data) const
+{
+    return fx::italian::isNumber(Data);
+}
 
 bool clsEnhTextBox::eventFilter(QObject* watched, QEvent* event)
 {
@@ -142,10 +156,12 @@ bool clsEnhTextBox::eventFilter(QObject* watched, QEvent* event)
     if (box && box == m_ctl) {
         switch (event->type()) {
         case QEvent::FocusIn:
-            if (!windowSwitch(event)) gotFocus();
+            if (!windowSwitch(event))
+                gotFocus();
             break;
         case QEvent::FocusOut:
-            if (!windowSwitch(event)) lostFocus();
+            if (!windowSwitch(event))
+                lostFocus();
             break;
         case QEvent::KeyPress: {
             const auto* k = static_cast<QKeyEvent*>(event);
@@ -175,7 +191,8 @@ void clsEnhTextBox::gotFocus()
     if (selAll_) {
         // After the click that brought the focus has placed the cursor.
         QTimer::singleShot(0, m_ctl.data(), [box = m_ctl]() {
-            if (box && box->hasFocus()) box->selectAll();
+            if (box && box->hasFocus())
+                box->selectAll();
         });
         m_ctl->selectAll();
     }
@@ -186,7 +203,8 @@ void clsEnhTextBox::lostFocus()
     const QString text = m_ctl->text();
     setBackground(m_ctl, fx::ui::WindowBackground);
     const EnhTextLeave r = enhTextOnLeave(datiValidi_, text, obbligo_, formatta_, aOldVal, maskFormatCurrency, text != entered_);
-    if (!r.message.isEmpty()) fx::ui::MsgBox(r.message, fx::ui::OkOnly, r.title);
+    if (!r.message.isEmpty())
+        fx::ui::MsgBox(r.message, fx::ui::OkOnly, r.title);
     aOldVal = r.oldVal;
     maskFormatCurrency = r.maskFormatCurrency;
     // The box's own value written again (formatted, or the text from entry put back): the
@@ -195,11 +213,13 @@ void clsEnhTextBox::lostFocus()
         fx::ui::rewriteText(m_ctl, r.text);
     if (r.refocus) {
         QTimer::singleShot(0, m_ctl.data(), [box = m_ctl]() {
-            if (box) box->setFocus(Qt::OtherFocusReason);
+            if (box)
+                box->setFocus(Qt::OtherFocusReason);
         });
         return;
     }
-    if (r.changed) emit Changed();
+    if (r.changed)
+        emit Changed();
 }
 
 } // namespace fx::frame

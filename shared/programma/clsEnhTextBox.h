@@ -9,19 +9,17 @@
 #include <QPointer>
 #include <QString>
 
-
-
 namespace fx::frame {
 
 // What leaving a box leads to, worked out without a screen.
 struct EnhTextLeave {
-    QString message;            // empty: no message box
+    QString message; // empty: no message box
     QString title;
-    QString text;               // the box's text afterwards
-    QString oldVal;             // aOldVal afterwards
+    QString text; // the box's text afterwards
+    QString oldVal; // aOldVal afterwards
     QString maskFormatCurrency; // afterwards
-    bool refocus = false;       // the box takes the focus back
-    bool changed = false;       // raise Changed
+    bool refocus = false; // the box takes the focus back
+    bool changed = false; // raise Changed
 };
 
 // `edited`: the text differs from the one the entry left (an amount passed through unedited

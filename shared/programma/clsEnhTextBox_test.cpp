@@ -1,18 +1,18 @@
 #include "shared/programma/clsEnhTextBox.h"
 
-#include "platform/ui/Colors.h"
 #include "platform/types/Currency.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/BoxLimit.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Kit.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -91,7 +91,7 @@ TEST(clsEnhTextBox, UneditedAmountRaisesNothing)
     f.field("txtImporto")->setText("1.234,50");
     QSignalSpy changed(&f.wrapper, &clsEnhTextBox::Changed);
     f.enter();
-    EXPECT_EQ(f.field("txtImporto")->text(), "1234,50");   // thousands points go while editing
+    EXPECT_EQ(f.field("txtImporto")->text(), "1234,50"); // thousands points go while editing
     EXPECT_EQ(f.wrapper.aOldVal, "1.234,50");
     f.tab();
     EXPECT_EQ(f.field("txtImporto")->text(), "1.234,50");
@@ -137,7 +137,7 @@ TEST(clsEnhTextBox, EmptyMandatoryDateBecomesThePlaceholder)
     EXPECT_EQ(f.dialogs.last().title, "Attenzione!");
     EXPECT_EQ(f.field("txtImporto")->text(), "01/01/2000");
     EXPECT_EQ(changed.count(), 0);
-    EXPECT_EQ(QApplication::focusWidget(), f.field("txtDopo"));   // the user may go on
+    EXPECT_EQ(QApplication::focusWidget(), f.field("txtDopo")); // the user may go on
 }
 
 TEST(clsEnhTextBox, EnterMovesTheFocusAndTypesNothing)
@@ -199,14 +199,21 @@ TEST(clsEnhTextBox, RealMessageBoxShowsOnceAndTheFieldGetsTheFocusBack)
     closer.stop();
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(box->text(), "");
-    EXPECT_EQ(window.focusWidget(), box);   // the window's focus, once it is active again
+    EXPECT_EQ(window.focusWidget(), box); // the window's focus, once it is active again
 }
 
 TEST(clsEnhTextBox, LeavingRules)
 {
     struct Case {
-        const char* kind; const char* text; bool obbligo; bool formatta; const char* oldVal;
-        const char* message; const char* textAfter; const char* oldAfter; bool changed;
+        const char* kind;
+        const char* text;
+        bool obbligo;
+        bool formatta;
+        const char* oldVal;
+        const char* message;
+        const char* textAfter;
+        const char* oldAfter;
+        bool changed;
     };
     const Case cases[] = {
         {"Numero", "", false, false, "", "Il dato immesso non \u00e8 un numero. Immettere solo numeri!", "0", "0", false},
@@ -220,13 +227,13 @@ TEST(clsEnhTextBox, LeavingRules)
         {"", "", true, false, "x", "L'inserimento \u00e8 obbligatorio.", "-", "x", false},
         {"Data", "", false, false, "01/01/2024", "", "", "01/01/2024", true},
         {"Data", "5/3/24", false, false, "", "", "5/3/24", "", true},
-        {"data", "31/02/2024", false, false, "", "", "31/02/2024", "", true},   // kinds compare exactly
+        {"data", "31/02/2024", false, false, "", "", "31/02/2024", "", true}, // kinds compare exactly
         {"", "nuovo", false, false, "vecchio", "", "nuovo", "vecchio", true},
         {"", "uguale", false, false, "uguale", "", "uguale", "uguale", false},
     };
     for (const Case& c : cases) {
-        const auto r = enhTextOnLeave(QString::fromUtf8(c.kind), QString::fromUtf8(c.text), c.obbligo, c.formatta,
-                                      QString::fromUtf8(c.oldVal), QString());
+        const auto r = enhTextOnLeave(
+            QString::fromUtf8(c.kind), QString::fromUtf8(c.text), c.obbligo, c.formatta, QString::fromUtf8(c.oldVal), QString());
         EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.kind << " " << c.text;
         EXPECT_EQ(r.text, QString::fromUtf8(c.textAfter)) << c.kind << " " << c.text;
         EXPECT_EQ(r.oldVal, QString::fromUtf8(c.oldAfter)) << c.kind << " " << c.text;
@@ -268,7 +275,11 @@ TEST(clsEnhTextBox, ABoxDestroyedWithTheFocusIsNotCheckedOnItsWayOut)
 
 TEST(clsEnhTextBox, APriceBoxsLimitBoundsTheTypedNumberNeverItsFormattedText)
 {
-    struct Case { const char* typed; const char* shown; const char* stripped; };
+    struct Case {
+        const char* typed;
+        const char* shown;
+        const char* stripped;
+    };
     const Case cases[] = {{"12345,67", "12.345,67", "12345,67"}, {"1234567", "1.234.567,00", "1234567,00"},
         {"12345678", "12.345.678,00", "12345678,00"}};
     for (const bool kitLimit : {true, false})

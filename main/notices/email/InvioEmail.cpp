@@ -1,14 +1,17 @@
 #include "main/notices/email/InvioEmail.h"
 
+#include "components/utilfunctions/UtilFunctions.h"
 #include "platform/db/Connection.h"
 #include "platform/os/SecretStore.h"
-#include "components/utilfunctions/UtilFunctions.h"
 
 namespace fx::email {
 
 namespace {
 
-QString testo(const Value& v) { return v.isMissing() ? QString() : v.toString(); }
+QString testo(const Value& v)
+{
+    return v.isMissing() ? QString() : v.toString();
+}
 
 } // namespace
 
@@ -16,9 +19,8 @@ QStringList CaricaModelli(db::Connection& cn, const QString& tipoDestinatario)
 {
     QStringList nomi;
     auto rs = cn.openRecordset(QStringLiteral("Select NomeModello From TModelliEmail Where TipoDestinatario = ? Order By ID"),
-                               db::CursorType::ForwardOnly, {tipoDestinatario});
-    for (; !rs->eof(); rs->moveNext())
-        nomi << testo(rs->value(QStringLiteral("NomeModello")));
+        db::CursorType::ForwardOnly, {tipoDestinatario});
+    for (; !rs->eof(); rs->moveNext()) nomi << testo(rs->value(QStringLiteral("NomeModello")));
     return nomi;
 }
 
@@ -30,8 +32,8 @@ std::optional<ModelloEmail> LeggiModello(db::Connection& cn, const QString& tipo
     if (rs->eof())
         return std::nullopt;
     return ModelloEmail{testo(rs->value(QStringLiteral("Mittente"))), testo(rs->value(QStringLiteral("DestinatarioCC"))),
-                        testo(rs->value(QStringLiteral("DestinatarioBCC"))), testo(rs->value(QStringLiteral("Oggetto"))),
-                        testo(rs->value(QStringLiteral("CorpoMail")))};
+        testo(rs->value(QStringLiteral("DestinatarioBCC"))), testo(rs->value(QStringLiteral("Oggetto"))),
+        testo(rs->value(QStringLiteral("CorpoMail")))};
 }
 
 void SostituisciSegnaposto(const QString& campiDatiDinanici, QString& oggetto, QString& corpo)
@@ -78,10 +80,8 @@ QString ControllaEmail(const DatiEmail& d)
         return QStringLiteral("Inserisci il testo dell'email");
     if (d.destinatario.isEmpty())
         return QStringLiteral("Inserisci il destinatario");
-    const std::pair<const char*, const QString*> campi[] = {{"Mittente", &d.mittente},
-                                                            {"Destinatario", &d.destinatario},
-                                                            {"Destinatario In Copia (CC)", &d.cc},
-                                                            {"Destinatario In Copia Nascosta (BCC)", &d.bcc}};
+    const std::pair<const char*, const QString*> campi[] = {{"Mittente", &d.mittente}, {"Destinatario", &d.destinatario},
+        {"Destinatario In Copia (CC)", &d.cc}, {"Destinatario In Copia Nascosta (BCC)", &d.bcc}};
     for (const auto& [nome, valore] : campi)
         if (valore->contains(u'|'))
             return QStringLiteral("Il campo \"") + QString::fromLatin1(nome)
@@ -92,8 +92,8 @@ QString ControllaEmail(const DatiEmail& d)
 
 QString ControllaImpostazioni(const ImpostazioniSmtp& s)
 {
-    const std::pair<const char*, const QString*> campi[] = {
-        {"il server SMTP", &s.server}, {"il nome utente SMTP", &s.utente}, {"la password SMTP", &s.password}};
+    const std::pair<const char*, const QString*> campi[]
+        = {{"il server SMTP", &s.server}, {"il nome utente SMTP", &s.utente}, {"la password SMTP", &s.password}};
     for (const auto& [nome, valore] : campi)
         if (valore->contains(u'|'))
             return QStringLiteral("Nei parametri di posta ") + QString::fromUtf8(nome)
@@ -106,8 +106,8 @@ QString ParametriInvio(UtilFunctions& u, const DatiEmail& d, const std::optional
     const ImpostazioniSmtp vuote;
     const ImpostazioniSmtp& i = s ? *s : vuote;
     const QString corpo = u.EncodeBase64(d.corpo);
-    return QStringList{corpo, corpo, u.EncodeBase64(d.oggetto), d.mittente, d.destinatario, d.cc, d.bcc,
-                       i.server, i.porta, i.utente, i.password, i.ssl, i.autenticazione, i.modoInvio, QString()}
+    return QStringList{corpo, corpo, u.EncodeBase64(d.oggetto), d.mittente, d.destinatario, d.cc, d.bcc, i.server, i.porta,
+        i.utente, i.password, i.ssl, i.autenticazione, i.modoInvio, QString()}
         .join(u'|');
 }
 

@@ -9,9 +9,13 @@
 
 namespace fx {
 class UtilFunctions;
-namespace db { class Connection; }
-namespace os { class SecretStore; }
+namespace db {
+class Connection;
 }
+namespace os {
+class SecretStore;
+}
+} // namespace fx
 
 namespace fx::email {
 
@@ -38,8 +42,8 @@ struct ImpostazioniSmtp {
     QString server;
     QString porta;
     QString utente;
-    QString password;   // opened from its stored form; never shown or logged
-    QString ssl;        // "True" or "False"
+    QString password; // opened from its stored form; never shown or logged
+    QString ssl; // "True" or "False"
     QString autenticazione;
     QString modoInvio;
 };
@@ -63,7 +67,7 @@ QString ParametriInvio(UtilFunctions& u, const DatiEmail& d, const std::optional
 
 struct EsitoInvio {
     bool inviato = false;
-    QString messaggio;   // "Errore su invio email. Errore <number> <description>" when not sent
+    QString messaggio; // "Errore su invio email. Errore <number> <description>" when not sent
 };
 EsitoInvio LeggiEsito(const QString& risposta);
 

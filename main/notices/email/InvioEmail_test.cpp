@@ -1,10 +1,10 @@
 #include "main/notices/email/InvioEmail.h"
 #include "main/notices/email/Segnaposti.h"
 
-#include "testsupport/SchemaTest.h"
-#include "platform/os/SecretStore.h"
-#include "testsupport/TestDatabase.h"
 #include "components/utilfunctions/UtilFunctions.h"
+#include "platform/os/SecretStore.h"
+#include "testsupport/SchemaTest.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -23,24 +23,24 @@ TEST(SostituisciSegnaposto, KeysReplacedAsTheRulesSay)
     };
     const std::vector<Caso> casi{
         {"letter case exact", QStringLiteral("[Marca] = Samsung"), QStringLiteral("Il tuo [Marca] [marca]"),
-         QStringLiteral("[Marca][Marca]\r\n[MARCA]"), QStringLiteral("Il tuo Samsung [marca]"),
-         QStringLiteral("SamsungSamsung\r\n[MARCA]")},
-        {"value holding \" = \"", QStringLiteral("[NoteInterne] = a = b"), QStringLiteral("x"), QStringLiteral("Note: [NoteInterne]"),
-         QStringLiteral("x"), QStringLiteral("Note: a = b")},
+            QStringLiteral("[Marca][Marca]\r\n[MARCA]"), QStringLiteral("Il tuo Samsung [marca]"),
+            QStringLiteral("SamsungSamsung\r\n[MARCA]")},
+        {"value holding \" = \"", QStringLiteral("[NoteInterne] = a = b"), QStringLiteral("x"),
+            QStringLiteral("Note: [NoteInterne]"), QStringLiteral("x"), QStringLiteral("Note: a = b")},
         {"cascade into later keys", QStringLiteral("[A] = x[B]|,| [B] = y"), QStringLiteral("[B]"), QStringLiteral("[A]"),
-         QStringLiteral("y"), QStringLiteral("xy")},
+            QStringLiteral("y"), QStringLiteral("xy")},
         {"inserted text not searched again", QStringLiteral("[A] = [A][A]"), QString(), QStringLiteral("[A]"), QString(),
-         QStringLiteral("[A][A]")},
+            QStringLiteral("[A][A]")},
         {"empty list", QString(), QStringLiteral("[Marca]"), QStringLiteral("[Modello]"), QStringLiteral("[Marca]"),
-         QStringLiteral("[Modello]")},
+            QStringLiteral("[Modello]")},
         {"item without separator passed over", QStringLiteral("[A]x|,| [B] = 2"), QStringLiteral("[A][B]"), QString(),
-         QStringLiteral("[A]2"), QString()},
+            QStringLiteral("[A]2"), QString()},
         {"empty key passed over", QStringLiteral(" = nulla|,| [B] = 2"), QStringLiteral("ab[B]"), QStringLiteral("c"),
-         QStringLiteral("ab2"), QStringLiteral("c")},
+            QStringLiteral("ab2"), QStringLiteral("c")},
         {"empty value", QStringLiteral("[NoteInterne] = |,| [Marca] = LG"), QStringLiteral("[Marca]"),
-         QStringLiteral("<[NoteInterne]>"), QStringLiteral("LG"), QStringLiteral("<>")},
+            QStringLiteral("<[NoteInterne]>"), QStringLiteral("LG"), QStringLiteral("<>")},
         {"separator inside a value splits it", QStringLiteral("[NoteStampa] = uno|,| due|,| [Marca] = LG"), QString(),
-         QStringLiteral("[NoteStampa] [Marca]"), QString(), QStringLiteral("uno LG")},
+            QStringLiteral("[NoteStampa] [Marca]"), QString(), QStringLiteral("uno LG")},
     };
     for (const Caso& c : casi) {
         QString oggetto = c.oggetto, corpo = c.corpo;
@@ -53,7 +53,7 @@ TEST(SostituisciSegnaposto, KeysReplacedAsTheRulesSay)
 TEST(ControllaEmail, FirstFailingCheckInOrder)
 {
     const DatiEmail buona{QStringLiteral("negozio@fixora.test"), QStringLiteral("cliente@example.com"), QString(), QString(),
-                          QStringLiteral("Oggetto"), QStringLiteral("Corpo")};
+        QStringLiteral("Oggetto"), QStringLiteral("Corpo")};
     EXPECT_EQ(ControllaEmail(buona), QString());
     struct Caso {
         std::function<void(DatiEmail&)> cambia;
@@ -61,15 +61,29 @@ TEST(ControllaEmail, FirstFailingCheckInOrder)
     };
     const QString separatore = QStringLiteral("contiene il carattere \"|\"");
     const std::vector<Caso> casi{
-        {[](DatiEmail& d) { d.oggetto.clear(); d.corpo.clear(); d.destinatario.clear(); }, QStringLiteral("Inserisci l'oggetto")},
-        {[](DatiEmail& d) { d.corpo.clear(); d.destinatario.clear(); }, QStringLiteral("Inserisci il testo dell'email")},
+        {[](DatiEmail& d) {
+             d.oggetto.clear();
+             d.corpo.clear();
+             d.destinatario.clear();
+         },
+            QStringLiteral("Inserisci l'oggetto")},
+        {[](DatiEmail& d) {
+             d.corpo.clear();
+             d.destinatario.clear();
+         },
+            QStringLiteral("Inserisci il testo dell'email")},
         {[](DatiEmail& d) { d.destinatario.clear(); }, QStringLiteral("Inserisci il destinatario")},
         {[](DatiEmail& d) { d.mittente = QStringLiteral("a|b@x.it"); }, QStringLiteral("\"Mittente\" ") + separatore},
         {[](DatiEmail& d) { d.destinatario = QStringLiteral("a@x.it|25"); }, QStringLiteral("\"Destinatario\" ") + separatore},
         {[](DatiEmail& d) { d.cc = QStringLiteral("|"); }, QStringLiteral("\"Destinatario In Copia (CC)\" ") + separatore},
-        {[](DatiEmail& d) { d.bcc = QStringLiteral("x|"); }, QStringLiteral("\"Destinatario In Copia Nascosta (BCC)\" ") + separatore},
+        {[](DatiEmail& d) { d.bcc = QStringLiteral("x|"); },
+            QStringLiteral("\"Destinatario In Copia Nascosta (BCC)\" ") + separatore},
         // Subject and body travel in Base64: a "|" in them is harmless.
-        {[](DatiEmail& d) { d.oggetto = QStringLiteral("a|b"); d.corpo = QStringLiteral("|"); }, QString()},
+        {[](DatiEmail& d) {
+             d.oggetto = QStringLiteral("a|b");
+             d.corpo = QStringLiteral("|");
+         },
+            QString()},
     };
     for (const Caso& c : casi) {
         DatiEmail d = buona;
@@ -85,7 +99,7 @@ TEST(ControllaEmail, FirstFailingCheckInOrder)
 TEST(ControllaEmail, SettingWithSeparatorNamedNeverShown)
 {
     ImpostazioniSmtp s{QStringLiteral("smtp.example.com"), QStringLiteral("25"), QStringLiteral("utente"),
-                       QStringLiteral("pa|ss"), QStringLiteral("False"), QStringLiteral("1"), QStringLiteral("2")};
+        QStringLiteral("pa|ss"), QStringLiteral("False"), QStringLiteral("1"), QStringLiteral("2")};
     const QString m = ControllaImpostazioni(s);
     EXPECT_TRUE(m.contains(QLatin1String("la password SMTP"))) << m.toStdString();
     EXPECT_FALSE(m.contains(QLatin1String("pa|ss")));
@@ -98,10 +112,11 @@ TEST(ControllaEmail, SettingWithSeparatorNamedNeverShown)
 TEST(ParametriInvio, FifteenFieldsWithTheSettings)
 {
     auto u = makeUtilFunctions();
-    const DatiEmail d{QStringLiteral("negozio@fixora.test"), QStringLiteral("cliente@example.com"), QStringLiteral("cc@example.com"),
-                      QStringLiteral("ccn@example.com"), QStringLiteral("Oggetto è"), QStringLiteral("Riga 1\r\nRiga 2")};
+    const DatiEmail d{QStringLiteral("negozio@fixora.test"), QStringLiteral("cliente@example.com"),
+        QStringLiteral("cc@example.com"), QStringLiteral("ccn@example.com"), QStringLiteral("Oggetto è"),
+        QStringLiteral("Riga 1\r\nRiga 2")};
     const ImpostazioniSmtp s{QStringLiteral("smtp.example.com"), QStringLiteral("25"), QStringLiteral("utente@example.com"),
-                             QStringLiteral("segreta"), QStringLiteral("False"), QStringLiteral("1"), QStringLiteral("2")};
+        QStringLiteral("segreta"), QStringLiteral("False"), QStringLiteral("1"), QStringLiteral("2")};
     const QString p = ParametriInvio(*u, d, s);
     const QStringList c = p.split(u'|');
     ASSERT_EQ(c.size(), 15);
@@ -109,15 +124,14 @@ TEST(ParametriInvio, FifteenFieldsWithTheSettings)
     EXPECT_EQ(c[1], c[0]);
     EXPECT_EQ(u->DecodeBase64(c[2]), d.oggetto);
     EXPECT_EQ(c.mid(3, 4), (QStringList{d.mittente, d.destinatario, d.cc, d.bcc}));
-    EXPECT_EQ(c.mid(7), (QStringList{QStringLiteral("smtp.example.com"), QStringLiteral("25"), QStringLiteral("utente@example.com"),
-                                     QStringLiteral("segreta"), QStringLiteral("False"), QStringLiteral("1"), QStringLiteral("2"),
-                                     QString()}));
+    EXPECT_EQ(c.mid(7),
+        (QStringList{QStringLiteral("smtp.example.com"), QStringLiteral("25"), QStringLiteral("utente@example.com"),
+            QStringLiteral("segreta"), QStringLiteral("False"), QStringLiteral("1"), QStringLiteral("2"), QString()}));
     EXPECT_TRUE(p.endsWith(QLatin1String("|2|")));
 
     const QStringList senza = ParametriInvio(*u, d, std::nullopt).split(u'|');
     ASSERT_EQ(senza.size(), 15);
-    for (int i = 7; i < 15; ++i)
-        EXPECT_EQ(senza[i], QString()) << i;
+    for (int i = 7; i < 15; ++i) EXPECT_EQ(senza[i], QString()) << i;
 }
 
 TEST(LeggiEsito, TrueOrTheErrorMessage)
@@ -131,16 +145,13 @@ TEST(LeggiEsito, TrueOrTheErrorMessage)
 
 class ModelliEmail : public test::SchemaTest {
 protected:
-    void SetUp() override
-    {
-        SchemaTest::SetUp();
-    }
+    void SetUp() override { SchemaTest::SetUp(); }
     void modello(const QString& tipo, const QString& nome, const Value& oggetto = QStringLiteral("Oggetto"))
     {
         db().execute(QStringLiteral("Insert Into TModelliEmail (TipoDestinatario, NomeModello, Mittente, DestinatarioCC, "
                                     "DestinatarioBCC, Oggetto, CorpoMail) Values (?, ?, ?, ?, ?, ?, ?)"),
-                     {tipo, nome, QStringLiteral("m@") + nome, Value::null(), QStringLiteral("ccn@example.com"), oggetto,
-                      QStringLiteral("Corpo di ") + nome});
+            {tipo, nome, QStringLiteral("m@") + nome, Value::null(), QStringLiteral("ccn@example.com"), oggetto,
+                QStringLiteral("Corpo di ") + nome});
     }
 };
 
@@ -176,7 +187,7 @@ TEST_P(ModelliEmail, SmtpSettingsWithThePasswordOpenedFromTheStore)
     QTemporaryDir dir;
     const os::SecretStore segreti(dir.filePath(QStringLiteral("fixora.key")));
     db().execute(QStringLiteral("Update TImpostEmail Set ServerSMTPPassword = ?, UseSSL = True, ServerSMTPPort = 465"),
-                 {segreti.seal(QStringLiteral("Segreta€"))});
+        {segreti.seal(QStringLiteral("Segreta€"))});
     const auto s = LeggiImpostazioniSmtp(db(), segreti);
     ASSERT_TRUE(s.has_value());
     EXPECT_EQ(s->server, QStringLiteral("smtp.example.com"));

@@ -25,9 +25,9 @@ namespace fx::email {
 
 // What the opener hands the window.
 struct ParametriEmail {
-    QString TipoDestinatario;     // "Cliente", "Committente" or "CentroEsterno"
+    QString TipoDestinatario; // "Cliente", "Committente" or "CentroEsterno"
     QString PrimoDestinatario;
-    QString CampiDatiDinanici;    // items joined by "|,| ", each "[Key] = value"
+    QString CampiDatiDinanici; // items joined by "|,| ", each "[Key] = value"
 };
 
 class frmSendEmail : public QDialog {

@@ -30,30 +30,33 @@ protected:
     void SetUp() override
     {
         SchemaTest::SetUp();
-        modello(QStringLiteral("Cliente"), QStringLiteral("Riparazione pronta"), QStringLiteral("Il suo [Marca] [Modello] è pronto"),
-                QStringLiteral("Gentile [NomeCliente],\r\nla scheda [NumeroScheda] ([marca]) è pronta.\r\nNote: [NoteInterne]"));
+        modello(QStringLiteral("Cliente"), QStringLiteral("Riparazione pronta"),
+            QStringLiteral("Il suo [Marca] [Modello] è pronto"),
+            QStringLiteral("Gentile [NomeCliente],\r\nla scheda [NumeroScheda] ([marca]) è pronta.\r\nNote: [NoteInterne]"));
         modello(QStringLiteral("Committente"), QStringLiteral("Per il committente"), QStringLiteral("Committente [Marca]"),
-                QStringLiteral("x"));
+            QStringLiteral("x"));
         modello(QStringLiteral("Cliente"), QStringLiteral("Preventivo"), QStringLiteral("Preventivo [NumeroScheda]"),
-                QStringLiteral("Da approvare"));
+            QStringLiteral("Da approvare"));
     }
     void modello(const QString& tipo, const QString& nome, const QString& oggetto, const QString& corpo)
     {
         db().execute(QStringLiteral("Insert Into TModelliEmail (TipoDestinatario, NomeModello, Mittente, DestinatarioCC, "
                                     "DestinatarioBCC, Oggetto, CorpoMail) Values (?, ?, ?, ?, ?, ?, ?)"),
-                     {tipo, nome, QStringLiteral("negozio@fixora.test"), QStringLiteral("ufficio@example.com"),
-                      QStringLiteral("archivio@example.com"), oggetto, corpo});
+            {tipo, nome, QStringLiteral("negozio@fixora.test"), QStringLiteral("ufficio@example.com"),
+                QStringLiteral("archivio@example.com"), oggetto, corpo});
     }
     void smtp(int porta, const QString& utente = QString(), const QString& password = QString(), int autenticazione = 0)
     {
-        db().execute(QStringLiteral("Update TImpostEmail Set ServerSMTP = '127.0.0.1', ServerSMTPPort = ?, ServerSMTPUsername = ?, "
-                                    "ServerSMTPPassword = ?, ServerSMTPAuthMethod = ?, UseSSL = False, MailSendMethod = 2"),
-                     {porta, utente, password, autenticazione});
+        db().execute(
+            QStringLiteral("Update TImpostEmail Set ServerSMTP = '127.0.0.1', ServerSMTPPort = ?, ServerSMTPUsername = ?, "
+                           "ServerSMTPPassword = ?, ServerSMTPAuthMethod = ?, UseSSL = False, MailSendMethod = 2"),
+            {porta, utente, password, autenticazione});
     }
     std::unique_ptr<frmSendEmail> apri(const QString& tipo = QStringLiteral("Cliente"))
     {
         contesto.StrConnessioneDB = database().connectionString();
-        auto f = std::make_unique<frmSendEmail>(contesto, ParametriEmail{tipo, QStringLiteral("mario@example.com"), Campi}, nullptr);
+        auto f
+            = std::make_unique<frmSendEmail>(contesto, ParametriEmail{tipo, QStringLiteral("mario@example.com"), Campi}, nullptr);
         f->show();
         return f;
     }
@@ -103,7 +106,7 @@ TEST_P(FinestraEmail, ListsTheTemplatesOfItsKindAndFillsTheChosenOne)
     EXPECT_EQ(testo(*f, "txtPrimoDestinatario"), QStringLiteral("mario@example.com"));
     EXPECT_EQ(testo(*f, "txtOggetto"), QStringLiteral("Il suo Samsung Galaxy S9 è pronto"));
     EXPECT_EQ(c<QPlainTextEdit>(*f, "txtCorpo")->toPlainText(),
-              QStringLiteral("Gentile Mario Rossi,\nla scheda 125 ([marca]) è pronta.\nNote: a = b"));
+        QStringLiteral("Gentile Mario Rossi,\nla scheda 125 ([marca]) è pronta.\nNote: a = b"));
     EXPECT_FALSE(c<QPushButton>(*f, "cmdInvia")->font().bold());
 
     // Another template fills everything again, the recipient typed over included.
@@ -147,16 +150,17 @@ TEST_P(FinestraEmail, SentAfterConfirmationToTheServerOfTheSettings)
     const auto messaggi = server.messaggi();
     ASSERT_EQ(messaggi.size(), 1u);
     const auto& m = messaggi[0];
-    EXPECT_EQ(m.destinatari, (QStringList{QStringLiteral("mario@example.com"), QStringLiteral("ufficio@example.com"),
-                                          QStringLiteral("archivio@example.com")}));
+    EXPECT_EQ(m.destinatari,
+        (QStringList{
+            QStringLiteral("mario@example.com"), QStringLiteral("ufficio@example.com"), QStringLiteral("archivio@example.com")}));
     EXPECT_FALSE(m.ha(QStringLiteral("Bcc")));
     EXPECT_EQ(m.intestazione(QStringLiteral("Subject")), QStringLiteral("Il suo Samsung Galaxy S9 è pronto"));
     ASSERT_NE(m.parte(QStringLiteral("text/html")), nullptr);
     EXPECT_EQ(m.parte(QStringLiteral("text/html"))->testo,
-              QStringLiteral("<html><head></head><body>Gentile Mario Rossi,<br />la scheda 125 ([marca]) è pronta.<br />"
-                             "Note: a = b</body></html>"));
+        QStringLiteral("<html><head></head><body>Gentile Mario Rossi,<br />la scheda 125 ([marca]) è pronta.<br />"
+                       "Note: a = b</body></html>"));
     EXPECT_EQ(m.parte(QStringLiteral("text/plain"))->testo,
-              QStringLiteral("Gentile Mario Rossi,\r\nla scheda 125 ([marca]) è pronta.\r\nNote: a = b"));
+        QStringLiteral("Gentile Mario Rossi,\r\nla scheda 125 ([marca]) è pronta.\r\nNote: a = b"));
 
     // The window stays open: edited texts go as they are.
     c<QLineEdit>(*f, "txtOggetto")->setText(QStringLiteral("Secondo invio"));
@@ -180,8 +184,8 @@ TEST_P(FinestraEmail, ARefusedLoginIsReportedAndTheButtonComesBack)
 
     ASSERT_EQ(script.requests().size(), 2u);
     const auto& errore = script.requests()[1];
-    EXPECT_TRUE(errore.prompt.startsWith(QStringLiteral("Errore su invio email. Errore ")
-                                         + QString::number(util::errori_posta::AccessoRifiutato) + u' '))
+    EXPECT_TRUE(errore.prompt.startsWith(
+        QStringLiteral("Errore su invio email. Errore ") + QString::number(util::errori_posta::AccessoRifiutato) + u' '))
         << errore.prompt.toStdString();
     EXPECT_FALSE(errore.prompt.contains(QLatin1String("Sbagliata")));
     EXPECT_EQ(errore.title, QStringLiteral("Errore"));

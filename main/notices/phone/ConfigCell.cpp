@@ -10,8 +10,8 @@
 #include <QCollator>
 #include <QDir>
 #include <QFile>
-#include <QSerialPort>
 #include <QRegularExpression>
+#include <QSerialPort>
 #include <algorithm>
 #include <stdexcept>
 
@@ -32,7 +32,7 @@ QString testo(const fx::db::Recordset& rs, const char* colonna)
 
 struct Riga {
     QByteArray testo;
-    QByteArray fine;   // "\r\n", "\n", "\r" or empty for a last line without one
+    QByteArray fine; // "\r\n", "\n", "\r" or empty for a last line without one
 };
 
 std::vector<Riga> righe(const QByteArray& contenuto)
@@ -55,8 +55,8 @@ std::vector<Riga> righe(const QByteArray& contenuto)
 }
 
 struct Regola {
-    const char* inizio;   // the beginning that recognises the line
-    const char* chiave;   // the line written: chiave + " = " + value
+    const char* inizio; // the beginning that recognises the line
+    const char* chiave; // the line written: chiave + " = " + value
     QString valore;
 };
 
@@ -79,11 +79,13 @@ QByteArray riscrivi(const QByteArray& contenuto, const std::vector<Regola>& rego
             }
         }
     }
-    if (!r.empty() && r.back().fine.isEmpty()) r.back().fine = fineTipica;
+    if (!r.empty() && r.back().fine.isEmpty())
+        r.back().fine = fineTipica;
 
     std::vector<Riga> mancanti;
     for (size_t k = 0; k < regole.size(); ++k)
-        if (!trovata[k]) mancanti.push_back({QByteArray(regole[k].chiave) + " = " + regole[k].valore.toUtf8(), fineTipica});
+        if (!trovata[k])
+            mancanti.push_back({QByteArray(regole[k].chiave) + " = " + regole[k].valore.toUtf8(), fineTipica});
     if (!mancanti.empty()) {
         auto globale = std::find_if(r.begin(), r.end(), [](const Riga& x) { return x.testo.trimmed() == "[global]"; });
         if (globale == r.end()) {
@@ -106,26 +108,26 @@ QByteArray riscrivi(const QByteArray& contenuto, const std::vector<Regola>& rego
 
 std::vector<Regola> regoleTelefono(const ParametriTelefono& p)
 {
-    return {{"port = ", "port", p.PortaCom},
-            {"model =", "model", p.TipoModel},
-            {"connection =", "connection", p.TipoConnection},
-            {"serial_baudrate =", "serial_baudrate", p.SerialBaudRate},
-            {"smsc_timeout =", "smsc_timeout", p.SmscTimeout}};
+    return {{"port = ", "port", p.PortaCom}, {"model =", "model", p.TipoModel}, {"connection =", "connection", p.TipoConnection},
+        {"serial_baudrate =", "serial_baudrate", p.SerialBaudRate}, {"smsc_timeout =", "smsc_timeout", p.SmscTimeout}};
 }
 
 QByteArray leggiOModello(const QString& percorso)
 {
-    if (!QFile::exists(percorso)) return ModelloGnokiirc();
+    if (!QFile::exists(percorso))
+        return ModelloGnokiirc();
     QString errore;
     const auto contenuto = fx::os::readWholeFile(percorso, &errore);
-    if (!contenuto) throw std::runtime_error(errore.toStdString());
+    if (!contenuto)
+        throw std::runtime_error(errore.toStdString());
     return *contenuto;
 }
 
 void scrivi(const QString& percorso, const QByteArray& contenuto)
 {
     QString errore;
-    if (!fx::os::writeFileAtomically(percorso, contenuto, &errore)) throw std::runtime_error(errore.toStdString());
+    if (!fx::os::writeFileAtomically(percorso, contenuto, &errore))
+        throw std::runtime_error(errore.toStdString());
 }
 
 void mostraErroreTelefono(shared::Avvisi& avvisi, std::int32_t codice)
@@ -138,15 +140,16 @@ void mostraErroreTelefono(shared::Avvisi& avvisi, std::int32_t codice)
 ImpostazioniTelefono ImpostazioniPredefinite()
 {
     ImpostazioniTelefono v;
-    v.telefono = {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("AT"), QStringLiteral("serial"),
-                  QStringLiteral("19200"), QStringLiteral("10")};
+    v.telefono = {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("AT"), QStringLiteral("serial"), QStringLiteral("19200"),
+        QStringLiteral("10")};
     return v;
 }
 
 ImpostazioniTelefono CaricaConfigurazione(fx::db::Connection& cn)
 {
     const auto rs = cn.openRecordset(kSelezione);
-    if (rs->eof()) return ImpostazioniPredefinite();
+    if (rs->eof())
+        return ImpostazioniPredefinite();
     ImpostazioniTelefono v;
     v.telefono.PortaCom = testo(*rs, "PortaCom");
     v.telefono.TipoModel = testo(*rs, "TipoModel");
@@ -161,7 +164,8 @@ ImpostazioniTelefono CaricaConfigurazione(fx::db::Connection& cn)
 void SalvaConfigurazione(fx::db::Connection& cn, const ImpostazioniTelefono& valori, bool conTelefono)
 {
     const auto rs = cn.openRecordset(kSelezione, fx::db::CursorType::Updatable);
-    if (rs->eof()) rs->addNew();
+    if (rs->eof())
+        rs->addNew();
     if (conTelefono) {
         rs->setValue(QStringLiteral("PortaCom"), valori.telefono.PortaCom);
         rs->setValue(QStringLiteral("TipoModel"), valori.telefono.TipoModel);
@@ -206,11 +210,12 @@ void ScriviPortaConfigGnokii(const QString& percorso, const QString& porta)
     scrivi(percorso, RiscriviPorta(leggiOModello(percorso), porta));
 }
 
-std::optional<QString> ProvaCellulare(const QString& percorso, const ParametriTelefono& p, shared::Avvisi& avvisi,
-                                      const std::function<void()>& ridisegna)
+std::optional<QString> ProvaCellulare(
+    const QString& percorso, const ParametriTelefono& p, shared::Avvisi& avvisi, const std::function<void()>& ridisegna)
 {
     ScriviConfigGnokii(percorso, p);
-    if (ridisegna) ridisegna();
+    if (ridisegna)
+        ridisegna();
     GnokiiPhone telefono;
     if (const auto codice = telefono.Init(QString()); codice != 0) {
         mostraErroreTelefono(avvisi, codice);
@@ -221,9 +226,9 @@ std::optional<QString> ProvaCellulare(const QString& percorso, const ParametriTe
         return std::nullopt;
     }
     const QString crlf = QStringLiteral("\r\n");
-    const QString info = QStringLiteral("Imei: ") + telefono.GetImei() + crlf + QStringLiteral("Modello: ") +
-                         telefono.GetModel() + crlf + QStringLiteral("Produttore: ") + telefono.GetManufacturer() +
-                         crlf + QStringLiteral("Versione: ") + telefono.GetRevision() + crlf;
+    const QString info = QStringLiteral("Imei: ") + telefono.GetImei() + crlf + QStringLiteral("Modello: ") + telefono.GetModel()
+        + crlf + QStringLiteral("Produttore: ") + telefono.GetManufacturer() + crlf + QStringLiteral("Versione: ")
+        + telefono.GetRevision() + crlf;
     telefono.Disconnect();
     return info;
 }
@@ -275,14 +280,17 @@ std::optional<QString> RicercaPorta::Cerca(const QString& percorsoFile, const st
 {
     provate_.clear();
     const QStringList porte = CercaPorteCom();
-    if (!console_) console_ = fx::makeConsoleCmd();
+    if (!console_)
+        console_ = fx::makeConsoleCmd();
     const QString sonda = programmaSonda();
     for (const QString& porta : porte) {
         ScriviPortaConfigGnokii(percorsoFile, porta);
         provate_ << porta;
-        if (dopoScrittura) dopoScrittura();
+        if (dopoScrittura)
+            dopoScrittura();
         const QString risposta = console_->GetCommandOutputArgs({sonda}, true, false, true, kLimiteSondaMs);
-        if (risposta.trimmed().compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return porta;
+        if (risposta.trimmed().compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
+            return porta;
     }
     return std::nullopt;
 }

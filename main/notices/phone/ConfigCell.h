@@ -10,8 +10,12 @@
 #include <memory>
 #include <optional>
 
-namespace fx { class ConsoleCmd; }
-namespace fx::db { class Connection; }
+namespace fx {
+class ConsoleCmd;
+}
+namespace fx::db {
+class Connection;
+}
 
 namespace fx::phone {
 
@@ -63,8 +67,8 @@ void ScriviPortaConfigGnokii(const QString& percorso, const QString& porta);
 // phone's identity. A failed step reports its code, a blank and its text (a plain message
 // with the program's title) to `avvisi`; nullopt then. `ridisegna` runs after the file is
 // written, so the window repaints.
-std::optional<QString> ProvaCellulare(const QString& percorso, const ParametriTelefono& p, shared::Avvisi& avvisi,
-                                      const std::function<void()>& ridisegna = {});
+std::optional<QString> ProvaCellulare(
+    const QString& percorso, const ParametriTelefono& p, shared::Avvisi& avvisi, const std::function<void()>& ridisegna = {});
 
 // The automatic search of the phone's serial port.
 class RicercaPorta {
@@ -100,7 +104,7 @@ private:
     std::optional<QStringList> candidate_;
     QString sonda_;
     QStringList provate_;
-    std::unique_ptr<fx::ConsoleCmd> console_;   // created at the first search
+    std::unique_ptr<fx::ConsoleCmd> console_; // created at the first search
 };
 
 } // namespace fx::phone

@@ -30,8 +30,8 @@ public:
     // Sends one SMS in the GSM alphabet when the text fits it, otherwise in UCS-2. The text
     // is handed to gnokii as UTF-8 whatever the process locale. The three further values
     // are reserved and must be 0.
-    std::int32_t SendSms(const QString& numero, const QString& testo, std::int32_t riservato1 = 0,
-                         std::int32_t riservato2 = 0, std::int32_t riservato3 = 0);
+    std::int32_t SendSms(const QString& numero, const QString& testo, std::int32_t riservato1 = 0, std::int32_t riservato2 = 0,
+        std::int32_t riservato3 = 0);
 
     static QString GetErrorText(std::int32_t codice);
 

@@ -19,10 +19,7 @@ struct Collegato {
     SimulatedModem modem;
     GnokiiPhone telefono;
 
-    explicit Collegato(IdentitaModem identita = {}) : modem(std::move(identita))
-    {
-        casa.scriviGnokiirc(modem.porta());
-    }
+    explicit Collegato(IdentitaModem identita = {}) : modem(std::move(identita)) { casa.scriviGnokiirc(modem.porta()); }
     bool connetti() { return telefono.Init(QString()) == 0 && telefono.Connect() == 0; }
 };
 
@@ -68,7 +65,7 @@ struct CasoTesto {
     int dcs;
 };
 
-class GnokiiPhoneTesti : public ::testing::TestWithParam<CasoTesto> {};
+class GnokiiPhoneTesti : public ::testing::TestWithParam<CasoTesto> { };
 
 TEST_P(GnokiiPhoneTesti, TheTextArrivesWhole)
 {
@@ -84,12 +81,11 @@ TEST_P(GnokiiPhoneTesti, TheTextArrivesWhole)
     EXPECT_EQ(m[0].centroSms, IdentitaModem{}.centroSms);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Alfabeti, GnokiiPhoneTesti,
+INSTANTIATE_TEST_SUITE_P(Alfabeti, GnokiiPhoneTesti,
     ::testing::Values(CasoTesto{"Ascii", u"Il suo telefono e' pronto, scheda 1234.", 0x00},
-                      CasoTesto{"AccentiGsm", u"Riparazione completata: è pronto. Più info in negozio.", 0x00},
-                      CasoTesto{"EstensioneGsm", u"Costo 25€ [IVA inclusa]", 0x00},
-                      CasoTesto{"FuoriAlfabeto", u"Готово: ritiro entro venerdì", 0x08}),
+        CasoTesto{"AccentiGsm", u"Riparazione completata: è pronto. Più info in negozio.", 0x00},
+        CasoTesto{"EstensioneGsm", u"Costo 25€ [IVA inclusa]", 0x00},
+        CasoTesto{"FuoriAlfabeto", u"Готово: ritiro entro venerdì", 0x08}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST(GnokiiPhone, TextInUtf8EvenUnderTheCLocale)

@@ -13,8 +13,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace fx::db { class Connection; }
-namespace fx::frame { struct Contesto; }
+namespace fx::db {
+class Connection;
+}
+namespace fx::frame {
+struct Contesto;
+}
 
 namespace fx::phone {
 

@@ -30,9 +30,8 @@ namespace {
 
 QString identitaAttesa(const IdentitaModem& id = {})
 {
-    return QStringLiteral("Imei: ") + id.imei + QStringLiteral("\r\nModello: ") + id.modello +
-           QStringLiteral("\r\nProduttore: ") + id.produttore + QStringLiteral("\r\nVersione: ") + id.revisione +
-           QStringLiteral("\r\n");
+    return QStringLiteral("Imei: ") + id.imei + QStringLiteral("\r\nModello: ") + id.modello + QStringLiteral("\r\nProduttore: ")
+        + id.produttore + QStringLiteral("\r\nVersione: ") + id.revisione + QStringLiteral("\r\n");
 }
 
 const QString kAvviso = QStringLiteral(
@@ -61,16 +60,14 @@ protected:
     }
     QString colonna(const char* nome)
     {
-        return db().scalar(QStringLiteral("Select ") + QString::fromLatin1(nome) + QStringLiteral(" From TTelefono"))
-            .toString();
+        return db().scalar(QStringLiteral("Select ") + QString::fromLatin1(nome) + QStringLiteral(" From TTelefono")).toString();
     }
 
     frame::Contesto contesto;
     CasaDiProva casa;
     ui::DialogScript dialoghi;
 };
-INSTANTIATE_TEST_SUITE_P(Motori, FinestraTelefono, ::testing::ValuesIn(test::TestDatabase::engines()),
-                         test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Motori, FinestraTelefono, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 } // namespace
 
@@ -87,7 +84,7 @@ TEST_P(FinestraTelefono, ShowsTheRowOfTTelefono)
         EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtsmsctimeout"))->text(), QStringLiteral("10"));
         EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtNomeOperatoreAbilitato"))->text(), QStringLiteral("Anna"));
         EXPECT_EQ(w->findChild<QPlainTextEdit*>(QStringLiteral("txtMessaggioPredef"))->toPlainText(),
-                  QStringLiteral("Il suo apparecchio è pronto"));
+            QStringLiteral("Il suo apparecchio è pronto"));
         EXPECT_EQ(ui::maxLength(w->findChild<QLineEdit*>(QStringLiteral("txtModel"))), 20);
         for (const char* b : {"cmdProvaConfig", "cmdAutoConfig", "cmdSalva", "cmdChiudi"})
             EXPECT_NE(w->findChild<QPushButton*>(QString::fromLatin1(b)), nullptr) << b;
@@ -179,7 +176,8 @@ TEST_P(FinestraTelefono, AutoconfigurationFindsThePortAndTests)
     QTimer osservatore;
     osservatore.setInterval(5);
     QObject::connect(&osservatore, &QTimer::timeout, [&] {
-        if (!w->ricercaInCorso()) return;
+        if (!w->ricercaInCorso())
+            return;
         ++campioni;
         for (QPushButton* b : {w->cmdProvaConfig, w->cmdAutoConfig, w->cmdSalva, w->cmdChiudi})
             sempreDisabilitati = sempreDisabilitati && !b->isEnabled();
@@ -269,7 +267,7 @@ TEST_P(FinestraTelefono, DoesNotUseThePhoneWhileASendingHoldsItOpen)
 {
     SimulatedModem modem;
     casa.scriviGnokiirc(modem.porta());
-    test::AvvisiDiProva avvisiInvio;   // the send run's own, apart from the window's boxes
+    test::AvvisiDiProva avvisiInvio; // the send run's own, apart from the window's boxes
     ASSERT_EQ(ApriCellulare(avvisiInvio), 0);
     auto w = apri();
     w->txtComPort->setText(modem.porta());
@@ -278,8 +276,9 @@ TEST_P(FinestraTelefono, DoesNotUseThePhoneWhileASendingHoldsItOpen)
     w->cmdProvaConfig->click();
     w->cmdAutoConfig->click();
     EXPECT_EQ(dialoghi.messages(),
-              std::vector<QString>(2, QStringLiteral("Il cellulare è in uso per l'invio degli SMS: riprovare al termine "
-                                                     "dell'invio.")));
+        std::vector<QString>(2,
+            QStringLiteral("Il cellulare è in uso per l'invio degli SMS: riprovare al termine "
+                           "dell'invio.")));
     EXPECT_EQ(modem.numeroComandi(), comandi);
     EXPECT_FALSE(w->provaRiuscita());
     ChiudiCellulare(avvisiInvio);

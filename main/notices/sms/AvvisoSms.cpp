@@ -26,10 +26,11 @@ ProposteAvviso ProponiNumeri(db::Connection& connessione, const QString& strIDSc
         const std::optional<long long> id = idScheda(pezzo);
         if (!id)
             continue;
-        const Value telefono = connessione.scalar(QStringLiteral("Select TClienti.NumeroTelefono From TApparecchi Left Join TClienti "
-                                                                 "ON TApparecchi.ID_Cliente = TClienti.ID "
-                                                                 "Where TApparecchi.ID = ")
-                                                  + QString::number(*id));
+        const Value telefono
+            = connessione.scalar(QStringLiteral("Select TClienti.NumeroTelefono From TApparecchi Left Join TClienti "
+                                                "ON TApparecchi.ID_Cliente = TClienti.ID "
+                                                "Where TApparecchi.ID = ")
+                + QString::number(*id));
         if (telefono.isMissing())
             continue;
         const QString t = telefono.toString();
@@ -48,8 +49,8 @@ QString MessaggioPredefinito(db::Connection& connessione)
     return rs->eof() ? QString() : rs->value(QStringLiteral("MessaggioPredefSMS")).toString();
 }
 
-int AccodaAvvisi(db::Connection& connessione, const QString& numeri, const QString& messaggio,
-                 const std::vector<NumeroProposto>& proposti)
+int AccodaAvvisi(
+    db::Connection& connessione, const QString& numeri, const QString& messaggio, const std::vector<NumeroProposto>& proposti)
 {
     int accodati = 0;
     connessione.writeTransaction([&] {
@@ -64,7 +65,7 @@ int AccodaAvvisi(db::Connection& connessione, const QString& numeri, const QStri
                 : 0;
             connessione.execute(QStringLiteral("Insert Into TSmsOut (ID_Scheda, Destinatario, Messaggio, Inviato, DataInvioSms) "
                                                "Values (?, ?, ?, False, #2000-01-01#)"),
-                                {scheda, numero, messaggio});
+                {scheda, numero, messaggio});
             ++accodati;
         }
     });

@@ -18,8 +18,8 @@ struct NumeroProposto {
 };
 
 struct ProposteAvviso {
-    QString numeri;                          // each number followed by ";"
-    std::vector<NumeroProposto> proposti;    // in the same order
+    QString numeri; // each number followed by ";"
+    std::vector<NumeroProposto> proposti; // in the same order
 };
 
 // The customers' mobile numbers of the cards whose IDs strIDSchede joins with ";" (pieces
@@ -33,7 +33,7 @@ QString MessaggioPredefinito(db::Connection& connessione);
 // One unsent row per piece of numeri that reads as a number and begins with "3". A piece
 // carries the card of the i-th proposal only while it is still that proposal's number,
 // otherwise card 0. Returns the rows queued.
-int AccodaAvvisi(db::Connection& connessione, const QString& numeri, const QString& messaggio,
-                 const std::vector<NumeroProposto>& proposti);
+int AccodaAvvisi(
+    db::Connection& connessione, const QString& numeri, const QString& messaggio, const std::vector<NumeroProposto>& proposti);
 
 } // namespace fx::sms

@@ -20,16 +20,15 @@ protected:
     std::vector<Riga> coda()
     {
         std::vector<Riga> r;
-        for (const auto& v : database().rows(QStringLiteral(
-                 "Select ID_Scheda, Destinatario, Messaggio, Inviato, DataInvioSms From TSmsOut Order By ID")))
+        for (const auto& v : database().rows(
+                 QStringLiteral("Select ID_Scheda, Destinatario, Messaggio, Inviato, DataInvioSms From TSmsOut Order By ID")))
             r.push_back({v[0].toInt(), v[1].toString(), v[2].toString(), v[3].toBool(), v[4].toDateTime().date()});
         return r;
     }
     static QString ids(std::initializer_list<long long> l)
     {
         QString s;
-        for (long long id : l)
-            s += QString::number(id) + QLatin1Char(';');
+        for (long long id : l) s += QString::number(id) + QLatin1Char(';');
         return s;
     }
     const QDate nonInviato{2000, 1, 1};
@@ -75,8 +74,9 @@ TEST_P(AvvisoSmsTest, ThreeCardsTheFirstWithoutANumber)
     const ProposteAvviso p = ProponiNumeri(db(), ids({prima, seconda, terza}));
     EXPECT_EQ(p.numeri, QStringLiteral("3330000002;3330000003;"));
     EXPECT_EQ(AccodaAvvisi(db(), p.numeri, QStringLiteral("m"), p.proposti), 2);
-    EXPECT_EQ(coda(), (std::vector<Riga>{{seconda, QStringLiteral("3330000002"), QStringLiteral("m"), false, nonInviato},
-                                         {terza, QStringLiteral("3330000003"), QStringLiteral("m"), false, nonInviato}}));
+    EXPECT_EQ(coda(),
+        (std::vector<Riga>{{seconda, QStringLiteral("3330000002"), QStringLiteral("m"), false, nonInviato},
+            {terza, QStringLiteral("3330000003"), QStringLiteral("m"), false, nonInviato}}));
 }
 
 TEST_P(AvvisoSmsTest, TwoCardsOfTheSameCustomer)
@@ -91,17 +91,18 @@ TEST_P(AvvisoSmsTest, TwoCardsOfTheSameCustomer)
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].idScheda, a);
     EXPECT_EQ(r[1].idScheda, b);
-    EXPECT_EQ(r[0].messaggio, QString());   // an empty box queues an empty text
+    EXPECT_EQ(r[0].messaggio, QString()); // an empty box queues an empty text
 }
 
 TEST_P(AvvisoSmsTest, NumbersTypedByTheOperator)
 {
     const long long s = scheda(cliente(QStringLiteral("3330000001")));
     const ProposteAvviso p = ProponiNumeri(db(), QString::number(s));
-    AccodaAvvisi(db(), p.numeri + QStringLiteral("3471234567;+393471234567; 3471234567;abc;;0612345;"), QStringLiteral("L'avviso"),
-                 p.proposti);
-    EXPECT_EQ(coda(), (std::vector<Riga>{{s, QStringLiteral("3330000001"), QStringLiteral("L'avviso"), false, nonInviato},
-                                         {0, QStringLiteral("3471234567"), QStringLiteral("L'avviso"), false, nonInviato}}));
+    AccodaAvvisi(db(), p.numeri + QStringLiteral("3471234567;+393471234567; 3471234567;abc;;0612345;"),
+        QStringLiteral("L'avviso"), p.proposti);
+    EXPECT_EQ(coda(),
+        (std::vector<Riga>{{s, QStringLiteral("3330000001"), QStringLiteral("L'avviso"), false, nonInviato},
+            {0, QStringLiteral("3471234567"), QStringLiteral("L'avviso"), false, nonInviato}}));
 }
 
 TEST_P(AvvisoSmsTest, AnOfferedNumberChangedCarriesNoCard)
@@ -141,6 +142,7 @@ TEST_P(AvvisoSmsTest, TheDefaultMessage)
     EXPECT_EQ(ProponiNumeri(db(), QString()).numeri, QString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, AvvisoSmsTest, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, AvvisoSmsTest, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 
 } // namespace

@@ -23,7 +23,7 @@ QString chiave(long long id)
 // Closes the phone when the run or the single message opened it, on every way out.
 class ChiusuraCellulare {
 public:
-    explicit ChiusuraCellulare(CanaleCellulare& c) : c_(c) {}
+    explicit ChiusuraCellulare(CanaleCellulare& c) : c_(c) { }
     ~ChiusuraCellulare()
     {
         if (aperto)
@@ -81,7 +81,7 @@ std::vector<RigaCoda> LeggiCoda(db::Connection& connessione)
     std::vector<RigaCoda> righe;
     for (auto rs = connessione.openRecordset(SqlCoda()); !rs->eof(); rs->moveNext())
         righe.push_back({rs->value(0).toInt(), rs->value(1).toString(), rs->value(2).toString(), rs->value(3).toBool(),
-                         rs->value(4).toDateTime(), rs->value(5).toInt()});
+            rs->value(4).toDateTime(), rs->value(5).toInt()});
     return righe;
 }
 
@@ -124,14 +124,18 @@ QString TestoCrediti(const ImpostazioniSms& i, const InternetSms& gateway, const
 
 void EliminaSms(db::Connection& connessione, const std::vector<long long>& id)
 {
-    for (long long n : id)
-        connessione.execute(QStringLiteral("Delete From TSmsOut Where ID = ") + chiave(n));
+    for (long long n : id) connessione.execute(QStringLiteral("Delete From TSmsOut Where ID = ") + chiave(n));
 }
 
 InvioSms::InvioSms(db::Connection& connessione, ImpostazioniSms impostazioni, const InternetSms& gateway,
-                   CanaleCellulare& cellulare, const os::SecretStore& segreti, AvvisiInvio& avvisi)
-    : connessione_(connessione), impostazioni_(std::move(impostazioni)), gateway_(gateway), cellulare_(cellulare),
-      segreti_(segreti), avvisi_(avvisi), adesso_([] { return QDateTime::currentDateTime(); })
+    CanaleCellulare& cellulare, const os::SecretStore& segreti, AvvisiInvio& avvisi)
+    : connessione_(connessione),
+      impostazioni_(std::move(impostazioni)),
+      gateway_(gateway),
+      cellulare_(cellulare),
+      segreti_(segreti),
+      avvisi_(avvisi),
+      adesso_([] { return QDateTime::currentDateTime(); })
 {
 }
 
@@ -164,8 +168,8 @@ QString InvioSms::InviaTramiteClickatell(const QString& numero, const QString& t
 QString InvioSms::InviaTramiteInfoBip(const QString& numero, const QString& testo) const
 {
     const ImpostazioniSms& i = impostazioni_;
-    return gateway_.InfoBipInviaSms(AutorizzazioneInfoBip(i.UsernameInfoBip, segreti_.open(i.PasswordInfoBip)), testo,
-                                    i.MittenteInfoBip, numero)
+    return gateway_.InfoBipInviaSms(
+               AutorizzazioneInfoBip(i.UsernameInfoBip, segreti_.open(i.PasswordInfoBip)), testo, i.MittenteInfoBip, numero)
             == QLatin1String("OK")
         ? Inviato
         : NonInviato;
@@ -209,8 +213,7 @@ void InvioSms::InviaCodaSms()
     int PassoInvio = -1;
     const std::vector<RigaCoda> righe = LeggiCoda(connessione_);
     bool daInviare = false;
-    for (const RigaCoda& r : righe)
-        daInviare = daInviare || !r.inviato;
+    for (const RigaCoda& r : righe) daInviare = daInviare || !r.inviato;
     if (!daInviare)
         return;
 
@@ -234,7 +237,7 @@ void InvioSms::InviaCodaSms()
                 continue;
             // The claim re-reads the flag: a row sent meanwhile, or deleted, is passed over.
             if (connessione_.execute(QStringLiteral("Update TSmsOut Set Inviato = True Where ID = ") + chiave(r.id)
-                                     + QStringLiteral(" And Inviato = False"))
+                    + QStringLiteral(" And Inviato = False"))
                 != 1)
                 continue;
             std::int32_t esito = -1;
@@ -259,8 +262,8 @@ void InvioSms::InviaCodaSms()
             const QDateTime quando = adesso_();
             QString errore;
             try {
-                if (connessione_.execute(QStringLiteral("Update TSmsOut Set Inviato = True, DataInvioSms = #") + DataOraInvio(quando)
-                                         + QStringLiteral("# Where ID = ") + chiave(r.id))
+                if (connessione_.execute(QStringLiteral("Update TSmsOut Set Inviato = True, DataInvioSms = #")
+                        + DataOraInvio(quando) + QStringLiteral("# Where ID = ") + chiave(r.id))
                     != 1)
                     errore = QStringLiteral("il messaggio non è più nella coda");
             } catch (const std::exception& e) {
@@ -269,8 +272,8 @@ void InvioSms::InviaCodaSms()
             if (!errore.isEmpty()) {
                 // The row stays claimed, so it is never sent again.
                 avvisi_.avvisa(QStringLiteral("Il messaggio n. ") + chiave(r.id) + QStringLiteral(" per ") + r.destinatario
-                                   + QStringLiteral(" è stato inviato ma non è stato possibile segnarlo come inviato: ") + errore,
-                               shared::Tono::Critico, QStringLiteral("Errore"));
+                        + QStringLiteral(" è stato inviato ma non è stato possibile segnarlo come inviato: ") + errore,
+                    shared::Tono::Critico, QStringLiteral("Errore"));
                 break;
             }
             PassoInvio = 3;
@@ -292,7 +295,8 @@ void InvioSms::InvioSingolo()
         if (cellulare_.ApriCellulare() != 0)
             return;
     }
-    const QString numero = avvisi_.chiedi(QStringLiteral("Inserisci il Numero di Cellulare"), QStringLiteral("Numero"), QString());
+    const QString numero
+        = avvisi_.chiedi(QStringLiteral("Inserisci il Numero di Cellulare"), QStringLiteral("Numero"), QString());
     const QString testo = avvisi_.chiedi(QStringLiteral("Messaggio"), QStringLiteral("Messaggio"), QStringLiteral("Prova sms"));
     if (testo.isEmpty())
         return;

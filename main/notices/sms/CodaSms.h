@@ -87,14 +87,14 @@ void EliminaSms(db::Connection& connessione, const std::vector<long long>& id);
 class InvioSms {
 public:
     struct Eventi {
-        std::function<void(int volte)> cedi;                          // lets the message loop run
-        std::function<bool()> attivo;                                 // sending still switched on
-        std::function<void()> disattiva;                              // switches sending off
-        std::function<void(const RigaCoda&, const QDateTime&)> inviata;   // a row marked sent
+        std::function<void(int volte)> cedi; // lets the message loop run
+        std::function<bool()> attivo; // sending still switched on
+        std::function<void()> disattiva; // switches sending off
+        std::function<void(const RigaCoda&, const QDateTime&)> inviata; // a row marked sent
     };
 
     InvioSms(db::Connection& connessione, ImpostazioniSms impostazioni, const InternetSms& gateway, CanaleCellulare& cellulare,
-             const os::SecretStore& segreti, AvvisiInvio& avvisi);
+        const os::SecretStore& segreti, AvvisiInvio& avvisi);
     void setEventi(Eventi eventi) { eventi_ = std::move(eventi); }
     void setOrologio(std::function<QDateTime()> adesso) { adesso_ = std::move(adesso); }
 

@@ -2,8 +2,8 @@
 #include "main/notices/sms/frmArchivioSms.h"
 #include "main/notices/sms/frmSmsSend.h"
 
-#include "main/frame/Finestre.h"
 #include "main/frame/Contesto.h"
+#include "main/frame/Finestre.h"
 
 #include <QApplication>
 

@@ -101,6 +101,7 @@ TEST_P(FinestreSmsTest, TheCardsButtonQueuesTheNotice)
     EXPECT_EQ(r[0][0].toInt(), id);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, FinestreSmsTest, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, FinestreSmsTest, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 
 } // namespace

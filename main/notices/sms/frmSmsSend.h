@@ -23,7 +23,7 @@ namespace fx::sms {
 
 // What the opener hands the window.
 struct ParametriInvioSms {
-    QString strIDSchede;   // card IDs joined by ";"
+    QString strIDSchede; // card IDs joined by ";"
 };
 
 class frmSmsSend : public QDialog {

@@ -23,8 +23,7 @@ protected:
         f->show();
         return f;
     }
-    template <class W>
-    W* trova(QWidget* f, const char* nome)
+    template <class W> W* trova(QWidget* f, const char* nome)
     {
         W* w = f->findChild<W*>(QString::fromLatin1(nome));
         EXPECT_NE(w, nullptr) << nome;
@@ -43,7 +42,7 @@ TEST_P(frmSmsSendTest, OffersTheNumberAndSendQueues)
     EXPECT_EQ(trova<QLabel>(f.get(), "lblNumeriCellulare")->text(), QStringLiteral("Numeri di Cellulare (separati da ;)"));
     EXPECT_EQ(trova<QLabel>(f.get(), "Label1")->text(), QStringLiteral("Messaggio"));
     EXPECT_EQ(trova<QLabel>(f.get(), "Label2")->text(),
-              QStringLiteral("I messaggi verranno messi nella coda di invio da dove potrà essere avviato l'invio effettivo."));
+        QStringLiteral("I messaggi verranno messi nella coda di invio da dove potrà essere avviato l'invio effettivo."));
     EXPECT_EQ(trova<QPushButton>(f.get(), "cmdInvia")->text(), QStringLiteral("Invia"));
     EXPECT_EQ(trova<QPushButton>(f.get(), "cmdChiudi")->text(), QStringLiteral("Chiudi"));
     EXPECT_EQ(trova<QLineEdit>(f.get(), "txtNumeriCellulare")->text(), QStringLiteral("3331234567;"));
@@ -85,6 +84,7 @@ TEST_P(frmSmsSendTest, WithoutCardsAndATextOfAtMost160Characters)
     EXPECT_EQ(db().scalar(QStringLiteral("Select Messaggio From TSmsOut")).toString(), QString(160, QLatin1Char('x')));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, frmSmsSendTest, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, frmSmsSendTest, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 
 } // namespace

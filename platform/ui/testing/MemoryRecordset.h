@@ -11,7 +11,9 @@ namespace fx::ui::testing {
 class MemoryRecordset : public fx::db::Recordset {
 public:
     MemoryRecordset(std::vector<fx::db::FieldInfo> fields, std::vector<std::vector<Value>> rows)
-        : fields_(std::move(fields)), rows_(std::move(rows)) {}
+        : fields_(std::move(fields)), rows_(std::move(rows))
+    {
+    }
 
     bool eof() const override { return pos_ >= static_cast<long long>(rows_.size()); }
     bool bof() const override { return pos_ < 0; }
@@ -28,20 +30,22 @@ public:
     int fieldIndex(const QString& name) const override
     {
         for (std::size_t i = 0; i < fields_.size(); ++i) {
-            if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+            if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
         }
         return -1;
     }
     const Value& value(int index) const override
     {
-        if (eof() || bof()) throw fx::db::DbError(fx::db::DbError::NoCurrentRecord, QStringLiteral("Nessun record corrente"));
+        if (eof() || bof())
+            throw fx::db::DbError(fx::db::DbError::NoCurrentRecord, QStringLiteral("Nessun record corrente"));
         return rows_[std::size_t(pos_)][std::size_t(index)];
     }
 
     void setValue(const QString&, const Value&) override { readOnly(); }
     void addNew() override { readOnly(); }
     void update() override { readOnly(); }
-    void cancelUpdate() override {}
+    void cancelUpdate() override { }
     void deleteCurrent() override { readOnly(); }
     long long lastInsertId() const override { return -1; }
     void requery() override { pos_ = 0; }

@@ -7,7 +7,8 @@ namespace fx::phone::testing {
 
 CasaDiProva::CasaDiProva()
 {
-    if (!dir_.isValid()) throw std::runtime_error("cartella temporanea non disponibile");
+    if (!dir_.isValid())
+        throw std::runtime_error("cartella temporanea non disponibile");
     avevaHome_ = qEnvironmentVariableIsSet("HOME");
     homePrecedente_ = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(dir_.path()));
@@ -28,9 +29,9 @@ QString CasaDiProva::percorsoGnokiirc() const
 
 void CasaDiProva::scriviGnokiirc(const QString& porta) const
 {
-    scriviGnokiircTesto("[global]\r\nport = " + QFile::encodeName(porta) +
-                        "\r\nmodel = AT\r\nconnection = serial\r\nserial_baudrate = 19200\r\n"
-                        "smsc_timeout = 10\r\nuse_locking = no\r\n");
+    scriviGnokiircTesto("[global]\r\nport = " + QFile::encodeName(porta)
+        + "\r\nmodel = AT\r\nconnection = serial\r\nserial_baudrate = 19200\r\n"
+          "smsc_timeout = 10\r\nuse_locking = no\r\n");
 }
 
 void CasaDiProva::scriviGnokiircTesto(const QByteArray& contenuto) const

@@ -14,30 +14,161 @@ namespace {
 
 // GSM 03.38 default alphabet and its extension table (after the escape 0x1B).
 const char16_t kAlfabeto[128] = {
-    u'@', u'£', u'$', u'¥', u'è', u'é', u'ù', u'ì', u'ò', u'Ç', u'\n', u'Ø', u'ø', u'\r', u'Å', u'å',
-    u'Δ', u'_', u'Φ', u'Γ', u'Λ', u'Ω', u'Π', u'Ψ', u'Σ', u'Θ', u'Ξ', u' ', u'Æ', u'æ', u'ß', u'É',
-    u' ', u'!', u'"', u'#', u'¤', u'%', u'&', u'\'', u'(', u')', u'*', u'+', u',', u'-', u'.', u'/',
-    u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9', u':', u';', u'<', u'=', u'>', u'?',
-    u'¡', u'A', u'B', u'C', u'D', u'E', u'F', u'G', u'H', u'I', u'J', u'K', u'L', u'M', u'N', u'O',
-    u'P', u'Q', u'R', u'S', u'T', u'U', u'V', u'W', u'X', u'Y', u'Z', u'Ä', u'Ö', u'Ñ', u'Ü', u'§',
-    u'¿', u'a', u'b', u'c', u'd', u'e', u'f', u'g', u'h', u'i', u'j', u'k', u'l', u'm', u'n', u'o',
-    u'p', u'q', u'r', u's', u't', u'u', u'v', u'w', u'x', u'y', u'z', u'ä', u'ö', u'ñ', u'ü', u'à',
+    u'@',
+    u'£',
+    u'$',
+    u'¥',
+    u'è',
+    u'é',
+    u'ù',
+    u'ì',
+    u'ò',
+    u'Ç',
+    u'\n',
+    u'Ø',
+    u'ø',
+    u'\r',
+    u'Å',
+    u'å',
+    u'Δ',
+    u'_',
+    u'Φ',
+    u'Γ',
+    u'Λ',
+    u'Ω',
+    u'Π',
+    u'Ψ',
+    u'Σ',
+    u'Θ',
+    u'Ξ',
+    u' ',
+    u'Æ',
+    u'æ',
+    u'ß',
+    u'É',
+    u' ',
+    u'!',
+    u'"',
+    u'#',
+    u'¤',
+    u'%',
+    u'&',
+    u'\'',
+    u'(',
+    u')',
+    u'*',
+    u'+',
+    u',',
+    u'-',
+    u'.',
+    u'/',
+    u'0',
+    u'1',
+    u'2',
+    u'3',
+    u'4',
+    u'5',
+    u'6',
+    u'7',
+    u'8',
+    u'9',
+    u':',
+    u';',
+    u'<',
+    u'=',
+    u'>',
+    u'?',
+    u'¡',
+    u'A',
+    u'B',
+    u'C',
+    u'D',
+    u'E',
+    u'F',
+    u'G',
+    u'H',
+    u'I',
+    u'J',
+    u'K',
+    u'L',
+    u'M',
+    u'N',
+    u'O',
+    u'P',
+    u'Q',
+    u'R',
+    u'S',
+    u'T',
+    u'U',
+    u'V',
+    u'W',
+    u'X',
+    u'Y',
+    u'Z',
+    u'Ä',
+    u'Ö',
+    u'Ñ',
+    u'Ü',
+    u'§',
+    u'¿',
+    u'a',
+    u'b',
+    u'c',
+    u'd',
+    u'e',
+    u'f',
+    u'g',
+    u'h',
+    u'i',
+    u'j',
+    u'k',
+    u'l',
+    u'm',
+    u'n',
+    u'o',
+    u'p',
+    u'q',
+    u'r',
+    u's',
+    u't',
+    u'u',
+    u'v',
+    u'w',
+    u'x',
+    u'y',
+    u'z',
+    u'ä',
+    u'ö',
+    u'ñ',
+    u'ü',
+    u'à',
 };
 
 QChar estensione(int c)
 {
     switch (c) {
-    case 0x0A: return QChar(u'\f');
-    case 0x14: return QChar(u'^');
-    case 0x28: return QChar(u'{');
-    case 0x29: return QChar(u'}');
-    case 0x2F: return QChar(u'\\');
-    case 0x3C: return QChar(u'[');
-    case 0x3D: return QChar(u'~');
-    case 0x3E: return QChar(u']');
-    case 0x40: return QChar(u'|');
-    case 0x65: return QChar(u'€');
-    default: return QChar(u' ');
+    case 0x0A:
+        return QChar(u'\f');
+    case 0x14:
+        return QChar(u'^');
+    case 0x28:
+        return QChar(u'{');
+    case 0x29:
+        return QChar(u'}');
+    case 0x2F:
+        return QChar(u'\\');
+    case 0x3C:
+        return QChar(u'[');
+    case 0x3D:
+        return QChar(u'~');
+    case 0x3E:
+        return QChar(u']');
+    case 0x40:
+        return QChar(u'|');
+    case 0x65:
+        return QChar(u'€');
+    default:
+        return QChar(u' ');
     }
 }
 
@@ -47,7 +178,8 @@ QString semiOttetti(const QByteArray& b, int cifre)
     for (int i = 0; i < cifre; ++i) {
         const int o = static_cast<unsigned char>(b.at(i / 2));
         const int n = (i % 2 == 0) ? (o & 0x0F) : (o >> 4);
-        if (n == 0x0F) break;
+        if (n == 0x0F)
+            break;
         s += n < 10 ? QChar(u'0' + n) : QChar(u"*#abc"[n - 10]);
     }
     return s;
@@ -62,9 +194,11 @@ QString settetti(const QByteArray& ud, int inizio, int totale)
         const int bit = i * 7;
         const int byte = bit / 8;
         const int shift = bit % 8;
-        if (byte >= ud.size()) break;
+        if (byte >= ud.size())
+            break;
         int v = static_cast<unsigned char>(ud.at(byte)) >> shift;
-        if (shift > 1 && byte + 1 < ud.size()) v |= static_cast<unsigned char>(ud.at(byte + 1)) << (8 - shift);
+        if (shift > 1 && byte + 1 < ud.size())
+            v |= static_cast<unsigned char>(ud.at(byte + 1)) << (8 - shift);
         v &= 0x7F;
         if (esc) {
             s += estensione(v);
@@ -88,33 +222,39 @@ PduDecodificata decodificaSmsSubmit(const QByteArray& esadecimale)
     auto resta = [&](int n) { return p + n <= b.size(); };
     auto ottetto = [&]() { return static_cast<int>(static_cast<unsigned char>(b.at(p++))); };
 
-    if (!resta(1)) return r;
+    if (!resta(1))
+        return r;
     const int lunghezzaCentro = ottetto();
-    if (!resta(lunghezzaCentro)) return r;
+    if (!resta(lunghezzaCentro))
+        return r;
     if (lunghezzaCentro > 0) {
         const int tipo = static_cast<unsigned char>(b.at(p));
         const QString cifre = semiOttetti(b.mid(p + 1, lunghezzaCentro - 1), (lunghezzaCentro - 1) * 2);
         r.sms.centroSms = ((tipo & 0x70) == 0x10 ? QStringLiteral("+") : QString()) + cifre;
         p += lunghezzaCentro;
     }
-    if (!resta(3)) return r;
+    if (!resta(3))
+        return r;
     const int primo = ottetto();
-    if ((primo & 0x03) != 0x01) return r;   // not an SMS-SUBMIT
+    if ((primo & 0x03) != 0x01)
+        return r; // not an SMS-SUBMIT
     const int vpf = (primo >> 3) & 0x03;
     const bool udhi = primo & 0x40;
-    ottetto();   // TP-MR
+    ottetto(); // TP-MR
     const int cifreDestinatario = ottetto();
-    if (!resta(1 + (cifreDestinatario + 1) / 2)) return r;
+    if (!resta(1 + (cifreDestinatario + 1) / 2))
+        return r;
     const int tipoDestinatario = ottetto();
     const QByteArray da = b.mid(p, (cifreDestinatario + 1) / 2);
     p += (cifreDestinatario + 1) / 2;
-    r.sms.numero = ((tipoDestinatario & 0x70) == 0x10 ? QStringLiteral("+") : QString()) +
-                   semiOttetti(da, cifreDestinatario);
-    if (!resta(2)) return r;
-    ottetto();   // TP-PID
+    r.sms.numero = ((tipoDestinatario & 0x70) == 0x10 ? QStringLiteral("+") : QString()) + semiOttetti(da, cifreDestinatario);
+    if (!resta(2))
+        return r;
+    ottetto(); // TP-PID
     r.sms.dcs = ottetto();
     p += vpf == 0 ? 0 : (vpf == 2 ? 1 : 7);
-    if (!resta(1)) return r;
+    if (!resta(1))
+        return r;
     const int udl = ottetto();
     const QByteArray ud = b.mid(p);
 
@@ -126,14 +266,15 @@ PduDecodificata decodificaSmsSubmit(const QByteArray& esadecimale)
         while (q + 1 < ottettiIntestazione && q + 1 < ud.size()) {
             const int iei = static_cast<unsigned char>(ud.at(q));
             const int len = static_cast<unsigned char>(ud.at(q + 1));
-            if (q + 2 + len > ud.size()) break;
+            if (q + 2 + len > ud.size())
+                break;
             if (iei == 0x00 && len == 3) {
                 r.riferimentoConcatenazione = static_cast<unsigned char>(ud.at(q + 2));
                 r.totaleParti = static_cast<unsigned char>(ud.at(q + 3));
                 r.numeroParte = static_cast<unsigned char>(ud.at(q + 4));
             } else if (iei == 0x08 && len == 4) {
-                r.riferimentoConcatenazione =
-                    (static_cast<unsigned char>(ud.at(q + 2)) << 8) | static_cast<unsigned char>(ud.at(q + 3));
+                r.riferimentoConcatenazione
+                    = (static_cast<unsigned char>(ud.at(q + 2)) << 8) | static_cast<unsigned char>(ud.at(q + 3));
                 r.totaleParti = static_cast<unsigned char>(ud.at(q + 4));
                 r.numeroParte = static_cast<unsigned char>(ud.at(q + 5));
             }
@@ -142,14 +283,14 @@ PduDecodificata decodificaSmsSubmit(const QByteArray& esadecimale)
     }
 
     const int alfabeto = (r.sms.dcs & 0xC0) == 0 ? ((r.sms.dcs >> 2) & 0x03) : 0;
-    if (alfabeto == 2) {   // UCS-2
+    if (alfabeto == 2) { // UCS-2
         const QByteArray dati = ud.mid(ottettiIntestazione, udl - ottettiIntestazione);
         QString t;
         for (int i = 0; i + 1 < dati.size(); i += 2)
-            t += QChar(static_cast<char16_t>((static_cast<unsigned char>(dati.at(i)) << 8) |
-                                             static_cast<unsigned char>(dati.at(i + 1))));
+            t += QChar(static_cast<char16_t>(
+                (static_cast<unsigned char>(dati.at(i)) << 8) | static_cast<unsigned char>(dati.at(i + 1))));
         r.sms.testo = t;
-    } else if (alfabeto == 1) {   // 8-bit data
+    } else if (alfabeto == 1) { // 8-bit data
         r.sms.testo = QString::fromLatin1(ud.mid(ottettiIntestazione, udl - ottettiIntestazione));
     } else {
         const int settettiIntestazione = (ottettiIntestazione * 8 + 6) / 7;
@@ -165,10 +306,12 @@ SimulatedModem::SimulatedModem(IdentitaModem identita) : identita_(std::move(ide
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
         throw std::runtime_error("pseudo-terminale non disponibile");
     const char* nome = ptsname(master_);
-    if (!nome) throw std::runtime_error("pseudo-terminale senza nome");
+    if (!nome)
+        throw std::runtime_error("pseudo-terminale senza nome");
     porta_ = QString::fromLocal8Bit(nome);
     slave_ = ::open(nome, O_RDWR | O_NOCTTY);
-    if (slave_ < 0) throw std::runtime_error("pseudo-terminale non apribile");
+    if (slave_ < 0)
+        throw std::runtime_error("pseudo-terminale non apribile");
     termios t{};
     tcgetattr(slave_, &t);
     cfmakeraw(&t);
@@ -179,9 +322,12 @@ SimulatedModem::SimulatedModem(IdentitaModem identita) : identita_(std::move(ide
 SimulatedModem::~SimulatedModem()
 {
     fine_ = true;
-    if (thread_.joinable()) thread_.join();
-    if (slave_ >= 0) ::close(slave_);
-    if (master_ >= 0) ::close(master_);
+    if (thread_.joinable())
+        thread_.join();
+    if (slave_ >= 0)
+        ::close(slave_);
+    if (master_ >= 0)
+        ::close(master_);
 }
 
 std::vector<SmsRicevuto> SimulatedModem::messaggi() const
@@ -207,10 +353,12 @@ void SimulatedModem::ciclo()
     while (!fine_) {
         pollfd pfd{master_, POLLIN, 0};
         const int n = ::poll(&pfd, 1, 20);
-        if (n <= 0 || !(pfd.revents & POLLIN)) continue;
+        if (n <= 0 || !(pfd.revents & POLLIN))
+            continue;
         char buf[512];
         const ssize_t letti = ::read(master_, buf, sizeof buf);
-        if (letti <= 0) continue;
+        if (letti <= 0)
+            continue;
         buffer_.append(buf, static_cast<qsizetype>(letti));
         for (;;) {
             if (attesaPdu_) {
@@ -222,7 +370,8 @@ void SimulatedModem::ciclo()
                     rispondi("\r\nOK\r\n");
                     continue;
                 }
-                if (fine < 0) break;
+                if (fine < 0)
+                    break;
                 const QByteArray pdu = buffer_.left(fine);
                 buffer_.remove(0, fine + 1);
                 attesaPdu_ = false;
@@ -230,11 +379,13 @@ void SimulatedModem::ciclo()
                 continue;
             }
             const qsizetype cr = buffer_.indexOf('\r');
-            if (cr < 0) break;
+            if (cr < 0)
+                break;
             QByteArray riga = buffer_.left(cr);
             buffer_.remove(0, cr + 1);
             while (!riga.isEmpty() && (riga.front() == '\n' || riga.front() == '\0')) riga.remove(0, 1);
-            if (riga.isEmpty()) continue;
+            if (riga.isEmpty())
+                continue;
             gestisciRiga(riga);
         }
     }
@@ -246,7 +397,8 @@ void SimulatedModem::rispondi(const QByteArray& testo)
     while (scritti < testo.size()) {
         const ssize_t n = ::write(master_, testo.constData() + scritti, static_cast<size_t>(testo.size() - scritti));
         if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
             return;
         }
         scritti += n;
@@ -260,10 +412,14 @@ void SimulatedModem::gestisciRiga(const QByteArray& riga)
         comandi_ << QString::fromLatin1(riga);
     }
     const QByteArray c = riga.toUpper();
-    if (!c.startsWith("AT") || comportamento_ == Comportamento::Muto) return;
-    if (c == "ATE0") eco_ = false;
-    if (c == "ATZ" || c == "ATE1" || c == "ATE") eco_ = true;
-    if (eco_ && c != "ATE0") rispondi(riga + "\r");
+    if (!c.startsWith("AT") || comportamento_ == Comportamento::Muto)
+        return;
+    if (c == "ATE0")
+        eco_ = false;
+    if (c == "ATZ" || c == "ATE1" || c == "ATE")
+        eco_ = true;
+    if (eco_ && c != "ATE0")
+        rispondi(riga + "\r");
     if (comportamento_ == Comportamento::Errore) {
         rispondi("\r\nERROR\r\n");
         return;
@@ -271,21 +427,35 @@ void SimulatedModem::gestisciRiga(const QByteArray& riga)
     auto ok = [this](const QByteArray& corpo = QByteArray()) {
         rispondi(corpo.isEmpty() ? QByteArray("\r\nOK\r\n") : "\r\n" + corpo + "\r\n\r\nOK\r\n");
     };
-    if (c == "AT+CGSN" || c == "AT+GSN") return ok(identita_.imei.toLatin1());
-    if (c == "AT+CGMI" || c == "AT+GMI") return ok(identita_.produttore.toLatin1());
-    if (c == "AT+CGMM" || c == "AT+GMM") return ok(identita_.modello.toLatin1());
-    if (c == "AT+CGMR" || c == "AT+GMR") return ok(identita_.revisione.toLatin1());
-    if (c == "AT+CPIN?") return ok("+CPIN: READY");
-    if (c == "AT+CSCA?") return ok("+CSCA: \"" + identita_.centroSms.toLatin1() + "\",145");
-    if (c == "AT+CMGF=?") return ok("+CMGF: (0)");
-    if (c == "AT+CMGF=1") return rispondi("\r\nERROR\r\n");   // PDU mode only
-    if (c == "AT+CMGF?") return ok("+CMGF: 0");
-    if (c == "AT+CSCS?") return ok("+CSCS: \"GSM\"");
-    if (c == "AT+CSCS=?") return ok("+CSCS: (\"GSM\",\"IRA\",\"UCS2\")");
-    if (c == "AT+CPMS?") return ok("+CPMS: \"SM\",0,20,\"SM\",0,20,\"SM\",0,20");
-    if (c == "AT+CPMS=?") return ok("+CPMS: (\"SM\"),(\"SM\"),(\"SM\")");
+    if (c == "AT+CGSN" || c == "AT+GSN")
+        return ok(identita_.imei.toLatin1());
+    if (c == "AT+CGMI" || c == "AT+GMI")
+        return ok(identita_.produttore.toLatin1());
+    if (c == "AT+CGMM" || c == "AT+GMM")
+        return ok(identita_.modello.toLatin1());
+    if (c == "AT+CGMR" || c == "AT+GMR")
+        return ok(identita_.revisione.toLatin1());
+    if (c == "AT+CPIN?")
+        return ok("+CPIN: READY");
+    if (c == "AT+CSCA?")
+        return ok("+CSCA: \"" + identita_.centroSms.toLatin1() + "\",145");
+    if (c == "AT+CMGF=?")
+        return ok("+CMGF: (0)");
+    if (c == "AT+CMGF=1")
+        return rispondi("\r\nERROR\r\n"); // PDU mode only
+    if (c == "AT+CMGF?")
+        return ok("+CMGF: 0");
+    if (c == "AT+CSCS?")
+        return ok("+CSCS: \"GSM\"");
+    if (c == "AT+CSCS=?")
+        return ok("+CSCS: (\"GSM\",\"IRA\",\"UCS2\")");
+    if (c == "AT+CPMS?")
+        return ok("+CPMS: \"SM\",0,20,\"SM\",0,20,\"SM\",0,20");
+    if (c == "AT+CPMS=?")
+        return ok("+CPMS: (\"SM\"),(\"SM\"),(\"SM\")");
     if (c.startsWith("AT+CMGS=")) {
-        if (comportamento_ == Comportamento::RifiutaInvio) return rispondi("\r\n+CMS ERROR: 500\r\n");
+        if (comportamento_ == Comportamento::RifiutaInvio)
+            return rispondi("\r\n+CMS ERROR: 500\r\n");
         attesaPdu_ = true;
         return rispondi("\r\n> ");
     }
@@ -294,7 +464,8 @@ void SimulatedModem::gestisciRiga(const QByteArray& riga)
 
 void SimulatedModem::gestisciPdu(const QByteArray& pdu)
 {
-    if (eco_) rispondi(pdu + "\x1a");
+    if (eco_)
+        rispondi(pdu + "\x1a");
     const PduDecodificata d = decodificaSmsSubmit(pdu);
     if (!d.valida) {
         rispondi("\r\n+CMS ERROR: 304\r\n");
@@ -311,9 +482,12 @@ void SimulatedModem::gestisciPdu(const QByteArray& pdu)
             std::vector<const PduDecodificata*> stesse(static_cast<size_t>(d.totaleParti), nullptr);
             int trovate = 0;
             for (const auto& p : partiInAttesa_) {
-                if (p.riferimentoConcatenazione != d.riferimentoConcatenazione) continue;
-                if (p.numeroParte < 1 || p.numeroParte > d.totaleParti) continue;
-                if (!stesse[static_cast<size_t>(p.numeroParte - 1)]) ++trovate;
+                if (p.riferimentoConcatenazione != d.riferimentoConcatenazione)
+                    continue;
+                if (p.numeroParte < 1 || p.numeroParte > d.totaleParti)
+                    continue;
+                if (!stesse[static_cast<size_t>(p.numeroParte - 1)])
+                    ++trovate;
                 stesse[static_cast<size_t>(p.numeroParte - 1)] = &p;
             }
             if (trovate == d.totaleParti) {

@@ -20,11 +20,11 @@ struct IdentitaModem {
 };
 
 struct SmsRicevuto {
-    QString numero;     // the destination address, "+" before an international one
-    QString testo;      // the user data decoded (GSM 7-bit or UCS-2), parts joined
-    int dcs = 0;        // the data coding scheme octet of the first part
+    QString numero; // the destination address, "+" before an international one
+    QString testo; // the user data decoded (GSM 7-bit or UCS-2), parts joined
+    int dcs = 0; // the data coding scheme octet of the first part
     int parti = 1;
-    QString centroSms;  // the SMS centre carried in the PDU, empty when none
+    QString centroSms; // the SMS centre carried in the PDU, empty when none
 };
 
 // The SMS-SUBMIT that a PDU (hex text, with its SMS centre field) carries; parti counts
@@ -41,10 +41,10 @@ PduDecodificata decodificaSmsSubmit(const QByteArray& esadecimale);
 class SimulatedModem {
 public:
     enum class Comportamento {
-        Normale,          // answers everything
-        RifiutaInvio,     // AT+CMGS is answered with "+CMS ERROR: 500"
-        Errore,           // every command is answered with "ERROR"
-        Muto,             // nothing is answered (only for tests that cut the wait short)
+        Normale, // answers everything
+        RifiutaInvio, // AT+CMGS is answered with "+CMS ERROR: 500"
+        Errore, // every command is answered with "ERROR"
+        Muto, // nothing is answered (only for tests that cut the wait short)
     };
 
     explicit SimulatedModem(IdentitaModem identita = {});
@@ -72,7 +72,7 @@ private:
 
     IdentitaModem identita_;
     int master_ = -1;
-    int slave_ = -1;   // kept open so that the line lives between the program's openings
+    int slave_ = -1; // kept open so that the line lives between the program's openings
     QString porta_;
     std::atomic<Comportamento> comportamento_{Comportamento::Normale};
     std::atomic<bool> fine_{false};
@@ -81,7 +81,7 @@ private:
     // Thread state.
     QByteArray buffer_;
     bool attesaPdu_ = false;
-    bool eco_ = true;   // ATZ and ATE1 switch the echo on, ATE0 off
+    bool eco_ = true; // ATZ and ATE1 switch the echo on, ATE0 off
 
     mutable std::mutex mutex_;
     QStringList comandi_;

@@ -4,8 +4,8 @@
 // phone that records what it is asked to do.
 #include "main/notices/sms/CodaSms.h"
 
-#include "testsupport/SchemaTest.h"
 #include "platform/os/SecretStore.h"
+#include "testsupport/SchemaTest.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -36,13 +36,13 @@ public:
         QString numero, testo;
     };
     std::vector<Sms> inviati;
-    std::vector<std::int32_t> esitiInvio;   // one per send, then 0
+    std::vector<std::int32_t> esitiInvio; // one per send, then 0
     std::int32_t esitoApertura = 0;
     int aperture = 0;
     int chiusure = 0;
     bool occupata = false;
-    bool impostato = true;   // the phone settings saved
-    std::function<void(const QString&)> durante;   // runs while a message goes out
+    bool impostato = true; // the phone settings saved
+    std::function<void(const QString&)> durante; // runs while a message goes out
 
 private:
     std::int32_t takeFirst()
@@ -65,21 +65,24 @@ protected:
     long long cliente(const QString& telefono)
     {
         return db().insertGetId(QStringLiteral("Insert Into TClienti (NomeCognome, NumeroTelefono) Values (?, ?)"),
-                                {QStringLiteral("CLIENTE"), telefono});
+            {QStringLiteral("CLIENTE"), telefono});
     }
     long long scheda(long long idCliente)
     {
         ++numero_;
-        return db().insertGetId(QStringLiteral("Insert Into TApparecchi (NumeroScheda, ID_Cliente) Values (?, ?)"),
-                                {numero_, idCliente});
+        return db().insertGetId(
+            QStringLiteral("Insert Into TApparecchi (NumeroScheda, ID_Cliente) Values (?, ?)"), {numero_, idCliente});
     }
     long long accoda(const QString& numero, const QString& testo, long long idScheda = 0, bool inviato = false)
     {
         return db().insertGetId(QStringLiteral("Insert Into TSmsOut (ID_Scheda, Destinatario, Messaggio, Inviato, DataInvioSms) "
                                                "Values (?, ?, ?, ?, #2000-01-01#)"),
-                                {idScheda, numero, testo, inviato});
+            {idScheda, numero, testo, inviato});
     }
-    bool inviato(long long id) { return db().scalar(QStringLiteral("Select Inviato From TSmsOut Where ID = ") + QString::number(id)).toBool(); }
+    bool inviato(long long id)
+    {
+        return db().scalar(QStringLiteral("Select Inviato From TSmsOut Where ID = ") + QString::number(id)).toBool();
+    }
     QDateTime dataInvio(long long id)
     {
         return db().scalar(QStringLiteral("Select DataInvioSms From TSmsOut Where ID = ") + QString::number(id)).toDateTime();
@@ -90,7 +93,7 @@ protected:
         db().execute(QStringLiteral("Update TImpostazioni Set InviaSMSClickatell = ?, SMSUsaInfoBip = ?, smsAPIID = '3456', "
                                     "smsUserName = 'negozio', smsPassword = ?, smsFromNumber = 'Fixora', "
                                     "UsernameInfoBip = 'utente', PasswordInfoBip = ?, MittenteInfoBip = 'Negozio'"),
-                     {clickatell, infoBip, segreti->seal(QStringLiteral("Click&Pw")), segreti->seal(QStringLiteral("Info:Pw"))});
+            {clickatell, infoBip, segreti->seal(QStringLiteral("Click&Pw")), segreti->seal(QStringLiteral("Info:Pw"))});
     }
 
     std::unique_ptr<os::SecretStore> segreti;
