@@ -112,6 +112,21 @@ Colonne colonneScheda()
     return c;
 }
 
+// The values of the n-th card written: the texts differ from card to card in no order, as an
+// import's do, so that each index takes its entry somewhere inside, not always after the last.
+fx::Params valoriDellaScheda(const Colonne& c, long long n)
+{
+    fx::Params v = c.valori;
+    const quint64 mescolato = quint64(n) * 0x9E3779B97F4A7C15ull;
+    for (fx::Value& x : v)
+        if (x.type() == fx::Value::Type::Text) {
+            const QString t = x.toString();
+            x = (QString::number(mescolato >> 20, 36) + t).left(t.size());
+        }
+    v.emplace_back(n);
+    return v;
+}
+
 void salva(benchmark::State& state, bool pg, bool controlli)
 {
     Banco b(pg, controlli);
@@ -143,11 +158,7 @@ void inserisci(benchmark::State& state, bool pg, bool controlli)
     long long numero = 0;
     for (auto _ : state) {
         b.conn->writeTransaction([&] {
-            for (int i = 0; i < Righe; ++i) {
-                fx::Params riga = c.valori;
-                riga.emplace_back(++numero);
-                b.conn->execute(sql, riga);
-            }
+            for (int i = 0; i < Righe; ++i) b.conn->execute(sql, valoriDellaScheda(c, ++numero));
         });
     }
     state.SetItemsProcessed(state.iterations() * Righe);
@@ -164,11 +175,7 @@ void importa(benchmark::State& state, bool pg, bool controlli)
     for (auto _ : state) {
         b.conn->writeTransaction([&] {
             fx::db::BatchInsert ins(*b.conn, QStringLiteral("TApparecchi"), nomi);
-            for (int i = 0; i < Righe; ++i) {
-                fx::Params riga = c.valori;
-                riga.emplace_back(++numero);
-                ins.add(std::move(riga));
-            }
+            for (int i = 0; i < Righe; ++i) ins.add(valoriDellaScheda(c, ++numero));
             ins.flush();
         });
     }

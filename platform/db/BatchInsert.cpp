@@ -18,7 +18,12 @@ constexpr int MassimoRigheCopia = 10000;
 } // namespace
 
 BatchInsert::BatchInsert(Connection& cn, const QString& table, const QStringList& columns, int rowsPerStatement)
-    : cn_(cn), bulk_(cn.bulkRows()), table_(table), columnNames_(columns), columns_(int(columns.size()))
+    : cn_(cn),
+      bulk_(cn.bulkRows()),
+      table_(table),
+      columnNames_(columns),
+      columns_(int(columns.size())),
+      rowByRow_(!bulk_ && cn.engine() == Engine::SQLite)
 {
     if (columns.isEmpty())
         throw DbError(DbError::Generic, QStringLiteral("Inserimento a blocchi in ") + table + QStringLiteral(" senza colonne"));
@@ -30,7 +35,7 @@ BatchInsert::BatchInsert(Connection& cn, const QString& table, const QStringList
     for (int i = 0; i < columns_; ++i) marks << QStringLiteral("?");
     row_ = u'(' + marks.join(QStringLiteral(", ")) + u')';
     if (!bulk_)
-        fullStatement_ = statementFor(rowsPerStatement_);
+        fullStatement_ = statementFor(rowByRow_ ? 1 : rowsPerStatement_);
     pending_.reserve(size_t(rowsPerStatement_) * size_t(columns_));
 }
 
@@ -67,10 +72,17 @@ void BatchInsert::flush()
     const int rows = pendingRows_;
     pendingRows_ = 0;
     pending_.reserve(size_t(rowsPerStatement_) * size_t(columns_));
-    if (bulk_)
+    if (bulk_) {
         bulk_->copyRows(table_, columnNames_, values);
-    else
+    } else if (rowByRow_) {
+        Params row(static_cast<size_t>(columns_));
+        for (auto first = values.begin(); first != values.end(); first += columns_) {
+            std::move(first, first + columns_, row.begin());
+            cn_.execute(fullStatement_, row);
+        }
+    } else {
         cn_.execute(rows == rowsPerStatement_ ? fullStatement_ : statementFor(rows), values);
+    }
     sent_ += rows;
 }
 
