@@ -75,11 +75,19 @@ struct Colonne {
     fx::Params valori;
 };
 
-Colonne colonneScheda()
+// The columns an import of cards from a file writes (besides NumeroScheda).
+const QStringList ColonneImportate{QStringLiteral("DataIngresso"), QStringLiteral("DataRiparazione"),
+    QStringLiteral("ID_StatoRip"), QStringLiteral("Cod_Marca"), QStringLiteral("RifDocRic"), QStringLiteral("Cod_Committente"),
+    QStringLiteral("ID_Cliente"), QStringLiteral("Modello"), QStringLiteral("SerialNumber"), QStringLiteral("SerialNumber2"),
+    QStringLiteral("DifettoSegnalato"), QStringLiteral("NoteInterne"), QStringLiteral("DataDocAcquisto"),
+    QStringLiteral("AccessoriConsegnati"), QStringLiteral("RifDDTEntrataComm")};
+
+// Every column of a card, or only the import's.
+Colonne colonneScheda(bool soloImportate = false)
 {
     Colonne c;
     for (const fx::db::ColumnDef& d : fx::schema::tabella(QStringLiteral("TApparecchi")).colonneAttuali()) {
-        if (d.primaryKey || d.name == u"NumeroScheda")
+        if (d.primaryKey || d.name == u"NumeroScheda" || (soloImportate && !ColonneImportate.contains(d.name)))
             continue;
         c.nomi << d.name;
         switch (d.kind) {
@@ -164,11 +172,12 @@ void inserisci(benchmark::State& state, bool pg, bool controlli)
     state.SetItemsProcessed(state.iterations() * Righe);
 }
 
-void importa(benchmark::State& state, bool pg, bool controlli)
+// soloImportate: the rows as an import of cards from a file writes them, its columns alone.
+void importa(benchmark::State& state, bool pg, bool controlli, bool soloImportate)
 {
     constexpr int Righe = 5000;
     Banco b(pg, controlli);
-    const Colonne c = colonneScheda();
+    const Colonne c = colonneScheda(soloImportate);
     QStringList nomi = c.nomi;
     nomi << QStringLiteral("NumeroScheda");
     long long numero = 0;
@@ -192,10 +201,12 @@ BENCHMARK_CAPTURE(inserisci, SQLite_con_controlli, false, true)->Unit(benchmark:
 BENCHMARK_CAPTURE(inserisci, SQLite_senza_controlli, false, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(inserisci, PostgreSQL_con_controlli, true, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(inserisci, PostgreSQL_senza_controlli, true, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(importa, SQLite_con_controlli, false, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(importa, SQLite_senza_controlli, false, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(importa, PostgreSQL_con_controlli, true, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(importa, PostgreSQL_senza_controlli, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(importa, SQLite_con_controlli, false, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(importa, SQLite_senza_controlli, false, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(importa, PostgreSQL_con_controlli, true, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(importa, PostgreSQL_senza_controlli, true, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(importa, SQLite_colonne_importate_con_controlli, false, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(importa, SQLite_colonne_importate_senza_controlli, false, false, true)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -9,7 +9,10 @@ namespace {
 // Below SQLite's default of 32,766 bound values (PostgreSQL and MariaDB take 65,535).
 constexpr int MassimoValori = 30000;
 // Past a hundred rows a larger statement gains nothing; SQLite's code for numbered marks
-// (?NNN) grows with the square of their count, paid at each prepare.
+// (?NNN) grows with the square of their count, paid at each prepare. On SQLite too a statement
+// of many rows beats a single-row one per row: it opens the table's and its indexes' cursors
+// once, and a table with triggers keeps one statement journal for all its rows, which pays for
+// the temporary copy SQLite makes of them first.
 constexpr int MassimoRighe = 100;
 // A COPY costs the server a set-up of its own and the client a round trip: thousands of rows
 // (a few megabytes) to one.
@@ -18,12 +21,7 @@ constexpr int MassimoRigheCopia = 10000;
 } // namespace
 
 BatchInsert::BatchInsert(Connection& cn, const QString& table, const QStringList& columns, int rowsPerStatement)
-    : cn_(cn),
-      bulk_(cn.bulkRows()),
-      table_(table),
-      columnNames_(columns),
-      columns_(int(columns.size())),
-      rowByRow_(!bulk_ && cn.engine() == Engine::SQLite)
+    : cn_(cn), bulk_(cn.bulkRows()), table_(table), columnNames_(columns), columns_(int(columns.size()))
 {
     if (columns.isEmpty())
         throw DbError(DbError::Generic, QStringLiteral("Inserimento a blocchi in ") + table + QStringLiteral(" senza colonne"));
@@ -35,7 +33,7 @@ BatchInsert::BatchInsert(Connection& cn, const QString& table, const QStringList
     for (int i = 0; i < columns_; ++i) marks << QStringLiteral("?");
     row_ = u'(' + marks.join(QStringLiteral(", ")) + u')';
     if (!bulk_)
-        fullStatement_ = statementFor(rowByRow_ ? 1 : rowsPerStatement_);
+        fullStatement_ = statementFor(rowsPerStatement_);
     pending_.reserve(size_t(rowsPerStatement_) * size_t(columns_));
 }
 
@@ -72,17 +70,10 @@ void BatchInsert::flush()
     const int rows = pendingRows_;
     pendingRows_ = 0;
     pending_.reserve(size_t(rowsPerStatement_) * size_t(columns_));
-    if (bulk_) {
+    if (bulk_)
         bulk_->copyRows(table_, columnNames_, values);
-    } else if (rowByRow_) {
-        Params row(static_cast<size_t>(columns_));
-        for (auto first = values.begin(); first != values.end(); first += columns_) {
-            std::move(first, first + columns_, row.begin());
-            cn_.execute(fullStatement_, row);
-        }
-    } else {
+    else
         cn_.execute(rows == rowsPerStatement_ ? fullStatement_ : statementFor(rows), values);
-    }
     sent_ += rows;
 }
 

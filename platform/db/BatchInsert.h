@@ -1,10 +1,7 @@
 #pragma once
 // Many rows into one table, one round trip per batch instead of one per row: multi-row
 // Insert statements with bound values, on PostgreSQL COPY (no statement to parse and plan
-// per batch). SQLite has no round trip to save: there each row of a batch is one step of a
-// single-row Insert prepared once, since SQLite copies a multi-row Insert into a temporary
-// table first when the table has triggers (the checks of the values' limits). Runs inside the
-// caller's transaction; the caller flushes before it commits, and rolls back a failed batch.
+// per batch). Runs inside the caller's transaction; the caller flushes before it commits.
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -16,8 +13,7 @@ namespace fx::db {
 class BatchInsert {
 public:
     // `rowsPerStatement` 0 takes as many rows as keep a statement within the engines'
-    // limit of bound values; COPY has no such limit and takes larger batches. On SQLite it is
-    // the rows queued before they are sent.
+    // limit of bound values; COPY has no such limit and takes larger batches.
     BatchInsert(Connection& cn, const QString& table, const QStringList& columns, int rowsPerStatement = 0);
 
     // Queues one row, its values in the order of the columns; sends the batch when full.
@@ -31,8 +27,6 @@ public:
     // elsewhere each row is an insert of its own (a prepared statement, no round trip).
     static std::vector<long long> insertGetIds(
         Connection& cn, const QString& table, const QStringList& columns, const std::vector<Params>& rows);
-    // The Insert a full batch runs (on SQLite, once for each of its rows).
-    const QString& statement() const { return fullStatement_; }
     // Rows sent so far.
     long long sent() const { return sent_; }
     int rowsPerStatement() const { return rowsPerStatement_; }
@@ -50,8 +44,7 @@ private:
     int rowsPerStatement_;
     Params pending_;
     int pendingRows_ = 0;
-    QString fullStatement_; // on SQLite, the single-row statement
-    bool rowByRow_;
+    QString fullStatement_;
     long long sent_ = 0;
 };
 

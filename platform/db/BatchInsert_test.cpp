@@ -1,7 +1,5 @@
 // Rows sent in batches arrive whole, in order, with their types, on every engine.
 #include "platform/db/BatchInsert.h"
-#include "platform/db/EngineConnection.h"
-#include "platform/db/ValueLimits.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QDate>
@@ -132,38 +130,6 @@ TEST_P(Blocchi, RowsOfACounterTableGetTheirIdsInTheOrderOfTheRows)
     EXPECT_TRUE(rs->eof());
     // The counter went past them.
     EXPECT_EQ(db().insertGetId(QStringLiteral("Insert Into TNomi (Nome) Values ('dopo')")), id.back() + 1);
-}
-
-// SQLite copies the rows of a multi-row Insert into a temporary table before it writes them when
-// the table has triggers, as every table with checks of its values' limits has: a batch there
-// is steps of a single-row Insert, which writes each row straight into the table.
-TEST(BlocchiSuSqlite, ARowGoesStraightIntoATableWithTriggers)
-{
-    test::TestDatabase d(Engine::SQLite);
-    const TableDef tabella{QStringLiteral("TControllate"),
-        {ColumnDef{QStringLiteral("ID"), ColumnKind::Integer}, ColumnDef{QStringLiteral("Nome"), ColumnKind::Text, 5}}, {}};
-    d.db().catalog().createTable(tabella.name, tabella.columns);
-    enforceLimits(d.db(), tabella);
-    auto& e = dynamic_cast<EngineConnection&>(d.db());
-    const auto temporanee = [&](const QString& sql) {
-        int n = 0;
-        const auto c = e.openCursor(QStringLiteral("EXPLAIN ") + e.translated(sql), Params(size_t(sql.count(u'?'))));
-        std::vector<Value> riga(c->fields().size());
-        while (c->next(riga.data()))
-            if (riga[1].toString() == u"OpenEphemeral")
-                ++n;
-        return n;
-    };
-    d.db().writeTransaction([&] {
-        BatchInsert b(d.db(), tabella.name, {QStringLiteral("ID"), QStringLiteral("Nome")});
-        ASSERT_GT(b.rowsPerStatement(), 1);
-        EXPECT_EQ(temporanee(b.statement()), 0) << b.statement().toStdString();
-        // What a multi-row Insert would cost here.
-        EXPECT_EQ(temporanee(QStringLiteral("INSERT INTO TControllate (ID, Nome) VALUES (?, ?), (?, ?)")), 1);
-        for (int i = 0; i < 3; ++i) b.add({i, QStringLiteral("n%1").arg(i)});
-        b.flush();
-    });
-    EXPECT_EQ(d.db().scalar(QStringLiteral("Select Count(*) From TControllate")).toInt(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, Blocchi, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
