@@ -224,9 +224,9 @@ TableChecks sqliteChecks(const TableDef& table, const std::vector<Checked>& colu
     }
     TableChecks t;
     t.names = namesOf(Engine::SQLite, table.name, columns);
-    t.statements << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN SELECT CASE %3 END; END")
+    t.statements << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN SELECT CASE %3 END; END")
                         .arg(quoted(t.names[0]), quoted(table.name), onInsert.join(u' '))
-                 << QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 BEGIN SELECT CASE %4 END; END")
+                 << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 BEGIN SELECT CASE %4 END; END")
                         .arg(quoted(t.names[1]), updated.join(QStringLiteral(", ")), quoted(table.name), onUpdate.join(u' '));
     return t;
 }

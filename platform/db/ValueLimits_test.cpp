@@ -218,6 +218,32 @@ TEST_P(LimitiValori, ARefusalInsideASaveUndoesTheWholeSave)
     EXPECT_FALSE(db().inTransaction());
 }
 
+// A statement of many rows refused at one of them writes none of them, and the transaction
+// around it goes on with what it wrote before (SQLite's checks run after the row is written:
+// the refusal undoes the statement).
+TEST(FormaDeiControlli, SqliteRefusesAStatementOfManyRowsWhole)
+{
+    test::TestDatabase d(Engine::SQLite);
+    d.db().catalog().createTable(Tabella, tabella().columns);
+    enforceLimits(d.db(), tabella(), Strette);
+    const auto sigle = [&] {
+        QStringList s;
+        for (const auto rs = d.db().openRecordset(QStringLiteral("Select Sigla From TLimiti Order By ID")); !rs->eof();
+             rs->moveNext())
+            s << rs->value(0).toString();
+        return s;
+    };
+    d.db().beginWriteTrans();
+    for (const char* sigla : {"a", "bb", "ccc"})
+        d.db().execute(QStringLiteral("Insert Into TLimiti (Sigla) Values (?)"), {QString::fromLatin1(sigla)});
+    rifiutato([&] { d.db().execute(QStringLiteral("Update TLimiti Set Sigla = Sigla & 'xyz'")); }, QStringLiteral("Sigla"));
+    rifiutato([&] { d.db().execute(QStringLiteral("Insert Into TLimiti (Sigla) Select Sigla & 'xyz' From TLimiti")); },
+        QStringLiteral("Sigla"));
+    EXPECT_EQ(sigle(), (QStringList{QStringLiteral("a"), QStringLiteral("bb"), QStringLiteral("ccc")}));
+    d.db().commitTrans();
+    EXPECT_EQ(sigle(), (QStringList{QStringLiteral("a"), QStringLiteral("bb"), QStringLiteral("ccc")}));
+}
+
 // A row an older release stored too long is saved again unchanged: only what an update
 // changes is checked.
 TEST_P(LimitiValori, AnUpdateChecksOnlyWhatItChanges)
