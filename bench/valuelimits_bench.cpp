@@ -75,11 +75,19 @@ struct Colonne {
     fx::Params valori;
 };
 
-Colonne colonneScheda()
+// The columns an import of cards from a file writes (besides NumeroScheda).
+const QStringList ColonneImportate{QStringLiteral("DataIngresso"), QStringLiteral("DataRiparazione"),
+    QStringLiteral("ID_StatoRip"), QStringLiteral("Cod_Marca"), QStringLiteral("RifDocRic"), QStringLiteral("Cod_Committente"),
+    QStringLiteral("ID_Cliente"), QStringLiteral("Modello"), QStringLiteral("SerialNumber"), QStringLiteral("SerialNumber2"),
+    QStringLiteral("DifettoSegnalato"), QStringLiteral("NoteInterne"), QStringLiteral("DataDocAcquisto"),
+    QStringLiteral("AccessoriConsegnati"), QStringLiteral("RifDDTEntrataComm")};
+
+// Every column of a card, or only the import's.
+Colonne colonneScheda(bool soloImportate = false)
 {
     Colonne c;
     for (const fx::db::ColumnDef& d : fx::schema::tabella(QStringLiteral("TApparecchi")).colonneAttuali()) {
-        if (d.primaryKey || d.name == u"NumeroScheda")
+        if (d.primaryKey || d.name == u"NumeroScheda" || (soloImportate && !ColonneImportate.contains(d.name)))
             continue;
         c.nomi << d.name;
         switch (d.kind) {
@@ -110,6 +118,21 @@ Colonne colonneScheda()
         }
     }
     return c;
+}
+
+// The values of the n-th card written: the texts differ from card to card in no order, as an
+// import's do, so that each index takes its entry somewhere inside, not always after the last.
+fx::Params valoriDellaScheda(const Colonne& c, long long n)
+{
+    fx::Params v = c.valori;
+    const quint64 mescolato = quint64(n) * 0x9E3779B97F4A7C15ull;
+    for (fx::Value& x : v)
+        if (x.type() == fx::Value::Type::Text) {
+            const QString t = x.toString();
+            x = (QString::number(mescolato >> 20, 36) + t).left(t.size());
+        }
+    v.emplace_back(n);
+    return v;
 }
 
 void salva(benchmark::State& state, bool pg, bool controlli)
@@ -143,32 +166,25 @@ void inserisci(benchmark::State& state, bool pg, bool controlli)
     long long numero = 0;
     for (auto _ : state) {
         b.conn->writeTransaction([&] {
-            for (int i = 0; i < Righe; ++i) {
-                fx::Params riga = c.valori;
-                riga.emplace_back(++numero);
-                b.conn->execute(sql, riga);
-            }
+            for (int i = 0; i < Righe; ++i) b.conn->execute(sql, valoriDellaScheda(c, ++numero));
         });
     }
     state.SetItemsProcessed(state.iterations() * Righe);
 }
 
-void importa(benchmark::State& state, bool pg, bool controlli)
+// soloImportate: the rows as an import of cards from a file writes them, its columns alone.
+void importa(benchmark::State& state, bool pg, bool controlli, bool soloImportate)
 {
     constexpr int Righe = 5000;
     Banco b(pg, controlli);
-    const Colonne c = colonneScheda();
+    const Colonne c = colonneScheda(soloImportate);
     QStringList nomi = c.nomi;
     nomi << QStringLiteral("NumeroScheda");
     long long numero = 0;
     for (auto _ : state) {
         b.conn->writeTransaction([&] {
             fx::db::BatchInsert ins(*b.conn, QStringLiteral("TApparecchi"), nomi);
-            for (int i = 0; i < Righe; ++i) {
-                fx::Params riga = c.valori;
-                riga.emplace_back(++numero);
-                ins.add(std::move(riga));
-            }
+            for (int i = 0; i < Righe; ++i) ins.add(valoriDellaScheda(c, ++numero));
             ins.flush();
         });
     }
@@ -185,10 +201,12 @@ BENCHMARK_CAPTURE(inserisci, SQLite_con_controlli, false, true)->Unit(benchmark:
 BENCHMARK_CAPTURE(inserisci, SQLite_senza_controlli, false, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(inserisci, PostgreSQL_con_controlli, true, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(inserisci, PostgreSQL_senza_controlli, true, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(importa, SQLite_con_controlli, false, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(importa, SQLite_senza_controlli, false, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(importa, PostgreSQL_con_controlli, true, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(importa, PostgreSQL_senza_controlli, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(importa, SQLite_con_controlli, false, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(importa, SQLite_senza_controlli, false, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(importa, PostgreSQL_con_controlli, true, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(importa, PostgreSQL_senza_controlli, true, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(importa, SQLite_colonne_importate_con_controlli, false, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(importa, SQLite_colonne_importate_senza_controlli, false, false, true)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -9,7 +9,10 @@ namespace {
 // Below SQLite's default of 32,766 bound values (PostgreSQL and MariaDB take 65,535).
 constexpr int MassimoValori = 30000;
 // Past a hundred rows a larger statement gains nothing; SQLite's code for numbered marks
-// (?NNN) grows with the square of their count, paid at each prepare.
+// (?NNN) grows with the square of their count, paid at each prepare. On SQLite too a statement
+// of many rows beats a single-row one per row: it opens the table's and its indexes' cursors
+// once, and a table with triggers keeps one statement journal for all its rows, which pays for
+// the temporary copy SQLite makes of them first.
 constexpr int MassimoRighe = 100;
 // A COPY costs the server a set-up of its own and the client a round trip: thousands of rows
 // (a few megabytes) to one.

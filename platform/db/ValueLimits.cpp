@@ -173,7 +173,7 @@ std::vector<Checked> checkedColumns(Engine engine, const TableDef& table, const 
 // description keep each other's checks. FNV-1a, alike on every workstation.
 QString mark(const QString& table, const std::vector<Checked>& columns)
 {
-    QString d = QStringLiteral("2|") + table;
+    QString d = QStringLiteral("3|") + table;
     for (const Checked& k : columns) {
         d += u'|';
         d += k.limits.column;
@@ -215,15 +215,18 @@ TableChecks sqliteChecks(const TableDef& table, const std::vector<Checked>& colu
             continue;
         const QString raise = QStringLiteral(" THEN RAISE(ABORT, %1)").arg(sqlText(c->message));
         onInsert << QStringLiteral("WHEN ") + c->test + raise;
-        // An update is checked on what it changes, and only when it sets a checked column.
-        onUpdate << QStringLiteral("WHEN NEW.%1 IS NOT OLD.%1 AND ").arg(quoted(k.limits.column)) + c->test + raise;
+        // An update is checked on what it changes, and only when it sets a checked column. The
+        // value is tested first: only one that does not fit is compared with the old one, byte
+        // for byte (a text column's NOCASE would take a change of case for no change).
+        onUpdate << QStringLiteral("WHEN ") + c->test
+                + QStringLiteral(" AND NEW.%1 IS NOT OLD.%1 COLLATE BINARY").arg(quoted(k.limits.column)) + raise;
         updated << quoted(k.limits.column);
     }
     TableChecks t;
     t.names = namesOf(Engine::SQLite, table.name, columns);
-    t.statements << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN SELECT CASE %3 END; END")
+    t.statements << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN SELECT CASE %3 END; END")
                         .arg(quoted(t.names[0]), quoted(table.name), onInsert.join(u' '))
-                 << QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 BEGIN SELECT CASE %4 END; END")
+                 << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 BEGIN SELECT CASE %4 END; END")
                         .arg(quoted(t.names[1]), updated.join(QStringLiteral(", ")), quoted(table.name), onUpdate.join(u' '));
     return t;
 }
@@ -240,7 +243,9 @@ TableChecks pgChecks(const TableDef& table, const std::vector<Checked>& columns)
         const std::optional<Condition> c = pgCondition(k.limits, k.narrowed);
         if (!c)
             continue;
-        const QString v = PgDialect::identifier(k.limits.column);
+        // A text is compared as text: citext would take a change of case for no change.
+        const QString v
+            = PgDialect::identifier(k.limits.column) + (k.limits.kind == ColumnKind::Text ? QStringLiteral("::text") : QString());
         // OLD is Null on an insert: every value counts as changed.
         tests << QStringLiteral("IF (TG_OP = 'INSERT' OR NEW.%1 IS DISTINCT FROM OLD.%1) AND %2 THEN "
                                 "RAISE EXCEPTION USING ERRCODE = '22001', MESSAGE = %3; END IF;")

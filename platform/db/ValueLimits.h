@@ -96,9 +96,11 @@ QString wholeNumberRefusal(const QString& engineSql, const Params& params, const
 // kind, size and range, and the form of the checks), never of their messages' wording: a change
 // of the columns gives new names, a build that words a message otherwise keeps them. Empty for a
 // table with nothing to check, and on MariaDB (its strict types refuse by themselves).
-//   SQLite      BEFORE INSERT, and BEFORE UPDATE OF the checked columns (an update that sets
+//   SQLite      AFTER INSERT, and AFTER UPDATE OF the checked columns (an update that sets
 //               none of them runs nothing); the refusals' texts are the triggers' own, so that
-//               the sqlite3 tool refuses in the same words;
+//               the sqlite3 tool refuses in the same words. AFTER: a BEFORE trigger makes SQLite
+//               compose the new row twice, and seek an updated row again; the refusal undoes
+//               the statement all the same (RAISE(ABORT) keeps a statement journal);
 //   PostgreSQL  the trigger (its function is limiti_<table>).
 struct TableChecks {
     QStringList names;

@@ -39,9 +39,12 @@ TableDef tabella()
 
 const std::vector<NarrowColumn> Strette{{QStringLiteral("Breve"), WholeRange::of<qint16>()}};
 
-// The marks of tabella()'s checks (see FollowWhatTheyCheckAndNothingElse).
-constexpr const char* MarcaTLimiti = "b49782df";
-constexpr const char* MarcaTLimitiPg = "02cc1b5a";
+// The marks of tabella()'s checks (see FollowWhatTheyCheckAndNothingElse), and those of the
+// previous form of the checks.
+constexpr const char* MarcaTLimiti = "a13a3944";
+constexpr const char* MarcaTLimitiPg = "dad8bcff";
+constexpr const char* MarcaTLimitiPrima = "b49782df";
+constexpr const char* MarcaTLimitiPgPrima = "02cc1b5a";
 
 struct Caso {
     const char* colonna;
@@ -215,6 +218,32 @@ TEST_P(LimitiValori, ARefusalInsideASaveUndoesTheWholeSave)
     EXPECT_FALSE(db().inTransaction());
 }
 
+// A statement of many rows refused at one of them writes none of them, and the transaction
+// around it goes on with what it wrote before (SQLite's checks run after the row is written:
+// the refusal undoes the statement).
+TEST(FormaDeiControlli, SqliteRefusesAStatementOfManyRowsWhole)
+{
+    test::TestDatabase d(Engine::SQLite);
+    d.db().catalog().createTable(Tabella, tabella().columns);
+    enforceLimits(d.db(), tabella(), Strette);
+    const auto sigle = [&] {
+        QStringList s;
+        for (const auto rs = d.db().openRecordset(QStringLiteral("Select Sigla From TLimiti Order By ID")); !rs->eof();
+             rs->moveNext())
+            s << rs->value(0).toString();
+        return s;
+    };
+    d.db().beginWriteTrans();
+    for (const char* sigla : {"a", "bb", "ccc"})
+        d.db().execute(QStringLiteral("Insert Into TLimiti (Sigla) Values (?)"), {QString::fromLatin1(sigla)});
+    rifiutato([&] { d.db().execute(QStringLiteral("Update TLimiti Set Sigla = Sigla & 'xyz'")); }, QStringLiteral("Sigla"));
+    rifiutato([&] { d.db().execute(QStringLiteral("Insert Into TLimiti (Sigla) Select Sigla & 'xyz' From TLimiti")); },
+        QStringLiteral("Sigla"));
+    EXPECT_EQ(sigle(), (QStringList{QStringLiteral("a"), QStringLiteral("bb"), QStringLiteral("ccc")}));
+    d.db().commitTrans();
+    EXPECT_EQ(sigle(), (QStringList{QStringLiteral("a"), QStringLiteral("bb"), QStringLiteral("ccc")}));
+}
+
 // A row an older release stored too long is saved again unchanged: only what an update
 // changes is checked.
 TEST_P(LimitiValori, AnUpdateChecksOnlyWhatItChanges)
@@ -232,6 +261,68 @@ TEST_P(LimitiValori, AnUpdateChecksOnlyWhatItChanges)
     EXPECT_EQ(r[0][1].toInt(), 2);
     rifiutato([&] { db().execute(QStringLiteral("Update TVecchia Set Sigla = ?"), {QStringLiteral("ancora troppo")}); },
         QStringLiteral("Sigla"));
+}
+
+// A change of case is a change: an older release's text past its column, saved again in upper
+// case, is refused (NOCASE and citext would take it for the same text).
+TEST_P(LimitiValori, AChangeOfCaseIsAChange)
+{
+    auto& cat = db().catalog();
+    cat.createTable(QStringLiteral("TVecchia"), {col("ID", ColumnKind::AutoIncrement), col("Sigla", ColumnKind::Text, 5)});
+    const long long id
+        = db().insertGetId(QStringLiteral("Insert Into TVecchia (Sigla) Values (?)"), {QStringLiteral("troppo lunga")});
+    enforceLimits(db(), {QStringLiteral("TVecchia"), cat.columns(QStringLiteral("TVecchia")), {}});
+    rifiutato(
+        [&] {
+            db().execute(QStringLiteral("Update TVecchia Set Sigla = ? Where ID = ?"), {QStringLiteral("TROPPO LUNGA"), id});
+        },
+        QStringLiteral("Sigla"));
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Sigla From TVecchia")).toString(), QStringLiteral("troppo lunga"));
+    db().execute(QStringLiteral("Update TVecchia Set Sigla = ? Where ID = ?"), {QStringLiteral("TROPP"), id});
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Sigla From TVecchia")).toString(), QStringLiteral("TROPP"));
+}
+
+// The checks of the previous form (their names carry its mark) are replaced at the next making,
+// once: a making after it finds this form's checks and leaves them.
+TEST_P(LimitiValori, ThePreviousFormsChecksAreReplacedOnce)
+{
+    auto& e = dynamic_cast<EngineConnection&>(db());
+    const bool sqlite = db().engine() == Engine::SQLite;
+    const QStringList nomi = checkNames(db().engine(), tabella(), Strette);
+    for (const QString& nome : nomi)
+        e.executeEngine(sqlite ? QStringLiteral("DROP TRIGGER \"%1\"").arg(nome)
+                               : QStringLiteral("DROP TRIGGER \"%1\" ON tlimiti").arg(nome.toLower()),
+            {}, nullptr);
+    const QStringList vecchi = sqlite ? QStringList{QStringLiteral("limiti_TLimiti_ins_%1").arg(QLatin1String(MarcaTLimitiPrima)),
+                                   QStringLiteral("limiti_TLimiti_upd_%1").arg(QLatin1String(MarcaTLimitiPrima))}
+                                      : QStringList{QStringLiteral("limiti_tlimiti_%1").arg(QLatin1String(MarcaTLimitiPgPrima))};
+    for (const QString& vecchio : vecchi)
+        e.executeEngine(sqlite ? QStringLiteral("CREATE TRIGGER \"%1\" BEFORE INSERT ON TLimiti BEGIN SELECT 1; END").arg(vecchio)
+                               : QStringLiteral("CREATE TRIGGER \"%1\" BEFORE INSERT OR UPDATE ON tlimiti FOR EACH ROW "
+                                                "EXECUTE FUNCTION limiti_tlimiti()")
+                                     .arg(vecchio),
+            {}, nullptr);
+    enforceLimits(db(), tabella(), Strette);
+    QStringList attesi;
+    for (const QString& nome : nomi) attesi << nome.toLower();
+    QStringList presenti = presentChecks(db());
+    presenti.sort();
+    attesi.sort();
+    EXPECT_EQ(presenti, attesi);
+    rifiutato([&] { db().execute(QStringLiteral("Insert Into TLimiti (Sigla) Values ('sei  c')")); }, QStringLiteral("Sigla"));
+    // Made once: the next making drops and makes nothing.
+    const auto schema = [&] {
+        const auto c = e.openCursor(sqlite ? QStringLiteral("PRAGMA schema_version")
+                                           : QStringLiteral("SELECT string_agg(oid::text, ',' ORDER BY oid) FROM pg_trigger "
+                                                            "WHERE left(tgname, 7) = 'limiti_'"),
+            {});
+        Value riga[1];
+        EXPECT_TRUE(c->next(riga));
+        return riga[0].toString();
+    };
+    const QString prima = schema();
+    enforceLimits(db(), tabella(), Strette);
+    EXPECT_EQ(schema(), prima);
 }
 
 // A search for a lone NUL matches no row by accident: it is refused.
