@@ -772,6 +772,7 @@ SqliteConnection::SqliteConnection(const ConnectionString& cs, bool create) : cs
     if (create)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
+    configureSqliteEngine();
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     session_ = std::make_shared<SqliteSession>(db);
     if (rc != SQLITE_OK)

@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/SessionPool.h"
+#include "platform/db/SqliteFunctions.h"
 #include "platform/db/SqliteWritersGate.h"
 
 #include <QFile>
@@ -50,6 +51,7 @@ class SqliteExclusiveHold : public ExclusiveHold {
 public:
     explicit SqliteExclusiveHold(const ConnectionString& cs)
     {
+        configureSqliteEngine();
         if (sqlite3_open_v2(QFile::encodeName(cs.dataSource).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             fail(DbError::FileNotFound);
         if (takeAlone(db_, cs, "BEGIN IMMEDIATE") != SQLITE_OK)
@@ -75,6 +77,7 @@ private:
     {
         sqlite3* other = nullptr;
         const int flags = intoHeld ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        configureSqliteEngine();
         if (sqlite3_open_v2(QFile::encodeName(file).constData(), &other, flags, nullptr) != SQLITE_OK) {
             const QString text = QString::fromUtf8(sqlite3_errmsg(other));
             sqlite3_close(other);
@@ -105,6 +108,7 @@ bool fileInUse(const QString& connectionString)
     // Idle sessions use nothing: this program's are closed here, the others' asked to leave.
     dropIdleSessions(connectionString);
     sqlite3* h = nullptr;
+    configureSqliteEngine();
     if (sqlite3_open_v2(QFile::encodeName(cs.dataSource).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(h);
         return false;

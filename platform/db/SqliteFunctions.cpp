@@ -281,4 +281,10 @@ void registerSqliteFunctions(sqlite3* db)
         "fx_lcase");
 }
 
+void configureSqliteEngine()
+{
+    // SQLITE_MISUSE once the engine has started: the default then stays.
+    [[maybe_unused]] static const int rc = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 * 1024 * 1024);
+}
+
 } // namespace fx::db

@@ -11,6 +11,12 @@ namespace fx::db {
 // Throws DbError when the engine refuses one of them.
 void registerSqliteFunctions(sqlite3* db);
 
+// The engine's settings for the whole process, before its first connection opens (later calls
+// change nothing): a statement journal kept in memory up to 4 MiB. Every statement of a
+// transaction on a table with the value checks keeps one, and past SQLite's own 64 KiB (a card's
+// insert passes it) it went to a temporary file, written page by page.
+void configureSqliteEngine();
+
 // The collation's comparison, also used to sort static recordsets the way the engine does.
 int compareTextNoCase(const char* a, int la, const char* b, int lb);
 

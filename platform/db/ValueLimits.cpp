@@ -595,4 +595,12 @@ QStringList enforceLimits(Connection& conn, const TableDef& table, const std::ve
     return enforceLimits(conn, {{table, narrower}}, presentChecks(conn));
 }
 
+void dropChecks(Connection& conn, const QString& table)
+{
+    EngineConnection& e = engineOf(conn);
+    for (const QString& name : presentChecks(conn))
+        if (tableOfCheck(name, conn.engine()) == table.toLower())
+            dropCheck(e, name, table);
+}
+
 } // namespace fx::db

@@ -51,7 +51,8 @@ public:
     bool AggiungiCampo(const QString& tabella, const db::ColumnDef& colonna, const Value& righeEsistenti);
     // The same with the column's definition and value for existing rows from the schema.
     bool AggiungiCampo(const QString& tabella, const QString& colonna);
-    // Drops the column and first the indexes on it; a failure is reported and the step goes on.
+    // Drops the column and first the table's value checks and the indexes on it; a failure is
+    // reported and the step goes on.
     void EliminaCampo(const QString& tabella, const QString& colonna);
     bool EsisteTabella(const QString& nome);
     bool InserisciConfigSeMancante(const QString& nome, const QString& valore);

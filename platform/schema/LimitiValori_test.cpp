@@ -164,3 +164,29 @@ INSTANTIATE_TEST_SUITE_P(
     Engines, LimitiSchema, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 
 } // namespace
+
+// A column dropped by a later release's step: its table's checks go first (left, they would name
+// a column that is no more and fail every write to the table), and the start makes them again
+// over the columns left, which still refuse what does not fit.
+TEST_P(LimitiSchema, AColumnGoesWithItsTablesChecksAndTheStartMakesThemAgain)
+{
+    const QString tabella = QStringLiteral("TApparecchi");
+    const QString colonna = QStringLiteral("Sost_StatoGenerale");
+    dropChecks(db(), tabella);
+    EXPECT_TRUE(presentChecks(db()).filter(QStringLiteral("limiti_tapparecchi_")).isEmpty());
+    db().catalog().dropColumn(tabella, colonna);
+    // The next release's description, which no longer has the column.
+    TableDef senza = schema::tabellaControllata(tabella);
+    std::erase_if(senza.columns, [&](const ColumnDef& c) { return c.name == colonna; });
+    enforceLimits(db(), senza, schema::colonneStrette(tabella));
+    EXPECT_EQ(presentChecks(db()).filter(QStringLiteral("limiti_tapparecchi_")).size(),
+        checkNames(db().engine(), senza, schema::colonneStrette(tabella)).size());
+    try {
+        db().execute(QStringLiteral("Insert Into TApparecchi (Modello) Values (?)"), {QString(51, u'm')});
+        ADD_FAILURE() << "a model past its column was written";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), ValueDoesNotFit);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("\"Modello\""))) << e.description().toStdString();
+    }
+    db().execute(QStringLiteral("Insert Into TApparecchi (Modello) Values (?)"), {QString(50, u'm')});
+}
