@@ -2,6 +2,7 @@
 #include "testsupport/BuildPaths.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/ExclusiveHold.h"
 #include "platform/db/MariaConnection.h"
 #include "platform/db/PgConnection.h"
 #include "platform/db/SessionPool.h"
@@ -93,6 +94,8 @@ QString sqliteTemplate(const QString& chiave, const std::function<void(const QSt
     db::dropIdleSessions(cs);
     if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(file).constData()) != 0)
         throw Error(Error::Generic, QStringLiteral("TestDatabase"), QStringLiteral("cannot rename %1").arg(partial));
+    // What stood beside the file under its first name (the writers' gate) goes with it.
+    for (const QString& f : db::companionFiles(partial)) QFile::remove(f);
     return file;
 }
 

@@ -9,7 +9,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -201,6 +203,7 @@ void scarta(Engine engine, const QString& modello)
 {
     if (engine == Engine::SQLite) {
         QFile::remove(modello);
+        QFile::remove(modello + QStringLiteral(".lock"));
         return;
     }
     auto server = fx::db::ConnectionString::parse(TestDatabase::pgServer());
@@ -238,6 +241,12 @@ TEST_P(Modello, IsMadeOnceAndEveryCopyIsItsOwn)
     };
     const QString m = TestDatabase::modello(GetParam(), chiave, costruisci);
     EXPECT_EQ(TestDatabase::modello(GetParam(), chiave, costruisci), m);
+    if (GetParam() == Engine::SQLite) {
+        // Nothing of the file's first name stays beside it.
+        const QFileInfo f(m);
+        const QStringList resti = QDir(f.path()).entryList({f.fileName() + QStringLiteral(".part*")}, QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(resti.isEmpty()) << resti.join(u' ').toStdString();
+    }
     EXPECT_EQ(fatti, 1);
     {
         TestDatabase a(GetParam(), m);
