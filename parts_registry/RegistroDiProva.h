@@ -8,9 +8,12 @@
 #include "platform/types/ItalianFormat.h"
 #include "testsupport/SchemaTest.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace fx::test {
 
@@ -28,6 +31,7 @@ protected:
     }
     void TearDown() override
     {
+        finestra_.reset();
         // Windows that closed themselves go now, not after the test.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SchemaTest::TearDown();
@@ -55,9 +59,20 @@ protected:
     }
     long long conta(const QString& sql, const Params& p = {}) { return db().scalar(sql, p).toInt(); }
     long long articoli() { return conta(QStringLiteral("Select Count(*) From TPezziSchedario")); }
+    // The article window on the record (0: a new one), shown and active, as the list opens it.
+    registry::frmEdit& apri(long long id)
+    {
+        finestra_ = std::make_unique<registry::frmEdit>(database().connectionString(), *util);
+        finestra_->ID_Record = id;
+        finestra_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(finestra_.get()));
+        QApplication::setActiveWindow(finestra_.get());
+        return *finestra_;
+    }
 
     std::unique_ptr<UtilFunctions> util = makeUtilFunctions();
     long long nokia_ = 0, apple_ = 0, cellulare_ = 0, carico_ = 0;
+    std::unique_ptr<registry::frmEdit> finestra_;
 };
 
 } // namespace fx::test

@@ -18,20 +18,6 @@ namespace {
 
 class CaselleArticolo : public test::RegistroDiProva {
 protected:
-    void TearDown() override
-    {
-        f_.reset();
-        RegistroDiProva::TearDown();
-    }
-    frmEdit& apri(long long id)
-    {
-        f_ = std::make_unique<frmEdit>(database().connectionString(), *util);
-        f_->ID_Record = id;
-        f_->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(f_.get()));
-        QApplication::setActiveWindow(f_.get());
-        return *f_;
-    }
     // The focus into a box and out of it again with the Tab key, as a user passes through.
     static void entra(QLineEdit* casella)
     {
@@ -43,8 +29,6 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCoreApplication::processEvents();
     }
-
-    std::unique_ptr<frmEdit> f_;
 };
 
 // Shown with VAT the price is written without separators; visited and left unedited, the

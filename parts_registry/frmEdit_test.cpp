@@ -25,20 +25,6 @@ namespace {
 
 class FinestraArticolo : public test::RegistroDiProva {
 protected:
-    void TearDown() override
-    {
-        f_.reset();
-        RegistroDiProva::TearDown();
-    }
-    frmEdit& apri(long long id)
-    {
-        f_ = std::make_unique<frmEdit>(database().connectionString(), *util);
-        f_->ID_Record = id;
-        f_->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(f_.get()));
-        f_->activateWindow();
-        return *f_;
-    }
     // Types into a box as a user does: enters it, writes, and leaves it for the next.
     void digita(QLineEdit* casella, const QString& testo, QWidget* dopo)
     {
@@ -50,12 +36,10 @@ protected:
     }
     QStringList prezzi() const
     {
-        QStringList p{f_->txtPrezzoAcq->text(), f_->txtPrezzoUltAcq->text()};
-        for (QLineEdit* b : f_->txtPrzList) p << b->text();
+        QStringList p{finestra_->txtPrezzoAcq->text(), finestra_->txtPrezzoUltAcq->text()};
+        for (QLineEdit* b : finestra_->txtPrzList) p << b->text();
         return p;
     }
-
-    std::unique_ptr<frmEdit> f_;
 };
 
 // The article and its prices side by side, the prices as wide as an amount, on a small screen.
@@ -249,13 +233,13 @@ TEST_P(FinestraArticolo, TheStockOfTheCodeAndTheLockOfACodeWithLines)
     EXPECT_EQ(f.txtCodice->text(), "ABC-1");
     EXPECT_EQ(f.txtGiacenza->text(), "6");
     EXPECT_TRUE(f.txtCodice->isReadOnly());
-    f_.reset();
+    finestra_.reset();
 
     const long long negativo = nuovo(articolo("NEG", "Negativo"));
     riga("NEG", 1, 1);
     riga("NEG", 4, -1);
     EXPECT_EQ(apri(negativo).txtGiacenza->text(), "-3");
-    f_.reset();
+    finestra_.reset();
     const long long libero = nuovo(articolo("LIBERO", "Libero"));
     frmEdit& g = apri(libero);
     EXPECT_EQ(g.txtGiacenza->text(), "0");
@@ -341,7 +325,7 @@ TEST_P(FinestraArticolo, TheLastSupplierIsShownChosenAndCleared)
     // A supplier deleted meanwhile: its number and no name.
     Articolo b = articolo("DSP02", "Display 2");
     b.idFornitore = beta + 10;
-    f_.reset();
+    finestra_.reset();
     frmEdit& g = apri(nuovo(b));
     EXPECT_EQ(g.txtID_Fornitore->text(), QString::number(beta + 10));
     EXPECT_EQ(g.txtDesFornitore->text(), "");

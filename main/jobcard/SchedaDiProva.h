@@ -1,12 +1,15 @@
 #pragma once
 // For the job card's tests: a database with the whole schema on each engine, and the
 // window's controls found by their objectName.
+#include "platform/ui/Grid.h"
 #include "testsupport/SchemaTest.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QObject>
 #include <QTest>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace fx::jobcard::prova {
@@ -39,6 +42,20 @@ inline void digitaEEsci(const QObject& finestra, const char* nome, const QString
     else
         QTest::keyClicks(box, valore);
     controllo<QLineEdit>(finestra, QStringLiteral("txtGruppo"))->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+}
+
+// Types into a grid's cell as the operator does: F2, the text, Enter.
+inline void digitaNellaCella(ui::Grid* g, int riga, int col, const QString& testo)
+{
+    g->select(riga, col);
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << riga << "," << col;
+    editor->selectAll();
+    QTest::keyClicks(editor, testo);
+    QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
 }
 

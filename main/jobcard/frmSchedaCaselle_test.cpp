@@ -43,19 +43,9 @@ protected:
         return f;
     }
     static ui::Grid* fg(const frmScheda& f) { return prova::controllo<ui::Grid>(f, "FG"); }
-    // Types into a cell as the operator does: F2, the text, Enter.
     static void digita(frmScheda& f, int riga, int col, const QString& testo)
     {
-        ui::Grid* g = fg(f);
-        g->select(riga, col);
-        g->setFocus();
-        QTest::keyClick(g, Qt::Key_F2);
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_NE(editor, nullptr) << riga << "," << col;
-        editor->selectAll();
-        QTest::keyClicks(editor, testo);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        prova::digitaNellaCella(fg(f), riga, col, testo);
     }
     QString scheda(const char* colonna, long long id)
     {
