@@ -1201,6 +1201,27 @@ TEST_P(Importazione, ACardNumberPastThirtyTwoBitsStopsTheRunNamingItsLineAndColu
 // A code an older release stored past 32 bits (its check set aside for it, then made again):
 // the line of a principal, brand or customer with such a code is set aside, naming the line
 // and the column; the others go in.
+// More new customers than one statement takes: each is in the name search's index, under the
+// ID its cards hold.
+TEST_P(ImportazioneSqlite, TheNewCustomersOfARunAreFoundByTheNameSearch)
+{
+    QByteArray file = "Rif;Comm;Cliente\r\n";
+    const int righe = 250;
+    for (int i = 0; i < righe; ++i) file += QStringLiteral("R%1;Acme;Cliente Numero %1\r\n").arg(i).toUtf8();
+    ASSERT_EQ(importa(file).inserite, righe);
+    // The index agrees with the table, row by row.
+    db().execute(QStringLiteral("Insert Into TClienti_Trigrammi (TClienti_Trigrammi) Values ('integrity-check')"));
+    for (const int i : {0, 1, 99, 100, 101, 249}) {
+        SCOPED_TRACE(i);
+        const auto trovati = database().rows(
+            QStringLiteral("Select t.rowid, a.RifDocRic From TClienti_Trigrammi t Join TApparecchi a On a.ID_Cliente = t.rowid "
+                           "Where TClienti_Trigrammi Match '\"Numero %1\"' And t.NomeCognome = 'Cliente Numero %1'")
+                .arg(i));
+        ASSERT_EQ(trovati.size(), 1u);
+        EXPECT_EQ(trovati[0][1].toString(), QStringLiteral("R%1").arg(i));
+    }
+}
+
 TEST_P(ImportazioneSqlite, ALineWhoseCodeIsPastThirtyTwoBitsIsSetAsideAndTheOthersGoIn)
 {
     for (const char* tabella : {"TCommittenti", "TMarche", "TClienti"})

@@ -156,16 +156,26 @@ QString nomeDi(QStringView campo)
     return shared::SostituisciApici(campo.toString());
 }
 
+// The fields of a line, views of it, into a list kept from one line to the next.
+void dividi(QStringView riga, std::vector<QStringView>& campi)
+{
+    campi.clear();
+    qsizetype da = 0;
+    for (qsizetype a; (a = riga.indexOf(u';', da)) >= 0; da = a + 1) campi.push_back(riga.mid(da, a - da));
+    campi.push_back(riga.mid(da));
+}
+
 // One line after the header: discarded (a status line) or read into `lette`.
 void leggiRiga(qsizetype numero, const QString& testo, const QStringList& intestazioni, const std::vector<Colonna>& mappa,
-    const Lunghezze& lunghezze, DateAcquisto& date, UltimiTesti& ultimi, std::vector<RigaLetta>& lette, Resoconto& resoconto)
+    const Lunghezze& lunghezze, DateAcquisto& date, UltimiTesti& ultimi, std::vector<QStringView>& campi,
+    std::vector<RigaLetta>& lette, Resoconto& resoconto)
 {
     // SQLite would keep the text after a NUL and PostgreSQL refuses it: neither stores it.
     if (testo.contains(QChar(u'\0')))
         rigaRifiutata(numero, QStringLiteral("contiene un carattere nullo (NUL), che non si può registrare"));
     // Views: only the fields the mapping takes become texts of their own.
-    const QList<QStringView> campi = QStringView(testo).split(u';');
-    if (campi.size() != intestazioni.size() || campi.size() < 2 || campi[0].isEmpty() || campi[1].isEmpty()) {
+    dividi(testo, campi);
+    if (qsizetype(campi.size()) != intestazioni.size() || campi.size() < 2 || campi[0].isEmpty() || campi[1].isEmpty()) {
         resoconto.riga({numero, QStringLiteral("Riga Scartata: ") + inizio(testo) + FineRiga + FineRiga});
         return;
     }
@@ -173,8 +183,8 @@ void leggiRiga(qsizetype numero, const QString& testo, const QStringList& intest
     r.riga = numero;
     r.acquisto = date.di({});
     bool valori = false;
-    for (qsizetype i = 0; i < campi.size(); ++i) {
-        const QStringView campo = campi[i];
+    for (qsizetype i = 0; i < qsizetype(campi.size()); ++i) {
+        const QStringView campo = campi[size_t(i)];
         const Colonna& c = mappa[size_t(i)];
         if (c.destinazione != Destinazione::Nessuna && !campo.trimmed().isEmpty())
             valori = true;
@@ -249,9 +259,10 @@ FileLetto leggiFile(db::Connection& cn, const FileCsv& file, const std::vector<R
     const Lunghezze lunghezze = leggiLunghezze(cn);
     DateAcquisto date;
     UltimiTesti ultimi(intestazioni.size());
+    std::vector<QStringView> campi;
     for (qsizetype i = 1; i < righe.size(); ++i) {
         try {
-            leggiRiga(i + 1, righe[i], intestazioni, mappa, lunghezze, date, ultimi, letto.righe, resoconto);
+            leggiRiga(i + 1, righe[i], intestazioni, mappa, lunghezze, date, ultimi, campi, letto.righe, resoconto);
         } catch (const Error&) {
             // What the lines before it gave stays told.
             resoconto.fallito(i + 1);

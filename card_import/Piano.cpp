@@ -8,6 +8,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <charconv>
 
 namespace fx::cardimport::importazione {
 
@@ -25,9 +26,18 @@ QHash<QString, long long> codiciPerNome(db::Connection& cn, const QString& sql)
     return codici;
 }
 
+// Made for every line of a file: the parts go into one text, allocated once.
 QString chiaveDoppione(const QString& riferimento, long long committente)
 {
-    return QString::number(committente) + u'\x1f' + chiaveNome(riferimento);
+    const QString piegato = chiaveNome(riferimento);
+    char cifre[24];
+    const qsizetype n = std::to_chars(cifre, cifre + sizeof cifre, committente).ptr - cifre;
+    QString chiave;
+    chiave.reserve(n + 1 + piegato.size());
+    chiave.append(QLatin1String(cifre, n));
+    chiave.append(u'\x1f');
+    chiave.append(piegato);
+    return chiave;
 }
 
 // A name that is not there, named with the list the user keeps it in.

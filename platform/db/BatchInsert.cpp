@@ -84,18 +84,28 @@ std::vector<long long> BatchInsert::insertGetIds(
     ids.reserve(rows.size());
     if (rows.empty())
         return ids;
-    BulkRows* bulk = cn.bulkRows();
-    if (!bulk) {
+    size_t from = 0; // the first row the batches send
+    if (BulkRows* bulk = cn.bulkRows()) {
+        ids = bulk->drawIds(table, static_cast<long long>(rows.size()));
+    } else {
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
         const QString sql = QStringLiteral("Insert Into ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
             + QStringLiteral(") Values (") + marks.join(QStringLiteral(", ")) + u')';
-        for (const Params& row : rows) ids.push_back(cn.insertGetId(sql, row));
-        return ids;
+        if (cn.engine() != Engine::SQLite || !cn.inTransaction()) {
+            for (const Params& row : rows) ids.push_back(cn.insertGetId(sql, row));
+            return ids;
+        }
+        // SQLite: the first row's insert takes the write lock, kept to the transaction's end,
+        // and a key past every other (and past the table's counter); the rest take the keys
+        // after it, many rows a statement. A statement a row would also make a table's search
+        // index write a segment of its own for each row.
+        const long long first = cn.insertGetId(sql, rows.front());
+        for (size_t i = 0; i < rows.size(); ++i) ids.push_back(first + static_cast<long long>(i));
+        from = 1;
     }
-    ids = bulk->drawIds(table, static_cast<long long>(rows.size()));
     BatchInsert batch(cn, table, QStringList{QStringLiteral("ID")} + columns);
-    for (size_t i = 0; i < rows.size(); ++i) {
+    for (size_t i = from; i < rows.size(); ++i) {
         Params row;
         row.reserve(rows[i].size() + 1);
         row.emplace_back(ids[i]);

@@ -23,8 +23,9 @@ public:
     void flush();
     // Rows of a table keyed by its counter column ID, inserted at once inside the caller's
     // transaction: their new IDs, in the order of the rows. On PostgreSQL the IDs are drawn
-    // from the column's sequence in one round trip and the rows sent with them in batches;
-    // elsewhere each row is an insert of its own (a prepared statement, no round trip).
+    // from the column's sequence in one round trip and the rows sent with them in batches; on
+    // SQLite inside a transaction the first row's insert gives the first ID and the others
+    // follow it in batches; elsewhere each row is an insert of its own.
     static std::vector<long long> insertGetIds(
         Connection& cn, const QString& table, const QStringList& columns, const std::vector<Params>& rows);
     // Rows sent so far.

@@ -132,6 +132,22 @@ TEST_P(Blocchi, RowsOfACounterTableGetTheirIdsInTheOrderOfTheRows)
     EXPECT_EQ(db().insertGetId(QStringLiteral("Insert Into TNomi (Nome) Values ('dopo')")), id.back() + 1);
 }
 
+// As inserts one by one would: a key once given, to a row deleted since, is not given again.
+TEST_P(Blocchi, TheIdsOfRowsGoPastTheKeysOfRowsDeletedBefore)
+{
+    db().execute(QStringLiteral("CREATE TABLE TNomi (ID AUTOINCREMENT PRIMARY KEY, Nome TEXT(50))"));
+    long long ultimo = 0;
+    for (int i = 0; i < 5; ++i) ultimo = db().insertGetId(QStringLiteral("Insert Into TNomi (Nome) Values ('prima')"));
+    db().execute(QStringLiteral("Delete From TNomi Where ID > ?"), {ultimo - 3});
+    std::vector<long long> id;
+    db().writeTransaction([&] {
+        id = BatchInsert::insertGetIds(db(), QStringLiteral("TNomi"), {QStringLiteral("Nome")},
+            {{QStringLiteral("a")}, {QStringLiteral("b")}, {QStringLiteral("c")}});
+    });
+    EXPECT_EQ(id, (std::vector<long long>{ultimo + 1, ultimo + 2, ultimo + 3}));
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Nome From TNomi Where ID = ?"), {ultimo + 2}).toString(), QStringLiteral("b"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, Blocchi, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 
 } // namespace
