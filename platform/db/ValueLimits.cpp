@@ -168,12 +168,12 @@ std::vector<Checked> checkedColumns(Engine engine, const TableDef& table, const 
     return out;
 }
 
-// The mark in the checks' names: what they check (the form of the checks, then each column's
+// The mark in the checks' names: what they check (the form of the engine's checks, then each column's
 // name, kind, size and range), never the text of their messages, so that two builds of the same
 // description keep each other's checks. FNV-1a, alike on every workstation.
-QString mark(const QString& table, const std::vector<Checked>& columns)
+QString mark(Engine engine, const QString& table, const std::vector<Checked>& columns)
 {
-    QString d = QStringLiteral("3|") + table;
+    QString d = (engine == Engine::PostgreSQL ? QStringLiteral("4|") : QStringLiteral("3|")) + table;
     for (const Checked& k : columns) {
         d += u'|';
         d += k.limits.column;
@@ -200,10 +200,11 @@ QStringList namesOf(Engine engine, const QString& table, const std::vector<Check
 {
     if (columns.empty())
         return {};
-    const QString m = mark(table, columns);
+    const QString m = mark(engine, table, columns);
+    const QStringList names{Prefix + table + QStringLiteral("_ins_") + m, Prefix + table + QStringLiteral("_upd_") + m};
     if (engine == Engine::SQLite)
-        return {Prefix + table + QStringLiteral("_ins_") + m, Prefix + table + QStringLiteral("_upd_") + m};
-    return {(Prefix + table + u'_' + m).toLower()};
+        return names;
+    return {names[0].toLower(), names[1].toLower()};
 }
 
 TableChecks sqliteChecks(const TableDef& table, const std::vector<Checked>& columns)
@@ -236,9 +237,11 @@ QString pgFunction(const QString& table)
     return PgDialect::identifier(Prefix + table);
 }
 
+// The function says which column does not fit; the triggers' WHEN clauses, which the server
+// evaluates without calling it, let through a row whose every value fits.
 TableChecks pgChecks(const TableDef& table, const std::vector<Checked>& columns)
 {
-    QStringList tests;
+    QStringList tests, onInsert, onUpdate;
     for (const Checked& k : columns) {
         const std::optional<Condition> c = pgCondition(k.limits, k.narrowed);
         if (!c)
@@ -250,14 +253,20 @@ TableChecks pgChecks(const TableDef& table, const std::vector<Checked>& columns)
         tests << QStringLiteral("IF (TG_OP = 'INSERT' OR NEW.%1 IS DISTINCT FROM OLD.%1) AND %2 THEN "
                                 "RAISE EXCEPTION USING ERRCODE = '22001', MESSAGE = %3; END IF;")
                      .arg(v, c->test, sqlText(c->message));
+        onInsert << u'(' + c->test + u')';
+        onUpdate << QStringLiteral("(NEW.%1 IS DISTINCT FROM OLD.%1 AND %2)").arg(v, c->test);
     }
     const QString body = QStringLiteral("BEGIN ") + tests.join(u' ') + QStringLiteral(" RETURN NEW; END");
     TableChecks t;
     t.names = namesOf(Engine::PostgreSQL, table.name, columns);
     t.statements << QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $limiti$ %2 $limiti$")
                         .arg(pgFunction(table.name), body)
-                 << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
-                        .arg(PgDialect::identifier(t.names[0]), PgDialect::identifier(table.name), pgFunction(table.name));
+                 << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW WHEN (%3) EXECUTE FUNCTION %4()")
+                        .arg(PgDialect::identifier(t.names[0]), PgDialect::identifier(table.name),
+                            onInsert.join(QStringLiteral(" OR ")), pgFunction(table.name))
+                 << QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW WHEN (%3) EXECUTE FUNCTION %4()")
+                        .arg(PgDialect::identifier(t.names[1]), PgDialect::identifier(table.name),
+                            onUpdate.join(QStringLiteral(" OR ")), pgFunction(table.name));
     return t;
 }
 
@@ -347,12 +356,13 @@ EngineConnection& engineOf(Connection& conn)
 }
 
 // The table a check's name is for, lower case: the name without its prefix, its kind and its mark.
-QString tableOfCheck(const QString& name, Engine engine)
+// An earlier form on PostgreSQL had one trigger for both, its name without a kind.
+QString tableOfCheck(const QString& name)
 {
     QString t = name.toLower();
     t.chop(9); // "_" and the mark
-    if (engine == Engine::SQLite)
-        t.chop(4); // "_ins", "_upd"
+    if (t.endsWith(QLatin1String("_ins")) || t.endsWith(QLatin1String("_upd")))
+        t.chop(4);
     return t.mid(Prefix.size());
 }
 
@@ -551,7 +561,7 @@ QStringList enforceLimits(
         for (const QString& n : checkNames(conn.engine(), table, narrower)) wanted.insert(n.toLower());
         QStringList stale;
         for (const QString& old : present)
-            if (!wanted.contains(old) && tableOfCheck(old, conn.engine()) == table.name.toLower())
+            if (!wanted.contains(old) && tableOfCheck(old) == table.name.toLower())
                 stale << old;
         const bool complete = std::all_of(wanted.cbegin(), wanted.cend(), [&](const QString& n) { return have.contains(n); });
         if (complete && stale.isEmpty())
@@ -599,7 +609,7 @@ void dropChecks(Connection& conn, const QString& table)
 {
     EngineConnection& e = engineOf(conn);
     for (const QString& name : presentChecks(conn))
-        if (tableOfCheck(name, conn.engine()) == table.toLower())
+        if (tableOfCheck(name) == table.toLower())
             dropCheck(e, name, table);
 }
 

@@ -42,9 +42,9 @@ const std::vector<NarrowColumn> Strette{{QStringLiteral("Breve"), WholeRange::of
 // The marks of tabella()'s checks (see FollowWhatTheyCheckAndNothingElse), and those of the
 // previous form of the checks.
 constexpr const char* MarcaTLimiti = "a13a3944";
-constexpr const char* MarcaTLimitiPg = "dad8bcff";
+constexpr const char* MarcaTLimitiPg = "26e9bc28";
 constexpr const char* MarcaTLimitiPrima = "b49782df";
-constexpr const char* MarcaTLimitiPgPrima = "02cc1b5a";
+constexpr const char* MarcaTLimitiPgPrima = "dad8bcff";
 
 struct Caso {
     const char* colonna;
@@ -479,7 +479,8 @@ TEST(NomiDeiControlli, FollowWhatTheyCheckAndNothingElse)
         (QStringList{QStringLiteral("limiti_TLimiti_ins_%1").arg(QLatin1String(MarcaTLimiti)),
             QStringLiteral("limiti_TLimiti_upd_%1").arg(QLatin1String(MarcaTLimiti))}));
     EXPECT_EQ(checkNames(Engine::PostgreSQL, tabella(), Strette),
-        QStringList{QStringLiteral("limiti_tlimiti_%1").arg(QLatin1String(MarcaTLimitiPg))});
+        (QStringList{QStringLiteral("limiti_tlimiti_ins_%1").arg(QLatin1String(MarcaTLimitiPg)),
+            QStringLiteral("limiti_tlimiti_upd_%1").arg(QLatin1String(MarcaTLimitiPg))}));
     for (const Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
         EXPECT_EQ(tableChecks(engine, tabella(), Strette).names, checkNames(engine, tabella(), Strette));
         const QStringList nomi = checkNames(engine, tabella(), Strette);
@@ -501,9 +502,12 @@ TEST(ControlliSuPostgreSQL, ATableBeingReadKeepsItsChecksForTheNextStart)
     test::TestDatabase d(Engine::PostgreSQL);
     d.db().catalog().createTable(Tabella, tabella().columns);
     enforceLimits(d.db(), tabella(), Strette);
-    const QString nome = checkNames(Engine::PostgreSQL, tabella(), Strette).front();
+    const QStringList nomi = checkNames(Engine::PostgreSQL, tabella(), Strette);
+    // A check of an earlier form, named without a kind.
     const QString vecchio = QStringLiteral("limiti_tlimiti_00000000");
-    d.db().execute(QStringLiteral("DO 'BEGIN ALTER TRIGGER \"%1\" ON tlimiti RENAME TO \"%2\"; END'").arg(nome, vecchio));
+    d.db().execute(
+        QStringLiteral("DO 'BEGIN ALTER TRIGGER \"%1\" ON tlimiti RENAME TO \"%2\"; DROP TRIGGER \"%3\" ON tlimiti; END'")
+            .arg(nomi[0], vecchio, nomi[1]));
     const auto lettore = d.openAnother();
     lettore->beginTrans();
     lettore->scalar(QStringLiteral("Select Count(*) From TLimiti"));
@@ -513,7 +517,9 @@ TEST(ControlliSuPostgreSQL, ATableBeingReadKeepsItsChecksForTheNextStart)
     EXPECT_THROW(d.db().execute(QStringLiteral("Insert Into TLimiti (Sigla) Values ('troppo')")), DbError);
     lettore->commitTrans();
     EXPECT_TRUE(enforceLimits(d.db(), tabella(), Strette).isEmpty());
-    EXPECT_EQ(presentChecks(d.db()), QStringList{nome});
+    QStringList presenti = presentChecks(d.db());
+    presenti.sort();
+    EXPECT_EQ(presenti, nomi);
 }
 
 // PostgreSQL's own refusal of a whole number past its column names the column as the checks do.
