@@ -292,7 +292,7 @@ TEST_P(Bolle, ANumberOrQuantityPastALongIsRefusedBeforeAnythingIsWritten)
         const EsitoSalvataggio e = salvaDocumento(db(), t, {riga("1")}, 0);
         EXPECT_EQ(e.esito, Esito::FuoriLimite) << num;
         EXPECT_TRUE(e.messaggio().contains(QString::fromLatin1(num))) << e.messaggio().toStdString();
-        EXPECT_TRUE(e.messaggio().contains(QStringLiteral("2147483647"))) << e.messaggio().toStdString();
+        EXPECT_TRUE(e.messaggio().contains(QStringLiteral("al massimo 2.147.483.647."))) << e.messaggio().toStdString();
         nienteScritto(num);
     }
     // A line's quantity.
@@ -300,6 +300,8 @@ TEST_P(Bolle, ANumberOrQuantityPastALongIsRefusedBeforeAnythingIsWritten)
         const EsitoSalvataggio e = salvaDocumento(db(), testata("U", nord_), {riga(qta)}, 0);
         EXPECT_EQ(e.esito, Esito::FuoriLimite) << qta;
         EXPECT_TRUE(e.messaggio().contains(QStringLiteral("riga 1"))) << e.messaggio().toStdString();
+        EXPECT_TRUE(e.messaggio().contains(QStringLiteral("al massimo 2.147.483.647, al minimo -2.147.483.648.")))
+            << e.messaggio().toStdString();
         nienteScritto(qta);
     }
     // At the edges everything is stored whole and the counter follows.

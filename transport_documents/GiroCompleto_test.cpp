@@ -104,7 +104,7 @@ TEST_P(TransportRoundTrip, OneValuePastItsColumnIsRefusedAndNothingIsWritten)
         {"TDocTrasporto", "Peso", [&](TestataDDT& t, std::vector<RigaDDT>&) { t.peso = oltre(testata, "Peso"); }},
         {"TDocTrasporto", "Porto", [&](TestataDDT& t, std::vector<RigaDDT>&) { t.porto = oltre(testata, "Porto"); }},
         {"TDocTrasporto", "NumColli", [&](TestataDDT& t, std::vector<RigaDDT>&) { t.numColli = QStringLiteral("2147483648"); },
-            "Il numero di colli (2147483648) è fuori dai limiti"},
+            "Il numero di colli (2147483648) è fuori dai limiti: al massimo 2.147.483.647."},
         {"TDocTrasportoRighe", "NumScheda",
             [&](TestataDDT&, std::vector<RigaDDT>& r) { r[0].numScheda = oltre(righe, "NumScheda"); }},
         {"TDocTrasportoRighe", "Matricola",

@@ -49,6 +49,12 @@ const QString ContatoreDDT = QStringLiteral("TDocTrasporto.Num");
 // TDocTrasportoRighe.Qta and TImpostazioni.UltNumDDT are Long columns.
 constexpr WholeNumberRule Lungo = WholeNumberRule::within<qint32>();
 
+// A limit as the messages show it, with the Italian thousands separators.
+QString limite(long long n)
+{
+    return italian::format(double(n), QStringLiteral("#,##0"));
+}
+
 // The first line whose quantity is a whole number past a Long; empty when none.
 QString quantitaFuoriLimite(const std::vector<RigaDDT>& righe)
 {
@@ -61,9 +67,7 @@ QString quantitaFuoriLimite(const std::vector<RigaDDT>& righe)
             return QStringLiteral("La quantità della riga %1 (%2) è fuori dai limiti: al massimo %3, al minimo %4. "
                                   "Il documento non è stato salvato.")
                 .arg(n)
-                .arg(r.qta.trimmed())
-                .arg(Lungo.maximum)
-                .arg(Lungo.minimum);
+                .arg(r.qta.trimmed(), limite(Lungo.maximum), limite(Lungo.minimum));
     }
     return {};
 }
@@ -109,8 +113,7 @@ EsitoSalvataggio salvaDocumento(db::Connection& cn, const TestataDDT& t, const s
         return {Esito::FuoriLimite, 0,
             QStringLiteral("Il numero di colli (%1) è fuori dai limiti: al massimo %2. Il documento non è "
                            "stato salvato.")
-                .arg(t.numColli.trimmed())
-                .arg(std::numeric_limits<qint32>::max())};
+                .arg(t.numColli.trimmed(), limite(std::numeric_limits<qint32>::max()))};
     if (QString m = quantitaFuoriLimite(righe); !m.isEmpty())
         return {Esito::FuoriLimite, 0, std::move(m)};
     // The number a new outgoing document sets the counter to.
@@ -137,8 +140,7 @@ EsitoSalvataggio salvaDocumento(db::Connection& cn, const TestataDDT& t, const s
             esito.esito = Esito::FuoriLimite;
             esito.fuoriLimite = QStringLiteral("Il numero %1 è troppo grande per la numerazione dei DDT \"%2\": al massimo %3. "
                                                "Il documento non è stato salvato.")
-                                    .arg(t.num.trimmed(), t.sigla)
-                                    .arg(Lungo.maximum);
+                                    .arg(t.num.trimmed(), t.sigla, limite(Lungo.maximum));
             return;
         }
 
