@@ -54,11 +54,11 @@ struct Banco {
             std::abort();
         }
         conn = fx::db::Connection::open(cs);
-        if (!controlli)
-            for (const QString& nome : fx::db::presentChecks(*conn))
-                conn->execute(pg ? QStringLiteral("DO 'BEGIN DROP TRIGGER \"%1\" ON \"%2\"; END'")
-                                       .arg(nome, nome.mid(7).section(u'_', 0, -2))
-                                 : QStringLiteral("DROP TRIGGER [%1]").arg(nome));
+        if (!controlli) {
+            for (const fx::schema::Tabella& t : fx::schema::tabelle()) fx::db::dropChecks(*conn, t.nome);
+            if (!fx::db::presentChecks(*conn).isEmpty())
+                std::abort();
+        }
     }
     ~Banco()
     {
