@@ -1,6 +1,7 @@
 #include "platform/db/PgCatalog.h"
 
 #include "platform/db/PgValues.h"
+#include "platform/db/ValueLimits.h"
 
 #include <libpq-fe.h>
 
@@ -327,6 +328,9 @@ void PgCatalog::addColumn(const QString& table, const ColumnDef& column)
     conn_.schemaChanged();
 }
 
+// The value checks' triggers name the table's columns in their WHEN clauses, and the server
+// refuses to drop or retype a column a trigger names: the table's checks go first, as SQLite's
+// rebuild of a table drops its triggers, and the next start makes them again.
 void PgCatalog::alterColumn(const QString& table, const ColumnDef& column)
 {
     const QString t = PgConnection::ident(table);
@@ -335,6 +339,7 @@ void PgCatalog::alterColumn(const QString& table, const ColumnDef& column)
         throw DbError(DbError::Generic, QStringLiteral("Una colonna esistente non può diventare un contatore: ") + column.name);
     if (!columnExists(table, column.name))
         throw DbError(DbError::NoSuchColumn, QStringLiteral("La colonna %1.%2 non esiste").arg(table, column.name));
+    dropChecks(conn_, table);
     const QString type = typeSql(column.kind);
     // The old default may not convert to the new kind: it goes first.
     QStringList script{QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP DEFAULT").arg(t, c),
@@ -356,6 +361,7 @@ void PgCatalog::alterColumn(const QString& table, const ColumnDef& column)
 
 void PgCatalog::dropColumn(const QString& table, const QString& column)
 {
+    dropChecks(conn_, table);
     conn_.runScript(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(PgConnection::ident(table), PgConnection::ident(column)));
     conn_.schemaChanged();
 }

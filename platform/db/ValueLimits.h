@@ -123,8 +123,9 @@ QStringList enforceLimits(
     Connection& conn, const std::vector<std::pair<TableDef, std::vector<NarrowColumn>>>& tables, const QStringList& present);
 // The same for one table.
 QStringList enforceLimits(Connection& conn, const TableDef& table, const std::vector<NarrowColumn>& narrower = {});
-// Drops the table's checks: before one of its columns is dropped (the engines refuse to drop a
-// column a trigger names, or leave the trigger failing at every write); the start makes them again.
+// Drops the table's checks: before one of its columns is changed or dropped (the catalog's
+// alterColumn and dropColumn call it; the engines refuse to drop a column a trigger names, or
+// leave the trigger failing at every write); the start makes them again.
 void dropChecks(Connection& conn, const QString& table);
 
 } // namespace fx::db

@@ -364,9 +364,6 @@ void Aggiornamento::EliminaCampo(const QString& tabella, const QString& colonna)
     riportandoErrore(
         QStringLiteral("EliminaCampo"),
         [&] {
-            // The table's value checks name the column: they go first, and the pass after the
-            // steps makes them again for the columns left.
-            db::dropChecks(*conn_, tabella);
             // The engines refuse to drop an indexed column: its indexes go first.
             for (const db::IndexDef& i : conn_->catalog().indexes(tabella))
                 if (i.name == colonna || i.columns.contains(colonna))

@@ -165,28 +165,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 
-// A column dropped by a later release's step: its table's checks go first (left, they would name
-// a column that is no more and fail every write to the table), and the start makes them again
-// over the columns left, which still refuse what does not fit.
-TEST_P(LimitiSchema, AColumnGoesWithItsTablesChecksAndTheStartMakesThemAgain)
+// A column that a later release's step changes or drops takes its table's checks with it (they
+// name the column: PostgreSQL would refuse the step, and left they would fail every write), and
+// the start makes them again over the columns as they are, which still refuse what does not fit.
+TEST_P(LimitiSchema, AColumnChangedOrDroppedTakesItsTablesChecksAndTheStartMakesThemAgain)
 {
     const QString tabella = QStringLiteral("TApparecchi");
-    const QString colonna = QStringLiteral("Sost_StatoGenerale");
-    dropChecks(db(), tabella);
-    EXPECT_TRUE(presentChecks(db()).filter(QStringLiteral("limiti_tapparecchi_")).isEmpty());
-    db().catalog().dropColumn(tabella, colonna);
-    // The next release's description, which no longer has the column.
-    TableDef senza = schema::tabellaControllata(tabella);
-    std::erase_if(senza.columns, [&](const ColumnDef& c) { return c.name == colonna; });
-    enforceLimits(db(), senza, schema::colonneStrette(tabella));
-    EXPECT_EQ(presentChecks(db()).filter(QStringLiteral("limiti_tapparecchi_")).size(),
-        checkNames(db().engine(), senza, schema::colonneStrette(tabella)).size());
+    const auto controlli = [&] { return presentChecks(db()).filter(QStringLiteral("limiti_tapparecchi_")); };
+    // The next release's description: a longer model, no Sost_StatoGenerale.
+    TableDef dopo = schema::tabellaControllata(tabella);
+    ColumnDef modello = schema::colonna(tabella, QStringLiteral("Modello")).def;
+    modello.size = 60;
+    for (ColumnDef& c : dopo.columns)
+        if (c.name == modello.name)
+            c.size = modello.size;
+    const int prima = int(controlli().size());
+    ASSERT_GT(prima, 0);
+    db().catalog().alterColumn(tabella, modello);
+    EXPECT_TRUE(controlli().isEmpty());
+    enforceLimits(db(), dopo, schema::colonneStrette(tabella));
+    EXPECT_EQ(controlli().size(), prima);
+    db().catalog().dropColumn(tabella, QStringLiteral("Sost_StatoGenerale"));
+    EXPECT_TRUE(controlli().isEmpty());
+    std::erase_if(dopo.columns, [](const ColumnDef& c) { return c.name == QLatin1String("Sost_StatoGenerale"); });
+    enforceLimits(db(), dopo, schema::colonneStrette(tabella));
+    EXPECT_EQ(controlli().size(), checkNames(db().engine(), dopo, schema::colonneStrette(tabella)).size());
     try {
-        db().execute(QStringLiteral("Insert Into TApparecchi (Modello) Values (?)"), {QString(51, u'm')});
+        db().execute(QStringLiteral("Insert Into TApparecchi (Modello) Values (?)"), {QString(61, u'm')});
         ADD_FAILURE() << "a model past its column was written";
     } catch (const DbError& e) {
         EXPECT_EQ(e.number(), ValueDoesNotFit);
         EXPECT_TRUE(e.description().contains(QStringLiteral("\"Modello\""))) << e.description().toStdString();
     }
-    db().execute(QStringLiteral("Insert Into TApparecchi (Modello) Values (?)"), {QString(50, u'm')});
+    db().execute(QStringLiteral("Insert Into TApparecchi (Modello) Values (?)"), {QString(60, u'm')});
 }
