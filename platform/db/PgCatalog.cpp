@@ -328,8 +328,8 @@ void PgCatalog::addColumn(const QString& table, const ColumnDef& column)
     conn_.schemaChanged();
 }
 
-// The value checks' triggers name the table's columns in their WHEN clauses, and the server
-// refuses to drop or retype a column a trigger names: the table's checks go first, as SQLite's
+// The value checks' function names the table's columns: left, it would fail every write to a
+// table whose column it names went or changed kind. The table's checks go first, as SQLite's
 // rebuild of a table drops its triggers, and the next start makes them again.
 void PgCatalog::alterColumn(const QString& table, const ColumnDef& column)
 {

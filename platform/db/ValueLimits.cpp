@@ -201,10 +201,9 @@ QStringList namesOf(Engine engine, const QString& table, const std::vector<Check
     if (columns.empty())
         return {};
     const QString m = mark(engine, table, columns);
-    const QStringList names{Prefix + table + QStringLiteral("_ins_") + m, Prefix + table + QStringLiteral("_upd_") + m};
     if (engine == Engine::SQLite)
-        return names;
-    return {names[0].toLower(), names[1].toLower()};
+        return {Prefix + table + QStringLiteral("_ins_") + m, Prefix + table + QStringLiteral("_upd_") + m};
+    return {(Prefix + table + u'_' + m).toLower()};
 }
 
 TableChecks sqliteChecks(const TableDef& table, const std::vector<Checked>& columns)
@@ -237,11 +236,14 @@ QString pgFunction(const QString& table)
     return PgDialect::identifier(Prefix + table);
 }
 
-// The function says which column does not fit; the triggers' WHEN clauses, which the server
-// evaluates without calling it, let through a row whose every value fits.
+// One trigger function a table. A row whose every value fits is let through by one test of all
+// its columns, a single expression that the server prepares once a transaction; only a row that
+// fails it meets the column-by-column tests, which let an update keep a value it does not change
+// and name the column. A WHEN clause on the trigger would spare the call, but the server
+// prepares it again for every statement, which made a single-row save dearer.
 TableChecks pgChecks(const TableDef& table, const std::vector<Checked>& columns)
 {
-    QStringList tests, onInsert, onUpdate;
+    QStringList tests, fits;
     for (const Checked& k : columns) {
         const std::optional<Condition> c = pgCondition(k.limits, k.narrowed);
         if (!c)
@@ -253,20 +255,17 @@ TableChecks pgChecks(const TableDef& table, const std::vector<Checked>& columns)
         tests << QStringLiteral("IF (TG_OP = 'INSERT' OR NEW.%1 IS DISTINCT FROM OLD.%1) AND %2 THEN "
                                 "RAISE EXCEPTION USING ERRCODE = '22001', MESSAGE = %3; END IF;")
                      .arg(v, c->test, sqlText(c->message));
-        onInsert << u'(' + c->test + u')';
-        onUpdate << QStringLiteral("(NEW.%1 IS DISTINCT FROM OLD.%1 AND %2)").arg(v, c->test);
+        fits << c->test;
     }
-    const QString body = QStringLiteral("BEGIN ") + tests.join(u' ') + QStringLiteral(" RETURN NEW; END");
+    // A test that is Null (a Null value) lets the row through, as the column's own test does.
+    const QString body = QStringLiteral("BEGIN IF (%1) IS NOT TRUE THEN RETURN NEW; END IF; %2 RETURN NEW; END")
+                             .arg(fits.join(QStringLiteral(" OR ")), tests.join(u' '));
     TableChecks t;
     t.names = namesOf(Engine::PostgreSQL, table.name, columns);
     t.statements << QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $limiti$ %2 $limiti$")
                         .arg(pgFunction(table.name), body)
-                 << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW WHEN (%3) EXECUTE FUNCTION %4()")
-                        .arg(PgDialect::identifier(t.names[0]), PgDialect::identifier(table.name),
-                            onInsert.join(QStringLiteral(" OR ")), pgFunction(table.name))
-                 << QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW WHEN (%3) EXECUTE FUNCTION %4()")
-                        .arg(PgDialect::identifier(t.names[1]), PgDialect::identifier(table.name),
-                            onUpdate.join(QStringLiteral(" OR ")), pgFunction(table.name));
+                 << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
+                        .arg(PgDialect::identifier(t.names[0]), PgDialect::identifier(table.name), pgFunction(table.name));
     return t;
 }
 
@@ -356,13 +355,12 @@ EngineConnection& engineOf(Connection& conn)
 }
 
 // The table a check's name is for, lower case: the name without its prefix, its kind and its mark.
-// An earlier form on PostgreSQL had one trigger for both, its name without a kind.
-QString tableOfCheck(const QString& name)
+QString tableOfCheck(const QString& name, Engine engine)
 {
     QString t = name.toLower();
     t.chop(9); // "_" and the mark
-    if (t.endsWith(QLatin1String("_ins")) || t.endsWith(QLatin1String("_upd")))
-        t.chop(4);
+    if (engine == Engine::SQLite)
+        t.chop(4); // "_ins", "_upd"
     return t.mid(Prefix.size());
 }
 
@@ -561,7 +559,7 @@ QStringList enforceLimits(
         for (const QString& n : checkNames(conn.engine(), table, narrower)) wanted.insert(n.toLower());
         QStringList stale;
         for (const QString& old : present)
-            if (!wanted.contains(old) && tableOfCheck(old) == table.name.toLower())
+            if (!wanted.contains(old) && tableOfCheck(old, conn.engine()) == table.name.toLower())
                 stale << old;
         const bool complete = std::all_of(wanted.cbegin(), wanted.cend(), [&](const QString& n) { return have.contains(n); });
         if (complete && stale.isEmpty())
@@ -609,7 +607,7 @@ void dropChecks(Connection& conn, const QString& table)
 {
     EngineConnection& e = engineOf(conn);
     for (const QString& name : presentChecks(conn))
-        if (tableOfCheck(name) == table.toLower())
+        if (tableOfCheck(name, conn.engine()) == table.toLower())
             dropCheck(e, name, table);
 }
 

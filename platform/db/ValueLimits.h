@@ -101,9 +101,8 @@ QString wholeNumberRefusal(const QString& engineSql, const Params& params, const
 //               the sqlite3 tool refuses in the same words. AFTER: a BEFORE trigger makes SQLite
 //               compose the new row twice, and seek an updated row again; the refusal undoes
 //               the statement all the same (RAISE(ABORT) keeps a statement journal);
-//   PostgreSQL  BEFORE INSERT and BEFORE UPDATE, each with a WHEN clause that holds only for
-//               a value that does not fit (for an update, one it changes): the function
-//               limiti_<table>, which names the column, runs for a refused row alone.
+//   PostgreSQL  the trigger (its function is limiti_<table>): one test of every column lets
+//               a row that fits through, the column's own tests name the one that does not.
 struct TableChecks {
     QStringList names;
     QStringList statements; // drops nothing: see enforceLimits

@@ -479,8 +479,7 @@ TEST(NomiDeiControlli, FollowWhatTheyCheckAndNothingElse)
         (QStringList{QStringLiteral("limiti_TLimiti_ins_%1").arg(QLatin1String(MarcaTLimiti)),
             QStringLiteral("limiti_TLimiti_upd_%1").arg(QLatin1String(MarcaTLimiti))}));
     EXPECT_EQ(checkNames(Engine::PostgreSQL, tabella(), Strette),
-        (QStringList{QStringLiteral("limiti_tlimiti_ins_%1").arg(QLatin1String(MarcaTLimitiPg)),
-            QStringLiteral("limiti_tlimiti_upd_%1").arg(QLatin1String(MarcaTLimitiPg))}));
+        QStringList{QStringLiteral("limiti_tlimiti_%1").arg(QLatin1String(MarcaTLimitiPg))});
     for (const Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
         EXPECT_EQ(tableChecks(engine, tabella(), Strette).names, checkNames(engine, tabella(), Strette));
         const QStringList nomi = checkNames(engine, tabella(), Strette);
@@ -502,12 +501,9 @@ TEST(ControlliSuPostgreSQL, ATableBeingReadKeepsItsChecksForTheNextStart)
     test::TestDatabase d(Engine::PostgreSQL);
     d.db().catalog().createTable(Tabella, tabella().columns);
     enforceLimits(d.db(), tabella(), Strette);
-    const QStringList nomi = checkNames(Engine::PostgreSQL, tabella(), Strette);
-    // A check of an earlier form, named without a kind.
+    const QString nome = checkNames(Engine::PostgreSQL, tabella(), Strette).front();
     const QString vecchio = QStringLiteral("limiti_tlimiti_00000000");
-    d.db().execute(
-        QStringLiteral("DO 'BEGIN ALTER TRIGGER \"%1\" ON tlimiti RENAME TO \"%2\"; DROP TRIGGER \"%3\" ON tlimiti; END'")
-            .arg(nomi[0], vecchio, nomi[1]));
+    d.db().execute(QStringLiteral("DO 'BEGIN ALTER TRIGGER \"%1\" ON tlimiti RENAME TO \"%2\"; END'").arg(nome, vecchio));
     const auto lettore = d.openAnother();
     lettore->beginTrans();
     lettore->scalar(QStringLiteral("Select Count(*) From TLimiti"));
@@ -517,9 +513,7 @@ TEST(ControlliSuPostgreSQL, ATableBeingReadKeepsItsChecksForTheNextStart)
     EXPECT_THROW(d.db().execute(QStringLiteral("Insert Into TLimiti (Sigla) Values ('troppo')")), DbError);
     lettore->commitTrans();
     EXPECT_TRUE(enforceLimits(d.db(), tabella(), Strette).isEmpty());
-    QStringList presenti = presentChecks(d.db());
-    presenti.sort();
-    EXPECT_EQ(presenti, nomi);
+    EXPECT_EQ(presentChecks(d.db()), QStringList{nome});
 }
 
 // PostgreSQL's own refusal of a whole number past its column names the column as the checks do.
