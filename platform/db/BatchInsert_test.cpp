@@ -148,6 +148,31 @@ TEST_P(Blocchi, TheIdsOfRowsGoPastTheKeysOfRowsDeletedBefore)
     EXPECT_EQ(db().scalar(QStringLiteral("Select Nome From TNomi Where ID = ?"), {ultimo + 2}).toString(), QStringLiteral("b"));
 }
 
+class BlocchiSqlite : public Blocchi { };
+
+// SQLite: the first row's insert takes the write lock and the transaction keeps it to its end,
+// so no other workstation writes between that row's ID and the IDs the other rows take after it;
+// one that writes after the commit takes the next.
+TEST_P(BlocchiSqlite, NoOtherWriterComesBetweenTheFirstIdAndTheOthers)
+{
+    db().execute(QStringLiteral("CREATE TABLE TNomi (ID AUTOINCREMENT PRIMARY KEY, Nome TEXT(50))"));
+    const auto altra = database().openAnother();
+    std::vector<Params> righe;
+    for (int i = 0; i < 250; ++i) righe.push_back({QStringLiteral("Nome %1").arg(i)});
+    db().beginTrans();
+    // Nothing written yet: the lock is free.
+    ASSERT_TRUE(altra->tryBeginWriteTrans());
+    altra->rollbackTrans();
+    const std::vector<long long> id = BatchInsert::insertGetIds(db(), QStringLiteral("TNomi"), {QStringLiteral("Nome")}, righe);
+    EXPECT_FALSE(altra->tryBeginWriteTrans()) << "another workstation could write among the rows";
+    db().commitTrans();
+    ASSERT_EQ(id.size(), righe.size());
+    for (size_t i = 1; i < id.size(); ++i) EXPECT_EQ(id[i], id[0] + qsizetype(i));
+    EXPECT_EQ(altra->insertGetId(QStringLiteral("Insert Into TNomi (Nome) Values ('altrove')")), id.back() + 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TNomi")).toInt(), 251);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, Blocchi, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Motori, BlocchiSqlite, ::testing::Values(Engine::SQLite), test::EngineParamName());
 
 } // namespace
