@@ -361,6 +361,9 @@ void PgCatalog::alterColumn(const QString& table, const ColumnDef& column)
 
 void PgCatalog::dropColumn(const QString& table, const QString& column)
 {
+    // Refused before the checks go: a drop that cannot be done leaves the table checked.
+    if (!columnExists(table, column))
+        throw DbError(DbError::NoSuchColumn, QStringLiteral("La colonna %1.%2 non esiste").arg(table, column));
     dropChecks(conn_, table);
     conn_.runScript(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(PgConnection::ident(table), PgConnection::ident(column)));
     conn_.schemaChanged();

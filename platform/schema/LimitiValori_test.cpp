@@ -181,6 +181,10 @@ TEST_P(LimitiSchema, AColumnChangedOrDroppedTakesItsTablesChecksAndTheStartMakes
             c.size = modello.size;
     const int prima = int(controlli().size());
     ASSERT_GT(prima, 0);
+    // A step that cannot be done leaves the table checked.
+    EXPECT_THROW(db().catalog().dropColumn(tabella, QStringLiteral("Manca")), DbError);
+    EXPECT_THROW(db().catalog().alterColumn(tabella, ColumnDef{QStringLiteral("Manca")}), DbError);
+    EXPECT_EQ(controlli().size(), prima);
     db().catalog().alterColumn(tabella, modello);
     EXPECT_TRUE(controlli().isEmpty());
     enforceLimits(db(), dopo, schema::colonneStrette(tabella));
