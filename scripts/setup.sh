@@ -62,5 +62,8 @@ fixora_build() {
     esac
   done
   cmake -S . -B "$dir" -G Ninja "$@"
-  cmake --build "$dir" --parallel "$(fixora_jobs "$per")"
+  # FIXORA_TARGETS="a b": only those targets (a developer's run of a few test programs).
+  local targets=()
+  [ -n "${FIXORA_TARGETS:-}" ] && read -r -a targets <<<"--target $FIXORA_TARGETS"
+  cmake --build "$dir" --parallel "$(fixora_jobs "$per")" "${targets[@]}"
 }
