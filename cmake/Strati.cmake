@@ -1,11 +1,28 @@
 # cmake -DSOURCE=<tree> -P Strati.cmake: the folders below the main program include none of its
 # headers. Fails naming each include of main/ found in shared/, testsupport/, components/ or
 # platform/.
+# With -DCHECK=testsupport: the platform's own sources include nothing of the tests' folder (a
+# helper of the tests lives in testsupport/); fails naming each include of testsupport/ in a
+# source of platform/ other than a test (*_test.cpp).
 set(trovati "")
-foreach(cartella IN ITEMS shared testsupport components platform)
+if(CHECK STREQUAL "testsupport")
+  set(cartelle platform)
+  set(inclusi testsupport)
+  set(esclusi "_test\\.cpp$")
+  set(titolo "A source of the platform, not a test, includes the tests' folder testsupport/")
+else()
+  set(cartelle shared testsupport components platform)
+  set(inclusi main)
+  set(esclusi "")
+  set(titolo "A folder below the main program includes its headers")
+endif()
+foreach(cartella IN LISTS cartelle)
   file(GLOB_RECURSE sorgenti "${SOURCE}/${cartella}/*.h" "${SOURCE}/${cartella}/*.cpp")
+  if(esclusi)
+    list(FILTER sorgenti EXCLUDE REGEX "${esclusi}")
+  endif()
   foreach(f IN LISTS sorgenti)
-    file(STRINGS "${f}" righe REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]main/")
+    file(STRINGS "${f}" righe REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]${inclusi}/")
     foreach(r IN LISTS righe)
       file(RELATIVE_PATH nome "${SOURCE}" "${f}")
       list(APPEND trovati "${nome}: ${r}")
@@ -14,5 +31,5 @@ foreach(cartella IN ITEMS shared testsupport components platform)
 endforeach()
 if(trovati)
   list(JOIN trovati "\n  " elenco)
-  message(FATAL_ERROR "A folder below the main program includes its headers:\n  ${elenco}")
+  message(FATAL_ERROR "${titolo}:\n  ${elenco}")
 endif()

@@ -1,12 +1,12 @@
 // Several workstations on one database, each a real process, on every engine.
 #include "platform/db/Counters.h"
 #include "platform/db/ExclusiveHold.h"
-#include "platform/db/LavoratoreDiProva.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/OpenedCopy.h"
 #include "platform/db/PgConnection.h"
 #include "platform/db/SessionPool.h"
 #include "testsupport/BuildPaths.h"
+#include "testsupport/LavoratoreDiProva.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QCryptographicHash>

@@ -147,7 +147,104 @@ std::vector<IndexDef> indexesOf(const QString& table, Rows rows, size_t at)
     throw DbError(DbError::NoSuchColumn, QStringLiteral("Il campo '%1' non esiste nella tabella '%2'.").arg(column, table));
 }
 
+Value defaultFromSql(const Value& raw, ColumnKind kind)
+{
+    if (raw.isNull())
+        return Value();
+    QString t = raw.toString().trimmed();
+    if (t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return Value::null();
+    if (t.size() >= 2 && t.startsWith(u'\'') && t.endsWith(u'\'')) {
+        t = t.mid(1, t.size() - 2);
+        t.replace(QStringLiteral("''"), QStringLiteral("'"));
+        if (kind == ColumnKind::Text || kind == ColumnKind::Memo)
+            return Value(t);
+    }
+    switch (kind) {
+    case ColumnKind::DateTime:
+        if (auto d = parseJetDate(t, true))
+            return Value(*d);
+        return Value(t);
+    case ColumnKind::Bit:
+        return Value(Value(t).toBool());
+    case ColumnKind::Money:
+        return Value(Currency::parse(t).value_or(Currency()));
+    case ColumnKind::Single:
+        return Value(t.toDouble());
+    case ColumnKind::Integer:
+    case ColumnKind::AutoIncrement:
+        return Value(t.toLongLong());
+    default:
+        return Value(t);
+    }
+}
+
 } // namespace
+
+// The session's own reads of the schema: a table's columns as declared, kept until it changes.
+
+const ColumnDef* TableInfo::find(const QString& column) const
+{
+    for (const ColumnDef& c : columns)
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+std::shared_ptr<const TableInfo> SqliteSession::tableInfo(const QString& table) const
+{
+    const QString key = table.toUpper();
+    if (auto it = tables_.find(key); it != tables_.end())
+        return *it;
+    auto* self = const_cast<SqliteSession*>(this);
+    const auto names = self->rows(
+        QStringLiteral("SELECT name, 1 FROM sqlite_temp_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
+                       "UNION ALL SELECT name, 0 FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
+        {Value(table)});
+    if (names.empty())
+        return nullptr;
+    auto info = std::make_shared<TableInfo>();
+    info->name = names.front()[0].toString();
+    info->temporary = names.front()[1].toInt() != 0;
+    info->columns
+        = columnsOf(self->rows(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1, ?2)"),
+                        {Value(info->name), Value(info->temporary ? "temp" : "main")}),
+            0);
+    tables_.insert(key, info);
+    return info;
+}
+
+std::vector<ColumnDef> SqliteSession::columnsOf(std::span<const std::vector<Value>> rows, size_t at)
+{
+    int keys = 0;
+    for (const auto& r : rows) keys += r[at + 4].toInt() > 0;
+    std::vector<ColumnDef> out;
+    for (const auto& r : rows) {
+        ColumnDef c;
+        c.name = r[at].toString();
+        int size = 0;
+        const auto kind = kindFromDecltype(r[at + 1].toString().toUtf8().constData(), size);
+        c.kind = kind.value_or(ColumnKind::Memo);
+        c.size = size;
+        c.notNull = r[at + 2].toInt() != 0;
+        c.primaryKey = r[at + 4].toInt() > 0;
+        if (c.primaryKey && keys == 1 && c.kind == ColumnKind::Integer)
+            c.kind = ColumnKind::AutoIncrement;
+        c.defaultValue = defaultFromSql(r[at + 3], c.kind);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::optional<ColumnKind> SqliteSession::columnKind(const QString& table, const QString& column) const
+{
+    const auto info = tableInfo(table);
+    if (!info)
+        return std::nullopt;
+    if (const ColumnDef* c = info->find(column))
+        return c->kind;
+    return std::nullopt;
+}
 
 SqliteSession& SqliteCatalog::s()
 {

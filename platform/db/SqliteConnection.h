@@ -8,6 +8,7 @@
 // with COLLATE NOCASE, which every connection redefines to ignore case over all of Unicode.
 // As on the server engine, the size of TEXT(n) is kept for the catalog but not enforced.
 #include "platform/db/EngineConnection.h"
+#include "platform/db/SqliteValues.h"
 #include "platform/db/SqliteWritersGate.h"
 #include "platform/db/StoredDates.h"
 
@@ -18,9 +19,6 @@
 #include <sqlite3.h>
 
 namespace fx::db {
-
-// How a column's values are read back into Values.
-enum class ReadAs : unsigned char { Integer, Double, Money, Date, Bool, Text, ByStorage };
 
 struct TableInfo {
     QString name; // as created

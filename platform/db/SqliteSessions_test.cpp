@@ -1,10 +1,10 @@
 // SQLite's sessions beside one another and beside other programs: what a PRAGMA leaves on a
 // session never reaches the pool, and the writers' gate waits within the engine's wait.
-#include "platform/db/LavoratoreDiProva.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/SessionPool.h"
 #include "platform/db/SqliteWritersGate.h"
 #include "testsupport/BuildPaths.h"
+#include "testsupport/LavoratoreDiProva.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QDir>
