@@ -1,6 +1,7 @@
 // Where the engine ends the whole transaction on its own (a full database, a lost session),
 // the failure that did it is what the caller hears: never the undo's own failure after it.
 #include "platform/db/PgConnection.h"
+#include "platform/db/SpaceLeft.h"
 #include "testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,32 @@ TEST_P(FirstError, TheWriteTransactionPassesOnTheFailureNotTheRollbacks)
     }
     EXPECT_FALSE(db().inTransaction());
     EXPECT_EQ(database().openAnother()->scalar(QStringLiteral("Select Count(*) From TPieno")).toInt(), 0);
+}
+
+// SQLite says "database or disk is full" of a full disk, a full folder of temporary files and
+// a file at its limit: the text says which, from the space left.
+TEST(FullDatabaseText, SaysWhichFolderIsShortOfSpaceOrThatNoneIs)
+{
+    constexpr long long MB = 1024 * 1024, GB5 = 5 * 1024 * MB;
+    const struct {
+        long long databaseFree, temporaryFree, databaseSize;
+        const char* starts;
+        const char* names;
+    } casi[] = {
+        {10 * MB, GB5, 20 * MB, "Il disco del database è pieno", "/srv/negozio/Archivi"},
+        {GB5, 10 * MB, 20 * MB, "La cartella dei file temporanei /var/tmp è piena", "10,0 MB"},
+        {GB5, GB5, 20 * MB, "Il database ha rifiutato la scrittura per mancanza di spazio, ma i dischi non",
+            "5,0 GB liberi in /var/tmp"},
+        // A large database needs as much again for its copies and journals.
+        {900 * MB, GB5, 1000 * MB, "Il disco del database è pieno", "900,0 MB"},
+        {-1, -1, 20 * MB, "Il database ha rifiutato", "spazio non noto in /srv/negozio/Archivi"},
+    };
+    for (const auto& k : casi) {
+        const QString t = fullDatabaseText({QStringLiteral("/srv/negozio/Archivi"), k.databaseFree},
+            {QStringLiteral("/var/tmp"), k.temporaryFree}, k.databaseSize);
+        EXPECT_TRUE(t.startsWith(QString::fromUtf8(k.starts))) << qPrintable(t);
+        EXPECT_TRUE(t.contains(QString::fromUtf8(k.names))) << qPrintable(t);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FirstError, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());

@@ -2,8 +2,10 @@
 // through the writers' gate, its wait announced), and the engine's errors told as the layer's.
 #include "platform/db/SqliteConnection.h"
 
+#include "platform/db/SpaceLeft.h"
 #include "platform/db/ValueLimits.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -65,6 +67,10 @@ void SqliteSession::fail(int rc, const QString& sql) const
     } else if (primary == SQLITE_CONSTRAINT) {
         code = DbError::Constraint;
         text = QStringLiteral("Modifica non eseguita: violerebbe un vincolo della tabella (valore duplicato o mancante).");
+    } else if (primary == SQLITE_FULL) {
+        const char* file = sqlite3_db_filename(db_, "main");
+        const QString path = file ? QString::fromUtf8(file) : QString();
+        text = fullDatabaseText(databaseFolderSpace(path), temporaryFolderSpace(), QFileInfo(path).size());
     } else if (primary == SQLITE_CANTOPEN) {
         code = DbError::FileNotFound;
         text = QStringLiteral("Impossibile aprire il file del database.");
