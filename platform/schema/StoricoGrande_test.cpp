@@ -13,7 +13,11 @@ using namespace fx;
 namespace {
 
 constexpr int SchedeNegozio = 300000;
-constexpr int SchedeVecchioFile = 100000;
+// The base file, from which every step runs, at the benchmark's size; the file of each later
+// release at a quarter of it, which still makes every step's update of all cards a statement
+// of megabytes.
+constexpr int SchedeFileBase = 100000;
+constexpr int SchedeFileVecchio = 25000;
 
 class StoricoGrande : public test::SchemaTest { };
 
@@ -53,13 +57,18 @@ std::vector<QString> versioniPrecedenti()
 struct FileVecchio {
     db::Engine motore;
     QString versione;
+    int schede;
 };
 
+// The base on every engine; the later releases on SQLite, the embedded file a shop of theirs
+// kept (a server's database is this suite's own, made by the upgrade from the base).
 std::vector<FileVecchio> fileVecchi()
 {
     std::vector<FileVecchio> f;
-    for (db::Engine e : test::TestDatabase::engines())
-        for (const QString& v : versioniPrecedenti()) f.push_back({e, v});
+    for (db::Engine e : test::TestDatabase::engines()) f.push_back({e, schema::VersioneBase, SchedeFileBase});
+    for (const QString& v : versioniPrecedenti())
+        if (v != schema::VersioneBase)
+            f.push_back({db::Engine::SQLite, v, SchedeFileVecchio});
     return f;
 }
 
@@ -70,15 +79,15 @@ TEST_P(AggiornamentoDelloStorico, AnOlderReleasesFileWithAShopsCardsIsUpgradedWh
 {
     const FileVecchio& p = GetParam();
     test::TestDatabase d(p.motore, test::modelloSchema(p.motore, p.versione));
-    test::schedeInBlocco(d.connectionString(), SchedeVecchioFile, SchedeVecchioFile / 5);
+    test::schedeInBlocco(d.connectionString(), p.schede, p.schede / 5);
     test::ReporterDiProva r;
     schema::Aggiornamento(d.connectionString(), r, {}).AggiornaDatabase();
     EXPECT_TRUE(r.errori.isEmpty()) << qPrintable(r.errori.join(u'\n'));
     const auto c = d.openAnother();
     EXPECT_EQ(c->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(), schema::VersioneCorrente);
-    EXPECT_EQ(c->scalar(QStringLiteral("Select Count(*) From TApparecchi")).toInt(), SchedeVecchioFile);
+    EXPECT_EQ(c->scalar(QStringLiteral("Select Count(*) From TApparecchi")).toInt(), p.schede);
     EXPECT_EQ(c->scalar(QStringLiteral("Select Count(*) From TApparecchi Where SerialNumber = ?"),
-                   {QStringLiteral("35%1").arg(10000000000000LL + SchedeVecchioFile)})
+                   {QStringLiteral("35%1").arg(10000000000000LL + p.schede)})
                   .toInt(),
         1);
 }
