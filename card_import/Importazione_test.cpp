@@ -1,4 +1,5 @@
 #include "card_import/Importazione.h"
+#include "platform/db/PgConnection.h"
 
 #include "card_import/FileCsv.h"
 #include "card_import/Mappatura.h"
@@ -1194,6 +1195,29 @@ TEST_P(Importazione, ACardNumberPastThirtyTwoBitsStopsTheRunNamingItsLineAndColu
     EXPECT_TRUE(descrizione.contains("\"NumeroScheda\"")) << descrizione.toStdString();
     EXPECT_TRUE(descrizione.endsWith("Nessuna scheda importata.")) << descrizione.toStdString();
     EXPECT_EQ(schede(), QStringList{"2147483646||0|0||ultima|"});
+    EXPECT_TRUE(clienti().isEmpty());
+    EXPECT_FALSE(db().inTransaction());
+}
+
+// The customers' counter at its end: the run stops at the line of the first customer that
+// would take an ID past 32 bits, which no card can hold, and writes nothing.
+TEST_P(Importazione, ANewCustomerPastThirtyTwoBitsStopsTheRunNamingItsLine)
+{
+    if (GetParam() == db::Engine::PostgreSQL)
+        dynamic_cast<db::PgConnection&>(db()).runScript(QStringLiteral("ALTER TABLE tclienti ALTER COLUMN id RESTART WITH 2147483646"));
+    else if (database().exec("Update sqlite_sequence Set seq = 2147483645 Where name = 'TClienti'") == 0)
+        database().exec("Insert Into sqlite_sequence (name, seq) Values ('TClienti', 2147483645)");
+    QString descrizione;
+    try {
+        importa("Rif;Comm;Cliente\r\nR1;Acme;Anna Neri\r\nR2;Acme;Bruno Verdi\r\nR3;Acme;Anna Neri\r\nR4;Acme;Carla Bianchi\r\n");
+        ADD_FAILURE() << "a customer's ID past 32 bits was stored";
+    } catch (const Error& e) {
+        descrizione = e.description();
+    }
+    EXPECT_TRUE(descrizione.startsWith("Riga 5 del file: ")) << descrizione.toStdString();
+    EXPECT_TRUE(descrizione.contains("Carla Bianchi") || descrizione.contains("\"ID_Cliente\"")) << descrizione.toStdString();
+    EXPECT_TRUE(descrizione.endsWith("Nessuna scheda importata.")) << descrizione.toStdString();
+    EXPECT_TRUE(schede().isEmpty());
     EXPECT_TRUE(clienti().isEmpty());
     EXPECT_FALSE(db().inTransaction());
 }

@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Counters.h"
 #include "platform/schema/LimitiValori.h"
+#include "platform/types/ItalianFormat.h"
 #include "shared/NumeroScheda.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ db::TransactionEnd Scrittura::righe(long long primo)
     std::vector<Params> daCreare;
     daCreare.reserve(ordine.size());
     for (const size_t i : ordine) daCreare.push_back({nuovi[i].nome});
-    proprie_.clienti = db::BatchInsert::insertGetIds(cn_, QStringLiteral("TClienti"), {QStringLiteral("NomeCognome")}, daCreare);
+    proprie_.clienti = creaClienti(daCreare, ordine);
     idClienti_.assign(trovati.begin(), trovati.end());
     for (size_t k = 0; k < ordine.size(); ++k) idClienti_[ordine[k]] = proprie_.clienti[k];
     std::sort(proprie_.clienti.begin(), proprie_.clienti.end());
@@ -120,6 +121,46 @@ db::TransactionEnd Scrittura::righe(long long primo)
     inserimento.flush();
     sosta(soste_.primaDelCommit);
     return db::TransactionEnd::Commit;
+}
+
+// The run's new customers, in the order of their lines. When the customers' counter has come
+// to its end (a new ID past 32 bits, which the cards' column cannot hold either) the run stops
+// at the line of the first customer left without one: a single insert beside the refused
+// ones, undone with them, tells how many would still have fitted.
+std::vector<long long> Scrittura::creaClienti(const std::vector<Params>& daCreare, const std::vector<size_t>& ordine)
+{
+    if (daCreare.empty())
+        return {};
+    const QString punto = QStringLiteral("fx_clienti_importati");
+    cn_.savepoint(punto);
+    try {
+        std::vector<long long> id
+            = db::BatchInsert::insertGetIds(cn_, QStringLiteral("TClienti"), {QStringLiteral("NomeCognome")}, daCreare);
+        cn_.releaseSavepoint(punto);
+        return id;
+    } catch (const db::DbError& e) {
+        if (!cn_.undoSavepoint(punto))
+            throw;
+        const db::ColumnLimits cliente = schema::limitiColonna(QStringLiteral("TApparecchi"), QStringLiteral("ID_Cliente"));
+        long long prossimo = 0;
+        cn_.savepoint(punto);
+        try {
+            prossimo = cn_.insertGetId(QStringLiteral("Insert Into TClienti (NomeCognome) Values (?)"), daCreare.front());
+        } catch (const db::DbError&) {
+            prossimo = cliente.whole.maximum + 1;
+        }
+        if (!cn_.undoSavepoint(punto))
+            throw;
+        const long long entrano = std::max(0LL, cliente.whole.maximum - prossimo + 1);
+        if (entrano >= static_cast<long long>(daCreare.size()))
+            throw;
+        const NuovoCliente& primo = piano_.nuoviClienti()[ordine[size_t(entrano)]];
+        corrente_ = primo.riga;
+        throw db::DbError(db::ValueDoesNotFit,
+            QStringLiteral("Il nuovo cliente \"%1\" non può essere creato: i codici dei clienti sono arrivati al massimo che "
+                           "le schede possono tenere (%2). Chiamare l'assistenza.")
+                .arg(primo.nome, italian::format(double(cliente.whole.maximum), QStringLiteral("#,##0"))));
+    }
 }
 
 // Under the writers' lock, short: what came in while the rows went in. A customer deleted

@@ -27,6 +27,7 @@ public:
 
 private:
     db::TransactionEnd righe(long long primo);
+    std::vector<long long> creaClienti(const std::vector<Params>& daCreare, const std::vector<size_t>& ordine);
     void sottoIlBlocco();
 
     db::Connection& cn_;
