@@ -19,6 +19,7 @@
 #include "platform/schema/Schema.h"
 #include "shared/NumeroScheda.h"
 #include "testsupport/ReporterDiProva.h"
+#include "testsupport/SchedeInBlocco.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -362,6 +363,21 @@ void BM_SoloImportazioneSQLite(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SoloImportazioneSQLite)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same into a shop's database of 250,000 cards and 50,000 customers (made outside the
+// toggle of an instruction count).
+void BM_SoloImportazioneSQLiteSuStorico(benchmark::State& state)
+{
+    file();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Banco b(false);
+        fx::test::schedeInBlocco(b.cs, 250000, 50000);
+        state.ResumeTiming();
+        importa(b);
+    }
+}
+BENCHMARK(BM_SoloImportazioneSQLiteSuStorico)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SoloCicloC(benchmark::State& state)
 {

@@ -77,7 +77,10 @@ EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const
         resoconto.righe(piano.prendiAvvisi());
         resoconto.fallito(corrente > 0 ? corrente : std::numeric_limits<qsizetype>::max());
         const QString dove = corrente > 0 ? QStringLiteral("Riga %1 del file: ").arg(corrente) : QString();
-        throw Error(errorNumber(e), Fonte, dove + errorDescription(e) + NessunaScheda);
+        QString perche = errorDescription(e);
+        if (perche.endsWith(u'.'))
+            perche.chop(1); // the refusal's own full stop, before the run's
+        throw Error(errorNumber(e), Fonte, dove + perche + NessunaScheda);
     }
     esito.inserite = piano.inserite();
     resoconto.righe(piano.prendiAvvisi());

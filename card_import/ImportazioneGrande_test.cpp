@@ -2,7 +2,6 @@
 // database of a quarter of a million cards and their customers, a small one after it, and two
 // files at once. Each run's statements are megabytes: nothing of a run may be refused or lost.
 #include "card_import/Importazione.h"
-#include "testsupport/SchedeInBlocco.h"
 #include "testsupport/SchemaTest.h"
 
 #include <QSet>
@@ -48,13 +47,16 @@ protected:
         if (HasFatalFailure())
             return;
         database().exec("Insert Into TCommittenti (Codice, Committente) Values (7, 'Acme')");
-        test::schedeInBlocco(database().connectionString(), SchedeNegozio, ClientiNegozio);
+    }
+    std::unique_ptr<test::TestDatabase> nuovoDatabase(db::Engine engine) override
+    {
+        return std::make_unique<test::TestDatabase>(engine, test::modelloStorico(engine, SchedeNegozio, ClientiNegozio));
     }
 
-    long long conta(const QString& sql) const { return database().openAnother()->scalar(sql).toInt(); }
+    long long conta(const QString& sql) { return database().openAnother()->scalar(sql).toInt(); }
 
     // Every card's number once, the numbers one after another from the first.
-    void numeriUnaVolta(long long schede) const
+    void numeriUnaVolta(long long schede)
     {
         EXPECT_EQ(conta(QStringLiteral("Select Count(*) From TApparecchi")), schede);
         EXPECT_EQ(conta(QStringLiteral("Select Count(Distinct NumeroScheda) From TApparecchi")), schede);

@@ -1214,9 +1214,16 @@ TEST_P(Importazione, ANewCustomerPastThirtyTwoBitsStopsTheRunNamingItsLine)
     } catch (const Error& e) {
         descrizione = e.description();
     }
-    EXPECT_TRUE(descrizione.startsWith("Riga 5 del file: ")) << descrizione.toStdString();
-    EXPECT_TRUE(descrizione.contains("Carla Bianchi") || descrizione.contains("\"ID_Cliente\"")) << descrizione.toStdString();
-    EXPECT_TRUE(descrizione.endsWith("Nessuna scheda importata.")) << descrizione.toStdString();
+    // SQLite's counter is written with the rows and undone with them: the third new customer is
+    // the first past the end. A server's sequence keeps what a refused statement drew: there the
+    // first new customer already finds none left.
+    const bool sqlite = GetParam() == db::Engine::SQLite;
+    EXPECT_TRUE(descrizione.startsWith(sqlite ? "Riga 5 del file: " : "Riga 2 del file: ")) << descrizione.toStdString();
+    EXPECT_TRUE(sqlite ? descrizione.contains("Carla Bianchi") || descrizione.contains("\"ID_Cliente\"")
+                       : descrizione.contains("Il nuovo cliente \"Anna Neri\" non può essere creato"))
+        << descrizione.toStdString();
+    EXPECT_TRUE(descrizione.endsWith("assistenza. Nessuna scheda importata.") || descrizione.endsWith("riprovare. Nessuna scheda importata."))
+        << descrizione.toStdString();
     EXPECT_TRUE(schede().isEmpty());
     EXPECT_TRUE(clienti().isEmpty());
     EXPECT_FALSE(db().inTransaction());

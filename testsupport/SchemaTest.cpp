@@ -4,6 +4,7 @@
 #include "platform/types/Error.h"
 #include "testsupport/ImprontaSchema.h"
 #include "testsupport/ModelloSchema.h"
+#include "testsupport/SchedeInBlocco.h"
 
 namespace fx::test {
 
@@ -17,6 +18,19 @@ QString modelloSchema(db::Engine engine, const QString& versione)
         schema::creaSchema(strConnessione, versione, r);
         if (!r.errori.empty())
             throw Error(Error::Generic, QStringLiteral("SchemaTest"), r.errori.join(u'\n'));
+    });
+}
+
+QString modelloStorico(db::Engine engine, int schede, int clienti)
+{
+    const QString chiave
+        = QStringLiteral("storico-%1-%2-%3").arg(schede).arg(clienti).arg(QStringLiteral(FIXORA_IMPRONTA_SCHEMA));
+    return TestDatabase::modello(engine, chiave, [schede, clienti](const QString& strConnessione) {
+        ReporterDiProva r;
+        schema::creaSchema(strConnessione, schema::VersioneCorrente, r);
+        if (!r.errori.empty())
+            throw Error(Error::Generic, QStringLiteral("SchemaTest"), r.errori.join(u'\n'));
+        schedeInBlocco(strConnessione, schede, clienti);
     });
 }
 

@@ -7,6 +7,10 @@
 
 namespace fx::test {
 
+// The current schema with a shop's history (schedeInBlocco), as a template made once per run
+// and engine, for the tests at a shop's size.
+QString modelloStorico(db::Engine engine, int schede, int clienti);
+
 // EngineTest whose database starts with the current schema.
 class SchemaTest : public EngineTest {
 protected:

@@ -5,7 +5,6 @@
 #include "main/frame/Manutenzione.h"
 #include "shared/AvvisiDiProva.h"
 #include "shared/Compattazione.h"
-#include "testsupport/SchedeInBlocco.h"
 #include "testsupport/SchemaTest.h"
 
 #include <QDir>
@@ -22,12 +21,9 @@ constexpr int ClientiNegozio = SchedeNegozio / 5;
 
 class ManutenzioneGrande : public test::SchemaTest {
 protected:
-    void SetUp() override
+    std::unique_ptr<test::TestDatabase> nuovoDatabase(db::Engine engine) override
     {
-        test::SchemaTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        test::schedeInBlocco(database().connectionString(), SchedeNegozio, ClientiNegozio);
+        return std::make_unique<test::TestDatabase>(engine, test::modelloStorico(engine, SchedeNegozio, ClientiNegozio));
     }
 
     // The cards and customers as another workstation finds them: their counts, the last
@@ -45,8 +41,8 @@ protected:
             QStringLiteral("Cliente %1").arg(125000 % ClientiNegozio + 1));
     }
 
-    const QString& cs() const { return database().connectionString(); }
-    QString cartella() const { return database().install().root(); }
+    const QString& cs() { return database().connectionString(); }
+    QString cartella() { return database().install().root(); }
     const QDateTime adesso{QDate(2026, 12, 15), QTime(10, 0, 0)};
 };
 
