@@ -168,7 +168,12 @@ bool PgConnection::giveBack()
 
 void PgConnection::renewIfLost()
 {
-    if (!conn_ || stream_ || inTransaction() || !reserved_.empty() || temporaryTables_)
+    if (!conn_) {
+        if (renewal_)
+            renew();
+        return;
+    }
+    if (stream_ || inTransaction() || !reserved_.empty() || temporaryTables_)
         return;
     // Idle at its last answer: no transaction nor server cursor of a recordset lived on it.
     if (!idleAtLastAnswer_)
@@ -179,8 +184,22 @@ void PgConnection::renewIfLost()
         return;
     PQfinish(std::exchange(conn_, nullptr));
     forgetCaches();
-    if (!takePooled())
-        connect(cs_.database);
+    renew();
+}
+
+// One try for each statement: a server still away fails this command alone, and the next one
+// tries again, as the operator repeats it once the server is back.
+void PgConnection::renew()
+{
+    renewal_ = true;
+    try {
+        if (!takePooled())
+            connect(cs_.database);
+    } catch (...) {
+        renewal_ = true; // a session that failed half-way was closed, which forgets it
+        throw;
+    }
+    renewal_ = false;
 }
 
 PgConnection::~PgConnection()
@@ -310,8 +329,10 @@ void PgConnection::close()
         settleRows();
         if (!giveBack())
             PQfinish(conn_);
-        markClosed();
     }
+    if (conn_ || renewal_)
+        markClosed();
+    renewal_ = false;
     reserved_.clear(); // the session's locks went with it
     conn_ = nullptr;
     temporaryTables_ = false;
@@ -331,15 +352,36 @@ void PgConnection::fail(pg_result* r, const QString& sql) const
     if (message.isEmpty())
         message = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
     const int number = PQstatus(conn_) == CONNECTION_BAD ? DbError::Closed : errorNumber(state);
+    const bool afterRefusal = number != DbError::Closed && qstrcmp(state, "25P02") == 0;
     PQclear(r);
-    throw DbError(number, message, sql);
+    if (afterRefusal)
+        failAfterRefusal(sql);
+    refuse(DbError(number, message, sql));
+}
+
+// The server ends the transaction at an error inside it, and then refuses every statement
+// but its end: those are told what undid it, which SQLite's callers never meet.
+void PgConnection::refuse(const DbError& e) const
+{
+    if (conn_ && PQtransactionStatus(conn_) == PQTRANS_INERROR && refusal_.isEmpty())
+        refusal_ = QString::number(e.number()) + u' ' + errorDescription(e);
+    throw e;
+}
+
+void PgConnection::failAfterRefusal(const QString& sql) const
+{
+    throw DbError(DbError::Generic,
+        QStringLiteral("La transazione è stata annullata a causa dell'errore precedente: l'operazione non è stata eseguita "
+                       "e nulla della transazione è stato salvato. Errore precedente: %1")
+            .arg(refusal_.isEmpty() ? QStringLiteral("non noto") : refusal_),
+        sql);
 }
 
 pg::Result PgConnection::run(const QString& sql, const Params& params, const QString& shownSql)
 {
+    settle();
     if (!conn_)
         throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql);
-    settle();
     temporaryTables_ = temporaryTables_ || makesTemporaryTable(sql);
     noteIfSchemaChanges(sql);
     const QByteArray query = sql.toUtf8();
@@ -362,7 +404,7 @@ pg::Result PgConnection::run(const QString& sql, const Params& params, const QSt
                 = wholeNumberRefusal(sql, params, QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)));
             if (!rifiuto.isEmpty()) {
                 PQclear(r);
-                throw DbError(ValueDoesNotFit, rifiuto, shownSql.isEmpty() ? sql : shownSql);
+                refuse(DbError(ValueDoesNotFit, rifiuto, shownSql.isEmpty() ? sql : shownSql));
             }
         }
         fail(r, shownSql.isEmpty() ? sql : shownSql);
@@ -461,9 +503,9 @@ void PgConnection::setLockTimeout(int ms)
 
 void PgConnection::runScript(const QString& sql)
 {
+    settle();
     if (!conn_)
         throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql);
-    settle();
     temporaryTables_ = temporaryTables_ || makesTemporaryTable(sql);
     noteIfSchemaChanges(sql);
     const QByteArray script = sql.toUtf8();
@@ -533,6 +575,7 @@ void PgConnection::schemaChanged()
 // the sessions of the pool, as after the change itself.
 void PgConnection::rolledBack()
 {
+    refusal_.clear();
     if (!schemaChangedInTransaction_)
         return;
     schemaChangedInTransaction_ = false;
@@ -798,11 +841,11 @@ void appendCopyValue(QByteArray& out, const Value& v)
 
 void PgConnection::copyRows(const QString& table, const QStringList& columns, const Params& values)
 {
-    if (!conn_)
-        throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."));
     if (columns.isEmpty() || values.size() % size_t(columns.size()) != 0)
         throw DbError(DbError::Generic, QStringLiteral("Copia di righe in %1: valori che non fanno righe intere").arg(table));
     settle();
+    if (!conn_)
+        throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."));
     QStringList names;
     for (const QString& c : columns) names << ident(c);
     const QString target = ident(table) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + u')';
@@ -834,11 +877,15 @@ void PgConnection::copyRows(const QString& table, const QStringList& columns, co
 
 void PgConnection::runTransactionStatement(const QString& engineSql)
 {
+    // The server answers the commit of a transaction it ended with a rollback, and no error.
+    if (conn_ && PQtransactionStatus(conn_) == PQTRANS_INERROR && engineSql == QLatin1String("COMMIT"))
+        failAfterRefusal(engineSql);
     runScript(engineSql);
 }
 
 void PgConnection::transactionStarted()
 {
+    refusal_.clear();
     runScript(QStringLiteral("SET LOCAL lock_timeout = '%1s'").arg(kBusyWaitSeconds));
 }
 
