@@ -204,13 +204,14 @@ void ServerArrestabile::avvia()
                           QStringLiteral("full_page_writes=off"), QStringLiteral("-c"), QStringLiteral("max_connections=60")},
             u, log, SIGQUIT);
     } else {
-        pid_ = lancia({programmaMaria(QStringLiteral("mariadbd")), QStringLiteral("--no-defaults"),
-                          QStringLiteral("--datadir=") + data, QStringLiteral("--socket=") + cartella_ + QStringLiteral("/mysqld.sock"),
-                          QStringLiteral("--pid-file=") + cartella_ + QStringLiteral("/mysqld.pid"),
-                          QStringLiteral("--tmpdir=") + cartella_, QStringLiteral("--skip-networking"),
-                          QStringLiteral("--innodb-buffer-pool-size=16M"),
-                          QStringLiteral("--innodb-log-file-size=16M"), QStringLiteral("--innodb-flush-log-at-trx-commit=0"),
-                          QStringLiteral("--character-set-server=utf8mb4"), QStringLiteral("--collation-server=utf8mb4_unicode_ci")},
+        pid_ = lancia(
+            {programmaMaria(QStringLiteral("mariadbd")), QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+                QStringLiteral("--socket=") + cartella_ + QStringLiteral("/mysqld.sock"),
+                QStringLiteral("--pid-file=") + cartella_ + QStringLiteral("/mysqld.pid"),
+                QStringLiteral("--tmpdir=") + cartella_, QStringLiteral("--skip-networking"),
+                QStringLiteral("--innodb-buffer-pool-size=16M"), QStringLiteral("--innodb-log-file-size=16M"),
+                QStringLiteral("--innodb-flush-log-at-trx-commit=0"), QStringLiteral("--character-set-server=utf8mb4"),
+                QStringLiteral("--collation-server=utf8mb4_unicode_ci")},
             u, log, SIGTERM);
     }
     attendiPronto();
