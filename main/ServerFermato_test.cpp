@@ -135,7 +135,8 @@ protected:
                 [](const QString& s, long long) { return scheda(s, 0, jobcard::ProfiloScheda::principale()); }, modello, salva,
                 [](QWidget& w, db::Connection& db, long long) {
                     EXPECT_EQ(testoDi(w, "txtModello"), QStringLiteral("Digitato"));
-                    EXPECT_EQ(db.scalar(QStringLiteral("Select Count(*) From TApparecchi Where Modello = 'Digitato'")).toInt(), 1);
+                    EXPECT_EQ(
+                        db.scalar(QStringLiteral("Select Count(*) From TApparecchi Where Modello = 'Digitato'")).toInt(), 1);
                 }},
             {"job list: Cerca",
                 [](const QString& s, long long) {
