@@ -732,6 +732,7 @@ MariaConnection::TextRun MariaConnection::runText(const QString& sql)
 
 std::unique_ptr<RowCursor> MariaConnection::openCursor(const QString& engineSql, const Params& params)
 {
+    renewIfLost();
     requireOpen(engineSql);
     auto run = [this, engineSql, params](std::vector<FieldInfo>& fields, std::vector<std::vector<Value>>& rows) {
         renewIfLost();

@@ -80,9 +80,10 @@ TEST_P(ServerStoppedTest, TheFirstCommandAfterTheServerIsBackWorksOnTheSameConne
     fallisce([&] { db_->scalar(QStringLiteral("Select Count(*) From TProva")); }, "second command");
     EXPECT_FALSE(db_->isOpen());
     server_->avvia();
-    inserisci(3);
+    // A read first: a recordset connects again as a command does.
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 1);
     EXPECT_TRUE(db_->isOpen());
-    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 2);
+    inserisci(3);
     auto rs = db_->openRecordset(QStringLiteral("Select ID From TProva Order By ID"));
     ASSERT_FALSE(rs->eof());
     EXPECT_EQ(rs->value(0).toInt(), 1);
