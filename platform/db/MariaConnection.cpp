@@ -520,6 +520,11 @@ private:
 
 MariaConnection::MariaConnection(const QString& connectionString) : cs_(MariaConnectionString::parse(connectionString))
 {
+    connect();
+}
+
+void MariaConnection::connect()
+{
     conn_ = mysql_init(nullptr);
     if (!conn_)
         throw DbError(DbError::Generic, QStringLiteral("Memoria insufficiente per la connessione a MariaDB."));
@@ -547,7 +552,37 @@ MariaConnection::MariaConnection(const QString& connectionString) : cs_(MariaCon
             QStringLiteral("Connessione al server MariaDB non riuscita: ") + message);
     }
     // A bounded wait for row locks: a busy database is reported, as on the other engines.
-    runText(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(kLockWaitSeconds));
+    try {
+        runText(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(kLockWaitSeconds));
+    } catch (...) {
+        mysql_close(std::exchange(conn_, nullptr));
+        lost_ = false;
+        throw;
+    }
+}
+
+// A session the server ended is replaced before the next statement, unless it held what a new
+// one would lack (a transaction, a server lock). One try for each statement: a server still
+// away fails this command alone, and the next one tries again.
+void MariaConnection::renewIfLost()
+{
+    if ((!renewal_ && !(conn_ && lost_)) || inTransaction() || !counterLocks_.empty())
+        return;
+    if (conn_)
+        mysql_close(std::exchange(conn_, nullptr));
+    lost_ = false;
+    renewal_ = true;
+    connect();
+    renewal_ = false;
+}
+
+// The server's locks went with a lost session; a live one gives them back.
+void MariaConnection::transactionEnded()
+{
+    if (lost_ || !conn_)
+        counterLocks_.clear();
+    else
+        releaseCounterLocks();
 }
 
 MariaConnection::~MariaConnection()
@@ -574,12 +609,13 @@ std::unique_ptr<MariaConnection> MariaConnection::createDatabase(const QString& 
 
 void MariaConnection::close()
 {
-    if (conn_) {
+    if (conn_)
         mysql_close(conn_);
+    if (conn_ || renewal_)
         markClosed();
-    }
     conn_ = nullptr;
     lost_ = false;
+    renewal_ = false;
     counterLocks_.clear();
 }
 
@@ -696,8 +732,10 @@ MariaConnection::TextRun MariaConnection::runText(const QString& sql)
 
 std::unique_ptr<RowCursor> MariaConnection::openCursor(const QString& engineSql, const Params& params)
 {
+    renewIfLost();
     requireOpen(engineSql);
     auto run = [this, engineSql, params](std::vector<FieldInfo>& fields, std::vector<std::vector<Value>>& rows) {
+        renewIfLost();
         requireOpen(engineSql);
         const QByteArray q = engineSql.toUtf8();
         if (params.empty()) {
@@ -794,6 +832,7 @@ std::unique_ptr<RowCursor> MariaConnection::openCursor(const QString& engineSql,
 
 long long MariaConnection::executeEngine(const QString& engineSql, const Params& params, long long* newId)
 {
+    renewIfLost();
     requireOpen(engineSql);
     if (params.empty()) {
         const TextRun done = runText(engineSql);
@@ -861,6 +900,7 @@ long long MariaConnection::insertGetId(const QString& insertSql, const Params& p
 
 void MariaConnection::runTransactionStatement(const QString& engineSql)
 {
+    renewIfLost();
     runText(engineSql);
 }
 

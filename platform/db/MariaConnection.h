@@ -97,9 +97,13 @@ public:
 protected:
     void runTransactionStatement(const QString& engineSql) override;
     // The server's locks outlive a commit: the connection gives them back itself.
-    void transactionEnded() override { releaseCounterLocks(); }
+    void transactionEnded() override;
+    // A lost session ended its transaction with it.
+    bool engineEndedTransaction() const override { return lost_ || !conn_; }
 
 private:
+    void connect();
+    void renewIfLost();
     [[noreturn]] void fail(const QString& sql) const;
     void requireOpen(const QString& sql) const;
     struct TextRun {
@@ -128,6 +132,7 @@ private:
     MariaConnectionString cs_;
     st_mysql* conn_ = nullptr;
     mutable bool lost_ = false;
+    bool renewal_ = false; // a lost session is to be replaced, the connect having failed so far
     QStringList counterLocks_;
     std::vector<ServerWarning> warnings_;
     MariaDialect dialect_;

@@ -131,58 +131,6 @@ PgConnection::PgConnection(const ConnectionString& cs) : cs_(cs)
         connect(cs_.database);
 }
 
-bool PgConnection::takePooled()
-{
-    auto taken = pool::take(pool::keyOf(cs_));
-    if (!taken)
-        return false;
-    auto& idle = static_cast<pg::IdlePgSession&>(*taken);
-    conn_ = std::exchange(idle.conn, nullptr);
-    lockWaitNotices_ = true;
-    idleAtLastAnswer_ = true;
-    caches_ = std::move(idle.caches);
-    if (idle.schemaGeneration == pool::schemaGeneration())
-        return true;
-    // The schema changed meanwhile (through this program): what the session found of its
-    // database at its start is looked for again, as a new session would.
-    forgetCaches();
-    try {
-        lookUpDatabase();
-    } catch (...) {
-        PQfinish(std::exchange(conn_, nullptr));
-        forgetCaches();
-        throw;
-    }
-    return true;
-}
-
-bool PgConnection::giveBack()
-{
-    if (!conn_ || stream_ || inTransaction() || !reserved_.empty() || !lockWaitNotices_ || temporaryTables_
-        || PQtransactionStatus(conn_) != PQTRANS_IDLE || pg::endedWhileIdle(conn_) || !pg::leftNothing(conn_, caches_.opening))
-        return false;
-    pool::giveBack(pool::keyOf(cs_), pool::placeOf(cs_),
-        std::make_unique<pg::IdlePgSession>(std::exchange(conn_, nullptr), std::exchange(caches_, {})));
-    return true;
-}
-
-void PgConnection::renewIfLost()
-{
-    if (!conn_ || stream_ || inTransaction() || !reserved_.empty() || temporaryTables_)
-        return;
-    // Idle at its last answer: no transaction nor server cursor of a recordset lived on it.
-    if (!idleAtLastAnswer_)
-        return;
-    const bool lost
-        = PQstatus(conn_) == CONNECTION_BAD || (PQtransactionStatus(conn_) == PQTRANS_IDLE && pg::endedWhileIdle(conn_));
-    if (!lost)
-        return;
-    PQfinish(std::exchange(conn_, nullptr));
-    forgetCaches();
-    if (!takePooled())
-        connect(cs_.database);
-}
-
 PgConnection::~PgConnection()
 {
     close();
@@ -310,8 +258,10 @@ void PgConnection::close()
         settleRows();
         if (!giveBack())
             PQfinish(conn_);
-        markClosed();
     }
+    if (conn_ || renewal_)
+        markClosed();
+    renewal_ = false;
     reserved_.clear(); // the session's locks went with it
     conn_ = nullptr;
     temporaryTables_ = false;
@@ -331,15 +281,36 @@ void PgConnection::fail(pg_result* r, const QString& sql) const
     if (message.isEmpty())
         message = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
     const int number = PQstatus(conn_) == CONNECTION_BAD ? DbError::Closed : errorNumber(state);
+    const bool afterRefusal = number != DbError::Closed && qstrcmp(state, "25P02") == 0;
     PQclear(r);
-    throw DbError(number, message, sql);
+    if (afterRefusal)
+        failAfterRefusal(sql);
+    refuse(DbError(number, message, sql));
+}
+
+// The server ends the transaction at an error inside it, and then refuses every statement
+// but its end: those are told what undid it, which SQLite's callers never meet.
+void PgConnection::refuse(const DbError& e) const
+{
+    if (conn_ && PQtransactionStatus(conn_) == PQTRANS_INERROR && refusal_.isEmpty())
+        refusal_ = QString::number(e.number()) + u' ' + errorDescription(e);
+    throw e;
+}
+
+void PgConnection::failAfterRefusal(const QString& sql) const
+{
+    throw DbError(DbError::Generic,
+        QStringLiteral("La transazione è stata annullata a causa dell'errore precedente: l'operazione non è stata eseguita "
+                       "e nulla della transazione è stato salvato. Errore precedente: %1")
+            .arg(refusal_.isEmpty() ? QStringLiteral("non noto") : refusal_),
+        sql);
 }
 
 pg::Result PgConnection::run(const QString& sql, const Params& params, const QString& shownSql)
 {
+    settle();
     if (!conn_)
         throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql);
-    settle();
     temporaryTables_ = temporaryTables_ || makesTemporaryTable(sql);
     noteIfSchemaChanges(sql);
     const QByteArray query = sql.toUtf8();
@@ -362,7 +333,7 @@ pg::Result PgConnection::run(const QString& sql, const Params& params, const QSt
                 = wholeNumberRefusal(sql, params, QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)));
             if (!rifiuto.isEmpty()) {
                 PQclear(r);
-                throw DbError(ValueDoesNotFit, rifiuto, shownSql.isEmpty() ? sql : shownSql);
+                refuse(DbError(ValueDoesNotFit, rifiuto, shownSql.isEmpty() ? sql : shownSql));
             }
         }
         fail(r, shownSql.isEmpty() ? sql : shownSql);
@@ -461,9 +432,9 @@ void PgConnection::setLockTimeout(int ms)
 
 void PgConnection::runScript(const QString& sql)
 {
+    settle();
     if (!conn_)
         throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql);
-    settle();
     temporaryTables_ = temporaryTables_ || makesTemporaryTable(sql);
     noteIfSchemaChanges(sql);
     const QByteArray script = sql.toUtf8();
@@ -533,6 +504,7 @@ void PgConnection::schemaChanged()
 // the sessions of the pool, as after the change itself.
 void PgConnection::rolledBack()
 {
+    refusal_.clear();
     if (!schemaChangedInTransaction_)
         return;
     schemaChangedInTransaction_ = false;
@@ -798,11 +770,11 @@ void appendCopyValue(QByteArray& out, const Value& v)
 
 void PgConnection::copyRows(const QString& table, const QStringList& columns, const Params& values)
 {
-    if (!conn_)
-        throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."));
     if (columns.isEmpty() || values.size() % size_t(columns.size()) != 0)
         throw DbError(DbError::Generic, QStringLiteral("Copia di righe in %1: valori che non fanno righe intere").arg(table));
     settle();
+    if (!conn_)
+        throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."));
     QStringList names;
     for (const QString& c : columns) names << ident(c);
     const QString target = ident(table) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + u')';
@@ -834,11 +806,15 @@ void PgConnection::copyRows(const QString& table, const QStringList& columns, co
 
 void PgConnection::runTransactionStatement(const QString& engineSql)
 {
+    // The server answers the commit of a transaction it ended with a rollback, and no error.
+    if (conn_ && PQtransactionStatus(conn_) == PQTRANS_INERROR && engineSql == QLatin1String("COMMIT"))
+        failAfterRefusal(engineSql);
     runScript(engineSql);
 }
 
 void PgConnection::transactionStarted()
 {
+    refusal_.clear();
     runScript(QStringLiteral("SET LOCAL lock_timeout = '%1s'").arg(kBusyWaitSeconds));
 }
 

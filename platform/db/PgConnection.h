@@ -164,7 +164,11 @@ protected:
     void runTransactionStatement(const QString& engineSql) override;
     void transactionStarted() override;
     // The layer's transaction is over, however it ended: nothing of it holds the session.
-    void transactionEnded() override { idleAtLastAnswer_ = true; }
+    void transactionEnded() override
+    {
+        idleAtLastAnswer_ = true;
+        refusal_.clear();
+    }
     bool engineEndedTransaction() const override;
     void rolledBack() override;
 
@@ -179,6 +183,7 @@ private:
     // Before a statement: a session the server ended while it was idle is replaced, when it
     // held nothing a new one would lack (a transaction, a lock, a temporary table, rows).
     void renewIfLost();
+    void renew();
     void settleRows();
     void forgetCaches();
     bool connectWithin(int seconds);
@@ -188,6 +193,10 @@ private:
     // Sends a statement and gives what PQexec would: its last result, or its first error.
     template <class Send> pg_result* answer(const Send& send, const QString& sql);
     bool gaveUpOnALock(pg_result* r) const;
+    // Throws e, kept as the refusal that ended the transaction when it did.
+    [[noreturn]] void refuse(const DbError& e) const;
+    // A statement after that refusal, in the transaction the server ended.
+    [[noreturn]] void failAfterRefusal(const QString& sql) const;
     long long lastReserved(const QString& counter) override;
     bool isReserved(const QString& counter, long long number) override;
     void reserve(const QString& counter, long long first, long long last) override;
@@ -203,6 +212,8 @@ private:
     ConnectionString cs_;
     pg_conn* conn_ = nullptr;
     bool temporaryTables_ = false; // this session made one: it is not replaced unseen
+    mutable QString refusal_; // the error that ended the transaction on the server, with its number
+    bool renewal_ = false; // a lost session is to be replaced, the connect having failed so far
     bool idleAtLastAnswer_ = true; // outside any transaction when its last statement was answered
     bool lockWaitNotices_ = false;
     PgDialect dialect_;

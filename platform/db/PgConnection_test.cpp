@@ -8,6 +8,7 @@
 #include "testsupport/TestDatabase.h"
 
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace fx;
@@ -555,6 +556,50 @@ TEST_F(PgTest, TransactionsNestAndRollBack)
     db_->execute(QStringLiteral("Delete From TOperatori"));
     db_->rollbackTrans();
     EXPECT_EQ(second()->scalar(QStringLiteral("Select NomeOperatore From TOperatori")), Value("admin"));
+}
+
+// The server ends the transaction at a refusal inside it and refuses what follows: each
+// statement after it, the commit too, says that the earlier error undid the transaction and
+// names it (never a clash of two workstations); the rollback then ends it, and the next
+// transaction is on its own.
+TEST_F(PgTest, WhatFollowsARefusalInTheTransactionNamesTheRefusalThatUndidIt)
+{
+    db_->catalog().createTable(
+        QStringLiteral("TOperatori"), {col("ID", ColumnKind::AutoIncrement), col("NomeOperatore", ColumnKind::Text, 50)});
+    db_->execute(QStringLiteral("Insert Into TOperatori (ID, NomeOperatore) Values (1, 'admin')"));
+    db_->beginWriteTrans();
+    db_->execute(QStringLiteral("Insert Into TOperatori (ID, NomeOperatore) Values (2, 'mario')"));
+    QString rifiuto;
+    try {
+        db_->execute(QStringLiteral("Insert Into TOperatori (ID, NomeOperatore) Values (1, 'doppio')"));
+        FAIL() << "a key was stored twice";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), DbError::Constraint);
+        rifiuto = errorDescription(e);
+    }
+    const std::pair<const char*, std::function<void()>> dopo[] = {
+        {"a statement", [&] { db_->execute(QStringLiteral("Insert Into TOperatori (ID, NomeOperatore) Values (3, 'anna')")); }},
+        {"a read", [&] { db_->scalar(QStringLiteral("Select Count(*) From TOperatori")); }},
+        {"the commit", [&] { db_->commitTrans(); }},
+    };
+    for (const auto& [nome, comando] : dopo) {
+        SCOPED_TRACE(nome);
+        try {
+            comando();
+            ADD_FAILURE() << "it ran in the transaction the server ended";
+        } catch (const DbError& e) {
+            const QString testo = errorDescription(e);
+            EXPECT_TRUE(testo.startsWith(QStringLiteral("La transazione è stata annullata a causa dell'errore precedente")))
+                << testo.toStdString();
+            EXPECT_TRUE(testo.contains(QStringLiteral("3022 ") + rifiuto)) << testo.toStdString();
+            EXPECT_FALSE(testo.contains(QStringLiteral("Due postazioni"))) << testo.toStdString();
+        }
+        EXPECT_TRUE(db_->inTransaction());
+    }
+    db_->rollbackTrans();
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From TOperatori")), Value(1LL));
+    db_->writeTransaction([&] { db_->execute(QStringLiteral("Insert Into TOperatori (ID, NomeOperatore) Values (4, 'luca')")); });
+    EXPECT_EQ(second()->scalar(QStringLiteral("Select Count(*) From TOperatori")), Value(2LL));
 }
 
 TEST_F(PgTest, CopyIsADumpThatRestoresIntoANewDatabase)

@@ -122,6 +122,7 @@ constexpr int kLargestPage = 8192;
 
 void PgStream::start()
 {
+    c_.settle();
     if (!c_.handle())
         throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql_);
     // The spellings of the tables are read before the rows come: once the rows flow, the

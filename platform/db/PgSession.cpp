@@ -8,6 +8,7 @@
 #include <libpq-fe.h>
 #include <optional>
 #include <poll.h>
+#include <utility>
 
 namespace fx::db::pg {
 
@@ -122,3 +123,78 @@ bool IdlePgSession::answers()
 }
 
 } // namespace fx::db::pg
+
+namespace fx::db {
+
+bool PgConnection::takePooled()
+{
+    auto taken = pool::take(pool::keyOf(cs_));
+    if (!taken)
+        return false;
+    auto& idle = static_cast<pg::IdlePgSession&>(*taken);
+    conn_ = std::exchange(idle.conn, nullptr);
+    lockWaitNotices_ = true;
+    idleAtLastAnswer_ = true;
+    caches_ = std::move(idle.caches);
+    if (idle.schemaGeneration == pool::schemaGeneration())
+        return true;
+    // The schema changed meanwhile (through this program): what the session found of its
+    // database at its start is looked for again, as a new session would.
+    forgetCaches();
+    try {
+        lookUpDatabase();
+    } catch (...) {
+        PQfinish(std::exchange(conn_, nullptr));
+        forgetCaches();
+        throw;
+    }
+    return true;
+}
+
+bool PgConnection::giveBack()
+{
+    if (!conn_ || stream_ || inTransaction() || !reserved_.empty() || !lockWaitNotices_ || temporaryTables_
+        || PQtransactionStatus(conn_) != PQTRANS_IDLE || pg::endedWhileIdle(conn_) || !pg::leftNothing(conn_, caches_.opening))
+        return false;
+    pool::giveBack(pool::keyOf(cs_), pool::placeOf(cs_),
+        std::make_unique<pg::IdlePgSession>(std::exchange(conn_, nullptr), std::exchange(caches_, {})));
+    return true;
+}
+
+void PgConnection::renewIfLost()
+{
+    if (!conn_) {
+        if (renewal_)
+            renew();
+        return;
+    }
+    if (stream_ || inTransaction() || !reserved_.empty() || temporaryTables_)
+        return;
+    // Idle at its last answer: no transaction nor server cursor of a recordset lived on it.
+    if (!idleAtLastAnswer_)
+        return;
+    const bool lost
+        = PQstatus(conn_) == CONNECTION_BAD || (PQtransactionStatus(conn_) == PQTRANS_IDLE && pg::endedWhileIdle(conn_));
+    if (!lost)
+        return;
+    PQfinish(std::exchange(conn_, nullptr));
+    forgetCaches();
+    renew();
+}
+
+// One try for each statement: a server still away fails this command alone, and the next one
+// tries again, as the operator repeats it once the server is back.
+void PgConnection::renew()
+{
+    renewal_ = true;
+    try {
+        if (!takePooled())
+            connect(cs_.database);
+    } catch (...) {
+        renewal_ = true; // a session that failed half-way was closed, which forgets it
+        throw;
+    }
+    renewal_ = false;
+}
+
+} // namespace fx::db

@@ -2,7 +2,8 @@
 // What a PostgreSQL session may carry from one use to the next, and how it is found: its opening
 // state (its own settings given at its start), what it keeps in the pool with it (the caches of
 // its catalog and translations), the check at the give-back, and those of an idle session before
-// it serves again. PgConnection's takePooled, giveBack and renewIfLost use them.
+// it serves again. PgConnection's takePooled, giveBack and renewIfLost use them (defined in
+// PgSession.cpp, with the renewal of a lost session).
 #include "platform/db/PgConnection.h"
 #include "platform/db/SessionPool.h"
 

@@ -22,6 +22,9 @@ const char* const Bloccato = "Un'altra postazione sta salvando gli stessi dati e
                              "eseguita. Riprovare tra poco.";
 const char* const Contesa = "Due postazioni hanno modificato gli stessi dati nello stesso momento: l'operazione non è stata "
                             "eseguita. Riprovare.";
+// PostgreSQL's refusal of what follows an error inside a transaction: the error was earlier.
+const char* const Annullata = "La transazione è stata annullata da un errore precedente: l'operazione non è stata eseguita e "
+                              "nulla della transazione è stato salvato. Ripetere il comando.";
 const char* const Lento = "Il server del database non ha risposto in tempo: l'operazione non è stata eseguita. Riprovare; se "
                           "si ripete, controllare che il server e la rete funzionino.";
 const char* const Memoria = "Memoria insufficiente: l'operazione non è stata completata. Chiudere le finestre e i programmi "
@@ -109,7 +112,7 @@ const struct {
     {"column", Struttura},
     {"table", Struttura}, // MariaDB: "Table 'x' doesn't exist"
     {"unknown column", Struttura},
-    {"current transaction is aborted", Contesa},
+    {"current transaction is aborted", Annullata},
     {"data too long", Lungo},
     {"permission denied", Permesso},
     {"access denied", Accesso},

@@ -21,6 +21,7 @@ TEST(Error, EngineTextsSayFirstWhatHappenedInItalian)
         {"canceling statement due to statement timeout", "non ha risposto in tempo"},
         {"deadlock detected", "nello stesso momento"},
         {"could not serialize access due to concurrent update", "nello stesso momento"},
+        {"current transaction is aborted, commands ignored until end of transaction block", "annullata da un errore precedente"},
         {"server closed the connection unexpectedly", "si è interrotta"},
         {"Lost connection to server during query", "si è interrotta"},
         {"no connection to the server", "si è interrotta"},

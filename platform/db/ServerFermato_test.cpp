@@ -1,0 +1,128 @@
+// A server stopped and started again under an open connection (the shop's server restarted, or
+// unreachable for a while): the commands while it is away fail, each once and saying so, and
+// the first command once it is back works on the same connection, with nothing half-written.
+// On the program's own server (testsupport/ServerArrestabile.h): the run's shared one serves
+// the other tests.
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "testsupport/ServerArrestabile.h"
+#include "testsupport/TestDatabase.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace fx;
+using namespace fx::db;
+
+namespace {
+
+std::vector<Engine> servers()
+{
+    std::vector<Engine> e;
+    for (const Engine engine : test::TestDatabase::allEngines())
+        if (engine != Engine::SQLite)
+            e.push_back(engine);
+    return e;
+}
+
+class ServerStoppedTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        static int numero = 0;
+        server_ = &test::ServerArrestabile::di(GetParam());
+        stringa_ = server_->stringa(QStringLiteral("fermato_%1").arg(++numero));
+        auto nuovo = Connection::create(stringa_);
+        nuovo->execute(GetParam() == Engine::PostgreSQL
+                ? QStringLiteral("Create Table TProva (ID LONG CONSTRAINT ID PRIMARY KEY, Testo TEXT(20))")
+                : QStringLiteral("CREATE TABLE TProva (ID INT PRIMARY KEY, Testo VARCHAR(20)) ENGINE=InnoDB"));
+        nuovo->close();
+        db_ = Connection::open(stringa_);
+    }
+    void TearDown() override
+    {
+        // A test that failed half-way leaves the server running for the next.
+        if (server_ && !server_->attivo())
+            server_->avvia();
+    }
+    // The command fails with a box that asks to repeat it.
+    static void fallisce(const std::function<void()>& comando, const char* quando)
+    {
+        SCOPED_TRACE(quando);
+        try {
+            comando();
+            ADD_FAILURE() << "the command ran with the server stopped";
+        } catch (const DbError& e) {
+            const QString testo = errorDescription(e);
+            EXPECT_TRUE(testo.contains(QStringLiteral("ripetere il comando"), Qt::CaseInsensitive)) << testo.toStdString();
+        }
+    }
+    long long righe() { return Connection::open(stringa_)->scalar(QStringLiteral("Select Count(*) From TProva")).toInt(); }
+
+    test::ServerArrestabile* server_ = nullptr;
+    QString stringa_;
+    std::unique_ptr<Connection> db_;
+};
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ServerStoppedTest);
+INSTANTIATE_TEST_SUITE_P(Engines, ServerStoppedTest, testing::ValuesIn(servers()), test::EngineParamName());
+
+// Idle when the server stops: every command fails while it is away (each tries to connect
+// again, once), and the first one after it is back works, on the same connection.
+TEST_P(ServerStoppedTest, TheFirstCommandAfterTheServerIsBackWorksOnTheSameConnection)
+{
+    const auto inserisci = [this](int id) {
+        db_->execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (?, ?)"), {id, QStringLiteral("riga")});
+    };
+    inserisci(1);
+    server_->ferma();
+    fallisce([&] { inserisci(2); }, "first command");
+    fallisce([&] { db_->scalar(QStringLiteral("Select Count(*) From TProva")); }, "second command");
+    EXPECT_FALSE(db_->isOpen());
+    server_->avvia();
+    // A read first: a recordset connects again as a command does.
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 1);
+    EXPECT_TRUE(db_->isOpen());
+    inserisci(3);
+    auto rs = db_->openRecordset(QStringLiteral("Select ID From TProva Order By ID"));
+    ASSERT_FALSE(rs->eof());
+    EXPECT_EQ(rs->value(0).toInt(), 1);
+    rs->moveNext();
+    ASSERT_FALSE(rs->eof());
+    EXPECT_EQ(rs->value(0).toInt(), 3);
+}
+
+// Stopped inside a transaction: the statement that meets it fails, the caller's rollback ends
+// the transaction without a second error, and the next transaction, once the server is back,
+// commits on the same connection with nothing of the first one.
+TEST_P(ServerStoppedTest, ATransactionTheStopEndedLeavesNothingAndTheNextOneCommits)
+{
+    db_->beginWriteTrans();
+    db_->execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (1, 'a metà')"));
+    server_->ferma();
+    fallisce([&] { db_->execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (2, 'mai')")); }, "in the transaction");
+    EXPECT_NO_THROW(db_->rollbackTrans());
+    EXPECT_FALSE(db_->inTransaction());
+    server_->avvia();
+    db_->writeTransaction([&] { db_->execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (3, 'dopo')")); });
+    EXPECT_EQ(righe(), 1);
+    EXPECT_EQ(db_->scalar(QStringLiteral("Select ID From TProva")).toInt(), 3);
+}
+
+// A connection the program closed stays closed, whatever the server did meanwhile.
+TEST_P(ServerStoppedTest, AConnectionClosedWhileTheServerWasAwayStaysClosed)
+{
+    server_->ferma();
+    fallisce([&] { db_->execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (1, 'mai')")); }, "stopped");
+    db_->close();
+    server_->avvia();
+    try {
+        db_->execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (2, 'mai')"));
+        ADD_FAILURE() << "a closed connection ran a statement";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), DbError::Closed);
+    }
+    EXPECT_EQ(righe(), 0);
+}
+
+} // namespace
