@@ -25,6 +25,12 @@ class TextControl;
 // band whose other controls stand at fixed places (a page header or footer), before the band
 // prints.
 void growToText(Section& section, TextControl& control);
+// Width of the text's widest line, unwrapped.
+Twips textWidth(const QString& text, const FontSpec& font);
+// Gives a one-line text control the font size, from `size` down by quarter points to
+// `smallest`, at which its text fits `room` twips: a column of fixed width that shows its
+// longest values whole.
+void fitToWidth(TextControl& control, double size, Twips room, double smallest);
 
 // Paints the pages of one document. From page to page it keeps the fonts with their
 // metrics, the widths of the texts met and the shaped glyphs of the labels that the page
