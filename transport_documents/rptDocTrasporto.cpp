@@ -96,14 +96,17 @@ rptDocTrasporto::rptDocTrasporto(db::Connection& cn, QString cartellaPropria)
     Field& tot = testa.addField(QStringLiteral("Field1"), 6800, 700, 400, 250);
     tot.special = Field::Special::PageCount;
     tot.font = carattere(8);
+    // The long texts (the recipient's block, the destination) take the lines they need and
+    // push down what lies below them: the destination across the page, so that its box's
+    // 1,024 characters and the footer's leave room for the lines.
     casella(testa, QStringLiteral("lblNomeDestinatario"), QStringLiteral("Cliente/Destinatario"), 5400, 1000, 5100, 1300);
-    casella(testa, QStringLiteral("lblDestinazione"), QStringLiteral("Destinazione"), 0, 1400, 5200, 900);
-    casella(testa, QStringLiteral("lblCausaleTrasporto"), QStringLiteral("Causale del trasporto"), 0, 2400, 3500, 550);
-    casella(testa, QStringLiteral("lblAspettoBene"), QStringLiteral("Aspetto beni"), 3500, 2400, 2500, 550);
-    casella(testa, QStringLiteral("lblPeso"), QStringLiteral("Peso"), 6000, 2400, 1500, 550);
-    casella(testa, QStringLiteral("lblPorto"), QStringLiteral("Porto"), 7500, 2400, 3000, 550);
-    casella(testa, QStringLiteral("lblDataOraTrasporto"), QStringLiteral("Data e ora inizio del trasporto"), 0, 3000, 5200, 550);
-    casella(testa, QStringLiteral("lblNumeroColli"), QStringLiteral("Numero colli"), 5200, 3000, 5300, 550);
+    casella(testa, QStringLiteral("lblCausaleTrasporto"), QStringLiteral("Causale del trasporto"), 0, 1400, 3500, 550);
+    casella(testa, QStringLiteral("lblNumeroColli"), QStringLiteral("Numero colli"), 3500, 1400, 1700, 550);
+    casella(testa, QStringLiteral("lblDestinazione"), QStringLiteral("Destinazione"), 0, 2400, printWidth, 550);
+    casella(testa, QStringLiteral("lblAspettoBene"), QStringLiteral("Aspetto beni"), 0, 3000, 2500, 550);
+    casella(testa, QStringLiteral("lblPeso"), QStringLiteral("Peso"), 2500, 3000, 1500, 550);
+    casella(testa, QStringLiteral("lblPorto"), QStringLiteral("Porto"), 4000, 3000, 2500, 550);
+    casella(testa, QStringLiteral("lblDataOraTrasporto"), QStringLiteral("Data e ora inizio del trasporto"), 6500, 3000, 4000, 550);
     Shape& intestazione = testa.addShape(QStringLiteral("ShapeColonne"), 0, 3700, printWidth, 350);
     intestazione.backStyle = BackStyle::Opaque;
     intestazione.backColor = Grigio;
@@ -118,18 +121,18 @@ rptDocTrasporto::rptDocTrasporto(db::Connection& cn, QString cartellaPropria)
     d.addSubReport(QStringLiteral("SubReportRighe"), 0, 0, printWidth, 100);
 
     Section& piede = pageFooter();
-    piede.height = 2100;
-    piede.addShape(QStringLiteral("ShapeFirmaConducente"), 0, 100, 3400, 800);
-    piede.addLabel(QStringLiteral("lblFirmaConducente"), 60, 120, 3300, 200, QStringLiteral("Firma conducente")).font
+    piede.height = 2500;
+    casella(piede, QStringLiteral("fldTrasportoEseguito"), QStringLiteral("Trasporto eseguito da"), 0, 100, printWidth, 550);
+    piede.addShape(QStringLiteral("ShapeFirmaConducente"), 0, 750, 5200, 800);
+    piede.addLabel(QStringLiteral("lblFirmaConducente"), 60, 770, 5080, 200, QStringLiteral("Firma conducente")).font
         = carattere(7);
-    casella(piede, QStringLiteral("fldTrasportoEseguito"), QStringLiteral("Trasporto eseguito da"), 3500, 100, 3500, 800);
-    piede.addShape(QStringLiteral("ShapeFirmaDestinatario"), 7100, 100, 3400, 800);
-    piede.addLabel(QStringLiteral("lblFirmaDestinatario"), 7160, 120, 3300, 200, QStringLiteral("Firma destinatario")).font
+    piede.addShape(QStringLiteral("ShapeFirmaDestinatario"), 5300, 750, 5200, 800);
+    piede.addLabel(QStringLiteral("lblFirmaDestinatario"), 5360, 770, 5080, 200, QStringLiteral("Firma destinatario")).font
         = carattere(7);
-    casella(piede, QStringLiteral("fldAnnotazioni"), QStringLiteral("Annotazioni"), 0, 1000, printWidth, 800);
+    casella(piede, QStringLiteral("fldAnnotazioni"), QStringLiteral("Annotazioni"), 0, 1650, printWidth, 550);
     // The fixed banner: a one-line credit of the program that printed the document.
     Label& banner
-        = piede.addLabel(QStringLiteral("Image2"), 0, 1850, printWidth, 220, QStringLiteral("Documento generato con Fixora"));
+        = piede.addLabel(QStringLiteral("Image2"), 0, 2250, printWidth, 220, QStringLiteral("Documento generato con Fixora"));
     banner.font = carattere(6);
     banner.alignment = Alignment::Center;
 
