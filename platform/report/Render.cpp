@@ -476,6 +476,8 @@ std::vector<CutText> cutTexts(const Document& document)
 
 namespace {
 
+constexpr Twips TextTouch = TwipsPerPoint;
+
 bool crosses(const QRectF& a, const QRectF& b)
 {
     return !a.adjusted(Tolerance, Tolerance, -Tolerance, -Tolerance).intersected(b).isEmpty();
@@ -507,9 +509,11 @@ std::vector<OverlappingBoxes> overlappingBoxes(const Document& document)
         for (const PageItem& item : document.pages[size_t(p)].items)
             switch (item.kind) {
             case PageItem::Kind::Text:
+                // A line's height holds room above the capitals and below the baseline: within a
+                // point of another box, a text only touches it.
                 if (!item.text.isEmpty() && !item.pageCount)
-                    if (const QRectF ink = layOut(item).ink; !ink.isEmpty())
-                        texts.push_back({&item, ink});
+                    if (const QRectF ink = layOut(item).ink; ink.height() > 2 * TextTouch)
+                        texts.push_back({&item, ink.adjusted(0, TextTouch, 0, -TextTouch)});
                 break;
             case PageItem::Kind::Line:
                 lines.push_back({&item, strokeOf(item)});
