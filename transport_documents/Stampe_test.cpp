@@ -1,6 +1,7 @@
 // The two prints read back from their PDF: the transport document (header picture,
 // recipient block, lines, "Pagina n di N") and the summary grouped by principal.
 #include "platform/db/Connection.h"
+#include "platform/report/CutTexts.h"
 #include "platform/report/Output.h"
 #include "platform/report/ReportTestSupport.h"
 #include "testsupport/SchemaTest.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <optional>
+#include <set>
 #include <gtest/gtest.h>
 
 using namespace fx;
@@ -220,7 +222,7 @@ class StampeIntere : public Stampe {
 protected:
     // The destination and the carrier as their lookups write them, or typed in their boxes.
     struct Blocchi {
-        std::optional<QString> destinazione, trasportoEseguitoDa;
+        std::optional<QString> destinazione, trasportoEseguitoDa, annotazioni;
     };
     long long documentoPieno(const Blocchi& scritti = {})
     {
@@ -251,7 +253,7 @@ protected:
                 {QStringLiteral("Destinazione"), QStringLiteral("the destination's block"),
                     Value(scritti.destinazione.value_or(luogo.value_or(QString())))},
                 {QStringLiteral("Annotazioni"), QStringLiteral("as long as the editor's box takes"),
-                    Value(test::testoAParole(QStringLiteral("Annotazioni"), 300))}});
+                    Value(scritti.annotazioni.value_or(test::testoAParole(QStringLiteral("Annotazioni"), 300)))}});
         for (int i = 0; i < 3; ++i) {
             const long long riga = db().insertGetId(
                 QStringLiteral("Insert Into TDocTrasportoRighe (ID_DocTrasporto, Descrizione) Values (?, 'x')"), {Value(id)});
@@ -280,7 +282,7 @@ TEST_P(StampeIntere, AFullSizeDocumentPrintsEveryTextWhole)
 TEST_P(StampeIntere, TypedBlocksAsLongAsTheirBoxesTakeKeepEveryBoxClearOfTheOthers)
 {
     const Blocchi scritti{test::testoAParole(QStringLiteral("Destinazione"), 1024),
-        test::testoAParole(QStringLiteral("TrasportoEseguitoDa"), 1024)};
+        test::testoAParole(QStringLiteral("TrasportoEseguitoDa"), 1024), std::nullopt};
     const report::Document doc = componiDocTrasporto(database().connectionString(), cartellaSP(), documentoPieno(scritti));
     const QStringList t = tagliati(doc);
     EXPECT_TRUE(t.isEmpty()) << t.join(u'\n').toStdString();
@@ -288,6 +290,24 @@ TEST_P(StampeIntere, TypedBlocksAsLongAsTheirBoxesTakeKeepEveryBoxClearOfTheOthe
     const QStringList testi = doc.texts();
     EXPECT_TRUE(testi.contains(*scritti.destinazione));
     EXPECT_TRUE(testi.contains(*scritti.trasportoEseguitoDa));
+    int righe = 0;
+    for (const report::Page& p : doc.pages)
+        righe += int(std::count_if(p.items.begin(), p.items.end(),
+            [](const report::PageItem& i) { return i.control == QLatin1String("fldDescrizione"); }));
+    EXPECT_EQ(righe, 3);
+}
+
+// A line a character, as far as the boxes take: the typed boxes keep their most and cut what
+// they cannot hold, and still no box is drawn over another.
+TEST_P(StampeIntere, TypedBlocksOfALineACharacterAreCutInTheirBoxesNotDrawnOverTheOthers)
+{
+    const Blocchi scritti{QStringLiteral("Riga\n").repeated(204), QStringLiteral("Riga\n").repeated(204),
+        QStringLiteral("x\n").repeated(150)};
+    const report::Document doc = componiDocTrasporto(database().connectionString(), cartellaSP(), documentoPieno(scritti));
+    const QStringList t = tagliati(doc);
+    EXPECT_EQ(test::controlliTagliati(t), (std::set<std::string>{"fldAnnotazioni", "fldTrasportoEseguito", "lblDestinazione"}))
+        << t.join(u'\n').toStdString();
+    EXPECT_TRUE(report::overlappingBoxes(doc).empty()) << t.join(u'\n').toStdString();
     int righe = 0;
     for (const report::Page& p : doc.pages)
         righe += int(std::count_if(p.items.begin(), p.items.end(),

@@ -15,6 +15,7 @@ namespace {
 
 const QColor Grigio(224, 224, 224);
 const QString Crlf = QStringLiteral("\r\n");
+constexpr double CorpoValore = 9;
 
 FontSpec carattere(double size, bool bold = false)
 {
@@ -27,11 +28,21 @@ void casella(Section& s, const QString& nome, const QString& didascalia, Twips l
     s.addShape(nome + QStringLiteral("Box"), left, top, width, height);
     s.addLabel(nome + QStringLiteral("Didascalia"), left + 60, top + 20, width - 120, 200, didascalia).font = carattere(7);
     Label& v = s.addLabel(nome, left + 60, top + 220, width - 120, height - 240, QString());
-    v.font = carattere(9, true);
+    v.font = carattere(CorpoValore, true);
 }
 
-// Every framed box of the band prints its text whole: it takes the lines the text needs and
-// what is below it moves down. The lower boxes first, so that a box beside a taller one grows
+// The texts typed in a text area, which may hold a line a character: the most their boxes
+// grow, so that the header and the footer at their tallest leave room for the lines. A text
+// that needs more takes a smaller body.
+struct Altezza {
+    const char* casella;
+    Twips massima;
+};
+const Altezza AltezzeMassime[] = {{"lblDestinazione", 2600}, {"fldTrasportoEseguito", 2600}, {"fldAnnotazioni", 1300}};
+constexpr double CorpoMinimo = 5;
+
+// Every framed box of the band prints its text whole (a typed one within its most): it takes
+// the lines the text needs and what is below it moves down. The lower boxes first, so that a box beside a taller one grows
 // only by what it needs beyond it.
 void caselleIntere(Section& s)
 {
@@ -40,7 +51,16 @@ void caselleIntere(Section& s)
         if (c->kind() == Control::Kind::Label && s.find(c->name() + QStringLiteral("Box")))
             valori.push_back(static_cast<Label*>(c.get()));
     std::stable_sort(valori.begin(), valori.end(), [](const Label* a, const Label* b) { return a->top > b->top; });
-    for (Label* v : valori) growToText(s, *v);
+    for (Label* v : valori) {
+        const auto a = std::find_if(std::begin(AltezzeMassime), std::end(AltezzeMassime),
+            [&](const Altezza& x) { return v->name() == QLatin1String(x.casella); });
+        if (a == std::end(AltezzeMassime)) {
+            growToText(s, *v);
+            continue;
+        }
+        fitToHeight(*v, CorpoValore, a->massima, CorpoMinimo);
+        growToText(s, *v, a->massima);
+    }
 }
 
 QString testo(const db::Recordset& rs, const char* colonna)

@@ -284,11 +284,22 @@ void fitToWidth(TextControl& control, double size, Twips room, double smallest)
     while (control.font.size - 0.25 >= smallest && textWidth(control.text, control.font) > room) control.font.size -= 0.25;
 }
 
-void growToText(Section& section, TextControl& control)
+void fitToHeight(TextControl& control, double size, Twips height, double smallest)
+{
+    control.font.size = size;
+    while (control.font.size - 0.25 >= smallest
+        && textHeight(control.text, control.font, control.width, control.wordWrap) > height)
+        control.font.size -= 0.25;
+}
+
+void growToText(Section& section, TextControl& control, Twips tallest)
 {
     const Twips top = control.top;
     const Twips bottom = control.top + control.height;
-    const Twips more = textHeight(control.text, control.font, control.width, control.wordWrap) - control.height;
+    Twips needed = textHeight(control.text, control.font, control.width, control.wordWrap);
+    if (tallest > 0)
+        needed = std::min(needed, tallest);
+    const Twips more = needed - control.height;
     if (more <= 0)
         return;
     for (const auto& c : section.controls()) {
