@@ -16,9 +16,9 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <optional>
 #include <set>
-#include <gtest/gtest.h>
 
 using namespace fx;
 using namespace fx::bolle;
@@ -301,8 +301,8 @@ TEST_P(StampeIntere, TypedBlocksAsLongAsTheirBoxesTakeKeepEveryBoxClearOfTheOthe
 // they cannot hold, and still no box is drawn over another.
 TEST_P(StampeIntere, TypedBlocksOfALineACharacterAreCutInTheirBoxesNotDrawnOverTheOthers)
 {
-    const Blocchi scritti{QStringLiteral("Riga\n").repeated(204), QStringLiteral("Riga\n").repeated(204),
-        QStringLiteral("x\n").repeated(150)};
+    const Blocchi scritti{
+        QStringLiteral("Riga\n").repeated(204), QStringLiteral("Riga\n").repeated(204), QStringLiteral("x\n").repeated(150)};
     const report::Document doc = componiDocTrasporto(database().connectionString(), cartellaSP(), documentoPieno(scritti));
     const QStringList t = tagliati(doc);
     EXPECT_EQ(test::controlliTagliati(t), (std::set<std::string>{"fldAnnotazioni", "fldTrasportoEseguito", "lblDestinazione"}))

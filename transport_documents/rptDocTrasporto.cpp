@@ -126,7 +126,8 @@ rptDocTrasporto::rptDocTrasporto(db::Connection& cn, QString cartellaPropria)
     casella(testa, QStringLiteral("lblAspettoBene"), QStringLiteral("Aspetto beni"), 0, 3000, 2500, 550);
     casella(testa, QStringLiteral("lblPeso"), QStringLiteral("Peso"), 2500, 3000, 1500, 550);
     casella(testa, QStringLiteral("lblPorto"), QStringLiteral("Porto"), 4000, 3000, 2500, 550);
-    casella(testa, QStringLiteral("lblDataOraTrasporto"), QStringLiteral("Data e ora inizio del trasporto"), 6500, 3000, 4000, 550);
+    casella(
+        testa, QStringLiteral("lblDataOraTrasporto"), QStringLiteral("Data e ora inizio del trasporto"), 6500, 3000, 4000, 550);
     Shape& intestazione = testa.addShape(QStringLiteral("ShapeColonne"), 0, 3700, printWidth, 350);
     intestazione.backStyle = BackStyle::Opaque;
     intestazione.backColor = Grigio;

@@ -287,8 +287,8 @@ void fitToWidth(TextControl& control, double size, Twips room, double smallest)
 void fitToHeight(TextControl& control, double size, Twips height, double smallest)
 {
     control.font.size = size;
-    while (control.font.size - 0.25 >= smallest
-        && textHeight(control.text, control.font, control.width, control.wordWrap) > height)
+    while (
+        control.font.size - 0.25 >= smallest && textHeight(control.text, control.font, control.width, control.wordWrap) > height)
         control.font.size -= 0.25;
 }
 
@@ -517,21 +517,18 @@ std::vector<OverlappingBoxes> overlappingBoxes(const Document& document)
             QRectF area; // a text's lines, a stroke, a frame or a fill
         };
         std::vector<Box> texts, areas, lines;
-        for (const PageItem& item : document.pages[size_t(p)].items)
-            switch (item.kind) {
-            case PageItem::Kind::Text:
+        for (const PageItem& item : document.pages[size_t(p)].items) {
+            if (item.kind == PageItem::Kind::Line) {
+                lines.push_back({&item, strokeOf(item)});
+            } else if (item.kind != PageItem::Kind::Text) {
+                areas.push_back({&item, item.rect});
+            } else if (!item.text.isEmpty() && !item.pageCount) {
                 // A line's height holds room above the capitals and below the baseline: within a
                 // point of another box, a text only touches it.
-                if (!item.text.isEmpty() && !item.pageCount)
-                    if (const QRectF ink = layOut(item).ink; ink.height() > 2 * TextTouch)
-                        texts.push_back({&item, ink.adjusted(0, TextTouch, 0, -TextTouch)});
-                break;
-            case PageItem::Kind::Line:
-                lines.push_back({&item, strokeOf(item)});
-                break;
-            default:
-                areas.push_back({&item, item.rect});
+                if (const QRectF ink = layOut(item).ink; ink.height() > 2 * TextTouch)
+                    texts.push_back({&item, ink.adjusted(0, TextTouch, 0, -TextTouch)});
             }
+        }
         const auto add = [&](const Box& a, const Box& b) {
             const bool order = a.item < b.item;
             found.push_back({p, (order ? a : b).item->control, (order ? b : a).item->control, a.area.intersected(b.area)});
