@@ -8,6 +8,7 @@
 #include "platform/types/ItalianRules.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace fx::registry {
 
@@ -18,6 +19,11 @@ namespace {
 const QColor Grigio = QColor(224, 224, 224);
 // A line's fields, one line high.
 constexpr Twips AltezzaCampo = 250;
+constexpr double CorpoRiga = 8;
+// The smallest body a number takes to show whole in its column.
+constexpr double CorpoMinimo = 4;
+// The room kept between a number and the column before it.
+constexpr Twips Stacco = 60;
 
 FontSpec Tahoma(double size, bool bold = false)
 {
@@ -35,16 +41,16 @@ struct Colonna {
 
 // clang-format off
 const Colonna Colonne[] = {
-    {"fldCodice",       "Codice",       "Codice",      0,     2000, false},
-    {"fldDescrizione",  "Descrizione",  "Descrizione", 2100,  3000, false},
-    {"fldMarca",        "Marca",        "Marca",       5200,  1700, false},
-    {"fldPrzList1",     "",             "Prz List 1",  6900,  1300, true},
-    {"fldPrezzoAcq",    "",             "Prz. Acq.",   8200,  1300, true},
-    {"fldPrezzoUltAcq", "",             "Prz. Ult.",   9500,  1300, true},
-    {"fldEntrate",      "TotEntrate",   "Entrate",     10800, 1150, true},
-    {"fldUscite",       "TotUscite",    "Uscite",      11950, 1150, true},
-    {"fldGiacenza",     "",             "Giacenza",    13100, 1250, true},
-    {"fldScortaMin",    "ScortaMin",    "Sc. Min.",    14350, 1150, true},
+    {"fldCodice",       "Codice",       "Codice",      0,     2409, false},
+    {"fldDescrizione",  "Descrizione",  "Descrizione", 2551,  4200, false},
+    {"fldMarca",        "Marca",        "Marca",       6803,  2480, false},
+    {"fldPrzList1",     "",             "Prz List 1",  9425,  992,  true},
+    {"fldPrezzoAcq",    "",             "Prz. Acq.",   10417, 922,  true},
+    {"fldPrezzoUltAcq", "",             "Prz. Ult.",   11339, 921,  true},
+    {"fldEntrate",      "TotEntrate",   "Entrate",     12260, 779,  true},
+    {"fldUscite",       "TotUscite",    "Uscite",      12969, 779,  true},
+    {"fldGiacenza",     "",             "Giacenza",    13819, 850,  true},
+    {"fldScortaMin",    "ScortaMin",    "Sc. Min.",    14740, 851,  true},
 };
 // clang-format on
 
@@ -94,8 +100,8 @@ rptInventario::rptInventario()
     banda.backStyle = BackStyle::Opaque;
     banda.backColor = Grigio;
     for (const Colonna& c : Colonne) {
-        Label& l = testata.addLabel(QStringLiteral("lbl") + QString::fromLatin1(c.campo).mid(3), c.sinistra + 30, 925,
-            c.larghezza - 60, 255, QString::fromUtf8(c.intestazione));
+        Label& l = testata.addLabel(QStringLiteral("lbl") + QString::fromLatin1(c.campo).mid(3), c.sinistra, 925, c.larghezza,
+            255, QString::fromUtf8(c.intestazione));
         l.font = Tahoma(8, true);
         l.wordWrap = false;
         // The narrow columns' headings may reach into the gap beside them.
@@ -107,14 +113,15 @@ rptInventario::rptInventario()
     Section& d = detail();
     d.height = 300;
     for (const Colonna& c : Colonne) {
-        Field& f = d.addField(QString::fromLatin1(c.campo), c.sinistra + 30, 15, c.larghezza - 60, AltezzaCampo,
-            QString::fromLatin1(c.colonnaDati));
-        f.font = Tahoma(8);
+        Field& f = d.addField(
+            QString::fromLatin1(c.campo), c.sinistra, 15, c.larghezza, AltezzaCampo, QString::fromLatin1(c.colonnaDati));
+        f.font = Tahoma(CorpoRiga);
         f.wordWrap = false;
         if (c.aDestra)
             f.alignment = Alignment::Right;
     }
-    // The numbers have the room of their largest values; a long description takes more lines.
+    // A long description takes more lines; the numbers take a smaller body where their
+    // columns are too narrow for them.
     Field& descrizione = control<Field>(QStringLiteral("fldDescrizione"));
     descrizione.wordWrap = true;
     d.addLine(QStringLiteral("LineRiga"), 0, 285, printWidth, 285).lineWidth = 5;
@@ -164,6 +171,16 @@ void rptInventario::Detail_Format()
     prezzo("fldPrzList1", "PrzList1", "AliqIvaVendita");
     prezzo("fldPrezzoAcq", "PrezzoAcq", "AliqIvaAcquisto");
     prezzo("fldPrezzoUltAcq", "PrezzoUltAcq", "AliqIvaAcquisto");
+    // A number stands right in its column, clear of the one before, which may reach into it
+    // ("Entrate" into "Uscite").
+    Twips fineprecedente = 0;
+    for (const Colonna& c : Colonne) {
+        if (c.aDestra) {
+            const Twips inizio = std::max(c.sinistra, fineprecedente) + Stacco;
+            fitToWidth(control<Field>(QString::fromLatin1(c.campo)), CorpoRiga, c.sinistra + c.larghezza - inizio, CorpoMinimo);
+        }
+        fineprecedente = c.sinistra + c.larghezza;
+    }
 }
 
 report::Document componiInventario(

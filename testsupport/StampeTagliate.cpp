@@ -86,6 +86,14 @@ QStringList testiTagliati(const report::Document& documento, const QString& pdf)
         tagliati << (t.into.isEmpty() ? QStringLiteral("%1: \"%2\" mostra \"%3\"").arg(nomeDi(t.page, t.control), t.text, t.shown)
                                       : QStringLiteral("%1: \"%2\" arriva su %3").arg(nomeDi(t.page, t.control), t.text, t.into));
 
+    for (const report::OverlappingBoxes& o : report::overlappingBoxes(documento))
+        tagliati << QStringLiteral("%1: disegnato sopra %2 (da %3, %4 a %5, %6 twip)")
+                        .arg(nomeDi(o.page, o.first), o.second.isEmpty() ? QStringLiteral("(sfondo della banda)") : o.second)
+                        .arg(o.where.left())
+                        .arg(o.where.top())
+                        .arg(o.where.right())
+                        .arg(o.where.bottom());
+
     report::writePdf(documento, pdf);
     const auto pagine = paroleDelPdf(pdf);
     if (int(pagine.size()) != documento.pageCount()) {

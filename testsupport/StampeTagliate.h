@@ -16,8 +16,9 @@ namespace fx::test {
 // Each cut text in words for a test's message ("pagina 1, lblSchedaManutenzione2: …"), from
 // two sides: the report engine's own measure (report::cutTexts), and the PDF the document
 // prints to, read back with pdftotext -bbox: a word of a text kept in its box that the page
-// does not hold inside that box is cut. Empty when every text shows whole. The PDF is
-// written to pdf (kept for a look at it).
+// does not hold inside that box is cut. Boxes drawn one over another are named too
+// (report::overlappingBoxes: "pagina 1, fldA: disegnato sopra lblB …"). Empty when every
+// text shows whole in a box of its own. The PDF is written to pdf (kept for a look at it).
 QStringList testiTagliati(const report::Document& documento, const QString& pdf);
 
 // The controls a list of cut texts names, for a test that expects the boxes its layout fixes.

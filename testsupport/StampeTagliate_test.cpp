@@ -1,12 +1,14 @@
 // The check of cut prints on a page made for it: a text whole in its box, a page footer's
 // number, bar and count printed close beside each other (pdftotext reads them as one word),
-// and a text its box cuts, found by the engine's measure and in the PDF.
+// and a text its box cuts, found by the engine's measure and in the PDF; boxes drawn one over
+// another, beside those that lie inside another or only touch it.
 #include "testsupport/StampeTagliate.h"
 
 #include "platform/report/PageFooter.h"
 #include "platform/report/Report.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace fx;
@@ -26,6 +28,71 @@ TEST(StampeTagliate, OnlyTheTextItsBoxCutsIsNamed)
     EXPECT_EQ(test::controlliTagliati(t), (std::set<std::string>{"lblTagliato"})) << t.join(u'\n').toStdString();
     // Named by the engine's measure and by the words missing from its box in the PDF.
     EXPECT_EQ(t.size(), 2) << t.join(u'\n').toStdString();
+}
+
+TEST(StampeTagliate, BoxesInsideOrBesideOneAnotherAreNotNamed)
+{
+    report::Report r;
+    report::Section& d = r.detail();
+    d.height = 3000;
+    report::Shape& banda = d.addShape(QStringLiteral("shpBanda"), 0, 0, 6000, 400);
+    banda.backStyle = report::BackStyle::Opaque;
+    banda.backColor = QColor(224, 224, 224);
+    d.addLabel(QStringLiteral("lblSullaBanda"), 60, 60, 3000, 255, QStringLiteral("Sulla banda"));
+    d.addShape(QStringLiteral("shpCasella"), 0, 500, 3000, 800);
+    d.addLabel(QStringLiteral("lblDidascalia"), 60, 520, 2880, 200, QStringLiteral("Didascalia")).font.size = 7;
+    d.addLabel(QStringLiteral("lblValore"), 60, 740, 2880, 500, QStringLiteral("Valore"));
+    d.addShape(QStringLiteral("shpAccanto"), 3000, 500, 3000, 800);
+    d.addLine(QStringLiteral("linRiga"), 0, 1400, 6000, 1400);
+    d.addLabel(QStringLiteral("lblSottoLaRiga"), 0, 1450, 3000, 255, QStringLiteral("Sotto la riga"));
+    QTemporaryDir dir;
+    const QStringList t = test::testiTagliati(r.run(), dir.filePath(QStringLiteral("accanto.pdf")));
+    EXPECT_TRUE(t.isEmpty()) << t.join(u'\n').toStdString();
+}
+
+TEST(StampeTagliate, BoxesDrawnOverEachOtherAreNamed)
+{
+    const struct {
+        const char* caso;
+        std::function<void(report::Section&)> disegna;
+        const char* primo;
+        const char* secondo;
+    } casi[] = {
+        {"a text over another",
+            [](report::Section& d) {
+                d.addLabel(QStringLiteral("lblPrimo"), 0, 0, 3000, 255, QStringLiteral("Primo testo"));
+                d.addLabel(QStringLiteral("lblSecondo"), 500, 100, 3000, 255, QStringLiteral("Secondo testo"));
+            },
+            "lblPrimo", "lblSecondo"},
+        {"a line through a text",
+            [](report::Section& d) {
+                d.addLabel(QStringLiteral("lblTesto"), 0, 0, 3000, 255, QStringLiteral("Un testo"));
+                d.addLine(QStringLiteral("linRiga"), 0, 100, 3000, 100);
+            },
+            "lblTesto", "linRiga"},
+        {"a frame across a frame",
+            [](report::Section& d) {
+                d.addShape(QStringLiteral("shpPrima"), 0, 0, 3000, 800);
+                d.addShape(QStringLiteral("shpSeconda"), 2000, 400, 3000, 800);
+            },
+            "shpPrima", "shpSeconda"},
+        {"a text across a frame's edge",
+            [](report::Section& d) {
+                d.addShape(QStringLiteral("shpCasella"), 0, 0, 3000, 800);
+                d.addLabel(QStringLiteral("lblACavallo"), 2500, 100, 3000, 255, QStringLiteral("Testo a cavallo"));
+            },
+            "shpCasella", "lblACavallo"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : casi) {
+        report::Report r;
+        r.detail().height = 2000;
+        c.disegna(r.detail());
+        const QStringList t = test::testiTagliati(r.run(), dir.filePath(QStringLiteral("sopra.pdf")));
+        EXPECT_EQ(test::controlliTagliati(t), (std::set<std::string>{c.primo})) << c.caso << ": " << t.join(u'\n').toStdString();
+        ASSERT_EQ(t.size(), 1) << c.caso << ": " << t.join(u'\n').toStdString();
+        EXPECT_TRUE(t[0].contains(QStringLiteral("disegnato sopra ") + QString::fromLatin1(c.secondo))) << t[0].toStdString();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The two prints read back from their PDF: the transport document (header picture,
 // recipient block, lines, "Pagina n di N") and the summary grouped by principal.
 #include "platform/db/Connection.h"
+#include "platform/report/CutTexts.h"
 #include "platform/report/Output.h"
 #include "platform/report/ReportTestSupport.h"
 #include "testsupport/SchemaTest.h"
@@ -16,6 +17,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
+#include <set>
 
 using namespace fx;
 using namespace fx::bolle;
@@ -217,7 +220,11 @@ TEST_P(Stampe, TheSummaryGroupsTheCardsByPrincipal)
 // full size, the note as long as its box takes (300), three lines.
 class StampeIntere : public Stampe {
 protected:
-    long long documentoPieno()
+    // The destination and the carrier as their lookups write them, or typed in their boxes.
+    struct Blocchi {
+        std::optional<QString> destinazione, trasportoEseguitoDa, annotazioni;
+    };
+    long long documentoPieno(const Blocchi& scritti = {})
     {
         const auto pieni = [&](const char* tabella, long long id, const std::vector<test::Eccezione>& eccezioni = {}) {
             test::scriviValori(db(), QString::fromLatin1(tabella), id,
@@ -242,10 +249,11 @@ protected:
                 {QStringLiteral("ID_Committente"), QStringLiteral("a centre's document"), Value(0)},
                 {QStringLiteral("AggiornaSchedaXUscita"), QStringLiteral("a yes or no"), Value(0)},
                 {QStringLiteral("TrasportoEseguitoDa"), QStringLiteral("the carrier's block"),
-                    Value(carrier ? carrier->blocco : QString())},
-                {QStringLiteral("Destinazione"), QStringLiteral("the destination's block"), Value(luogo.value_or(QString()))},
+                    Value(scritti.trasportoEseguitoDa.value_or(carrier ? carrier->blocco : QString()))},
+                {QStringLiteral("Destinazione"), QStringLiteral("the destination's block"),
+                    Value(scritti.destinazione.value_or(luogo.value_or(QString())))},
                 {QStringLiteral("Annotazioni"), QStringLiteral("as long as the editor's box takes"),
-                    Value(test::testoAParole(QStringLiteral("Annotazioni"), 300))}});
+                    Value(scritti.annotazioni.value_or(test::testoAParole(QStringLiteral("Annotazioni"), 300)))}});
         for (int i = 0; i < 3; ++i) {
             const long long riga = db().insertGetId(
                 QStringLiteral("Insert Into TDocTrasportoRighe (ID_DocTrasporto, Descrizione) Values (?, 'x')"), {Value(id)});
@@ -267,6 +275,44 @@ TEST_P(StampeIntere, AFullSizeDocumentPrintsEveryTextWhole)
     const report::Document doc = componiDocTrasporto(database().connectionString(), cartellaSP(), documentoPieno());
     const QStringList t = tagliati(doc);
     EXPECT_TRUE(t.isEmpty()) << t.join(u'\n').toStdString();
+}
+
+// A destination and a carrier typed as long as their boxes take (1,024 characters each): the
+// header and the footer take what they need without being drawn over each other.
+TEST_P(StampeIntere, TypedBlocksAsLongAsTheirBoxesTakeKeepEveryBoxClearOfTheOthers)
+{
+    const Blocchi scritti{test::testoAParole(QStringLiteral("Destinazione"), 1024),
+        test::testoAParole(QStringLiteral("TrasportoEseguitoDa"), 1024), std::nullopt};
+    const report::Document doc = componiDocTrasporto(database().connectionString(), cartellaSP(), documentoPieno(scritti));
+    const QStringList t = tagliati(doc);
+    EXPECT_TRUE(t.isEmpty()) << t.join(u'\n').toStdString();
+    // Both printed, and the three lines between the header and the footer.
+    const QStringList testi = doc.texts();
+    EXPECT_TRUE(testi.contains(*scritti.destinazione));
+    EXPECT_TRUE(testi.contains(*scritti.trasportoEseguitoDa));
+    int righe = 0;
+    for (const report::Page& p : doc.pages)
+        righe += int(std::count_if(p.items.begin(), p.items.end(),
+            [](const report::PageItem& i) { return i.control == QLatin1String("fldDescrizione"); }));
+    EXPECT_EQ(righe, 3);
+}
+
+// A line a character, as far as the boxes take: the typed boxes keep their most and cut what
+// they cannot hold, and still no box is drawn over another.
+TEST_P(StampeIntere, TypedBlocksOfALineACharacterAreCutInTheirBoxesNotDrawnOverTheOthers)
+{
+    const Blocchi scritti{
+        QStringLiteral("Riga\n").repeated(204), QStringLiteral("Riga\n").repeated(204), QStringLiteral("x\n").repeated(150)};
+    const report::Document doc = componiDocTrasporto(database().connectionString(), cartellaSP(), documentoPieno(scritti));
+    const QStringList t = tagliati(doc);
+    EXPECT_EQ(test::controlliTagliati(t), (std::set<std::string>{"fldAnnotazioni", "fldTrasportoEseguito", "lblDestinazione"}))
+        << t.join(u'\n').toStdString();
+    EXPECT_TRUE(report::overlappingBoxes(doc).empty()) << t.join(u'\n').toStdString();
+    int righe = 0;
+    for (const report::Page& p : doc.pages)
+        righe += int(std::count_if(p.items.begin(), p.items.end(),
+            [](const report::PageItem& i) { return i.control == QLatin1String("fldDescrizione"); }));
+    EXPECT_EQ(righe, 3);
 }
 
 // The summary of a principal at its full size (its name, a line's description, a nine-digit

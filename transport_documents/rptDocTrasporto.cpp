@@ -15,6 +15,7 @@ namespace {
 
 const QColor Grigio(224, 224, 224);
 const QString Crlf = QStringLiteral("\r\n");
+constexpr double CorpoValore = 9;
 
 FontSpec carattere(double size, bool bold = false)
 {
@@ -27,11 +28,21 @@ void casella(Section& s, const QString& nome, const QString& didascalia, Twips l
     s.addShape(nome + QStringLiteral("Box"), left, top, width, height);
     s.addLabel(nome + QStringLiteral("Didascalia"), left + 60, top + 20, width - 120, 200, didascalia).font = carattere(7);
     Label& v = s.addLabel(nome, left + 60, top + 220, width - 120, height - 240, QString());
-    v.font = carattere(9, true);
+    v.font = carattere(CorpoValore, true);
 }
 
-// Every framed box of the band prints its text whole: it takes the lines the text needs and
-// what is below it moves down. The lower boxes first, so that a box beside a taller one grows
+// The texts typed in a text area, which may hold a line a character: the most their boxes
+// grow, so that the header and the footer at their tallest leave room for the lines. A text
+// that needs more takes a smaller body.
+struct Altezza {
+    const char* casella;
+    Twips massima;
+};
+const Altezza AltezzeMassime[] = {{"lblDestinazione", 2600}, {"fldTrasportoEseguito", 2600}, {"fldAnnotazioni", 1300}};
+constexpr double CorpoMinimo = 5;
+
+// Every framed box of the band prints its text whole (a typed one within its most): it takes
+// the lines the text needs and what is below it moves down. The lower boxes first, so that a box beside a taller one grows
 // only by what it needs beyond it.
 void caselleIntere(Section& s)
 {
@@ -40,7 +51,16 @@ void caselleIntere(Section& s)
         if (c->kind() == Control::Kind::Label && s.find(c->name() + QStringLiteral("Box")))
             valori.push_back(static_cast<Label*>(c.get()));
     std::stable_sort(valori.begin(), valori.end(), [](const Label* a, const Label* b) { return a->top > b->top; });
-    for (Label* v : valori) growToText(s, *v);
+    for (Label* v : valori) {
+        const auto a = std::find_if(std::begin(AltezzeMassime), std::end(AltezzeMassime),
+            [&](const Altezza& x) { return v->name() == QLatin1String(x.casella); });
+        if (a == std::end(AltezzeMassime)) {
+            growToText(s, *v);
+            continue;
+        }
+        fitToHeight(*v, CorpoValore, a->massima, CorpoMinimo);
+        growToText(s, *v, a->massima);
+    }
 }
 
 QString testo(const db::Recordset& rs, const char* colonna)
@@ -96,14 +116,18 @@ rptDocTrasporto::rptDocTrasporto(db::Connection& cn, QString cartellaPropria)
     Field& tot = testa.addField(QStringLiteral("Field1"), 6800, 700, 400, 250);
     tot.special = Field::Special::PageCount;
     tot.font = carattere(8);
+    // The long texts (the recipient's block, the destination) take the lines they need and
+    // push down what lies below them: the destination across the page, so that its box's
+    // 1,024 characters and the footer's leave room for the lines.
     casella(testa, QStringLiteral("lblNomeDestinatario"), QStringLiteral("Cliente/Destinatario"), 5400, 1000, 5100, 1300);
-    casella(testa, QStringLiteral("lblDestinazione"), QStringLiteral("Destinazione"), 0, 1400, 5200, 900);
-    casella(testa, QStringLiteral("lblCausaleTrasporto"), QStringLiteral("Causale del trasporto"), 0, 2400, 3500, 550);
-    casella(testa, QStringLiteral("lblAspettoBene"), QStringLiteral("Aspetto beni"), 3500, 2400, 2500, 550);
-    casella(testa, QStringLiteral("lblPeso"), QStringLiteral("Peso"), 6000, 2400, 1500, 550);
-    casella(testa, QStringLiteral("lblPorto"), QStringLiteral("Porto"), 7500, 2400, 3000, 550);
-    casella(testa, QStringLiteral("lblDataOraTrasporto"), QStringLiteral("Data e ora inizio del trasporto"), 0, 3000, 5200, 550);
-    casella(testa, QStringLiteral("lblNumeroColli"), QStringLiteral("Numero colli"), 5200, 3000, 5300, 550);
+    casella(testa, QStringLiteral("lblCausaleTrasporto"), QStringLiteral("Causale del trasporto"), 0, 1400, 3500, 550);
+    casella(testa, QStringLiteral("lblNumeroColli"), QStringLiteral("Numero colli"), 3500, 1400, 1700, 550);
+    casella(testa, QStringLiteral("lblDestinazione"), QStringLiteral("Destinazione"), 0, 2400, printWidth, 550);
+    casella(testa, QStringLiteral("lblAspettoBene"), QStringLiteral("Aspetto beni"), 0, 3000, 2500, 550);
+    casella(testa, QStringLiteral("lblPeso"), QStringLiteral("Peso"), 2500, 3000, 1500, 550);
+    casella(testa, QStringLiteral("lblPorto"), QStringLiteral("Porto"), 4000, 3000, 2500, 550);
+    casella(
+        testa, QStringLiteral("lblDataOraTrasporto"), QStringLiteral("Data e ora inizio del trasporto"), 6500, 3000, 4000, 550);
     Shape& intestazione = testa.addShape(QStringLiteral("ShapeColonne"), 0, 3700, printWidth, 350);
     intestazione.backStyle = BackStyle::Opaque;
     intestazione.backColor = Grigio;
@@ -118,18 +142,18 @@ rptDocTrasporto::rptDocTrasporto(db::Connection& cn, QString cartellaPropria)
     d.addSubReport(QStringLiteral("SubReportRighe"), 0, 0, printWidth, 100);
 
     Section& piede = pageFooter();
-    piede.height = 2100;
-    piede.addShape(QStringLiteral("ShapeFirmaConducente"), 0, 100, 3400, 800);
-    piede.addLabel(QStringLiteral("lblFirmaConducente"), 60, 120, 3300, 200, QStringLiteral("Firma conducente")).font
+    piede.height = 2500;
+    casella(piede, QStringLiteral("fldTrasportoEseguito"), QStringLiteral("Trasporto eseguito da"), 0, 100, printWidth, 550);
+    piede.addShape(QStringLiteral("ShapeFirmaConducente"), 0, 750, 5200, 800);
+    piede.addLabel(QStringLiteral("lblFirmaConducente"), 60, 770, 5080, 200, QStringLiteral("Firma conducente")).font
         = carattere(7);
-    casella(piede, QStringLiteral("fldTrasportoEseguito"), QStringLiteral("Trasporto eseguito da"), 3500, 100, 3500, 800);
-    piede.addShape(QStringLiteral("ShapeFirmaDestinatario"), 7100, 100, 3400, 800);
-    piede.addLabel(QStringLiteral("lblFirmaDestinatario"), 7160, 120, 3300, 200, QStringLiteral("Firma destinatario")).font
+    piede.addShape(QStringLiteral("ShapeFirmaDestinatario"), 5300, 750, 5200, 800);
+    piede.addLabel(QStringLiteral("lblFirmaDestinatario"), 5360, 770, 5080, 200, QStringLiteral("Firma destinatario")).font
         = carattere(7);
-    casella(piede, QStringLiteral("fldAnnotazioni"), QStringLiteral("Annotazioni"), 0, 1000, printWidth, 800);
+    casella(piede, QStringLiteral("fldAnnotazioni"), QStringLiteral("Annotazioni"), 0, 1650, printWidth, 550);
     // The fixed banner: a one-line credit of the program that printed the document.
     Label& banner
-        = piede.addLabel(QStringLiteral("Image2"), 0, 1850, printWidth, 220, QStringLiteral("Documento generato con Fixora"));
+        = piede.addLabel(QStringLiteral("Image2"), 0, 2250, printWidth, 220, QStringLiteral("Documento generato con Fixora"));
     banner.font = carattere(6);
     banner.alignment = Alignment::Center;
 

@@ -170,7 +170,8 @@ rptSchedaAssistenza::rptSchedaAssistenza(db::Connection& conn, QString cartellaP
     campo(d, "fldisInGaranzia", 1701, 6165, 2976, 195);
     etichetta(d, "Label20", 0, 6350, 1701, 213, "Doc. d'acquisto:");
     campo(d, "fldDocAcquisto", 1701, 6350, 2976, 213);
-    titoloSezione(d, "Label21", 5197, 2060, 4063, 226, "Riparazione");
+    // The technician's name shares the title's row from 7299: the strip alone shades both.
+    titoloSezione(d, "Label21", 5197, 2060, 4063, 226, "Riparazione").backStyle = BackStyle::Transparent;
     campo(d, "fldDescrizioneRiparazione", 5197, 2551, 5197, 567);
     etichetta(d, "Label22", 5197, 4150, 1417, 189, "Data Riconsegna:");
     campo(d, "fldDataRiconsegna", 6614, 4150, 1229, 189);

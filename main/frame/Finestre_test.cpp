@@ -454,10 +454,25 @@ TEST_F(FinestreTest, RebuildWindow)
         else
             qputenv("TMPDIR", tmpdirPrima);
     });
+    // The live file's bytes, its log written into it first.
+    const auto fileVivo = [&] {
+        QFile file(install.databasePath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    cn->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const QByteArray prima = fileVivo();
     frmRicostruzioneDatabase f(ContestoProgramma());
     f.cmdEsegui->click(); // cn still open: refused, nothing changed
     EXPECT_EQ(dialoghi.messages().size(), 1u);
+    // The live file is the same, untouched: both buttons are back for a try once the other
+    // connection is closed.
+    cn->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    EXPECT_TRUE(fileVivo() == prima);
+    EXPECT_EQ(cn->scalar(QStringLiteral("Select NomeCognome From TClienti Where ID = 12")).toString(), QStringLiteral("Rossi"));
     EXPECT_TRUE(f.cmdEsegui->isEnabled());
+    EXPECT_TRUE(f.cmdChiudi->isEnabled());
+    EXPECT_TRUE(f.LabelAttendere->isHidden());
     cn.reset();
     dialoghi.clear();
     f.cmdEsegui->click();

@@ -211,8 +211,15 @@ TEST_P(SettingsWindow, ASevenDigitTransportNumberSurvivesOpenAndSalva)
 // largest the counter takes; nothing is written and the window stays.
 TEST_P(SettingsWindow, ATransportNumberPastTheCounterSaysTheLargestItTakes)
 {
+    const auto memorizzati = [&] {
+        return db().scalar(QStringLiteral("Select UltNumDDT From TImpostazioni")).toString() + u'|'
+            + db().scalar(QStringLiteral("Select SiglaDDT From TImpostazioni")).toString();
+    };
+    const QString prima = memorizzati();
     auto f = apri();
     f->show();
+    // Another change beside it: the refusal writes neither.
+    f->ddt->txtSiglaDDT->setText(QStringLiteral("Z"));
     QLineEdit* numero = f->ddt->txtUltNumDDT;
     numero->setFocus(Qt::TabFocusReason);
     numero->selectAll();
@@ -223,7 +230,7 @@ TEST_P(SettingsWindow, ATransportNumberPastTheCounterSaysTheLargestItTakes)
     EXPECT_EQ(script.messages()[0],
         QStringLiteral("Il numero 2147483648 di \"Ultimo numero DDT emesso\" è troppo grande: al massimo 2.147.483.647."));
     EXPECT_TRUE(f->isVisible());
-    EXPECT_NE(db().scalar(QStringLiteral("Select UltNumDDT From TImpostazioni")).toInt(), 2147483648LL);
+    EXPECT_EQ(memorizzati(), prima);
 }
 
 TEST_P(SettingsWindow, AVatRateWithDecimalsIsRefusedBeforeAnythingIsWritten)

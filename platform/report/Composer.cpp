@@ -202,6 +202,7 @@ void Composer::emitControl(Page& page, const Control& c, Twips x, Twips y, Twips
             fill.kind = PageItem::Kind::Fill;
             fill.rect = r;
             fill.fill = t.backColor;
+            fill.control = c.name();
             page.items.push_back(std::move(fill));
         }
         PageItem item;
@@ -268,6 +269,7 @@ void Composer::emitControl(Page& page, const Control& c, Twips x, Twips y, Twips
             fill.rect = r;
             fill.fill = s.backColor;
             fill.radius = s.radius;
+            fill.control = c.name();
             page.items.push_back(std::move(fill));
         }
         if (s.lineVisible) {
@@ -277,6 +279,7 @@ void Composer::emitControl(Page& page, const Control& c, Twips x, Twips y, Twips
             frame.color = s.lineColor;
             frame.lineWidth = s.lineWidth;
             frame.radius = s.radius;
+            frame.control = c.name();
             page.items.push_back(std::move(frame));
         }
         break;
@@ -288,6 +291,7 @@ void Composer::emitControl(Page& page, const Control& c, Twips x, Twips y, Twips
         item.line = QLineF(x + l.x1, y + l.y1, x + l.x2, y + l.y2);
         item.color = l.color;
         item.lineWidth = l.lineWidth;
+        item.control = c.name();
         page.items.push_back(std::move(item));
         break;
     }
@@ -300,6 +304,7 @@ void Composer::emitControl(Page& page, const Control& c, Twips x, Twips y, Twips
         item.rect = r;
         item.image = std::make_shared<const QImage>(p.image);
         item.sizeMode = p.sizeMode;
+        item.control = c.name();
         page.items.push_back(std::move(item));
         break;
     }
@@ -316,6 +321,7 @@ void Composer::emitControl(Page& page, const Control& c, Twips x, Twips y, Twips
         item.font = b.font;
         if (b.showText)
             item.text = item.bars->text;
+        item.control = c.name();
         page.items.push_back(std::move(item));
         break;
     }

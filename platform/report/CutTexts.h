@@ -24,4 +24,18 @@ struct CutText {
 // baseline lies inside the box (a box a little lower than its font shows its one line).
 std::vector<CutText> cutTexts(const Document& document);
 
+struct OverlappingBoxes {
+    int page = 0; // from 0
+    QString first; // the controls, in drawing order ("" for a band's shading)
+    QString second;
+    QRectF where; // page twips
+};
+
+// The boxes of a page drawn one over another: a text over another text or through a line,
+// a text, frame, shading or picture across the edge of a frame, shading or picture it does
+// not lie in. What lies inside another (a caption in its frame, the texts on a band's
+// shading) and boxes that only touch are not; a text counts where its lines lie, not its box,
+// less a point above and below (the room of a line above its capitals and below its baseline).
+std::vector<OverlappingBoxes> overlappingBoxes(const Document& document);
+
 } // namespace fx::report

@@ -32,7 +32,7 @@ struct PageItem {
     Twips lineWidth = 15;
     Twips radius = 0;
     QString text; // Text; Bars: the human-readable line, empty for none
-    QString control; // Text: the name of the label or field that printed it
+    QString control; // the name of the control that printed it; empty for a band's shading
     FontSpec font;
     Alignment alignment = Alignment::Left;
     bool wordWrap = true;

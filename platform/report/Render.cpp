@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
 
 namespace fx::report {
 
@@ -266,11 +267,39 @@ Twips textHeight(const QString& text, const FontSpec& font, Twips width, bool wo
     return layoutLines(layout, width, wordWrap, Alignment::Left);
 }
 
-void growToText(Section& section, TextControl& control)
+Twips textWidth(const QString& text, const FontSpec& font)
+{
+    if (text.isEmpty())
+        return 0;
+    QTextLayout layout(normaliseBreaks(text), makeFont(font));
+    layoutLines(layout, 1e9, false, Alignment::Left);
+    Twips width = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) width = std::max<Twips>(width, layout.lineAt(i).naturalTextWidth());
+    return width;
+}
+
+void fitToWidth(TextControl& control, double size, Twips room, double smallest)
+{
+    control.font.size = size;
+    while (control.font.size - 0.25 >= smallest && textWidth(control.text, control.font) > room) control.font.size -= 0.25;
+}
+
+void fitToHeight(TextControl& control, double size, Twips height, double smallest)
+{
+    control.font.size = size;
+    while (
+        control.font.size - 0.25 >= smallest && textHeight(control.text, control.font, control.width, control.wordWrap) > height)
+        control.font.size -= 0.25;
+}
+
+void growToText(Section& section, TextControl& control, Twips tallest)
 {
     const Twips top = control.top;
     const Twips bottom = control.top + control.height;
-    const Twips more = textHeight(control.text, control.font, control.width, control.wordWrap) - control.height;
+    Twips needed = textHeight(control.text, control.font, control.width, control.wordWrap);
+    if (tallest > 0)
+        needed = std::min(needed, tallest);
+    const Twips more = needed - control.height;
     if (more <= 0)
         return;
     for (const auto& c : section.controls()) {
@@ -454,6 +483,74 @@ std::vector<CutText> cutTexts(const Document& document)
         }
     }
     return cut;
+}
+
+namespace {
+
+constexpr Twips TextTouch = TwipsPerPoint;
+
+bool crosses(const QRectF& a, const QRectF& b)
+{
+    return !a.adjusted(Tolerance, Tolerance, -Tolerance, -Tolerance).intersected(b).isEmpty();
+}
+
+bool inside(const QRectF& inner, const QRectF& outer)
+{
+    return outer.adjusted(-Tolerance, -Tolerance, Tolerance, Tolerance).contains(inner);
+}
+
+// The area a line's stroke covers.
+QRectF strokeOf(const PageItem& item)
+{
+    const qreal half = std::max<qreal>(item.lineWidth, 1) / 2;
+    return QRectF(item.line.p1(), item.line.p2()).normalized().adjusted(-half, -half, half, half);
+}
+
+} // namespace
+
+std::vector<OverlappingBoxes> overlappingBoxes(const Document& document)
+{
+    std::vector<OverlappingBoxes> found;
+    for (int p = 0; p < document.pageCount(); ++p) {
+        struct Box {
+            const PageItem* item;
+            QRectF area; // a text's lines, a stroke, a frame or a fill
+        };
+        std::vector<Box> texts, areas, lines;
+        for (const PageItem& item : document.pages[size_t(p)].items) {
+            if (item.kind == PageItem::Kind::Line) {
+                lines.push_back({&item, strokeOf(item)});
+            } else if (item.kind != PageItem::Kind::Text) {
+                areas.push_back({&item, item.rect});
+            } else if (!item.text.isEmpty() && !item.pageCount) {
+                // A line's height holds room above the capitals and below the baseline: within a
+                // point of another box, a text only touches it.
+                if (const QRectF ink = layOut(item).ink; ink.height() > 2 * TextTouch)
+                    texts.push_back({&item, ink.adjusted(0, TextTouch, 0, -TextTouch)});
+            }
+        }
+        const auto add = [&](const Box& a, const Box& b) {
+            const bool order = a.item < b.item;
+            found.push_back({p, (order ? a : b).item->control, (order ? b : a).item->control, a.area.intersected(b.area)});
+        };
+        for (size_t i = 0; i < texts.size(); ++i) {
+            for (size_t j = i + 1; j < texts.size(); ++j)
+                if (crosses(texts[i].area, texts[j].area))
+                    add(texts[i], texts[j]);
+            for (const Box& l : lines)
+                if (crosses(texts[i].area, l.area))
+                    add(texts[i], l);
+            for (const Box& a : areas)
+                if (crosses(texts[i].area, a.area) && !inside(texts[i].area, a.area))
+                    add(texts[i], a);
+        }
+        for (size_t i = 0; i < areas.size(); ++i)
+            for (size_t j = i + 1; j < areas.size(); ++j)
+                if (crosses(areas[i].area, areas[j].area) && !inside(areas[i].area, areas[j].area)
+                    && !inside(areas[j].area, areas[i].area))
+                    add(areas[i], areas[j]);
+    }
+    return found;
 }
 
 } // namespace fx::report

@@ -23,8 +23,18 @@ class TextControl;
 // below it move down by as much, those beside it from its top to its bottom (its frame, the
 // boxes of its row) grow with it, and so does the section. For a text of varying length in a
 // band whose other controls stand at fixed places (a page header or footer), before the band
-// prints.
-void growToText(Section& section, TextControl& control);
+// prints. With `tallest` the control grows to that height at most (a band that must leave
+// room on the page): see fitToHeight for a text that may need more.
+void growToText(Section& section, TextControl& control, Twips tallest = 0);
+// Gives a text control the font size, from `size` down by quarter points to `smallest`, at
+// which its lines fit `height` twips at its width.
+void fitToHeight(TextControl& control, double size, Twips height, double smallest);
+// Width of the text's widest line, unwrapped.
+Twips textWidth(const QString& text, const FontSpec& font);
+// Gives a one-line text control the font size, from `size` down by quarter points to
+// `smallest`, at which its text fits `room` twips: a column of fixed width that shows its
+// longest values whole.
+void fitToWidth(TextControl& control, double size, Twips room, double smallest);
 
 // Paints the pages of one document. From page to page it keeps the fonts with their
 // metrics, the widths of the texts met and the shaped glyphs of the labels that the page

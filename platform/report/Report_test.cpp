@@ -446,4 +446,57 @@ TEST(Report, GrowToTextGivesABoxTheLinesItsTextNeeds)
     EXPECT_EQ(piede.height, 1000 + piu);
 }
 
+// A box that may grow to a most: it stops there, and a smaller body brings the text into it.
+TEST(Report, ABoxGrowsToItsMostAndASmallerBodyFitsTheTextThere)
+{
+    Report r;
+    Section& piede = r.pageFooter();
+    piede.height = 1000;
+    Label& testo = piede.addLabel(QStringLiteral("testo"), 60, 100, 2880, 250, QString());
+    testo.font.size = 9;
+    for (int i = 0; i < 30; ++i) testo.text += QStringLiteral("parola%1 ").arg(i);
+    Label& sotto = piede.addLabel(QStringLiteral("sotto"), 0, 400, 3000, 250, QStringLiteral("sotto"));
+    ASSERT_GT(textHeight(testo.text, testo.font, testo.width, true), 800);
+
+    fitToHeight(testo, 9, 800, 5);
+    EXPECT_LT(testo.font.size, 9);
+    EXPECT_GE(testo.font.size, 5);
+    EXPECT_LE(textHeight(testo.text, testo.font, testo.width, true), 800);
+    // The largest body that fits: a quarter point more does not.
+    FontSpec piuGrande = testo.font;
+    piuGrande.size += 0.25;
+    EXPECT_GT(textHeight(testo.text, piuGrande, testo.width, true), 800);
+    growToText(piede, testo, 800);
+    EXPECT_LE(testo.height, 800);
+    EXPECT_EQ(sotto.top, 400 + testo.height - 250);
+    EXPECT_TRUE(cutTexts(r.run()).empty());
+
+    // Past the smallest body the box still keeps its most, and its text is cut there.
+    testo.text = QStringLiteral("riga\n").repeated(100);
+    testo.height = 250;
+    fitToHeight(testo, 9, 800, 5);
+    EXPECT_EQ(testo.font.size, 5);
+    growToText(piede, testo, 800);
+    EXPECT_EQ(testo.height, 800);
+}
+
+// A number of a column of fixed width takes the largest body at which it fits its room.
+TEST(Report, ANumberTakesTheLargestBodyItsRoomHolds)
+{
+    Label n(QStringLiteral("numero"));
+    n.text = QStringLiteral("2147483647");
+    fitToWidth(n, 8, 10000, 4);
+    EXPECT_EQ(n.font.size, 8);
+    const Twips intero = textWidth(n.text, n.font);
+    fitToWidth(n, 8, intero / 2, 2);
+    EXPECT_LE(textWidth(n.text, n.font), intero / 2);
+    EXPECT_NEAR(n.font.size, 4, 0.5);
+    FontSpec piuGrande = n.font;
+    piuGrande.size += 0.25;
+    EXPECT_GT(textWidth(n.text, piuGrande), intero / 2);
+    // Never below the smallest body asked for.
+    fitToWidth(n, 8, 10, 4);
+    EXPECT_EQ(n.font.size, 4);
+}
+
 } // namespace
