@@ -10,9 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace fx;
@@ -190,6 +192,40 @@ TEST_F(SqliteSessions, ASessionClosedWhileAnotherProgramAsksForTheFileIsNotKept)
     c->close();
     EXPECT_EQ(idleSessions(cs()), 0);
     EXPECT_EQ(open()->scalar("Select Testo From TProva Where ID = 1").toString(), QStringLiteral("due"));
+}
+
+// The engine's counters of a use (the last insert's key, the rows changed) stay with it: the next
+// use of the session answers them as a new session does, and counts its own from there.
+TEST_F(SqliteSessions, APooledSessionAnswersTheLastInsertAndTheChangesAsANewOne)
+{
+    database().db().close();
+    const struct {
+        const char* lettura;
+        long long dopoUnInserimento; // after the next use's one insert, of ID 50
+    } contatori[] = {
+        {"Select Last_Insert_Id()", 50},
+        {"Select total_changes()", 1},
+        {"Select changes()", 1},
+    };
+    for (const auto& c : contatori) {
+        SCOPED_TRACE(c.lettura);
+        dropIdleSessions(cs());
+        auto nuova = open();
+        const long long suNuova = nuova->scalar(c.lettura).toInt();
+        EXPECT_EQ(suNuova, 0);
+        nuova->execute("Insert Into TProva (ID, Testo) Values (40, 'quaranta')");
+        nuova->execute("Update TProva Set Testo = 'uno' Where ID In (1, 40)");
+        EXPECT_GT(nuova->scalar(c.lettura).toInt(), 0);
+        nuova->close();
+        ASSERT_EQ(idleSessions(cs()), 1);
+        auto ripresa = open();
+        EXPECT_EQ(idleSessions(cs()), 0);
+        EXPECT_EQ(ripresa->scalar(c.lettura).toInt(), suNuova);
+        ripresa->execute("Insert Into TProva (ID, Testo) Values (50, 'cinquanta')");
+        EXPECT_EQ(ripresa->scalar(c.lettura).toInt(), c.dopoUnInserimento);
+        ripresa->execute("Delete From TProva Where ID In (40, 50)");
+        ripresa->close();
+    }
 }
 
 // A process stopped or hung while it held the writers' gate: a write waits for it no longer
