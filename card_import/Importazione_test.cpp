@@ -15,9 +15,12 @@
 #include <QTimer>
 #include <atomic>
 #include <condition_variable>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 
 namespace fx::cardimport {
 namespace {
@@ -1464,6 +1467,61 @@ TEST_P(Importazione, ACustomerSavedInTheCustomerWindowDuringTheImportGoesBeforeO
                   .rows("Select t2.NomeCognome From TApparecchi t1 Inner Join TClienti t2 On t1.ID_Cliente = t2.ID")[0][0]
                   .toString(),
         "Carla");
+}
+
+// A program that does not let go of the writers' gate (stopped or hung while it held it): the
+// run waits for its write as a save does, within the string's time, told once in its status and
+// by no database-wait notice, then fails once with the Busy message; nothing goes in.
+TEST_P(ImportazioneSqlite, ARunBehindAHeldGateWaitsWithinTheStringsTimeAndFailsOnce)
+{
+    impostaAttesaTurno(1);
+    constexpr int AttesaMs = 200;
+    auto cn = db::Connection::open(database().connectionString() + QStringLiteral(";Timeout=%1").arg(AttesaMs));
+    const QByteArray cancello
+        = QFile::encodeName(db::ConnectionString::parse(cn->connectionString()).dataSource + QStringLiteral("-scritture"));
+    const int tenuto = ::open(cancello.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(tenuto, 0);
+    ASSERT_EQ(::flock(tenuto, LOCK_EX), 0);
+    int avvisi = 0;
+    db::setLockWaitHook([&](bool inAttesa) { avvisi += inAttesa ? 1 : 0; });
+    int passi = 0;
+    int rifiuti = 0;
+    int numero = 0;
+    QString descrizione;
+    bool annullata = false;
+    try {
+        // Cancelled far past the bound, should the wait not end by itself.
+        annullata = importaPratiche(
+            *cn, righeCsv("Rif;Comm;Cliente\r\nR1;Acme;Anna\r\n"), Mappatura, Oggi, [this](const QString& s) { stato += s; },
+            [&](qsizetype fatte, qsizetype) {
+                if (fatte == 0)
+                    ++passi;
+                return passi < 20 * AttesaMs;
+            }).annullata;
+    } catch (const Error& e) {
+        ++rifiuti;
+        numero = e.number();
+        descrizione = e.description();
+    }
+    db::setLockWaitHook({});
+    ::close(tenuto);
+    EXPECT_FALSE(annullata);
+    EXPECT_EQ(rifiuti, 1);
+    EXPECT_EQ(numero, db::DbError::Busy);
+    EXPECT_TRUE(descrizione.contains(QStringLiteral("bloccato da un altro utente"))) << descrizione.toStdString();
+    EXPECT_TRUE(descrizione.endsWith(QStringLiteral("Nessuna scheda importata."))) << descrizione.toStdString();
+    // Each step pauses at least its millisecond: no more steps than the string's milliseconds.
+    EXPECT_LE(passi, AttesaMs + 1);
+    EXPECT_TRUE(stato.startsWith(AttesaScrittura + "\r\n")) << stato.toStdString();
+    EXPECT_EQ(stato.count(AttesaScrittura), 1);
+    EXPECT_EQ(avvisi, 0);
+    EXPECT_TRUE(schede().isEmpty());
+    EXPECT_TRUE(clienti().isEmpty());
+    EXPECT_FALSE(cn->inTransaction());
+    // The gate free, the same run goes in.
+    EXPECT_EQ(
+        importaPratiche(*cn, righeCsv("Rif;Comm;Cliente\r\nR1;Acme;Anna\r\n"), Mappatura, Oggi, [](const QString&) {}).inserite,
+        1);
 }
 
 TEST_P(Importazione, AnEmptyFileNameDoesNothing)

@@ -2,6 +2,7 @@
 
 #include "card_import/Resoconto.h"
 #include "platform/db/Connection.h"
+#include "platform/db/LockWait.h"
 #include "shared/NumeroScheda.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -137,11 +139,24 @@ bool Turno::perLeggere()
 // The engine's own wait for the write lock gives up after its busy time: a step is a try
 // without waiting. The try fails while another connection waits for the write lock too, so
 // that saves that waited for the write of the import before this one go before this write.
+//
+// A program that does not let go (stopped or hung while it held the writers' gate or the write
+// lock) is waited for as a save waits for it, within the string's lock wait, and refused as the
+// save is: the waits of the savers and of this turn end within that time too.
 bool Turno::perScrivere()
 {
     if (!scrittura_)
         return true;
-    aperta_ = attendi(blocco_->disponibile() ? AttesaScrittura : AttesaDatabase, [&] { return cn_.tryBeginWriteTrans(); });
+    const auto fine = std::chrono::steady_clock::now()
+        + std::chrono::milliseconds(db::sqliteLockWaitMs(db::ConnectionString::parse(cn_.connectionString())));
+    aperta_ = attendi(blocco_->disponibile() ? AttesaScrittura : AttesaDatabase, [&] {
+        if (cn_.tryBeginWriteTrans())
+            return true;
+        if (std::chrono::steady_clock::now() >= fine)
+            throw db::DbError(
+                db::DbError::Busy, QStringLiteral("Il database è bloccato da un altro utente: riprovare più tardi"));
+        return false;
+    });
     return aperta_;
 }
 

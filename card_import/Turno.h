@@ -50,10 +50,11 @@ namespace importazione {
 // commit and, where the rows are written in one write transaction of the run's connection
 // (SQLite), that transaction's write lock from the write on, taken only when no other
 // connection waits for it (a save that waited for the import before goes first). While another
-// holds either, the wait goes on as long as the other does, told once in the run's status (and
-// not by the database-wait notice, which tells of a save elsewhere), in steps between which the
-// window's events run (an event loop, not a sleep) and the progress callback is asked
-// whether to go on.
+// import holds its turn, the wait goes on as long as that import does; the write lock is waited
+// for within the string's lock wait, as a save waits for it, then refused with DbError Busy.
+// Either wait is told once in the run's status (and not by the database-wait notice, which
+// tells of a save elsewhere), in steps between which the window's events run (an event loop,
+// not a sleep) and the progress callback is asked whether to go on.
 class Turno {
 public:
     Turno(db::Connection& cn, const ScriviStato& stato, const Avanzamento& avanzamento, qsizetype totale);
@@ -64,8 +65,8 @@ public:
 
     // Before the tables are read; false when the operator cancelled the wait.
     bool perLeggere();
-    // Before the rows are written; the same. Where the write lock is taken here, the run's
-    // write transaction is open from here to concludi.
+    // Before the rows are written; the same, or DbError Busy past the lock wait. Where the write
+    // lock is taken here, the run's write transaction is open from here to concludi.
     bool perScrivere();
     // Once the rows are written: they are committed and the turn goes to the next run.
     void concludi();

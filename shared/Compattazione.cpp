@@ -9,12 +9,31 @@
 
 namespace fx::shared {
 
+namespace {
+
+const QString ErroreGrave = QStringLiteral("Errore grave durante la compattazione.");
+
+// A file another program keeps open is no fault to call for: what to do instead, naming the
+// programs of this computer where the system tells them.
+QString CosaFare(const db::ConnectionString& cs)
+{
+    const QStringList programmi = db::programsUsing(cs.raw);
+    const QString qui = programmi.isEmpty() ? QStringLiteral("su questo computer")
+                                            : QStringLiteral("su questo computer (%1)").arg(programmi.join(QStringLiteral(", ")));
+    return QStringLiteral(
+        "%1 Chiudere gli altri programmi di Fixora che usano il database, %2 e sulle altre postazioni, poi riprovare.")
+        .arg(ErroreGrave, qui);
+}
+
+} // namespace
+
 bool CompattaDatabase(const QString& database, Avvisi& avvisi)
 {
     QCoreApplication::processEvents();
+    db::ConnectionString cs;
     try {
         const bool stringa = database.trimmed().startsWith(QLatin1String("Provider="), Qt::CaseInsensitive);
-        const db::ConnectionString cs = db::ConnectionString::parse(stringa ? database : db::ConnectionString::sqlite(database));
+        cs = db::ConnectionString::parse(stringa ? database : db::ConnectionString::sqlite(database));
         if (db::fileInUse(cs.raw))
             throw db::DbError(db::DbError::Busy,
                 QStringLiteral("Impossibile compattare il database: è aperto da un'altra connessione. "
@@ -24,7 +43,9 @@ bool CompattaDatabase(const QString& database, Avvisi& avvisi)
         connessione->close();
         return true;
     } catch (const db::DbError& e) {
-        avvisi.avvisa(e.description() + QStringLiteral("\r\nErrore grave durante la compattazione. Chiamare assistenza!"),
+        const bool inUso = e.number() == db::DbError::Busy && cs.engine == db::Engine::SQLite;
+        avvisi.avvisa(e.description() + QStringLiteral("\r\n")
+                + (inUso ? CosaFare(cs) : ErroreGrave + QStringLiteral(" Chiamare assistenza!")),
             Tono::Attenzione);
         return false;
     }

@@ -3,6 +3,7 @@
 #include "shared/SuSchermo.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/LockWait.h"
 #include "platform/ui/DialogScript.h"
 #include "testsupport/BuildPaths.h"
 #include "testsupport/TempInstall.h"
@@ -48,6 +49,13 @@ protected:
     }
 
     static constexpr const char* Fisso = "Errore grave durante la compattazione. Chiamare assistenza!";
+    // A file another program keeps open: what to do, the programs of this computer named.
+    static QString chiudere(const QString& qui)
+    {
+        return QStringLiteral("Errore grave durante la compattazione. Chiudere gli altri programmi di Fixora che usano il "
+                              "database, su questo computer%1 e sulle altre postazioni, poi riprovare.")
+            .arg(qui);
+    }
     test::TempInstall install;
     AvvisiFinestra finestra;
 };
@@ -83,12 +91,18 @@ TEST_F(CompactionTest, RefusesWithoutChangeWhileAnotherProcessWrites)
     const QByteArray prima = impronta();
     const qint64 dimensione = QFileInfo(percorso()).size();
     ui::DialogScript script;
+    // The wait for the file is told as every wait for another workstation, once.
+    std::vector<bool> annunci;
+    db::setLockWaitHook([&](bool inAttesa) { annunci.push_back(inAttesa); });
     EXPECT_FALSE(CompattaDatabase(breve(), finestra));
+    db::setLockWaitHook({});
+    EXPECT_EQ(annunci, (std::vector<bool>{true, false}));
     ASSERT_EQ(script.requests().size(), 1u);
     const QStringList parti = script.last().prompt.split(QStringLiteral("\r\n"));
     ASSERT_EQ(parti.size(), 2);
-    EXPECT_FALSE(parti[0].isEmpty());
-    EXPECT_EQ(parti[1], QString::fromUtf8(Fisso));
+    EXPECT_EQ(parti[0].toStdString(),
+        "Impossibile compattare il database: è aperto da un'altra connessione. Il file non è stato modificato.");
+    EXPECT_EQ(parti[1].toStdString(), chiudere(QStringLiteral(" (shared_test_writer)")).toStdString());
     EXPECT_EQ(script.last().style, ui::OkOnly | ui::Exclamation);
     EXPECT_EQ(impronta(), prima);
     EXPECT_EQ(QFileInfo(percorso()).size(), dimensione);
@@ -184,8 +198,11 @@ TEST_P(CompactionOnEveryEngine, KeepsTheRowsAndRefusesOnlyAFileHeldElsewhere)
     if (GetParam() == db::Engine::SQLite) {
         EXPECT_FALSE(aperto);
         ASSERT_EQ(avvisi.messaggi.size(), 1u);
-        EXPECT_TRUE(
-            avvisi.messaggi[0].testo.endsWith(QStringLiteral("Errore grave durante la compattazione. Chiamare assistenza!")));
+        // This program's own connection holds it: none of another to name.
+        EXPECT_TRUE(avvisi.messaggi[0].testo.endsWith(
+            QStringLiteral("Errore grave durante la compattazione. Chiudere gli altri programmi di Fixora che usano il "
+                           "database, su questo computer e sulle altre postazioni, poi riprovare.")))
+            << avvisi.messaggi[0].testo.toStdString();
     } else {
         EXPECT_TRUE(aperto);
         EXPECT_TRUE(avvisi.messaggi.empty());

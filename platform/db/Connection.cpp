@@ -36,6 +36,10 @@ std::unique_ptr<Connection> connect(const QString& connectionString, bool create
 
 constexpr int kWriteAttempts = 6;
 
+// The waits told on this thread (LockWait): a write transaction's start that told one and still
+// failed had the string's whole wait, which another try would only wait again.
+thread_local unsigned long waitsTold = 0;
+
 LockWaitHook& lockWaitHook()
 {
     static LockWaitHook hook;
@@ -107,6 +111,7 @@ void setLockWaitHook(LockWaitHook hook)
 
 LockWait::LockWait()
 {
+    ++waitsTold;
     if (lockWaitHook())
         lockWaitHook()(true);
 }
@@ -160,10 +165,12 @@ TransactionEnd Connection::runWriteTransaction(const std::function<TransactionEn
     // Inside an open transaction the body joins it: a retry could not repeat the outer work.
     const bool nested = inTransaction();
     for (int attempt = 1;; ++attempt) {
+        const unsigned long told = waitsTold;
         try {
             beginWriteTrans();
         } catch (const DbError& e) {
-            if (e.number() == DbError::Busy && !nested && attempt < kWriteAttempts) {
+            // One wait, one notice, one refusal: a start that waited gives up with its wait.
+            if (e.number() == DbError::Busy && !nested && attempt < kWriteAttempts && waitsTold == told) {
                 QThread::msleep(20UL * attempt);
                 continue;
             }

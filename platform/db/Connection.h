@@ -127,7 +127,9 @@ public:
 
     // Runs body in a write transaction, commits, rolls back on any exception and
     // rethrows; retries a bounded number of times when the database is busy, so the body
-    // starts its work afresh each time. A body that returns TransactionEnd may answer Cancel:
+    // starts its work afresh each time. A start that waited for another workstation (its wait
+    // told through LockWait) and still found the database busy is not tried again: it had the
+    // whole of the lock wait, under its one notice. A body that returns TransactionEnd may answer Cancel:
     // the transaction rolls back without an error and Cancel is returned.
     template <class Body> auto writeTransaction(Body&& body)
     {

@@ -25,6 +25,11 @@ public:
 // lets maintenance run beside other sessions.
 bool fileInUse(const QString& connectionString);
 
+// The programs of this computer, this one apart, that keep the SQLite file open: the names of
+// their executables, sorted, as the system's table of file locks tells them (those of another
+// workstation are not known). Empty on PostgreSQL.
+QStringList programsUsing(const QString& connectionString);
+
 // Holds the SQLite file exclusively until the hold is destroyed; DbError Busy while another
 // connection still has it open past that wait (idle sessions give way as for fileInUse),
 // FileNotFound when it is missing. A PostgreSQL database is no file to hold: DbError

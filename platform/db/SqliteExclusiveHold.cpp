@@ -9,7 +9,13 @@
 #include "platform/db/SqliteWritersGate.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <set>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace fx::db {
 
@@ -40,6 +46,8 @@ int takeAlone(sqlite3* h, const ConnectionString& cs, const char* begin)
     if (!busy(rc))
         return rc;
     const int waitMs = sqliteLockWaitMs(cs);
+    // Told as every wait for another workstation is: the operator sees why nothing happens.
+    const LockWait attesa;
     askIdleSessionsToLeave(cs.dataSource, waitMs);
     sqlite3_busy_timeout(h, waitMs);
     rc = attempt();
@@ -116,6 +124,54 @@ bool fileInUse(const QString& connectionString)
     const int rc = takeAlone(h, cs, "BEGIN EXCLUSIVE");
     sqlite3_close(h);
     return busy(rc);
+}
+
+QStringList programsUsing(const QString& connectionString)
+{
+    const ConnectionString cs = ConnectionString::parse(connectionString);
+    if (cs.engine != Engine::SQLite)
+        return {};
+    // A connection keeps POSIX locks on the file or its shared memory; the table names the
+    // files as "major:minor:inode", the device in hexadecimal.
+    QSet<QString> files;
+    for (const QString& f : {cs.dataSource, cs.dataSource + QStringLiteral("-shm"), cs.dataSource + QStringLiteral("-wal")}) {
+        struct stat st { };
+        if (::stat(QFile::encodeName(f).constData(), &st) == 0)
+            files.insert(QStringLiteral("%1:%2:%3")
+                             .arg(major(st.st_dev), 2, 16, QLatin1Char('0'))
+                             .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'))
+                             .arg(quint64(st.st_ino)));
+    }
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (files.isEmpty() || !locks.open(QIODevice::ReadOnly))
+        return {};
+    std::set<long long> pids;
+    const QList<QByteArray> lines = locks.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        QList<QByteArray> fields = line.simplified().split(' ');
+        // "1: POSIX ADVISORY READ <pid> <file> <from> <to>", "->" before a lock waited for.
+        if (fields.size() > 1 && fields[1] == "->")
+            fields.removeAt(1);
+        if (fields.size() < 6 || fields[1] != "POSIX")
+            continue;
+        const long long pid = fields[4].toLongLong();
+        if (pid > 0 && pid != ::getpid() && files.contains(QString::fromLatin1(fields[5])))
+            pids.insert(pid);
+    }
+    std::set<QString> names;
+    for (const long long pid : pids) {
+        // The executable's name; its short name where the process is another account's.
+        const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+        QString name = QFileInfo(exe).fileName();
+        if (name.isEmpty()) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+            if (comm.open(QIODevice::ReadOnly))
+                name = QString::fromLocal8Bit(comm.readAll().trimmed());
+        }
+        if (!name.isEmpty())
+            names.insert(name);
+    }
+    return QStringList(names.begin(), names.end());
 }
 
 std::unique_ptr<ExclusiveHold> holdExclusive(const QString& connectionString)

@@ -4,6 +4,8 @@
 #include "platform/db/SqliteConnection.h"
 
 #include <QFile>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace fx::db {
@@ -54,6 +56,83 @@ bool sqliteFileIdentity(const QString& path, unsigned long long& device, unsigne
 }
 
 namespace {
+
+// The engine's counters of a session's changes, as each use of it reads them: from the give-back
+// on, changes() and total_changes() answer as on a new session (0 until the use changes a row).
+// The engine keeps no way to set them back, so the session's own functions of those names count
+// from the give-back's total; the layer's calls of the engine's C API read its own counters.
+struct ChangesSince {
+    sqlite3_int64 total = 0;
+};
+
+// The sessions' counts, by their handle: a count lives as long as the session's functions
+// (never destroyed here: a session a static object closes at the end still finds them).
+struct Counts {
+    std::mutex m;
+    std::map<sqlite3*, ChangesSince*> of;
+};
+
+Counts& counts()
+{
+    static auto* c = new Counts;
+    return *c;
+}
+
+ChangesSince& changesOf(sqlite3_context* ctx)
+{
+    return *static_cast<ChangesSince*>(sqlite3_user_data(ctx));
+}
+
+void totalChanges(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    sqlite3_result_int64(ctx, sqlite3_total_changes64(db) - changesOf(ctx).total);
+}
+
+void changes(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    sqlite3_result_int64(ctx, sqlite3_total_changes64(db) == changesOf(ctx).total ? 0 : sqlite3_changes64(db));
+}
+
+// Called by the engine as the session closes (or the registration fails).
+void forgetChanges(void* since)
+{
+    const std::lock_guard lock(counts().m);
+    std::erase_if(counts().of, [&](const auto& e) { return e.second == since; });
+    delete static_cast<ChangesSince*>(since);
+}
+
+// At its first give-back the session gets the two functions (its statements prepare again
+// once); at every give-back they count anew.
+void countChangesFromHere(sqlite3* db)
+{
+    ChangesSince* since = nullptr;
+    {
+        const std::lock_guard lock(counts().m);
+        const auto it = counts().of.find(db);
+        if (it != counts().of.end())
+            since = it->second;
+    }
+    if (!since) {
+        auto* made = new ChangesSince;
+        if (sqlite3_create_function_v2(db, "total_changes", 0, SQLITE_UTF8, made, totalChanges, nullptr, nullptr, nullptr)
+            != SQLITE_OK) {
+            delete made;
+            return;
+        }
+        // The engine owns it from here, failed or not.
+        if (sqlite3_create_function_v2(db, "changes", 0, SQLITE_UTF8, made, changes, nullptr, nullptr, forgetChanges)
+            != SQLITE_OK) {
+            // Both or neither: the engine's own total_changes() again.
+            sqlite3_create_function_v2(db, "total_changes", 0, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+            return;
+        }
+        const std::lock_guard lock(counts().m);
+        since = counts().of[db] = made;
+    }
+    since->total = sqlite3_total_changes64(db);
+}
 
 // A plain file is another program's (the web snapshot, made and removed for one upload): its
 // session is not kept.
@@ -142,6 +221,9 @@ bool SqliteConnection::giveBack()
             sqlite3_wal_checkpoint_v2(s.db(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         s.setBusyTimeout(attesa);
     }
+    // The next use answers Last_Insert_Id() and the counts of changes as a new session does.
+    sqlite3_set_last_insert_rowid(s.db(), 0);
+    countChangesFromHere(s.db());
     auto idle = std::make_unique<Idle>();
     idle->session = std::move(session_);
     idle->translations = std::move(translations_);

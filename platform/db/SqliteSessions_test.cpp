@@ -10,9 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace fx;
@@ -192,6 +194,40 @@ TEST_F(SqliteSessions, ASessionClosedWhileAnotherProgramAsksForTheFileIsNotKept)
     EXPECT_EQ(open()->scalar("Select Testo From TProva Where ID = 1").toString(), QStringLiteral("due"));
 }
 
+// The engine's counters of a use (the last insert's key, the rows changed) stay with it: the next
+// use of the session answers them as a new session does, and counts its own from there.
+TEST_F(SqliteSessions, APooledSessionAnswersTheLastInsertAndTheChangesAsANewOne)
+{
+    database().db().close();
+    const struct {
+        const char* lettura;
+        long long dopoUnInserimento; // after the next use's one insert, of ID 50
+    } contatori[] = {
+        {"Select Last_Insert_Id()", 50},
+        {"Select total_changes()", 1},
+        {"Select changes()", 1},
+    };
+    for (const auto& c : contatori) {
+        SCOPED_TRACE(c.lettura);
+        dropIdleSessions(cs());
+        auto nuova = open();
+        const long long suNuova = nuova->scalar(c.lettura).toInt();
+        EXPECT_EQ(suNuova, 0);
+        nuova->execute("Insert Into TProva (ID, Testo) Values (40, 'quaranta')");
+        nuova->execute("Update TProva Set Testo = 'uno' Where ID In (1, 40)");
+        EXPECT_GT(nuova->scalar(c.lettura).toInt(), 0);
+        nuova->close();
+        ASSERT_EQ(idleSessions(cs()), 1);
+        auto ripresa = open();
+        EXPECT_EQ(idleSessions(cs()), 0);
+        EXPECT_EQ(ripresa->scalar(c.lettura).toInt(), suNuova);
+        ripresa->execute("Insert Into TProva (ID, Testo) Values (50, 'cinquanta')");
+        EXPECT_EQ(ripresa->scalar(c.lettura).toInt(), c.dopoUnInserimento);
+        ripresa->execute("Delete From TProva Where ID In (40, 50)");
+        ripresa->close();
+    }
+}
+
 // A process stopped or hung while it held the writers' gate: a write waits for it no longer
 // than for the write lock, says so as that wait does, and fails as that wait fails; once the
 // gate is free the write goes through.
@@ -230,6 +266,123 @@ TEST_F(SqliteSessions, AWriteWaitsForTheWritersGateWithinTheEnginesTimeAndSaysSo
     c->writeTransaction([&] { c->execute("Update TProva Set Testo = 'quattro' Where ID = 1"); });
     EXPECT_TRUE(annunci.empty());
     EXPECT_EQ(open()->scalar("Select Testo From TProva Where ID = 1").toString(), QStringLiteral("quattro"));
+}
+
+// A save behind a program that does not let go (a gate held by a process stopped or hung, a
+// write lock held): the save waits once, within the string's time, under one notice, and fails
+// once with the Busy message; its body never runs.
+TEST_F(SqliteSessions, ASaveBehindAHeldGateOrLockWaitsOnceUnderOneNotice)
+{
+    const QString breve = cs() + QStringLiteral(";Timeout=300");
+    auto c = Connection::open(breve);
+    std::vector<bool> annunci;
+    setLockWaitHook([&](bool inAttesa) { annunci.push_back(inAttesa); });
+    struct Ripristina {
+        ~Ripristina() { setLockWaitHook({}); }
+    } ripristina;
+    for (const bool cancello : {true, false}) {
+        SCOPED_TRACE(cancello ? "the writers' gate held by another process" : "the write lock held by another connection");
+        std::unique_ptr<QProcess> holder;
+        std::unique_ptr<Connection> altra;
+        if (cancello) {
+            holder = startWorker({QStringLiteral("gate"), database().install().databasePath()});
+            waitReady(*holder);
+        } else {
+            altra = open();
+            altra->beginWriteTrans();
+        }
+        annunci.clear();
+        int corpi = 0;
+        int rifiuti = 0;
+        try {
+            c->writeTransaction([&] {
+                ++corpi;
+                c->execute("Update TProva Set Testo = 'due' Where ID = 1");
+            });
+        } catch (const DbError& e) {
+            ++rifiuti;
+            EXPECT_EQ(e.number(), DbError::Busy);
+            EXPECT_TRUE(e.description().contains(QStringLiteral("bloccato da un altro utente"))) << e.description().toStdString();
+        }
+        // One wait: each notice stands for a wait of at most the string's time.
+        EXPECT_EQ(annunci, (std::vector<bool>{true, false}));
+        EXPECT_EQ(rifiuti, 1);
+        EXPECT_EQ(corpi, 0);
+        EXPECT_FALSE(c->inTransaction());
+        if (holder)
+            letGo(*holder);
+        if (altra)
+            altra->rollbackTrans();
+    }
+    annunci.clear();
+    c->writeTransaction([&] { c->execute("Update TProva Set Testo = 'tre' Where ID = 1"); });
+    EXPECT_TRUE(annunci.empty());
+    EXPECT_EQ(open()->scalar("Select Testo From TProva Where ID = 1").toString(), QStringLiteral("tre"));
+}
+
+// The writers' gate is made with the database's permissions (whatever the umask), so that every
+// account that may write the database may take it and ask the idle sessions to leave; a gate an
+// earlier release made narrower is widened by its owner.
+TEST_F(SqliteSessions, TheWritersGateTakesTheDatabasesPermissions)
+{
+    const QString cartella = database().install().path(QStringLiteral("Permessi"));
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    const mode_t umaskPrima = ::umask(077);
+    struct RipristinaUmask {
+        mode_t m;
+        ~RipristinaUmask() { ::umask(m); }
+    } ripristinaUmask{umaskPrima};
+    const struct {
+        const char* nome;
+        mode_t database;
+        mode_t cancelloPrima; // 0: none yet
+        bool richiesta; // made by a request to leave, else by a write
+        mode_t atteso;
+    } casi[] = {
+        {"a database the group writes", 0664, 0, false, 0664},
+        {"a database of its owner alone", 0600, 0, false, 0600},
+        {"a database everyone writes", 0666, 0, false, 0666},
+        {"made by a request to leave", 0664, 0, true, 0664},
+        {"an earlier release's gate", 0664, 0600, false, 0664},
+    };
+    int n = 0;
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString file = cartella + QStringLiteral("/Permessi%1.db").arg(++n);
+        const QString sola = ConnectionString::sqlite(file);
+        {
+            auto nuova = Connection::create(sola);
+            nuova->execute("Create Table TProva (ID LONG CONSTRAINT ID PRIMARY KEY, Testo TEXT(20))");
+        }
+        dropIdleSessions(sola);
+        const QByteArray percorso = QFile::encodeName(file);
+        const QByteArray cancello = QFile::encodeName(writersGatePath(file));
+        ::unlink(cancello.constData());
+        ASSERT_EQ(::chmod(percorso.constData(), c.database), 0);
+        // Another group where this account may give one (the group follows when it can).
+        struct stat prima { };
+        ASSERT_EQ(::stat(percorso.constData(), &prima), 0);
+        (void)!::chown(percorso.constData(), uid_t(-1), prima.st_gid + 1);
+        if (c.cancelloPrima) {
+            const int fd = ::open(cancello.constData(), O_RDWR | O_CREAT, 0600);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::fchmod(fd, c.cancelloPrima), 0);
+            ::close(fd);
+        }
+        if (c.richiesta) {
+            askIdleSessionsToLeave(file, 1);
+        } else {
+            auto scrive = Connection::open(sola);
+            scrive->writeTransaction([&] { scrive->execute("Insert Into TProva (ID, Testo) Values (1, 'uno')"); });
+        }
+        dropIdleSessions(sola);
+        struct stat db {
+        }, gate{};
+        ASSERT_EQ(::stat(percorso.constData(), &db), 0);
+        ASSERT_EQ(::stat(cancello.constData(), &gate), 0);
+        EXPECT_EQ(gate.st_mode & 07777, c.atteso) << std::oct << (gate.st_mode & 07777);
+        EXPECT_EQ(gate.st_gid, db.st_gid);
+    }
 }
 
 } // namespace

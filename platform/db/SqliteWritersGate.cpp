@@ -25,16 +25,46 @@ int lock(int fd, int how)
     return 0;
 }
 
+constexpr char GateSuffix[] = "-scritture";
+
+// The gate opened for its locks and times, made with the database's permissions (its bits for
+// the group and the others, its group where this account may give it) whatever the umask, so
+// that every account that may write the database may take the gate and ask the idle sessions
+// to leave; one an earlier release made for its owner alone is set so by its owner. Read-only
+// where another account's gate cannot be written: a lock needs no writing.
+int openGate(const QByteArray& gate)
+{
+    int fd = ::open(gate.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(gate.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST)
+            fd = ::open(gate.constData(), O_RDWR | O_CLOEXEC);
+    }
+    if (fd < 0)
+        return ::open(gate.constData(), O_RDONLY | O_CLOEXEC);
+    struct stat database {
+    }, own{};
+    if (gate.endsWith(GateSuffix) && ::stat(gate.chopped(qsizetype(sizeof GateSuffix - 1)).constData(), &database) == 0
+        && ::fstat(fd, &own) == 0 && own.st_uid == ::geteuid()) {
+        if (own.st_gid != database.st_gid)
+            (void)!::fchown(fd, uid_t(-1), database.st_gid);
+        const mode_t mode = (database.st_mode & 0666) | 0600;
+        if ((own.st_mode & 07777) != mode)
+            ::fchmod(fd, mode);
+    }
+    return fd;
+}
+
 } // namespace
 
 QString writersGatePath(const QString& database)
 {
-    return database + QStringLiteral("-scritture");
+    return database + QLatin1String(GateSuffix);
 }
 
 void askIdleSessionsToLeave(const QString& database, int waitMs)
 {
-    const int fd = ::open(QFile::encodeName(writersGatePath(database)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = openGate(QFile::encodeName(writersGatePath(database)));
     if (fd < 0)
         return;
     timespec until{};
@@ -47,7 +77,10 @@ void askIdleSessionsToLeave(const QString& database, int waitMs)
     }
     // Both times: a change of the modification time alone is told to the watchers as a write.
     const timespec times[2] = {until, until};
-    ::futimens(fd, times);
+    // Only its owner sets another account's gate ahead; a touch still closes the idle sessions
+    // the programs keep now.
+    if (::futimens(fd, times) != 0 && errno == EPERM)
+        ::futimens(fd, nullptr);
     ::close(fd);
 }
 
@@ -70,11 +103,7 @@ WritersGate::~WritersGate()
 int WritersGate::fd()
 {
     if (!path_.isEmpty()) {
-        const QByteArray path = QFile::encodeName(std::exchange(path_, QString()));
-        fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        // A file another account made: a lock needs no writing.
-        if (fd_ < 0)
-            fd_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        fd_ = openGate(QFile::encodeName(std::exchange(path_, QString())));
     }
     return fd_;
 }
