@@ -4,6 +4,7 @@
 #include "platform/db/SpaceLeft.h"
 #include "testsupport/TestDatabase.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace fx;
@@ -115,6 +116,24 @@ TEST(FullDatabaseText, SaysWhichFolderIsShortOfSpaceOrThatNoneIs)
             {QStringLiteral("/var/tmp"), k.temporaryFree}, k.databaseSize);
         EXPECT_TRUE(t.startsWith(QString::fromUtf8(k.starts))) << qPrintable(t);
         EXPECT_TRUE(t.contains(QString::fromUtf8(k.names))) << qPrintable(t);
+    }
+}
+
+// A file that is no database says what to do about it, beside the engine's words.
+TEST(SqliteErrors, AFileThatIsNoDatabaseSaysWhatToDo)
+{
+    test::TempInstall install;
+    QFile f(install.databasePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+    f.close();
+    try {
+        Connection::open(ConnectionString::sqlite(install.databasePath()));
+        ADD_FAILURE() << "il file è stato aperto";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("Il file non è un database valido o è danneggiato.")))
+            << qPrintable(e.description());
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Ricostruzione Database e Indici"))) << qPrintable(e.description());
     }
 }
 

@@ -75,7 +75,16 @@ void SqliteSession::fail(int rc, const QString& sql) const
         code = DbError::FileNotFound;
         text = QStringLiteral("Impossibile aprire il file del database.");
     } else if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
-        text = QStringLiteral("Il file non è un database valido o è danneggiato.");
+        text = QStringLiteral("Il file non è un database valido o è danneggiato. L'operazione non è stata eseguita: chiudere "
+                              "Fixora sulle altre postazioni ed eseguire la Ricostruzione Database e Indici, oppure "
+                              "ripristinare l'ultima copia di Archivi/Backup.");
+    } else if (primary == SQLITE_IOERR) {
+        text = QStringLiteral("Il disco non ha potuto leggere o scrivere il file del database: l'operazione non è stata "
+                              "eseguita e i dati sono rimasti come prima. Controllare il disco o la cartella condivisa del "
+                              "database, poi ripetere il comando.");
+    } else if (primary == SQLITE_NOMEM) {
+        text = QStringLiteral("Memoria insufficiente: l'operazione non è stata eseguita e i dati sono rimasti come prima. "
+                              "Chiudere le finestre e i programmi che non servono e riprovare.");
     } else if (primary == SQLITE_READONLY) {
         code = DbError::ReadOnly;
         text = QStringLiteral("Il database è aperto in sola lettura.");
