@@ -3,6 +3,7 @@
 # last keeps one job running while the others stand idle. Only the order counts; a program
 # not listed starts after these, in the order of the folders. Measure again when a program
 # grows or shrinks by much.
+set(FIXORA_DURATA_fixora_schema_storico_test 180)
 set(FIXORA_DURATA_fixora_schema_test 176)
 set(FIXORA_DURATA_fixora_frame_test 165)
 set(FIXORA_DURATA_fixora_jobcard_test 123)
@@ -10,6 +11,8 @@ set(FIXORA_DURATA_fixora_frame_logica_test 122)
 set(FIXORA_DURATA_fixora_connessione_persa_test 120)
 set(FIXORA_DURATA_fixora_joblist_core_test 117)
 set(FIXORA_DURATA_fixora_cardimport_test 107)
+set(FIXORA_DURATA_fixora_cardimport_storico_test 70)
+set(FIXORA_DURATA_fixora_frame_storico_test 65)
 set(FIXORA_DURATA_fixora_registry_test 97)
 set(FIXORA_DURATA_fixora_vista_test 97)
 set(FIXORA_DURATA_fixora_joblist_test 88)
