@@ -272,12 +272,21 @@ std::vector<GridRow> readRows(fx::db::Recordset& rs, int maxRows)
     std::vector<GridRow> data;
     const long long count = rs.recordCount();
     data.reserve(std::size_t(std::clamp<long long>(count, 0, maxRows)));
+    // The rows share a block a batch: dropping a list frees a block per batch, not one per
+    // row, and a row kept after its neighbours went keeps no more than its batch's block.
+    constexpr int Batch = 1024;
     PackedCells::Builder row;
+    const auto keep = [&] {
+        for (PackedCells& cells : row.finishRows()) data.push_back(GridRow{std::move(cells), {}});
+    };
     for (int n = 0; n < maxRows && !rs.eof(); ++n, rs.moveNext()) {
         row.addText(QString());
         for (int i = 0; i < fields; ++i) row.add(rs.value(i));
-        data.push_back(GridRow{row.finish(), {}});
+        row.endRow();
+        if ((n + 1) % Batch == 0)
+            keep();
     }
+    keep();
     return data;
 }
 

@@ -5,9 +5,11 @@
 #include "platform/ui/Grid.h"
 
 #include <QBrush>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace fx::ui {
 
@@ -114,14 +116,14 @@ bool checkedText(const QString& t)
 
 int PackedCells::count() const
 {
-    return data_ ? load<std::uint16_t>(data_.get()) : 0;
+    return data_ ? load<std::uint16_t>(data_) : 0;
 }
 
 const std::byte* PackedCells::cell(int col) const
 {
     if (col < 0 || col >= count())
         return nullptr;
-    const std::byte* p = data_.get() + kHeader;
+    const std::byte* p = data_ + kHeader;
     for (int c = 0; c < col; ++c) p += cellSize(p);
     return p;
 }
@@ -135,7 +137,7 @@ void PackedCells::texts(int first, int last, std::vector<QString>& out) const
 {
     out.assign(std::size_t(std::max(0, last - first + 1)), QString());
     const int n = std::min(count(), last + 1);
-    const std::byte* p = n > 0 ? data_.get() + kHeader : nullptr;
+    const std::byte* p = n > 0 ? data_ + kHeader : nullptr;
     for (int c = 0; c < n; p += cellSize(p), ++c)
         if (c >= first)
             out[std::size_t(c - first)] = textOf(p);
@@ -144,7 +146,7 @@ void PackedCells::texts(int first, int last, std::vector<QString>& out) const
 void PackedCells::chars(int first, int last, const std::function<void(int, QAnyStringView)>& f) const
 {
     const int n = std::min(count(), last + 1);
-    const std::byte* p = n > 0 ? data_.get() + kHeader : nullptr;
+    const std::byte* p = n > 0 ? data_ + kHeader : nullptr;
     std::array<char, 16> buf;
     for (int c = 0; c < n; p += cellSize(p), ++c) {
         if (c < first)
@@ -281,7 +283,7 @@ PackedCells PackedCells::withText(int col, const QString& text) const
 {
     Builder b;
     const int n = count();
-    const std::byte* p = n ? data_.get() + kHeader : nullptr;
+    const std::byte* p = n ? data_ + kHeader : nullptr;
     for (int c = 0; c < std::max(n, col + 1); ++c) {
         const std::size_t size = c < n ? cellSize(p) : 0;
         if (c == col)
@@ -298,7 +300,7 @@ PackedCells PackedCells::withText(int col, const QString& text) const
 PackedCells PackedCells::truncated(int keep) const
 {
     Builder b;
-    const std::byte* p = data_ ? data_.get() + kHeader : nullptr;
+    const std::byte* p = data_ ? data_ + kHeader : nullptr;
     for (int c = 0; c < std::min(keep, count()); ++c) {
         const std::size_t size = cellSize(p);
         b.addRaw(p, size);
@@ -395,19 +397,71 @@ void PackedCells::Builder::add(const Value& value)
     ++count_;
 }
 
+PackedCells::Block* PackedCells::newBlock(std::size_t bytes, std::size_t rows)
+{
+    static_assert(alignof(Block) <= alignof(std::max_align_t));
+    return ::new (::operator new(sizeof(Block) + bytes)) Block{rows};
+}
+
+void PackedCells::release() noexcept
+{
+    if (block_ && --block_->rows == 0)
+        ::operator delete(block_);
+    block_ = nullptr;
+    data_ = nullptr;
+}
+
 PackedCells PackedCells::Builder::finish()
 {
     PackedCells cells;
     if (count_ > 0) {
         const std::size_t size = kHeader + buf_.size();
-        cells.data_ = std::make_unique_for_overwrite<std::byte[]>(size);
+        cells.block_ = newBlock(size, 1);
+        std::byte* data = bytesOf(cells.block_);
         const auto count16 = std::uint16_t(count_);
-        std::memcpy(cells.data_.get(), &count16, kHeader);
-        std::memcpy(cells.data_.get() + kHeader, buf_.data(), buf_.size());
+        std::memcpy(data, &count16, kHeader);
+        std::memcpy(data + kHeader, buf_.data(), buf_.size());
+        cells.data_ = data;
     }
     buf_.clear();
     count_ = 0;
     return cells;
+}
+
+void PackedCells::Builder::endRow()
+{
+    if (count_ > 0) {
+        starts_.push_back(rows_.size());
+        const auto count16 = std::uint16_t(count_);
+        rows_.resize(rows_.size() + kHeader);
+        std::memcpy(rows_.data() + starts_.back(), &count16, kHeader);
+        rows_.insert(rows_.end(), buf_.begin(), buf_.end());
+    } else {
+        starts_.push_back(std::numeric_limits<std::size_t>::max());
+    }
+    buf_.clear();
+    count_ = 0;
+}
+
+std::vector<PackedCells> PackedCells::Builder::finishRows()
+{
+    std::vector<PackedCells> out(starts_.size());
+    const auto stored = std::size_t(std::count_if(
+        starts_.begin(), starts_.end(), [](std::size_t s) { return s != std::numeric_limits<std::size_t>::max(); }));
+    if (stored > 0) {
+        Block* block = newBlock(rows_.size(), stored);
+        std::byte* data = bytesOf(block);
+        std::memcpy(data, rows_.data(), rows_.size());
+        for (std::size_t i = 0; i < starts_.size(); ++i) {
+            if (starts_[i] == std::numeric_limits<std::size_t>::max())
+                continue;
+            out[i].data_ = data + starts_[i];
+            out[i].block_ = block;
+        }
+    }
+    rows_.clear();
+    starts_.clear();
+    return out;
 }
 
 // ---- GridModel

@@ -1,10 +1,11 @@
 #pragma once
 // Storage of the grid. A row keeps its cells in one buffer: values typed as the recordset
 // gave them (numbers, flags, dates, texts) and turned into text only when a cell is shown
-// or read, so a long list costs one allocation per row. Cell styles are kept per row as
-// runs of columns that share a style, only for rows that have any. Model row i is grid
-// row i + 1, model column j grid column j + 1; grid row 0 is the horizontal header, grid
-// column 0 the vertical one.
+// or read. The rows read from a recordset share a block a batch, so a long list costs one
+// allocation, and its release one free, per batch of rows rather than per row. Cell styles
+// are kept per row as runs of columns that share a style, only for rows that have any.
+// Model row i is grid row i + 1, model column j grid column j + 1; grid row 0 is the
+// horizontal header, grid column 0 the vertical one.
 #include "platform/types/Value.h"
 
 #include <QAbstractTableModel>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace fx::ui {
@@ -33,8 +35,17 @@ struct CellStyle {
 class PackedCells {
 public:
     PackedCells() = default;
-    PackedCells(PackedCells&&) noexcept = default;
-    PackedCells& operator=(PackedCells&&) noexcept = default;
+    PackedCells(PackedCells&& o) noexcept : data_(std::exchange(o.data_, nullptr)), block_(std::exchange(o.block_, nullptr)) { }
+    PackedCells& operator=(PackedCells&& o) noexcept
+    {
+        if (this != &o) {
+            release();
+            data_ = std::exchange(o.data_, nullptr);
+            block_ = std::exchange(o.block_, nullptr);
+        }
+        return *this;
+    }
+    ~PackedCells() { release(); }
 
     int count() const;
     // The text of a cell as the regional settings write its value (italian::text).
@@ -57,24 +68,39 @@ public:
     // A copy of the first cells only.
     PackedCells truncated(int count) const;
 
-    // Builds rows cell by cell in a buffer kept from one row to the next.
+    // Builds rows cell by cell in a buffer kept from one row to the next: finish() makes the
+    // row alone; endRow() sets it aside and finishRows() makes the rows set aside so far, in
+    // one block they share.
     class Builder {
     public:
         void add(const Value& value);
         void addText(const QString& text);
         PackedCells finish();
+        void endRow();
+        std::vector<PackedCells> finishRows();
 
     private:
         friend class PackedCells;
         void addRaw(const std::byte* cell, std::size_t size);
         std::vector<std::byte> buf_;
         int count_ = 0;
+        std::vector<std::byte> rows_; // the rows set aside, each as a row's buffer is
+        std::vector<std::size_t> starts_; // where each starts in rows_; none for an empty row
     };
 
 private:
+    // The buffer of one row or of a batch of rows, freed with the last row on it. Counted
+    // without atomics: a grid's rows live on the thread of its widgets.
+    struct Block {
+        std::size_t rows;
+    };
+    static Block* newBlock(std::size_t bytes, std::size_t rows);
+    static std::byte* bytesOf(Block* b) { return reinterpret_cast<std::byte*>(b + 1); }
+    void release() noexcept;
     const std::byte* cell(int col) const;
     static QString textOf(const std::byte* cell);
-    std::unique_ptr<std::byte[]> data_; // the cell count (2 bytes), then the cells
+    const std::byte* data_ = nullptr; // the cell count (2 bytes), then the cells
+    Block* block_ = nullptr; // what holds data_
 };
 
 // Columns first to last sharing one style.

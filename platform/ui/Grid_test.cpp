@@ -13,6 +13,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
+#include <numeric>
 
 using fx::Value;
 using fx::db::ColumnKind;
@@ -917,4 +918,52 @@ TEST(Grid, TheCellEditorShowsAStoredTextLongerThanItsLimitWholeAndKeepsIt)
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(g.textMatrix(2, 1), "ABCDE");
+}
+
+TEST(Grid, RowsReadTogetherStayWholeWhateverHappensToTheirNeighbours)
+{
+    // Rows read from a recordset share their storage a batch at a time: rows removed, written
+    // over, cut or dropped on either side of a batch's end leave every other row as it was read.
+    constexpr int Righe = 2600;
+    std::vector<std::vector<Value>> valori;
+    for (int i = 1; i <= Righe; ++i) valori.push_back({Value(i), Value(QStringLiteral("Cliente %1").arg(i)), Value(i % 2 == 0)});
+    MemoryRecordset rs(
+        {field("ID", ColumnKind::AutoIncrement), field("Nome", ColumnKind::Text), field("Attivo", ColumnKind::Bit)}, valori);
+    Grid g;
+    EXPECT_TRUE(g.fillFromRecordset(rs, 1500));
+    EXPECT_FALSE(g.appendFromRecordset(rs, 2000));
+    ASSERT_EQ(g.rows(), Righe + 1);
+
+    std::vector<int> attese(Righe);
+    std::iota(attese.begin(), attese.end(), 1);
+    const auto togli = [&](int riga) {
+        g.removeItem(riga);
+        attese.erase(attese.begin() + (riga - 1));
+    };
+    for (int riga : {1024, 1024, 1, 1500, 2048, 2049}) togli(riga);
+    g.setTextMatrix(1023, 2, QStringLiteral("Scritta"));
+    const int scritta = attese[1022];
+    g.setRows(2400);
+    attese.resize(2399);
+    const auto controlla = [&](int colonne) {
+        ASSERT_EQ(g.rows(), int(attese.size()) + 1);
+        for (int r = 1; r < g.rows(); ++r) {
+            const int id = attese[std::size_t(r - 1)];
+            ASSERT_EQ(g.textMatrix(r, 1), QString::number(id)) << r;
+            ASSERT_EQ(g.textMatrix(r, 2), id == scritta ? QStringLiteral("Scritta") : QStringLiteral("Cliente %1").arg(id)) << r;
+            if (colonne > 3) {
+                ASSERT_EQ(g.textMatrix(r, 3), id % 2 == 0 ? "-1" : "0") << r;
+            }
+        }
+    };
+    controlla(4);
+    g.setCols(3);
+    controlla(3);
+
+    // A new list replaces the old one whole.
+    MemoryRecordset altro({field("ID", ColumnKind::AutoIncrement)}, {{Value(7)}, {Value(8)}});
+    EXPECT_FALSE(g.fillFromRecordset(altro, 1500));
+    ASSERT_EQ(g.rows(), 3);
+    EXPECT_EQ(g.textMatrix(1, 1), "7");
+    EXPECT_EQ(g.textMatrix(2, 1), "8");
 }
