@@ -263,6 +263,40 @@ TEST_P(LimitiValori, AnUpdateChecksOnlyWhatItChanges)
         QStringLiteral("Sigla"));
 }
 
+// The updatable recordset lets an older release's text past its column be written back as it
+// stands, as a bound update does, and refuses any change of it.
+TEST_P(LimitiValori, TheUpdatableRecordsetWritesAnOlderValueBackUnchanged)
+{
+    auto& cat = db().catalog();
+    cat.createTable(QStringLiteral("TVecchia"),
+        {col("ID", ColumnKind::AutoIncrement), col("Sigla", ColumnKind::Text, 5), col("Lungo", ColumnKind::Integer)});
+    const QString vecchia = QStringLiteral("troppo lunga");
+    const long long id = db().insertGetId(QStringLiteral("Insert Into TVecchia (Sigla, Lungo) Values (?, 1)"), {vecchia});
+    enforceLimits(db(), {QStringLiteral("TVecchia"), cat.columns(QStringLiteral("TVecchia")), {}});
+    {
+        const auto rs = db().openRecordset(QStringLiteral("Select * From TVecchia Where ID = ?"), CursorType::Updatable, {id});
+        rs->setValue(QStringLiteral("Sigla"), rs->value(QStringLiteral("Sigla")));
+        rs->setValue(QStringLiteral("Lungo"), 2);
+        rs->update();
+    }
+    const auto r = database().rows(QStringLiteral("Select Sigla, Lungo From TVecchia"));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][0].toString(), vecchia);
+    EXPECT_EQ(r[0][1].toInt(), 2);
+    for (const QString& altra : {vecchia.toUpper(), vecchia + u'x'}) {
+        SCOPED_TRACE(altra.toStdString());
+        rifiutato(
+            [&] {
+                const auto rs
+                    = db().openRecordset(QStringLiteral("Select * From TVecchia Where ID = ?"), CursorType::Updatable, {id});
+                rs->setValue(QStringLiteral("Sigla"), altra);
+                rs->update();
+            },
+            QStringLiteral("Sigla"));
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Sigla From TVecchia")).toString(), vecchia);
+}
+
 // A change of case is a change: an older release's text past its column, saved again in upper
 // case, is refused (NOCASE and citext would take it for the same text).
 TEST_P(LimitiValori, AChangeOfCaseIsAChange)
