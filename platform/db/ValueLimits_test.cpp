@@ -2,6 +2,7 @@
 // nothing of the statement or of its transaction is written.
 #include "platform/db/BatchInsert.h"
 #include "platform/db/EngineConnection.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/ValueLimits.h"
 #include "platform/types/Error.h"
 #include "testsupport/TestDatabase.h"
@@ -41,10 +42,10 @@ const std::vector<NarrowColumn> Strette{{QStringLiteral("Breve"), WholeRange::of
 
 // The marks of tabella()'s checks (see FollowWhatTheyCheckAndNothingElse), and those of the
 // previous form of the checks.
-constexpr const char* MarcaTLimiti = "a13a3944";
-constexpr const char* MarcaTLimitiPg = "26e9bc28";
-constexpr const char* MarcaTLimitiPrima = "b49782df";
-constexpr const char* MarcaTLimitiPgPrima = "dad8bcff";
+constexpr const char* MarcaTLimiti = "85111f16";
+constexpr const char* MarcaTLimitiPg = "b2ce99c4";
+constexpr const char* MarcaTLimitiPrima = "a13a3944";
+constexpr const char* MarcaTLimitiPgPrima = "26e9bc28";
 
 struct Caso {
     const char* colonna;
@@ -470,7 +471,9 @@ TEST(FormaDeiControlli, SqliteRunsATriggerOnlyForTheColumnsItChecks)
 }
 
 // The file refuses by itself, with the Italian text, to a program that knows nothing of the
-// suite (the sqlite3 tool), and takes a text that a number column keeps as a text.
+// suite (the sqlite3 tool): what the layer refuses before it writes, the file refuses too (a text
+// past its size after a NUL, a text, a blob or a fraction where a whole number goes, a text or a
+// blob in an amount), and it takes what fits.
 TEST(FormaDeiControlli, ThePlainFileRefusesInItalian)
 {
     test::TestDatabase d(Engine::SQLite);
@@ -478,8 +481,24 @@ TEST(FormaDeiControlli, ThePlainFileRefusesInItalian)
     enforceLimits(d.db(), tabella(), Strette);
     const QString file = ConnectionString::parse(d.connectionString()).dataSource;
     const auto plain = Connection::open(ConnectionString::plainSqlite(file));
-    plain->execute(QStringLiteral("INSERT INTO TLimiti (Lungo, Importo) VALUES ('12abc', 'niente')"));
+    plain->execute(QStringLiteral("INSERT INTO TLimiti (Lungo, Breve, Importo, Si, Sigla) VALUES ('12', 2.0, '1.5', -1, 'àèìòù')"));
+    const QString lungo = numberOutOfRangeMessage(
+        Tabella, QStringLiteral("Lungo"), QStringLiteral("-2.147.483.648"), QStringLiteral("2.147.483.647"));
+    const QString importo = numberOutOfRangeMessage(
+        Tabella, QStringLiteral("Importo"), QStringLiteral("-99.999.999.999,9999"), QStringLiteral("99.999.999.999,9999"));
+    const QString sigla = textTooLongMessage(Tabella, QStringLiteral("Sigla"), 5);
     const std::vector<std::pair<QString, QString>> casi{
+        {QStringLiteral("INSERT INTO TLimiti (Sigla) VALUES ('ab' || char(0) || 'cdef')"), sigla},
+        {QStringLiteral("INSERT INTO TLimiti (Sigla) VALUES (char(0) || 'abcde')"), sigla},
+        {QStringLiteral("INSERT INTO TLimiti (Lungo) VALUES ('12abc')"), lungo},
+        {QStringLiteral("INSERT INTO TLimiti (Lungo) VALUES ('')"), lungo},
+        {QStringLiteral("INSERT INTO TLimiti (Lungo) VALUES (1.5)"), lungo},
+        {QStringLiteral("INSERT INTO TLimiti (Lungo) VALUES (-0.25)"), lungo},
+        {QStringLiteral("INSERT INTO TLimiti (Lungo) VALUES (x'01')"), lungo},
+        {QStringLiteral("UPDATE TLimiti SET Si = 'sì'"),
+            numberOutOfRangeMessage(Tabella, QStringLiteral("Si"), QStringLiteral("-32.768"), QStringLiteral("32.767"))},
+        {QStringLiteral("INSERT INTO TLimiti (Importo) VALUES ('niente')"), importo},
+        {QStringLiteral("UPDATE TLimiti SET Importo = x'00'"), importo},
         {QStringLiteral("INSERT INTO TLimiti (Sigla) VALUES ('sei  c')"),
             textTooLongMessage(Tabella, QStringLiteral("Sigla"), 5)},
         {QStringLiteral("INSERT INTO TLimiti (Lungo) VALUES (2147483648)"),
@@ -528,6 +547,35 @@ TEST(NomiDeiControlli, FollowWhatTheyCheckAndNothingElse)
     EXPECT_TRUE(checkNames(Engine::MariaDB, tabella(), Strette).isEmpty());
 }
 
+// The form in the checks' names is derived from the SQL the checks are made of: the statements it
+// is hashed from are those of a table with a column of every kind, as tableChecks composes them,
+// their messages and names aside. A changed condition changes the form, and every name with it.
+TEST(NomiDeiControlli, TheFormIsTheHashOfTheChecksSqlWithoutTheirWording)
+{
+    TableDef ogniTipo{QStringLiteral("t"),
+        {col("c1", ColumnKind::AutoIncrement), col("c2", ColumnKind::Integer), col("c3", ColumnKind::Integer),
+            col("c4", ColumnKind::Bit), col("c5", ColumnKind::Money), col("c6", ColumnKind::Single), col("c7", ColumnKind::Text, 5),
+            col("c8", ColumnKind::Memo), col("c9", ColumnKind::DateTime)},
+        {}};
+    const std::vector<NarrowColumn> stretta{{QStringLiteral("c3"), WholeRange::of<qint16>()}};
+    for (const Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
+        SCOPED_TRACE(int(engine));
+        const TableChecks t = tableChecks(engine, ogniTipo, stretta);
+        QStringList senzaTesti;
+        static const QRegularExpression messaggio(QStringLiteral(R"re((RAISE\(ABORT, |MESSAGE = )'(?:[^']|'')*')re"));
+        for (QString sql : t.statements) {
+            sql.replace(messaggio, QStringLiteral("\\1'?'"));
+            for (int i = 0; i < t.names.size(); ++i)
+                sql.replace(engine == Engine::SQLite ? t.names[i] : t.names[i].toLower(), QStringLiteral("n%1").arg(i + 1));
+            senzaTesti << sql;
+        }
+        EXPECT_EQ(checksFormStatements(engine), senzaTesti);
+        EXPECT_FALSE(senzaTesti.join(u' ').contains(QStringLiteral("campo")));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{8}$")).match(checksForm(engine)).hasMatch());
+    }
+    EXPECT_NE(checksForm(Engine::SQLite), checksForm(Engine::PostgreSQL));
+}
+
 // On PostgreSQL the checks of a table that a workstation is reading are not remade behind its
 // read (every reader after it would wait too): left as they are, for the next start.
 TEST(ControlliSuPostgreSQL, ATableBeingReadKeepsItsChecksForTheNextStart)
@@ -548,6 +596,36 @@ TEST(ControlliSuPostgreSQL, ATableBeingReadKeepsItsChecksForTheNextStart)
     lettore->commitTrans();
     EXPECT_TRUE(enforceLimits(d.db(), tabella(), Strette).isEmpty());
     EXPECT_EQ(presentChecks(d.db()), QStringList{nome});
+}
+
+// A table with no checks at all is not left for a later start: behind another workstation's open
+// insert its checks wait the transaction's whole wait, told, and then the making fails naming the
+// table, leaving nothing half made.
+TEST(ControlliSuPostgreSQL, ATableWithoutChecksWaitsToldAndThenFailsNamingIt)
+{
+    test::TestDatabase d(Engine::PostgreSQL);
+    d.db().catalog().createTable(Tabella, tabella().columns);
+    const auto scrittore = d.openAnother();
+    scrittore->beginTrans();
+    scrittore->execute(QStringLiteral("Insert Into TLimiti (Sigla) Values ('altra')"));
+    std::vector<bool> avvisi;
+    setLockWaitHook([&](bool attesa) { avvisi.push_back(attesa); });
+    try {
+        d.db().writeTransaction([&] {
+            d.db().execute(QStringLiteral("SET LOCAL lock_timeout = '1s'"));
+            enforceLimits(d.db(), tabella(), Strette);
+        });
+        ADD_FAILURE() << "the checks were reported made";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.description().contains(Tabella)) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("un'altra postazione"))) << e.description().toStdString();
+    }
+    setLockWaitHook({});
+    EXPECT_EQ(avvisi, (std::vector<bool>{true, false}));
+    scrittore->commitTrans();
+    EXPECT_TRUE(presentChecks(d.db()).isEmpty());
+    EXPECT_TRUE(enforceLimits(d.db(), tabella(), Strette).isEmpty());
+    EXPECT_EQ(presentChecks(d.db()), QStringList{checkNames(Engine::PostgreSQL, tabella(), Strette).front()});
 }
 
 // PostgreSQL's own refusal of a whole number past its column names the column as the checks do.
