@@ -345,8 +345,8 @@ void PgCatalog::alterColumn(const QString& table, const ColumnDef& column)
     if (column.kind == ColumnKind::AutoIncrement)
         throw DbError(DbError::Generic, QStringLiteral("Una colonna esistente non può diventare un contatore: ") + column.name);
     const std::vector<ColumnDef> before = columns(table);
-    const auto old = std::find_if(
-        before.cbegin(), before.cend(), [&](const ColumnDef& d) { return d.name.compare(column.name, Qt::CaseInsensitive) == 0; });
+    const auto old = std::find_if(before.cbegin(), before.cend(),
+        [&](const ColumnDef& d) { return d.name.compare(column.name, Qt::CaseInsensitive) == 0; });
     if (old == before.cend())
         throw DbError(DbError::NoSuchColumn, QStringLiteral("La colonna %1.%2 non esiste").arg(table, column.name));
     const auto checked = takeChecks(conn_, table, before);

@@ -94,8 +94,8 @@ std::optional<Condition> sqliteCondition(const ColumnLimits& c)
         return Condition{QStringLiteral("%1 NOT BETWEEN %2 AND %3").arg(v).arg(c.whole.minimum).arg(c.whole.maximum),
             numberOutOfRangeMessage(c.table, c.column, grouped(c.whole.minimum), grouped(c.whole.maximum))};
     case ColumnKind::Money:
-        return Condition{QStringLiteral("%1 NOT BETWEEN -%2 AND %2").arg(v, number(std::nextafter(MoneyLimit, 0.0))),
-            moneyMessage(c)};
+        return Condition{
+            QStringLiteral("%1 NOT BETWEEN -%2 AND %2").arg(v, number(std::nextafter(MoneyLimit, 0.0))), moneyMessage(c)};
     case ColumnKind::Single:
         // Infinity is kept, as PostgreSQL's real keeps it.
         return Condition{QStringLiteral("((%1 >= %2 AND %1 < 9e999) OR (%1 <= -%2 AND %1 > -9e999) OR (%1 <> 0 AND %1 BETWEEN "
@@ -104,8 +104,9 @@ std::optional<Condition> sqliteCondition(const ColumnLimits& c)
             singleMessage(c)};
     case ColumnKind::Text:
         if (c.size > 0)
-            return Condition{
-                QStringLiteral("(length(CAST(%1 AS BLOB)) > %2 AND (length(%1) > %2 OR instr(%1, char(0)) > 0))").arg(v).arg(c.size),
+            return Condition{QStringLiteral("(length(CAST(%1 AS BLOB)) > %2 AND (length(%1) > %2 OR instr(%1, char(0)) > 0))")
+                                 .arg(v)
+                                 .arg(c.size),
                 textTooLongMessage(c.table, c.column, c.size)};
         return std::nullopt;
     case ColumnKind::DateTime:
@@ -244,7 +245,8 @@ QStringList sqliteStatements(const QString& table, const std::vector<Checked>& c
     }
     if (!whole.isEmpty()) {
         // A Null among them makes the sum Null, and each is compared.
-        const QString sum = QStringLiteral("WHEN typeof(%1) <> 'integer' THEN CASE %2 END").arg(whole.join(QStringLiteral(" + ")));
+        const QString sum
+            = QStringLiteral("WHEN typeof(%1) <> 'integer' THEN CASE %2 END").arg(whole.join(QStringLiteral(" + ")));
         onInsert << sum.arg(wholeOnInsert.join(u' '));
         onUpdate << sum.arg(wholeOnUpdate.join(u' '));
     }
@@ -324,8 +326,8 @@ QStringList pgStatements(const QString& table, const std::vector<Checked>& colum
             .arg(PgDialect::identifier(names[0]), PgDialect::identifier(table), pgFunction(table))};
 }
 
-QStringList statementsOf(Engine engine, const QString& table, const std::vector<Checked>& columns, const QStringList& names,
-    bool worded)
+QStringList statementsOf(
+    Engine engine, const QString& table, const std::vector<Checked>& columns, const QStringList& names, bool worded)
 {
     return engine == Engine::SQLite ? sqliteStatements(table, columns, names, worded)
                                     : pgStatements(table, columns, names, worded);
@@ -398,15 +400,64 @@ int parameterOf(const QString& item)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+// The value of an item that is a literal, a text or a number (with a cast or not); Missing else.
+Value literalOf(const QString& item)
+{
+    static const QRegularExpression text(QStringLiteral(R"re(^'((?:[^']|'')*)'(\s*::\s*\w+)?$)re"));
+    static const QRegularExpression number(QStringLiteral(R"re(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)re"));
+    if (const QRegularExpressionMatch m = text.match(item); m.hasMatch())
+        return Value(m.captured(1).replace(QStringLiteral("''"), QStringLiteral("'")));
+    if (number.match(item).hasMatch())
+        return Value(item.toDouble());
+    return Value{};
+}
+
 struct Target {
+    struct Column {
+        QString name;
+        int parameter = 0; // $n, or 0 for a literal
+        Value literal;
+    };
     QString table;
-    std::vector<std::pair<QString, int>> columns; // column, parameter number
+    std::vector<Column> columns;
 };
+
+// The rows of a VALUES list: each parenthesised list at the top level.
+std::vector<QStringView> rowsOf(QStringView values)
+{
+    std::vector<QStringView> rows;
+    int depth = 0;
+    QChar quote;
+    qsizetype from = -1;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QChar c = values[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            if (depth++ == 0)
+                from = i + 1;
+        } else if (c == u')' && --depth == 0 && from >= 0) {
+            rows.push_back(values.mid(from, i - from));
+        }
+    }
+    return rows;
+}
+
+void addItem(Target& t, const QString& column, const QString& item)
+{
+    if (const int n = parameterOf(item))
+        t.columns.push_back({unquoted(column), n, {}});
+    else if (const Value v = literalOf(item); !v.isMissing())
+        t.columns.push_back({unquoted(column), 0, v});
+}
 
 Target targetOf(const QString& sql)
 {
     static const QRegularExpression insert(
-        QStringLiteral(R"re(^\s*INSERT\s+INTO\s+("(?:[^"]|"")+"|[\w$.]+)\s*\(([^)]*)\)\s*VALUES\s*\((.*)\)\s*$)re"),
+        QStringLiteral(R"re(^\s*INSERT\s+INTO\s+("(?:[^"]|"")+"|[\w$.]+)\s*\(([^)]*)\)\s*VALUES\s*(\(.*\))\s*$)re"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression update(
         QStringLiteral(R"re(^\s*UPDATE\s+("(?:[^"]|"")+"|[\w$.]+)(?:\s+(?:AS\s+)?\w+)?\s+SET\s+(.*?)(?:\s+WHERE\s+.*)?$)re"),
@@ -415,20 +466,44 @@ Target targetOf(const QString& sql)
     if (const QRegularExpressionMatch m = insert.match(sql); m.hasMatch()) {
         t.table = unquoted(m.captured(1));
         const QStringList columns = topLevelItems(m.capturedView(2));
-        const QStringList values = topLevelItems(m.capturedView(3));
-        for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i)
-            if (const int n = parameterOf(values[i]))
-                t.columns.emplace_back(unquoted(columns[i]), n);
+        // Every row of a multi-row insert, its values column by column.
+        for (const QStringView row : rowsOf(m.capturedView(3))) {
+            const QStringList values = topLevelItems(row);
+            for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i) addItem(t, columns[i], values[i]);
+        }
     } else if (const QRegularExpressionMatch u = update.match(sql); u.hasMatch()) {
         t.table = unquoted(u.captured(1));
         for (const QString& assignment : topLevelItems(u.capturedView(2))) {
             const qsizetype eq = assignment.indexOf(u'=');
             if (eq > 0)
-                if (const int n = parameterOf(assignment.mid(eq + 1).trimmed()))
-                    t.columns.emplace_back(unquoted(assignment.left(eq)), n);
+                addItem(t, assignment.left(eq), assignment.mid(eq + 1).trimmed());
         }
     }
     return t;
+}
+
+// The refusal of a whole number given to a column that the server could not read into its type,
+// as the checks word it: the narrowest range of the types that refuses it.
+QString wholeRefusal(const QString& table, const QString& column, const Value& given)
+{
+    Value v = given;
+    if (v.type() == Value::Type::Text) {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            return {};
+        v = Value(d);
+    }
+    for (const WholeRange range : {WholeRange::of<qint32>(), WholeRange::of<qint16>()}) {
+        ColumnLimits c;
+        c.table = table;
+        c.column = column;
+        c.kind = ColumnKind::Integer;
+        c.whole = range;
+        if (const QString refusal = c.refusal(v); !refusal.isEmpty())
+            return refusal;
+    }
+    return {};
 }
 
 EngineConnection& engineOf(Connection& conn)
@@ -555,15 +630,18 @@ QString wholeNumberRefusal(const QString& engineSql, const Params& params, const
     const qsizetype close = serverMessage.lastIndexOf(u'"');
     const qsizetype open = close > 0 ? serverMessage.lastIndexOf(u'"', close - 1) : -1;
     const QString unread = open >= 0 ? serverMessage.mid(open + 1, close - open - 1) : QString();
-    // A value as it was bound (BoundParams).
+    // A value as it was bound (BoundParams) or written.
     const auto bound
         = [](const Value& v) { return v.type() == Value::Type::Double ? QString::number(v.toDouble(), 'g', 17) : v.toString(); };
+    // The server refuses a value past its type's 32 bits first, then one past 16.
     QString number, text;
     for (const WholeRange range : {WholeRange::of<qint32>(), WholeRange::of<qint16>()})
-        for (const auto& [column, n] : t.columns) {
-            if (n > int(params.size()))
+        for (const Target::Column& column : t.columns) {
+            if (column.parameter > int(params.size()))
                 continue;
-            const Value& given = params[size_t(n - 1)];
+            const Value& given = column.parameter > 0 ? params[size_t(column.parameter - 1)] : column.literal;
+            if (!unread.isEmpty() && bound(given) != unread && !(column.parameter == 0 && given.toString() == unread))
+                continue;
             Value v = given;
             if (v.type() == Value::Type::Text) {
                 bool ok = false;
@@ -572,23 +650,35 @@ QString wholeNumberRefusal(const QString& engineSql, const Params& params, const
                     continue;
                 v = Value(d);
             }
-            if (!unread.isEmpty() && bound(given) != unread)
-                continue;
             ColumnLimits c;
             c.table = t.table;
-            c.column = column;
+            c.column = column.name;
             c.kind = ColumnKind::Integer;
             c.whole = range;
             const QString refusal = c.refusal(v);
             if (refusal.isEmpty())
                 continue;
-            // A number bound is surely for a number column; a text might be a text column's.
+            // A number given is surely for a number column; a text might be a text column's.
             QString& found = given.type() == Value::Type::Text ? text : number;
             if (found.isEmpty())
                 found = refusal;
         }
-    QString first = number.isEmpty() ? text : number;
-    return first;
+    return number.isEmpty() ? text : number;
+}
+
+QString copiedNumberRefusal(const QString& table, const QStringList& columns, const QString& context)
+{
+    // "COPY tlimiti, line 2, column lungo: "99999999999""
+    static const QRegularExpression re(
+        QStringLiteral(R"re(, column ([^:]+): "(.*)"\s*$)re"), QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = re.match(context.section(u'\n', 0, 0));
+    if (!m.hasMatch())
+        return {};
+    const QString native = m.captured(1);
+    for (const QString& column : columns)
+        if (unquoted(PgDialect::identifier(column)) == native)
+            return wholeRefusal(table, column, Value(m.captured(2)));
+    return {};
 }
 
 QStringList checksFormStatements(Engine engine)
@@ -669,9 +759,8 @@ QStringList enforceLimits(
         const bool complete = std::all_of(wanted.cbegin(), wanted.cend(), [&](const QString& n) { return have.contains(n); });
         if (complete && stale.isEmpty())
             continue;
-        const bool unchecked = stale.isEmpty() && std::none_of(wanted.cbegin(), wanted.cend(), [&](const QString& n) {
-            return have.contains(n);
-        });
+        const bool unchecked
+            = stale.isEmpty() && std::none_of(wanted.cbegin(), wanted.cend(), [&](const QString& n) { return have.contains(n); });
         // On PostgreSQL dropping a trigger waits for every reader of its table, and every reader
         // after it would wait behind it: the table's checks wait for their locks only briefly,
         // in a savepoint of their own, and when a workstation is reading the table they are left
@@ -768,8 +857,8 @@ std::optional<std::vector<CheckedColumn>> takeChecks(
     return checked;
 }
 
-void remakeChecks(Connection& conn, const QString& table, std::vector<CheckedColumn> checked, const ColumnDef& before,
-    const ColumnDef* changed)
+void remakeChecks(
+    Connection& conn, const QString& table, std::vector<CheckedColumn> checked, const ColumnDef& before, const ColumnDef* changed)
 {
     const auto at = std::find_if(checked.begin(), checked.end(),
         [&](const CheckedColumn& k) { return k.limits.column.compare(before.name, Qt::CaseInsensitive) == 0; });

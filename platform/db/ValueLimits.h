@@ -87,10 +87,13 @@ inline bool holdsNul(const QString& text)
 
 // PostgreSQL reads a value bound into a whole-number column by itself, before any check, and
 // refuses one past the column's type (1e19, 2147483647.6, "1e10" into an integer) naming no
-// column: the refusal as the checks word it, found from the Insert's or Update's columns (engine
-// SQL, its values as $n) and the values bound to them. serverMessage: the server's text, which
+// column: the refusal as the checks word it, found from the Insert's (every row of a multi-row
+// one) or Update's columns (engine SQL, its values as $n or literals) and the values given them. serverMessage: the server's text, which
 // quotes a text it could not read. Null when the statement does not show the column.
 QString wholeNumberRefusal(const QString& engineSql, const Params& params, const QString& serverMessage);
+// The same for a row of a COPY into the table's columns (their spellings): the server names the
+// column and quotes the value in the error's context. Null when it does not.
+QString copiedNumberRefusal(const QString& table, const QStringList& columns, const QString& context);
 
 // The checks of one table on one engine: the statements that make them (engine SQL, run as
 // they stand) and the objects' names, which carry a mark of what they check (each column's name,

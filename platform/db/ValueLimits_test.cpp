@@ -396,6 +396,86 @@ TEST_P(LimitiValori, BatchedRowsAreRefusedWhole)
     }
 }
 
+// Every way of writing refuses a whole number past its column alike, naming the column and the
+// table: a bound insert or update, a multi-row insert past its first row, a batch (COPY on
+// PostgreSQL), rows with new IDs, and literals; nothing of the write is kept.
+TEST_P(LimitiValori, EveryWritePathNamesTheColumnOfAWholeNumberPastIt)
+{
+    const QString lungo = numberOutOfRangeMessage(
+        Tabella, QStringLiteral("Lungo"), QStringLiteral("-2.147.483.648"), QStringLiteral("2.147.483.647"));
+    const QString breve
+        = numberOutOfRangeMessage(Tabella, QStringLiteral("Breve"), QStringLiteral("-32.768"), QStringLiteral("32.767"));
+    const QStringList colonne{QStringLiteral("Sigla"), QStringLiteral("Lungo")};
+    const auto aBlocchi = [&](const Params& seconda) {
+        BatchInsert b(db(), Tabella, colonne);
+        b.add({QStringLiteral("uno"), 1});
+        b.add(seconda);
+        b.flush();
+    };
+    struct Via {
+        const char* nome;
+        std::function<void()> scrivi;
+        QString atteso;
+    };
+    const std::vector<Via> vie{
+        {"bound insert",
+            [&] {
+                db().execute(
+                    QStringLiteral("Insert Into TLimiti (Sigla, Lungo) Values (?, ?)"), {QStringLiteral("a"), 99999999999LL});
+            },
+            lungo},
+        {"multi-row insert",
+            [&] {
+                db().execute(QStringLiteral("Insert Into TLimiti (Sigla, Lungo) Values (?, ?), (?, ?)"),
+                    {QStringLiteral("uno"), 1, QStringLiteral("due"), 99999999999LL});
+            },
+            lungo},
+        {"multi-row insert of a text",
+            [&] {
+                db().execute(QStringLiteral("Insert Into TLimiti (Sigla, Lungo) Values (?, ?), (?, ?)"),
+                    {QStringLiteral("uno"), 1, QStringLiteral("due"), QStringLiteral("1e10")});
+            },
+            lungo},
+        {"batch",
+            [&] {
+                aBlocchi({QStringLiteral("due"), 99999999999LL});
+            },
+            lungo},
+        {"batch of a text",
+            [&] {
+                aBlocchi({QStringLiteral("due"), QStringLiteral("1e10")});
+            },
+            lungo},
+        {"rows with new IDs",
+            [&] {
+                BatchInsert::insertGetIds(
+                    db(), Tabella, colonne, {{QStringLiteral("uno"), 1}, {QStringLiteral("due"), 99999999999LL}});
+            },
+            lungo},
+        {"text literal", [&] { db().execute(QStringLiteral("Insert Into TLimiti (Sigla, Lungo) Values ('a', '1e10')")); }, lungo},
+        {"number literal", [&] { db().execute(QStringLiteral("Insert Into TLimiti (Lungo) Values (10000000000)")); }, lungo},
+        {"literal in an update", [&] { db().execute(QStringLiteral("Update TLimiti Set Lungo = '1e10'")); }, lungo},
+        {"narrower column",
+            [&] {
+                aBlocchi({QStringLiteral("due"), 5});
+                db().execute(QStringLiteral("Insert Into TLimiti (Breve) Values (?), (?)"), {1, 40000});
+            },
+            breve},
+    };
+    db().execute(QStringLiteral("Insert Into TLimiti (Sigla) Values ('riga')"));
+    for (const Via& via : vie) {
+        SCOPED_TRACE(via.nome);
+        try {
+            db().writeTransaction(via.scrivi);
+            ADD_FAILURE() << "accepted";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), ValueDoesNotFit) << e.description().toStdString();
+            EXPECT_EQ(e.description(), via.atteso);
+        }
+        EXPECT_EQ(righe(), 1);
+    }
+}
+
 // The checks are made again only when the columns change, and stay plain SQL on SQLite.
 TEST_P(LimitiValori, ChecksAreNamedByWhatTheyCheck)
 {
@@ -481,7 +561,8 @@ TEST(FormaDeiControlli, ThePlainFileRefusesInItalian)
     enforceLimits(d.db(), tabella(), Strette);
     const QString file = ConnectionString::parse(d.connectionString()).dataSource;
     const auto plain = Connection::open(ConnectionString::plainSqlite(file));
-    plain->execute(QStringLiteral("INSERT INTO TLimiti (Lungo, Breve, Importo, Si, Sigla) VALUES ('12', 2.0, '1.5', -1, 'àèìòù')"));
+    plain->execute(
+        QStringLiteral("INSERT INTO TLimiti (Lungo, Breve, Importo, Si, Sigla) VALUES ('12', 2.0, '1.5', -1, 'àèìòù')"));
     const QString lungo = numberOutOfRangeMessage(
         Tabella, QStringLiteral("Lungo"), QStringLiteral("-2.147.483.648"), QStringLiteral("2.147.483.647"));
     const QString importo = numberOutOfRangeMessage(
@@ -554,8 +635,8 @@ TEST(NomiDeiControlli, TheFormIsTheHashOfTheChecksSqlWithoutTheirWording)
 {
     TableDef ogniTipo{QStringLiteral("t"),
         {col("c1", ColumnKind::AutoIncrement), col("c2", ColumnKind::Integer), col("c3", ColumnKind::Integer),
-            col("c4", ColumnKind::Bit), col("c5", ColumnKind::Money), col("c6", ColumnKind::Single), col("c7", ColumnKind::Text, 5),
-            col("c8", ColumnKind::Memo), col("c9", ColumnKind::DateTime)},
+            col("c4", ColumnKind::Bit), col("c5", ColumnKind::Money), col("c6", ColumnKind::Single),
+            col("c7", ColumnKind::Text, 5), col("c8", ColumnKind::Memo), col("c9", ColumnKind::DateTime)},
         {}};
     const std::vector<NarrowColumn> stretta{{QStringLiteral("c3"), WholeRange::of<qint16>()}};
     for (const Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
