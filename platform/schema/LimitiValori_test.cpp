@@ -199,6 +199,14 @@ TEST_P(LimitiSchemaPostgreSQL, AColumnChangeLeavesItsTableCheckedForEveryOtherWo
     });
     EXPECT_TRUE(rifiutato(QStringLiteral("SerialNumber"), 41));
     EXPECT_TRUE(rifiutato(QStringLiteral("Modello"), 61));
+    // An older form's function says nothing of what it tests: its body names the columns.
+    cn.execute(QStringLiteral("COMMENT ON FUNCTION limiti_tapparecchi() IS NULL"));
+    modello.size = 55;
+    cn.catalog().alterColumn(QStringLiteral("TApparecchi"), modello);
+    EXPECT_TRUE(rifiutato(QStringLiteral("Modello"), 56));
+    EXPECT_FALSE(rifiutato(QStringLiteral("Modello"), 55));
+    EXPECT_TRUE(rifiutato(QStringLiteral("SerialNumber"), 41));
+    EXPECT_FALSE(rifiutato(QStringLiteral("CodicePIN"), 70));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LimitiSchemaPostgreSQL, testing::Values(Engine::PostgreSQL), fx::test::EngineParamName());
