@@ -1,6 +1,7 @@
 #include "platform/db/BatchInsert.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace fx::db {
 
@@ -80,10 +81,37 @@ void BatchInsert::flush()
 std::vector<long long> BatchInsert::insertGetIds(
     Connection& cn, const QString& table, const QStringList& columns, const std::vector<Params>& rows)
 {
+    if (rows.empty())
+        return {};
+    std::vector<long long> ids;
+    if (!cn.inTransaction()) {
+        cn.writeTransaction([&] { ids = insertGetIds(cn, table, columns, rows); });
+        return ids;
+    }
+    // A row refused takes back the rows of the call before it, and nothing of the caller's.
+    const QString point = QStringLiteral("fx_righe_id");
+    cn.savepoint(point);
+    try {
+        ids = idsInTransaction(cn, table, columns, rows);
+    } catch (...) {
+        const std::exception_ptr refusal = std::current_exception();
+        try {
+            cn.rollbackToSavepoint(point);
+            cn.releaseSavepoint(point);
+        } catch (...) {
+            // The connection is gone with its transaction: the first failure says why.
+        }
+        std::rethrow_exception(refusal);
+    }
+    cn.releaseSavepoint(point);
+    return ids;
+}
+
+std::vector<long long> BatchInsert::idsInTransaction(
+    Connection& cn, const QString& table, const QStringList& columns, const std::vector<Params>& rows)
+{
     std::vector<long long> ids;
     ids.reserve(rows.size());
-    if (rows.empty())
-        return ids;
     size_t from = 0; // the first row the batches send
     if (BulkRows* bulk = cn.bulkRows()) {
         ids = bulk->drawIds(table, static_cast<long long>(rows.size()));
@@ -92,7 +120,7 @@ std::vector<long long> BatchInsert::insertGetIds(
         for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
         const QString sql = QStringLiteral("Insert Into ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
             + QStringLiteral(") Values (") + marks.join(QStringLiteral(", ")) + u')';
-        if (cn.engine() != Engine::SQLite || !cn.inTransaction()) {
+        if (cn.engine() != Engine::SQLite) {
             for (const Params& row : rows) ids.push_back(cn.insertGetId(sql, row));
             return ids;
         }

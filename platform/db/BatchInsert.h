@@ -22,10 +22,11 @@ public:
     // Sends the rows queued so far.
     void flush();
     // Rows of a table keyed by its counter column ID, inserted at once inside the caller's
-    // transaction: their new IDs, in the order of the rows. On PostgreSQL the IDs are drawn
-    // from the column's sequence in one round trip and the rows sent with them in batches; on
-    // SQLite inside a transaction the first row's insert gives the first ID and the others
-    // follow it in batches; elsewhere each row is an insert of its own.
+    // transaction (a write transaction of their own without one): their new IDs, in the order
+    // of the rows. A row refused leaves none of the call's rows, and the caller's transaction
+    // goes on (a savepoint). On PostgreSQL the IDs are drawn from the column's sequence in one
+    // round trip and the rows sent with them in batches; on SQLite the first row's insert gives
+    // the first ID and the others follow it in batches; elsewhere each row is an insert of its own.
     static std::vector<long long> insertGetIds(
         Connection& cn, const QString& table, const QStringList& columns, const std::vector<Params>& rows);
     // Rows sent so far.
@@ -33,6 +34,8 @@ public:
     int rowsPerStatement() const { return rowsPerStatement_; }
 
 private:
+    static std::vector<long long> idsInTransaction(
+        Connection& cn, const QString& table, const QStringList& columns, const std::vector<Params>& rows);
     QString statementFor(int rows) const;
 
     Connection& cn_;

@@ -1,5 +1,6 @@
 // Rows sent in batches arrive whole, in order, with their types, on every engine.
 #include "platform/db/BatchInsert.h"
+#include "platform/db/ValueLimits.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QDate>
@@ -146,6 +147,38 @@ TEST_P(Blocchi, TheIdsOfRowsGoPastTheKeysOfRowsDeletedBefore)
     });
     EXPECT_EQ(id, (std::vector<long long>{ultimo + 1, ultimo + 2, ultimo + 3}));
     EXPECT_EQ(db().scalar(QStringLiteral("Select Nome From TNomi Where ID = ?"), {ultimo + 2}).toString(), QStringLiteral("b"));
+}
+
+// A row refused takes back the rows of the same call before it, inside the caller's
+// transaction (which goes on with what it wrote) and outside one.
+TEST_P(Blocchi, ARefusedRowLeavesNoRowOfItsCall)
+{
+    const TableDef nomi{QStringLiteral("TNomi"),
+        {ColumnDef{QStringLiteral("ID"), ColumnKind::AutoIncrement, 0, Value{}, true, true},
+            ColumnDef{QStringLiteral("Nome"), ColumnKind::Text, 5}},
+        {}};
+    db().catalog().createTable(nomi.name, nomi.columns);
+    enforceLimits(db(), nomi);
+    const std::vector<Params> righe{{QStringLiteral("a")}, {QStringLiteral("b")}, {QStringLiteral("troppo")}};
+    const auto nomiScritti = [&] {
+        QStringList n;
+        for (const auto& r : database().rows(QStringLiteral("Select Nome From TNomi Order By ID"))) n << r[0].toString();
+        return n;
+    };
+    db().writeTransaction([&] {
+        db().execute(QStringLiteral("Insert Into TNomi (Nome) Values ('prima')"));
+        try {
+            BatchInsert::insertGetIds(db(), nomi.name, {QStringLiteral("Nome")}, righe);
+            ADD_FAILURE() << "accepted";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), ValueDoesNotFit) << e.description().toStdString();
+        }
+        db().execute(QStringLiteral("Insert Into TNomi (Nome) Values ('dopo')"));
+    });
+    EXPECT_EQ(nomiScritti(), (QStringList{QStringLiteral("prima"), QStringLiteral("dopo")}));
+    EXPECT_THROW(BatchInsert::insertGetIds(db(), nomi.name, {QStringLiteral("Nome")}, righe), DbError);
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(nomiScritti(), (QStringList{QStringLiteral("prima"), QStringLiteral("dopo")}));
 }
 
 class BlocchiSqlite : public Blocchi { };

@@ -56,8 +56,9 @@ public:
     virtual void dropTable(const QString& table) = 0;
     virtual void addColumn(const QString& table, const ColumnDef& column) = 0;
     // Changes kind, size, default and not-null; with notNull, Null values first become the default.
-    // This and dropColumn take away the table's value checks (db::enforceLimits), which name its
-    // columns; the next start makes them again.
+    // This and dropColumn remake the table's value checks (db::enforceLimits), which name its
+    // columns: on PostgreSQL in the change's own transaction (db::takeChecks, remakeChecks); on
+    // SQLite the rebuild of the table drops them and the next start makes them again.
     virtual void alterColumn(const QString& table, const ColumnDef& column) = 0;
     virtual void dropColumn(const QString& table, const QString& column) = 0;
     virtual void createIndex(const IndexDef& index) = 0;

@@ -5,6 +5,8 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+
 namespace fx::db {
 
 namespace {
@@ -329,17 +331,25 @@ void PgCatalog::addColumn(const QString& table, const ColumnDef& column)
 }
 
 // The value checks' function names the table's columns: left, it would fail every write to a
-// table whose column it names went or changed kind. The table's checks go first, as SQLite's
-// rebuild of a table drops its triggers, and the next start makes them again.
+// table whose column it names went or changed kind. The table's checks go first and come back
+// over the column as it now is, in the change's own transaction: no other workstation writes
+// to the table between them.
 void PgCatalog::alterColumn(const QString& table, const ColumnDef& column)
 {
+    if (!conn_.inTransaction()) {
+        conn_.writeTransaction([&] { alterColumn(table, column); });
+        return;
+    }
     const QString t = PgConnection::ident(table);
     const QString c = PgConnection::ident(column.name);
     if (column.kind == ColumnKind::AutoIncrement)
         throw DbError(DbError::Generic, QStringLiteral("Una colonna esistente non può diventare un contatore: ") + column.name);
-    if (!columnExists(table, column.name))
+    const std::vector<ColumnDef> before = columns(table);
+    const auto old = std::find_if(before.cbegin(), before.cend(),
+        [&](const ColumnDef& d) { return d.name.compare(column.name, Qt::CaseInsensitive) == 0; });
+    if (old == before.cend())
         throw DbError(DbError::NoSuchColumn, QStringLiteral("La colonna %1.%2 non esiste").arg(table, column.name));
-    dropChecks(conn_, table);
+    const auto checked = takeChecks(conn_, table, before);
     const QString type = typeSql(column.kind);
     // The old default may not convert to the new kind: it goes first.
     QStringList script{QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP DEFAULT").arg(t, c),
@@ -357,16 +367,27 @@ void PgCatalog::alterColumn(const QString& table, const ColumnDef& column)
     script << columnComment(table, column);
     conn_.runScript(script.join(QStringLiteral("; ")));
     conn_.schemaChanged();
+    if (checked)
+        remakeChecks(conn_, table, *checked, *old, &column);
 }
 
 void PgCatalog::dropColumn(const QString& table, const QString& column)
 {
+    if (!conn_.inTransaction()) {
+        conn_.writeTransaction([&] { dropColumn(table, column); });
+        return;
+    }
     // Refused before the checks go: a drop that cannot be done leaves the table checked.
-    if (!columnExists(table, column))
+    const std::vector<ColumnDef> before = columns(table);
+    const auto old = std::find_if(
+        before.cbegin(), before.cend(), [&](const ColumnDef& d) { return d.name.compare(column, Qt::CaseInsensitive) == 0; });
+    if (old == before.cend())
         throw DbError(DbError::NoSuchColumn, QStringLiteral("La colonna %1.%2 non esiste").arg(table, column));
-    dropChecks(conn_, table);
+    const auto checked = takeChecks(conn_, table, before);
     conn_.runScript(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(PgConnection::ident(table), PgConnection::ident(column)));
     conn_.schemaChanged();
+    if (checked)
+        remakeChecks(conn_, table, *checked, *old, nullptr);
 }
 
 // Index names are unique per schema on the server: the native name starts with the

@@ -799,8 +799,17 @@ void PgConnection::copyRows(const QString& table, const QStringList& columns, co
     PQclear(started);
     const bool sent = PQputCopyData(conn_, data.constData(), int(data.size())) == 1;
     pg::Result r(answer([&] { return PQputCopyEnd(conn_, sent ? nullptr : "invio interrotto") == 1; }, sql));
-    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
+        // A whole number its column's type cannot read: the context names the column, as run's
+        // refusals do.
+        const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+        if (state && (qstrcmp(state, "22P02") == 0 || qstrcmp(state, "22003") == 0))
+            if (const QString rifiuto
+                = copiedNumberRefusal(table, columns, QString::fromUtf8(PQresultErrorField(r.get(), PG_DIAG_CONTEXT)));
+                !rifiuto.isEmpty())
+                throw DbError(ValueDoesNotFit, rifiuto, sql);
         fail(r.release(), sql);
+    }
     catchUpIdentity(QStringLiteral("INSERT INTO ") + target);
 }
 

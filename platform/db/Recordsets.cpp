@@ -420,13 +420,15 @@ void UpdatableRecordset::setValue(const QString& name, const Value& v)
     const FieldInfo& field = fields_[size_t(f)];
     const Value value = numberOfText(v, field.kind);
     // Refused at the assignment, named, as the engine would refuse it at the update (a yes/no
-    // takes any number as yes).
+    // takes any number as yes). The row's own value, byte for byte, passes as the engine lets an
+    // update keep it (an older release's text past its column).
     if (field.kind != ColumnKind::Bit) {
         ColumnDef column;
         column.name = field.baseColumn;
         column.kind = field.kind;
         column.size = field.definedSize;
-        if (const QString rifiuto = ColumnLimits::of(field.baseTable, column).refusal(value); !rifiuto.isEmpty())
+        if (const QString rifiuto = ColumnLimits::of(field.baseTable, column).refusal(value); !rifiuto.isEmpty()
+            && !(edit_ == Edit::Changing && value == cells_[size_t(order_[size_t(current_)]) * stride_ + size_t(f)]))
             throw DbError(ValueDoesNotFit, rifiuto);
     }
     buffer_[size_t(f)] = normalizeForKind(value, field.kind);

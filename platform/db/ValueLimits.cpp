@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/EngineConnection.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/PgDialect.h"
 #include "platform/types/ItalianFormat.h"
 
@@ -76,10 +77,13 @@ struct Condition {
     QString message;
 };
 
-// SQLite: a number is below any text or blob, so "v > max AND v < ''" holds for numbers only
-// and needs no typeof(); a text's bytes bound its characters from above, so length() (which
-// copies a bound text to end it with NUL) is reached only by a text longer in bytes than its
-// column's size.
+// SQLite: a text or a blob is above every number, so "v NOT BETWEEN min AND max" (v read once)
+// refuses them too. A fraction (or a whole number past 64 bits, kept as real) in a whole-number
+// column makes the sum of the row's whole numbers a real: only then is each compared with its
+// whole part (see sqliteStatements), a test a column would cost as much as the range's. A text's bytes bound its characters from above, so length()
+// (which copies a bound text to end it with NUL) is reached only by a text longer in bytes than
+// its column's size; it stops at a NUL, so such a text holding one is refused too (the layer
+// refuses any NUL).
 std::optional<Condition> sqliteCondition(const ColumnLimits& c)
 {
     const QString v = QStringLiteral("NEW.") + quoted(c.column);
@@ -87,10 +91,11 @@ std::optional<Condition> sqliteCondition(const ColumnLimits& c)
     case ColumnKind::AutoIncrement:
     case ColumnKind::Integer:
     case ColumnKind::Bit:
-        return Condition{QStringLiteral("(%1 < %2 OR (%1 > %3 AND %1 < ''))").arg(v).arg(c.whole.minimum).arg(c.whole.maximum),
+        return Condition{QStringLiteral("%1 NOT BETWEEN %2 AND %3").arg(v).arg(c.whole.minimum).arg(c.whole.maximum),
             numberOutOfRangeMessage(c.table, c.column, grouped(c.whole.minimum), grouped(c.whole.maximum))};
     case ColumnKind::Money:
-        return Condition{QStringLiteral("(%1 <= -%2 OR (%1 >= %2 AND %1 < ''))").arg(v, number(MoneyLimit)), moneyMessage(c)};
+        return Condition{
+            QStringLiteral("%1 NOT BETWEEN -%2 AND %2").arg(v, number(std::nextafter(MoneyLimit, 0.0))), moneyMessage(c)};
     case ColumnKind::Single:
         // Infinity is kept, as PostgreSQL's real keeps it.
         return Condition{QStringLiteral("((%1 >= %2 AND %1 < 9e999) OR (%1 <= -%2 AND %1 > -9e999) OR (%1 <> 0 AND %1 BETWEEN "
@@ -99,7 +104,9 @@ std::optional<Condition> sqliteCondition(const ColumnLimits& c)
             singleMessage(c)};
     case ColumnKind::Text:
         if (c.size > 0)
-            return Condition{QStringLiteral("(length(CAST(%1 AS BLOB)) > %2 AND length(%1) > %2)").arg(v).arg(c.size),
+            return Condition{QStringLiteral("(length(CAST(%1 AS BLOB)) > %2 AND (length(%1) > %2 OR instr(%1, char(0)) > 0))")
+                                 .arg(v)
+                                 .arg(c.size),
                 textTooLongMessage(c.table, c.column, c.size)};
         return std::nullopt;
     case ColumnKind::DateTime:
@@ -144,10 +151,7 @@ bool checkedOn(Engine engine, const ColumnLimits& c, bool narrowed)
     return false;
 }
 
-struct Checked {
-    ColumnLimits limits;
-    bool narrowed = false;
-};
+using Checked = CheckedColumn;
 
 // The columns of the table that the engine's checks test, with their limits.
 std::vector<Checked> checkedColumns(Engine engine, const TableDef& table, const std::vector<NarrowColumn>& narrower)
@@ -168,12 +172,23 @@ std::vector<Checked> checkedColumns(Engine engine, const TableDef& table, const 
     return out;
 }
 
+// FNV-1a, alike on every workstation.
+QString hashOf(const QString& d)
+{
+    std::uint32_t h = 2166136261u;
+    for (const QChar ch : d) {
+        h ^= ch.unicode();
+        h *= 16777619u;
+    }
+    return QStringLiteral("%1").arg(h, 8, 16, QLatin1Char('0'));
+}
+
 // The mark in the checks' names: what they check (the form of the engine's checks, then each column's
 // name, kind, size and range), never the text of their messages, so that two builds of the same
-// description keep each other's checks. FNV-1a, alike on every workstation.
+// description keep each other's checks.
 QString mark(Engine engine, const QString& table, const std::vector<Checked>& columns)
 {
-    QString d = (engine == Engine::PostgreSQL ? QStringLiteral("4|") : QStringLiteral("3|")) + table;
+    QString d = checksForm(engine) + u'|' + table;
     for (const Checked& k : columns) {
         d += u'|';
         d += k.limits.column;
@@ -188,12 +203,7 @@ QString mark(Engine engine, const QString& table, const std::vector<Checked>& co
             d += QString::number(k.limits.whole.maximum);
         }
     }
-    std::uint32_t h = 2166136261u;
-    for (const QChar ch : d) {
-        h ^= ch.unicode();
-        h *= 16777619u;
-    }
-    return QStringLiteral("%1").arg(h, 8, 16, QLatin1Char('0'));
+    return hashOf(d);
 }
 
 QStringList namesOf(Engine engine, const QString& table, const std::vector<Checked>& columns)
@@ -206,29 +216,44 @@ QStringList namesOf(Engine engine, const QString& table, const std::vector<Check
     return {(Prefix + table + u'_' + m).toLower()};
 }
 
-TableChecks sqliteChecks(const TableDef& table, const std::vector<Checked>& columns)
+// The statements that make the checks named names. worded false puts one text in place of every
+// message: the statements as the form of the checks sees them.
+QStringList sqliteStatements(const QString& table, const std::vector<Checked>& columns, const QStringList& names, bool worded)
 {
-    QStringList onInsert, onUpdate, updated;
+    QStringList onInsert, onUpdate, updated, whole, wholeOnInsert, wholeOnUpdate;
     for (const Checked& k : columns) {
         const std::optional<Condition> c = sqliteCondition(k.limits);
         if (!c)
             continue;
-        const QString raise = QStringLiteral(" THEN RAISE(ABORT, %1)").arg(sqlText(c->message));
-        onInsert << QStringLiteral("WHEN ") + c->test + raise;
+        const QString v = QStringLiteral("NEW.") + quoted(k.limits.column);
+        const QString raise = QStringLiteral(" THEN RAISE(ABORT, %1)").arg(sqlText(worded ? c->message : QStringLiteral("?")));
         // An update is checked on what it changes, and only when it sets a checked column. The
         // value is tested first: only one that does not fit is compared with the old one, byte
         // for byte (a text column's NOCASE would take a change of case for no change).
-        onUpdate << QStringLiteral("WHEN ") + c->test
-                + QStringLiteral(" AND NEW.%1 IS NOT OLD.%1 COLLATE BINARY").arg(quoted(k.limits.column)) + raise;
+        const QString changed = QStringLiteral(" AND %1 IS NOT OLD.%2 COLLATE BINARY").arg(v, quoted(k.limits.column));
+        onInsert << QStringLiteral("WHEN ") + c->test + raise;
+        onUpdate << QStringLiteral("WHEN ") + c->test + changed + raise;
         updated << quoted(k.limits.column);
+        // The key takes whole numbers alone; a yes/no is tested on its range only (a fraction in
+        // it reads as yes, as any number but 0 does).
+        if (k.limits.kind == ColumnKind::Integer) {
+            const QString fraction = QStringLiteral("WHEN CAST(%1 AS INTEGER) <> %1").arg(v);
+            whole << v;
+            wholeOnInsert << fraction + raise;
+            wholeOnUpdate << fraction + changed + raise;
+        }
     }
-    TableChecks t;
-    t.names = namesOf(Engine::SQLite, table.name, columns);
-    t.statements << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN SELECT CASE %3 END; END")
-                        .arg(quoted(t.names[0]), quoted(table.name), onInsert.join(u' '))
-                 << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 BEGIN SELECT CASE %4 END; END")
-                        .arg(quoted(t.names[1]), updated.join(QStringLiteral(", ")), quoted(table.name), onUpdate.join(u' '));
-    return t;
+    if (!whole.isEmpty()) {
+        // A Null among them makes the sum Null, and each is compared.
+        const QString sum
+            = QStringLiteral("WHEN typeof(%1) <> 'integer' THEN CASE %2 END").arg(whole.join(QStringLiteral(" + ")));
+        onInsert << sum.arg(wholeOnInsert.join(u' '));
+        onUpdate << sum.arg(wholeOnUpdate.join(u' '));
+    }
+    return {QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN SELECT CASE %3 END; END")
+                .arg(quoted(names[0]), quoted(table), onInsert.join(u' ')),
+        QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 BEGIN SELECT CASE %4 END; END")
+            .arg(quoted(names[1]), updated.join(QStringLiteral(", ")), quoted(table), onUpdate.join(u' '))};
 }
 
 QString pgFunction(const QString& table)
@@ -241,7 +266,41 @@ QString pgFunction(const QString& table)
 // fails it meets the column-by-column tests, which let an update keep a value it does not change
 // and name the column. A WHEN clause on the trigger would spare the call, but the server
 // prepares it again for every statement, which made a single-row save dearer.
-TableChecks pgChecks(const TableDef& table, const std::vector<Checked>& columns)
+// What the checks test, kept on PostgreSQL in their function's comment so that a change of a
+// column can make them again over what they tested (remakeChecks): a line a column, its name,
+// kind, size, range and whether the schema holds it narrower, tab-separated.
+QString description(const std::vector<Checked>& columns)
+{
+    QStringList lines;
+    for (const Checked& k : columns)
+        lines << QStringList{k.limits.column, QString::number(int(k.limits.kind)), QString::number(k.limits.size),
+            QString::number(k.limits.whole.minimum), QString::number(k.limits.whole.maximum), QString::number(int(k.narrowed))}
+                     .join(u'\t');
+    return lines.join(u'\n');
+}
+
+std::optional<std::vector<Checked>> describedColumns(const QString& table, const QString& text)
+{
+    std::vector<Checked> out;
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(u'\t');
+        if (f.size() != 6)
+            return std::nullopt;
+        Checked k;
+        k.limits.table = table;
+        k.limits.column = f[0];
+        k.limits.kind = ColumnKind(f[1].toInt());
+        k.limits.size = f[2].toInt();
+        k.limits.whole = {f[3].toLongLong(), f[4].toLongLong()};
+        k.narrowed = f[5] == u"1";
+        out.push_back(std::move(k));
+    }
+    if (out.empty())
+        return std::nullopt;
+    return out;
+}
+
+QStringList pgStatements(const QString& table, const std::vector<Checked>& columns, const QStringList& names, bool worded)
 {
     QStringList tests, fits;
     for (const Checked& k : columns) {
@@ -254,19 +313,47 @@ TableChecks pgChecks(const TableDef& table, const std::vector<Checked>& columns)
         // OLD is Null on an insert: every value counts as changed.
         tests << QStringLiteral("IF (TG_OP = 'INSERT' OR NEW.%1 IS DISTINCT FROM OLD.%1) AND %2 THEN "
                                 "RAISE EXCEPTION USING ERRCODE = '22001', MESSAGE = %3; END IF;")
-                     .arg(v, c->test, sqlText(c->message));
+                     .arg(v, c->test, sqlText(worded ? c->message : QStringLiteral("?")));
         fits << c->test;
     }
     // A test that is Null (a Null value) lets the row through, as the column's own test does.
     const QString body = QStringLiteral("BEGIN IF (%1) IS NOT TRUE THEN RETURN NEW; END IF; %2 RETURN NEW; END")
                              .arg(fits.join(QStringLiteral(" OR ")), tests.join(u' '));
-    TableChecks t;
-    t.names = namesOf(Engine::PostgreSQL, table.name, columns);
-    t.statements << QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $limiti$ %2 $limiti$")
-                        .arg(pgFunction(table.name), body)
-                 << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
-                        .arg(PgDialect::identifier(t.names[0]), PgDialect::identifier(table.name), pgFunction(table.name));
-    return t;
+    return {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $limiti$ %2 $limiti$")
+                .arg(pgFunction(table), body),
+        QStringLiteral("COMMENT ON FUNCTION %1() IS %2").arg(pgFunction(table), sqlText(description(columns))),
+        QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
+            .arg(PgDialect::identifier(names[0]), PgDialect::identifier(table), pgFunction(table))};
+}
+
+QStringList statementsOf(
+    Engine engine, const QString& table, const std::vector<Checked>& columns, const QStringList& names, bool worded)
+{
+    return engine == Engine::SQLite ? sqliteStatements(table, columns, names, worded)
+                                    : pgStatements(table, columns, names, worded);
+}
+
+// A table with a column of every kind, one of them held narrower: what the form of the checks is
+// composed from.
+std::vector<Checked> everyKind(Engine engine)
+{
+    std::vector<Checked> out;
+    int n = 0;
+    for (const ColumnKind kind : {ColumnKind::AutoIncrement, ColumnKind::Integer, ColumnKind::Integer, ColumnKind::Bit,
+             ColumnKind::Money, ColumnKind::Single, ColumnKind::Text, ColumnKind::Memo, ColumnKind::DateTime}) {
+        ColumnDef def;
+        def.name = QStringLiteral("c%1").arg(++n);
+        def.kind = kind;
+        def.size = kind == ColumnKind::Text ? 5 : 0;
+        Checked k{ColumnLimits::of(QStringLiteral("t"), def)};
+        if (n == 3) {
+            k.limits.whole = WholeRange::of<qint16>();
+            k.narrowed = true;
+        }
+        if (checkedOn(engine, k.limits, k.narrowed))
+            out.push_back(std::move(k));
+    }
+    return out;
 }
 
 // An identifier as the engine SQL spells it, without its quotes.
@@ -313,15 +400,64 @@ int parameterOf(const QString& item)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+// The value of an item that is a literal, a text or a number (with a cast or not); Missing else.
+Value literalOf(const QString& item)
+{
+    static const QRegularExpression text(QStringLiteral(R"re(^'((?:[^']|'')*)'(\s*::\s*\w+)?$)re"));
+    static const QRegularExpression number(QStringLiteral(R"re(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)re"));
+    if (const QRegularExpressionMatch m = text.match(item); m.hasMatch())
+        return Value(m.captured(1).replace(QStringLiteral("''"), QStringLiteral("'")));
+    if (number.match(item).hasMatch())
+        return Value(item.toDouble());
+    return Value{};
+}
+
 struct Target {
+    struct Column {
+        QString name;
+        int parameter = 0; // $n, or 0 for a literal
+        Value literal;
+    };
     QString table;
-    std::vector<std::pair<QString, int>> columns; // column, parameter number
+    std::vector<Column> columns;
 };
+
+// The rows of a VALUES list: each parenthesised list at the top level.
+std::vector<QStringView> rowsOf(QStringView values)
+{
+    std::vector<QStringView> rows;
+    int depth = 0;
+    QChar quote;
+    qsizetype from = -1;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QChar c = values[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            if (depth++ == 0)
+                from = i + 1;
+        } else if (c == u')' && --depth == 0 && from >= 0) {
+            rows.push_back(values.mid(from, i - from));
+        }
+    }
+    return rows;
+}
+
+void addItem(Target& t, const QString& column, const QString& item)
+{
+    if (const int n = parameterOf(item))
+        t.columns.push_back({unquoted(column), n, {}});
+    else if (const Value v = literalOf(item); !v.isMissing())
+        t.columns.push_back({unquoted(column), 0, v});
+}
 
 Target targetOf(const QString& sql)
 {
     static const QRegularExpression insert(
-        QStringLiteral(R"re(^\s*INSERT\s+INTO\s+("(?:[^"]|"")+"|[\w$.]+)\s*\(([^)]*)\)\s*VALUES\s*\((.*)\)\s*$)re"),
+        QStringLiteral(R"re(^\s*INSERT\s+INTO\s+("(?:[^"]|"")+"|[\w$.]+)\s*\(([^)]*)\)\s*VALUES\s*(\(.*\))\s*$)re"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression update(
         QStringLiteral(R"re(^\s*UPDATE\s+("(?:[^"]|"")+"|[\w$.]+)(?:\s+(?:AS\s+)?\w+)?\s+SET\s+(.*?)(?:\s+WHERE\s+.*)?$)re"),
@@ -330,20 +466,44 @@ Target targetOf(const QString& sql)
     if (const QRegularExpressionMatch m = insert.match(sql); m.hasMatch()) {
         t.table = unquoted(m.captured(1));
         const QStringList columns = topLevelItems(m.capturedView(2));
-        const QStringList values = topLevelItems(m.capturedView(3));
-        for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i)
-            if (const int n = parameterOf(values[i]))
-                t.columns.emplace_back(unquoted(columns[i]), n);
+        // Every row of a multi-row insert, its values column by column.
+        for (const QStringView row : rowsOf(m.capturedView(3))) {
+            const QStringList values = topLevelItems(row);
+            for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i) addItem(t, columns[i], values[i]);
+        }
     } else if (const QRegularExpressionMatch u = update.match(sql); u.hasMatch()) {
         t.table = unquoted(u.captured(1));
         for (const QString& assignment : topLevelItems(u.capturedView(2))) {
             const qsizetype eq = assignment.indexOf(u'=');
             if (eq > 0)
-                if (const int n = parameterOf(assignment.mid(eq + 1).trimmed()))
-                    t.columns.emplace_back(unquoted(assignment.left(eq)), n);
+                addItem(t, assignment.left(eq), assignment.mid(eq + 1).trimmed());
         }
     }
     return t;
+}
+
+// The refusal of a whole number given to a column that the server could not read into its type,
+// as the checks word it: the narrowest range of the types that refuses it.
+QString wholeRefusal(const QString& table, const QString& column, const Value& given)
+{
+    Value v = given;
+    if (v.type() == Value::Type::Text) {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            return {};
+        v = Value(d);
+    }
+    for (const WholeRange range : {WholeRange::of<qint32>(), WholeRange::of<qint16>()}) {
+        ColumnLimits c;
+        c.table = table;
+        c.column = column;
+        c.kind = ColumnKind::Integer;
+        c.whole = range;
+        if (const QString refusal = c.refusal(v); !refusal.isEmpty())
+            return refusal;
+    }
+    return {};
 }
 
 EngineConnection& engineOf(Connection& conn)
@@ -470,15 +630,18 @@ QString wholeNumberRefusal(const QString& engineSql, const Params& params, const
     const qsizetype close = serverMessage.lastIndexOf(u'"');
     const qsizetype open = close > 0 ? serverMessage.lastIndexOf(u'"', close - 1) : -1;
     const QString unread = open >= 0 ? serverMessage.mid(open + 1, close - open - 1) : QString();
-    // A value as it was bound (BoundParams).
+    // A value as it was bound (BoundParams) or written.
     const auto bound
         = [](const Value& v) { return v.type() == Value::Type::Double ? QString::number(v.toDouble(), 'g', 17) : v.toString(); };
+    // The server refuses a value past its type's 32 bits first, then one past 16.
     QString number, text;
     for (const WholeRange range : {WholeRange::of<qint32>(), WholeRange::of<qint16>()})
-        for (const auto& [column, n] : t.columns) {
-            if (n > int(params.size()))
+        for (const Target::Column& column : t.columns) {
+            if (column.parameter > int(params.size()))
                 continue;
-            const Value& given = params[size_t(n - 1)];
+            const Value& given = column.parameter > 0 ? params[size_t(column.parameter - 1)] : column.literal;
+            if (!unread.isEmpty() && bound(given) != unread && !(column.parameter == 0 && given.toString() == unread))
+                continue;
             Value v = given;
             if (v.type() == Value::Type::Text) {
                 bool ok = false;
@@ -487,23 +650,49 @@ QString wholeNumberRefusal(const QString& engineSql, const Params& params, const
                     continue;
                 v = Value(d);
             }
-            if (!unread.isEmpty() && bound(given) != unread)
-                continue;
             ColumnLimits c;
             c.table = t.table;
-            c.column = column;
+            c.column = column.name;
             c.kind = ColumnKind::Integer;
             c.whole = range;
             const QString refusal = c.refusal(v);
             if (refusal.isEmpty())
                 continue;
-            // A number bound is surely for a number column; a text might be a text column's.
+            // A number given is surely for a number column; a text might be a text column's.
             QString& found = given.type() == Value::Type::Text ? text : number;
             if (found.isEmpty())
                 found = refusal;
         }
-    QString first = number.isEmpty() ? text : number;
-    return first;
+    return number.isEmpty() ? text : number;
+}
+
+QString copiedNumberRefusal(const QString& table, const QStringList& columns, const QString& context)
+{
+    // "COPY tlimiti, line 2, column lungo: "99999999999""
+    static const QRegularExpression re(
+        QStringLiteral(R"re(, column ([^:]+): "(.*)"\s*$)re"), QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = re.match(context.section(u'\n', 0, 0));
+    if (!m.hasMatch())
+        return {};
+    const QString native = m.captured(1);
+    for (const QString& column : columns)
+        if (unquoted(PgDialect::identifier(column)) == native)
+            return wholeRefusal(table, column, Value(m.captured(2)));
+    return {};
+}
+
+QStringList checksFormStatements(Engine engine)
+{
+    if (engine == Engine::MariaDB)
+        return {};
+    return statementsOf(engine, QStringLiteral("t"), everyKind(engine), {QStringLiteral("n1"), QStringLiteral("n2")}, false);
+}
+
+QString checksForm(Engine engine)
+{
+    static const QString sqlite = hashOf(checksFormStatements(Engine::SQLite).join(u'\n'));
+    static const QString pg = hashOf(checksFormStatements(Engine::PostgreSQL).join(u'\n'));
+    return engine == Engine::SQLite ? sqlite : pg;
 }
 
 TableChecks tableChecks(Engine engine, const TableDef& table, const std::vector<NarrowColumn>& narrower)
@@ -511,7 +700,10 @@ TableChecks tableChecks(Engine engine, const TableDef& table, const std::vector<
     const std::vector<Checked> columns = checkedColumns(engine, table, narrower);
     if (columns.empty())
         return {};
-    return engine == Engine::SQLite ? sqliteChecks(table, columns) : pgChecks(table, columns);
+    TableChecks t;
+    t.names = namesOf(engine, table.name, columns);
+    t.statements = statementsOf(engine, table.name, columns, t.names, true);
+    return t;
 }
 
 QStringList checkNames(Engine engine, const TableDef& table, const std::vector<NarrowColumn>& narrower)
@@ -554,6 +746,9 @@ QStringList enforceLimits(
     const QSet<QString> have(present.cbegin(), present.cend());
     QStringList left;
     QString lockTimeout;
+    const auto setLockTimeout = [&](const QString& wait) {
+        e.executeEngine(QStringLiteral("SELECT set_config('lock_timeout', $1, true)"), {Value(wait)}, nullptr);
+    };
     for (const auto& [table, narrower] : tables) {
         QSet<QString> wanted;
         for (const QString& n : checkNames(conn.engine(), table, narrower)) wanted.insert(n.toLower());
@@ -564,43 +759,135 @@ QStringList enforceLimits(
         const bool complete = std::all_of(wanted.cbegin(), wanted.cend(), [&](const QString& n) { return have.contains(n); });
         if (complete && stale.isEmpty())
             continue;
+        const bool unchecked
+            = stale.isEmpty() && std::none_of(wanted.cbegin(), wanted.cend(), [&](const QString& n) { return have.contains(n); });
         // On PostgreSQL dropping a trigger waits for every reader of its table, and every reader
         // after it would wait behind it: the table's checks wait for their locks only briefly,
         // in a savepoint of their own, and when a workstation is reading the table they are left
-        // as they are (the old ones keep checking) for the next start to make.
+        // as they are (the old ones keep checking) for the next start to make. A table with no
+        // checks at all is not left so: it waits the transaction's whole wait, told, and past it
+        // the start fails naming the table.
         if (pg && lockTimeout.isEmpty()) {
             const auto cursor = e.openCursor(QStringLiteral("SELECT current_setting('lock_timeout')"), {});
             Value row[1];
             cursor->next(row);
             lockTimeout = row[0].toString();
-            e.executeEngine(QStringLiteral("SET LOCAL lock_timeout = %1").arg(ChecksLockWaitMs), {}, nullptr);
+            setLockTimeout(QString::number(ChecksLockWaitMs));
         }
-        const QString point = QStringLiteral("fx_limiti");
-        if (pg)
-            conn.savepoint(point);
-        try {
+        const auto make = [&] {
             for (const QString& old : stale) dropCheck(e, old, table.name);
             for (const QString& n : wanted)
                 if (have.contains(n))
                     dropCheck(e, n, table.name);
             for (const QString& s : tableChecks(conn.engine(), table, narrower).statements) e.executeEngine(s, {}, nullptr);
+        };
+        if (!pg) {
+            make();
+            continue;
+        }
+        const QString point = QStringLiteral("fx_limiti");
+        conn.savepoint(point);
+        try {
+            make();
         } catch (const DbError& err) {
-            if (!pg || err.number() != DbError::Busy)
+            if (err.number() != DbError::Busy)
                 throw;
             conn.rollbackToSavepoint(point);
-            left << table.name;
+            if (!unchecked) {
+                left << table.name;
+            } else {
+                const LockWait told;
+                setLockTimeout(lockTimeout);
+                try {
+                    make();
+                } catch (const DbError& again) {
+                    if (again.number() != DbError::Busy)
+                        throw;
+                    // Not Busy: a write transaction would try it again, wait upon wait.
+                    throw DbError(DbError::Generic,
+                        QStringLiteral("I controlli dei valori della tabella %1 mancano e non si possono creare: un'altra "
+                                       "postazione sta scrivendo nella tabella. Chiudere Fixora sulle altre postazioni e "
+                                       "riavviare il programma.")
+                            .arg(table.name));
+                }
+                setLockTimeout(QString::number(ChecksLockWaitMs));
+            }
         }
-        if (pg)
-            conn.releaseSavepoint(point);
+        conn.releaseSavepoint(point);
     }
     if (!lockTimeout.isEmpty())
-        e.executeEngine(QStringLiteral("SELECT set_config('lock_timeout', $1, true)"), {Value(lockTimeout)}, nullptr);
+        setLockTimeout(lockTimeout);
     return left;
 }
 
 QStringList enforceLimits(Connection& conn, const TableDef& table, const std::vector<NarrowColumn>& narrower)
 {
     return enforceLimits(conn, {{table, narrower}}, presentChecks(conn));
+}
+
+std::optional<std::vector<CheckedColumn>> takeChecks(
+    Connection& conn, const QString& table, const std::vector<ColumnDef>& columns)
+{
+    if (conn.engine() != Engine::PostgreSQL)
+        return std::nullopt;
+    EngineConnection& e = engineOf(conn);
+    const auto cursor = e.openCursor(QStringLiteral("SELECT coalesce(obj_description(p.oid, 'pg_proc'), ''), p.prosrc "
+                                                    "FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                                                    "JOIN pg_proc p ON p.oid = t.tgfoid "
+                                                    "WHERE c.relnamespace = current_schema()::regnamespace AND c.relname = $1 "
+                                                    "AND left(t.tgname, 7) = 'limiti_' LIMIT 1"),
+        {Value(unquoted(PgDialect::identifier(table)))});
+    Value row[2];
+    if (!cursor->next(row))
+        return std::nullopt;
+    std::optional<std::vector<CheckedColumn>> checked = describedColumns(table, row[0].toString());
+    if (!checked) {
+        // An older form's function, without its description: the columns it names, at their kind's
+        // range (a narrower one comes back at the next start).
+        checked.emplace();
+        const QString body = row[1].toString();
+        for (const ColumnDef& def : columns) {
+            CheckedColumn k{ColumnLimits::of(table, def)};
+            if (checkedOn(Engine::PostgreSQL, k.limits, false)
+                && body.contains(QStringLiteral("NEW.") + PgDialect::identifier(def.name)))
+                checked->push_back(std::move(k));
+        }
+    }
+    dropChecks(conn, table);
+    return checked;
+}
+
+void remakeChecks(
+    Connection& conn, const QString& table, std::vector<CheckedColumn> checked, const ColumnDef& before, const ColumnDef* changed)
+{
+    const auto at = std::find_if(checked.begin(), checked.end(),
+        [&](const CheckedColumn& k) { return k.limits.column.compare(before.name, Qt::CaseInsensitive) == 0; });
+    if (!changed) {
+        if (at != checked.end())
+            checked.erase(at);
+    } else {
+        CheckedColumn k{ColumnLimits::of(table, *changed)};
+        k.limits.column = before.name;
+        if (at != checked.end() && at->narrowed && k.limits.isWhole()) {
+            k.limits.whole = at->limits.whole;
+            k.narrowed = true;
+        }
+        const bool wanted = checkedOn(Engine::PostgreSQL, k.limits, k.narrowed);
+        if (at != checked.end()) {
+            if (wanted)
+                *at = std::move(k);
+            else
+                checked.erase(at);
+        } else if (wanted && !checkedOn(Engine::PostgreSQL, ColumnLimits::of(table, before), false)) {
+            // A column the checks could test and did not (a sealed secret) stays out.
+            checked.push_back(std::move(k));
+        }
+    }
+    if (checked.empty())
+        return;
+    EngineConnection& e = engineOf(conn);
+    const QStringList names = namesOf(Engine::PostgreSQL, table, checked);
+    for (const QString& s : statementsOf(Engine::PostgreSQL, table, checked, names, true)) e.executeEngine(s, {}, nullptr);
 }
 
 void dropChecks(Connection& conn, const QString& table)

@@ -25,6 +25,7 @@
 
 #include <QStringList>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace fx::db {
@@ -86,23 +87,30 @@ inline bool holdsNul(const QString& text)
 
 // PostgreSQL reads a value bound into a whole-number column by itself, before any check, and
 // refuses one past the column's type (1e19, 2147483647.6, "1e10" into an integer) naming no
-// column: the refusal as the checks word it, found from the Insert's or Update's columns (engine
-// SQL, its values as $n) and the values bound to them. serverMessage: the server's text, which
+// column: the refusal as the checks word it, found from the Insert's (every row of a multi-row
+// one) or Update's columns (engine SQL, its values as $n or literals) and the values given them. serverMessage: the server's text, which
 // quotes a text it could not read. Null when the statement does not show the column.
 QString wholeNumberRefusal(const QString& engineSql, const Params& params, const QString& serverMessage);
+// The same for a row of a COPY into the table's columns (their spellings): the server names the
+// column and quotes the value in the error's context. Null when it does not.
+QString copiedNumberRefusal(const QString& table, const QStringList& columns, const QString& context);
 
 // The checks of one table on one engine: the statements that make them (engine SQL, run as
 // they stand) and the objects' names, which carry a mark of what they check (each column's name,
-// kind, size and range, and the form of the checks), never of their messages' wording: a change
-// of the columns gives new names, a build that words a message otherwise keeps them. Empty for a
-// table with nothing to check, and on MariaDB (its strict types refuse by themselves).
+// kind, size and range, and the form of the checks: checksForm), never of their messages' wording:
+// a change of the columns or of the SQL of the checks gives new names, and every database remakes
+// its checks once; a build that words a message otherwise keeps them. Empty for a table with
+// nothing to check, and on MariaDB (its strict types refuse by themselves).
 //   SQLite      AFTER INSERT, and AFTER UPDATE OF the checked columns (an update that sets
 //               none of them runs nothing); the refusals' texts are the triggers' own, so that
 //               the sqlite3 tool refuses in the same words. AFTER: a BEFORE trigger makes SQLite
 //               compose the new row twice, and seek an updated row again; the refusal undoes
 //               the statement all the same (RAISE(ABORT) keeps a statement journal);
-//   PostgreSQL  the trigger (its function is limiti_<table>): one test of every column lets
-//               a row that fits through, the column's own tests name the one that does not.
+//   PostgreSQL  the trigger (its function is limiti_<table>, its comment what it tests): one
+//               test of every column lets a row that fits through, the column's own tests name
+//               the one that does not.
+// SQLite's refuse, to any program, a text past its size (a NUL in it too), a text, a blob or a
+// fraction in a whole-number column and a text or a blob in an amount.
 struct TableChecks {
     QStringList names;
     QStringList statements; // drops nothing: see enforceLimits
@@ -110,21 +118,44 @@ struct TableChecks {
 TableChecks tableChecks(Engine engine, const TableDef& table, const std::vector<NarrowColumn>& narrower = {});
 // The names alone, composing no statement (what a start compares with presentChecks).
 QStringList checkNames(Engine engine, const TableDef& table, const std::vector<NarrowColumn>& narrower = {});
+// The form of the engine's checks: a short hash of checksFormStatements, the statements of the
+// checks of a table with a column of every kind, one text in place of every message. Derived, so
+// that any change of a condition or of the triggers' shape reaches every existing database.
+QString checksForm(Engine engine);
+QStringList checksFormStatements(Engine engine);
 
 // The names of the checks made on the database, lower case (one read).
 QStringList presentChecks(Connection& conn);
 
 // Makes the checks of the tables given that lack them or have another description's, dropping
 // those, inside the caller's transaction; works on filled tables. present: presentChecks() as
-// read. On PostgreSQL a table some workstation is reading is left as it is (its lock waited for
-// only briefly): the names of the tables so left are returned, for a later start.
+// read. On PostgreSQL a table with another description's checks that some workstation is using
+// is left as it is (its lock waited for only briefly; the old checks keep checking): the names of
+// the tables so left are returned, for a later start. A table without any check waits for its
+// lock the transaction's whole wait, under the lock-wait notice (LockWait), and past it is a
+// DbError naming the table (not Busy: it is not tried again).
 QStringList enforceLimits(
     Connection& conn, const std::vector<std::pair<TableDef, std::vector<NarrowColumn>>>& tables, const QStringList& present);
 // The same for one table.
 QStringList enforceLimits(Connection& conn, const TableDef& table, const std::vector<NarrowColumn>& narrower = {});
-// Drops the table's checks: before one of its columns is changed or dropped (the catalog's
-// alterColumn and dropColumn call it; the engines refuse to drop a column a trigger names, or
-// leave the trigger failing at every write); the start makes them again.
+// Drops the table's checks.
 void dropChecks(Connection& conn, const QString& table);
+
+// A column checked, and whether the schema holds it narrower than its kind.
+struct CheckedColumn {
+    ColumnLimits limits;
+    bool narrowed = false;
+};
+// Around a change of a column on PostgreSQL (the catalog's alterColumn and dropColumn: the server
+// refuses to drop a column a trigger names, and a function left naming it would fail every
+// write): takeChecks drops the table's checks and gives what they tested (none when the table had
+// none, and on SQLite, whose rebuild of the table drops them); remakeChecks, once the column has
+// changed (changed: its new definition, null when dropped; before: its definition), makes them
+// again over what they tested, in the same transaction, so that no other workstation ever writes
+// to the table unchecked. A start later makes the schema's own where these differ.
+std::optional<std::vector<CheckedColumn>> takeChecks(
+    Connection& conn, const QString& table, const std::vector<ColumnDef>& columns);
+void remakeChecks(Connection& conn, const QString& table, std::vector<CheckedColumn> checked, const ColumnDef& before,
+    const ColumnDef* changed);
 
 } // namespace fx::db

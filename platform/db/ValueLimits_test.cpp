@@ -2,6 +2,7 @@
 // nothing of the statement or of its transaction is written.
 #include "platform/db/BatchInsert.h"
 #include "platform/db/EngineConnection.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/ValueLimits.h"
 #include "platform/types/Error.h"
 #include "testsupport/TestDatabase.h"
@@ -41,10 +42,10 @@ const std::vector<NarrowColumn> Strette{{QStringLiteral("Breve"), WholeRange::of
 
 // The marks of tabella()'s checks (see FollowWhatTheyCheckAndNothingElse), and those of the
 // previous form of the checks.
-constexpr const char* MarcaTLimiti = "a13a3944";
-constexpr const char* MarcaTLimitiPg = "26e9bc28";
-constexpr const char* MarcaTLimitiPrima = "b49782df";
-constexpr const char* MarcaTLimitiPgPrima = "dad8bcff";
+constexpr const char* MarcaTLimiti = "85111f16";
+constexpr const char* MarcaTLimitiPg = "b2ce99c4";
+constexpr const char* MarcaTLimitiPrima = "a13a3944";
+constexpr const char* MarcaTLimitiPgPrima = "26e9bc28";
 
 struct Caso {
     const char* colonna;
@@ -263,6 +264,40 @@ TEST_P(LimitiValori, AnUpdateChecksOnlyWhatItChanges)
         QStringLiteral("Sigla"));
 }
 
+// The updatable recordset lets an older release's text past its column be written back as it
+// stands, as a bound update does, and refuses any change of it.
+TEST_P(LimitiValori, TheUpdatableRecordsetWritesAnOlderValueBackUnchanged)
+{
+    auto& cat = db().catalog();
+    cat.createTable(QStringLiteral("TVecchia"),
+        {col("ID", ColumnKind::AutoIncrement), col("Sigla", ColumnKind::Text, 5), col("Lungo", ColumnKind::Integer)});
+    const QString vecchia = QStringLiteral("troppo lunga");
+    const long long id = db().insertGetId(QStringLiteral("Insert Into TVecchia (Sigla, Lungo) Values (?, 1)"), {vecchia});
+    enforceLimits(db(), {QStringLiteral("TVecchia"), cat.columns(QStringLiteral("TVecchia")), {}});
+    {
+        const auto rs = db().openRecordset(QStringLiteral("Select * From TVecchia Where ID = ?"), CursorType::Updatable, {id});
+        rs->setValue(QStringLiteral("Sigla"), rs->value(QStringLiteral("Sigla")));
+        rs->setValue(QStringLiteral("Lungo"), 2);
+        rs->update();
+    }
+    const auto r = database().rows(QStringLiteral("Select Sigla, Lungo From TVecchia"));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][0].toString(), vecchia);
+    EXPECT_EQ(r[0][1].toInt(), 2);
+    for (const QString& altra : {vecchia.toUpper(), vecchia + u'x'}) {
+        SCOPED_TRACE(altra.toStdString());
+        rifiutato(
+            [&] {
+                const auto rs
+                    = db().openRecordset(QStringLiteral("Select * From TVecchia Where ID = ?"), CursorType::Updatable, {id});
+                rs->setValue(QStringLiteral("Sigla"), altra);
+                rs->update();
+            },
+            QStringLiteral("Sigla"));
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Sigla From TVecchia")).toString(), vecchia);
+}
+
 // A change of case is a change: an older release's text past its column, saved again in upper
 // case, is refused (NOCASE and citext would take it for the same text).
 TEST_P(LimitiValori, AChangeOfCaseIsAChange)
@@ -361,6 +396,86 @@ TEST_P(LimitiValori, BatchedRowsAreRefusedWhole)
     }
 }
 
+// Every way of writing refuses a whole number past its column alike, naming the column and the
+// table: a bound insert or update, a multi-row insert past its first row, a batch (COPY on
+// PostgreSQL), rows with new IDs, and literals; nothing of the write is kept.
+TEST_P(LimitiValori, EveryWritePathNamesTheColumnOfAWholeNumberPastIt)
+{
+    const QString lungo = numberOutOfRangeMessage(
+        Tabella, QStringLiteral("Lungo"), QStringLiteral("-2.147.483.648"), QStringLiteral("2.147.483.647"));
+    const QString breve
+        = numberOutOfRangeMessage(Tabella, QStringLiteral("Breve"), QStringLiteral("-32.768"), QStringLiteral("32.767"));
+    const QStringList colonne{QStringLiteral("Sigla"), QStringLiteral("Lungo")};
+    const auto aBlocchi = [&](const Params& seconda) {
+        BatchInsert b(db(), Tabella, colonne);
+        b.add({QStringLiteral("uno"), 1});
+        b.add(seconda);
+        b.flush();
+    };
+    struct Via {
+        const char* nome;
+        std::function<void()> scrivi;
+        QString atteso;
+    };
+    const std::vector<Via> vie{
+        {"bound insert",
+            [&] {
+                db().execute(
+                    QStringLiteral("Insert Into TLimiti (Sigla, Lungo) Values (?, ?)"), {QStringLiteral("a"), 99999999999LL});
+            },
+            lungo},
+        {"multi-row insert",
+            [&] {
+                db().execute(QStringLiteral("Insert Into TLimiti (Sigla, Lungo) Values (?, ?), (?, ?)"),
+                    {QStringLiteral("uno"), 1, QStringLiteral("due"), 99999999999LL});
+            },
+            lungo},
+        {"multi-row insert of a text",
+            [&] {
+                db().execute(QStringLiteral("Insert Into TLimiti (Sigla, Lungo) Values (?, ?), (?, ?)"),
+                    {QStringLiteral("uno"), 1, QStringLiteral("due"), QStringLiteral("1e10")});
+            },
+            lungo},
+        {"batch",
+            [&] {
+                aBlocchi({QStringLiteral("due"), 99999999999LL});
+            },
+            lungo},
+        {"batch of a text",
+            [&] {
+                aBlocchi({QStringLiteral("due"), QStringLiteral("1e10")});
+            },
+            lungo},
+        {"rows with new IDs",
+            [&] {
+                BatchInsert::insertGetIds(
+                    db(), Tabella, colonne, {{QStringLiteral("uno"), 1}, {QStringLiteral("due"), 99999999999LL}});
+            },
+            lungo},
+        {"text literal", [&] { db().execute(QStringLiteral("Insert Into TLimiti (Sigla, Lungo) Values ('a', '1e10')")); }, lungo},
+        {"number literal", [&] { db().execute(QStringLiteral("Insert Into TLimiti (Lungo) Values (10000000000)")); }, lungo},
+        {"literal in an update", [&] { db().execute(QStringLiteral("Update TLimiti Set Lungo = '1e10'")); }, lungo},
+        {"narrower column",
+            [&] {
+                aBlocchi({QStringLiteral("due"), 5});
+                db().execute(QStringLiteral("Insert Into TLimiti (Breve) Values (?), (?)"), {1, 40000});
+            },
+            breve},
+    };
+    db().execute(QStringLiteral("Insert Into TLimiti (Sigla) Values ('riga')"));
+    for (const Via& via : vie) {
+        SCOPED_TRACE(via.nome);
+        try {
+            db().writeTransaction(via.scrivi);
+            ADD_FAILURE() << "accepted";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), ValueDoesNotFit) << e.description().toStdString();
+            EXPECT_EQ(e.description(), via.atteso);
+        }
+        EXPECT_EQ(righe(), 1);
+    }
+}
+
 // The checks are made again only when the columns change, and stay plain SQL on SQLite.
 TEST_P(LimitiValori, ChecksAreNamedByWhatTheyCheck)
 {
@@ -436,7 +551,9 @@ TEST(FormaDeiControlli, SqliteRunsATriggerOnlyForTheColumnsItChecks)
 }
 
 // The file refuses by itself, with the Italian text, to a program that knows nothing of the
-// suite (the sqlite3 tool), and takes a text that a number column keeps as a text.
+// suite (the sqlite3 tool): what the layer refuses before it writes, the file refuses too (a text
+// past its size after a NUL, a text, a blob or a fraction where a whole number goes, a text or a
+// blob in an amount), and it takes what fits.
 TEST(FormaDeiControlli, ThePlainFileRefusesInItalian)
 {
     test::TestDatabase d(Engine::SQLite);
@@ -444,8 +561,25 @@ TEST(FormaDeiControlli, ThePlainFileRefusesInItalian)
     enforceLimits(d.db(), tabella(), Strette);
     const QString file = ConnectionString::parse(d.connectionString()).dataSource;
     const auto plain = Connection::open(ConnectionString::plainSqlite(file));
-    plain->execute(QStringLiteral("INSERT INTO TLimiti (Lungo, Importo) VALUES ('12abc', 'niente')"));
+    plain->execute(
+        QStringLiteral("INSERT INTO TLimiti (Lungo, Breve, Importo, Si, Sigla) VALUES ('12', 2.0, '1.5', -1, 'àèìòù')"));
+    const QString lungo = numberOutOfRangeMessage(
+        Tabella, QStringLiteral("Lungo"), QStringLiteral("-2.147.483.648"), QStringLiteral("2.147.483.647"));
+    const QString importo = numberOutOfRangeMessage(
+        Tabella, QStringLiteral("Importo"), QStringLiteral("-99.999.999.999,9999"), QStringLiteral("99.999.999.999,9999"));
+    const QString sigla = textTooLongMessage(Tabella, QStringLiteral("Sigla"), 5);
     const std::vector<std::pair<QString, QString>> casi{
+        {QStringLiteral("INSERT INTO TLimiti (Sigla) VALUES ('ab' || char(0) || 'cdef')"), sigla},
+        {QStringLiteral("INSERT INTO TLimiti (Sigla) VALUES (char(0) || 'abcde')"), sigla},
+        {QStringLiteral("INSERT INTO TLimiti (Lungo) VALUES ('12abc')"), lungo},
+        {QStringLiteral("INSERT INTO TLimiti (Lungo) VALUES ('')"), lungo},
+        {QStringLiteral("INSERT INTO TLimiti (Lungo) VALUES (1.5)"), lungo},
+        {QStringLiteral("INSERT INTO TLimiti (Lungo) VALUES (-0.25)"), lungo},
+        {QStringLiteral("INSERT INTO TLimiti (Lungo) VALUES (x'01')"), lungo},
+        {QStringLiteral("UPDATE TLimiti SET Si = 'sì'"),
+            numberOutOfRangeMessage(Tabella, QStringLiteral("Si"), QStringLiteral("-32.768"), QStringLiteral("32.767"))},
+        {QStringLiteral("INSERT INTO TLimiti (Importo) VALUES ('niente')"), importo},
+        {QStringLiteral("UPDATE TLimiti SET Importo = x'00'"), importo},
         {QStringLiteral("INSERT INTO TLimiti (Sigla) VALUES ('sei  c')"),
             textTooLongMessage(Tabella, QStringLiteral("Sigla"), 5)},
         {QStringLiteral("INSERT INTO TLimiti (Lungo) VALUES (2147483648)"),
@@ -494,6 +628,35 @@ TEST(NomiDeiControlli, FollowWhatTheyCheckAndNothingElse)
     EXPECT_TRUE(checkNames(Engine::MariaDB, tabella(), Strette).isEmpty());
 }
 
+// The form in the checks' names is derived from the SQL the checks are made of: the statements it
+// is hashed from are those of a table with a column of every kind, as tableChecks composes them,
+// their messages and names aside. A changed condition changes the form, and every name with it.
+TEST(NomiDeiControlli, TheFormIsTheHashOfTheChecksSqlWithoutTheirWording)
+{
+    TableDef ogniTipo{QStringLiteral("t"),
+        {col("c1", ColumnKind::AutoIncrement), col("c2", ColumnKind::Integer), col("c3", ColumnKind::Integer),
+            col("c4", ColumnKind::Bit), col("c5", ColumnKind::Money), col("c6", ColumnKind::Single),
+            col("c7", ColumnKind::Text, 5), col("c8", ColumnKind::Memo), col("c9", ColumnKind::DateTime)},
+        {}};
+    const std::vector<NarrowColumn> stretta{{QStringLiteral("c3"), WholeRange::of<qint16>()}};
+    for (const Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
+        SCOPED_TRACE(int(engine));
+        const TableChecks t = tableChecks(engine, ogniTipo, stretta);
+        QStringList senzaTesti;
+        static const QRegularExpression messaggio(QStringLiteral(R"re((RAISE\(ABORT, |MESSAGE = )'(?:[^']|'')*')re"));
+        for (QString sql : t.statements) {
+            sql.replace(messaggio, QStringLiteral("\\1'?'"));
+            for (int i = 0; i < t.names.size(); ++i)
+                sql.replace(engine == Engine::SQLite ? t.names[i] : t.names[i].toLower(), QStringLiteral("n%1").arg(i + 1));
+            senzaTesti << sql;
+        }
+        EXPECT_EQ(checksFormStatements(engine), senzaTesti);
+        EXPECT_FALSE(senzaTesti.join(u' ').contains(QStringLiteral("campo")));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{8}$")).match(checksForm(engine)).hasMatch());
+    }
+    EXPECT_NE(checksForm(Engine::SQLite), checksForm(Engine::PostgreSQL));
+}
+
 // On PostgreSQL the checks of a table that a workstation is reading are not remade behind its
 // read (every reader after it would wait too): left as they are, for the next start.
 TEST(ControlliSuPostgreSQL, ATableBeingReadKeepsItsChecksForTheNextStart)
@@ -514,6 +677,36 @@ TEST(ControlliSuPostgreSQL, ATableBeingReadKeepsItsChecksForTheNextStart)
     lettore->commitTrans();
     EXPECT_TRUE(enforceLimits(d.db(), tabella(), Strette).isEmpty());
     EXPECT_EQ(presentChecks(d.db()), QStringList{nome});
+}
+
+// A table with no checks at all is not left for a later start: behind another workstation's open
+// insert its checks wait the transaction's whole wait, told, and then the making fails naming the
+// table, leaving nothing half made.
+TEST(ControlliSuPostgreSQL, ATableWithoutChecksWaitsToldAndThenFailsNamingIt)
+{
+    test::TestDatabase d(Engine::PostgreSQL);
+    d.db().catalog().createTable(Tabella, tabella().columns);
+    const auto scrittore = d.openAnother();
+    scrittore->beginTrans();
+    scrittore->execute(QStringLiteral("Insert Into TLimiti (Sigla) Values ('altra')"));
+    std::vector<bool> avvisi;
+    setLockWaitHook([&](bool attesa) { avvisi.push_back(attesa); });
+    try {
+        d.db().writeTransaction([&] {
+            d.db().execute(QStringLiteral("SET LOCAL lock_timeout = '1s'"));
+            enforceLimits(d.db(), tabella(), Strette);
+        });
+        ADD_FAILURE() << "the checks were reported made";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.description().contains(Tabella)) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("un'altra postazione"))) << e.description().toStdString();
+    }
+    setLockWaitHook({});
+    EXPECT_EQ(avvisi, (std::vector<bool>{true, false}));
+    scrittore->commitTrans();
+    EXPECT_TRUE(presentChecks(d.db()).isEmpty());
+    EXPECT_TRUE(enforceLimits(d.db(), tabella(), Strette).isEmpty());
+    EXPECT_EQ(presentChecks(d.db()), QStringList{checkNames(Engine::PostgreSQL, tabella(), Strette).front()});
 }
 
 // PostgreSQL's own refusal of a whole number past its column names the column as the checks do.

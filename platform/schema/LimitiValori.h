@@ -26,8 +26,9 @@ db::TableDef tabellaControllata(const QString& tabella);
 
 // Makes the checks of every table of the schema that lacks them (or has an older release's),
 // in one write transaction; reads only the checks' names when all are there, and composes
-// nothing but them. On PostgreSQL a table another workstation is reading keeps its checks as
-// they are until a later start (db::enforceLimits).
+// nothing but them. On PostgreSQL a table another workstation is reading keeps an older
+// description's checks as they are until a later start; a table without any checks waits for
+// it, told, and past the wait the start fails with an error naming the table (db::enforceLimits).
 void assicuraLimitiValori(db::Connection& conn);
 
 // Makes the checks of one table of the schema on its rows as they stand (a table filled again

@@ -160,6 +160,56 @@ TEST_P(LimitiSchema, TheStartReplacesAnOlderReleasesChecksOnce)
     }
 }
 
+// On PostgreSQL a column change makes its table's checks again in its own transaction: no other
+// workstation finds the table unchecked, neither after the change (its lock held it off until
+// the commit) nor before the next start; a column the schema leaves unchecked (a sealed secret)
+// stays so.
+class LimitiSchemaPostgreSQL : public LimitiSchema { };
+
+TEST_P(LimitiSchemaPostgreSQL, AColumnChangeLeavesItsTableCheckedForEveryOtherWorkstation)
+{
+    auto& cn = db();
+    const auto altra = database().openAnother();
+    const auto rifiutato = [&](const QString& colonna, int lunghezza) {
+        try {
+            altra->execute(QStringLiteral("Insert Into TApparecchi (%1) Values (?)").arg(colonna), {QString(lunghezza, u'm')});
+            return false;
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), ValueDoesNotFit) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(u'"' + colonna + u'"')) << e.description().toStdString();
+            return true;
+        }
+    };
+    ColumnDef modello = schema::colonna(QStringLiteral("TApparecchi"), QStringLiteral("Modello")).def;
+    modello.size = 60;
+    cn.catalog().alterColumn(QStringLiteral("TApparecchi"), modello);
+    EXPECT_TRUE(rifiutato(QStringLiteral("Modello"), 61));
+    EXPECT_FALSE(rifiutato(QStringLiteral("Modello"), 60));
+    cn.catalog().dropColumn(QStringLiteral("TApparecchi"), QStringLiteral("Sost_StatoGenerale"));
+    EXPECT_TRUE(rifiutato(QStringLiteral("Modello"), 61));
+    EXPECT_TRUE(rifiutato(QStringLiteral("SerialNumber"), 51));
+    // A sealed secret is longer than its column's size.
+    EXPECT_FALSE(rifiutato(QStringLiteral("CodicePIN"), 70));
+    // Inside a transaction of the caller, the checks are back before it commits.
+    cn.writeTransaction([&] {
+        ColumnDef serie = schema::colonna(QStringLiteral("TApparecchi"), QStringLiteral("SerialNumber")).def;
+        serie.size = 40;
+        cn.catalog().alterColumn(QStringLiteral("TApparecchi"), serie);
+        EXPECT_FALSE(presentChecks(cn).filter(QStringLiteral("limiti_tapparecchi_")).isEmpty());
+    });
+    EXPECT_TRUE(rifiutato(QStringLiteral("SerialNumber"), 41));
+    EXPECT_TRUE(rifiutato(QStringLiteral("Modello"), 61));
+    // An older form's function says nothing of what it tests: its body names the columns.
+    cn.execute(QStringLiteral("COMMENT ON FUNCTION limiti_tapparecchi() IS NULL"));
+    modello.size = 55;
+    cn.catalog().alterColumn(QStringLiteral("TApparecchi"), modello);
+    EXPECT_TRUE(rifiutato(QStringLiteral("Modello"), 56));
+    EXPECT_FALSE(rifiutato(QStringLiteral("Modello"), 55));
+    EXPECT_TRUE(rifiutato(QStringLiteral("SerialNumber"), 41));
+    EXPECT_FALSE(rifiutato(QStringLiteral("CodicePIN"), 70));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LimitiSchemaPostgreSQL, testing::Values(Engine::PostgreSQL), fx::test::EngineParamName());
 INSTANTIATE_TEST_SUITE_P(
     Engines, LimitiSchema, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 
@@ -185,12 +235,15 @@ TEST_P(LimitiSchema, AColumnChangedOrDroppedTakesItsTablesChecksAndTheStartMakes
     EXPECT_THROW(db().catalog().dropColumn(tabella, QStringLiteral("Manca")), DbError);
     EXPECT_THROW(db().catalog().alterColumn(tabella, ColumnDef{QStringLiteral("Manca")}), DbError);
     EXPECT_EQ(controlli().size(), prima);
+    // PostgreSQL makes them again in the change's own transaction; SQLite's rebuild of the table
+    // drops them.
+    const bool rifatti = db().engine() == Engine::PostgreSQL;
     db().catalog().alterColumn(tabella, modello);
-    EXPECT_TRUE(controlli().isEmpty());
+    EXPECT_EQ(controlli().isEmpty(), !rifatti);
     enforceLimits(db(), dopo, schema::colonneStrette(tabella));
     EXPECT_EQ(controlli().size(), prima);
     db().catalog().dropColumn(tabella, QStringLiteral("Sost_StatoGenerale"));
-    EXPECT_TRUE(controlli().isEmpty());
+    EXPECT_EQ(controlli().isEmpty(), !rifatti);
     std::erase_if(dopo.columns, [](const ColumnDef& c) { return c.name == QLatin1String("Sost_StatoGenerale"); });
     enforceLimits(db(), dopo, schema::colonneStrette(tabella));
     EXPECT_EQ(controlli().size(), checkNames(db().engine(), dopo, schema::colonneStrette(tabella)).size());
