@@ -128,6 +128,7 @@ public:
     void savepoint(const QString& name) override { c_.savepoint(name); }
     void releaseSavepoint(const QString& name) override { c_.releaseSavepoint(name); }
     void rollbackToSavepoint(const QString& name) override { c_.rollbackToSavepoint(name); }
+    bool undoSavepoint(const QString& name) override { return c_.undoSavepoint(name); }
     void lockCounter(const QString& counter) override { c_.lockCounter(counter); }
     db::Catalog& catalog() override { return c_.catalog(); }
     void copyTo(const QString& path) override { c_.copyTo(path); }

@@ -816,6 +816,7 @@ public:
     void savepoint(const QString& name) override { c_.savepoint(name); }
     void releaseSavepoint(const QString& name) override { c_.releaseSavepoint(name); }
     void rollbackToSavepoint(const QString& name) override { c_.rollbackToSavepoint(name); }
+    bool undoSavepoint(const QString& name) override { return c_.undoSavepoint(name); }
     void lockCounter(const QString& counter) override { c_.lockCounter(counter); }
     bool lockCounterWithin(const QString& counter, int waitMs) override { return c_.lockCounterWithin(counter, waitMs); }
     db::NumberReservations* numberReservations() override { return c_.numberReservations(); }
