@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace fx;
@@ -81,7 +82,8 @@ TEST_P(ImpaginazioneEditori, ShortBoxesAreNarrowAndTheRecordWindowHasTwoColumns)
     auto* telefono = record.controllo(QStringLiteral("txtTelefono"));
     auto* listino = qobject_cast<QLineEdit*>(record.controllo(QStringLiteral("txtListinoVendita")));
     ASSERT_TRUE(cap && nome && telefono && listino);
-    EXPECT_LT(cap->width() * 4, nome->width());
+    EXPECT_EQ(cap->width(), ui::widthFor(cap, 5, ui::Content::Number)) << "five digits";
+    EXPECT_LT(cap->width() * 3, nome->width());
     auto* partitaIva = record.controllo(QStringLiteral("txtPIVA"));
     EXPECT_LT(cap->width(), partitaIva->width());
     EXPECT_LT(partitaIva->width(), nome->width());
