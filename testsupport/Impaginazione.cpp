@@ -247,8 +247,8 @@ void controllaEtichetta(const QLabel* l, const QString& vista, QStringList& prob
 }
 
 // The room a box gives its text: what the style leaves inside its frame, its text margins and
-// the box's own margin aside, and a pixel for the cursor and the glyphs' overhang, which a
-// text as wide as the rest pushes out of sight (the box then scrolls, as QLineEdit measures).
+// the box's own margin aside (a text as wide as the room scrolls by the cursor's pixel alone,
+// its characters whole).
 int spazioTestoBox(const QLineEdit* e)
 {
     QStyleOptionFrame opzione;
@@ -259,9 +259,7 @@ int spazioTestoBox(const QLineEdit* e)
     const QRect contenuto = e->style()->subElementRect(QStyle::SE_LineEditContents, &opzione, e);
     const QMargins m = e->textMargins();
     constexpr int margineBox = 2; // QLineEdit's own, on each side
-    const QFontMetrics fm(e->font());
-    const int sporgenza = std::max(0, -fm.minLeftBearing()) + std::max(0, -fm.minRightBearing());
-    return contenuto.width() - m.left() - m.right() - 2 * margineBox - 1 - sporgenza;
+    return contenuto.width() - m.left() - m.right() - 2 * margineBox;
 }
 
 // A box with a fixed width (a limit of up to 20 characters, see ui::sized) shows all the

@@ -33,7 +33,7 @@ inline constexpr int AltezzaSchermo = 720;
 // The views go to impaginazione/<nome>.png (a tab page: <nome>_<page>.png) in the current folder.
 QStringList problemiImpaginazione(QWidget* finestra, const QString& nome);
 
-// The pixels a box gives its text before it scrolls it (the cursor's pixel aside).
+// The pixels a box gives its text, inside its frame and margins.
 int spazioDelTesto(const QLineEdit* box);
 
 } // namespace fx::test

@@ -143,7 +143,8 @@ protected:
     // box then keeps its undo history, which a text the validator shortens would clear.
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (watched != box_)
+        // A box being destroyed is no longer a QLineEdit, but still sends its focus out.
+        if (qobject_cast<QLineEdit*>(watched) != box_)
             return false;
         if (Avviso::hidesATip(e))
             avviso_.show();
@@ -275,9 +276,9 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (Avviso::hidesATip(e))
+        if (qobject_cast<QPlainTextEdit*>(watched) == area_ && Avviso::hidesATip(e))
             avviso_.show();
         return false;
     }

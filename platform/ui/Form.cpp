@@ -14,7 +14,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <algorithm>
 
 namespace fx::ui {
 
@@ -74,10 +73,7 @@ int widthFor(const QWidget* control, int chars, Content what)
     const QFontMetrics fm(control->font());
     int padding = 12;
     if (const auto* e = qobject_cast<const QLineEdit*>(control))
-        // Beside its frame and margins, a box keeps a pixel for the cursor and the glyphs'
-        // overhang: a text as wide as the rest would scroll, its first character cut.
-        padding = e->sizeHint().width() - 17 * fm.horizontalAdvance(QLatin1Char('x')) + 1
-            + std::max(0, -fm.minLeftBearing()) + std::max(0, -fm.minRightBearing());
+        padding = e->sizeHint().width() - 17 * fm.horizontalAdvance(QLatin1Char('x'));
     int perChar = fm.averageCharWidth();
     if (what == Content::Number || what == Content::Amount || what == Content::Date)
         perChar = fm.horizontalAdvance(QLatin1Char('0'));
