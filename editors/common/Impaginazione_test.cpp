@@ -94,6 +94,23 @@ TEST_P(ImpaginazioneEditori, ShortBoxesAreNarrowAndTheRecordWindowHasTwoColumns)
     EXPECT_EQ(record.findChild<QLabel*>(QStringLiteral("lblCap")), ui::captionOf(cap));
 }
 
+// A postcode shows its five digits whole, in every editor's record window that has one.
+TEST_P(ImpaginazioneEditori, APostcodeShowsItsFiveDigitsWhole)
+{
+    for (const Programma& p : Programmi) {
+        SCOPED_TRACE(p.nome);
+        frmEdit record(p.descrizione(), strConn(), QString());
+        record.show();
+        QApplication::processEvents();
+        auto* cap = record.findChild<QLineEdit*>(QStringLiteral("txtCap"));
+        if (!cap)
+            continue; // FamiglieDispositivi
+        QTest::keyClicks(cap, QStringLiteral("20121"));
+        EXPECT_EQ(cap->text(), QStringLiteral("20121"));
+        EXPECT_LE(cap->fontMetrics().horizontalAdvance(cap->text()), test::spazioDelTesto(cap));
+    }
+}
+
 // A caption too long to stand beside its box goes above it, and the box keeps its width.
 TEST_P(ImpaginazioneEditori, ALongCaptionStandsAboveItsField)
 {

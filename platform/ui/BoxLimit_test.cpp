@@ -395,7 +395,8 @@ TEST(AreaLimit, ACutPasteIsOneStepThatUndoTakesBackAndTheTooltipTells)
         QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(area->toPlainText(), Galaxy);
         EXPECT_EQ(area->toolTip(), QString());
-        while (area->document()->isUndoAvailable()) area->undo();
+        // The typing, a step or a step a character.
+        for (qsizetype i = 0; i < Galaxy.size() && area->document()->isUndoAvailable(); ++i) area->undo();
         EXPECT_EQ(area->toPlainText(), QString());
         QTest::keyClicks(area, QString(51, u'x'));
         EXPECT_EQ(area->toPlainText(), QString(50, u'x'));
