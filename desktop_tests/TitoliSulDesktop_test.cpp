@@ -71,12 +71,10 @@ bool contiene(const QImage& bar, const QImage& testo)
 // the screen (the server gives no pixels outside it), and has drawn the frame so.
 bool attendiLarghezza(x::Finestra f, int larghezza, const QRect& schermo)
 {
-    return x::attendiEventi(f,
-               [&] {
-                   const QRect c = x::cornice(f);
-                   return c.width() == larghezza && schermo.contains(c);
-               })
-        && x::sincronizzaManager(f);
+    return x::attendiEventi(f, [&] {
+        const QRect c = x::cornice(f);
+        return c.width() == larghezza && schermo.contains(c);
+    }) && x::sincronizzaManager(f);
 }
 
 class TitoliSulDesktop : public fx::test::FrameDiProva {

@@ -260,8 +260,8 @@ bool sincronizzaManager(Finestra client)
     const std::uint8_t formato = r->format ? r->format : 8;
     std::free(r);
     for (int giro = 0; giro < 2; ++giro) {
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, client, nome, tipo, formato, std::uint32_t(titolo.size() * 8 / formato),
-            titolo.data());
+        xcb_change_property(
+            c, XCB_PROP_MODE_REPLACE, client, nome, tipo, formato, std::uint32_t(titolo.size() * 8 / formato), titolo.data());
         xcb_flush(c);
         // The manager's answer is the title it shows written after the title: the events of a
         // connection come in the server's order.

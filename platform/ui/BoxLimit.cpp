@@ -32,7 +32,7 @@ QString avvisoTaglio(int limite)
 // control, which hide a tooltip shown before them (the paste's own key, the closed menu).
 class Avviso {
 public:
-    explicit Avviso(QWidget* control) : control_(control) {}
+    explicit Avviso(QWidget* control) : control_(control) { }
 
     void give(int limite)
     {
@@ -62,10 +62,7 @@ public:
             QToolTip::showText(control_->mapToGlobal(QPoint(0, control_->height())), control_->toolTip(), control_);
     }
     // An event of the control after which a tooltip shown before is hidden.
-    static bool hidesATip(const QEvent* e)
-    {
-        return e->type() == QEvent::KeyRelease || e->type() == QEvent::FocusIn;
-    }
+    static bool hidesATip(const QEvent* e) { return e->type() == QEvent::KeyRelease || e->type() == QEvent::FocusIn; }
 
 private:
     QWidget* control_;
@@ -77,7 +74,11 @@ private:
 class BoxLimit : public QValidator {
 public:
     BoxLimit(QLineEdit* box, int limit)
-        : QValidator(box), box_(box), limit_(limit), allowed_(std::max(limit, int(box->text().size()))), last_(box->text()),
+        : QValidator(box),
+          box_(box),
+          limit_(limit),
+          allowed_(std::max(limit, int(box->text().size()))),
+          last_(box->text()),
           avviso_(box)
     {
         box->installEventFilter(this);
@@ -263,8 +264,7 @@ public:
     {
         setLimit(limit);
         area->installEventFilter(this);
-        connect(area->document(), &QTextDocument::contentsChange, this,
-            [this](int, int, int added) { aggiunti_ = added; });
+        connect(area->document(), &QTextDocument::contentsChange, this, [this](int, int, int added) { aggiunti_ = added; });
         connect(area, &QPlainTextEdit::textChanged, this, [this] { check(); });
     }
 

@@ -3,9 +3,9 @@
 #include "platform/ui/Binding.h"
 #include "platform/ui/Kit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QAction>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
