@@ -68,25 +68,30 @@ bool contiene(const QImage& bar, const QImage& testo)
 }
 
 // Waits until the manager has framed the window at the frame width given, the whole frame on
-// the screen (the server gives no pixels outside it).
+// the screen (the server gives no pixels outside it), and has drawn the frame so.
 bool attendiLarghezza(x::Finestra f, int larghezza, const QRect& schermo)
 {
-    return x::attendi([&] {
+    return x::attendiEventi(f, [&] {
         const QRect c = x::cornice(f);
         return c.width() == larghezza && schermo.contains(c);
-    });
+    }) && x::sincronizzaManager(f);
 }
 
 class TitoliSulDesktop : public fx::test::FrameDiProva {
 protected:
     // Whether the title of w, shown at the width it opens with, stands whole in its bar.
-    // larghezzaCornice gets the width of the frame it was checked at.
-    ::testing::AssertionResult titoloIntero(QWidget* w, int* larghezzaCornice = nullptr, int attesa = 10000)
+    // larghezzaCornice gets the width of the frame it was checked at. Every wait is for the
+    // manager's events, never for a time: the bar is read once the manager has drawn it.
+    ::testing::AssertionResult titoloIntero(QWidget* w, int* larghezzaCornice = nullptr)
     {
         w->show();
         if (!x::attendiAttiva(w))
             return ::testing::AssertionFailure() << "il window manager non ha dato il fuoco alla finestra";
         const x::Finestra f = x::finestraDi(w);
+        // The frame around the window at the size it opened with, once the server and the
+        // program agree on it (a size the window took as it showed may be on its way).
+        if (!x::attendiEventi(f, [&] { return x::cornice(f).marginsRemoved(x::bordi(f)).size() == w->size(); }))
+            return ::testing::AssertionFailure() << "connessione al server X perduta";
         const QSize propria = w->size();
         const int cornice = x::cornice(f).width();
         if (larghezzaCornice)
@@ -97,18 +102,17 @@ protected:
         // At the screen's left, so that the wide frame stands on it whole.
         w->move(schermo.topLeft() + QPoint(20, 60));
         w->resize(larga - bordi, propria.height());
-        QImage testo;
         if (!attendiLarghezza(f, larga, schermo))
-            return ::testing::AssertionFailure()
-                << "la cornice non si è allargata a " << larga << " px: " << x::cornice(f).width();
-        if (!x::attendi([&] { return !(testo = testoIntero(barra(f))).isNull(); })) {
+            return ::testing::AssertionFailure() << "connessione al server X perduta";
+        const QImage testo = testoIntero(barra(f));
+        if (testo.isNull()) {
             barra(f).save(QStringLiteral("titolo-%1-largo.png").arg(w->objectName()));
             return ::testing::AssertionFailure() << "nessun titolo nella cornice larga " << larga << " px";
         }
         w->resize(propria);
         if (!attendiLarghezza(f, cornice, schermo))
-            return ::testing::AssertionFailure() << "la cornice non è tornata larga " << cornice << " px";
-        if (!x::attendi([&] { return contiene(barra(f), testo); }, attesa)) {
+            return ::testing::AssertionFailure() << "connessione al server X perduta";
+        if (!contiene(barra(f), testo)) {
             barra(f).save(QStringLiteral("titolo-%1.png").arg(w->objectName()));
             return ::testing::AssertionFailure()
                 << "titolo «" << w->windowTitle().toStdString() << "» tagliato nella cornice larga " << cornice
@@ -157,5 +161,5 @@ TEST_F(TitoliSulDesktop, TheModelOfTheTitleBarHoldsForTheWindowManager)
     stretta.setObjectName(QStringLiteral("stretta"));
     stretta.setWindowTitle(QStringLiteral("Opzioni di Stampa"));
     stretta.resize(120, 80);
-    EXPECT_FALSE(titoloIntero(&stretta, nullptr, 1500));
+    EXPECT_FALSE(titoloIntero(&stretta));
 }

@@ -27,6 +27,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -245,6 +246,57 @@ void controllaEtichetta(const QLabel* l, const QString& vista, QStringList& prob
                         .arg(serve.height());
 }
 
+// The room a box gives its text: what the style leaves inside its frame, its text margins and
+// the box's own margin aside (a text as wide as the room scrolls by the cursor's pixel alone,
+// its characters whole).
+int spazioTestoBox(const QLineEdit* e)
+{
+    QStyleOptionFrame opzione;
+    opzione.initFrom(e);
+    opzione.rect = e->rect();
+    opzione.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opzione, e) : 0;
+    opzione.features = QStyleOptionFrame::None;
+    const QRect contenuto = e->style()->subElementRect(QStyle::SE_LineEditContents, &opzione, e);
+    const QMargins m = e->textMargins();
+    constexpr int margineBox = 2; // QLineEdit's own, on each side
+    return contenuto.width() - m.left() - m.right() - 2 * margineBox;
+}
+
+// A box with a fixed width (a limit of up to 20 characters, see ui::sized) shows all the
+// characters its limit lets in, of the kind it holds at its font: digits for a number, an
+// amount, a date or a postcode, capitals for a code, the font's average character for a text.
+// A longer limit is a free text that scrolls in a box sized by its column.
+void controllaCaratteri(const QLineEdit* e, const QString& vista, QStringList& problemi)
+{
+    const int limite = ui::maxLength(e);
+    if (limite <= 0 || limite > 20)
+        return;
+    const QFontMetrics fm(e->font());
+    int serve = 0;
+    switch (ui::Content(e->property(ui::kContentProperty).toInt())) {
+    case ui::Content::Number:
+    case ui::Content::Amount:
+    case ui::Content::Date: {
+        int cifra = 0;
+        for (char16_t c = u'0'; c <= u'9'; ++c) cifra = std::max(cifra, fm.horizontalAdvance(QChar(c)));
+        serve = cifra * limite;
+        break;
+    }
+    case ui::Content::Code:
+        serve = fm.horizontalAdvance(QString(limite, u'N'));
+        break;
+    case ui::Content::Text:
+        serve = fm.averageCharWidth() * limite;
+        break;
+    }
+    if (const int spazio = spazioTestoBox(e); serve > spazio)
+        problemi << QStringLiteral("%1 (%2): casella stretta per i suoi %3 caratteri, %4 px per il testo, ne servono %5")
+                        .arg(vista, nomeDi(e))
+                        .arg(limite)
+                        .arg(spazio)
+                        .arg(serve);
+}
+
 // The title as the frame shows it: elided when the frame is narrower than it needs.
 void controllaTitolo(const QWidget* finestra, const QString& nome, QStringList& problemi)
 {
@@ -306,6 +358,8 @@ void controllaVista(QWidget* finestra, const QString& vista, QStringList& proble
                                     .arg(voci);
                 basta = std::max(basta, voci + 2);
             }
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                controllaCaratteri(e, vista, problemi);
             if (w->width() > basta)
                 problemi
                     << QStringLiteral("%1 (%2): larga %3 px, ne bastano %4").arg(vista, nomeDi(w)).arg(w->width()).arg(basta);
@@ -342,6 +396,11 @@ public:
 };
 
 } // namespace
+
+int spazioDelTesto(const QLineEdit* box)
+{
+    return spazioTestoBox(box);
+}
 
 QStringList problemiImpaginazione(QWidget* finestra, const QString& nome)
 {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QLineEdit;
 class QWidget;
 
 namespace fx::test {
@@ -15,7 +16,9 @@ inline constexpr int AltezzaSchermo = 720;
 
 // What does not fit or hides: a minimum size beyond the screen, a page that has to scroll, a
 // box wider than what it holds (its maximum length, or the characters it was sized for; 60 for
-// free text) by more than a margin, a button much wider than its caption, a list that cuts its
+// free text) by more than a margin, a box of a fixed width (a limit of up to 20 characters)
+// narrower than the characters its limit lets in (digits for a number, amount, date or
+// postcode, capitals for a code, the font's average character for a text), a button much wider than its caption, a list that cuts its
 // items, a table's heading or texts cut while its columns leave room or a column that shows
 // nothing on the rows in view is wider than its heading, a column a few pixels wide that shows
 // pieces of its heading or texts (a key column the window meant to hide), a title wider than
@@ -29,5 +32,8 @@ inline constexpr int AltezzaSchermo = 720;
 // brought it to; it stays shown. Any other is opened for the check and hidden after it.
 // The views go to impaginazione/<nome>.png (a tab page: <nome>_<page>.png) in the current folder.
 QStringList problemiImpaginazione(QWidget* finestra, const QString& nome);
+
+// The pixels a box gives its text, inside its frame and margins.
+int spazioDelTesto(const QLineEdit* box);
 
 } // namespace fx::test

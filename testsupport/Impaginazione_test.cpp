@@ -94,6 +94,10 @@ public:
         bassa->setWordWrap(true);
         bassa->setFixedSize(120, bassa->fontMetrics().height());
         f.wide(bassa);
+        // A postcode's five digits in a box sized for four, a code's eight capitals in one
+        // sized for six.
+        f.row(QStringLiteral("Cap"), ui::sized(ui::box(this, QStringLiteral("txtCap"), 5), 4, ui::Content::Number));
+        f.row(QStringLiteral("Codice"), ui::sized(ui::box(this, QStringLiteral("txtCodice"), 8), 6, ui::Content::Code));
         f.buttons({ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("&Salva")),
             ui::button(this, QStringLiteral("cmdStampa"), QStringLiteral("&Stampa"))});
         resize(700, 500);
@@ -140,6 +144,11 @@ public:
         f.note(QStringLiteral("Mette in risalto gli apparecchi dopo un certo numero di giorni dall'entrata"));
         auto* stato = f.row(QStringLiteral("Stato"), ui::sized(ui::list(this, QStringLiteral("cboStato")), 12));
         stato->addItem(QStringLiteral("IN ATTESA DI RICAMBI DAL FORNITORE"));
+        // Boxes at their limit, of each kind.
+        f.row(QStringLiteral("Cap"), ui::sized(ui::box(this, QStringLiteral("txtCap"), 5), 5, ui::Content::Number));
+        f.row(QStringLiteral("Codice"), ui::sized(ui::box(this, QStringLiteral("txtCodice"), 8), 8, ui::Content::Code));
+        f.row(QStringLiteral("Data"), ui::sized(ui::box(this, QStringLiteral("txtData"), 10), 10, ui::Content::Date));
+        f.row(QStringLiteral("Prov."), ui::sized(ui::box(this, QStringLiteral("txtProv"), 2), 4));
         f.buttons({ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("&Salva")),
             ui::button(this, QStringLiteral("cmdStampa"), QStringLiteral("S&tampa"))});
         resize(700, 500);
@@ -171,6 +180,8 @@ TEST(LayoutCheck, ReportsEachKindOfCutOrHiddenThing)
         {"label wider than its text", QStringLiteral("(lblCorta): testo \u00abMette in risalto")},
         {"wrapped label lower than its lines", QStringLiteral("(lblBassa): testo \u00abMette in risalto")},
         {"placement", QStringLiteral("non al centro della finestra che la apre")},
+        {"box narrower than its limit's digits", QStringLiteral("(txtCap): casella stretta per i suoi 5 caratteri")},
+        {"box narrower than its limit's capitals", QStringLiteral("(txtCodice): casella stretta per i suoi 8 caratteri")},
     };
     for (const auto& a : attesi) EXPECT_TRUE(contiene(p, a.testo)) << a.tipo << "\n" << tutti;
 }

@@ -1,6 +1,9 @@
 #include "testsupport/ServerX.h"
 
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QSocketNotifier>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
@@ -50,6 +53,73 @@ std::vector<std::uint32_t> valori(Finestra w, xcb_atom_t proprieta, xcb_atom_t t
 std::uint32_t primo(const std::vector<std::uint32_t>& v)
 {
     return v.empty() ? 0 : v.front();
+}
+
+// A connection of its own to the server, on which the changes of a client window, of the
+// screen's windows and of the root's properties arrive as events: the program's connection
+// gives its events to Qt.
+class Osservatore {
+public:
+    explicit Osservatore(Finestra client) : c_(xcb_connect(qgetenv("DISPLAY").constData(), nullptr)), client_(client)
+    {
+        if (xcb_connection_has_error(c_))
+            return;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        const std::uint32_t schermo[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE};
+        xcb_change_window_attributes(c_, root, XCB_CW_EVENT_MASK, schermo);
+        const std::uint32_t propria[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE};
+        xcb_change_window_attributes(c_, client, XCB_CW_EVENT_MASK, propria);
+        // A round trip: the events are selected before anything is first checked.
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+    ~Osservatore() { xcb_disconnect(c_); }
+    Osservatore(const Osservatore&) = delete;
+    Osservatore& operator=(const Osservatore&) = delete;
+
+    xcb_connection_t* connessione() const { return c_; }
+    Finestra client() const { return client_; }
+
+    // Serves the program's events until fine, asked first with no event, then at every event
+    // of this connection and whenever the program has handled its own, says so. False when the
+    // connection fails.
+    bool finoA(const std::function<bool(const xcb_generic_event_t*)>& fine)
+    {
+        if (xcb_connection_has_error(c_))
+            return false;
+        bool fatto = false;
+        QEventLoop ciclo;
+        const auto leggi = [&] {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+                fatto = fatto || fine(e);
+                std::free(e);
+            }
+            fatto = fatto || fine(nullptr);
+            if (fatto || xcb_connection_has_error(c_))
+                ciclo.quit();
+        };
+        leggi();
+        if (fatto || xcb_connection_has_error(c_))
+            return fatto;
+        QSocketNotifier avvisi(xcb_get_file_descriptor(c_), QSocketNotifier::Read);
+        QObject::connect(&avvisi, &QSocketNotifier::activated, &ciclo, leggi);
+        // And once the program has handled its events, for a condition on what it knows.
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &ciclo, leggi);
+        ciclo.exec();
+        return fatto;
+    }
+
+private:
+    xcb_connection_t* c_;
+    Finestra client_;
+};
+
+xcb_atom_t atomoSu(xcb_connection_t* c, const char* nome)
+{
+    const auto cookie = xcb_intern_atom(c, 0, std::uint16_t(std::char_traits<char>::length(nome)), nome);
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, cookie, nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
 }
 
 } // namespace
@@ -168,10 +238,53 @@ bool attendi(const std::function<bool()>& condizione, int millisecondi)
     return QTest::qWaitFor(condizione, millisecondi);
 }
 
-bool attendiAttiva(const QWidget* w, int millisecondi)
+bool attendiEventi(Finestra client, const std::function<bool()>& condizione)
+{
+    Osservatore o(client);
+    return o.finoA([&](const xcb_generic_event_t*) { return condizione(); });
+}
+
+bool sincronizzaManager(Finestra client)
+{
+    Osservatore o(client);
+    xcb_connection_t* c = o.connessione();
+    if (xcb_connection_has_error(c))
+        return false;
+    const xcb_atom_t nome = atomoSu(c, "_NET_WM_NAME");
+    const xcb_atom_t mostrato = atomoSu(c, "_NET_WM_VISIBLE_NAME");
+    xcb_get_property_reply_t* r = xcb_get_property_reply(c, xcb_get_property(c, 0, client, nome, XCB_ATOM_ANY, 0, 4096), nullptr);
+    if (!r)
+        return false;
+    const std::string titolo(static_cast<const char*>(xcb_get_property_value(r)), std::size_t(xcb_get_property_value_length(r)));
+    const xcb_atom_t tipo = r->type;
+    const std::uint8_t formato = r->format ? r->format : 8;
+    std::free(r);
+    for (int giro = 0; giro < 2; ++giro) {
+        xcb_change_property(
+            c, XCB_PROP_MODE_REPLACE, client, nome, tipo, formato, std::uint32_t(titolo.size() * 8 / formato), titolo.data());
+        xcb_flush(c);
+        // The manager's answer is the title it shows written after the title: the events of a
+        // connection come in the server's order.
+        bool scritto = false;
+        const bool risposto = o.finoA([&](const xcb_generic_event_t* e) {
+            if (!e || (e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+                return false;
+            const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+            if (p->window != client)
+                return false;
+            scritto = scritto || p->atom == nome;
+            return scritto && p->atom == mostrato;
+        });
+        if (!risposto)
+            return false;
+    }
+    return true;
+}
+
+bool attendiAttiva(const QWidget* w)
 {
     const Finestra f = finestraDi(w);
-    return attendi([&] { return gestita(f) && attiva() == f; }, millisecondi);
+    return attendiEventi(f, [&] { return gestita(f) && attiva() == f; });
 }
 
 } // namespace fx::test::x

@@ -48,7 +48,22 @@ void tasto(std::uint32_t keysym);
 // Waits, serving the program's events, until the condition holds (false after the time).
 bool attendi(const std::function<bool()>& condizione, int millisecondi = 10000);
 
+// Waits, serving the program's events, until the condition holds, checked again at every
+// change the server reports of the client window (its size, place, parent and properties, the
+// manager's frame extents among them), of the windows on the screen (the manager's frames)
+// and of the root's properties (the manager's lists, the active window), and whenever the
+// program has handled the events it had. No time bound: a busy machine makes the
+// manager late, never wrong; a condition that never holds ends at the test's timeout. False
+// only when the server's connection fails.
+bool attendiEventi(Finestra client, const std::function<bool()>& condizione);
+
+// Returns once the window manager has handled every request made before it, the frame of the
+// client drawn for them: the client's title is written again (unchanged), which the manager
+// answers by writing the title it shows (_NET_WM_VISIBLE_NAME) and drawing its bar; twice, as
+// it writes before it draws. False when the connection fails.
+bool sincronizzaManager(Finestra client);
+
 // Waits until the manager manages the window and gives it the focus.
-bool attendiAttiva(const QWidget* w, int millisecondi = 10000);
+bool attendiAttiva(const QWidget* w);
 
 } // namespace fx::test::x

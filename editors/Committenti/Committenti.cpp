@@ -29,7 +29,7 @@ const Descrizione& descrizioneCommittenti()
         d.campi = {
             testo("txtRagioneSociale", "Nome Committente", "Committente", 50),
             testo("txtIndirizzo", "Indirizzo", "Indirizzo", 50),
-            testo("txtCap", "Cap", "Cap", 5),
+            testo("txtCap", "Cap", "Cap", 5).diCifre(),
             testo("txtCitta", "Citta", "Citta", 30),
             testo("txtProv", "Prov.", "Prov", 2).centrato(),
             testo("txtPIVA", "P.IVA", "PIVA", 15),

@@ -37,7 +37,7 @@ const Descrizione& descrizioneDestinazioni()
         d.campi = {
             testo("txtRagioneSociale", "Nome sede destinazione", "Nome", 50),
             testo("txtIndirizzo", "Indirizzo", "Indirizzo", 50),
-            testo("txtCap", "Cap", "Cap", 5),
+            testo("txtCap", "Cap", "Cap", 5).diCifre(),
             testo("txtCitta", "Citta", "Citta", 30),
             testo("txtProv", "Prov.", "Prov", 5).centrato(),
             testo("txtTelefono", "Telefono", "Telefono", 30),

@@ -32,6 +32,7 @@ struct Campo {
         // anything but a number takes it back
     QString sopra; // a caption above the field
     bool aCapo = false; // the field begins the record window's next column
+    bool cifre = false; // it holds digits (a postcode): its box is as wide as they are
 
     // The variations of a field, as the descriptions write them.
     Campo destra() const
@@ -41,6 +42,10 @@ struct Campo {
     Campo centrato() const
     {
         return con([](Campo& c) { c.allineamento = Allineamento::Centro; });
+    }
+    Campo diCifre() const
+    {
+        return con([](Campo& c) { c.cifre = true; });
     }
     Campo suPiuRighe() const
     {

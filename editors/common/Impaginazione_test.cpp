@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace fx;
@@ -81,7 +82,8 @@ TEST_P(ImpaginazioneEditori, ShortBoxesAreNarrowAndTheRecordWindowHasTwoColumns)
     auto* telefono = record.controllo(QStringLiteral("txtTelefono"));
     auto* listino = qobject_cast<QLineEdit*>(record.controllo(QStringLiteral("txtListinoVendita")));
     ASSERT_TRUE(cap && nome && telefono && listino);
-    EXPECT_LT(cap->width() * 4, nome->width());
+    EXPECT_EQ(cap->width(), ui::widthFor(cap, 5, ui::Content::Number)) << "five digits";
+    EXPECT_LT(cap->width() * 3, nome->width());
     auto* partitaIva = record.controllo(QStringLiteral("txtPIVA"));
     EXPECT_LT(cap->width(), partitaIva->width());
     EXPECT_LT(partitaIva->width(), nome->width());
@@ -90,6 +92,23 @@ TEST_P(ImpaginazioneEditori, ShortBoxesAreNarrowAndTheRecordWindowHasTwoColumns)
     EXPECT_GT(in(telefono).left(), in(nome).right()) << "the second column beside the first";
     EXPECT_LT(in(telefono).top(), in(cap).top());
     EXPECT_EQ(record.findChild<QLabel*>(QStringLiteral("lblCap")), ui::captionOf(cap));
+}
+
+// A postcode shows its five digits whole, in every editor's record window that has one.
+TEST_P(ImpaginazioneEditori, APostcodeShowsItsFiveDigitsWhole)
+{
+    for (const Programma& p : Programmi) {
+        SCOPED_TRACE(p.nome);
+        frmEdit record(p.descrizione(), strConn(), QString());
+        record.show();
+        QApplication::processEvents();
+        auto* cap = record.findChild<QLineEdit*>(QStringLiteral("txtCap"));
+        if (!cap)
+            continue; // FamiglieDispositivi
+        QTest::keyClicks(cap, QStringLiteral("20121"));
+        EXPECT_EQ(cap->text(), QStringLiteral("20121"));
+        EXPECT_LE(cap->fontMetrics().horizontalAdvance(cap->text()), test::spazioDelTesto(cap));
+    }
 }
 
 // A caption too long to stand beside its box goes above it, and the box keeps its width.

@@ -48,7 +48,7 @@ void limita(QPlainTextEdit* area, int lunghezza)
 void misura(QLineEdit* b, const Campo& c)
 {
     if (c.lunghezza > 0 && c.lunghezza <= 20) {
-        const bool cifre = c.genere == Genere::Intero || c.allineamento == Allineamento::Destra;
+        const bool cifre = c.cifre || c.genere == Genere::Intero || c.allineamento == Allineamento::Destra;
         ui::sized(b, std::max(c.lunghezza, 4), cifre ? ui::Content::Number : ui::Content::Text);
     }
     b->setAlignment(allineamento(c.allineamento));

@@ -5,7 +5,10 @@
 // the program sets stand whole, and bounds the user's edits: up to the limit, or up to the
 // length of the value last set when that is longer (an over-long stored value may be
 // shortened and typed back, never lengthened). What is typed or pasted past it is dropped
-// from its end, as with Qt's own limit: a paste too long keeps what fits.
+// from its end, as with Qt's own limit: a paste too long keeps what fits. A paste of the
+// user's (the paste key, the box's menu, the middle button) is cut before it reaches the box,
+// so that it is one step of the box's undo history, as in Qt's own boxes, and the box's
+// tooltip says it was cut ("Testo incollato tagliato a N caratteri") until its text changes.
 //
 // Every box of the kit (ui::box), the grid's cell editor and the validating text box take
 // their limit this way; nothing else calls QLineEdit::setMaxLength. The limit is the box's
@@ -13,7 +16,8 @@
 //
 // A text area (QPlainTextEdit) has no limit of Qt's: the kit's is the same rule. A text the
 // program sets (setPlainText, clear) stands whole; an edit of the user's that passes the
-// bound loses the characters past it at the cursor, so a paste keeps what fits.
+// bound loses the characters past it at the cursor, so a paste keeps what fits, in the edit's
+// own step of the undo history; a paste cut so is told in the area's tooltip.
 class QLineEdit;
 class QPlainTextEdit;
 class QString;

@@ -3,13 +3,17 @@
 #include "platform/ui/Binding.h"
 #include "platform/ui/Kit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace fx::ui;
@@ -154,6 +158,88 @@ TEST(BoxLimit, APastePastTheLimitIsCutToWhatFits)
     EXPECT_EQ(s.box->text(), "1234X");
 }
 
+namespace {
+
+// The paste command of the control's own context menu, opened as by the menu key.
+void pasteFromTheMenu(QWidget* control)
+{
+    QContextMenuEvent apri(QContextMenuEvent::Keyboard, QPoint(2, 2), control->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(control, &apri);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    const QString tasto = u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    QAction* incolla = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().endsWith(tasto))
+            incolla = a;
+    ASSERT_TRUE(incolla);
+    incolla->trigger();
+    menu->close();
+    QApplication::processEvents();
+}
+
+const QString Galaxy = QStringLiteral("Galaxy");
+const QString Incollato = QStringLiteral("Samsung Galaxy S20 FE 5G SM-G781B/DS 128GB Cloud Navy display rotto"); // 67
+
+} // namespace
+
+// A paste cut at the limit is one step of the undo history, as in Qt's own boxes: undo takes
+// it back and leaves the typing before it, which a further undo takes back. The box's tooltip
+// tells that it was cut, until the next change of its text.
+TEST(BoxLimit, ACutPasteIsOneStepThatUndoTakesBackAndTheTooltipTells)
+{
+    ASSERT_EQ(Incollato.size(), 67);
+    const QString tagliato = Galaxy + Incollato.left(44);
+    const struct {
+        const char* come;
+        std::function<void(QLineEdit*)> incolla;
+    } modi[] = {
+        {"Ctrl+V", [](QLineEdit* b) { QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [](QLineEdit* b) { QTest::keyClick(b, Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"the context menu", [](QLineEdit* b) { pasteFromTheMenu(b); }},
+    };
+    for (const auto& m : modi) {
+        SCOPED_TRACE(m.come);
+        ShownBox s(50);
+        s.box->setToolTip(QStringLiteral("Il modello"));
+        s.type("Galaxy");
+        QApplication::clipboard()->setText(Incollato);
+        QSignalSpy changed(s.box, &QLineEdit::textChanged);
+        m.incolla(s.box);
+        EXPECT_EQ(s.box->text(), tagliato);
+        EXPECT_EQ(changed.count(), 1);
+        EXPECT_TRUE(s.box->isModified());
+        EXPECT_EQ(s.box->toolTip(), QStringLiteral("Testo incollato tagliato a 50 caratteri"));
+        QTest::keyClick(s.box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(s.box->text(), Galaxy);
+        EXPECT_EQ(s.box->toolTip(), QStringLiteral("Il modello"));
+        QTest::keyClick(s.box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(s.box->text(), QString());
+        s.box->redo();
+        s.box->redo();
+        EXPECT_EQ(s.box->text(), tagliato);
+        // An edit after the paste is a step of its own; a paste replaces the selection.
+        s.key(Qt::Key_Backspace);
+        EXPECT_EQ(s.box->text(), tagliato.chopped(1));
+        s.box->undo();
+        EXPECT_EQ(s.box->text(), tagliato);
+        s.box->setSelection(0, 6);
+        m.incolla(s.box);
+        EXPECT_EQ(s.box->text(), Incollato.left(6) + Incollato.left(44));
+        s.box->undo();
+        EXPECT_EQ(s.box->text(), tagliato);
+    }
+    // A paste that fits is Qt's own and tells nothing.
+    ShownBox s(50);
+    s.type("Galaxy");
+    QApplication::clipboard()->setText(QStringLiteral(" S20"));
+    QTest::keyClick(s.box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(s.box->text(), QStringLiteral("Galaxy S20"));
+    EXPECT_EQ(s.box->toolTip(), QString());
+    s.box->undo();
+    EXPECT_EQ(s.box->text(), Galaxy);
+}
+
 // A text the box's own value written another way (an amount formatted for show, its points
 // taken away for the edit) stands whole, but never widens the bound: a number typed up to
 // the limit and formatted over and over never lets more be typed.
@@ -278,4 +364,42 @@ TEST(AreaLimit, AStoredTextStandsWholeAndTypingStopsAtTheBound)
     EXPECT_EQ(maxLength(area), 0);
     QTest::keyClicks(area, QStringLiteral("ABCDEFGH"));
     EXPECT_EQ(area->toPlainText(), QStringLiteral("ABCDEFGH"));
+}
+
+// The same in a text area: a cut paste is one step undo takes back, the typing before it
+// another, and the area's tooltip tells that it was cut; a character typed at the bound is
+// dropped without a word.
+TEST(AreaLimit, ACutPasteIsOneStepThatUndoTakesBackAndTheTooltipTells)
+{
+    const struct {
+        const char* come;
+        std::function<void(QPlainTextEdit*)> incolla;
+    } modi[] = {
+        {"Ctrl+V", [](QPlainTextEdit* a) { QTest::keyClick(a, Qt::Key_V, Qt::ControlModifier); }},
+        {"the context menu", [](QPlainTextEdit* a) { pasteFromTheMenu(a); }},
+    };
+    for (const auto& m : modi) {
+        SCOPED_TRACE(m.come);
+        QWidget window;
+        QPlainTextEdit* area = textArea(&window, QStringLiteral("txtProva"));
+        setMaxLength(area, 50);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        area->setFocus();
+        QTest::keyClicks(area, Galaxy);
+        QApplication::clipboard()->setText(Incollato);
+        m.incolla(area);
+        EXPECT_EQ(area->toPlainText(), Galaxy + Incollato.left(44));
+        EXPECT_EQ(area->toolTip(), QStringLiteral("Testo incollato tagliato a 50 caratteri"));
+        QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(area->toPlainText(), Galaxy);
+        EXPECT_EQ(area->toolTip(), QString());
+        // The typing, a step or a step a character.
+        for (qsizetype i = 0; i < Galaxy.size() && area->document()->isUndoAvailable(); ++i) area->undo();
+        EXPECT_EQ(area->toPlainText(), QString());
+        QTest::keyClicks(area, QString(51, u'x'));
+        EXPECT_EQ(area->toPlainText(), QString(50, u'x'));
+        EXPECT_EQ(area->toolTip(), QString());
+    }
 }

@@ -64,11 +64,11 @@ frmConfigCell::frmConfigCell(fx::frame::Contesto& contesto, QWidget* parent) : Q
     txtModel->setToolTip(kModelli);
     txtConnection = fx::ui::sized(fx::ui::box(manuali, QStringLiteral("txtConnection"), kLunghezzaCampo), kLunghezzaCampo);
     txtConnection->setText(predefinite.telefono.TipoConnection);
-    txtSerialBaudRate
-        = fx::ui::sized(fx::ui::box(manuali, QStringLiteral("txtSerialBaudRate"), kLunghezzaCampo), 8, fx::ui::Content::Number);
+    txtSerialBaudRate = fx::ui::sized(
+        fx::ui::box(manuali, QStringLiteral("txtSerialBaudRate"), kLunghezzaCampo), kLunghezzaCampo, fx::ui::Content::Number);
     txtSerialBaudRate->setText(predefinite.telefono.SerialBaudRate);
-    txtsmsctimeout
-        = fx::ui::sized(fx::ui::box(manuali, QStringLiteral("txtsmsctimeout"), kLunghezzaCampo), 4, fx::ui::Content::Number);
+    txtsmsctimeout = fx::ui::sized(
+        fx::ui::box(manuali, QStringLiteral("txtsmsctimeout"), kLunghezzaCampo), kLunghezzaCampo, fx::ui::Content::Number);
     txtsmsctimeout->setText(predefinite.telefono.SmscTimeout);
     modulo.row(QStringLiteral("Porta di comunicazione"), txtComPort);
     modulo.row(QStringLiteral("Modello"), txtModel);
