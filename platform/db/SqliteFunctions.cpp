@@ -283,8 +283,12 @@ void registerSqliteFunctions(sqlite3* db)
 
 void configureSqliteEngine()
 {
-    // SQLITE_MISUSE once the engine has started: the default then stays.
-    [[maybe_unused]] static const int rc = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, -1);
+    // SQLITE_MISUSE once the engine has started: the defaults then stay.
+    [[maybe_unused]] static const bool done = [] {
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, StatementJournalInMemory);
+        registerJournalFiles();
+        return true;
+    }();
 }
 
 } // namespace fx::db

@@ -12,15 +12,20 @@ namespace fx::db {
 void registerSqliteFunctions(sqlite3* db);
 
 // The engine's settings for the whole process, before its first connection opens (later calls
-// change nothing): statement journals always in memory. Every statement of a transaction on a
-// table with the value checks keeps one; a card's insert passes SQLite's own 64 KiB, and each
-// then made, wrote and dropped a temporary file (twice the insert's time). A journal holds
-// what the statement's pages were before it, so its memory is at most what the statement
-// changes (60 MB for an update of every card of 300,000). No threshold above 64 KiB either:
-// the journal's blocks are as large as the threshold, and a block past 128 KiB spilled to a
-// file fails on SQLite 3.40 ("database or disk is full", the transaction lost), since the
-// file layer writes at most 128 KiB at once.
+// change nothing). Every statement of a transaction on a table with the value checks keeps a
+// statement journal (what its pages were before it); a card's insert passes SQLite's own 64 KiB
+// now and then, and from then on the transaction's journal was a temporary file, written at
+// every statement (twice the time of an insert). Kept in memory up to 1 MiB, a statement of
+// more (an import's rows into a large file, an update of every card) goes on in a file as
+// before. The journal's blocks in memory are as large as that threshold, and SQLite 3.40's
+// file layer writes at most 128 KiB at once: a block spilled whole failed ("database or disk is
+// full", the transaction lost), so the journals' files are written in pieces.
+inline constexpr int StatementJournalInMemory = 1024 * 1024;
 void configureSqliteEngine();
+// The files of statement journals written in pieces the file layer takes whole
+// (SqliteJournalFiles.cpp): a file layer of the engine's own, the default, that differs only
+// there; the database, its log and every other file are the engine's as they were.
+void registerJournalFiles();
 
 // The collation's comparison, also used to sort static recordsets the way the engine does.
 int compareTextNoCase(const char* a, int la, const char* b, int lb);
