@@ -140,6 +140,21 @@ Value Connection::scalar(const QString& sql, const Params& params)
     return rs->value(0);
 }
 
+namespace {
+
+// The rollback after a failure: one of its own (a session already lost) never takes the
+// place of the failure the caller must hear of.
+void rollbackAfterFailure(Connection& c)
+{
+    try {
+        if (c.inTransaction())
+            c.rollbackTrans();
+    } catch (const DbError&) {
+    }
+}
+
+} // namespace
+
 TransactionEnd Connection::runWriteTransaction(const std::function<TransactionEnd()>& body)
 {
     // Inside an open transaction the body joins it: a retry could not repeat the outer work.
@@ -162,16 +177,14 @@ TransactionEnd Connection::runWriteTransaction(const std::function<TransactionEn
             commitTrans();
             return TransactionEnd::Commit;
         } catch (const DbError& e) {
-            if (inTransaction())
-                rollbackTrans();
+            rollbackAfterFailure(*this);
             if (e.number() == DbError::Busy && !nested && attempt < kWriteAttempts) {
                 QThread::msleep(20UL * attempt);
                 continue;
             }
             throw;
         } catch (...) {
-            if (inTransaction())
-                rollbackTrans();
+            rollbackAfterFailure(*this);
             throw;
         }
     }
@@ -290,6 +303,19 @@ void EngineConnection::rollbackToSavepoint(const QString& name)
 {
     runTransactionStatement(dialect().rollbackToSavepoint(name));
     rolledBack();
+}
+
+bool EngineConnection::undoSavepoint(const QString& name)
+{
+    if (depth_ == 0 || engineEndedTransaction())
+        return false;
+    try {
+        rollbackToSavepoint(name);
+        releaseSavepoint(name);
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
 }
 
 const Value& Recordset::value(const QString& name) const

@@ -101,6 +101,11 @@ public:
     virtual void savepoint(const QString& name) = 0;
     virtual void releaseSavepoint(const QString& name) = 0;
     virtual void rollbackToSavepoint(const QString& name) = 0;
+    // After a failure inside a savepoint: undoes its work and ends it, so that the transaction
+    // goes on. False when the engine had already ended the whole transaction (a full disk, a
+    // lost session) or the undo failed in its turn: the caller then lets the first failure go
+    // on, never the undo's, which would only say that the savepoint is gone.
+    virtual bool undoSavepoint(const QString& name) = 0;
     // Inside a write transaction: serialises "highest + 1" for one counter across
     // workstations (PostgreSQL advisory transaction lock; SQLite's write lock already does).
     virtual void lockCounter(const QString& counter) = 0;

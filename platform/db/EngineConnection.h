@@ -67,6 +67,7 @@ public:
     void savepoint(const QString& name) final;
     void releaseSavepoint(const QString& name) final;
     void rollbackToSavepoint(const QString& name) final;
+    bool undoSavepoint(const QString& name) final;
 
 protected:
     void markClosed()

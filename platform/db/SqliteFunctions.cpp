@@ -284,7 +284,7 @@ void registerSqliteFunctions(sqlite3* db)
 void configureSqliteEngine()
 {
     // SQLITE_MISUSE once the engine has started: the default then stays.
-    [[maybe_unused]] static const int rc = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 * 1024 * 1024);
+    [[maybe_unused]] static const int rc = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, -1);
 }
 
 } // namespace fx::db

@@ -127,6 +127,13 @@ const QString& Aggiornamento::ultimoPasso()
     return passi().back().versione;
 }
 
+QStringList Aggiornamento::versioniDeiPassi()
+{
+    QStringList v;
+    for (const Passo& p : passi()) v << p.versione;
+    return v;
+}
+
 // Every release up to the last step wrote one digit per part; later ones number each part freely.
 bool Aggiornamento::formaDiVersione(const QString& versione)
 {
@@ -321,7 +328,8 @@ void Aggiornamento::segnalaErrore(const QString& testo, const db::DbError& e)
 }
 
 // A savepoint keeps the transaction usable after a refusal, on every engine: the refusal is
-// reported and the caller goes on.
+// reported and the caller goes on. Where the engine ended the whole transaction (a full disk,
+// a lost session) nothing can go on: the failure itself leaves the upgrade.
 void Aggiornamento::riportandoErrore(const QString& savepoint, const std::function<void()>& corpo, const QString& testo)
 {
     conn_->savepoint(savepoint);
@@ -329,8 +337,8 @@ void Aggiornamento::riportandoErrore(const QString& savepoint, const std::functi
         corpo();
         conn_->releaseSavepoint(savepoint);
     } catch (const db::DbError& e) {
-        conn_->rollbackToSavepoint(savepoint);
-        conn_->releaseSavepoint(savepoint);
+        if (!conn_->undoSavepoint(savepoint))
+            throw;
         segnalaErrore(testo, e);
     }
 }

@@ -65,6 +65,8 @@ public:
     static bool passoDellaCatena(const QString& versione);
     // The version of the chain's last step: marks above it are brought by the pass alone.
     static const QString& ultimoPasso();
+    // The versions the steps write, in the chain's order.
+    static QStringList versioniDeiPassi();
     // N.N.N with one digit per part up to the last step, numbers of any length above it.
     static bool formaDiVersione(const QString& versione);
     // Whether the chain knows where to go on from this version; any other text (empty,

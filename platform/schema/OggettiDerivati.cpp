@@ -246,8 +246,8 @@ QString creaPg(db::Connection& conn, StatoPg s)
             conn.execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
             conn.releaseSavepoint(sp);
         } catch (const db::DbError&) {
-            conn.rollbackToSavepoint(sp);
-            conn.releaseSavepoint(sp);
+            if (!conn.undoSavepoint(sp))
+                throw;
             return doppi;
         }
     }

@@ -1,0 +1,96 @@
+// Where the engine ends the whole transaction on its own (a full database, a lost session),
+// the failure that did it is what the caller hears: never the undo's own failure after it.
+#include "platform/db/PgConnection.h"
+#include "testsupport/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace fx;
+using namespace fx::db;
+
+namespace {
+
+class FirstError : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        db().execute(QStringLiteral("CREATE TABLE TPieno (ID INTEGER, Testo MEMO)"));
+    }
+
+    // Makes the next large write fail as a full disk would: on SQLite the file may grow by a
+    // few pages only; on PostgreSQL the session is ended by another one, as a server restart does.
+    void preparaGuasto()
+    {
+        if (GetParam() == Engine::SQLite) {
+            const long long pagine = db().scalar(QStringLiteral("PRAGMA page_count")).toInt();
+            db().execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pagine + 4));
+        } else {
+            const Value pid = db().scalar(QStringLiteral("SELECT pg_backend_pid()"));
+            database().openAnother()->execute(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+        }
+    }
+
+    // The write that meets it: far more than a few pages.
+    void scriviMolto()
+    {
+        db().execute(QStringLiteral("Insert Into TPieno (ID, Testo) Values (1, ?)"), {QString(200000, u'x')});
+    }
+
+    // What the engine itself says of the failure.
+    static const char* parolaDelMotore(Engine e) { return e == Engine::SQLite ? "full" : "terminat"; }
+};
+
+TEST_P(FirstError, AFailureThatEndsTheTransactionLeavesTheSavepointUndone)
+{
+    db().beginWriteTrans();
+    db().savepoint(QStringLiteral("prova"));
+    preparaGuasto();
+    try {
+        scriviMolto();
+        ADD_FAILURE() << "la scrittura doveva fallire";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.description().contains(QLatin1String(parolaDelMotore(GetParam())), Qt::CaseInsensitive))
+            << qPrintable(e.description());
+        // Nothing to go on with: the caller passes the failure on.
+        EXPECT_FALSE(db().undoSavepoint(QStringLiteral("prova")));
+    }
+    if (db().inTransaction())
+        db().rollbackTrans();
+    EXPECT_FALSE(db().inTransaction());
+}
+
+TEST_P(FirstError, ARefusalInsideASavepointIsUndoneAndTheTransactionGoesOn)
+{
+    db().beginWriteTrans();
+    db().execute(QStringLiteral("Insert Into TPieno (ID, Testo) Values (1, 'prima')"));
+    db().savepoint(QStringLiteral("prova"));
+    db().execute(QStringLiteral("Insert Into TPieno (ID, Testo) Values (2, 'dentro')"));
+    EXPECT_THROW(db().execute(QStringLiteral("Insert Into TNessuna (ID) Values (3)")), DbError);
+    EXPECT_TRUE(db().undoSavepoint(QStringLiteral("prova")));
+    db().execute(QStringLiteral("Insert Into TPieno (ID, Testo) Values (4, 'dopo')"));
+    db().commitTrans();
+    EXPECT_EQ(database().rows(QStringLiteral("Select ID From TPieno Order By ID")),
+        (std::vector<std::vector<Value>>{{Value(1)}, {Value(4)}}));
+}
+
+TEST_P(FirstError, TheWriteTransactionPassesOnTheFailureNotTheRollbacks)
+{
+    try {
+        db().writeTransaction([&] {
+            db().execute(QStringLiteral("Insert Into TPieno (ID, Testo) Values (1, 'prima')"));
+            preparaGuasto();
+            scriviMolto();
+        });
+        ADD_FAILURE() << "la transazione doveva fallire";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.description().contains(QLatin1String(parolaDelMotore(GetParam())), Qt::CaseInsensitive))
+            << qPrintable(e.description());
+    }
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(database().openAnother()->scalar(QStringLiteral("Select Count(*) From TPieno")).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FirstError, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+
+} // namespace

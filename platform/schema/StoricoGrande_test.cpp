@@ -1,0 +1,92 @@
+// A shop's database at the size a few years of work make it: the writes that touch every card
+// in one statement, and the start's upgrade of an older release's file, on every engine.
+#include "platform/schema/Aggiornamento.h"
+#include "platform/schema/Schema.h"
+#include "testsupport/ModelloSchema.h"
+#include "testsupport/SchedeInBlocco.h"
+#include "testsupport/SchemaTest.h"
+
+#include <gtest/gtest.h>
+
+using namespace fx;
+
+namespace {
+
+constexpr int SchedeNegozio = 300000;
+constexpr int SchedeVecchioFile = 100000;
+
+class StoricoGrande : public test::SchemaTest { };
+
+// One statement over every card inside the layer's write transaction: its journal of the
+// statement holds what the cards' pages were, far more than fits in memory at once.
+TEST_P(StoricoGrande, EveryCardIsUpdatedAndDeletedInOneWriteTransaction)
+{
+    test::schedeInBlocco(database().connectionString(), SchedeNegozio, SchedeNegozio / 5);
+    long long aggiornate = 0, tolte = 0;
+    db().writeTransaction([&] {
+        db().execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, Modello) Values (?, 'Nuova')"), {SchedeNegozio + 1});
+        aggiornate = db().execute(QStringLiteral("Update TApparecchi Set Modello = 'Rivista', SerialNumber2 = SerialNumber"));
+        EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TApparecchi Where Modello = 'Rivista'")).toInt(),
+            SchedeNegozio + 1);
+        tolte = db().execute(QStringLiteral("Delete From TApparecchi Where NumeroScheda <= ?"), {SchedeNegozio});
+    });
+    EXPECT_EQ(aggiornate, SchedeNegozio + 1);
+    EXPECT_EQ(tolte, SchedeNegozio);
+    const auto altra = database().openAnother();
+    EXPECT_EQ(altra->scalar(QStringLiteral("Select Count(*) From TApparecchi")).toInt(), 1);
+    EXPECT_EQ(altra->scalar(QStringLiteral("Select SerialNumber2 From TApparecchi")).toString(), QString());
+    EXPECT_EQ(altra->scalar(QStringLiteral("Select Count(*) From TClienti")).toInt(), SchedeNegozio / 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoricoGrande, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+
+// The versions a shop may still run: the base and every one a step of the upgrade writes.
+std::vector<QString> versioniPrecedenti()
+{
+    std::vector<QString> v{schema::VersioneBase};
+    for (const QString& x : schema::Aggiornamento::versioniDeiPassi())
+        if (x != schema::VersioneCorrente)
+            v.push_back(x);
+    return v;
+}
+
+struct FileVecchio {
+    db::Engine motore;
+    QString versione;
+};
+
+std::vector<FileVecchio> fileVecchi()
+{
+    std::vector<FileVecchio> f;
+    for (db::Engine e : test::TestDatabase::engines())
+        for (const QString& v : versioniPrecedenti()) f.push_back({e, v});
+    return f;
+}
+
+class AggiornamentoDelloStorico : public ::testing::TestWithParam<FileVecchio> { };
+
+// A file of each older release, with the cards of a shop, reaches the current version whole.
+TEST_P(AggiornamentoDelloStorico, AnOlderReleasesFileWithAShopsCardsIsUpgradedWhole)
+{
+    const FileVecchio& p = GetParam();
+    test::TestDatabase d(p.motore, test::modelloSchema(p.motore, p.versione));
+    test::schedeInBlocco(d.connectionString(), SchedeVecchioFile, SchedeVecchioFile / 5);
+    test::ReporterDiProva r;
+    schema::Aggiornamento(d.connectionString(), r, {}).AggiornaDatabase();
+    EXPECT_TRUE(r.errori.isEmpty()) << qPrintable(r.errori.join(u'\n'));
+    const auto c = d.openAnother();
+    EXPECT_EQ(c->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(), schema::VersioneCorrente);
+    EXPECT_EQ(c->scalar(QStringLiteral("Select Count(*) From TApparecchi")).toInt(), SchedeVecchioFile);
+    EXPECT_EQ(c->scalar(QStringLiteral("Select Count(*) From TApparecchi Where SerialNumber = ?"),
+                   {QStringLiteral("35%1").arg(10000000000000LL + SchedeVecchioFile)})
+                  .toInt(),
+        1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versioni, AggiornamentoDelloStorico, testing::ValuesIn(fileVecchi()),
+    [](const testing::TestParamInfo<FileVecchio>& i) {
+        return (QString(i.param.versione).replace(u'.', u'_') + u'_' + test::TestDatabase::engineName(i.param.motore))
+            .toStdString();
+    });
+
+} // namespace
