@@ -232,22 +232,24 @@ double mediana(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Five rounds, each saving 40 cards on the empty database, on the full one with its indexes and
-// on the full one without the unload number's index; milliseconds per save, medians.
+// Five rounds (one in the quick mode), each saving 40 cards on the empty database, on the full one
+// with its indexes and on the full one without the unload number's index; milliseconds per save,
+// medians.
 void BM_StoricoControVuoto(benchmark::State& state)
 {
     for (auto _ : state) {
         Banco vuoto;
         Banco pieno(storico());
         std::vector<double> v, p, s;
-        for (int giro = 0; giro < 5; ++giro) {
+        const int giri = fx::bench::rapido() ? 1 : 5;
+        for (int giro = 0; giro < giri; ++giro) {
             v.push_back(salvaConLaScheda(vuoto, 40) * 1000 / 40);
             p.push_back(salvaConLaScheda(pieno, 40) * 1000 / 40);
             pieno.conn->execute(QStringLiteral("Drop Index TPezziCarichi_NumeroScarico On TPezziCarichi"));
             s.push_back(salvaConLaScheda(pieno, 40) * 1000 / 40);
             fx::schema::assicuraOggettiDerivati(*pieno.conn);
         }
-        if (!schedeSalvate(state, *vuoto.conn, 5 * 40) || !schedeSalvate(state, *pieno.conn, 100000 + 5 * 2 * 40))
+        if (!schedeSalvate(state, *vuoto.conn, giri * 40) || !schedeSalvate(state, *pieno.conn, 100000 + giri * 2 * 40))
             break;
         state.counters["vuoto_ms"] = mediana(v);
         state.counters["pieno_ms"] = mediana(p);
