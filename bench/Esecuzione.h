@@ -94,8 +94,8 @@ inline void inizializza(int* argc, char** argv, const std::vector<std::string>& 
         if (!dato(p))
             testi.push_back(p);
     if (rapido()) {
-        testi.insert(testi.end(),
-            {"--benchmark_min_time=0", "--benchmark_repetitions=1", "--benchmark_enable_random_interleaving=false"});
+        testi.insert(
+            testi.end(), {"--benchmark_min_time=0", "--benchmark_repetitions=1", "--benchmark_enable_random_interleaving=false"});
         if (qEnvironmentVariableIntValue("FIXORA_TEST_SQLITE_ONLY") == 1 && !dato("--benchmark_filter"))
             testi.emplace_back("--benchmark_filter=-PostgreSQL");
     }
