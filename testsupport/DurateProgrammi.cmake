@@ -29,7 +29,7 @@ set(FIXORA_DURATA_fixora_transiti_test 37)
 set(FIXORA_DURATA_fixora_os_test 35)
 set(FIXORA_DURATA_fixora_frame_masterdata_test 35)
 # The benchmarks' quick runs (bench/CMakeLists.txt), in a run of them alone on 2 jobs.
-set(FIXORA_DURATA_joblist_bench 93)
+set(FIXORA_DURATA_joblist_bench 252)
 set(FIXORA_DURATA_jobcard_bench 68)
 set(FIXORA_DURATA_cardimport_bench 59)
 set(FIXORA_DURATA_schema_bench 48)
