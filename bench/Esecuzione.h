@@ -9,6 +9,8 @@
 // as the tests leave theirs; otherwise a missing server is an error of those cases.
 #include "testsupport/ReporterDiProva.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtGlobal>
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -99,6 +101,10 @@ inline void inizializza(int* argc, char** argv, const std::vector<std::string>& 
         if (qEnvironmentVariableIntValue("FIXORA_TEST_SQLITE_ONLY") == 1 && !dato("--benchmark_filter"))
             testi.emplace_back("--benchmark_filter=-PostgreSQL");
     }
+    // The report's folder (the test run's results) may not be there yet.
+    for (int i = 1; i < *argc; ++i)
+        if (const std::string a = argv[i]; a.rfind("--benchmark_out=", 0) == 0)
+            QDir().mkpath(QFileInfo(QString::fromStdString(a.substr(16))).path());
     static std::vector<char*> argomenti;
     argomenti.push_back(argv[0]);
     for (std::string& t : testi) argomenti.push_back(t.data());
