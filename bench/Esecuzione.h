@@ -32,8 +32,8 @@ inline double tempoMinimo(double secondi)
     return rapido() ? 1e-9 : secondi;
 }
 
-// Errors a bench met outside a case's SkipWithError (an upgrade's reporter, a check after
-// the run): each counts against the exit code.
+// Errors a bench met outside a case's SkipWithError (a schema reporter's): each counts
+// against the exit code.
 inline std::atomic<int>& erroriFuoriDaiCasi()
 {
     static std::atomic<int> n = 0;
