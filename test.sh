@@ -97,6 +97,20 @@ else
     | grep -cvE '\*\*\*(Skipped|Not Run)|Disabled' || true)
 fi
 rm -f "$log"
+# And the benchmarks' cases on PostgreSQL that ran without an error, from their reports.
+pg_bench=$(python3 - build/test/risultati/*.json <<'EOF' 2>/dev/null || echo 0
+import json, sys
+n = 0
+for f in sys.argv[1:]:
+    try:
+        runs = json.load(open(f))["benchmarks"]
+    except (OSError, ValueError, KeyError):
+        continue
+    n += sum(1 for r in runs if "PostgreSQL" in r["name"] and r.get("run_type") == "iteration" and not r.get("error_occurred"))
+print(n)
+EOF
+)
+pg_run=$((pg_run + pg_bench))
 if [ "$sqlite_only" = 1 ]; then
   echo "Test su PostgreSQL eseguiti: 0 (solo SQLite, come chiesto)"
 else

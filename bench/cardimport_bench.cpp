@@ -11,6 +11,7 @@
 //   while the import runs, and a check that no number was given twice;
 // - on SQLite, two imports started together beside such a saver: the longest save against
 //   the time each import took.
+#include "bench/Esecuzione.h"
 #include "card_import/Importazione.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PgConnection.h"
@@ -432,8 +433,8 @@ BENCHMARK(BM_DueImportazioniSQLite)->Iterations(1)->Unit(benchmark::kMillisecond
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    fx::bench::inizializza(&argc, argv);
+    const bool riuscito = fx::bench::esegui();
     benchmark::Shutdown();
-    return 0;
+    return riuscito ? 0 : 1;
 }

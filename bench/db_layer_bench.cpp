@@ -4,6 +4,7 @@
 // the time to its first 500 rows against the time to read it whole.
 // Both sides read and write the program's own types (QString, QDateTime, Currency); the
 // statement texts are constants, as the programs' QStringLiteral texts are.
+#include "bench/Esecuzione.h"
 #include "bench/MedianReporter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PgConnection.h"
@@ -139,12 +140,17 @@ void selectWorkload(benchmark::State& state, Connection& db)
 {
     for (auto _ : state) {
         long long sum = 0;
+        int righe = 0;
         auto rs = db.openRecordset(
             QStringLiteral("Select ID, NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note From TSchede"));
-        for (; !rs->eof(); rs->moveNext()) {
+        for (; !rs->eof(); rs->moveNext(), ++righe) {
             sum += rs->value(0).toInt() + rs->value(1).toInt();
             sum += rs->value(2).toString().size() + rs->value(6).toString().size();
             sum += rs->value(3).toDateTime().date().day() + rs->value(4).toCurrency().raw() + rs->value(5).toInt();
+        }
+        if (righe != kRows) {
+            state.SkipWithError("the select did not read every row");
+            break;
         }
         benchmark::DoNotOptimize(sum);
     }
@@ -176,7 +182,8 @@ QDateTime rawDate(sqlite3_stmt* st, int i, KeptDates* kept)
     const QByteArray key = QByteArray::fromRawData(reinterpret_cast<const char*>(t), 19);
     if (const auto known = kept->constFind(key); known != kept->constEnd())
         return *known;
-    return *kept->insert(QByteArray(key), convertedDate(t));
+    // A key of its own: `key` points into the statement's row, which the next step overwrites.
+    return *kept->insert(QByteArray(key.constData(), key.size()), convertedDate(t));
 }
 
 QString rawText(sqlite3_stmt* st, int i)
@@ -190,7 +197,8 @@ void selectRaw(benchmark::State& state, bool keepDates)
     KeptDates kept;
     for (auto _ : state) {
         long long sum = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
+        int righe = 0;
+        for (; sqlite3_step(st) == SQLITE_ROW; ++righe) {
             sum += sqlite3_column_int64(st, 0) + sqlite3_column_int64(st, 1);
             sum += rawText(st, 2).size() + rawText(st, 6).size();
             const QDateTime d = rawDate(st, 3, keepDates ? &kept : nullptr);
@@ -198,6 +206,10 @@ void selectRaw(benchmark::State& state, bool keepDates)
                 + (sqlite3_column_int(st, 5) ? -1 : 0);
         }
         sqlite3_reset(st);
+        if (righe != kRows) {
+            state.SkipWithError("the select did not read every row");
+            break;
+        }
         benchmark::DoNotOptimize(sum);
     }
     sqlite3_finalize(st);
@@ -222,7 +234,10 @@ void staticWorkload(benchmark::State& state, Connection& db)
         auto rs = db.openRecordset(
             QStringLiteral("Select ID, NumeroScheda, Modello, DataIngresso, Costo, IsRiparato, Note From TSchede"),
             CursorType::Static);
-        benchmark::DoNotOptimize(rs->recordCount());
+        if (rs->recordCount() != kRows) {
+            state.SkipWithError("the static copy does not hold every row");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -243,7 +258,10 @@ void BM_StaticRaw(benchmark::State& state)
             cells.emplace_back(rawText(st, 6));
         }
         sqlite3_reset(st);
-        benchmark::DoNotOptimize(cells.size());
+        if (cells.size() != 7u * kRows) {
+            state.SkipWithError("the copy does not hold every row");
+            break;
+        }
     }
     sqlite3_finalize(st);
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -263,7 +281,10 @@ void insertWorkload(benchmark::State& state, Connection& db)
                     Value(Currency::fromUnits(i)), Value(true)});
         db.commitTrans();
         state.PauseTiming();
-        db.execute("Delete From TInsLayer");
+        if (db.execute("Delete From TInsLayer") != kBatch) {
+            state.SkipWithError("the batch did not insert every row");
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
@@ -293,6 +314,10 @@ void BM_InsertRaw(benchmark::State& state)
         sqlite3_exec(raw(), "COMMIT", nullptr, nullptr, nullptr);
         state.PauseTiming();
         sqlite3_exec(raw(), "DELETE FROM TInsRaw", nullptr, nullptr, nullptr);
+        if (sqlite3_changes(raw()) != kBatch) {
+            state.SkipWithError(sqlite3_errmsg(raw()));
+            break;
+        }
         state.ResumeTiming();
     }
     sqlite3_finalize(st);
@@ -305,11 +330,16 @@ void updateWorkload(benchmark::State& state, Connection& db)
 {
     long long n = 0;
     for (auto _ : state) {
+        long long cambiate = 0;
         db.beginTrans();
         for (int i = 1; i <= kBatch; ++i)
-            db.execute(QStringLiteral("Update TSchede Set Costo = ?, Modello = ?, IsRiparato = True Where ID = ?"),
+            cambiate += db.execute(QStringLiteral("Update TSchede Set Costo = ?, Modello = ?, IsRiparato = True Where ID = ?"),
                 {Value(Currency::fromUnits(++n % 1000)), Value(QStringLiteral("Rinnovato")), Value(i)});
         db.commitTrans();
+        if (cambiate != kBatch) {
+            state.SkipWithError("the batch did not update every row");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
@@ -319,15 +349,21 @@ void BM_UpdateRaw(benchmark::State& state)
     sqlite3_stmt* st = prepare("UPDATE TSchede SET Costo = ?1, Modello = ?2, IsRiparato = -1 WHERE ID = ?3");
     long long n = 0;
     for (auto _ : state) {
+        long long cambiate = 0;
         sqlite3_exec(raw(), "BEGIN", nullptr, nullptr, nullptr);
         for (int i = 1; i <= kBatch; ++i) {
             sqlite3_bind_double(st, 1, Currency::fromUnits(++n % 1000).toDouble());
             bindText(st, 2, QStringLiteral("Rinnovato"));
             sqlite3_bind_int64(st, 3, i);
-            sqlite3_step(st);
+            if (sqlite3_step(st) == SQLITE_DONE)
+                cambiate += sqlite3_changes(raw());
             sqlite3_reset(st);
         }
         sqlite3_exec(raw(), "COMMIT", nullptr, nullptr, nullptr);
+        if (cambiate != kBatch) {
+            state.SkipWithError(sqlite3_errmsg(raw()));
+            break;
+        }
     }
     sqlite3_finalize(st);
     state.SetItemsProcessed(state.iterations() * kBatch);
@@ -376,8 +412,13 @@ template <CursorType Cursor> void firstScreenWorkload(benchmark::State& state, C
         const auto start = std::chrono::steady_clock::now();
         auto rs = db.openRecordset(largeSelect(), Cursor);
         long long sum = 0;
-        for (int i = 0; i < kFirstScreen && !rs->eof(); ++i, rs->moveNext()) sum += readRow(*rs);
+        int righe = 0;
+        for (; righe < kFirstScreen && !rs->eof(); ++righe, rs->moveNext()) sum += readRow(*rs);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (righe != kFirstScreen) {
+            state.SkipWithError("the select gave less than a screen of rows");
+            break;
+        }
         benchmark::DoNotOptimize(sum);
     }
 }
@@ -389,8 +430,13 @@ void wholeLargeWorkload(benchmark::State& state, Connection& db)
         const auto start = std::chrono::steady_clock::now();
         auto rs = db.openRecordset(largeSelect());
         long long sum = 0;
-        for (; !rs->eof(); rs->moveNext()) sum += readRow(*rs);
+        int righe = 0;
+        for (; !rs->eof(); rs->moveNext(), ++righe) sum += readRow(*rs);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (righe != kLargeRows) {
+            state.SkipWithError("the select did not read every row");
+            break;
+        }
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kLargeRows);
@@ -442,19 +488,9 @@ int main(int argc, char** argv)
 {
     // Repetitions interleaved by default: the machine is shared, so the two sides of each
     // ratio are measured side by side.
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=7";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    const bool given = std::any_of(
-        args.begin() + 1, args.end(), [](const char* a) { return std::string(a).rfind("--benchmark_repetitions", 0) == 0; });
-    if (!given) {
-        args.push_back(repetitions.data());
-        args.push_back(interleave.data());
-    }
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
+    fx::bench::inizializza(&argc, argv, {"--benchmark_repetitions=7", "--benchmark_enable_random_interleaving=true"});
     fx::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const bool riuscito = fx::bench::esegui(&reporter);
     std::printf("\nlayer / raw SQLite, medians (goal <= 1.15)\n");
     for (const char* w : {"Select", "Static", "Insert", "Update"}) {
         const double l = reporter.median(std::string("BM_") + w + "Layer");
@@ -479,5 +515,5 @@ int main(int argc, char** argv)
                     "whole read %.2f ms; first screen / whole %.3f\n",
             kLargeRows, kFirstScreen, first, copy, whole, first / whole);
     benchmark::Shutdown();
-    return 0;
+    return riuscito ? 0 : 1;
 }

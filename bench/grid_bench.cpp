@@ -2,6 +2,7 @@
 // model with the same values and showing it in a table view. Prints both times and
 // their ratio (goal: the grid at most 1.5 times the plain model); also autosizing and
 // scrolling on the full grid, and the job list's fill in batches with its row colours.
+#include "bench/Esecuzione.h"
 #include "platform/types/ItalianFormat.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/testing/MemoryRecordset.h"
@@ -57,7 +58,10 @@ void BM_GridFillFromRecordset(benchmark::State& state)
         fx::ui::Grid grid;
         rs.moveFirst();
         grid.fillFromRecordset(rs);
-        benchmark::DoNotOptimize(grid.rows());
+        if (grid.rows() != kRows + 1) {
+            state.SkipWithError("the grid does not hold every row");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -81,7 +85,10 @@ void BM_StandardItemModelFill(benchmark::State& state)
             model->appendRow(row);
         }
         view.setModel(model);
-        benchmark::DoNotOptimize(model->rowCount());
+        if (model->rowCount() != kRows) {
+            state.SkipWithError("the model does not hold every row");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -141,7 +148,10 @@ void BM_GridListFill(benchmark::State& state)
             more = grid.appendFromRecordset(rs, 2000);
             colour(grid, first, grid.rows() - 1);
         }
-        benchmark::DoNotOptimize(grid.rows());
+        if (grid.rows() != kRows + 1) {
+            state.SkipWithError("the grid does not hold every row");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -168,9 +178,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    fx::bench::inizializza(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const bool riuscito = fx::bench::esegui(&reporter);
     const auto grid = reporter.ms.find("BM_GridFillFromRecordset");
     const auto plain = reporter.ms.find("BM_StandardItemModelFill");
     if (grid != reporter.ms.end() && plain != reporter.ms.end() && plain->second > 0) {
@@ -178,5 +188,5 @@ int main(int argc, char** argv)
             plain->second, grid->second / plain->second);
     }
     benchmark::Shutdown();
-    return 0;
+    return riuscito ? 0 : 1;
 }

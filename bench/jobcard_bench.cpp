@@ -5,7 +5,9 @@
 // 100,000 cards (each with its unload document) against the save on an empty database, with
 // the derived indexes and without them (as before they were made), in turn; and saves one after
 // another on that history, for an instruction count.
+#include "bench/Esecuzione.h"
 #include "main/jobcard/SchedaCore.h"
+#include "platform/db/BatchInsert.h"
 #include "platform/db/Connection.h"
 #include "platform/schema/Creazione.h"
 #include "platform/schema/OggettiDerivati.h"
@@ -24,16 +26,21 @@ namespace {
 struct Banco {
     QTemporaryDir dir;
     std::unique_ptr<fx::db::Connection> conn;
-    Banco()
+    // A new database of the current schema, or a copy of the one at `origine`.
+    explicit Banco(const QString& origine = {})
     {
-        const QString cs = fx::db::ConnectionString::sqlite(dir.filePath(QStringLiteral("bench.db")));
-        fx::test::ReporterDiProva r;
-        fx::schema::creaDatabase(cs, fx::schema::VersioneCorrente, r);
-        // A measurement on a half-made database would mean nothing.
-        if (!r.errori.empty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(r.errori.join(u'\n')));
-            std::abort();
-        }
+        const QString percorso = dir.filePath(QStringLiteral("bench.db"));
+        const QString cs = fx::db::ConnectionString::sqlite(percorso);
+        if (origine.isEmpty()) {
+            fx::test::ReporterDiProva r;
+            fx::schema::creaDatabase(cs, fx::schema::VersioneCorrente, r);
+            // A measurement on a half-made database would mean nothing.
+            if (!r.errori.empty()) {
+                std::fprintf(stderr, "%s\n", qPrintable(r.errori.join(u'\n')));
+                std::abort();
+            }
+        } else
+            fx::db::Connection::open(fx::db::ConnectionString::sqlite(origine))->copyTo(percorso);
         conn = fx::db::Connection::open(cs);
         fx::shared::impostaCartellaProgramma(dir.path());
     }
@@ -108,14 +115,33 @@ double salvaGrezzo(Banco& b, int volte)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
 }
 
+// Every card saved is there, each with a number of its own; false (the case failed) otherwise.
+bool schedeSalvate(benchmark::State& state, fx::db::Connection& c, long long attese)
+{
+    const long long schede = c.scalar(QStringLiteral("Select Count(*) From TApparecchi")).toInt();
+    const long long numeri
+        = c.scalar(QStringLiteral("Select Count(*) From (Select Distinct NumeroScheda From TApparecchi) t")).toInt();
+    if (schede == attese && numeri == schede)
+        return true;
+    static std::string motivo;
+    motivo = "schede salvate: " + std::to_string(schede) + " di " + std::to_string(attese)
+        + ", numeri diversi: " + std::to_string(numeri);
+    state.SkipWithError(motivo.c_str());
+    return false;
+}
+
 void BM_SalvaNuovaScheda(benchmark::State& state)
 {
     Banco b;
     for (auto _ : state) {
         fx::jobcard::SalvataggioScheda s(*b.conn, {}, QStringLiteral("admin"));
         fx::jobcard::DatiScheda d = scheda(*b.conn);
-        benchmark::DoNotOptimize(s.salva(d, false, QDate(2026, 3, 10)).riuscito);
+        if (!s.salva(d, false, QDate(2026, 3, 10)).riuscito) {
+            state.SkipWithError("la scheda non è stata salvata");
+            break;
+        }
     }
+    schedeSalvate(state, *b.conn, state.iterations());
 }
 BENCHMARK(BM_SalvaNuovaScheda);
 
@@ -123,6 +149,7 @@ void BM_StesseIstruzioniGrezze(benchmark::State& state)
 {
     Banco b;
     for (auto _ : state) benchmark::DoNotOptimize(salvaGrezzo(b, 1));
+    schedeSalvate(state, *b.conn, state.iterations());
 }
 BENCHMARK(BM_StesseIstruzioniGrezze);
 
@@ -134,31 +161,53 @@ void BM_Rapporto(benchmark::State& state)
         Banco b;
         const double scheda = salvaConLaScheda(a, 200);
         const double grezzo = salvaGrezzo(b, 200);
+        if (!schedeSalvate(state, *a.conn, 200) || !schedeSalvate(state, *b.conn, 200))
+            break;
         state.counters["rapporto"] = scheda / grezzo;
         std::printf("salvataggio scheda / istruzioni grezze: %.2f\n", scheda / grezzo);
     }
 }
 BENCHMARK(BM_Rapporto)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// A shop's history: the cards, each with its unload document of two lines, in one transaction.
+// A shop's history: the cards, each with its unload document of two lines, in one transaction,
+// each table's rows in batches.
 void riempiStorico(fx::db::Connection& c, int schede)
 {
+    const auto data = [](int i) { return QDate(2021, 1, 1).addDays(i % 1800); };
     c.writeTransaction([&] {
-        for (int i = 1; i <= schede; ++i) {
-            const long long id
-                = c.insertGetId(QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso, SerialNumber, "
-                                               "CodiceBarreEtich) Values (?, ?, ?, ?)"),
-                    {i, QDate(2021, 1, 1).addDays(i % 1800), QStringLiteral("35%1").arg(i * 7919LL),
-                        QStringLiteral("20%1").arg(i, 11, 10, QLatin1Char('0'))});
-            const long long doc = c.insertGetId(
-                QStringLiteral("Insert Into TPezziCarichi (NumDoc, TipoMov, ID_Scheda, DataMovim) Values (?, -1, ?, ?)"),
-                {QString::number(i), id, QDate(2021, 1, 1).addDays(i % 1800)});
+        std::vector<fx::Params> righe;
+        for (int i = 1; i <= schede; ++i)
+            righe.push_back(
+                {i, data(i), QStringLiteral("35%1").arg(i * 7919LL), QStringLiteral("20%1").arg(i, 11, 10, QLatin1Char('0'))});
+        const std::vector<long long> schedeId = fx::db::BatchInsert::insertGetIds(c, QStringLiteral("TApparecchi"),
+            {QStringLiteral("NumeroScheda"), QStringLiteral("DataIngresso"), QStringLiteral("SerialNumber"),
+                QStringLiteral("CodiceBarreEtich")},
+            righe);
+        righe.clear();
+        for (int i = 1; i <= schede; ++i) righe.push_back({QString::number(i), -1, schedeId[size_t(i - 1)], data(i)});
+        const std::vector<long long> documenti = fx::db::BatchInsert::insertGetIds(c, QStringLiteral("TPezziCarichi"),
+            {QStringLiteral("NumDoc"), QStringLiteral("TipoMov"), QStringLiteral("ID_Scheda"), QStringLiteral("DataMovim")},
+            righe);
+        fx::db::BatchInsert movimenti(c, QStringLiteral("TRicambiMovim"),
+            {QStringLiteral("ID_PezziCarichi"), QStringLiteral("CodiceArticolo"), QStringLiteral("Qta"), QStringLiteral("Prezzo"),
+                QStringLiteral("AliqIva"), QStringLiteral("EU")});
+        for (int i = 1; i <= schede; ++i)
             for (int r = 0; r < 2; ++r)
-                c.execute(QStringLiteral("Insert Into TRicambiMovim (ID_PezziCarichi, CodiceArticolo, Qta, Prezzo, AliqIva, EU) "
-                                         "Values (?, ?, 1, 10, 22, -1)"),
-                    {doc, QStringLiteral("STO%1").arg((i * 2 + r) % 5000)});
-        }
+                movimenti.add({documenti[size_t(i - 1)], QStringLiteral("STO%1").arg((i * 2 + r) % 5000), 1, 10, 22, -1});
+        movimenti.flush();
     });
+}
+
+// The history of 100,000 cards, filled once; each case that saves on it takes a copy.
+const QString& storico()
+{
+    static Banco b;
+    static const QString file = [] {
+        riempiStorico(*b.conn, 100000);
+        b.conn->close();
+        return b.dir.filePath(QStringLiteral("bench.db"));
+    }();
+    return file;
 }
 
 // One save after another on a shop's history of 100,000 cards, on one session: what a save
@@ -166,14 +215,14 @@ void riempiStorico(fx::db::Connection& c, int schede)
 // --toggle-collect on SalvataggioScheda::salva).
 void BM_SalvaSuStorico(benchmark::State& state)
 {
-    Banco pieno;
-    riempiStorico(*pieno.conn, 100000);
+    Banco pieno(storico());
     fx::jobcard::SalvataggioScheda s(*pieno.conn, {}, QStringLiteral("admin"));
     for (auto _ : state) {
         fx::jobcard::DatiScheda d = scheda(*pieno.conn);
         if (!s.salva(d, false, QDate(2026, 3, 10)).riuscito)
             std::abort();
     }
+    schedeSalvate(state, *pieno.conn, 100000 + state.iterations());
 }
 BENCHMARK(BM_SalvaSuStorico)->Iterations(100)->Unit(benchmark::kMillisecond);
 
@@ -183,22 +232,25 @@ double mediana(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Five rounds, each saving 40 cards on the empty database, on the full one with its indexes and
-// on the full one without the unload number's index; milliseconds per save, medians.
+// Five rounds (one in the quick mode), each saving 40 cards on the empty database, on the full one
+// with its indexes and on the full one without the unload number's index; milliseconds per save,
+// medians.
 void BM_StoricoControVuoto(benchmark::State& state)
 {
     for (auto _ : state) {
         Banco vuoto;
-        Banco pieno;
-        riempiStorico(*pieno.conn, 100000);
+        Banco pieno(storico());
         std::vector<double> v, p, s;
-        for (int giro = 0; giro < 5; ++giro) {
+        const int giri = fx::bench::rapido() ? 1 : 5;
+        for (int giro = 0; giro < giri; ++giro) {
             v.push_back(salvaConLaScheda(vuoto, 40) * 1000 / 40);
             p.push_back(salvaConLaScheda(pieno, 40) * 1000 / 40);
             pieno.conn->execute(QStringLiteral("Drop Index TPezziCarichi_NumeroScarico On TPezziCarichi"));
             s.push_back(salvaConLaScheda(pieno, 40) * 1000 / 40);
             fx::schema::assicuraOggettiDerivati(*pieno.conn);
         }
+        if (!schedeSalvate(state, *vuoto.conn, giri * 40) || !schedeSalvate(state, *pieno.conn, 100000 + giri * 2 * 40))
+            break;
         state.counters["vuoto_ms"] = mediana(v);
         state.counters["pieno_ms"] = mediana(p);
         state.counters["senza_indice_ms"] = mediana(s);
@@ -211,4 +263,7 @@ BENCHMARK(BM_StoricoControVuoto)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return fx::bench::principale(argc, argv);
+}

@@ -4,7 +4,7 @@
 // and customer-name searches, the fill of every row of the default search, and the same
 // statement read through the layer alone and through the raw C API (SQLite) or libpq.
 // The serial search is also measured at 10,000 cards and (FIXORA_BENCH_MILIONE=1, a fill of
-// a few minutes) at 1,000,000, and both searches against the conditions that had no index
+// a minute or two, and in the quick mode of the test run) at 1,000,000, and both searches against the conditions that had no index
 // ("before"), interleaved in one run; the window's search without the pool of sessions.
 // The window's search against a kept connection: the same benchmarks of a build from before
 // searches had connections of their own (its window kept one; the cards, filters and clicks are
@@ -14,6 +14,7 @@
 // (each dump: the clicks of one run, their count in the calls of cmdCerca_Click), where the
 // share of RicercaElenco::riapriConnessione is also what the connection of its own costs.
 #include "bench/ElencoDiProva.h"
+#include "bench/Esecuzione.h"
 #include "main/frame/Contesto.h"
 #include "main/joblist/DatiElenco.h"
 #include "main/joblist/ElencoSchede.h"
@@ -25,7 +26,6 @@
 #include "platform/schema/Schema.h"
 #include "platform/ui/Grid.h"
 #include "shared/LogComandi.h"
-#include "testsupport/ReporterDiProva.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -84,7 +84,7 @@ Banco* banco(bool pg, int schede = Schede)
     } else {
         b->cs = db::ConnectionString::sqlite(b->dir.filePath(QStringLiteral("bench.db")));
     }
-    test::ReporterDiProva r;
+    bench::ReporterDelBanco r;
     schema::creaDatabase(b->cs, schema::VersioneCorrente, r);
     if (!r.errori.empty()) {
         std::fprintf(stderr, "%s\n", qPrintable(r.errori.join(u'\n')));
@@ -165,6 +165,9 @@ void finestraCerca(benchmark::State& state, bool pg, Ricerca r, bool tutte, bool
         benchmark::DoNotOptimize(grid->rows());
     }
     f->completaCaricamento();
+    // Every search of the bench finds cards.
+    if (grid->rows() < 2)
+        state.SkipWithError("the search found no card");
     state.counters["righe"] = grid->rows() - 1;
     if (tutte)
         state.counters["picco_MB"] = picco;
@@ -229,6 +232,8 @@ void soloQuery(benchmark::State& state, bool pg, Ricerca r, int righe, int sched
         for (; !rs->eof() && n < righe; rs->moveNext(), ++n)
             for (int i = 0; i < rs->fieldCount(); ++i) benchmark::DoNotOptimize(rs->value(i));
     }
+    if (n == 0)
+        state.SkipWithError("the search found no card");
     state.counters["righe"] = double(n);
 }
 
@@ -259,6 +264,10 @@ void grezzo(benchmark::State& state, Ricerca r, int righe, int schede = Schede)
             ++n;
         }
         sqlite3_finalize(st);
+        if (n == 0) {
+            state.SkipWithError("the search found no card");
+            break;
+        }
     }
     sqlite3_close(h);
 }
@@ -297,6 +306,10 @@ void grezzoPg(benchmark::State& state, Ricerca r, int righe, int schede = Schede
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < PQnfields(res); ++j) benchmark::DoNotOptimize(PQgetvalue(res, i, j));
         PQclear(res);
+        if (n == 0) {
+            state.SkipWithError("the search found no card");
+            break;
+        }
     }
     PQfinish(h);
 }
@@ -317,7 +330,7 @@ constexpr int Tutte = Schede;
 std::vector<int> misure()
 {
     std::vector<int> m{10000, Schede};
-    if (qEnvironmentVariableIntValue("FIXORA_BENCH_MILIONE") == 1)
+    if (qEnvironmentVariableIntValue("FIXORA_BENCH_MILIONE") == 1 || bench::rapido())
         m.push_back(1000000);
     return m;
 }
@@ -453,10 +466,10 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    bench::inizializza(&argc, argv);
     registra();
     Tempi t;
-    benchmark::RunSpecifiedBenchmarks(&t);
+    bool riuscito = bench::esegui(&t);
     const auto cella = [](double v) { return v < 0 ? QByteArray("-") : QByteArray::number(v, 'f', 2); };
     const auto rapporto = [](double a, double b) { return a > 0 && b > 0 ? QByteArray::number(a / b, 'f', 2) : QByteArray("-"); };
     std::printf(
@@ -491,6 +504,7 @@ int main(int argc, char** argv)
             const std::vector<long long> a = righeBroad(*sqlite), b = righeBroad(*pg);
             std::printf("broad search on PostgreSQL: %zu rows, %s\n", b.size(),
                 a == b ? "the cards of SQLite in their order" : "DIFFERENT FROM SQLite");
+            riuscito = riuscito && a == b;
         }
     std::printf("\nindexed searches, first screen (%d rows), ms, medians of 3\n", Schermo);
     std::printf("  %-28s %10s %10s %10s %10s %10s %10s %10s\n", "", "indexed", "raw", "before", "last", "idx/raw", "before/idx",
@@ -516,5 +530,5 @@ int main(int argc, char** argv)
         }
     const bool uguali = confrontaNomi();
     benchmark::Shutdown();
-    return uguali ? 0 : 1;
+    return riuscito && uguali ? 0 : 1;
 }

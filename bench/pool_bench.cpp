@@ -8,19 +8,20 @@
 // The paired runs time each way on a backend of its own: on a virtual machine, whose CPUs differ
 // in speed from one moment to the next, pin the server to one CPU and the bench to another
 // (taskset -c), or a pair compares the CPUs its two backends landed on, not the two ways.
+// Without FIXORA_BENCH_PG_TCP the TCP cases are not run.
 //
 // Under callgrind (valgrind --tool=callgrind --instr-atstart=no, FIXORA_BENCH_ITERATIONS=n) each
 // benchmark counts only its n searches, one dump each, named after it. FIXORA_BENCH_SQLITE names a file to keep the SQLite
 // database in between runs (made when missing), so that a run under callgrind only reads it.
 #include "bench/Callgrind.h"
 #include "bench/ElencoDiProva.h"
+#include "bench/Esecuzione.h"
 #include "bench/MedianReporter.h"
 #include "main/joblist/DatiElenco.h"
 #include "main/joblist/ElencoSchede.h"
 #include "platform/db/PgConnection.h"
 #include "platform/schema/Creazione.h"
 #include "platform/schema/Schema.h"
-#include "testsupport/ReporterDiProva.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -77,7 +78,7 @@ Banco* banco(bool pg)
             return b.get();
         }
     }
-    test::ReporterDiProva r;
+    bench::ReporterDelBanco r;
     schema::creaDatabase(cs, schema::VersioneCorrente, r);
     if (!r.errori.empty()) {
         std::fprintf(stderr, "%s\n", qPrintable(r.errori.join(u'\n')));
@@ -118,10 +119,6 @@ QString stringaDi(benchmark::State& state, bool pg, bool tcp)
     QString cs = b->cs;
     if (tcp) {
         const QString host = qEnvironmentVariable("FIXORA_BENCH_PG_TCP");
-        if (host.isEmpty()) {
-            state.SkipWithError("no TCP address of the server (FIXORA_BENCH_PG_TCP)");
-            return {};
-        }
         cs.replace(QStringLiteral("Host=") + db::ConnectionString::parse(cs).host, QStringLiteral("Host=") + host);
     }
     return cs;
@@ -182,6 +179,9 @@ void cerca(benchmark::State& state, const std::string& nome, bool pg, bool tcp, 
     for (auto _ : state) c.cerca();
     CALLGRIND_DUMP_STATS_AT(nome.c_str());
     CALLGRIND_STOP_INSTRUMENTATION;
+    // Every search of the bench finds more than a screen of cards.
+    if (c.righe() != Schermo)
+        state.SkipWithError("the search did not give a screen of cards");
     state.counters["righe"] = double(c.righe());
 }
 
@@ -226,6 +226,10 @@ void coppia(benchmark::State& state, bool pg, bool tcp, Ricerca r)
         k.push_back(tk);
         n.push_back(tn);
         rapporti.push_back(tn / tk);
+        if (tenuta.righe() != Schermo || nuova.righe() != Schermo) {
+            state.SkipWithError("the search did not give a screen of cards");
+            break;
+        }
     }
     state.counters["kept_ms"] = medianaDi(k);
     state.counters["new_ms"] = medianaDi(n);
@@ -240,9 +244,11 @@ const char* const Modi[] = {"Kept", "New", "NewUnpooled"};
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    const std::vector<std::pair<std::string, std::pair<bool, bool>>> motori
-        = {{"SQLite", {false, false}}, {"PostgreSQL", {true, false}}, {"PostgreSQL-TCP", {true, true}}};
+    fx::bench::inizializza(&argc, argv);
+    std::vector<std::pair<std::string, std::pair<bool, bool>>> motori
+        = {{"SQLite", {false, false}}, {"PostgreSQL", {true, false}}};
+    if (!qEnvironmentVariableIsEmpty("FIXORA_BENCH_PG_TCP"))
+        motori.push_back({"PostgreSQL-TCP", {true, true}});
     // Under callgrind a fixed count of searches (FIXORA_BENCH_ITERATIONS) makes one run, one dump each.
     const int giri = qEnvironmentVariableIntValue("FIXORA_BENCH_ITERATIONS");
     for (const auto& [motore, dove] : motori)
@@ -268,7 +274,7 @@ int main(int argc, char** argv)
             })->Unit(benchmark::kMillisecond);
         }
     fx::bench::MedianReporter t;
-    benchmark::RunSpecifiedBenchmarks(&t);
+    const bool riuscito = fx::bench::esegui(&t);
     const auto cella = [](double v) { return v <= 0 ? QByteArray("-") : QByteArray::number(v, 'f', 2); };
     const auto rapporto = [](double a, double b) { return a > 0 && b > 0 ? QByteArray::number(a / b, 'f', 2) : QByteArray("-"); };
     std::printf("\na search with a connection of its own, %d cards, first screen (%d rows), ms (medians)\n", Schede, Schermo);
@@ -284,5 +290,5 @@ int main(int argc, char** argv)
                 cella(n).constData(), cella(u).constData(), rapporto(n, k).constData(), rapporto(u, k).constData());
         }
     benchmark::Shutdown();
-    return 0;
+    return riuscito ? 0 : 1;
 }

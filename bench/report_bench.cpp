@@ -2,6 +2,7 @@
 // PDF file, against the same pages drawn with QPdfWriter alone (the fonts made once, each
 // text, line and fill drawn where the report puts it). Repetitions are interleaved; the
 // ratio of the medians per page is printed at the end (goal: at most 1.5).
+#include "bench/Esecuzione.h"
 #include "bench/MedianReporter.h"
 #include "platform/report/Output.h"
 #include "platform/report/Render.h"
@@ -9,6 +10,7 @@
 #include "platform/types/ItalianFormat.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
@@ -124,10 +126,14 @@ void ListToPdf(benchmark::State& state)
         const Document doc = report.run();
         writePdf(doc, path);
         pages = doc.pageCount();
+        if (pages < 1 || QFileInfo(path).size() == 0) {
+            state.SkipWithError("no page written");
+            break;
+        }
     }
     state.counters["pages"] = pages;
 }
-BENCHMARK(ListToPdf)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ListToPdf)->Unit(benchmark::kMillisecond)->MinTime(fx::bench::tempoMinimo(2.0));
 
 // The same pages with QPdfWriter and QPainter alone: what a program drawing its list by
 // hand does, with its fonts made once.
@@ -178,7 +184,7 @@ void BareWriter(benchmark::State& state)
     }
     state.counters["pages"] = doc.pageCount();
 }
-BENCHMARK(BareWriter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BareWriter)->Unit(benchmark::kMillisecond)->MinTime(fx::bench::tempoMinimo(2.0));
 
 // The two halves apart: composing the pages, and writing composed pages to the file.
 void ListCompose(benchmark::State& state)
@@ -219,23 +225,14 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    if (std::none_of(args.begin() + 1, args.end(),
-            [](const char* a) { return std::string(a).rfind("--benchmark_repetitions", 0) == 0; })) {
-        args.push_back(repetitions.data());
-        args.push_back(interleave.data());
-    }
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
+    fx::bench::inizializza(&argc, argv, {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
     PageReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const bool riuscito = fx::bench::esegui(&reporter);
     const double report = reporter.median("ListToPdf");
     const double bare = reporter.median("BareWriter");
     if (report > 0 && bare > 0)
         std::printf("\nms per page, medians: report to PDF %.2f, QPdfWriter alone %.2f; ratio %.2f (goal <= 1.5)\n", report, bare,
             report / bare);
     benchmark::Shutdown();
-    return 0;
+    return riuscito ? 0 : 1;
 }

@@ -1,9 +1,9 @@
 // The schema upgrade on a shop's database with 100,000 job cards: the check every start
 // makes on a database already up to date, and the whole chain from the base version.
+#include "bench/Esecuzione.h"
 #include "platform/db/Connection.h"
 #include "platform/schema/Aggiornamento.h"
 #include "platform/schema/Creazione.h"
-#include "testsupport/ReporterDiProva.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -11,7 +11,7 @@
 
 namespace {
 
-using fx::test::ReporterDiProva;
+using ReporterDiProva = fx::bench::ReporterDelBanco;
 
 constexpr int Schede = 100000;
 
@@ -79,4 +79,7 @@ BENCHMARK(BM_AvvioSuDatabaseAggiornato)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return fx::bench::principale(argc, argv);
+}

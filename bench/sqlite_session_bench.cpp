@@ -6,6 +6,7 @@
 // Under callgrind (valgrind --tool=callgrind --instr-atstart=no, FIXORA_BENCH_ITERATIONS=n) each
 // benchmark counts only its n iterations, one dump each, named after it.
 #include "bench/Callgrind.h"
+#include "bench/Esecuzione.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SessionPool.h"
 
@@ -39,6 +40,7 @@ const QString& database()
     return cs;
 }
 
+// The ID of the row numbered i (the rows were written in order from ID 1), 0 when none is found.
 long long cerca(db::Connection& c, int i)
 {
     auto rs = c.openRecordset(Ricerca, db::CursorType::ForwardOnly, {Value(i % Righe)});
@@ -60,12 +62,17 @@ void misura(benchmark::State& state, const char* nome, bool nuova, bool pool = t
     CALLGRIND_START_INSTRUMENTATION;
     CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
+        long long trovata = 0;
         if (nuova) {
             auto c = db::Connection::open(database());
-            benchmark::DoNotOptimize(cerca(*c, ++i));
+            trovata = cerca(*c, ++i);
             c->close();
         } else {
-            benchmark::DoNotOptimize(cerca(*tenuta, ++i));
+            trovata = cerca(*tenuta, ++i);
+        }
+        if (trovata != i % Righe + 1) {
+            state.SkipWithError("the search did not find its row");
+            break;
         }
     }
     CALLGRIND_DUMP_STATS_AT(nome);
@@ -103,8 +110,5 @@ int main(int argc, char** argv)
     registra("ApriCercaChiudi", ApriCercaChiudi);
     registra("CercaSuConnessioneTenuta", CercaSuConnessioneTenuta);
     registra("ApriCercaChiudiSenzaPool", ApriCercaChiudiSenzaPool);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::principale(argc, argv);
 }

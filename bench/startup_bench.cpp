@@ -6,8 +6,13 @@
 // the same way is the comparator; the runs are interleaved and their minimum, median and
 // maximum printed, and against a second program the ratios of the repetitions' pairs.
 //
-//   startup_bench [repetitions [program]]   (default 15; a second program, such as the build
-//   of an earlier version, runs interleaved with this build's on the same databases)
+//   startup_bench [repetitions [program]]   (default 15, 1 in the quick mode FIXORA_BENCH_RAPIDO=1;
+//   a second program, such as the build of an earlier version, runs interleaved with this
+//   build's on the same databases)
+// A start that shows no window or ends in a failure, and a database that cannot be made, fail
+// the run.
+#include "bench/Esecuzione.h"
+#include "platform/db/BatchInsert.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PgConnection.h"
 #include "platform/schema/Creazione.h"
@@ -41,36 +46,53 @@ public:
     void errore(const QString& titolo, const QString& testo) override
     {
         std::fprintf(stderr, "%s: %s\n", qPrintable(titolo), qPrintable(testo));
+        fallito = true;
     }
     void chiudi() override { }
+    bool fallito = false;
 };
 
-// 100,000 cards over five years, customers, brands and a few queued SMS.
+// 100,000 cards over five years, customers, brands and a few queued SMS, each table's rows in
+// batches (db::BatchInsert).
 void riempi(db::Connection& c)
 {
     const QDate oggi = QDate::currentDate();
+    const auto righe = [&c](const char* tabella, const QStringList& colonne, int n, const auto& riga) {
+        db::BatchInsert ins(c, QString::fromLatin1(tabella), colonne);
+        for (int i = 1; i <= n; ++i) ins.add(riga(i));
+        ins.flush();
+    };
     c.writeTransaction([&] {
-        for (int i = 1; i <= 20; ++i)
-            c.execute(
-                QStringLiteral("Insert Into TMarche (Codice, Marca) Values (?, ?)"), {i, QStringLiteral("Marca %1").arg(i)});
-        for (int i = 1; i <= Clienti; ++i)
-            c.execute(QStringLiteral("Insert Into TClienti (NomeCognome, NumeroTelefono) Values (?, ?)"),
-                {QStringLiteral("Cliente %1").arg(i), QStringLiteral("333%1").arg(i, 7, 10, QLatin1Char('0'))});
+        righe("TMarche", {QStringLiteral("Codice"), QStringLiteral("Marca")}, 20, [](int i) {
+            return Params{i, QStringLiteral("Marca %1").arg(i)};
+        });
+        righe("TClienti", {QStringLiteral("NomeCognome"), QStringLiteral("NumeroTelefono")}, Clienti, [](int i) {
+            return Params{QStringLiteral("Cliente %1").arg(i), QStringLiteral("333%1").arg(i, 7, 10, QLatin1Char('0'))};
+        });
         static const char* modelli[] = {"Galaxy S21", "iPhone 13", "Redmi Note 10", "P30 Lite", "Moto G9"};
-        for (int i = 1; i <= Schede; ++i) {
-            const QDate ingresso = oggi.addDays(-((Schede - i) * 1825LL / Schede));
-            c.execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso, Modello, SerialNumber, ID_Cliente, "
-                                     "ID_StatoRip, Cod_Marca, Cod_TipoApparecchio, NomeOperatore, isRiconsegnato, "
-                                     "DataUltCambiaStato) Values (?, ?, ?, ?, ?, ?, ?, 1, 'admin', ?, ?)"),
-                {i, ingresso, modelli[i % 5], QStringLiteral("35%1").arg(i, 13, 10, QLatin1Char('0')), i % Clienti + 1, i % 5 + 1,
-                    i % 20 + 1, i % 3 == 0, ingresso.addDays(3)});
-        }
-        for (int i = 1; i <= Schede; i += 20)
-            c.execute(
-                QStringLiteral("Insert Into TSmsOut (ID_Scheda, Destinatario, Messaggio, Inviato) Values (?, '333', 'x', False)"),
-                {i});
+        righe("TApparecchi",
+            {QStringLiteral("NumeroScheda"), QStringLiteral("DataIngresso"), QStringLiteral("Modello"),
+                QStringLiteral("SerialNumber"), QStringLiteral("ID_Cliente"), QStringLiteral("ID_StatoRip"),
+                QStringLiteral("Cod_Marca"), QStringLiteral("Cod_TipoApparecchio"), QStringLiteral("NomeOperatore"),
+                QStringLiteral("isRiconsegnato"), QStringLiteral("DataUltCambiaStato")},
+            Schede, [&](int i) {
+                const QDate ingresso = oggi.addDays(-((Schede - i) * 1825LL / Schede));
+                return Params{i, ingresso, QString::fromLatin1(modelli[i % 5]),
+                    QStringLiteral("35%1").arg(i, 13, 10, QLatin1Char('0')), i % Clienti + 1, i % 5 + 1, i % 20 + 1, 1,
+                    QStringLiteral("admin"), i % 3 == 0, ingresso.addDays(3)};
+            });
+        righe("TSmsOut",
+            {QStringLiteral("ID_Scheda"), QStringLiteral("Destinatario"), QStringLiteral("Messaggio"), QStringLiteral("Inviato")},
+            (Schede + 19) / 20, [](int k) {
+                return Params{(k - 1) * 20 + 1, QStringLiteral("333"), QStringLiteral("x"), false};
+            });
         c.execute(QStringLiteral("Update TImpostazioni Set MostraElencoSchede = True"));
     });
+}
+
+QString serverPg()
+{
+    return qEnvironmentVariable("FIXORA_BENCH_PG", qEnvironmentVariable("FIXORA_TEST_PG"));
 }
 
 // An installation: the database (Archivi/, database.conf) and a folder for each program,
@@ -114,10 +136,7 @@ std::unique_ptr<Installazione> installa(bool pg)
     auto i = std::make_unique<Installazione>();
     QDir(i->dir.path()).mkpath(QStringLiteral("Archivi/Backup"));
     if (pg) {
-        const QString server = qEnvironmentVariable("FIXORA_BENCH_PG", qEnvironmentVariable("FIXORA_TEST_PG"));
-        if (server.isEmpty())
-            return nullptr;
-        const db::ConnectionString s = db::ConnectionString::parse(server);
+        const db::ConnectionString s = db::ConnectionString::parse(serverPg());
         const QString nome = QStringLiteral("fixora_startup_bench_%1").arg(QCoreApplication::applicationPid());
         i->cs = QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
                     .arg(s.host)
@@ -137,6 +156,8 @@ std::unique_ptr<Installazione> installa(bool pg)
     }
     Reporter r;
     schema::creaDatabase(i->cs, schema::VersioneCorrente, r);
+    if (r.fallito)
+        return nullptr;
     riempi(*db::Connection::open(i->cs));
     return i;
 }
@@ -144,6 +165,7 @@ std::unique_ptr<Installazione> installa(bool pg)
 struct Misura {
     double secondi = -1;
     int oggetti = -1;
+    QString fine; // how the program ended, when it failed
 };
 
 // Starts the program and waits for its line; the time is taken when the line arrives.
@@ -170,7 +192,12 @@ Misura avvia(const QString& programma)
         m.oggetti = riga.mid(16).split(' ').front().toInt();
         break;
     }
-    p.waitForFinished(60000);
+    if (!p.waitForFinished(60000))
+        m.fine = QStringLiteral("non è terminato");
+    else if (p.exitStatus() != QProcess::NormalExit)
+        m.fine = QStringLiteral("è caduto");
+    else if (p.exitCode() != 0)
+        m.fine = QStringLiteral("è terminato con il codice %1").arg(p.exitCode());
     return m;
 }
 
@@ -187,15 +214,17 @@ double mediana(std::vector<double> v)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int ripetizioni = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
+    const int ripetizioni = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : bench::rapido() ? 1 : 15;
 
-    std::printf("preparazione: 100.000 schede su SQLite%s...\n",
-        qEnvironmentVariableIsEmpty("FIXORA_TEST_PG") && qEnvironmentVariableIsEmpty("FIXORA_BENCH_PG") ? "" : " e PostgreSQL");
+    const bool conPg = !serverPg().isEmpty();
+    std::printf("preparazione: 100.000 schede su SQLite%s...\n", conPg ? " e PostgreSQL" : "");
     std::fflush(stdout);
     const auto sqlite = installa(false);
-    const auto pg = installa(true);
-    if (!sqlite)
+    const auto pg = conPg ? installa(true) : nullptr;
+    if (!sqlite || (conPg && !pg)) {
+        std::fprintf(stderr, "il database del banco non è stato creato\n");
         return 1;
+    }
 
     struct Caso {
         std::string nome;
@@ -235,6 +264,10 @@ int main(int argc, char** argv)
             const Misura m = avvia(c.programma);
             if (m.secondi < 0) {
                 std::fprintf(stderr, "%s: il programma non ha mostrato la finestra\n", c.nome.c_str());
+                return 1;
+            }
+            if (!m.fine.isEmpty()) {
+                std::fprintf(stderr, "%s: il programma %s\n", c.nome.c_str(), qPrintable(m.fine));
                 return 1;
             }
             tempi[c.nome].push_back(m.secondi);

@@ -3,6 +3,7 @@
 // one transaction) and an import's rows (BatchInsert of many cards), on a
 // database of the current schema with its checks and on the same database without them, on
 // SQLite and on PostgreSQL (FIXORA_BENCH_PG, else FIXORA_TEST_PG).
+#include "bench/Esecuzione.h"
 #include "platform/db/BatchInsert.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PgConnection.h"
@@ -120,6 +121,17 @@ Colonne colonneScheda(bool soloImportate = false)
     return c;
 }
 
+// The cards the case wrote are all there; otherwise the case fails.
+void controllaSchede(benchmark::State& state, Banco& b, long long attese)
+{
+    const long long schede = b.conn->scalar(QStringLiteral("Select Count(*) From TApparecchi")).toInt();
+    if (schede == attese)
+        return;
+    static std::string motivo;
+    motivo = "schede scritte: " + std::to_string(schede) + " di " + std::to_string(attese);
+    state.SkipWithError(motivo.c_str());
+}
+
 // The values of the n-th card written: the texts differ from card to card in no order, as an
 // import's do, so that each index takes its entry somewhere inside, not always after the last.
 fx::Params valoriDellaScheda(const Colonne& c, long long n)
@@ -150,7 +162,12 @@ void salva(benchmark::State& state, bool pg, bool controlli)
     for (auto _ : state) {
         // A value changed each time, as a save changes what the operator typed.
         valori[0] = ++giro;
-        b.conn->writeTransaction([&] { b.conn->execute(sql, valori); });
+        long long cambiate = 0;
+        b.conn->writeTransaction([&] { cambiate = b.conn->execute(sql, valori); });
+        if (cambiate != 1) {
+            state.SkipWithError("the save changed no card");
+            break;
+        }
     }
 }
 
@@ -169,6 +186,7 @@ void inserisci(benchmark::State& state, bool pg, bool controlli)
             for (int i = 0; i < Righe; ++i) b.conn->execute(sql, valoriDellaScheda(c, ++numero));
         });
     }
+    controllaSchede(state, b, numero);
     state.SetItemsProcessed(state.iterations() * Righe);
 }
 
@@ -188,6 +206,7 @@ void importa(benchmark::State& state, bool pg, bool controlli, bool soloImportat
             ins.flush();
         });
     }
+    controllaSchede(state, b, numero);
     state.SetItemsProcessed(state.iterations() * Righe);
 }
 
@@ -211,8 +230,8 @@ BENCHMARK_CAPTURE(importa, SQLite_colonne_importate_senza_controlli, false, fals
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    fx::bench::inizializza(&argc, argv);
+    const bool riuscito = fx::bench::esegui();
     benchmark::Shutdown();
-    return 0;
+    return riuscito ? 0 : 1;
 }
