@@ -89,9 +89,9 @@ TEST_P(ImportazioneGrande, TwoFilesImportedAtOnceGoInWhole)
     EsitoImportazione altra;
     std::thread accanto([&] {
         const auto cn = database().openAnother();
-        altra = importaPratiche(*cn, fileDi(Righe, QStringLiteral("B")), Mappatura, Oggi, [](const QString&) { });
+        altra = importaPratiche(*cn, fileDi(Righe, QStringLiteral("B")), Mappatura, Oggi, [](const QString&) {});
     });
-    const EsitoImportazione e = importaPratiche(db(), fileDi(Righe, QStringLiteral("A")), Mappatura, Oggi, [](const QString&) { });
+    const EsitoImportazione e = importaPratiche(db(), fileDi(Righe, QStringLiteral("A")), Mappatura, Oggi, [](const QString&) {});
     accanto.join();
     EXPECT_EQ(e.inserite, Righe);
     EXPECT_EQ(altra.inserite, Righe);

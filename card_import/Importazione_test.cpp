@@ -1207,7 +1207,8 @@ TEST_P(Importazione, ACardNumberPastThirtyTwoBitsStopsTheRunNamingItsLineAndColu
 TEST_P(Importazione, ANewCustomerPastThirtyTwoBitsStopsTheRunNamingItsLine)
 {
     if (GetParam() == db::Engine::PostgreSQL)
-        dynamic_cast<db::PgConnection&>(db()).runScript(QStringLiteral("ALTER TABLE tclienti ALTER COLUMN id RESTART WITH 2147483646"));
+        dynamic_cast<db::PgConnection&>(db()).runScript(
+            QStringLiteral("ALTER TABLE tclienti ALTER COLUMN id RESTART WITH 2147483646"));
     else if (database().exec("Update sqlite_sequence Set seq = 2147483645 Where name = 'TClienti'") == 0)
         database().exec("Insert Into sqlite_sequence (name, seq) Values ('TClienti', 2147483645)");
     QString descrizione;
@@ -1225,7 +1226,8 @@ TEST_P(Importazione, ANewCustomerPastThirtyTwoBitsStopsTheRunNamingItsLine)
     EXPECT_TRUE(sqlite ? descrizione.contains("Carla Bianchi") || descrizione.contains("\"ID_Cliente\"")
                        : descrizione.contains("Il nuovo cliente \"Anna Neri\" non può essere creato"))
         << descrizione.toStdString();
-    EXPECT_TRUE(descrizione.endsWith("assistenza. Nessuna scheda importata.") || descrizione.endsWith("riprovare. Nessuna scheda importata."))
+    EXPECT_TRUE(descrizione.endsWith("assistenza. Nessuna scheda importata.")
+        || descrizione.endsWith("riprovare. Nessuna scheda importata."))
         << descrizione.toStdString();
     EXPECT_TRUE(schede().isEmpty());
     EXPECT_TRUE(clienti().isEmpty());

@@ -32,8 +32,8 @@ protected:
     {
         EXPECT_EQ(c.scalar(QStringLiteral("Select Count(*) From TApparecchi")).toInt(), SchedeNegozio);
         EXPECT_EQ(c.scalar(QStringLiteral("Select Count(*) From TClienti")).toInt(), ClientiNegozio);
-        EXPECT_EQ(c.scalar(QStringLiteral("Select SerialNumber From TApparecchi Where NumeroScheda = ?"), {SchedeNegozio})
-                      .toString(),
+        EXPECT_EQ(
+            c.scalar(QStringLiteral("Select SerialNumber From TApparecchi Where NumeroScheda = ?"), {SchedeNegozio}).toString(),
             QStringLiteral("35%1").arg(10000000000000LL + SchedeNegozio));
         EXPECT_EQ(c.scalar(QStringLiteral("Select t2.NomeCognome From TApparecchi t1 Inner Join TClienti t2 On "
                                           "t1.ID_Cliente = t2.ID Where t1.NumeroScheda = 125001"))

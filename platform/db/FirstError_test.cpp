@@ -34,10 +34,7 @@ protected:
     }
 
     // The write that meets it: far more than a few pages.
-    void scriviMolto()
-    {
-        db().execute(QStringLiteral("Insert Into TPieno (ID, Testo) Values (1, ?)"), {QString(200000, u'x')});
-    }
+    void scriviMolto() { db().execute(QStringLiteral("Insert Into TPieno (ID, Testo) Values (1, ?)"), {QString(200000, u'x')}); }
 
     // What the engine itself says of the failure.
     static const char* parolaDelMotore(Engine e) { return e == Engine::SQLite ? "full" : "terminat"; }

@@ -30,8 +30,8 @@ TEST_P(StoricoGrande, EveryCardIsUpdatedAndDeletedInOneWriteTransaction)
     db().writeTransaction([&] {
         db().execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, Modello) Values (?, 'Nuova')"), {SchedeNegozio + 1});
         aggiornate = db().execute(QStringLiteral("Update TApparecchi Set Modello = 'Rivista', SerialNumber2 = SerialNumber"));
-        EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TApparecchi Where Modello = 'Rivista'")).toInt(),
-            SchedeNegozio + 1);
+        EXPECT_EQ(
+            db().scalar(QStringLiteral("Select Count(*) From TApparecchi Where Modello = 'Rivista'")).toInt(), SchedeNegozio + 1);
         tolte = db().execute(QStringLiteral("Delete From TApparecchi Where NumeroScheda <= ?"), {SchedeNegozio});
     });
     EXPECT_EQ(aggiornate, SchedeNegozio + 1);
@@ -92,8 +92,8 @@ TEST_P(AggiornamentoDelloStorico, AnOlderReleasesFileWithAShopsCardsIsUpgradedWh
         1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versioni, AggiornamentoDelloStorico, testing::ValuesIn(fileVecchi()),
-    [](const testing::TestParamInfo<FileVecchio>& i) {
+INSTANTIATE_TEST_SUITE_P(
+    Versioni, AggiornamentoDelloStorico, testing::ValuesIn(fileVecchi()), [](const testing::TestParamInfo<FileVecchio>& i) {
         return (QString(i.param.versione).replace(u'.', u'_') + u'_' + test::TestDatabase::engineName(i.param.motore))
             .toStdString();
     });
