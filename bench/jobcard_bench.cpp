@@ -14,6 +14,7 @@
 #include "platform/schema/Schema.h"
 #include "shared/LogComandi.h"
 #include "testsupport/ReporterDiProva.h"
+#include "testsupport/SchedeInBlocco.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -225,6 +226,23 @@ void BM_SalvaSuStorico(benchmark::State& state)
     schedeSalvate(state, *pieno.conn, 100000 + state.iterations());
 }
 BENCHMARK(BM_SalvaSuStorico)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// The same on a shop of 1,000,000 cards and 200,000 customers, written in a few statements.
+void BM_SalvaSuUnMilione(benchmark::State& state)
+{
+    Banco pieno;
+    pieno.conn->close();
+    fx::test::schedeInBlocco(fx::db::ConnectionString::sqlite(pieno.dir.filePath(QStringLiteral("bench.db"))), 1000000, 200000);
+    pieno.conn = fx::db::Connection::open(fx::db::ConnectionString::sqlite(pieno.dir.filePath(QStringLiteral("bench.db"))));
+    fx::jobcard::SalvataggioScheda s(*pieno.conn, {}, QStringLiteral("admin"));
+    for (auto _ : state) {
+        fx::jobcard::DatiScheda d = scheda(*pieno.conn);
+        if (!s.salva(d, false, QDate(2026, 3, 10)).riuscito)
+            std::abort();
+    }
+    schedeSalvate(state, *pieno.conn, 1000000 + state.iterations());
+}
+BENCHMARK(BM_SalvaSuUnMilione)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 double mediana(std::vector<double> v)
 {

@@ -1202,6 +1202,27 @@ TEST_P(Importazione, ACardNumberPastThirtyTwoBitsStopsTheRunNamingItsLineAndColu
     EXPECT_FALSE(db().inTransaction());
 }
 
+// The cards' rows go in without the engine's checks of each row, which the run's own checks
+// make redundant; on the same connection they stand again after the run, whether it went in
+// or failed while they stood aside.
+TEST_P(ImportazioneSqlite, TheEnginesChecksStandAgainAfterARunWhateverItsEnd)
+{
+    const auto refused = [this] {
+        try {
+            db().execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, Modello) Values (5, ?)"), {QString(51, u'm')});
+        } catch (const db::DbError& e) {
+            return e.number() == db::ValueDoesNotFit;
+        }
+        return false;
+    };
+    EXPECT_EQ(importa("Rif;Comm;Cliente\r\nR1;Acme;Anna Neri\r\n").inserite, 1);
+    EXPECT_TRUE(refused());
+    database().exec("Insert Into TApparecchi (NumeroScheda, Modello) Values (2147483646, 'ultima')");
+    EXPECT_THROW(importa("Rif;Comm;Cliente\r\nR2;Acme;Bruno Verdi\r\nR3;Acme;Carla Bianchi\r\n"), Error);
+    EXPECT_TRUE(refused());
+    EXPECT_EQ(database().rows("Select Count(*) From TApparecchi")[0][0].toInt(), 2);
+}
+
 // The customers' counter at its end: the run stops at the line of the first customer that
 // would take an ID past 32 bits, which no card can hold, and writes nothing.
 TEST_P(Importazione, ANewCustomerPastThirtyTwoBitsStopsTheRunNamingItsLine)

@@ -100,25 +100,35 @@ db::TransactionEnd Scrittura::righe(long long primo)
             throw db::DbError(db::ValueDoesNotFit, campo.refusal(Value(valore)));
     };
     long long numero = primo;
-    for (SchedaDaScrivere& s : piano_.schede()) {
-        if (s.doppione)
-            continue;
-        const RigaLetta& r = *s.riga;
-        corrente_ = r.riga;
-        s.numero = numero++;
-        const long long idCliente = s.nuovoCliente >= 0 ? idClienti_[size_t(s.nuovoCliente)] : s.cliente;
-        controlla(numeri, s.numero);
-        controlla(stato, piano_.statoPredefinito());
-        controlla(cliente, idCliente);
-        const auto& t = r.testi;
-        inserimento.add({s.numero, ingresso, Value::null(), piano_.statoPredefinito(), s.marca, t[RifDocRic], s.committente,
-            idCliente, t[Modello], t[SerialNumber], t[SerialNumber2], t[DifettoSegnalato], t[NoteInterne], r.acquisto,
-            t[AccessoriConsegnati], t[RifDDTEntrataComm]});
-        if (avanzamento_ && !avanzamento_(r.riga - 1, totale_))
-            return db::TransactionEnd::Cancel;
-    }
-    corrente_ = 0;
-    inserimento.flush();
+    bool annullata = false;
+    // Every value of a card was checked against its column above and when the file was read
+    // (texts, dates, codes): the engine's checks of each row would only repeat it, at most of
+    // the write's cost in a large file.
+    cn_.withoutRowChecks([&] {
+        for (SchedaDaScrivere& s : piano_.schede()) {
+            if (s.doppione)
+                continue;
+            const RigaLetta& r = *s.riga;
+            corrente_ = r.riga;
+            s.numero = numero++;
+            const long long idCliente = s.nuovoCliente >= 0 ? idClienti_[size_t(s.nuovoCliente)] : s.cliente;
+            controlla(numeri, s.numero);
+            controlla(stato, piano_.statoPredefinito());
+            controlla(cliente, idCliente);
+            const auto& t = r.testi;
+            inserimento.add({s.numero, ingresso, Value::null(), piano_.statoPredefinito(), s.marca, t[RifDocRic], s.committente,
+                idCliente, t[Modello], t[SerialNumber], t[SerialNumber2], t[DifettoSegnalato], t[NoteInterne], r.acquisto,
+                t[AccessoriConsegnati], t[RifDDTEntrataComm]});
+            if (avanzamento_ && !avanzamento_(r.riga - 1, totale_)) {
+                annullata = true;
+                return;
+            }
+        }
+        corrente_ = 0;
+        inserimento.flush();
+    });
+    if (annullata)
+        return db::TransactionEnd::Cancel;
     sosta(soste_.primaDelCommit);
     return db::TransactionEnd::Commit;
 }

@@ -106,6 +106,11 @@ public:
     // lost session) or the undo failed in its turn: the caller then lets the first failure go
     // on, never the undo's, which would only say that the savepoint is gone.
     virtual bool undoSavepoint(const QString& name) = 0;
+    // For rows the caller has checked against their columns itself, line by line (an import's
+    // cards): the engine's own checks of each row stand aside while `body` runs, where the
+    // engine runs them as row triggers (SQLite, whose triggers then all stand aside: the rows
+    // go only to tables whose triggers are the checks). Elsewhere, and after body, they stand.
+    virtual void withoutRowChecks(const std::function<void()>& body) { body(); }
     // Inside a write transaction: serialises "highest + 1" for one counter across
     // workstations (PostgreSQL advisory transaction lock; SQLite's write lock already does).
     virtual void lockCounter(const QString& counter) = 0;

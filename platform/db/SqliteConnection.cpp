@@ -81,6 +81,21 @@ void SqliteConnection::close()
     forgetTranslations();
 }
 
+// The checks are the file's triggers: the connection runs none while the body writes, and
+// every one again after it, however it ends.
+void SqliteConnection::withoutRowChecks(const std::function<void()>& body)
+{
+    sqlite3* db = session().db();
+    int before = 1;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &before);
+    struct Again {
+        sqlite3* db;
+        int on;
+        ~Again() { sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, on, nullptr); }
+    } again{db, before};
+    body();
+}
+
 SqliteSession& SqliteConnection::session() const
 {
     if (!session_)

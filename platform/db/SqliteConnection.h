@@ -176,6 +176,7 @@ public:
     long long insertGetId(const QString& insertSql, const Params& params) override;
 
     bool tryBeginWriteTrans() override;
+    void withoutRowChecks(const std::function<void()>& body) override;
     void lockCounter(const QString&) override { }
 
     Catalog& catalog() override { return catalog_; }
