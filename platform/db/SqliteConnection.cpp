@@ -86,8 +86,10 @@ void SqliteConnection::close()
 void SqliteConnection::withoutRowChecks(const std::function<void()>& body)
 {
     sqlite3* db = session().db();
+    // The engine tells the state after the call: read it first, then turn the checks off.
     int before = 1;
-    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &before);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &before);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     struct Again {
         sqlite3* db;
         int on;
