@@ -16,6 +16,7 @@ namespace {
 // in one call each: past 128 KiB the write is cut and the engine answers "database or disk
 // is full". The files of statement journals get a write that goes in pieces instead.
 constexpr int WritePiece = 64 * 1024;
+constexpr const char* JournalVfsName = "fixora";
 
 struct JournalMethods {
     const sqlite3_io_methods* engine;
@@ -73,11 +74,15 @@ int openFile(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* ou
 
 void registerJournalFiles()
 {
+    // A process whose libraries each carry a copy of this layer registers it once: a layer
+    // over another would see its own methods as the engine's and call itself.
+    if (sqlite3_vfs_find(JournalVfsName))
+        return;
     engineVfs = sqlite3_vfs_find(nullptr);
     if (!engineVfs)
         return;
     journalVfs = *engineVfs;
-    journalVfs.zName = "fixora";
+    journalVfs.zName = JournalVfsName;
     journalVfs.pNext = nullptr;
     journalVfs.xOpen = openFile;
     sqlite3_vfs_register(&journalVfs, 1);
