@@ -2,6 +2,7 @@
 
 #include "main/cardprints/SchedaStampata.h"
 #include "platform/db/Connection.h"
+#include "platform/report/Render.h"
 #include "shared/programma/AvvioSP.h"
 #include "shared/programma/Errori.h"
 
@@ -64,6 +65,7 @@ const Posto Posti[] = {
 };
 
 constexpr double Corpo = 7.5;
+constexpr double CorpoMinimo = 3.5;
 
 } // namespace
 
@@ -90,6 +92,12 @@ Field& rptRicevuta::campoImporto(Section& s, const QString& nome, Twips l, Twips
     x.wordWrap = false;
     x.clip = false;
     return x;
+}
+
+void rptRicevuta::scriviImporto(Field& campo, const QString& testo)
+{
+    campo.text = testo;
+    report::fitToWidth(campo, Corpo, campo.width, CorpoMinimo);
 }
 
 std::optional<RigaComando> leggiRigaComando(const QStringList& arguments)

@@ -48,6 +48,9 @@ protected:
         report::Section& s, const QString& nome, report::Twips l, report::Twips t, report::Twips w, report::Twips h);
     static report::Field& campoImporto(
         report::Section& s, const QString& nome, report::Twips l, report::Twips t, report::Twips w, report::Twips h);
+    // An amount into its box: a long one takes a smaller body, so that it prints whole and clear
+    // of the caption before it (an amount of everyday size keeps the receipts' body).
+    static void scriviImporto(report::Field& campo, const QString& testo);
     db::Connection& conn_;
 
 private:

@@ -47,9 +47,9 @@ void rptAccettazione1::formattaRicevuta()
     const Currency preventivo = importoOZero(col("CostoPreventivo"));
     const Currency acconto = importoOZero(col("AccontoRiparazione"));
     auto euro = [](Currency c) { return QStringLiteral("€ ") + importo(Value(c)); };
-    fld("fldPreventivo").text = euro(preventivo);
-    fld("fldAccontoRiparazione").text = euro(acconto);
-    fld("fldCostoAddebitato").text = euro(preventivo - acconto); // the balance still due
+    scriviImporto(fld("fldPreventivo"), euro(preventivo));
+    scriviImporto(fld("fldAccontoRiparazione"), euro(acconto));
+    scriviImporto(fld("fldCostoAddebitato"), euro(preventivo - acconto)); // the balance still due
     const bool conPreventivo = preventivo != Currency();
     control<Label>(QStringLiteral("Labelpreventivo")).visible = conPreventivo;
     fld("fldPreventivo").visible = conPreventivo;

@@ -267,7 +267,7 @@ TEST_P(IntakeReceipt, CardWithoutCustomerPrintsEmptyCustomerFields)
 
 // Every column the receipt prints at its full size by the schema description: a text is cut
 // only in the boxes its half-A4 layout fixes, as on the job sheet: one line for a name, a few
-// for a description, an amount's place before the next caption.
+// for a description. An amount takes a smaller body and prints whole, clear of its caption.
 TEST_P(IntakeReceipt, AFullSizeCardIsCutOnlyInTheBoxesTheLayoutFixes)
 {
     report::Preview* anteprima = avvia(riga(QString::number(schedaPiena())));
@@ -275,9 +275,9 @@ TEST_P(IntakeReceipt, AFullSizeCardIsCutOnlyInTheBoxesTheLayoutFixes)
     QTemporaryDir dir;
     const QStringList t = test::testiTagliati(anteprima->document(), dir.filePath(QStringLiteral("intera.pdf")));
     EXPECT_EQ(test::controlliTagliati(t),
-        (std::set<std::string>{"fldAccessoriConsegnati", "fldAccontoRiparazione", "fldCell", "fldCitta", "fldClienteCommittente",
-            "fldMarcaModello", "fldNumeroSeriale", "fldPreventivo", "fldRiferimentoGaranzia", "fldStatoGenerale", "fldTelefono",
-            "fldTipoApparecchio", "lblIndirizzoTel"}))
+        (std::set<std::string>{"fldAccessoriConsegnati", "fldCell", "fldCitta", "fldClienteCommittente", "fldMarcaModello",
+            "fldNumeroSeriale", "fldRiferimentoGaranzia", "fldStatoGenerale", "fldTelefono", "fldTipoApparecchio",
+            "lblIndirizzoTel"}))
         << t.join(u'\n').toStdString();
 }
 

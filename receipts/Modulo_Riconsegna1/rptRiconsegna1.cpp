@@ -32,8 +32,8 @@ void rptRiconsegna1::formattaRicevuta()
     using namespace fx::joblist;
     control<Field>(QStringLiteral("fldRiparazione")).text = testo(field(QStringLiteral("DescrizioneRiparazione")));
     const QString costo = QStringLiteral("€ ") + importo(field(QStringLiteral("CostoAddebitato")));
-    control<Field>(QStringLiteral("fldCostoAddebitato")).text = costo;
-    control<Field>(QStringLiteral("fldTotale")).text = costo;
+    scriviImporto(control<Field>(QStringLiteral("fldCostoAddebitato")), costo);
+    scriviImporto(control<Field>(QStringLiteral("fldTotale")), costo);
 }
 
 } // namespace fx::receipts
