@@ -774,7 +774,8 @@ QStringList enforceLimits(
             lockTimeout = row[0].toString();
             setLockTimeout(QString::number(ChecksLockWaitMs));
         }
-        const auto make = [&] {
+        // The binding's names passed as plain references: clang 14 lets no lambda capture them.
+        const auto make = [&, &table = table, &narrower = narrower] {
             for (const QString& old : stale) dropCheck(e, old, table.name);
             for (const QString& n : wanted)
                 if (have.contains(n))
