@@ -1,4 +1,4 @@
-#include "platform/schema/AggiornamentoDiProva.h"
+#include "testsupport/AggiornamentoDiProva.h"
 
 #include <QDate>
 #include <QFile>
