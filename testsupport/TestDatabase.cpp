@@ -256,6 +256,13 @@ std::vector<db::Engine> TestDatabase::allEngines()
     return {db::Engine::SQLite, db::Engine::PostgreSQL, db::Engine::MariaDB};
 }
 
+std::vector<db::Engine> TestDatabase::servers()
+{
+    std::vector<db::Engine> e = allEngines();
+    std::erase(e, db::Engine::SQLite);
+    return e;
+}
+
 bool TestDatabase::sqliteOnly()
 {
     return qEnvironmentVariable("FIXORA_TEST_SQLITE_ONLY") == QLatin1String("1");

@@ -42,6 +42,8 @@ public:
     // Those and MariaDB, for the tests of the layer itself whose statements each engine
     // reads (MariaDB takes its own dialect, untranslated; it has no templates).
     static std::vector<db::Engine> allEngines();
+    // The engines of allEngines that run on a server (an outage, a silent server).
+    static std::vector<db::Engine> servers();
     static bool sqliteOnly();
     // The test server's connection string (FIXORA_TEST_PG); throws, saying how to start the
     // server, when it is not set.

@@ -16,15 +16,6 @@ using namespace fx::db;
 
 namespace {
 
-std::vector<Engine> servers()
-{
-    std::vector<Engine> e;
-    for (const Engine engine : test::TestDatabase::allEngines())
-        if (engine != Engine::SQLite)
-            e.push_back(engine);
-    return e;
-}
-
 class ServerStoppedTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override
@@ -65,7 +56,7 @@ protected:
 };
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ServerStoppedTest);
-INSTANTIATE_TEST_SUITE_P(Engines, ServerStoppedTest, testing::ValuesIn(servers()), test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Engines, ServerStoppedTest, testing::ValuesIn(test::TestDatabase::servers()), test::EngineParamName());
 
 // Idle when the server stops: every command fails while it is away (each tries to connect
 // again, once), and the first one after it is back works, on the same connection.

@@ -18,15 +18,6 @@ using namespace fx::db;
 
 namespace {
 
-std::vector<Engine> servers()
-{
-    std::vector<Engine> e;
-    for (const Engine engine : test::TestDatabase::allEngines())
-        if (engine != Engine::SQLite)
-            e.push_back(engine);
-    return e;
-}
-
 class ServerSilentTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override
@@ -66,7 +57,7 @@ protected:
 };
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ServerSilentTest);
-INSTANTIATE_TEST_SUITE_P(Engines, ServerSilentTest, testing::ValuesIn(servers()), test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Engines, ServerSilentTest, testing::ValuesIn(test::TestDatabase::servers()), test::EngineParamName());
 
 // Silent in the middle of a transaction: the operator gives up at the question, the statement
 // fails saying so in Italian, the connection is closed, and the transaction's rows are neither
