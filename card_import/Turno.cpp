@@ -153,8 +153,7 @@ bool Turno::perScrivere()
         if (cn_.tryBeginWriteTrans())
             return true;
         if (std::chrono::steady_clock::now() >= fine)
-            throw db::DbError(
-                db::DbError::Busy, QStringLiteral("Il database è bloccato da un altro utente: riprovare più tardi"));
+            throw db::DbError(db::DbError::Busy, db::lockWaitRefusal());
         return false;
     });
     return aperta_;

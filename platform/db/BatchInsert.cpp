@@ -1,7 +1,6 @@
 #include "platform/db/BatchInsert.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace fx::db {
 
@@ -94,14 +93,9 @@ std::vector<long long> BatchInsert::insertGetIds(
     try {
         ids = idsInTransaction(cn, table, columns, rows);
     } catch (...) {
-        const std::exception_ptr refusal = std::current_exception();
-        try {
-            cn.rollbackToSavepoint(point);
-            cn.releaseSavepoint(point);
-        } catch (...) {
-            // The connection is gone with its transaction: the first failure says why.
-        }
-        std::rethrow_exception(refusal);
+        // Undone or gone with its transaction, the first failure says why.
+        cn.undoSavepoint(point);
+        throw;
     }
     cn.releaseSavepoint(point);
     return ids;

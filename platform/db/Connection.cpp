@@ -2,6 +2,7 @@
 #include "platform/db/ServerSilence.h"
 
 #include "platform/db/EngineConnection.h"
+#include "platform/db/LockWait.h"
 
 #include <QThread>
 #include <atomic>
@@ -107,6 +108,11 @@ DbError serverSilentError(long long waitedMs, const QString& sql)
 void setLockWaitHook(LockWaitHook hook)
 {
     lockWaitHook() = std::move(hook);
+}
+
+QString lockWaitRefusal()
+{
+    return QStringLiteral("Il database è bloccato da un altro utente: riprovare più tardi.");
 }
 
 LockWait::LockWait()

@@ -5,6 +5,7 @@
 // it is over, so the operator is told at once instead of facing a program that seems stuck.
 // It is called between statements, so it may use the connections. Process-wide; an empty
 // hook shows nothing.
+#include <QString>
 #include <functional>
 
 namespace fx::db {
@@ -19,6 +20,9 @@ void setLockWaitHook(LockWaitHook hook);
 // takes it (0 to 600000), five seconds without one. A test that holds a lock on purpose,
 // where what it checks does not depend on the length of the wait, gives its string a short one.
 int sqliteLockWaitMs(const ConnectionString& cs);
+
+// The refusal once that wait is over (DbError Busy).
+QString lockWaitRefusal();
 
 // For the engines: tells the hook that a wait has begun, for as long as the object lives.
 class LockWait {

@@ -2,6 +2,7 @@
 // through the writers' gate, its wait announced), and the engine's errors told as the layer's.
 #include "platform/db/SqliteConnection.h"
 
+#include "platform/db/LockWait.h"
 #include "platform/db/SpaceLeft.h"
 #include "platform/db/ValueLimits.h"
 
@@ -15,11 +16,6 @@ namespace fx::db {
 namespace {
 
 constexpr int kIdleStatements = 128;
-
-QString busyText()
-{
-    return QStringLiteral("Il database è bloccato da un altro utente: riprovare più tardi.");
-}
 
 QString engineMessage(sqlite3* db)
 {
@@ -61,7 +57,7 @@ void SqliteSession::fail(int rc, const QString& sql) const
     QString text;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
         code = DbError::Busy;
-        text = busyText();
+        text = lockWaitRefusal();
     } else if (sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_TRIGGER) {
         throw DbError(ValueDoesNotFit, msg, sql); // a value that does not fit its column (ValueLimits)
     } else if (primary == SQLITE_CONSTRAINT) {
@@ -145,7 +141,7 @@ int SqliteSession::stepAnnouncingTheWait(sqlite3_stmt* st, const QString& sql)
     };
     const WritersGate::Shared held(gate_, announce);
     if (held.timedOut())
-        throw DbError(DbError::Busy, busyText(), sql);
+        throw DbError(DbError::Busy, lockWaitRefusal(), sql);
     sqlite3_busy_timeout(db_, 0);
     int rc = stepToEnd(st);
     if ((rc & 0xFF) == SQLITE_BUSY) {
