@@ -15,7 +15,7 @@ const QString ErroreGrave = QStringLiteral("Errore grave durante la compattazion
 
 // A file another program keeps open is no fault to call for: what to do instead, naming the
 // programs of this computer where the system tells them.
-QString CosaFare(const db::ConnectionString& cs)
+QString cosaFare(const db::ConnectionString& cs)
 {
     const QStringList programmi = db::programsUsing(cs.raw);
     const QString qui = programmi.isEmpty() ? QStringLiteral("su questo computer")
@@ -45,7 +45,7 @@ bool CompattaDatabase(const QString& database, Avvisi& avvisi)
     } catch (const db::DbError& e) {
         const bool inUso = e.number() == db::DbError::Busy && cs.engine == db::Engine::SQLite;
         avvisi.avvisa(e.description() + QStringLiteral("\r\n")
-                + (inUso ? CosaFare(cs) : ErroreGrave + QStringLiteral(" Chiamare assistenza!")),
+                + (inUso ? cosaFare(cs) : ErroreGrave + QStringLiteral(" Chiamare assistenza!")),
             Tono::Attenzione);
         return false;
     }
