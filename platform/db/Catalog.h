@@ -57,8 +57,8 @@ public:
     virtual void addColumn(const QString& table, const ColumnDef& column) = 0;
     // Changes kind, size, default and not-null; with notNull, Null values first become the default.
     // This and dropColumn remake the table's value checks (db::enforceLimits), which name its
-    // columns: on PostgreSQL in the change's own transaction (db::takeChecks, remakeChecks); on
-    // SQLite the rebuild of the table drops them and the next start makes them again.
+    // columns, in the change's own transaction (db::takeChecks, remakeChecks); so does SQLite's
+    // addColumn where it rebuilds the table.
     virtual void alterColumn(const QString& table, const ColumnDef& column) = 0;
     virtual void dropColumn(const QString& table, const QString& column) = 0;
     virtual void createIndex(const IndexDef& index) = 0;

@@ -1,4 +1,5 @@
 #include "platform/db/SqliteConnection.h"
+#include "platform/db/ValueLimits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -404,7 +405,7 @@ void SqliteCatalog::addColumn(const QString& table, const ColumnDef& column)
                 : defaultLiteral(column));
         if (column.kind == ColumnKind::AutoIncrement)
             sources.back() = QStringLiteral("NULL");
-        rebuild(*info, cols, sources);
+        rebuild(*info, cols, sources, {});
         return;
     }
     c_.schemaChanged();
@@ -436,7 +437,7 @@ void SqliteCatalog::alterColumn(const QString& table, const ColumnDef& column)
         else
             sources << q(c.name);
     }
-    rebuild(*info, cols, sources);
+    rebuild(*info, cols, sources, {old, &column});
 }
 
 void SqliteCatalog::dropColumn(const QString& table, const QString& column)
@@ -459,12 +460,13 @@ void SqliteCatalog::dropColumn(const QString& table, const QString& column)
         cols.push_back(p);
         sources << QStringLiteral("NULL");
     }
-    rebuild(*info, cols, sources, column);
+    rebuild(*info, cols, sources, {info->find(column), nullptr});
 }
 
 void SqliteCatalog::rebuild(
-    const TableInfo& old, const std::vector<ColumnDef>& columns, const QStringList& sources, const QString& droppedColumn)
+    const TableInfo& old, const std::vector<ColumnDef>& columns, const QStringList& sources, ColumnChange change)
 {
+    const QString droppedColumn = change.before && !change.changed ? change.before->name : QString();
     SqliteSession& ss = s();
     const QString schema = old.temporary ? QStringLiteral("temp") : QStringLiteral("main");
     const QString master = old.temporary ? QStringLiteral("sqlite_temp_schema") : QStringLiteral("sqlite_schema");
@@ -498,6 +500,8 @@ void SqliteCatalog::rebuild(
     const SqliteSession::OwnSettings own(ss);
     ss.exec(QStringLiteral("SAVEPOINT fx_rebuild"));
     try {
+        // Dropping the table drops its triggers.
+        const auto checked = old.temporary ? std::nullopt : takeChecks(c_, old.name, old.columns);
         ss.exec(QStringLiteral("CREATE %1TABLE %2 (%3)")
                     .arg(old.temporary ? QStringLiteral("TEMP ") : QString(), work, defs.join(QStringLiteral(", "))));
         ss.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4.%5")
@@ -510,6 +514,11 @@ void SqliteCatalog::rebuild(
         if (!sequence.isNull())
             ss.exec(QStringLiteral("UPDATE %1.sqlite_sequence SET seq = max(seq, ?1) WHERE name = ?2").arg(schema),
                 {sequence, Value(old.name)});
+        c_.schemaChanged();
+        if (checked && change.before)
+            remakeChecks(c_, old.name, *checked, *change.before, change.changed);
+        else if (checked)
+            makeChecks(c_, old.name, *checked);
         ss.exec(QStringLiteral("RELEASE fx_rebuild"));
     } catch (...) {
         ss.exec(QStringLiteral("PRAGMA legacy_alter_table = OFF"));

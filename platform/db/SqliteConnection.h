@@ -155,9 +155,16 @@ public:
 private:
     SqliteSession& s();
     std::shared_ptr<const TableInfo> existing(const QString& table);
-    // Rebuilds the table with the given columns, each filled from its source expression.
+    // The column a rebuild changes: before null for a column added; changed null for one dropped.
+    struct ColumnChange {
+        const ColumnDef* before = nullptr;
+        const ColumnDef* changed = nullptr;
+    };
+    // Rebuilds the table with the given columns, each filled from its source expression, and makes
+    // its value checks again over the change, inside the same savepoint: the table is never left
+    // without them.
     void rebuild(const TableInfo& old, const std::vector<ColumnDef>& columns, const QStringList& sources,
-        const QString& droppedColumn = QString());
+        ColumnChange change);
     SqliteConnection& c_;
 };
 

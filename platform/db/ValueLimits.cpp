@@ -826,12 +826,57 @@ QStringList enforceLimits(Connection& conn, const TableDef& table, const std::ve
     return enforceLimits(conn, {{table, narrower}}, presentChecks(conn));
 }
 
+namespace {
+
+// SQLite: what the table's insert trigger tests, read from its own SQL (the form's conditions name
+// each column as NEW."name", a whole number with its range): a column at its kind's range where an
+// older form words the range otherwise.
+std::optional<std::vector<CheckedColumn>> sqliteChecked(
+    EngineConnection& e, const QString& table, const std::vector<ColumnDef>& columns)
+{
+    const auto cursor = e.openCursor(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'trigger' "
+                                                    "AND tbl_name = ?1 COLLATE NOCASE AND name LIKE ?2 ESCAPE '\\' LIMIT 1"),
+        {Value(table), Value(QStringLiteral("limiti\\_%\\_ins\\_%"))});
+    Value row[1];
+    if (!cursor->next(row))
+        return std::nullopt;
+    const QString body = row[0].toString();
+    std::vector<CheckedColumn> checked;
+    for (const ColumnDef& def : columns) {
+        CheckedColumn k{ColumnLimits::of(table, def)};
+        const QString v = QStringLiteral("NEW.") + quoted(def.name);
+        if (!checkedOn(Engine::SQLite, k.limits, false) || !body.contains(v))
+            continue;
+        if (k.limits.isWhole()) {
+            const QRegularExpression range(
+                QRegularExpression::escape(v) + QStringLiteral(" NOT BETWEEN (-?\\d+) AND (-?\\d+)"));
+            if (const QRegularExpressionMatch m = range.match(body); m.hasMatch()) {
+                const WholeRange r{m.captured(1).toLongLong(), m.captured(2).toLongLong()};
+                if (r != k.limits.whole) {
+                    k.limits.whole = r;
+                    k.narrowed = true;
+                }
+            }
+        }
+        checked.push_back(std::move(k));
+    }
+    return checked;
+}
+
+} // namespace
+
 std::optional<std::vector<CheckedColumn>> takeChecks(
     Connection& conn, const QString& table, const std::vector<ColumnDef>& columns)
 {
+    EngineConnection& e = engineOf(conn);
+    if (conn.engine() == Engine::SQLite) {
+        auto checked = sqliteChecked(e, table, columns);
+        if (checked)
+            dropChecks(conn, table);
+        return checked;
+    }
     if (conn.engine() != Engine::PostgreSQL)
         return std::nullopt;
-    EngineConnection& e = engineOf(conn);
     const auto cursor = e.openCursor(QStringLiteral("SELECT coalesce(obj_description(p.oid, 'pg_proc'), ''), p.prosrc "
                                                     "FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
                                                     "JOIN pg_proc p ON p.oid = t.tgfoid "
@@ -873,22 +918,27 @@ void remakeChecks(
             k.limits.whole = at->limits.whole;
             k.narrowed = true;
         }
-        const bool wanted = checkedOn(Engine::PostgreSQL, k.limits, k.narrowed);
+        const bool wanted = checkedOn(conn.engine(), k.limits, k.narrowed);
         if (at != checked.end()) {
             if (wanted)
                 *at = std::move(k);
             else
                 checked.erase(at);
-        } else if (wanted && !checkedOn(Engine::PostgreSQL, ColumnLimits::of(table, before), false)) {
+        } else if (wanted && !checkedOn(conn.engine(), ColumnLimits::of(table, before), false)) {
             // A column the checks could test and did not (a sealed secret) stays out.
             checked.push_back(std::move(k));
         }
     }
+    makeChecks(conn, table, checked);
+}
+
+void makeChecks(Connection& conn, const QString& table, const std::vector<CheckedColumn>& checked)
+{
     if (checked.empty())
         return;
     EngineConnection& e = engineOf(conn);
-    const QStringList names = namesOf(Engine::PostgreSQL, table, checked);
-    for (const QString& s : statementsOf(Engine::PostgreSQL, table, checked, names, true)) e.executeEngine(s, {}, nullptr);
+    const QStringList names = namesOf(conn.engine(), table, checked);
+    for (const QString& s : statementsOf(conn.engine(), table, checked, names, true)) e.executeEngine(s, {}, nullptr);
 }
 
 void dropChecks(Connection& conn, const QString& table)

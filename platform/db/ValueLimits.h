@@ -146,16 +146,18 @@ struct CheckedColumn {
     ColumnLimits limits;
     bool narrowed = false;
 };
-// Around a change of a column on PostgreSQL (the catalog's alterColumn and dropColumn: the server
-// refuses to drop a column a trigger names, and a function left naming it would fail every
-// write): takeChecks drops the table's checks and gives what they tested (none when the table had
-// none, and on SQLite, whose rebuild of the table drops them); remakeChecks, once the column has
+// Around a change of a column (the catalog's alterColumn and dropColumn; on PostgreSQL the server
+// refuses to drop a column a trigger names, and a function left naming it would fail every write;
+// on SQLite the rebuild of the table drops its triggers): takeChecks drops the table's checks and
+// gives what they tested (none when the table had none); remakeChecks, once the column has
 // changed (changed: its new definition, null when dropped; before: its definition), makes them
 // again over what they tested, in the same transaction, so that no other workstation ever writes
-// to the table unchecked. A start later makes the schema's own where these differ.
+// to the table unchecked; makeChecks makes them over the same columns. A start later makes the
+// schema's own where these differ.
 std::optional<std::vector<CheckedColumn>> takeChecks(
     Connection& conn, const QString& table, const std::vector<ColumnDef>& columns);
 void remakeChecks(Connection& conn, const QString& table, std::vector<CheckedColumn> checked, const ColumnDef& before,
     const ColumnDef* changed);
+void makeChecks(Connection& conn, const QString& table, const std::vector<CheckedColumn>& checked);
 
 } // namespace fx::db

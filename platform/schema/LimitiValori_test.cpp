@@ -160,13 +160,11 @@ TEST_P(LimitiSchema, TheStartReplacesAnOlderReleasesChecksOnce)
     }
 }
 
-// On PostgreSQL a column change makes its table's checks again in its own transaction: no other
-// workstation finds the table unchecked, neither after the change (its lock held it off until
-// the commit) nor before the next start; a column the schema leaves unchecked (a sealed secret)
-// stays so.
-class LimitiSchemaPostgreSQL : public LimitiSchema { };
-
-TEST_P(LimitiSchemaPostgreSQL, AColumnChangeLeavesItsTableCheckedForEveryOtherWorkstation)
+// A column change makes its table's checks again in its own transaction (SQLite's rebuild of the
+// table, which drops its triggers, included): no other workstation finds the table unchecked,
+// neither after the change (the change's lock held it off until the commit) nor before the next
+// start; a column the schema leaves unchecked (a sealed secret) stays so.
+TEST_P(LimitiSchema, AColumnChangeLeavesItsTableCheckedForEveryOtherWorkstation)
 {
     auto& cn = db();
     const auto altra = database().openAnother();
@@ -199,8 +197,27 @@ TEST_P(LimitiSchemaPostgreSQL, AColumnChangeLeavesItsTableCheckedForEveryOtherWo
     });
     EXPECT_TRUE(rifiutato(QStringLiteral("SerialNumber"), 41));
     EXPECT_TRUE(rifiutato(QStringLiteral("Modello"), 61));
+    // A whole number the schema holds narrower than its kind keeps its range over a change of
+    // another column of its table.
+    ColumnDef sigla = schema::colonna(QStringLiteral("TImpostazioni"), QStringLiteral("SiglaDDT")).def;
+    sigla.size += 5;
+    cn.catalog().alterColumn(QStringLiteral("TImpostazioni"), sigla);
+    EXPECT_THROW(altra->execute(QStringLiteral("Update TImpostazioni Set EvidEntrataGG1 = 40000")), DbError);
+    altra->execute(QStringLiteral("Update TImpostazioni Set EvidEntrataGG1 = 32767"));
+    EXPECT_EQ(altra->scalar(QStringLiteral("Select Max(EvidEntrataGG1) From TImpostazioni")).toInt(), 32767);
+    // An added column that rebuilds the table on SQLite keeps the others checked.
+    ColumnDef nuova{QStringLiteral("Nuova")};
+    nuova.kind = ColumnKind::Text;
+    nuova.size = 5;
+    // Not Null without a default: SQLite rebuilds the table (PostgreSQL would refuse it on rows).
+    nuova.notNull = cn.engine() == Engine::SQLite;
+    cn.catalog().addColumn(QStringLiteral("TApparecchi"), nuova);
+    EXPECT_FALSE(presentChecks(cn).filter(QStringLiteral("limiti_tapparecchi_")).isEmpty());
+    cn.catalog().dropColumn(QStringLiteral("TApparecchi"), nuova.name);
+    EXPECT_TRUE(rifiutato(QStringLiteral("SerialNumber"), 41));
     // An older form's function says nothing of what it tests: its body names the columns.
-    cn.execute(QStringLiteral("COMMENT ON FUNCTION limiti_tapparecchi() IS NULL"));
+    if (cn.engine() == Engine::PostgreSQL)
+        cn.execute(QStringLiteral("COMMENT ON FUNCTION limiti_tapparecchi() IS NULL"));
     modello.size = 55;
     cn.catalog().alterColumn(QStringLiteral("TApparecchi"), modello);
     EXPECT_TRUE(rifiutato(QStringLiteral("Modello"), 56));
@@ -209,15 +226,15 @@ TEST_P(LimitiSchemaPostgreSQL, AColumnChangeLeavesItsTableCheckedForEveryOtherWo
     EXPECT_FALSE(rifiutato(QStringLiteral("CodicePIN"), 70));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, LimitiSchemaPostgreSQL, testing::Values(Engine::PostgreSQL), fx::test::EngineParamName());
 INSTANTIATE_TEST_SUITE_P(
     Engines, LimitiSchema, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 
 } // namespace
 
 // A column that a later release's step changes or drops takes its table's checks with it (they
-// name the column: PostgreSQL would refuse the step, and left they would fail every write), and
-// the start makes them again over the columns as they are, which still refuse what does not fit.
+// name the column: PostgreSQL would refuse the step, and left they would fail every write), the
+// change makes them again over what they tested, and the start makes the schema's own over the
+// columns as they are, which still refuse what does not fit.
 TEST_P(LimitiSchema, AColumnChangedOrDroppedTakesItsTablesChecksAndTheStartMakesThemAgain)
 {
     const QString tabella = QStringLiteral("TApparecchi");
@@ -235,15 +252,13 @@ TEST_P(LimitiSchema, AColumnChangedOrDroppedTakesItsTablesChecksAndTheStartMakes
     EXPECT_THROW(db().catalog().dropColumn(tabella, QStringLiteral("Manca")), DbError);
     EXPECT_THROW(db().catalog().alterColumn(tabella, ColumnDef{QStringLiteral("Manca")}), DbError);
     EXPECT_EQ(controlli().size(), prima);
-    // PostgreSQL makes them again in the change's own transaction; SQLite's rebuild of the table
-    // drops them.
-    const bool rifatti = db().engine() == Engine::PostgreSQL;
+    // Made again in the change's own transaction.
     db().catalog().alterColumn(tabella, modello);
-    EXPECT_EQ(controlli().isEmpty(), !rifatti);
+    EXPECT_FALSE(controlli().isEmpty());
     enforceLimits(db(), dopo, schema::colonneStrette(tabella));
     EXPECT_EQ(controlli().size(), prima);
     db().catalog().dropColumn(tabella, QStringLiteral("Sost_StatoGenerale"));
-    EXPECT_EQ(controlli().isEmpty(), !rifatti);
+    EXPECT_FALSE(controlli().isEmpty());
     std::erase_if(dopo.columns, [](const ColumnDef& c) { return c.name == QLatin1String("Sost_StatoGenerale"); });
     enforceLimits(db(), dopo, schema::colonneStrette(tabella));
     EXPECT_EQ(controlli().size(), checkNames(db().engine(), dopo, schema::colonneStrette(tabella)).size());
