@@ -163,8 +163,7 @@ private:
     // Rebuilds the table with the given columns, each filled from its source expression, and makes
     // its value checks again over the change, inside the same savepoint: the table is never left
     // without them.
-    void rebuild(const TableInfo& old, const std::vector<ColumnDef>& columns, const QStringList& sources,
-        ColumnChange change);
+    void rebuild(const TableInfo& old, const std::vector<ColumnDef>& columns, const QStringList& sources, ColumnChange change);
     SqliteConnection& c_;
 };
 

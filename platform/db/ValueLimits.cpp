@@ -848,8 +848,7 @@ std::optional<std::vector<CheckedColumn>> sqliteChecked(
         if (!checkedOn(Engine::SQLite, k.limits, false) || !body.contains(v))
             continue;
         if (k.limits.isWhole()) {
-            const QRegularExpression range(
-                QRegularExpression::escape(v) + QStringLiteral(" NOT BETWEEN (-?\\d+) AND (-?\\d+)"));
+            const QRegularExpression range(QRegularExpression::escape(v) + QStringLiteral(" NOT BETWEEN (-?\\d+) AND (-?\\d+)"));
             if (const QRegularExpressionMatch m = range.match(body); m.hasMatch()) {
                 const WholeRange r{m.captured(1).toLongLong(), m.captured(2).toLongLong()};
                 if (r != k.limits.whole) {
