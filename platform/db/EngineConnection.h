@@ -7,6 +7,7 @@
 #include "platform/db/LockWait.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace fx::db {
@@ -74,6 +75,13 @@ protected:
     {
         *alive_ = false;
         depth_ = 0;
+    }
+    // The session was given up (a silent server): its transaction went with it; the connection
+    // goes on with a new session at its next statement.
+    void sessionGivenUp()
+    {
+        if (std::exchange(depth_, 0) > 0)
+            transactionEnded();
     }
     // A transaction statement (no rows, no parameters) in the engine's SQL.
     virtual void runTransactionStatement(const QString& engineSql) = 0;

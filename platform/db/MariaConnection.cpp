@@ -607,6 +607,16 @@ std::unique_ptr<MariaConnection> MariaConnection::createDatabase(const QString& 
     return std::make_unique<MariaConnection>(connectionString);
 }
 
+// The session is ended; the next statement connects again, once the server answers.
+void MariaConnection::giveUpSession()
+{
+    mysql_close(std::exchange(conn_, nullptr));
+    lost_ = false;
+    renewal_ = true;
+    counterLocks_.clear(); // the session's locks went with it
+    sessionGivenUp();
+}
+
 void MariaConnection::close()
 {
     if (conn_)
@@ -660,7 +670,7 @@ Ret MariaConnection::awaited(const Start& start, const Cont& cont, const QString
             // server ends the session, and its transaction, as it meets the closed socket.
             ::shutdown(int(mysql_get_socket(conn_)), SHUT_RDWR);
             while (status) status = cont(&ret, MYSQL_WAIT_READ | MYSQL_WAIT_WRITE);
-            close();
+            giveUpSession();
             throw serverSilentError(waited, sql);
         }
         int ready = 0;

@@ -104,6 +104,8 @@ protected:
 private:
     void connect();
     void renewIfLost();
+    // Ends the session the operator gave up on, keeping the connection for the next statement.
+    void giveUpSession();
     [[noreturn]] void fail(const QString& sql) const;
     void requireOpen(const QString& sql) const;
     struct TextRun {
@@ -113,8 +115,8 @@ private:
     };
     TextRun runText(const QString& sql);
     // The client's calls that wait for the server, run by its non-blocking interface within
-    // the server-silence limit: given up, the connection is closed and DbError ServerSilent
-    // thrown. Each returns what the blocking call would.
+    // the server-silence limit: given up, the session is ended (the next statement connects
+    // again) and DbError ServerSilent thrown. Each returns what the blocking call would.
     template <class Ret, class Start, class Cont> Ret awaited(const Start& start, const Cont& cont, const QString& sql);
     int realQuery(const QByteArray& q, const QString& sql);
     st_mysql_res* storeResult(const QString& sql);

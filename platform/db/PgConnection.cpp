@@ -251,8 +251,23 @@ bool PgConnection::isOpen() const
     return conn_ && PQstatus(conn_) != CONNECTION_BAD;
 }
 
+// The rows of a stream will never come; closing the socket ends the session, and with it the
+// transaction, on the server as soon as it answers again. The next statement connects again.
+void PgConnection::giveUpSession()
+{
+    stream_ = nullptr;
+    PQfinish(std::exchange(conn_, nullptr));
+    ++sessionSerial_;
+    reserved_.clear(); // the session's locks went with it
+    temporaryTables_ = false;
+    forgetCaches();
+    renewal_ = true;
+    sessionGivenUp();
+}
+
 void PgConnection::close()
 {
+    ++sessionSerial_;
     if (conn_) {
         // A recordset still receiving keeps its rows.
         settleRows();
@@ -401,10 +416,7 @@ void PgConnection::awaitAnswer(const QString& sql)
     long long waited = 0;
     while (PQisBusy(conn_)) {
         if (!awaitServer(PQsocket(conn_), POLLIN, waited)) {
-            // The rows of a stream will never come; closing the socket ends the session, and
-            // with it the transaction, on the server as soon as it answers again.
-            stream_ = nullptr;
-            close();
+            giveUpSession();
             throw serverSilentError(waited, sql);
         }
         // A failed read leaves PQisBusy false and its error in the next result.

@@ -137,6 +137,9 @@ public:
     // Before another statement: the rows a streamed recordset has still to read go to memory.
     void settle();
     // The libpq connection, for the engine's cursors; null once closed.
+    // Changes whenever the session is ended or given up: what lived on one (a server cursor)
+    // is not looked for on the next.
+    unsigned long long sessionSerial() const { return sessionSerial_; }
     pg_conn* handle() const { return conn_; }
     // Throws the error of r, or the connection's own when r is null.
     [[noreturn]] void fail(pg_result* r, const QString& sql) const;
@@ -149,8 +152,8 @@ public:
     void receiving(PgStream* stream) { stream_ = stream; }
     void stopReceiving(const PgStream* stream);
     // Waits, within the server-silence limit, until the next result of the statement sent can
-    // be taken without blocking; given up, the connection is closed and DbError ServerSilent
-    // thrown.
+    // be taken without blocking; given up, the session is ended (the next statement connects
+    // again) and DbError ServerSilent thrown.
     void awaitAnswer(const QString& sql);
     unsigned int citextOid() const { return caches_.citextOid; }
     // The kinds of a table's columns for the translator; nullopt for an unknown table.
@@ -184,6 +187,8 @@ private:
     // held nothing a new one would lack (a transaction, a lock, a temporary table, rows).
     void renewIfLost();
     void renew();
+    // Ends the session the operator gave up on, keeping the connection for the next statement.
+    void giveUpSession();
     void settleRows();
     void forgetCaches();
     bool connectWithin(int seconds);
@@ -214,6 +219,7 @@ private:
     bool temporaryTables_ = false; // this session made one: it is not replaced unseen
     mutable QString refusal_; // the error that ended the transaction on the server, with its number
     bool renewal_ = false; // a lost session is to be replaced, the connect having failed so far
+    unsigned long long sessionSerial_ = 0;
     bool idleAtLastAnswer_ = true; // outside any transaction when its last statement was answered
     bool lockWaitNotices_ = false;
     PgDialect dialect_;

@@ -125,6 +125,7 @@ void PgStream::start()
     c_.settle();
     if (!c_.handle())
         throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql_);
+    session_ = c_.sessionSerial();
     // The spellings of the tables are read before the rows come: once the rows flow, the
     // connection can ask nothing else.
     c_.loadSchemaMeta();
@@ -227,6 +228,12 @@ void PgStream::describe(pg_result* r)
 pg::Result PgStream::take()
 {
     for (;;) {
+        // The rest of the rows went with a session given up, whatever the next one holds.
+        if (c_.sessionSerial() != session_) {
+            cursor_.clear();
+            release();
+            throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql_);
+        }
         c_.awaitAnswer(sql_);
         pg::Result r(PQgetResult(c_.handle()));
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_TUPLES_OK;
@@ -256,7 +263,7 @@ void PgStream::discard()
     try {
         closeCursor(false);
     } catch (const DbError&) {
-        // Given up on a silent server, the connection is closed, and the cursor with it.
+        // Given up on a silent server, the session is ended, and the cursor with it.
     }
 }
 
@@ -264,8 +271,12 @@ void PgStream::drain()
 {
     if (!streaming_)
         return;
-    // Within the server's time limit too; given up, the connection is closed and nothing of
-    // the statement is left on it.
+    if (c_.sessionSerial() != session_) {
+        release();
+        return;
+    }
+    // Within the server's time limit too; given up, the session is ended and nothing of the
+    // statement is left on it.
     for (;;) {
         try {
             c_.awaitAnswer(sql_);
@@ -285,7 +296,8 @@ void PgStream::closeCursor(bool failed)
     if (cursor_.isEmpty())
         return;
     const QByteArray name = std::exchange(cursor_, QByteArray());
-    if (!c_.handle())
+    // A session given up took the cursor and its transaction with it.
+    if (!c_.handle() || c_.sessionSerial() != session_)
         return;
     // After an error the transaction is over on the server: the caller's own is rolled back by
     // the caller, with the cursor.

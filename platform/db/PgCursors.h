@@ -78,6 +78,7 @@ private:
     std::optional<DbError> error_; // the server's error after the buffered rows
     bool paged_ = false;
     QByteArray cursor_; // the cursor's name while it is open on the server
+    unsigned long long session_ = 0; // the connection's session the rows come on
     bool ownTransaction_ = false; // the cursor's transaction began with it
     bool rest_ = false; // the next page is the whole rest (buffer())
     int page_ = 0; // rows the page in flight asks for; 0 for the whole rest

@@ -60,9 +60,10 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ServerSilentTest);
 INSTANTIATE_TEST_SUITE_P(Engines, ServerSilentTest, testing::ValuesIn(test::TestDatabase::servers()), test::EngineParamName());
 
 // Silent in the middle of a transaction: the operator gives up at the question, the statement
-// fails saying so in Italian, the connection is closed, and the transaction's rows are neither
-// there nor locked for the other workstations.
-TEST_P(ServerSilentTest, GivingUpClosesTheConnectionAndLeavesNothingHalfWritten)
+// fails saying so in Italian, the session is ended, and the transaction's rows are neither there
+// nor locked for the other workstations. Once the server answers again, the same connection's
+// next command works, a write transaction included.
+TEST_P(ServerSilentTest, GivingUpEndsTheSessionLeavesNothingHalfWrittenAndTheNextCommandWorks)
 {
     int domande = 0;
     setServerSilenceHook([&](int) {
@@ -82,11 +83,17 @@ TEST_P(ServerSilentTest, GivingUpClosesTheConnectionAndLeavesNothingHalfWritten)
     }
     EXPECT_EQ(domande, 1);
     EXPECT_FALSE(silenziosa_->isOpen());
-    EXPECT_THROW(silenziosa_->execute(QStringLiteral("Select 1")), DbError);
+    EXPECT_FALSE(silenziosa_->inTransaction());
     relay_->riprendi();
     // The row the abandoned transaction held is free as soon as the server sees the session end.
     EXPECT_EQ(db().execute(QStringLiteral("Update TProva Set Testo = 'libera' Where ID = 1")), 1);
     EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 1);
+    EXPECT_EQ(silenziosa_->scalar(QStringLiteral("Select Testo From TProva Where ID = 1")).toString(), QStringLiteral("libera"));
+    silenziosa_->writeTransaction(
+        [&] { silenziosa_->execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (4, 'dopo')")); });
+    EXPECT_TRUE(silenziosa_->isOpen());
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 2);
+    EXPECT_EQ(domande, 1);
 }
 
 // Waiting on at the question, the statement ends with its answer once the server speaks
@@ -133,8 +140,8 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ServerSilentPagesTest);
 INSTANTIATE_TEST_SUITE_P(Engines, ServerSilentPagesTest, testing::ValuesIn(postgres()), test::EngineParamName());
 
 // A paged list asks the server for each page: a silence there is asked about as any other.
-// Waited on, every row comes; given up, the read fails saying so, the connection is closed,
-// and the recordset dropped afterwards waits for nothing.
+// Waited on, every row comes; given up, the read fails saying so and the session is ended; the
+// recordset read or dropped afterwards waits for nothing and leaves the next session alone.
 TEST_P(ServerSilentPagesTest, APagedListAsksAtTheSilenceBetweenItsPages)
 {
     static_cast<PgConnection&>(db()).runScript(
@@ -171,9 +178,17 @@ TEST_P(ServerSilentPagesTest, APagedListAsksAtTheSilenceBetweenItsPages)
     EXPECT_LT(lette, 5000);
     EXPECT_EQ(domande, 2);
     EXPECT_FALSE(silenziosa_->isOpen());
+    relay_->riprendi();
+    // The next session takes a transaction of its own: the old list's cursor is not looked for
+    // on it, and its end commits nothing of it.
+    silenziosa_->beginWriteTrans();
+    silenziosa_->execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (6000, 'in corso')"));
+    EXPECT_THROW(righe->moveNext(), DbError);
     righe.reset();
     EXPECT_EQ(domande, 2);
-    relay_->riprendi();
+    silenziosa_->rollbackTrans();
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Count(*) From TProva Where ID = 6000")).toInt(), 0);
+    EXPECT_EQ(silenziosa_->scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 5000);
 }
 
 } // namespace
