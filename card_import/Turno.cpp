@@ -3,6 +3,7 @@
 #include "card_import/Resoconto.h"
 #include "platform/db/Connection.h"
 #include "platform/db/LockWait.h"
+#include "platform/db/SqliteWritersGate.h"
 #include "shared/NumeroScheda.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <QTimer>
 #include <cerrno>
 #include <chrono>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -62,11 +62,7 @@ BloccoImportazioni::BloccoImportazioni(const QString& connectionString)
         server_ = db::Connection::open(connectionString);
         return;
     }
-    const QByteArray percorso = QFile::encodeName(fileDelBlocco(cs));
-    file_ = ::open(percorso.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    // A file another account made: a lock needs no writing.
-    if (file_ < 0)
-        file_ = ::open(percorso.constData(), O_RDONLY | O_CLOEXEC);
+    file_ = db::openBesideDatabase(QFile::encodeName(cs.dataSource), QFile::encodeName(fileDelBlocco(cs)));
 }
 
 BloccoImportazioni::~BloccoImportazioni()

@@ -7,7 +7,10 @@
 #include "shared/NumeroScheda.h"
 #include "testsupport/SchemaTest.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace fx::cardimport {
 namespace {
@@ -105,6 +108,53 @@ TEST_P(TurnoSulServer, AKilledRunsBlockIsFreedBeforeTheNextRunNumbersFromTheFirs
     EXPECT_EQ(stato.toStdString(), (AttesaImportazione + "\r\nTotale righe importate: 2\r\n").toStdString());
     EXPECT_EQ(avvisi, 0);
     EXPECT_EQ(shared::AnteprimaNumeroScheda(db()), 3);
+}
+
+// SQLite: the turn's file beside the database takes its permissions whatever the umask, so that
+// every account that may write the database may wait its turn; one an earlier release made for
+// its owner alone is widened by its owner.
+TEST(TurnoSuSqlite, TheTurnsFileTakesTheDatabasesPermissions)
+{
+    QTemporaryDir cartella;
+    const mode_t umaskPrima = ::umask(077);
+    struct RipristinaUmask {
+        mode_t m;
+        ~RipristinaUmask() { ::umask(m); }
+    } ripristinaUmask{umaskPrima};
+    const struct {
+        const char* nome;
+        mode_t database;
+        mode_t filePrima; // 0: none yet
+    } casi[] = {
+        {"a database the group writes", 0664, 0},
+        {"a database of its owner alone", 0600, 0},
+        {"an earlier release's file", 0664, 0600},
+    };
+    int n = 0;
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString file = cartella.filePath(QStringLiteral("Turno%1.db").arg(++n));
+        const QByteArray percorso = QFile::encodeName(file);
+        const QByteArray turno = percorso + "-importazioni";
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        ASSERT_EQ(::chmod(percorso.constData(), c.database), 0);
+        if (c.filePrima) {
+            QFile vecchio(QFile::decodeName(turno));
+            ASSERT_TRUE(vecchio.open(QIODevice::WriteOnly));
+            vecchio.close();
+            ASSERT_EQ(::chmod(turno.constData(), c.filePrima), 0);
+        }
+        {
+            BloccoImportazioni blocco(db::ConnectionString::sqlite(file));
+            EXPECT_TRUE(blocco.prendi());
+            blocco.lascia();
+        }
+        struct stat st { };
+        ASSERT_EQ(::stat(turno.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.database) << std::oct << (st.st_mode & 07777);
+    }
 }
 
 } // namespace

@@ -27,25 +27,26 @@ int lock(int fd, int how)
 
 constexpr char GateSuffix[] = "-scritture";
 
-// The gate opened for its locks and times, made with the database's permissions (its bits for
-// the group and the others, its group where this account may give it) whatever the umask, so
-// that every account that may write the database may take the gate and ask the idle sessions
-// to leave; one an earlier release made for its owner alone is set so by its owner. Read-only
-// where another account's gate cannot be written: a lock needs no writing.
-int openGate(const QByteArray& gate)
+} // namespace
+
+// Made with the database's permissions (its bits for the group and the others, its group where
+// this account may give it) whatever the umask, so that every account that may write the
+// database may take its locks (and, through the gate, ask the idle sessions to leave); one an earlier
+// release made for its owner alone is set so by its owner. Read-only where another account's
+// file cannot be written: a lock needs no writing.
+int openBesideDatabase(const QByteArray& databaseFile, const QByteArray& file)
 {
-    int fd = ::open(gate.constData(), O_RDWR | O_CLOEXEC);
+    int fd = ::open(file.constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
-        fd = ::open(gate.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd = ::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST)
-            fd = ::open(gate.constData(), O_RDWR | O_CLOEXEC);
+            fd = ::open(file.constData(), O_RDWR | O_CLOEXEC);
     }
     if (fd < 0)
-        return ::open(gate.constData(), O_RDONLY | O_CLOEXEC);
+        return ::open(file.constData(), O_RDONLY | O_CLOEXEC);
     struct stat database {
     }, own{};
-    if (gate.endsWith(GateSuffix) && ::stat(gate.chopped(qsizetype(sizeof GateSuffix - 1)).constData(), &database) == 0
-        && ::fstat(fd, &own) == 0 && own.st_uid == ::geteuid()) {
+    if (::stat(databaseFile.constData(), &database) == 0 && ::fstat(fd, &own) == 0 && own.st_uid == ::geteuid()) {
         if (own.st_gid != database.st_gid)
             (void)!::fchown(fd, uid_t(-1), database.st_gid);
         const mode_t mode = (database.st_mode & 0666) | 0600;
@@ -53,6 +54,13 @@ int openGate(const QByteArray& gate)
             ::fchmod(fd, mode);
     }
     return fd;
+}
+
+namespace {
+
+int openGate(const QByteArray& gate)
+{
+    return openBesideDatabase(gate.chopped(qsizetype(sizeof GateSuffix - 1)), gate);
 }
 
 } // namespace

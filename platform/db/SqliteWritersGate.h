@@ -15,6 +15,10 @@ namespace fx::db {
 
 // The writers' gate beside the SQLite file at database.
 QString writersGatePath(const QString& database);
+// Opens (making it) a file of locks beside the SQLite file databaseFile, with its permissions and
+// group, so that every account that may write the database may take them; read-only where
+// another account's cannot be written. -1 where it cannot be opened.
+int openBesideDatabase(const QByteArray& databaseFile, const QByteArray& file);
 // Asks every program of the suite to close its idle sessions of the file, whichever keeps them,
 // for waitMs: the gate's times are set to the request's end (a gate never written has no time
 // ahead otherwise), which the pools watch for and look at before keeping a session.
