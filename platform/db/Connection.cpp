@@ -115,8 +115,18 @@ QString lockWaitRefusal()
     return QStringLiteral("Il database è bloccato da un altro utente: riprovare più tardi.");
 }
 
+namespace {
+
+// The notices standing on this thread: a wait told inside another (a counter's lock, waited for
+// by a statement that announces its own) is the same wait.
+thread_local int noticesStanding = 0;
+
+} // namespace
+
 LockWait::LockWait()
 {
+    if (noticesStanding++ > 0)
+        return;
     ++waitsTold;
     if (lockWaitHook())
         lockWaitHook()(true);
@@ -124,7 +134,7 @@ LockWait::LockWait()
 
 LockWait::~LockWait()
 {
-    if (lockWaitHook())
+    if (--noticesStanding == 0 && lockWaitHook())
         lockWaitHook()(false);
 }
 
@@ -191,7 +201,8 @@ TransactionEnd Connection::runWriteTransaction(const std::function<TransactionEn
             return TransactionEnd::Commit;
         } catch (const DbError& e) {
             rollbackAfterFailure(*this);
-            if (e.number() == DbError::Busy && !nested && attempt < kWriteAttempts) {
+            // A conflict found at once is tried again; a wait already told is not waited again.
+            if (e.number() == DbError::Busy && !nested && attempt < kWriteAttempts && waitsTold == told) {
                 QThread::msleep(20UL * attempt);
                 continue;
             }

@@ -3,8 +3,9 @@
 // transaction's start, a write outside a transaction, on the server a row or a table another
 // session holds): the hook is called with true as soon as a wait begins and with false when
 // it is over, so the operator is told at once instead of facing a program that seems stuck.
-// It is called between statements, so it may use the connections. Process-wide; an empty
-// hook shows nothing.
+// Inside a transaction on the server it may be called while the waiting statement runs: it may
+// use the other connections, never the one that waits. One wait told inside another is the
+// same wait. Process-wide; an empty hook shows nothing.
 #include <QString>
 #include <functional>
 

@@ -1,9 +1,11 @@
-// The notice of a wait for another workstation's lock, for statements outside a transaction.
+// The notice of a wait for another workstation's lock, for statements outside a transaction and,
+// on the server, inside one.
 #include "platform/db/LockWait.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/db/PgConnection.h"
 #include "testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +142,93 @@ TEST_P(LockWaitTest, ABoundedWaitForACounterGivesUpUntoldAndLeavesTheTransaction
     altra->beginTrans();
     EXPECT_TRUE(altra->lockCounterWithin(QStringLiteral("Schede"), 0));
     altra->rollbackTrans();
+}
+
+// Inside a transaction a statement on the server has the whole wait from its start.
+class LockWaitInTransaction : public LockWaitTest { };
+
+std::vector<Engine> server()
+{
+    std::vector<Engine> e;
+    for (const Engine engine : test::TestDatabase::engines())
+        if (engine == Engine::PostgreSQL)
+            e.push_back(engine);
+    return e;
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LockWaitInTransaction);
+INSTANTIATE_TEST_SUITE_P(Engines, LockWaitInTransaction, testing::ValuesIn(server()), test::EngineParamName());
+
+// A save's statement that waits for a row another workstation holds is announced once, and
+// ends once the other one has; a statement that is only slow is not announced; a counter's
+// wait, which announces itself, is one notice too.
+TEST_P(LockWaitInTransaction, AStatementThatWaitsForAnotherWorkstationIsAnnouncedOnce)
+{
+    const auto altra = database().openAnother();
+    std::vector<bool> annunci;
+    setLockWaitHook([&](bool inAttesa) {
+        annunci.push_back(inAttesa);
+        if (inAttesa && altra->inTransaction())
+            altra->commitTrans();
+    });
+    // A transaction that is no save's (a save's start would wait for it first).
+    altra->beginTrans();
+    altra->execute(QStringLiteral("Update TProva Set Testo = 'altra' Where ID = 1"));
+    int corpi = 0;
+    db().writeTransaction([&] {
+        ++corpi;
+        db().execute(QStringLiteral("Update TProva Set Testo = 'questa' Where ID = 1"));
+    });
+    EXPECT_EQ(annunci, (std::vector<bool>{true, false}));
+    EXPECT_EQ(corpi, 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Testo From TProva Where ID = 1")).toString(), QStringLiteral("questa"));
+
+    annunci.clear();
+    db().writeTransaction([&] { static_cast<PgConnection&>(db()).runScript(QStringLiteral("SELECT pg_sleep(0.6)")); });
+    EXPECT_TRUE(annunci.empty());
+
+    // The counter's wait is told before its statement runs; the statement's own look finds the
+    // same wait (kept here past the notice's time, then given up by the server).
+    setLockWaitHook([&](bool inAttesa) { annunci.push_back(inAttesa); });
+    altra->beginTrans();
+    altra->lockCounter(QStringLiteral("Schede"));
+    EXPECT_THROW(db().writeTransaction([&] {
+        static_cast<PgConnection&>(db()).runScript(QStringLiteral("SET LOCAL lock_timeout = 1000"));
+        db().lockCounter(QStringLiteral("Schede"));
+    }),
+        DbError);
+    EXPECT_EQ(annunci, (std::vector<bool>{true, false}));
+    altra->rollbackTrans();
+}
+
+// A wait told and over (the other workstation kept its row) fails once with the Busy message:
+// the save is not tried again, which would wait as long again each time, unannounced.
+TEST_P(LockWaitInTransaction, AWaitToldAndOverIsNotWaitedAgain)
+{
+    const auto altra = database().openAnother();
+    // A transaction that is no save's (a save's start would wait for it first).
+    altra->beginTrans();
+    altra->execute(QStringLiteral("Update TProva Set Testo = 'altra' Where ID = 1"));
+    std::vector<bool> annunci;
+    setLockWaitHook([&](bool inAttesa) { annunci.push_back(inAttesa); });
+    int corpi = 0;
+    try {
+        db().writeTransaction([&] {
+            ++corpi;
+            // The whole wait made short: past the notice's time, the server gives up.
+            static_cast<PgConnection&>(db()).runScript(QStringLiteral("SET LOCAL lock_timeout = 1500"));
+            db().execute(QStringLiteral("Update TProva Set Testo = 'questa' Where ID = 1"));
+        });
+        ADD_FAILURE() << "the row another workstation holds was written";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), DbError::Busy) << e.description().toStdString();
+    }
+    EXPECT_EQ(corpi, 1);
+    EXPECT_EQ(annunci, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(db().inTransaction());
+    altra->rollbackTrans();
+    db().writeTransaction([&] { db().execute(QStringLiteral("Update TProva Set Testo = 'poi' Where ID = 1")); });
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Testo From TProva Where ID = 1")).toString(), QStringLiteral("poi"));
 }
 
 // On SQLite the connection string's Timeout is the wait for another workstation's lock: at 0

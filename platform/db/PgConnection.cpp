@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <charconv>
 #include <libpq-fe.h>
+#include <optional>
 #include <poll.h>
 
 namespace fx::db {
@@ -409,19 +410,48 @@ template <class Send> pg_result* PgConnection::answer(const Send& send, const QS
     return last;
 }
 
+// Inside a transaction a statement has the whole lock wait from its start (transactionStarted):
+// one still unanswered after the notice's time is looked at from another session, and a wait for
+// another workstation's lock is announced until the answer comes, once.
 void PgConnection::awaitAnswer(const QString& sql)
 {
     if (!conn_)
         throw DbError(DbError::Closed, QStringLiteral("La connessione al database è chiusa."), sql);
     long long waited = 0;
+    std::optional<LockWait> notice;
+    bool looked = !inTransaction() || !lockWaitNotices_;
     while (PQisBusy(conn_)) {
-        if (!awaitServer(PQsocket(conn_), POLLIN, waited)) {
+        short came = 0;
+        if (!looked) {
+            looked = true;
+            pollfd answer{PQsocket(conn_), POLLIN, 0};
+            came = ::poll(&answer, 1, kLockNoticeMs) > 0 ? answer.revents : 0;
+            if (!came) {
+                waited += kLockNoticeMs;
+                if (waitsForALock())
+                    notice.emplace();
+            }
+        }
+        if (!came && !awaitServer(PQsocket(conn_), POLLIN, waited)) {
             giveUpSession();
             throw serverSilentError(waited, sql);
         }
         // A failed read leaves PQisBusy false and its error in the next result.
         if (!PQconsumeInput(conn_))
             break;
+    }
+}
+
+bool PgConnection::waitsForALock() const
+{
+    try {
+        PgConnection other(cs_);
+        const auto cursor = other.openCursor(QStringLiteral("SELECT pg_blocking_pids($1) <> '{}'"), {Value(PQbackendPID(conn_))});
+        Value blocked[1];
+        return cursor->next(blocked) && blocked[0].toBool();
+    } catch (const DbError&) {
+        // Unknown: the wait goes on unannounced, as a slow statement's.
+        return false;
     }
 }
 

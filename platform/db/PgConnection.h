@@ -187,6 +187,9 @@ private:
     // held nothing a new one would lack (a transaction, a lock, a temporary table, rows).
     void renewIfLost();
     void renew();
+    // Whether this session's statement waits for a lock another session holds (asked from a
+    // session of its own).
+    bool waitsForALock() const;
     // Ends the session the operator gave up on, keeping the connection for the next statement.
     void giveUpSession();
     void settleRows();

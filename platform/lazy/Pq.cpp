@@ -13,6 +13,7 @@ FX_PIGRA(pq, PGconn*, PQconnectStartParams, (const char* const* keywords, const 
     (keywords, values, expand_dbname))
 FX_PIGRA(pq, PostgresPollingStatusType, PQconnectPoll, (PGconn * conn), (conn))
 FX_PIGRA(pq, int, PQsocket, (const PGconn* conn), (conn))
+FX_PIGRA(pq, int, PQbackendPID, (const PGconn* conn), (conn))
 FX_PIGRA(pq, int, PQconsumeInput, (PGconn * conn), (conn))
 FX_PIGRA(pq, char*, PQerrorMessage, (const PGconn* conn), (conn))
 FX_PIGRA(pq, PGresult*, PQexecParams,
