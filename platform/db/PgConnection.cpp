@@ -12,6 +12,7 @@
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -137,13 +138,13 @@ PgConnection::~PgConnection()
     close();
 }
 
-void PgConnection::connect(const QString& database)
+pg_conn* PgConnection::startConnect(const QString& database, int timeoutSeconds) const
 {
     const QByteArray host = cs_.host.toUtf8();
     const QByteArray port = QByteArray::number(cs_.port);
     const QByteArray db = database.toUtf8();
     const QByteArray user = cs_.user.toUtf8();
-    const QByteArray timeout = QByteArray::number(connectTimeoutOf(cs_));
+    const QByteArray timeout = QByteArray::number(timeoutSeconds);
     // A server that accepts and never answers must not hang the program: the connection
     // gives up after the time-out, and keep-alives find a server that went away while idle.
     // The time-out is one for the whole connection: libpq's own is per attempt, and a silent
@@ -154,7 +155,12 @@ void PgConnection::connect(const QString& database)
     const char* values[] = {host.isEmpty() ? nullptr : host.constData(), port.constData(), db.constData(),
         user.isEmpty() ? nullptr : user.constData(), "Fixora", "UTF8", options.constData(), timeout.constData(), "1", "30", "10",
         "3", nullptr};
-    conn_ = PQconnectStartParams(keys, values, 0);
+    return PQconnectStartParams(keys, values, 0);
+}
+
+void PgConnection::connect(const QString& database)
+{
+    conn_ = startConnect(database, connectTimeoutOf(cs_));
     const bool inTime = conn_ && connectWithin(connectTimeoutOf(cs_));
     if (!inTime || PQstatus(conn_) != CONNECTION_OK) {
         const QString message = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QStringLiteral("out of memory");
@@ -181,14 +187,15 @@ void PgConnection::connect(const QString& database)
     }
 }
 
-// Drives the connection started on conn_ until it is made or fails; false when the seconds
-// run out first.
-bool PgConnection::connectWithin(int seconds)
+namespace {
+
+// Drives the connection started on c until it is made or fails; false when the deadline comes
+// first.
+bool connectBy(pg_conn* c, const QDeadlineTimer& deadline)
 {
-    const QDeadlineTimer deadline(std::chrono::seconds{seconds});
     PostgresPollingStatusType state = PGRES_POLLING_WRITING;
     while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
-        pollfd wait{PQsocket(conn_), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        pollfd wait{PQsocket(c), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
         if (wait.fd < 0)
             return true; // failed: PQstatus tells
         const qint64 left = deadline.remainingTime();
@@ -198,9 +205,16 @@ bool PgConnection::connectWithin(int seconds)
         if (ready < 0 && errno != EINTR)
             return true;
         if (ready > 0)
-            state = PQconnectPoll(conn_);
+            state = PQconnectPoll(c);
     }
     return true;
+}
+
+} // namespace
+
+bool PgConnection::connectWithin(int seconds)
+{
+    return connectBy(conn_, QDeadlineTimer(std::chrono::seconds{seconds}));
 }
 
 // citext for the text columns (a trusted extension: the database owner may create it) and the
@@ -442,17 +456,29 @@ void PgConnection::awaitAnswer(const QString& sql)
     }
 }
 
+// A session of its own, outside the pool and the silence question, with a second to answer:
+// a server that does not leaves the wait unannounced, and the statement's own wait asks about
+// the silence.
 bool PgConnection::waitsForALock() const
 {
-    try {
-        PgConnection other(cs_);
-        const auto cursor = other.openCursor(QStringLiteral("SELECT pg_blocking_pids($1) <> '{}'"), {Value(PQbackendPID(conn_))});
-        Value blocked[1];
-        return cursor->next(blocked) && blocked[0].toBool();
-    } catch (const DbError&) {
-        // Unknown: the wait goes on unannounced, as a slow statement's.
+    const QDeadlineTimer deadline(std::chrono::seconds{1});
+    pg_conn* side = startConnect(cs_.database, 1);
+    const auto end = qScopeGuard([&] { PQfinish(side); });
+    if (!side || !connectBy(side, deadline) || PQstatus(side) != CONNECTION_OK)
         return false;
+    const QByteArray pid = QByteArray::number(PQbackendPID(conn_));
+    const char* values[] = {pid.constData()};
+    if (!PQsendQueryParams(side, "SELECT pg_blocking_pids($1::int) <> '{}'", 1, nullptr, values, nullptr, nullptr, 0))
+        return false;
+    while (PQisBusy(side)) {
+        pollfd answer{PQsocket(side), POLLIN, 0};
+        const qint64 left = deadline.remainingTime();
+        if (left == 0 || ::poll(&answer, 1, int(left)) <= 0 || !PQconsumeInput(side))
+            return false;
     }
+    pg::Result r(PQgetResult(side));
+    return r && PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1
+        && QByteArray(PQgetvalue(r.get(), 0, 0)) == "t";
 }
 
 bool PgConnection::gaveUpOnALock(pg_result* r) const

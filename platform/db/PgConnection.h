@@ -190,6 +190,8 @@ private:
     // Whether this session's statement waits for a lock another session holds (asked from a
     // session of its own).
     bool waitsForALock() const;
+    // Starts a connection to the server's database as the string gives it.
+    pg_conn* startConnect(const QString& database, int timeoutSeconds) const;
     // Ends the session the operator gave up on, keeping the connection for the next statement.
     void giveUpSession();
     void settleRows();
