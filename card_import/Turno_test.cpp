@@ -6,6 +6,7 @@
 #include "platform/db/LockWait.h"
 #include "shared/NumeroScheda.h"
 #include "testsupport/SchemaTest.h"
+#include "testsupport/UmaskDiProva.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -60,17 +61,8 @@ protected:
     }
 };
 
-std::vector<db::Engine> server()
-{
-    std::vector<db::Engine> e;
-    for (const db::Engine engine : test::TestDatabase::engines())
-        if (engine == db::Engine::PostgreSQL)
-            e.push_back(engine);
-    return e;
-}
-
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TurnoSulServer);
-INSTANTIATE_TEST_SUITE_P(Engines, TurnoSulServer, testing::ValuesIn(server()), test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Engines, TurnoSulServer, testing::ValuesIn(test::TestDatabase::postgres()), test::EngineParamName());
 
 // The killed run's turn ends first, while its write still holds its block (its session busy with
 // a statement, which the server ends before it finds the client gone): the next run waits for the
@@ -116,11 +108,7 @@ TEST_P(TurnoSulServer, AKilledRunsBlockIsFreedBeforeTheNextRunNumbersFromTheFirs
 TEST(TurnoSuSqlite, TheTurnsFileTakesTheDatabasesPermissions)
 {
     QTemporaryDir cartella;
-    const mode_t umaskPrima = ::umask(077);
-    struct RipristinaUmask {
-        mode_t m;
-        ~RipristinaUmask() { ::umask(m); }
-    } ripristinaUmask{umaskPrima};
+    const test::UmaskDiProva umask(077);
     const struct {
         const char* nome;
         mode_t database;

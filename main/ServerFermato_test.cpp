@@ -185,15 +185,8 @@ protected:
     test::ServerArrestabile* server_ = nullptr;
 };
 
-std::vector<db::Engine> postgres()
-{
-    if (test::TestDatabase::sqliteOnly())
-        return {};
-    return {db::Engine::PostgreSQL};
-}
-
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ServerFermato);
-INSTANTIATE_TEST_SUITE_P(Motori, ServerFermato, testing::ValuesIn(postgres()), test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Motori, ServerFermato, testing::ValuesIn(test::TestDatabase::postgres()), test::EngineParamName());
 
 TEST_P(ServerFermato, TheCommandRepeatedOnceTheServerIsBackWorksInTheSameWindow)
 {

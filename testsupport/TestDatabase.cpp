@@ -263,6 +263,13 @@ std::vector<db::Engine> TestDatabase::servers()
     return e;
 }
 
+std::vector<db::Engine> TestDatabase::postgres()
+{
+    std::vector<db::Engine> e = engines();
+    std::erase(e, db::Engine::SQLite);
+    return e;
+}
+
 bool TestDatabase::sqliteOnly()
 {
     return qEnvironmentVariable("FIXORA_TEST_SQLITE_ONLY") == QLatin1String("1");

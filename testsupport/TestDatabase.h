@@ -44,6 +44,8 @@ public:
     static std::vector<db::Engine> allEngines();
     // The engines of allEngines that run on a server (an outage, a silent server).
     static std::vector<db::Engine> servers();
+    // PostgreSQL where the tests run on it, for a test of PostgreSQL's own behaviour.
+    static std::vector<db::Engine> postgres();
     static bool sqliteOnly();
     // The test server's connection string (FIXORA_TEST_PG); throws, saying how to start the
     // server, when it is not set.

@@ -175,15 +175,6 @@ protected:
     std::unique_ptr<test::RelaySospendibile> relay_;
 };
 
-std::vector<db::Engine> servers()
-{
-    std::vector<db::Engine> e;
-    for (const db::Engine engine : test::TestDatabase::engines())
-        if (engine == db::Engine::PostgreSQL)
-            e.push_back(engine);
-    return e;
-}
-
 // The server falls silent while the rest of a long list comes; the operator gives up at the
 // question. The list shows the failure and empties itself; once the server answers again, a
 // search lists every card.
@@ -391,6 +382,6 @@ TEST_P(JobListOnAServer, EverySearchOpensItsOwnConnectionAndClosesThePrevious)
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(JobListOnAServer);
-INSTANTIATE_TEST_SUITE_P(Servers, JobListOnAServer, testing::ValuesIn(servers()), test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Servers, JobListOnAServer, testing::ValuesIn(test::TestDatabase::postgres()), test::EngineParamName());
 
 } // namespace

@@ -147,17 +147,9 @@ TEST_P(LockWaitTest, ABoundedWaitForACounterGivesUpUntoldAndLeavesTheTransaction
 // Inside a transaction a statement on the server has the whole wait from its start.
 class LockWaitInTransaction : public LockWaitTest { };
 
-std::vector<Engine> server()
-{
-    std::vector<Engine> e;
-    for (const Engine engine : test::TestDatabase::engines())
-        if (engine == Engine::PostgreSQL)
-            e.push_back(engine);
-    return e;
-}
-
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LockWaitInTransaction);
-INSTANTIATE_TEST_SUITE_P(Engines, LockWaitInTransaction, testing::ValuesIn(server()), test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, LockWaitInTransaction, testing::ValuesIn(test::TestDatabase::postgres()), test::EngineParamName());
 
 // A save's statement that waits for a row another workstation holds is announced once, and
 // ends once the other one has; a statement that is only slow is not announced; a counter's

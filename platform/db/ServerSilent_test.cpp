@@ -127,17 +127,9 @@ TEST_P(ServerSilentTest, WaitingOnGetsTheAnswerOnceTheServerSpeaksAgain)
 // Pages of a list are PostgreSQL's alone: MariaDB reads a paged list whole.
 class ServerSilentPagesTest : public ServerSilentTest { };
 
-std::vector<Engine> postgres()
-{
-    std::vector<Engine> e;
-    for (const Engine engine : test::TestDatabase::allEngines())
-        if (engine == Engine::PostgreSQL)
-            e.push_back(engine);
-    return e;
-}
-
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ServerSilentPagesTest);
-INSTANTIATE_TEST_SUITE_P(Engines, ServerSilentPagesTest, testing::ValuesIn(postgres()), test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, ServerSilentPagesTest, testing::ValuesIn(test::TestDatabase::postgres()), test::EngineParamName());
 
 // A paged list asks the server for each page: a silence there is asked about as any other.
 // Waited on, every row comes; given up, the read fails saying so and the session is ended; the

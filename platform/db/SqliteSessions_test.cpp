@@ -6,6 +6,7 @@
 #include "testsupport/BuildPaths.h"
 #include "testsupport/LavoratoreDiProva.h"
 #include "testsupport/TestDatabase.h"
+#include "testsupport/UmaskDiProva.h"
 
 #include <QDir>
 #include <QFile>
@@ -327,11 +328,7 @@ TEST_F(SqliteSessions, TheWritersGateTakesTheDatabasesPermissions)
 {
     const QString cartella = database().install().path(QStringLiteral("Permessi"));
     ASSERT_TRUE(QDir().mkpath(cartella));
-    const mode_t umaskPrima = ::umask(077);
-    struct RipristinaUmask {
-        mode_t m;
-        ~RipristinaUmask() { ::umask(m); }
-    } ripristinaUmask{umaskPrima};
+    const test::UmaskDiProva umask(077);
     const struct {
         const char* nome;
         mode_t database;
