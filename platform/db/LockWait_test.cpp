@@ -185,7 +185,7 @@ TEST_P(LockWaitInTransaction, AStatementThatWaitsForAnotherWorkstationIsAnnounce
     altra->beginTrans();
     altra->lockCounter(QStringLiteral("Schede"));
     EXPECT_THROW(db().writeTransaction([&] {
-        static_cast<PgConnection&>(db()).runScript(QStringLiteral("SET LOCAL lock_timeout = 1000"));
+        static_cast<PgConnection&>(db()).runScript(QStringLiteral("SET LOCAL lock_timeout = 3000"));
         db().lockCounter(QStringLiteral("Schede"));
     }),
         DbError);
@@ -208,7 +208,7 @@ TEST_P(LockWaitInTransaction, AWaitToldAndOverIsNotWaitedAgain)
         db().writeTransaction([&] {
             ++corpi;
             // The whole wait made short: past the notice's time, the server gives up.
-            static_cast<PgConnection&>(db()).runScript(QStringLiteral("SET LOCAL lock_timeout = 1500"));
+            static_cast<PgConnection&>(db()).runScript(QStringLiteral("SET LOCAL lock_timeout = 3000"));
             db().execute(QStringLiteral("Update TProva Set Testo = 'questa' Where ID = 1"));
         });
         ADD_FAILURE() << "the row another workstation holds was written";
