@@ -282,13 +282,13 @@ void PgConnection::giveUpSession()
 
 void PgConnection::close()
 {
-    ++sessionSerial_;
     if (conn_) {
         // A recordset still receiving keeps its rows.
         settleRows();
         if (!giveBack())
             PQfinish(conn_);
     }
+    ++sessionSerial_;
     if (conn_ || renewal_)
         markClosed();
     renewal_ = false;

@@ -514,6 +514,20 @@ TEST_F(PgTest, ForwardRecordsetOutlivesItsConnectionAndMeetsNewTables)
     EXPECT_EQ(read, 300);
 }
 
+// A list still receiving its rows when its connection closes keeps them all.
+TEST_F(PgTest, AListStillReceivingWhenItsConnectionClosesKeepsItsRows)
+{
+    db_->catalog().createTable(
+        QStringLiteral("TMarche"), {col("ID", ColumnKind::AutoIncrement), col("Marca", ColumnKind::Text, 50)});
+    db_->execute(QStringLiteral("Insert Into TMarche (Marca) Select 'Marca ' || n From generate_series(0, 2999) n"));
+    auto rs = db_->openRecordset(QStringLiteral("Select Marca From TMarche Order By ID"));
+    ASSERT_FALSE(rs->eof());
+    db_->close();
+    int read = 0;
+    for (; !rs->eof(); rs->moveNext()) EXPECT_EQ(rs->value(0), Value(QStringLiteral("Marca %1").arg(read++)));
+    EXPECT_EQ(read, 3000);
+}
+
 TEST_F(PgTest, TemporaryTablesArePrivateToTheirConnection)
 {
     db_->execute(QStringLiteral("Create Table tmp_StampaAppXCommittente (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, "
