@@ -16,6 +16,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sys/file.h>
@@ -78,6 +79,36 @@ std::thread salvataggioAccanto(
         }
         if (finito)
             segnali.segna(*finito);
+    });
+}
+
+// An import of file on another workstation, on a thread of its own: its id and its end are told
+// through the signals; each line of its status is added to stato (when given), then passed to
+// suStato.
+std::thread importaAccanto(test::TestDatabase& database, Segnali& segnali, std::thread::id& id, const QString& file,
+    QString* stato, std::function<void(const QString&)> suStato, bool* finita = nullptr)
+{
+    return std::thread([&database, &segnali, &id, file, stato, suStato, finita] {
+        {
+            std::lock_guard l(segnali.m);
+            id = std::this_thread::get_id();
+        }
+        try {
+            auto cn = database.openAnother();
+            importaPratiche(*cn, righeCsv(file), Mappatura, Oggi, [&](const QString& t) {
+                if (!stato)
+                    return;
+                {
+                    std::lock_guard l(segnali.m);
+                    *stato += t;
+                }
+                suStato(t);
+            });
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << errorDescription(e).toStdString();
+        }
+        if (finita)
+            segnali.segna(*finita);
     });
 }
 
@@ -424,7 +455,6 @@ TEST_P(Importazione, ACardSavedWhileOneImportWritesAndAnotherWaitsWaitsForTheFir
 {
     impostaAttesaTurno(1);
     Segnali segnali;
-    std::mutex& m = segnali.m;
     std::thread::id idB;
     std::thread::id idSalvataggio;
     bool aTenuta = false;
@@ -456,32 +486,13 @@ TEST_P(Importazione, ACardSavedWhileOneImportWritesAndAnotherWaitsWaitsForTheFir
             segna(bAlTurno);
             aspetta(salvataggioFinito);
         }});
-    const auto importaSu = [&](std::thread::id& id, const QString& file, QString* statoRun) {
-        return std::thread([&, file, statoRun] {
-            {
-                std::lock_guard l(m);
-                id = std::this_thread::get_id();
-            }
-            try {
-                auto cn = database().openAnother();
-                importaPratiche(*cn, righeCsv(file), Mappatura, Oggi, [&](const QString& t) {
-                    if (!statoRun)
-                        return;
-                    {
-                        std::lock_guard l(m);
-                        *statoRun += t;
-                    }
-                    if (t.startsWith(AttesaImportazione))
-                        segna(bInAttesa);
-                });
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << errorDescription(e).toStdString();
-            }
-        });
+    const auto suStatoB = [&](const QString& t) {
+        if (t.startsWith(AttesaImportazione))
+            segna(bInAttesa);
     };
-    std::thread a = importaSu(idA, "Rif;Comm\r\nA1;Acme\r\nA2;Acme\r\n", nullptr);
+    std::thread a = importaAccanto(database(), segnali, idA, "Rif;Comm\r\nA1;Acme\r\nA2;Acme\r\n", nullptr, {});
     aspetta(aTenuta);
-    std::thread b = importaSu(idB, "Rif;Comm\r\nB1;Acme\r\nB2;Acme\r\n", &statoB);
+    std::thread b = importaAccanto(database(), segnali, idB, "Rif;Comm\r\nB1;Acme\r\nB2;Acme\r\n", &statoB, suStatoB);
     aspetta(bInAttesa);
     std::thread salvataggio = salvataggioAccanto(database(), segnali, idSalvataggio, erroreSalvataggio, &salvataggioFinito);
     aspetta(salvataggioInAttesa);
@@ -546,36 +557,15 @@ TEST_P(ImportazioneSqlite, ASaveThatWaitedForOneImportsWriteGoesBeforeTheNextImp
             if (qui(idB))
                 aspetta(aFinita);
         }});
-    const auto importaSu = [&](std::thread::id& id, const QString& file, QString* statoRun, bool* finita) {
-        return std::thread([&, file, statoRun, finita] {
-            {
-                std::lock_guard l(m);
-                id = std::this_thread::get_id();
-            }
-            try {
-                auto cn = database().openAnother();
-                importaPratiche(*cn, righeCsv(file), Mappatura, Oggi, [&](const QString& t) {
-                    if (!statoRun)
-                        return;
-                    {
-                        std::lock_guard l(m);
-                        *statoRun += t;
-                    }
-                    if (t.startsWith(AttesaImportazione))
-                        segna(bAlTurno);
-                    if (t.startsWith(AttesaScrittura))
-                        segna(bAllaScrittura);
-                });
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << errorDescription(e).toStdString();
-            }
-            if (finita)
-                segna(*finita);
-        });
+    const auto suStatoB = [&](const QString& t) {
+        if (t.startsWith(AttesaImportazione))
+            segna(bAlTurno);
+        if (t.startsWith(AttesaScrittura))
+            segna(bAllaScrittura);
     };
-    std::thread a = importaSu(idA, "Rif;Comm\r\nA1;Acme\r\nA2;Acme\r\n", nullptr, &aFinita);
+    std::thread a = importaAccanto(database(), segnali, idA, "Rif;Comm\r\nA1;Acme\r\nA2;Acme\r\n", nullptr, {}, &aFinita);
     aspetta(aTenuta);
-    std::thread b = importaSu(idB, "Rif;Comm\r\nB1;Acme\r\nB2;Acme\r\n", &statoB, &bFinita);
+    std::thread b = importaAccanto(database(), segnali, idB, "Rif;Comm\r\nB1;Acme\r\nB2;Acme\r\n", &statoB, suStatoB, &bFinita);
     aspetta(bAlTurno);
     std::thread salvataggio = salvataggioAccanto(database(), segnali, idSalvataggio, erroreSalvataggio);
     aspetta(salvataggioInAttesa);

@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -158,6 +159,24 @@ protected:
                     finite.begin(), finite.end(), [&](int pid) { return std::find(s.begin(), s.end(), pid) != s.end(); });
             },
             30000);
+    }
+    // The open list loses its connection: on PostgreSQL the server ends the sessions opened
+    // since prima; on SQLite an opening after a card fails with the file away (one box, in
+    // dialoghi), which leaves the list's connection closed.
+    void perdiLaConnessione(const ui::DialogScript& dialoghi, const std::vector<int>& prima)
+    {
+        if (GetParam() == db::Engine::PostgreSQL) {
+            ASSERT_TRUE(terminaSessioniNuove(prima));
+            return;
+        }
+        const QString file = db::ConnectionString::parse(database().connectionString()).dataSource;
+        test::ConModale([&] { click("cmdInserisci"); },
+            [&](QWidget* w) {
+                EXPECT_TRUE(QFile::rename(file, file + QStringLiteral(".via")));
+                w->close();
+            });
+        ASSERT_TRUE(QFile::rename(file + QStringLiteral(".via"), file));
+        ASSERT_EQ(dialoghi.messages().size(), 1u);
     }
 
     QTemporaryDir log_;

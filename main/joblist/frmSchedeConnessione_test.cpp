@@ -49,19 +49,12 @@ TEST_P(JobListWindow, ASearchAfterTheListLostItsConnectionListsTheCards)
     const bool server = GetParam() == db::Engine::PostgreSQL;
     const std::vector<int> prima = server ? sessioni() : std::vector<int>();
     apri();
-    if (server) {
-        ASSERT_TRUE(terminaSessioniNuove(prima));
-    } else {
-        const QString file = db::ConnectionString::parse(database().connectionString()).dataSource;
-        test::ConModale([&] { click("cmdInserisci"); },
-            [&](QWidget* w) {
-                EXPECT_TRUE(QFile::rename(file, file + QStringLiteral(".via")));
-                w->close();
-            });
-        ASSERT_EQ(dialoghi.messages().size(), 1u);
+    perdiLaConnessione(dialoghi, prima);
+    if (HasFatalFailure())
+        return;
+    if (!server) {
         EXPECT_TRUE(dialoghi.last().style & ui::Critical) << dialoghi.last().prompt.toStdString();
         EXPECT_TRUE(grid()->isEnabled());
-        ASSERT_TRUE(QFile::rename(file + QStringLiteral(".via"), file));
         dialoghi.clear();
     }
     db().execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso) Values (207, ?)"), {Oggi});
@@ -114,19 +107,10 @@ TEST_P(JobListWindow, TheFirstCommandAfterTheListLostItsConnectionWorksForAnOper
         const std::vector<int> prima = server ? sessioni() : std::vector<int>();
         apri();
         ASSERT_TRUE(dialoghi.messages().empty()) << dialoghi.messages().front().toStdString();
-        if (server) {
-            ASSERT_TRUE(terminaSessioniNuove(prima));
-        } else {
-            const QString file = db::ConnectionString::parse(database().connectionString()).dataSource;
-            test::ConModale([&] { click("cmdInserisci"); },
-                [&](QWidget* w) {
-                    EXPECT_TRUE(QFile::rename(file, file + QStringLiteral(".via")));
-                    w->close();
-                });
-            ASSERT_EQ(dialoghi.messages().size(), 1u);
-            ASSERT_TRUE(QFile::rename(file + QStringLiteral(".via"), file));
-            dialoghi.clear();
-        }
+        perdiLaConnessione(dialoghi, prima);
+        if (HasFatalFailure())
+            return;
+        dialoghi.clear();
         caso.premi();
         EXPECT_TRUE(dialoghi.messages().empty()) << dialoghi.messages().front().toStdString();
         EXPECT_EQ(numeri(), caso.attesi);

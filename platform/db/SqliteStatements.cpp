@@ -7,6 +7,7 @@
 #include "platform/db/ValueLimits.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -327,11 +328,7 @@ long long SqliteSession::exec(const QString& sql, const Params& params, long lon
     s.inUse = true;
     if (hint && s.cached)
         *hint = &s;
-    struct Back {
-        SqliteSession* self;
-        Statement* s;
-        ~Back() { self->release(s); }
-    } back{this, &s};
+    const auto back = qScopeGuard([&] { release(&s); });
     bind(s, params, sql);
     const int rc = stepAnnouncingTheWait(s.stmt, sql);
     if (rc != SQLITE_DONE) {
@@ -350,11 +347,7 @@ long long SqliteSession::exec(const QString& sql, const Params& params, long lon
 std::vector<std::vector<Value>> SqliteSession::rows(const QString& sql, const Params& params)
 {
     Statement& s = *acquire(sql, true);
-    struct Back {
-        SqliteSession* self;
-        Statement* s;
-        ~Back() { self->release(s); }
-    } back{this, &s};
+    const auto back = qScopeGuard([&] { release(&s); });
     bind(s, params, sql);
     std::vector<std::vector<Value>> out;
     int rc;

@@ -422,27 +422,13 @@ struct Target {
     std::vector<Column> columns;
 };
 
-// The rows of a VALUES list: each parenthesised list at the top level.
-std::vector<QStringView> rowsOf(QStringView values)
+// The rows of a VALUES list: each parenthesised list at the top level, without its parentheses.
+QStringList rowsOf(QStringView values)
 {
-    std::vector<QStringView> rows;
-    int depth = 0;
-    QChar quote;
-    qsizetype from = -1;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const QChar c = values[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'(') {
-            if (depth++ == 0)
-                from = i + 1;
-        } else if (c == u')' && --depth == 0 && from >= 0) {
-            rows.push_back(values.mid(from, i - from));
-        }
-    }
+    QStringList rows;
+    for (const QString& item : topLevelItems(values))
+        if (item.size() >= 2 && item.startsWith(u'(') && item.endsWith(u')'))
+            rows << item.mid(1, item.size() - 2);
     return rows;
 }
 
@@ -467,7 +453,7 @@ Target targetOf(const QString& sql)
         t.table = unquoted(m.captured(1));
         const QStringList columns = topLevelItems(m.capturedView(2));
         // Every row of a multi-row insert, its values column by column.
-        for (const QStringView row : rowsOf(m.capturedView(3))) {
+        for (const QString& row : rowsOf(m.capturedView(3))) {
             const QStringList values = topLevelItems(row);
             for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i) addItem(t, columns[i], values[i]);
         }
