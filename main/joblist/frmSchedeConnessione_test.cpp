@@ -1,38 +1,15 @@
 #include "main/joblist/FinestraElencoDiProva.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemModel>
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFile>
 #include <QFocusEvent>
-#include <QFrame>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QKeySequence>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QProcess>
-#include <QPushButton>
-#include <QScreen>
-#include <QSignalSpy>
-#include <QTabWidget>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
-#include <iostream>
-#include <map>
-#include <sqlite3.h>
+#include <vector>
 
 using namespace fx;
 using namespace fx::joblist;
-using prova::data;
 using prova::JobListWindow;
 using prova::Oggi;
 
@@ -154,6 +131,17 @@ protected:
         db::setServerSilenceLimit(std::chrono::seconds{60});
     }
 
+    // "Cerca" with the server answering: the 1,205 cards of a long list, and no box.
+    void laRicercaElencaTutto(ui::DialogScript& dialoghi)
+    {
+        dialoghi.clear();
+        click("cmdCerca");
+        finestra_->completaCaricamento();
+        EXPECT_TRUE(dialoghi.messages().empty()) << dialoghi.messages().front().toStdString();
+        EXPECT_EQ(grid()->rows(), 1206);
+        EXPECT_EQ(totale(), QStringLiteral("Schede elencate: 1205"));
+    }
+
     QTemporaryDir cartella_;
     QString ascolto_, server_; // the relay's socket and the server's
     std::unique_ptr<test::RelaySospendibile> relay_;
@@ -180,12 +168,7 @@ TEST_P(JobListOnAServer, ASearchAfterGivingUpASilentServerListsTheCards)
     EXPECT_TRUE(dialoghi.last().prompt.contains(QStringLiteral("non risponde"))) << dialoghi.last().prompt.toStdString();
     EXPECT_EQ(grid()->rows(), 1);
     relay_->riprendi();
-    dialoghi.clear();
-    click("cmdCerca");
-    finestra_->completaCaricamento();
-    EXPECT_TRUE(dialoghi.messages().empty()) << dialoghi.messages().front().toStdString();
-    EXPECT_EQ(grid()->rows(), 1206);
-    EXPECT_EQ(totale(), QStringLiteral("Schede elencate: 1205"));
+    laRicercaElencaTutto(dialoghi);
     EXPECT_EQ(domande, 1);
 }
 
@@ -241,12 +224,7 @@ TEST_P(JobListOnAServer, ASessionEndedDuringTheReadAsksToRepeatAndTheNextSearchW
     EXPECT_FALSE(testo.contains(QStringLiteral("riavviare"))) << testo.toStdString();
     EXPECT_TRUE(dialoghi.last().style & ui::Critical);
     EXPECT_EQ(grid()->rows(), 1);
-    dialoghi.clear();
-    click("cmdCerca");
-    finestra_->completaCaricamento();
-    EXPECT_TRUE(dialoghi.messages().empty()) << dialoghi.messages().front().toStdString();
-    EXPECT_EQ(grid()->rows(), 1206);
-    EXPECT_EQ(totale(), QStringLiteral("Schede elencate: 1205"));
+    laRicercaElencaTutto(dialoghi);
 }
 
 // No server at the socket: "Cerca" says first, in Italian, that the server cannot be reached and
