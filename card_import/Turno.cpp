@@ -137,18 +137,23 @@ bool Turno::perLeggere()
 // that saves that waited for the write of the import before this one go before this write.
 //
 // A program that does not let go (stopped or hung while it held the writers' gate or the write
-// lock) is waited for as a save waits for it, within the string's lock wait, and refused as the
-// save is: the waits of the savers and of this turn end within that time too.
+// lock) is waited for as a save waits for it: while the others write the wait goes on, and once
+// none has made progress for the string's lock wait it is refused as the save is.
 bool Turno::perScrivere()
 {
     if (!scrittura_)
         return true;
-    const auto fine = std::chrono::steady_clock::now()
-        + std::chrono::milliseconds(db::sqliteLockWaitMs(db::ConnectionString::parse(cn_.connectionString())));
+    const db::ConnectionString cs = db::ConnectionString::parse(cn_.connectionString());
+    const auto limite = std::chrono::milliseconds(db::sqliteLockWaitMs(cs));
+    db::WritersProgress altri(QFile::encodeName(cs.dataSource));
+    auto ultimo = std::chrono::steady_clock::now();
     aperta_ = attendi(blocco_->disponibile() ? AttesaScrittura : AttesaDatabase, [&] {
         if (cn_.tryBeginWriteTrans())
             return true;
-        if (std::chrono::steady_clock::now() >= fine)
+        const auto adesso = std::chrono::steady_clock::now();
+        if (altri.moved())
+            ultimo = adesso;
+        else if (adesso - ultimo >= limite)
             throw db::DbError(db::DbError::Busy, db::lockWaitRefusal());
         return false;
     });

@@ -6,9 +6,15 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/db/PgConnection.h"
+#include "platform/db/SqliteWritersGate.h"
 #include "testsupport/TestDatabase.h"
 
+#include <QFile>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <thread>
 #include <vector>
 
 using namespace fx;
@@ -260,6 +266,119 @@ TEST(SqliteLockWait, TheConnectionStringsTimeoutIsTheWait)
     }
     altra->commitTrans();
     EXPECT_EQ(base.db().scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 1);
+}
+
+// On SQLite a write waits for as long as the writer before it makes progress, and its bound
+// (the string's lock wait) counts from the last progress seen: a long transaction that keeps
+// writing, a program that commits in turns without a pause (the sqlite3 tool, another release),
+// and a workstation of the suite that begins again at once. Each holds the write lock from
+// before the wait until three bounds after it was told; the suite's own gives the waiter its
+// turn before it ends. A holder that makes no progress is refused (TheConnectionStringsTimeout...).
+TEST(SqliteLockWait, AWriteWaitsPastItsBoundWhileTheWriterBeforeItMakesProgress)
+{
+    enum class Altra { Spills, CommitsInTurns, SuiteCommitsInTurns };
+    const struct {
+        const char* nome;
+        Altra altra;
+        bool primaDellaFine; // the waiter writes before the other has done
+    } casi[] = {
+        {"a long transaction that writes", Altra::Spills, false},
+        {"another program committing in turns", Altra::CommitsInTurns, false},
+        {"a workstation of the suite committing in turns", Altra::SuiteCommitsInTurns, true},
+    };
+    constexpr int attesaMs = 400;
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        test::TestDatabase base(Engine::SQLite);
+        base.exec(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Chi TEXT(10), Dati MEMO)"));
+        const QByteArray file = QFile::encodeName(ConnectionString::parse(base.connectionString()).dataSource);
+        std::promise<void> annunciata;
+        std::promise<void> presa;
+        std::thread altra([&] {
+            const auto fine = [&] { return std::chrono::steady_clock::now(); };
+            if (c.altra == Altra::SuiteCommitsInTurns) {
+                const auto cn = base.openAnother();
+                cn->beginWriteTrans();
+                presa.set_value();
+                annunciata.get_future().wait();
+                const auto fino = fine() + std::chrono::milliseconds(3 * attesaMs);
+                while (fine() < fino) {
+                    cn->execute(QStringLiteral("Insert Into TProva (Chi) Values ('altra')"));
+                    cn->commitTrans();
+                    cn->beginWriteTrans();
+                }
+                cn->commitTrans();
+                return;
+            }
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(file.constData(), &db), SQLITE_OK);
+            sqlite3_busy_timeout(db, 5000);
+            // A small cache: the rows of the long transaction go to the -wal as they are written.
+            sqlite3_exec(db, "PRAGMA cache_size = 10", nullptr, nullptr, nullptr);
+            const auto esegui = [db](const char* sql) {
+                ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+            };
+            esegui("BEGIN IMMEDIATE");
+            presa.set_value();
+            annunciata.get_future().wait();
+            const auto fino = fine() + std::chrono::milliseconds(3 * attesaMs);
+            while (fine() < fino) {
+                esegui("INSERT INTO TProva (Chi, Dati) VALUES ('altra', hex(randomblob(20000)))");
+                if (c.altra == Altra::CommitsInTurns) {
+                    esegui("COMMIT");
+                    esegui("BEGIN IMMEDIATE");
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10)); // the other's own pace
+                }
+            }
+            esegui("COMMIT");
+            sqlite3_close(db);
+        });
+        presa.get_future().wait();
+        std::vector<bool> annunci;
+        // The other's waits for its own turns are told on its thread.
+        const auto questoThread = std::this_thread::get_id();
+        setLockWaitHook([&](bool inAttesa) {
+            if (std::this_thread::get_id() != questoThread)
+                return;
+            annunci.push_back(inAttesa);
+            if (inAttesa)
+                annunciata.set_value();
+        });
+        const auto questa = Connection::open(base.connectionString() + QStringLiteral(";Timeout=%1").arg(attesaMs));
+        EXPECT_NO_THROW(questa->execute(QStringLiteral("Insert Into TProva (Chi) Values ('questa')")));
+        setLockWaitHook({});
+        altra.join();
+        EXPECT_EQ(annunci, (std::vector<bool>{true, false}));
+        EXPECT_EQ(base.db().scalar(QStringLiteral("Select Count(*) From TProva Where Chi = 'questa'")).toInt(), 1);
+        const bool prima = base.db()
+                               .scalar(QStringLiteral("Select Count(*) From TProva Where Chi = 'altra' And ID > (Select ID "
+                                                      "From TProva Where Chi = 'questa')"))
+                               .toInt()
+            > 0;
+        if (c.primaDellaFine) {
+            EXPECT_TRUE(prima) << "the waiter had no turn while the other began again";
+        }
+    }
+}
+
+// Writers that wait mark it on the gate: another connection sees them, its own mark is no other's,
+// and the mark goes with the wait.
+TEST(SqliteLockWait, TheWaitersMarkTheGateForAsLongAsTheyWait)
+{
+    test::TestDatabase base(Engine::SQLite);
+    const QString path = ConnectionString::parse(base.connectionString()).dataSource;
+    WritersGate attende, arriva;
+    attende.use(writersGatePath(path));
+    arriva.use(writersGatePath(path));
+    EXPECT_FALSE(arriva.othersWaiting());
+    {
+        TurnWait wait(attende, QFile::encodeName(path), 1000, false);
+        ASSERT_TRUE(wait.pause());
+        EXPECT_TRUE(arriva.othersWaiting());
+        EXPECT_FALSE(attende.othersWaiting());
+    }
+    EXPECT_FALSE(arriva.othersWaiting());
 }
 
 } // namespace

@@ -121,38 +121,33 @@ int stepToEnd(sqlite3_stmt* st)
 } // namespace
 
 // A write outside a transaction first tries without waiting, which tells whether another
-// workstation holds the write lock: only then is the wait announced, and the statement runs
-// again with the normal wait. The failed try changed nothing: a statement outside a
-// transaction that fails is undone whole. A write that may wait holds the writers' gate shared
-// from its first try to its end, when it has the lock (a transaction's start) or is done. The
-// wait for the gate and the one for the lock are one wait: one notice, the engine's time from it.
+// workstation holds the write lock: only then is the wait announced, and the statement is tried
+// again until it runs. The failed try changed nothing: a statement outside a transaction that
+// fails is undone whole. A write that may wait holds the writers' gate shared from its first
+// try to its end, when it has the lock (a transaction's start) or is done. The wait for the gate
+// and the one for the lock are one wait (TurnWait): one notice, refused only once the other
+// writers have made no progress for the engine's lock wait. A writer that comes while others
+// wait does not try before them.
 int SqliteSession::stepAnnouncingTheWait(sqlite3_stmt* st, const QString& sql)
 {
     if (busyTimeoutMs_ == 0 || !sqlite3_get_autocommit(db_) || sqlite3_stmt_readonly(st))
         return stepToEnd(st);
-    const int waitMs = busyTimeoutMs_;
-    std::optional<LockWait> attesa;
-    WritersGate::Clock::time_point deadline;
-    const auto announce = [&] {
-        if (!attesa) {
-            attesa.emplace();
-            deadline = WritersGate::Clock::now() + std::chrono::milliseconds(waitMs);
-        }
-        return deadline;
-    };
-    const WritersGate::Shared held(gate_, announce);
+    const char* file = sqlite3_db_filename(db_, "main");
+    TurnWait wait(gate_, QByteArray(file ? file : ""), busyTimeoutMs_);
+    const bool behindOthers = gate_.othersWaiting();
+    const WritersGate::Shared held(gate_, wait);
     if (held.timedOut())
         throw DbError(DbError::Busy, lockWaitRefusal(), sql);
     sqlite3_busy_timeout(db_, 0);
-    int rc = stepToEnd(st);
-    if ((rc & 0xFF) == SQLITE_BUSY) {
+    const auto restore = qScopeGuard([&] { sqlite3_busy_timeout(db_, busyTimeoutMs_); });
+    if (behindOthers && !wait.waiting() && !wait.pause(true))
+        return SQLITE_BUSY;
+    int rc;
+    while (((rc = stepToEnd(st)) & 0xFF) == SQLITE_BUSY) {
         sqlite3_reset(st);
-        announce();
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - WritersGate::Clock::now());
-        sqlite3_busy_timeout(db_, int(std::max<long long>(left.count(), 0)));
-        rc = stepToEnd(st);
+        if (!wait.pause())
+            break;
     }
-    sqlite3_busy_timeout(db_, waitMs);
     return rc;
 }
 

@@ -27,6 +27,20 @@ int lock(int fd, int how)
 
 constexpr char GateSuffix[] = "-scritture";
 
+// The byte of the gate whose shared locks mark the writers that wait (record locks of the open
+// file, apart from the gate's flock).
+constexpr off_t WaitersByte = 0;
+
+struct flock waitersByte(short type)
+{
+    struct flock l { };
+    l.l_type = type;
+    l.l_whence = SEEK_SET;
+    l.l_start = WaitersByte;
+    l.l_len = 1;
+    return l;
+}
+
 } // namespace
 
 // Made with the database's permissions (its bits for the group and the others, its group where
@@ -141,23 +155,93 @@ bool WritersGate::tryAlone(const std::function<void()>& begin)
     return true;
 }
 
-WritersGate::Shared::Shared(WritersGate& gate, const std::function<Clock::time_point()>& waitBegins)
+bool WritersGate::othersWaiting()
+{
+    const int f = fd();
+    if (f < 0)
+        return false;
+    struct flock l = waitersByte(F_WRLCK);
+    // The connection's own mark is no other's: a lock of the same open file never conflicts.
+    return ::fcntl(f, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+}
+
+void WritersGate::markWaiting(bool waiting)
+{
+    const int f = fd();
+    if (f < 0)
+        return;
+    struct flock l = waitersByte(waiting ? F_RDLCK : F_UNLCK);
+    ::fcntl(f, F_OFD_SETLK, &l);
+}
+
+WritersProgress::WritersProgress(const QByteArray& databaseFile)
+    : files_{databaseFile + "-wal", databaseFile, databaseFile + "-journal"}
+{
+    for (size_t i = 0; i < files_.size(); ++i) seen_[i] = stampOf(files_[i]);
+}
+
+WritersProgress::Stamp WritersProgress::stampOf(const QByteArray& file)
+{
+    struct stat st { };
+    if (::stat(file.constData(), &st) != 0)
+        return {};
+    return {st.st_size, (long long)st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+bool WritersProgress::moved()
+{
+    bool moved = false;
+    for (size_t i = 0; i < files_.size(); ++i) {
+        const Stamp now = stampOf(files_[i]);
+        moved |= !(now == seen_[i]);
+        seen_[i] = now;
+    }
+    return moved;
+}
+
+TurnWait::TurnWait(WritersGate& gate, const QByteArray& databaseFile, int boundMs, bool announce)
+    : gate_(gate), progress_(databaseFile), bound_(std::chrono::milliseconds(boundMs)), announce_(announce)
+{
+}
+
+TurnWait::~TurnWait()
+{
+    if (since_)
+        gate_.markWaiting(false);
+}
+
+bool TurnWait::pause(bool behindOthers)
+{
+    const auto now = Clock::now();
+    if (!since_) {
+        since_ = lastProgress_ = now;
+        gate_.markWaiting(true);
+        if (announce_)
+            notice_.emplace();
+    } else if (progress_.moved()) {
+        lastProgress_ = now;
+    } else if (now - lastProgress_ >= bound_) {
+        return false;
+    }
+    // Short and alike: a turn lasts as long as another's commit, and a waiter that slept
+    // longer than the others would find it taken each time. One that came while others waited
+    // first sleeps longer than they do, so that they try before it.
+    static constexpr int pauses[] = {1, 1, 2, 2, 3, 4};
+    const int ms = behindOthers ? pauses[std::size(pauses) - 1] + 1 : pauses[std::min<size_t>(pauses_++, std::size(pauses) - 1)];
+    std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(ms), lastProgress_ + bound_ - now));
+    return true;
+}
+
+WritersGate::Shared::Shared(WritersGate& gate, TurnWait& wait)
 {
     const int f = gate.fd();
     if (f < 0)
         return;
-    int failed = lock(f, LOCK_SH | LOCK_NB);
-    if (failed == EWOULDBLOCK) {
-        static constexpr int pauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-        const auto deadline = waitBegins();
-        for (size_t n = 0; (failed = lock(f, LOCK_SH | LOCK_NB)) == EWOULDBLOCK; ++n) {
-            const auto now = Clock::now();
-            if (now >= deadline) {
-                timedOut_ = true;
-                return;
-            }
-            const auto pause = std::chrono::milliseconds(pauses[std::min(n, std::size(pauses) - 1)]);
-            std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+    int failed;
+    while ((failed = lock(f, LOCK_SH | LOCK_NB)) == EWOULDBLOCK) {
+        if (!wait.pause()) {
+            timedOut_ = true;
+            return;
         }
     }
     if (failed)

@@ -5,11 +5,20 @@
 // without waiting holds it exclusive, so that the try fails while another writer waits as it
 // fails while one writes. Without it (none set, a file that cannot be opened or locked) the write
 // lock alone decides. The gate's times also carry the maintenance's request to the other programs'
-// pools of sessions (askIdleSessionsToLeave).
+// pools of sessions (askIdleSessionsToLeave), so nothing is ever written into it.
+//
+// SQLite's own wait for its lock sleeps longer and longer, and counts from its start: a writer
+// that sleeps while the others take the file in turns misses every turn. The writers' wait here
+// (TurnWait) tries often, goes on for as long as the others make progress, and lets those who
+// wait go before a writer that comes later (the waiters' mark on the gate).
+#include "platform/db/LockWait.h"
+
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace fx::db {
 
@@ -26,6 +35,56 @@ void askIdleSessionsToLeave(const QString& database, int waitMs);
 // Whether such a request stands, for the gate's file as the system spells its path.
 bool idleSessionsAskedToLeave(const QByteArray& gateFile);
 
+// What the other connections of a file do, as its files show it: a commit, the pages a long
+// transaction spills and a checkpoint each write the -wal or the database file (the -journal in
+// the rollback journal's mode). A connection stopped or hung in its transaction writes none.
+class WritersProgress {
+public:
+    explicit WritersProgress(const QByteArray& databaseFile);
+    // Whether the files changed since the last call (or the object's making).
+    bool moved();
+
+private:
+    struct Stamp {
+        long long size = -1, inode = -1, seconds = 0, nanoseconds = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(const QByteArray& file);
+    std::array<QByteArray, 3> files_;
+    std::array<Stamp, 3> seen_;
+};
+
+class WritersGate;
+
+// A writer's wait for its turn (the gate, then the write lock), from its first failed try: told
+// once (the database-wait notice, where announce), the waiters' mark set on the gate, and given
+// up only once nobody has made progress for boundMs.
+class TurnWait {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    TurnWait(WritersGate& gate, const QByteArray& databaseFile, int boundMs, bool announce = true);
+    ~TurnWait();
+    TurnWait(const TurnWait&) = delete;
+    TurnWait& operator=(const TurnWait&) = delete;
+
+    // After a try that failed (or before the first, behindOthers, where others wait already):
+    // false once the bound has passed since the last progress; else true after a short pause,
+    // and the caller tries again.
+    bool pause(bool behindOthers = false);
+    bool waiting() const { return since_.has_value(); }
+
+private:
+    WritersGate& gate_;
+    WritersProgress progress_;
+    const Clock::duration bound_;
+    const bool announce_;
+    std::optional<LockWait> notice_;
+    std::optional<Clock::time_point> since_;
+    Clock::time_point lastProgress_;
+    unsigned pauses_ = 0;
+};
+
 class WritersGate {
 public:
     using Clock = std::chrono::steady_clock;
@@ -41,13 +100,15 @@ public:
     // waits for the write lock: false then, begin not run.
     bool tryAlone(const std::function<void()>& begin);
 
+    // Whether another connection of the file is waiting for its turn now.
+    bool othersWaiting();
+
     // The gate held shared for as long as it lives: at once unless a try holds it alone; else
-    // waitBegins is called, which gives the end of the wait, and the gate is retried as the
-    // engine retries its lock until then (a process stopped or hung while it held the gate is
-    // waited for no longer than the engine would wait for its lock).
+    // within the wait (a process stopped or hung while it held the gate is waited for no
+    // longer than the wait's bound).
     class Shared {
     public:
-        Shared(WritersGate& gate, const std::function<Clock::time_point()>& waitBegins);
+        Shared(WritersGate& gate, TurnWait& wait);
         ~Shared();
         Shared(const Shared&) = delete;
         Shared& operator=(const Shared&) = delete;
@@ -60,7 +121,10 @@ public:
     };
 
 private:
+    friend class TurnWait;
     int fd();
+    // The waiters' mark: a shared lock of the connection's own on one byte of the gate.
+    void markWaiting(bool waiting);
     // A file system without these locks: the write lock alone decides from here on.
     void giveUp();
     QString path_;
