@@ -5,13 +5,16 @@
 #include "platform/schema/LimitiValori.h"
 #include "platform/schema/OggettiDerivati.h"
 #include "platform/schema/ReporterAggiornamento.h"
+#include "platform/schema/TurnoAggiornamento.h"
 #include "platform/types/PathText.h"
 #include "platform/types/SqlText.h"
 #include "platform/types/TextCase.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 
 namespace fx::schema {
 
@@ -204,6 +207,8 @@ void Aggiornamento::AggiornaDatabase(db::Connection& cn)
         conn_ = nullptr;
     };
     try {
+        TurnoAggiornamento turno(cn.connectionString());
+        attendiTurno(turno);
         QString versione = preparaInizio();
         const bool finoAllaFine = opzioni_.finoA.isEmpty() || opzioni_.finoA == VersioneCorrente;
         for (const Passo& p : passi()) {
@@ -245,6 +250,21 @@ void Aggiornamento::AggiornaDatabase(db::Connection& cn)
         throw;
     }
     chiudiTutto();
+}
+
+// Another workstation that is upgrading is waited for under the window, however long its steps
+// take; then this one reads the version again from the start, as the steps do.
+void Aggiornamento::attendiTurno(TurnoAggiornamento& turno)
+{
+    if (turno.prendi())
+        return;
+    mostraFinestra();
+    reporter_.passoInCorso(AttesaAltraPostazione);
+    do {
+        QThread::msleep(50);
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } while (!turno.prendi());
 }
 
 QString Aggiornamento::leggiVersione()

@@ -20,6 +20,7 @@ class DbError;
 namespace fx::schema {
 
 class ReporterAggiornamento;
+class TurnoAggiornamento;
 
 class Aggiornamento {
 public:
@@ -87,6 +88,7 @@ private:
     void completaSchema(const QString& versione);
     void creaIndice(const Indice& indice);
 
+    void attendiTurno(TurnoAggiornamento& turno);
     QString leggiVersione();
     QString preparaInizio();
     void preparaBase(bool tabellaCreata);

@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <future>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 using namespace fx;
 using namespace fx::schema;
@@ -253,6 +256,72 @@ TEST_P(AggiornamentoSchema, TwoWorkstationsAtOnce)
         (long long)tabella(QStringLiteral("TColonneElenco")).righe.size());
     EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TTestCQ")).toInt(), 19);
     EXPECT_EQ(d.valore(QStringLiteral("Select Count(*) From TConfig")).toInt(), (long long)impostazioniConfig().size());
+}
+
+// Another workstation's upgrade held inside a step (its write transaction open) for longer than
+// this one's lock wait: this one waits for it under its window, saying so, does none of the
+// steps the other did, and opens on the upgraded file without an error.
+TEST_P(AggiornamentoSchema, AnUpgradeWaitsForAnotherWorkstationsSlowStep)
+{
+    Database d(GetParam());
+    d.crea(VersioneBase);
+    const bool sqlite = GetParam() == db::Engine::SQLite;
+    constexpr int attesaMs = 300;
+    struct Trattenuto : ReporterAggiornamentoDiProva {
+        std::promise<void> dentro, via;
+        std::shared_future<void> lascia{via.get_future().share()};
+        bool primo = true;
+        void passoInCorso(const QString& o) override
+        {
+            ReporterAggiornamentoDiProva::passoInCorso(o);
+            if (std::exchange(primo, false)) {
+                dentro.set_value();
+                lascia.wait();
+            }
+        }
+    } primo;
+    struct InAttesa : ReporterAggiornamentoDiProva {
+        std::promise<bool> detto; // true: the wait told; false: the upgrade ended first
+        std::once_flag una;
+        void passoInCorso(const QString& o) override
+        {
+            ReporterAggiornamentoDiProva::passoInCorso(o);
+            if (o == AttesaAltraPostazione)
+                std::call_once(una, [this] { detto.set_value(true); });
+        }
+    } secondo;
+    std::string erroreUno, erroreDue;
+    std::thread uno([&] {
+        try {
+            Aggiornamento(d.cs(), primo, {}).AggiornaDatabase();
+        } catch (const std::exception& e) {
+            erroreUno = e.what();
+        }
+    });
+    primo.dentro.get_future().wait();
+    std::thread due([&] {
+        try {
+            Aggiornamento(sqlite ? d.cs() + QStringLiteral(";Timeout=%1").arg(attesaMs) : d.cs(), secondo, {}).AggiornaDatabase();
+        } catch (const std::exception& e) {
+            erroreDue = e.what();
+        }
+        std::call_once(secondo.una, [&] { secondo.detto.set_value(false); });
+    });
+    const bool detto = secondo.detto.get_future().get();
+    EXPECT_TRUE(detto) << erroreDue;
+    if (detto) // the other's step lasts past this one's lock wait
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 * attesaMs));
+    primo.via.set_value();
+    uno.join();
+    due.join();
+    EXPECT_EQ(erroreUno, "");
+    EXPECT_EQ(erroreDue, "");
+    EXPECT_EQ(d.versione(), VersioneCorrente);
+    EXPECT_FALSE(primo.passi().isEmpty());
+    EXPECT_EQ(secondo.passi(), QStringList());
+    EXPECT_EQ(secondo.mostrato, 1);
+    EXPECT_EQ(secondo.chiuso, 1);
+    EXPECT_TRUE(secondo.errori.empty());
 }
 
 // A newer database or a version text no release wrote: nothing runs, nothing is written,
