@@ -30,7 +30,9 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <sqlite3.h>
+#include <string>
 #include <thread>
 
 namespace {
@@ -133,6 +135,18 @@ void importa(Banco& b)
         std::abort();
 }
 
+// The import as the case's whole work: a refusal is the case's failure, with its message.
+bool importaSegnalando(benchmark::State& state, Banco& b)
+{
+    try {
+        importa(b);
+        return true;
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return false;
+    }
+}
+
 void legaTesto(sqlite3_stmt* st, int i, const QString& s)
 {
     const QByteArray u = s.toUtf8();
@@ -222,7 +236,16 @@ struct Misura {
     double durata = 0; // the run, in seconds
     double attesaMassima = 0; // the longest save, in seconds
     int salvataggi = 0;
+    std::string errore; // what stopped the run or the saver (a refusal): the case's failure
 };
+
+// The first error of the run's threads, kept for the case.
+void annota(std::mutex& m, std::string& errore, const std::exception& e)
+{
+    const std::lock_guard<std::mutex> chiuso(m);
+    if (errore.empty())
+        errore = e.what();
+}
 
 // Runs `lavoro` while another connection saves a card every few milliseconds, each save
 // numbered under the same counter's lock in a write transaction of its own.
@@ -231,24 +254,35 @@ template <class Lavoro> Misura conSalvataggi(Banco& b, Lavoro lavoro)
     std::atomic<bool> fine = false;
     std::atomic<bool> pronto = false;
     Misura m;
+    std::mutex errori;
     std::thread salvatore([&] {
-        auto altra = fx::db::Connection::open(b.cs);
-        pronto = true;
-        while (!fine) {
-            const auto inizio = Orologio::now();
-            altra->writeTransaction([&] {
-                const long long n = fx::shared::NuovoNumeroScheda(*altra);
-                altra->execute(QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso, Modello) Values (?, ?, ?)"),
-                    {n, Oggi, QStringLiteral("salvata altrove")});
-            });
-            m.attesaMassima = std::max(m.attesaMassima, secondiDa(inizio));
-            ++m.salvataggi;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        try {
+            auto altra = fx::db::Connection::open(b.cs);
+            pronto = true;
+            while (!fine) {
+                const auto inizio = Orologio::now();
+                altra->writeTransaction([&] {
+                    const long long n = fx::shared::NuovoNumeroScheda(*altra);
+                    altra->execute(
+                        QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso, Modello) Values (?, ?, ?)"),
+                        {n, Oggi, QStringLiteral("salvata altrove")});
+                });
+                m.attesaMassima = std::max(m.attesaMassima, secondiDa(inizio));
+                ++m.salvataggi;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        } catch (const std::exception& e) {
+            annota(errori, m.errore, e);
+            pronto = true;
         }
     });
     while (!pronto) std::this_thread::yield();
     const auto inizio = Orologio::now();
-    lavoro(b);
+    try {
+        lavoro(b, errori, m.errore);
+    } catch (const std::exception& e) {
+        annota(errori, m.errore, e);
+    }
     m.durata = secondiDa(inizio);
     fine = true;
     salvatore.join();
@@ -320,7 +354,11 @@ void misura(benchmark::State& state, bool pg)
             Banco b(pg);
             if (pg)
                 fsync = fsyncDi(b);
-            m = conSalvataggi(b, importa);
+            m = conSalvataggi(b, [](Banco& banco, std::mutex&, std::string&) { importa(banco); });
+            if (!m.errore.empty()) {
+                state.SkipWithError(m.errore.c_str());
+                break;
+            }
             controllaNumeri(b, m);
         }
         state.counters["importazione_s"] = m.durata;
@@ -360,7 +398,8 @@ void BM_SoloImportazioneSQLite(benchmark::State& state)
     file();
     for (auto _ : state) {
         Banco b(false);
-        importa(b);
+        if (!importaSegnalando(state, b))
+            break;
     }
 }
 BENCHMARK(BM_SoloImportazioneSQLite)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -375,7 +414,8 @@ void BM_SoloImportazioneSQLiteSuStorico(benchmark::State& state)
         Banco b(false);
         fx::test::schedeInBlocco(b.cs, 250000, 50000);
         state.ResumeTiming();
-        importa(b);
+        if (!importaSegnalando(state, b))
+            break;
     }
 }
 BENCHMARK(BM_SoloImportazioneSQLiteSuStorico)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -403,18 +443,27 @@ void BM_DueImportazioniSQLite(benchmark::State& state)
     for (auto _ : state) {
         Banco b(false);
         double durate[2] = {};
-        const Misura m = conSalvataggi(b, [&](Banco& banco) {
+        const Misura m = conSalvataggi(b, [&](Banco& banco, std::mutex& errori, std::string& errore) {
             const auto inizio = Orologio::now();
             const auto importaFile = [&](const QStringList& righe, double& durata) {
-                auto cn = fx::db::Connection::open(banco.cs);
-                if (fx::cardimport::importaPratiche(*cn, righe, Mappatura, Oggi, [](const QString&) {}).inserite != RigheDoppie)
-                    std::abort();
+                try {
+                    auto cn = fx::db::Connection::open(banco.cs);
+                    if (fx::cardimport::importaPratiche(*cn, righe, Mappatura, Oggi, [](const QString&) {}).inserite
+                        != RigheDoppie)
+                        std::abort();
+                } catch (const std::exception& e) {
+                    annota(errori, errore, e);
+                }
                 durata = secondiDa(inizio);
             };
             std::thread altro([&] { importaFile(secondo, durate[1]); });
             importaFile(primo, durate[0]);
             altro.join();
         });
+        if (!m.errore.empty()) {
+            state.SkipWithError(m.errore.c_str());
+            break;
+        }
         controllaNumeri(b, m, 2 * RigheDoppie);
         const double prima = std::min(durate[0], durate[1]);
         const double seconda = std::max(durate[0], durate[1]);
