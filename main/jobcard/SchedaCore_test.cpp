@@ -8,6 +8,7 @@
 #include "shared/LogComandi.h"
 #include "shared/NumeroScheda.h"
 #include "testsupport/BuildPaths.h"
+#include "testsupport/CaricoCpu.h"
 #include "testsupport/SchemaTest.h"
 
 #include <QDir>
@@ -957,6 +958,28 @@ TEST_P(JobCardCore, TwoWorkstationsSavingAtOnceNeverShareANumber)
     EXPECT_EQ(conta("Select Max(NumeroScheda) From TApparecchi"), 400);
     EXPECT_EQ(conta("Select Count(*) From TApparecchi Where NomeOperatore = '___'"), 0);
     EXPECT_EQ(righeLog().size(), 400);
+}
+
+// Eight workstations saving at once on a machine that is busy beside them: while one writes the
+// others wait their turns, and every card goes in with a number of its own.
+TEST_P(JobCardCore, EightWorkstationsOnABusyMachineStoreEveryCard)
+{
+    constexpr int Schede = 250;
+    const test::CaricoCpu carico;
+    std::vector<std::unique_ptr<QProcess>> postazioni;
+    for (int i = 0; i < 8; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->start(test::buildPath(JOBCARD_TEST_WORKER), {database().connectionString(), QString::number(Schede), log_.path()});
+        ASSERT_TRUE(p->waitForStarted(10000));
+        postazioni.push_back(std::move(p));
+    }
+    for (auto& p : postazioni) {
+        ASSERT_TRUE(p->waitForFinished(900000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(conta("Select Count(*) From TApparecchi"), 8 * Schede);
+    EXPECT_EQ(conta("Select Count(*) From (Select Distinct NumeroScheda From TApparecchi) t"), 8 * Schede);
+    EXPECT_EQ(conta("Select Max(NumeroScheda) From TApparecchi"), 8 * Schede);
 }
 
 INSTANTIATE_TEST_SUITE_P(
