@@ -10,6 +10,7 @@
 #include "platform/types/Error.h"
 #include "shared/NumeroScheda.h"
 #include "testsupport/SchemaTest.h"
+#include "testsupport/ScrittoreSqlite.h"
 
 #include <QFile>
 #include <QTimer>
@@ -822,6 +823,36 @@ TEST_P(ImportazioneSqlite, ARunBehindAHeldGateWaitsWithinTheStringsTimeAndFailsO
     EXPECT_EQ(
         importaPratiche(*cn, righeCsv("Rif;Comm;Cliente\r\nR1;Acme;Anna\r\n"), Mappatura, Oggi, [](const QString&) {}).inserite,
         1);
+}
+
+// Another program that holds the write lock and keeps writing (a long transaction of another
+// release, or commits one after the other): the run waits for its write past the string's
+// time, for as long as the other makes progress, told once, and then goes in whole.
+TEST_P(ImportazioneSqlite, ARunWaitsPastTheStringsTimeWhileTheWriterBeforeItMakesProgress)
+{
+    impostaAttesaTurno(1);
+    constexpr int AttesaMs = 200;
+    for (const auto modo : {test::ScrittoreSqlite::Modo::UnaTransazione, test::ScrittoreSqlite::Modo::ConfermeDiSeguito}) {
+        SCOPED_TRACE(int(modo));
+        stato.clear();
+        auto cn = db::Connection::open(database().connectionString() + QStringLiteral(";Timeout=%1").arg(AttesaMs));
+        test::ScrittoreSqlite altro(QFile::encodeName(db::ConnectionString::parse(cn->connectionString()).dataSource), modo,
+            std::chrono::milliseconds(3 * AttesaMs));
+        const int prima = int(schede().size());
+        EsitoImportazione esito;
+        EXPECT_NO_THROW(esito = importaPratiche(*cn,
+                            righeCsv(modo == test::ScrittoreSqlite::Modo::UnaTransazione ? "Rif;Comm\r\nR1;Acme\r\n"
+                                                                                         : "Rif;Comm\r\nR2;Acme\r\n"),
+                            Mappatura, Oggi, [&](const QString& s) {
+                                stato += s;
+                                if (s.startsWith(AttesaScrittura))
+                                    altro.parti();
+                            }));
+        altro.finisci();
+        EXPECT_EQ(esito.inserite, 1);
+        EXPECT_EQ(stato.count(AttesaScrittura), 1) << stato.toStdString();
+        EXPECT_EQ(int(schede().size()), prima + 1);
+    }
 }
 
 } // namespace

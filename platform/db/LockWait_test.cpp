@@ -7,13 +7,14 @@
 #include "platform/db/DbError.h"
 #include "platform/db/PgConnection.h"
 #include "platform/db/SqliteWritersGate.h"
+#include "testsupport/ScrittoreSqlite.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QFile>
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -293,48 +294,30 @@ TEST(SqliteLockWait, AWriteWaitsPastItsBoundWhileTheWriterBeforeItMakesProgress)
         base.exec(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Chi TEXT(10), Dati MEMO)"));
         const QByteArray file = QFile::encodeName(ConnectionString::parse(base.connectionString()).dataSource);
         std::promise<void> annunciata;
-        std::promise<void> presa;
-        std::thread altra([&] {
-            const auto fine = [&] { return std::chrono::steady_clock::now(); };
-            if (c.altra == Altra::SuiteCommitsInTurns) {
+        std::optional<test::ScrittoreSqlite> programma;
+        std::thread suite;
+        if (c.altra == Altra::SuiteCommitsInTurns) {
+            std::promise<void> presa;
+            suite = std::thread([&] {
                 const auto cn = base.openAnother();
                 cn->beginWriteTrans();
                 presa.set_value();
                 annunciata.get_future().wait();
-                const auto fino = fine() + std::chrono::milliseconds(3 * attesaMs);
-                while (fine() < fino) {
+                const auto fino = std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * attesaMs);
+                while (std::chrono::steady_clock::now() < fino) {
                     cn->execute(QStringLiteral("Insert Into TProva (Chi) Values ('altra')"));
                     cn->commitTrans();
                     cn->beginWriteTrans();
                 }
                 cn->commitTrans();
-                return;
-            }
-            sqlite3* db = nullptr;
-            ASSERT_EQ(sqlite3_open(file.constData(), &db), SQLITE_OK);
-            sqlite3_busy_timeout(db, 5000);
-            // A small cache: the rows of the long transaction go to the -wal as they are written.
-            sqlite3_exec(db, "PRAGMA cache_size = 10", nullptr, nullptr, nullptr);
-            const auto esegui = [db](const char* sql) {
-                ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-            };
-            esegui("BEGIN IMMEDIATE");
-            presa.set_value();
-            annunciata.get_future().wait();
-            const auto fino = fine() + std::chrono::milliseconds(3 * attesaMs);
-            while (fine() < fino) {
-                esegui("INSERT INTO TProva (Chi, Dati) VALUES ('altra', hex(randomblob(20000)))");
-                if (c.altra == Altra::CommitsInTurns) {
-                    esegui("COMMIT");
-                    esegui("BEGIN IMMEDIATE");
-                } else {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10)); // the other's own pace
-                }
-            }
-            esegui("COMMIT");
-            sqlite3_close(db);
-        });
-        presa.get_future().wait();
+            });
+            presa.get_future().wait();
+        } else {
+            programma.emplace(file,
+                c.altra == Altra::Spills ? test::ScrittoreSqlite::Modo::UnaTransazione
+                                         : test::ScrittoreSqlite::Modo::ConfermeDiSeguito,
+                std::chrono::milliseconds(3 * attesaMs));
+        }
         std::vector<bool> annunci;
         // The other's waits for its own turns are told on its thread.
         const auto questoThread = std::this_thread::get_id();
@@ -342,13 +325,20 @@ TEST(SqliteLockWait, AWriteWaitsPastItsBoundWhileTheWriterBeforeItMakesProgress)
             if (std::this_thread::get_id() != questoThread)
                 return;
             annunci.push_back(inAttesa);
-            if (inAttesa)
+            if (!inAttesa)
+                return;
+            if (programma)
+                programma->parti();
+            else
                 annunciata.set_value();
         });
         const auto questa = Connection::open(base.connectionString() + QStringLiteral(";Timeout=%1").arg(attesaMs));
         EXPECT_NO_THROW(questa->execute(QStringLiteral("Insert Into TProva (Chi) Values ('questa')")));
         setLockWaitHook({});
-        altra.join();
+        if (programma)
+            programma->finisci();
+        else
+            suite.join();
         EXPECT_EQ(annunci, (std::vector<bool>{true, false}));
         EXPECT_EQ(base.db().scalar(QStringLiteral("Select Count(*) From TProva Where Chi = 'questa'")).toInt(), 1);
         const bool prima = base.db()
