@@ -2,11 +2,15 @@
 // in one statement, and the start's upgrade of an older release's file, on every engine.
 #include "platform/schema/Aggiornamento.h"
 #include "platform/schema/Schema.h"
+#include "testsupport/CaricoCpu.h"
 #include "testsupport/ModelloSchema.h"
 #include "testsupport/SchedeInBlocco.h"
 #include "testsupport/SchemaTest.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace fx;
 
@@ -90,6 +94,34 @@ TEST_P(AggiornamentoDelloStorico, AnOlderReleasesFileWithAShopsCardsIsUpgradedWh
                    {QStringLiteral("35%1").arg(10000000000000LL + p.schede)})
                   .toInt(),
         1);
+}
+
+// Two workstations started together on the base file of a shop, on a busy machine: one upgrades,
+// the other waits for it however long its steps take, and both open on the current version.
+TEST_P(StoricoGrande, TwoStartsAtOnceOnAnOlderShopsFileBothOpen)
+{
+    test::TestDatabase d(GetParam(), test::modelloSchema(GetParam(), schema::VersioneBase));
+    test::schedeInBlocco(d.connectionString(), SchedeFileBase, SchedeFileBase / 5);
+    const test::CaricoCpu carico;
+    std::string errori[2];
+    test::ReporterDiProva r[2];
+    std::vector<std::thread> postazioni;
+    for (int i = 0; i < 2; ++i)
+        postazioni.emplace_back([&, i] {
+            try {
+                schema::Aggiornamento(d.connectionString(), r[i], {}).AggiornaDatabase();
+            } catch (const std::exception& e) {
+                errori[i] = e.what();
+            }
+        });
+    for (std::thread& t : postazioni) t.join();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(errori[i], "") << i;
+        EXPECT_TRUE(r[i].errori.isEmpty()) << qPrintable(r[i].errori.join(u'\n'));
+    }
+    const auto c = d.openAnother();
+    EXPECT_EQ(c->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(), schema::VersioneCorrente);
+    EXPECT_EQ(c->scalar(QStringLiteral("Select Count(*) From TApparecchi")).toInt(), SchedeFileBase);
 }
 
 INSTANTIATE_TEST_SUITE_P(
