@@ -4,7 +4,8 @@
 // and customer-name searches, the fill of every row of the default search, and the same
 // statement read through the layer alone and through the raw C API (SQLite) or libpq.
 // The serial search is also measured at 10,000 cards and (FIXORA_BENCH_MILIONE=1, a fill of
-// a minute or two, and in the quick mode of the test run) at 1,000,000, and both searches against the conditions that had no index
+// a minute or two) at 1,000,000: the quick mode of the test run keeps 10,000 and 100,000, whose
+// ratio shows the index at work as well. Both searches against the conditions that had no index
 // ("before"), interleaved in one run; the window's search without the pool of sessions.
 // The window's search against a kept connection: the same benchmarks of a build from before
 // searches had connections of their own (its window kept one; the cards, filters and clicks are
@@ -330,7 +331,7 @@ constexpr int Tutte = Schede;
 std::vector<int> misure()
 {
     std::vector<int> m{10000, Schede};
-    if (qEnvironmentVariableIntValue("FIXORA_BENCH_MILIONE") == 1 || bench::rapido())
+    if (qEnvironmentVariableIntValue("FIXORA_BENCH_MILIONE") == 1)
         m.push_back(1000000);
     return m;
 }
