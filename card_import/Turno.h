@@ -51,7 +51,8 @@ namespace importazione {
 // (SQLite), that transaction's write lock from the write on, taken only when no other
 // connection waits for it (a save that waited for the import before goes first). While another
 // import holds its turn, the wait goes on as long as that import does; the write lock is waited
-// for within the string's lock wait, as a save waits for it, then refused with DbError Busy.
+// for as a save waits for it, for as long as the other writers make progress, and refused
+// with DbError Busy once none has for the string's lock wait.
 // Either wait is told once in the run's status (and not by the database-wait notice, which
 // tells of a save elsewhere), in steps between which the window's events run (an event loop,
 // not a sleep) and the progress callback is asked whether to go on.

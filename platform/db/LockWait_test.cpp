@@ -363,7 +363,8 @@ TEST(SqliteLockWait, TheWaitersMarkTheGateForAsLongAsTheyWait)
     arriva.use(writersGatePath(path));
     EXPECT_FALSE(arriva.othersWaiting());
     {
-        TurnWait wait(attende, QFile::encodeName(path), 1000, false);
+        const QByteArray file = QFile::encodeName(path);
+        TurnWait wait(attende, file.constData(), 1000, false);
         ASSERT_TRUE(wait.pause());
         EXPECT_TRUE(arriva.othersWaiting());
         EXPECT_FALSE(attende.othersWaiting());

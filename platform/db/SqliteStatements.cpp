@@ -133,7 +133,7 @@ int SqliteSession::stepAnnouncingTheWait(sqlite3_stmt* st, const QString& sql)
     if (busyTimeoutMs_ == 0 || !sqlite3_get_autocommit(db_) || sqlite3_stmt_readonly(st))
         return stepToEnd(st);
     const char* file = sqlite3_db_filename(db_, "main");
-    TurnWait wait(gate_, QByteArray(file ? file : ""), busyTimeoutMs_);
+    TurnWait wait(gate_, file ? file : "", busyTimeoutMs_);
     const bool behindOthers = gate_.othersWaiting();
     const WritersGate::Shared held(gate_, wait);
     if (held.timedOut())

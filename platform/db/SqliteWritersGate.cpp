@@ -199,8 +199,8 @@ bool WritersProgress::moved()
     return moved;
 }
 
-TurnWait::TurnWait(WritersGate& gate, const QByteArray& databaseFile, int boundMs, bool announce)
-    : gate_(gate), progress_(databaseFile), bound_(std::chrono::milliseconds(boundMs)), announce_(announce)
+TurnWait::TurnWait(WritersGate& gate, const char* databaseFile, int boundMs, bool announce)
+    : gate_(gate), file_(databaseFile), bound_(std::chrono::milliseconds(boundMs)), announce_(announce)
 {
 }
 
@@ -215,10 +215,11 @@ bool TurnWait::pause(bool behindOthers)
     const auto now = Clock::now();
     if (!since_) {
         since_ = lastProgress_ = now;
+        progress_.emplace(QByteArray(file_));
         gate_.markWaiting(true);
         if (announce_)
             notice_.emplace();
-    } else if (progress_.moved()) {
+    } else if (progress_->moved()) {
         lastProgress_ = now;
     } else if (now - lastProgress_ >= bound_) {
         return false;

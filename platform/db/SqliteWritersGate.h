@@ -63,7 +63,8 @@ class TurnWait {
 public:
     using Clock = std::chrono::steady_clock;
 
-    TurnWait(WritersGate& gate, const QByteArray& databaseFile, int boundMs, bool announce = true);
+    // databaseFile lives as long as the wait (the engine's own name of the file).
+    TurnWait(WritersGate& gate, const char* databaseFile, int boundMs, bool announce = true);
     ~TurnWait();
     TurnWait(const TurnWait&) = delete;
     TurnWait& operator=(const TurnWait&) = delete;
@@ -76,7 +77,9 @@ public:
 
 private:
     WritersGate& gate_;
-    WritersProgress progress_;
+    const char* file_;
+    // Taken at the first pause: a write that does not wait looks at no file.
+    std::optional<WritersProgress> progress_;
     const Clock::duration bound_;
     const bool announce_;
     std::optional<LockWait> notice_;
