@@ -4,7 +4,7 @@
 // raw in one transaction. Prints the ratio of the two, and the save over a shop's history of
 // 100,000 cards (each with its unload document) against the save on an empty database, with
 // the derived indexes and without them (as before they were made), in turn; and saves one after
-// another on that history, for an instruction count.
+// another on that history, for an instruction count; and eight workstations saving at once.
 #include "bench/Esecuzione.h"
 #include "main/jobcard/SchedaCore.h"
 #include "platform/db/BatchInsert.h"
@@ -13,6 +13,7 @@
 #include "platform/schema/OggettiDerivati.h"
 #include "platform/schema/Schema.h"
 #include "shared/LogComandi.h"
+#include "testsupport/CaricoCpu.h"
 #include "testsupport/ReporterDiProva.h"
 #include "testsupport/SchedeInBlocco.h"
 
@@ -21,6 +22,12 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -169,6 +176,74 @@ void BM_Rapporto(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Rapporto)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Eight workstations saving new cards at once, each on its connection (a thread of its own
+// here: each connection takes the file's locks as a program would), on a quiet machine and
+// (argument 1) beside CPU-bound loops on twice the processors: every card goes in with a
+// number of its own, and the longest save, the median one and the spread of the workstations'
+// ends tell whether the writers take turns fairly (none starved while the others go on).
+void BM_OttoPostazioniSQLite(benchmark::State& state)
+{
+    const int Postazioni = 8;
+    const int Schede = fx::bench::rapido() ? 50 : 250;
+    for (auto _ : state) {
+        Banco b;
+        std::optional<fx::test::CaricoCpu> carico;
+        if (state.range(0) == 1)
+            carico.emplace();
+        std::mutex m;
+        std::vector<double> attese;
+        std::vector<double> fini;
+        std::string errore;
+        const auto inizio = std::chrono::steady_clock::now();
+        std::vector<std::thread> postazioni;
+        for (int p = 0; p < Postazioni; ++p)
+            postazioni.emplace_back([&] {
+                std::vector<double> mie;
+                try {
+                    auto conn = fx::db::Connection::open(b.conn->connectionString());
+                    fx::jobcard::SalvataggioScheda s(*conn, {}, QStringLiteral("admin"));
+                    for (int i = 0; i < Schede; ++i) {
+                        fx::jobcard::DatiScheda d = scheda(*conn);
+                        const auto prima = std::chrono::steady_clock::now();
+                        const auto esito = s.salva(d, false, QDate(2026, 3, 10));
+                        mie.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - prima).count());
+                        if (!esito.riuscito)
+                            throw std::runtime_error(esito.messaggio.toStdString());
+                    }
+                } catch (const std::exception& e) {
+                    const std::lock_guard<std::mutex> l(m);
+                    if (errore.empty())
+                        errore = e.what();
+                }
+                const std::lock_guard<std::mutex> l(m);
+                attese.insert(attese.end(), mie.begin(), mie.end());
+                fini.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count());
+            });
+        for (std::thread& t : postazioni) t.join();
+        carico.reset();
+        if (!errore.empty()) {
+            static std::string motivo;
+            motivo = errore;
+            state.SkipWithError(motivo.c_str());
+            break;
+        }
+        if (!schedeSalvate(state, *b.conn, (long long)Postazioni * Schede))
+            break;
+        std::sort(attese.begin(), attese.end());
+        std::sort(fini.begin(), fini.end());
+        const double massima = attese.back();
+        const double mediana = attese[attese.size() / 2];
+        state.counters["attesa_massima_s"] = massima;
+        state.counters["attesa_mediana_s"] = mediana;
+        state.counters["prima_fine_s"] = fini.front();
+        state.counters["ultima_fine_s"] = fini.back();
+        std::printf("%d postazioni x %d schede%s: salvataggio più lungo %.3f s, mediano %.4f s; la prima postazione finisce "
+                    "dopo %.2f s, l'ultima dopo %.2f s\n",
+            Postazioni, Schede, state.range(0) == 1 ? " (macchina carica)" : "", massima, mediana, fini.front(), fini.back());
+    }
+}
+BENCHMARK(BM_OttoPostazioniSQLite)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A shop's history: the cards, each with its unload document of two lines, in one transaction,
 // each table's rows in batches.

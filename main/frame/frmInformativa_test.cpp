@@ -3,13 +3,16 @@
 #include "platform/db/Connection.h"
 #include "platform/schema/Aggiornamento.h"
 #include "platform/schema/Creazione.h"
+#include "platform/schema/TurnoAggiornamento.h"
 #include "platform/ui/DialogScript.h"
 #include "testsupport/TempInstall.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace fx;
 
@@ -104,6 +107,41 @@ TEST(frmInformativa, UpgradeOnScreen)
     EXPECT_EQ(boxes.last().title, QStringLiteral("Errore"));
     EXPECT_TRUE(boxes.last().prompt.startsWith(
         QStringLiteral("Errore verificatosi durante l'aggiunta del campo Indirizzo nella tabella TCommittenti")));
+    EXPECT_EQ(db::Connection::open(cs)->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(),
+        schema::VersioneCorrente);
+}
+
+// Another workstation upgrading the same file: the window comes up at once and says so while
+// this start waits for it; once the other is done this one goes on and opens on its work.
+TEST(frmInformativa, AnotherWorkstationsUpgradeIsWaitedForOnScreen)
+{
+    test::TempInstall inst;
+    const QString cs = db::ConnectionString::sqlite(inst.databasePath());
+    {
+        frame::ReporterFinestraAggiornamento nessuno;
+        schema::creaDatabase(cs, schema::VersioneBase, nessuno);
+    }
+    std::optional<schema::TurnoAggiornamento> altra(std::in_place, cs);
+    ASSERT_TRUE(altra->prendi());
+    QString detto;
+    QTimer controllo;
+    // Seen while the wait lets the window's events through; then the other workstation is done.
+    QObject::connect(&controllo, &QTimer::timeout, [&] {
+        if (!altra)
+            return;
+        if (QWidget* f = finestraAperta())
+            if (auto* l = f->findChild<QLabel*>(QStringLiteral("lblOperazioneInCorso")); l && !l->text().isEmpty()) {
+                detto = l->text();
+                altra.reset();
+            }
+    });
+    controllo.start(10);
+    frame::ReporterFinestraAggiornamento r;
+    schema::Aggiornamento(cs, r, {}).AggiornaDatabase();
+    controllo.stop();
+    EXPECT_EQ(detto, schema::AttesaAltraPostazione);
+    EXPECT_FALSE(altra.has_value());
+    EXPECT_EQ(finestraAperta(), nullptr);
     EXPECT_EQ(db::Connection::open(cs)->scalar(QStringLiteral("Select VersioneSW From TImpostazioni")).toString(),
         schema::VersioneCorrente);
 }
