@@ -2,6 +2,7 @@
 
 #include "main/frame/Contesto.h"
 #include "main/frame/Manutenzione.h"
+#include "shared/programma/AttesaDatabase.h"
 #include "shared/programma/Errori.h"
 
 #include "platform/db/DbError.h"
@@ -51,6 +52,7 @@ void frmRicostruzioneDatabase::cmdEsegui_Click()
         if (temporanea.isEmpty())
             throw fx::db::DbError(
                 fx::db::DbError::Generic, QStringLiteral("Impossibile ottenere la cartella temporanea: %1.").arg(errore));
+        const MotivoAttesa motivo(AttesaAltriProgrammi);
         RicostruisciDatabase(contesto_.StrConnessioneCorrente, contesto_.CartellaProgramma, temporanea, orologio());
         LabelAttendere->setText(QStringLiteral("Ricostruzione dati completata."));
     } catch (const std::exception& e) {
