@@ -465,6 +465,8 @@ TEST_F(FinestreTest, RebuildWindow)
     cn->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     const QByteArray prima = fileVivo();
     frmRicostruzioneDatabase f(ContestoProgramma());
+    f.show();
+    QApplication::processEvents();
     f.cmdEsegui->click(); // cn still open: refused, nothing changed
     EXPECT_EQ(dialoghi.messages().size(), 1u);
     // The live file is the same, untouched: both buttons are back for a try once the other
@@ -480,6 +482,12 @@ TEST_F(FinestreTest, RebuildWindow)
     f.cmdEsegui->click();
     EXPECT_TRUE(dialoghi.messages().empty()) << (dialoghi.messages().empty() ? "" : dialoghi.messages()[0].toStdString());
     EXPECT_EQ(f.LabelAttendere->text(), QStringLiteral("Ricostruzione dati completata."));
+    // The window grew for the line below its explanation, which stays whole.
+    QApplication::processEvents();
+    EXPECT_GE(f.LabelScopoProgramma->height(), f.LabelScopoProgramma->heightForWidth(f.LabelScopoProgramma->width()));
+    EXPECT_GE(f.LabelAttendere->height(), f.LabelAttendere->sizeHint().height());
+    EXPECT_TRUE(f.rect().contains(f.LabelAttendere->geometry()));
+    EXPECT_GE(f.LabelAttendere->y(), f.LabelScopoProgramma->geometry().bottom());
     EXPECT_FALSE(f.cmdEsegui->isEnabled());
     EXPECT_TRUE(f.cmdChiudi->isEnabled());
     auto c = fx::db::Connection::open(strConn);

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 
 namespace fx::frame {
@@ -39,10 +40,21 @@ frmRicostruzioneDatabase::frmRicostruzioneDatabase(Contesto& contesto, QWidget* 
     connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+// The label shown below the explanation needs room the window must give: a wrapped text sets
+// no minimum height of the window, which would squeeze it instead.
+void frmRicostruzioneDatabase::mostraAttendere(const QString& testo)
+{
+    LabelAttendere->setText(testo);
+    LabelAttendere->show();
+    layout()->activate();
+    const int serve = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height();
+    if (height() < serve)
+        resize(width(), serve);
+}
+
 void frmRicostruzioneDatabase::cmdEsegui_Click()
 {
-    LabelAttendere->setText(QStringLiteral("Attendere prego, ricostruzione dati in corso ...."));
-    LabelAttendere->show();
+    mostraAttendere(QStringLiteral("Attendere prego, ricostruzione dati in corso ...."));
     cmdEsegui->setEnabled(false);
     cmdChiudi->setEnabled(false);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -54,7 +66,7 @@ void frmRicostruzioneDatabase::cmdEsegui_Click()
                 fx::db::DbError::Generic, QStringLiteral("Impossibile ottenere la cartella temporanea: %1.").arg(errore));
         const MotivoAttesa motivo(AttesaAltriProgrammi);
         RicostruisciDatabase(contesto_.StrConnessioneCorrente, contesto_.CartellaProgramma, temporanea, orologio());
-        LabelAttendere->setText(QStringLiteral("Ricostruzione dati completata."));
+        mostraAttendere(QStringLiteral("Ricostruzione dati completata."));
     } catch (const std::exception& e) {
         // The live database is unchanged on every failure: the rebuild may be tried again.
         LabelAttendere->hide();
