@@ -297,6 +297,24 @@ TEST_P(StampeIntere, TypedBlocksAsLongAsTheirBoxesTakeKeepEveryBoxClearOfTheOthe
     EXPECT_EQ(righe, 3);
 }
 
+// The recipient's signature caption put into the driver's signature box, where it overlaps no
+// other text: a box drawn inside another that is not its own, found all the same.
+TEST_P(StampeIntere, ACaptionMovedIntoAnotherBoxIsFound)
+{
+    report::Document doc = componiDocTrasporto(database().connectionString(), cartellaSP(), documentoPieno());
+    ASSERT_TRUE(report::overlappingBoxes(doc).empty());
+    for (report::Page& p : doc.pages)
+        for (report::PageItem& i : p.items)
+            if (i.control == QLatin1String("lblFirmaDestinatario"))
+                i.rect.translate(-5300, 400);
+    const std::vector<report::OverlappingBoxes> trovati = report::overlappingBoxes(doc);
+    ASSERT_EQ(trovati.size(), size_t(doc.pageCount()));
+    for (const report::OverlappingBoxes& o : trovati) {
+        EXPECT_EQ(o.first, QStringLiteral("ShapeFirmaConducente"));
+        EXPECT_EQ(o.second, QStringLiteral("lblFirmaDestinatario"));
+    }
+}
+
 // A line a character, as far as the boxes take: the typed boxes keep their most and cut what
 // they cannot hold, and still no box is drawn over another.
 TEST_P(StampeIntere, TypedBlocksOfALineACharacterAreCutInTheirBoxesNotDrawnOverTheOthers)

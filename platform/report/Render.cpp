@@ -516,8 +516,10 @@ std::vector<OverlappingBoxes> overlappingBoxes(const Document& document)
             const PageItem* item;
             QRectF area; // a text's lines, a stroke, a frame or a fill
         };
-        std::vector<Box> texts, areas, lines;
+        std::vector<Box> texts, areas, lines, frames;
         for (const PageItem& item : document.pages[size_t(p)].items) {
+            if (item.kind == PageItem::Kind::Frame)
+                frames.push_back({&item, item.rect});
             if (item.kind == PageItem::Kind::Line) {
                 lines.push_back({&item, strokeOf(item)});
             } else if (item.kind != PageItem::Kind::Text) {
@@ -529,6 +531,28 @@ std::vector<OverlappingBoxes> overlappingBoxes(const Document& document)
                     texts.push_back({&item, ink.adjusted(0, TextTouch, 0, -TextTouch)});
             }
         }
+        // A frame holds the texts that lie inside it. A text inside one frame while a frame
+        // the layout draws between the two holds no text at all was put there from that
+        // emptied frame (a caption moved into the next box, where it overlaps nothing). Of the
+        // frames that hold the text, the innermost is the one it lies in; a check box's frame
+        // has its caption beside it.
+        const auto holdsAText = [&](const Box& f) {
+            return std::any_of(texts.begin(), texts.end(), [&](const Box& t) { return inside(t.area, f.area); })
+                || std::any_of(texts.begin(), texts.end(), [&](const Box& t) { return t.item->control == f.item->control; });
+        };
+        const auto foreignFrame = [&](const Box& text) -> const Box* {
+            const Box* in = nullptr;
+            for (const Box& f : frames)
+                if (inside(text.area, f.area) && (!in || in->area.width() * in->area.height() > f.area.width() * f.area.height()))
+                    in = &f;
+            if (!in)
+                return nullptr;
+            const auto [from, to] = std::minmax(in->item, text.item);
+            for (const Box& f : frames)
+                if (f.item > from && f.item < to && !inside(text.area, f.area) && !holdsAText(f))
+                    return in;
+            return nullptr;
+        };
         const auto add = [&](const Box& a, const Box& b) {
             const bool order = a.item < b.item;
             found.push_back({p, (order ? a : b).item->control, (order ? b : a).item->control, a.area.intersected(b.area)});
@@ -543,6 +567,8 @@ std::vector<OverlappingBoxes> overlappingBoxes(const Document& document)
             for (const Box& a : areas)
                 if (crosses(texts[i].area, a.area) && !inside(texts[i].area, a.area))
                     add(texts[i], a);
+            if (const Box* f = foreignFrame(texts[i]))
+                add(texts[i], *f);
         }
         for (size_t i = 0; i < areas.size(); ++i)
             for (size_t j = i + 1; j < areas.size(); ++j)
