@@ -95,6 +95,15 @@ TEST(StampeTagliate, BoxesDrawnOverEachOtherAreNamed)
                 d.addLabel(QStringLiteral("lblSeconda"), 60, 400, 2880, 200, QStringLiteral("Seconda"));
             },
             "shpPrima", "lblSeconda"},
+        {"a caption put into the next box beside its caption",
+            [](report::Section& d) {
+                d.addShape(QStringLiteral("shpPrima"), 0, 0, 3000, 800);
+                d.addLabel(QStringLiteral("lblPrima"), 60, 20, 1000, 200, QStringLiteral("Prima"));
+                d.addShape(QStringLiteral("shpSeconda"), 3000, 0, 3000, 800);
+                d.addLabel(QStringLiteral("lblSeconda"), 1500, 20, 1000, 200, QStringLiteral("Seconda"));
+                d.addLabel(QStringLiteral("lblValore"), 3060, 300, 2880, 200, QStringLiteral("Valore"));
+            },
+            "shpPrima", "lblSeconda"},
     };
     QTemporaryDir dir;
     for (const auto& c : casi) {

@@ -297,21 +297,32 @@ TEST_P(StampeIntere, TypedBlocksAsLongAsTheirBoxesTakeKeepEveryBoxClearOfTheOthe
     EXPECT_EQ(righe, 3);
 }
 
-// The recipient's signature caption put into the driver's signature box, where it overlaps no
-// other text: a box drawn inside another that is not its own, found all the same.
+// A caption put into the next box of the layout, where it overlaps no other text: a box drawn
+// inside another that is not its own, found all the same.
 TEST_P(StampeIntere, ACaptionMovedIntoAnotherBoxIsFound)
 {
-    report::Document doc = componiDocTrasporto(database().connectionString(), cartellaSP(), documentoPieno());
-    ASSERT_TRUE(report::overlappingBoxes(doc).empty());
-    for (report::Page& p : doc.pages)
-        for (report::PageItem& i : p.items)
-            if (i.control == QLatin1String("lblFirmaDestinatario"))
-                i.rect.translate(-5300, 400);
-    const std::vector<report::OverlappingBoxes> trovati = report::overlappingBoxes(doc);
-    ASSERT_EQ(trovati.size(), size_t(doc.pageCount()));
-    for (const report::OverlappingBoxes& o : trovati) {
-        EXPECT_EQ(o.first, QStringLiteral("ShapeFirmaConducente"));
-        EXPECT_EQ(o.second, QStringLiteral("lblFirmaDestinatario"));
+    const struct {
+        const char* didascalia;
+        QPointF spostamento;
+        const char* casella;
+    } casi[] = {
+        {"lblFirmaDestinatario", QPointF(-5300, 400), "ShapeFirmaConducente"}, // below the driver's caption
+        {"lblPesoDidascalia", QPointF(-1500, 0), "lblAspettoBeneBox"}, // beside "Aspetto beni"
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.didascalia);
+        report::Document doc = componiDocTrasporto(database().connectionString(), cartellaSP(), documentoPieno());
+        ASSERT_TRUE(report::overlappingBoxes(doc).empty());
+        for (report::Page& p : doc.pages)
+            for (report::PageItem& i : p.items)
+                if (i.control == QLatin1String(c.didascalia))
+                    i.rect.translate(c.spostamento);
+        const std::vector<report::OverlappingBoxes> trovati = report::overlappingBoxes(doc);
+        ASSERT_EQ(trovati.size(), size_t(doc.pageCount()));
+        for (const report::OverlappingBoxes& o : trovati) {
+            EXPECT_EQ(o.first.toStdString(), c.casella);
+            EXPECT_EQ(o.second.toStdString(), c.didascalia);
+        }
     }
 }
 
