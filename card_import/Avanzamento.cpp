@@ -27,12 +27,32 @@ Avanzamento BarraAvanzamento::inizia()
     annullato_ = false;
     barra_->setRange(0, 1000);
     barra_->setValue(0);
+    barra_->setFormat(QStringLiteral("%p%"));
     barra_->setVisible(true);
     annulla_->setVisible(true);
     annulla_->setEnabled(true);
     ultimo_.start();
     QCoreApplication::processEvents();
     return [this](qsizetype fatte, qsizetype totale) { return passo(fatte, totale); };
+}
+
+InizioFase BarraAvanzamento::fasi()
+{
+    return [this](Fase f) {
+        switch (f) {
+        case Fase::Controllo:
+            barra_->setFormat(QStringLiteral("Controllo del file: %p%"));
+            break;
+        case Fase::Preparazione:
+            barra_->setFormat(QStringLiteral("Preparazione della scrittura…"));
+            break;
+        case Fase::Scrittura:
+            barra_->setFormat(QStringLiteral("Scrittura delle schede: %p%"));
+            break;
+        }
+        barra_->setValue(0);
+        QCoreApplication::processEvents();
+    };
 }
 
 void BarraAvanzamento::fine()

@@ -19,6 +19,8 @@ public:
 
     // Shows the bar and the button for a run; the callback is valid until fine().
     Avanzamento inizia();
+    // For a run in stages: the bar's text names the stage it measures.
+    InizioFase fasi();
     void fine();
     bool inCorso() const { return inCorso_; }
     void annulla() { annullato_ = true; }

@@ -37,7 +37,7 @@ void impostaSoste(SosteImportazione s)
 }
 
 EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const std::vector<RigaMappatura>& mappatura,
-    const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento)
+    const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento, const InizioFase& fase)
 {
     EsitoImportazione esito;
     if (file.righe.isEmpty())
@@ -48,7 +48,12 @@ EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const
         esito.annullata = true;
         return esito;
     };
+    const auto inizia = [&](Fase f) {
+        if (fase)
+            fase(f);
+    };
     // Everything the file holds is read and checked before the run waits for its turn.
+    inizia(Fase::Controllo);
     const FileLetto letto = leggiFile(cn, file, mappatura, resoconto, avanzamento);
     if (letto.annullato)
         return annullata();
@@ -57,6 +62,7 @@ EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const
     std::unique_ptr<Scrittura> scrittura;
     try {
         // Imports take turns, to their commit; saves go on meanwhile.
+        inizia(Fase::Preparazione);
         Turno turno(cn, stato, avanzamento, letto.totale);
         if (!turno.perLeggere())
             return annullata();
@@ -67,6 +73,7 @@ EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const
         for (const RigaLetta& r : letto.righe) piano.aggiungi(r);
         if (!turno.perScrivere())
             return annullata();
+        inizia(Fase::Scrittura);
         scrittura = std::make_unique<Scrittura>(cn, piano, oggi, avanzamento, letto.totale, soste());
         if (scrittura->scrivi() == db::TransactionEnd::Cancel)
             return annullata();
@@ -89,17 +96,17 @@ EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const
 }
 
 EsitoImportazione importaPratiche(db::Connection& cn, const QStringList& righe, const std::vector<RigaMappatura>& mappatura,
-    const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento)
+    const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento, const InizioFase& fase)
 {
-    return importaPratiche(cn, FileCsv{righe, {}}, mappatura, oggi, stato, avanzamento);
+    return importaPratiche(cn, FileCsv{righe, {}}, mappatura, oggi, stato, avanzamento, fase);
 }
 
 EsitoImportazione importaFileCsv(db::Connection& cn, const QString& percorso, const std::vector<RigaMappatura>& mappatura,
-    const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento)
+    const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento, const InizioFase& fase)
 {
     if (percorso.isEmpty())
         return {};
-    return importaPratiche(cn, leggiFileCsv(percorso), mappatura, oggi, stato, avanzamento);
+    return importaPratiche(cn, leggiFileCsv(percorso), mappatura, oggi, stato, avanzamento, fase);
 }
 
 } // namespace fx::cardimport

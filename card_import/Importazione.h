@@ -29,6 +29,11 @@ using ScriviStato = std::function<void(const QString&)>;
 // the run's turn (the window's events run during those steps); false stops the run, which
 // is then rolled back.
 using Avanzamento = std::function<bool(qsizetype fatte, qsizetype totale)>;
+// The stages of a run, told as each begins, so that a bar that runs twice says which run it
+// is: the file's lines checked, the wait for the run's turn with the read of the tables, the
+// cards written.
+enum class Fase { Controllo, Preparazione, Scrittura };
+using InizioFase = std::function<void(Fase)>;
 
 struct EsitoImportazione {
     bool annullata = false;
@@ -50,14 +55,14 @@ inline constexpr int MassimoTestoRiga = 200;
 // writes those of the lines before the failing one first, and none of a card, since none
 // went in.
 EsitoImportazione importaPratiche(db::Connection& cn, const FileCsv& file, const std::vector<RigaMappatura>& mappatura,
-    const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento = {});
+    const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento = {}, const InizioFase& fase = {});
 EsitoImportazione importaPratiche(db::Connection& cn, const QStringList& righe, const std::vector<RigaMappatura>& mappatura,
-    const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento = {});
+    const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento = {}, const InizioFase& fase = {});
 
 // The same on a file: nothing happens for an empty name; a file that cannot be read
 // throws fx::Error.
 EsitoImportazione importaFileCsv(db::Connection& cn, const QString& percorso, const std::vector<RigaMappatura>& mappatura,
-    const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento = {});
+    const QDate& oggi, const ScriviStato& stato, const Avanzamento& avanzamento = {}, const InizioFase& fase = {});
 
 // Where a test holds a run while another workstation works beside it: after the tables are
 // read, before the write; once the rows are in, before the commit; there, once what others

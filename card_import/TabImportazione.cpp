@@ -155,7 +155,7 @@ void TabImportazione::cmdImporta_Click()
     frame::Intercetta([&] {
         importaFileCsv(
             *cn_, percorso, righeGriglia(), oggi_.isValid() ? oggi_ : QDate::currentDate(),
-            [this](const QString& t) { aggiungiStato(t); }, passo);
+            [this](const QString& t) { aggiungiStato(t); }, passo, avanzamento_->fasi());
     });
     avanzamento_->fine();
     emit lavoroInCorso(false);

@@ -205,6 +205,34 @@ TEST_P(Finestra, TheImportUsesTheGridAsItStandsAndAppendsToTheStatus)
     EXPECT_TRUE(salvata().empty());
 }
 
+// The bar runs from none to all twice, over the file's check and over the write: its text
+// says which run it is, each reaching its end once.
+TEST_P(Finestra, TheImportsBarSaysWhichStageItMeasures)
+{
+    apri();
+    imp->FG->addItem("\tRif\tRifDocRic");
+    imp->FG->addItem("\tMod\tModello");
+    imp->txtFileImportazione->setText(scrivi("a.csv", "Rif;Mod\r\nR1;A\r\nR2;B\r\nR3;C\r\nR4;D\r\n"));
+    QStringList testi;
+    QObject::connect(imp->prgImportazione, &QProgressBar::valueChanged, [&] { testi << imp->prgImportazione->text(); });
+    imp->cmdImporta->click();
+    // The bar shows at none before the run begins.
+    ASSERT_FALSE(testi.isEmpty());
+    EXPECT_EQ(testi.takeFirst(), "0%");
+    QStringList interi;
+    for (const QString& t : testi) {
+        EXPECT_TRUE(t.startsWith("Controllo del file: ") || t == "Preparazione della scrittura…"
+            || t.startsWith("Scrittura delle schede: "))
+            << t.toStdString();
+        if (t.endsWith("100%"))
+            interi << t;
+    }
+    EXPECT_EQ(interi, QStringList({"Controllo del file: 100%", "Scrittura delle schede: 100%"}))
+        << testi.join(" | ").toStdString();
+    EXPECT_LT(testi.indexOf("Controllo del file: 100%"), testi.indexOf("Preparazione della scrittura…"));
+    EXPECT_EQ(database().rows("Select Count(*) From TApparecchi")[0][0].toInt(), 4);
+}
+
 TEST_P(Finestra, ALongImportKeepsTheWindowAliveAndAnnullaRollsItBack)
 {
     apri();

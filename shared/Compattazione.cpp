@@ -1,6 +1,7 @@
 #include "shared/Compattazione.h"
 
 #include "shared/Avvisi.h"
+#include "shared/ProgrammiAperti.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/ExclusiveHold.h"
@@ -17,12 +18,7 @@ const QString ErroreGrave = QStringLiteral("Errore grave durante la compattazion
 // programs of this computer where the system tells them.
 QString cosaFare(const db::ConnectionString& cs)
 {
-    const QStringList programmi = db::programsUsing(cs.raw);
-    const QString qui = programmi.isEmpty() ? QStringLiteral("su questo computer")
-                                            : QStringLiteral("su questo computer (%1)").arg(programmi.join(QStringLiteral(", ")));
-    return QStringLiteral(
-        "%1 Chiudere gli altri programmi di Fixora che usano il database, %2 e sulle altre postazioni, poi riprovare.")
-        .arg(ErroreGrave, qui);
+    return ErroreGrave + u' ' + chiTieneIlDatabase(cs.raw);
 }
 
 } // namespace

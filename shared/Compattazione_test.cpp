@@ -52,8 +52,9 @@ protected:
     // A file another program keeps open: what to do, the programs of this computer named.
     static QString chiudere(const QString& qui)
     {
-        return QStringLiteral("Errore grave durante la compattazione. Chiudere gli altri programmi di Fixora che usano il "
-                              "database, su questo computer%1 e sulle altre postazioni, poi riprovare.")
+        return QStringLiteral("Errore grave durante la compattazione. Il database è aperto su questo computer da %1: "
+                              "chiudere questo programma e, se Fixora è aperto anche sulle altre postazioni, chiuderlo "
+                              "anche lì, poi riprovare.")
             .arg(qui);
     }
     test::TempInstall install;
@@ -102,7 +103,7 @@ TEST_F(CompactionTest, RefusesWithoutChangeWhileAnotherProcessWrites)
     ASSERT_EQ(parti.size(), 2);
     EXPECT_EQ(parti[0].toStdString(),
         "Impossibile compattare il database: è aperto da un'altra connessione. Il file non è stato modificato.");
-    EXPECT_EQ(parti[1].toStdString(), chiudere(QStringLiteral(" (shared_test_writer)")).toStdString());
+    EXPECT_EQ(parti[1].toStdString(), chiudere(QStringLiteral("«shared_test_writer»")).toStdString());
     EXPECT_EQ(script.last().style, ui::OkOnly | ui::Exclamation);
     EXPECT_EQ(impronta(), prima);
     EXPECT_EQ(QFileInfo(percorso()).size(), dimensione);
@@ -200,8 +201,9 @@ TEST_P(CompactionOnEveryEngine, KeepsTheRowsAndRefusesOnlyAFileHeldElsewhere)
         ASSERT_EQ(avvisi.messaggi.size(), 1u);
         // This program's own connection holds it: none of another to name.
         EXPECT_TRUE(avvisi.messaggi[0].testo.endsWith(
-            QStringLiteral("Errore grave durante la compattazione. Chiudere gli altri programmi di Fixora che usano il "
-                           "database, su questo computer e sulle altre postazioni, poi riprovare.")))
+            QStringLiteral("Errore grave durante la compattazione. Il database è aperto su un'altra postazione, o in "
+                           "un'altra finestra di questo programma: chiudere Fixora sulle altre postazioni e le altre "
+                           "finestre di questo programma, poi riprovare.")))
             << avvisi.messaggi[0].testo.toStdString();
     } else {
         EXPECT_TRUE(aperto);

@@ -264,29 +264,29 @@ int spazioTestoBox(const QLineEdit* e)
 
 // A box with a fixed width (a limit of up to 20 characters, see ui::sized) shows all the
 // characters its limit lets in, of the kind it holds at its font: digits for a number, an
-// amount, a date or a postcode, capitals for a code, the font's average character for a text.
-// A longer limit is a free text that scrolls in a box sized by its column.
+// amount, a date or a postcode, capitals for a code; a text as many digits or average
+// characters, whichever are wider (a weight, a barcode, a phone number are typed in text
+// boxes). A longer limit is a free text that scrolls in a box sized by its column.
 void controllaCaratteri(const QLineEdit* e, const QString& vista, QStringList& problemi)
 {
     const int limite = ui::maxLength(e);
     if (limite <= 0 || limite > 20)
         return;
     const QFontMetrics fm(e->font());
+    int cifra = 0;
+    for (char16_t c = u'0'; c <= u'9'; ++c) cifra = std::max(cifra, fm.horizontalAdvance(QChar(c)));
     int serve = 0;
     switch (ui::Content(e->property(ui::kContentProperty).toInt())) {
     case ui::Content::Number:
     case ui::Content::Amount:
-    case ui::Content::Date: {
-        int cifra = 0;
-        for (char16_t c = u'0'; c <= u'9'; ++c) cifra = std::max(cifra, fm.horizontalAdvance(QChar(c)));
+    case ui::Content::Date:
         serve = cifra * limite;
         break;
-    }
     case ui::Content::Code:
         serve = fm.horizontalAdvance(QString(limite, u'N'));
         break;
     case ui::Content::Text:
-        serve = fm.averageCharWidth() * limite;
+        serve = std::max(cifra, fm.averageCharWidth()) * limite;
         break;
     }
     if (const int spazio = spazioTestoBox(e); serve > spazio)

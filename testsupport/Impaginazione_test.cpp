@@ -98,6 +98,9 @@ public:
         // sized for six.
         f.row(QStringLiteral("Cap"), ui::sized(ui::box(this, QStringLiteral("txtCap"), 5), 4, ui::Content::Number));
         f.row(QStringLiteral("Codice"), ui::sized(ui::box(this, QStringLiteral("txtCodice"), 8), 6, ui::Content::Code));
+        // A text's five characters in a box of five average ones, where "12345" needs more.
+        auto* peso = f.row(QStringLiteral("Peso"), ui::box(this, QStringLiteral("txtPeso"), 5));
+        peso->setFixedWidth(ui::widthFor(peso, 0) + peso->fontMetrics().averageCharWidth() * 5);
         f.buttons({ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("&Salva")),
             ui::button(this, QStringLiteral("cmdStampa"), QStringLiteral("&Stampa"))});
         resize(700, 500);
@@ -149,6 +152,7 @@ public:
         f.row(QStringLiteral("Codice"), ui::sized(ui::box(this, QStringLiteral("txtCodice"), 8), 8, ui::Content::Code));
         f.row(QStringLiteral("Data"), ui::sized(ui::box(this, QStringLiteral("txtData"), 10), 10, ui::Content::Date));
         f.row(QStringLiteral("Prov."), ui::sized(ui::box(this, QStringLiteral("txtProv"), 2), 4));
+        f.row(QStringLiteral("Peso"), ui::sized(ui::box(this, QStringLiteral("txtPeso"), 5), 5));
         f.buttons({ui::button(this, QStringLiteral("cmdSalva"), QStringLiteral("&Salva")),
             ui::button(this, QStringLiteral("cmdStampa"), QStringLiteral("S&tampa"))});
         resize(700, 500);
@@ -182,6 +186,7 @@ TEST(LayoutCheck, ReportsEachKindOfCutOrHiddenThing)
         {"placement", QStringLiteral("non al centro della finestra che la apre")},
         {"box narrower than its limit's digits", QStringLiteral("(txtCap): casella stretta per i suoi 5 caratteri")},
         {"box narrower than its limit's capitals", QStringLiteral("(txtCodice): casella stretta per i suoi 8 caratteri")},
+        {"text box narrower than its limit's digits", QStringLiteral("(txtPeso): casella stretta per i suoi 5 caratteri")},
     };
     for (const auto& a : attesi) EXPECT_TRUE(contiene(p, a.testo)) << a.tipo << "\n" << tutti;
 }

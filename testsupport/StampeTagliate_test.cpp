@@ -34,7 +34,7 @@ TEST(StampeTagliate, BoxesInsideOrBesideOneAnotherAreNotNamed)
 {
     report::Report r;
     report::Section& d = r.detail();
-    d.height = 3000;
+    d.height = 3300;
     report::Shape& banda = d.addShape(QStringLiteral("shpBanda"), 0, 0, 6000, 400);
     banda.backStyle = report::BackStyle::Opaque;
     banda.backColor = QColor(224, 224, 224);
@@ -43,8 +43,13 @@ TEST(StampeTagliate, BoxesInsideOrBesideOneAnotherAreNotNamed)
     d.addLabel(QStringLiteral("lblDidascalia"), 60, 520, 2880, 200, QStringLiteral("Didascalia")).font.size = 7;
     d.addLabel(QStringLiteral("lblValore"), 60, 740, 2880, 500, QStringLiteral("Valore"));
     d.addShape(QStringLiteral("shpAccanto"), 3000, 500, 3000, 800);
-    d.addLine(QStringLiteral("linRiga"), 0, 1400, 6000, 1400);
-    d.addLabel(QStringLiteral("lblSottoLaRiga"), 0, 1450, 3000, 255, QStringLiteral("Sotto la riga"));
+    // A frame drawn after the texts it holds, and one inside it with its own.
+    d.addLabel(QStringLiteral("lblNelRiquadro"), 60, 1520, 2000, 255, QStringLiteral("Nel riquadro"));
+    d.addShape(QStringLiteral("shpRiquadro"), 0, 1500, 6000, 1200);
+    d.addShape(QStringLiteral("shpInterno"), 3000, 1800, 2800, 800);
+    d.addLabel(QStringLiteral("lblNellInterno"), 3060, 1820, 2000, 255, QStringLiteral("Nell'interno"));
+    d.addLine(QStringLiteral("linRiga"), 0, 2800, 6000, 2800);
+    d.addLabel(QStringLiteral("lblSottoLaRiga"), 0, 2850, 3000, 255, QStringLiteral("Sotto la riga"));
     QTemporaryDir dir;
     const QStringList t = test::testiTagliati(r.run(), dir.filePath(QStringLiteral("accanto.pdf")));
     EXPECT_TRUE(t.isEmpty()) << t.join(u'\n').toStdString();
@@ -82,6 +87,23 @@ TEST(StampeTagliate, BoxesDrawnOverEachOtherAreNamed)
                 d.addLabel(QStringLiteral("lblACavallo"), 2500, 100, 3000, 255, QStringLiteral("Testo a cavallo"));
             },
             "shpCasella", "lblACavallo"},
+        {"a caption put into the next box",
+            [](report::Section& d) {
+                d.addShape(QStringLiteral("shpPrima"), 0, 0, 3000, 800);
+                d.addLabel(QStringLiteral("lblPrima"), 60, 20, 2880, 200, QStringLiteral("Prima"));
+                d.addShape(QStringLiteral("shpSeconda"), 3000, 0, 3000, 800);
+                d.addLabel(QStringLiteral("lblSeconda"), 60, 400, 2880, 200, QStringLiteral("Seconda"));
+            },
+            "shpPrima", "lblSeconda"},
+        {"a caption put into the next box beside its caption",
+            [](report::Section& d) {
+                d.addShape(QStringLiteral("shpPrima"), 0, 0, 3000, 800);
+                d.addLabel(QStringLiteral("lblPrima"), 60, 20, 1000, 200, QStringLiteral("Prima"));
+                d.addShape(QStringLiteral("shpSeconda"), 3000, 0, 3000, 800);
+                d.addLabel(QStringLiteral("lblSeconda"), 1500, 20, 1000, 200, QStringLiteral("Seconda"));
+                d.addLabel(QStringLiteral("lblValore"), 3060, 300, 2880, 200, QStringLiteral("Valore"));
+            },
+            "shpPrima", "lblSeconda"},
     };
     QTemporaryDir dir;
     for (const auto& c : casi) {

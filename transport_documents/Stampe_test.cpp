@@ -297,6 +297,35 @@ TEST_P(StampeIntere, TypedBlocksAsLongAsTheirBoxesTakeKeepEveryBoxClearOfTheOthe
     EXPECT_EQ(righe, 3);
 }
 
+// A caption put into the next box of the layout, where it overlaps no other text: a box drawn
+// inside another that is not its own, found all the same.
+TEST_P(StampeIntere, ACaptionMovedIntoAnotherBoxIsFound)
+{
+    const struct {
+        const char* didascalia;
+        QPointF spostamento;
+        const char* casella;
+    } casi[] = {
+        {"lblFirmaDestinatario", QPointF(-5300, 400), "ShapeFirmaConducente"}, // below the driver's caption
+        {"lblPesoDidascalia", QPointF(-1500, 0), "lblAspettoBeneBox"}, // beside "Aspetto beni"
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.didascalia);
+        report::Document doc = componiDocTrasporto(database().connectionString(), cartellaSP(), documentoPieno());
+        ASSERT_TRUE(report::overlappingBoxes(doc).empty());
+        for (report::Page& p : doc.pages)
+            for (report::PageItem& i : p.items)
+                if (i.control == QLatin1String(c.didascalia))
+                    i.rect.translate(c.spostamento);
+        const std::vector<report::OverlappingBoxes> trovati = report::overlappingBoxes(doc);
+        ASSERT_EQ(trovati.size(), size_t(doc.pageCount()));
+        for (const report::OverlappingBoxes& o : trovati) {
+            EXPECT_EQ(o.first.toStdString(), c.casella);
+            EXPECT_EQ(o.second.toStdString(), c.didascalia);
+        }
+    }
+}
+
 // A line a character, as far as the boxes take: the typed boxes keep their most and cut what
 // they cannot hold, and still no box is drawn over another.
 TEST_P(StampeIntere, TypedBlocksOfALineACharacterAreCutInTheirBoxesNotDrawnOverTheOthers)

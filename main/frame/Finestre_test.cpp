@@ -14,8 +14,10 @@
 #include "main/frame/frmOperatori.h"
 #include "main/frame/frmRicostruzioneDatabase.h"
 #include "main/frame/winHelp.h"
+#include "shared/programma/AttesaDatabase.h"
 #include "testsupport/AttesaFile.h"
 
+#include "platform/db/LockWait.h"
 #include "platform/os/Desktop.h"
 #include "platform/os/Files.h"
 #include "platform/ui/DialogScript.h"
@@ -463,6 +465,8 @@ TEST_F(FinestreTest, RebuildWindow)
     cn->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     const QByteArray prima = fileVivo();
     frmRicostruzioneDatabase f(ContestoProgramma());
+    f.show();
+    QApplication::processEvents();
     f.cmdEsegui->click(); // cn still open: refused, nothing changed
     EXPECT_EQ(dialoghi.messages().size(), 1u);
     // The live file is the same, untouched: both buttons are back for a try once the other
@@ -478,12 +482,81 @@ TEST_F(FinestreTest, RebuildWindow)
     f.cmdEsegui->click();
     EXPECT_TRUE(dialoghi.messages().empty()) << (dialoghi.messages().empty() ? "" : dialoghi.messages()[0].toStdString());
     EXPECT_EQ(f.LabelAttendere->text(), QStringLiteral("Ricostruzione dati completata."));
+    // The window grew for the line below its explanation, which stays whole.
+    QApplication::processEvents();
+    EXPECT_GE(f.LabelScopoProgramma->height(), f.LabelScopoProgramma->heightForWidth(f.LabelScopoProgramma->width()));
+    EXPECT_GE(f.LabelAttendere->height(), f.LabelAttendere->sizeHint().height());
+    EXPECT_TRUE(f.rect().contains(f.LabelAttendere->geometry()));
+    EXPECT_GE(f.LabelAttendere->y(), f.LabelScopoProgramma->geometry().bottom());
     EXPECT_FALSE(f.cmdEsegui->isEnabled());
     EXPECT_TRUE(f.cmdChiudi->isEnabled());
     auto c = fx::db::Connection::open(strConn);
     EXPECT_EQ(c->scalar(QStringLiteral("Select NomeCognome From TClienti Where ID = 12")).toString(), QStringLiteral("Rossi"));
     const QStringList lasciati = QDir(fx::os::privateTempDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     EXPECT_TRUE(lasciati.isEmpty()) << lasciati.join(u' ').toStdString();
+}
+
+// The compaction and the rebuild wait for the file alone: their notice says they wait for the
+// suite's other programs, and the refusal where the file is held elsewhere and what to close.
+TEST_F(FinestreTest, TheMaintenanceWaitsSayTheyWaitForTheOtherPrograms)
+{
+    Contesto& contesto = ContestoProgramma();
+    // The file is held on purpose: a short wait for it.
+    contesto.StrConnessioneDB = contesto.StrConnessioneCorrente = strConn + QStringLiteral(";Timeout=200");
+    ContestoProgramma().NomeOperatoreCorrente = QStringLiteral("admin");
+    EXPECT_EQ(cn->scalar(QStringLiteral("Select Count(*) From TClienti")).toInt(), 0);
+    QStringList avvisi;
+    fx::db::setLockWaitHook([&](bool inAttesa) {
+        AttesaDatabase(inAttesa);
+        if (!inAttesa)
+            return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmAttesaDatabase") && w->isVisible())
+                avvisi << qobject_cast<QLabel*>(w)->text();
+    });
+    const auto togli = qScopeGuard([] { fx::db::setLockWaitHook({}); });
+    const QString qui = QStringLiteral("Il database è aperto su un'altra postazione, o in un'altra finestra di questo "
+                                       "programma: chiudere Fixora sulle altre postazioni e le altre finestre di questo "
+                                       "programma, poi riprovare.");
+    const struct {
+        const char* caso;
+        std::function<void()> esegui;
+        QString rifiuto;
+    } casi[] = {
+        {"compaction",
+            [] {
+                MainForm f;
+                f.azione(Comando::CompattaDatabase)->trigger();
+            },
+            QStringLiteral("Impossibile compattare il database: è aperto da un'altra connessione. Il file non è stato "
+                           "modificato.\r\nErrore grave durante la compattazione. ")
+                + qui},
+        {"rebuild",
+            [] {
+                frmRicostruzioneDatabase f(ContestoProgramma());
+                f.cmdEsegui->click();
+            },
+            qui + QStringLiteral(" Il database non è stato modificato.")},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        avvisi.clear();
+        dialoghi.clear();
+        c.esegui();
+        EXPECT_EQ(avvisi.join(u'|').toStdString(), AttesaAltriProgrammi.toStdString());
+        ASSERT_FALSE(dialoghi.messages().empty());
+        EXPECT_TRUE(dialoghi.messages()[0].contains(c.rifiuto)) << dialoghi.messages()[0].toStdString();
+    }
+    // Any other wait is another workstation's save again.
+    avvisi.clear();
+    {
+        auto altra = fx::db::Connection::open(strConn);
+        altra->beginWriteTrans();
+        auto scrittura = fx::db::Connection::open(contesto.StrConnessioneDB);
+        EXPECT_THROW(scrittura->execute(QStringLiteral("Update TImpostazioni Set DataUltimoBackup = Null")), fx::db::DbError);
+        altra->rollbackTrans();
+    }
+    EXPECT_EQ(avvisi.join(u'|').toStdString(), AttesaSalvataggio.toStdString());
 }
 
 TEST_F(FinestreTest, HelpAndNews)

@@ -9,6 +9,7 @@
 #include "main/frame/frmNovita.h"
 #include "main/frame/frmOperatori.h"
 #include "main/frame/frmRicostruzioneDatabase.h"
+#include "shared/programma/AttesaDatabase.h"
 #include "shared/programma/Errori.h"
 
 #include "platform/db/Connection.h"
@@ -322,6 +323,7 @@ void MainForm::CompattaDatabase()
         auto cn = fx::db::Connection::open(contesto_.StrConnessioneDB);
         CopiaDatabaseInBackup(*cn, contesto_.CartellaProgramma, OraDiSistema());
     }
+    const MotivoAttesa motivo(AttesaAltriProgrammi);
     if (fx::shared::CompattaDatabase(contesto_.StrConnessioneDB, fx::shared::avvisiFinestra()))
         fx::ui::MsgBox(QStringLiteral("Compattazione eseguita"), fx::ui::OkOnly, QStringLiteral("Fine"));
     else

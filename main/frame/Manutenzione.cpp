@@ -4,6 +4,7 @@
 #include "platform/schema/Creazione.h"
 #include "platform/schema/LimitiValori.h"
 #include "platform/schema/ReporterAggiornamento.h"
+#include "shared/ProgrammiAperti.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/ExclusiveHold.h"
@@ -87,10 +88,8 @@ std::unique_ptr<fx::db::ExclusiveHold> Riserva(const QString& strConn)
     } catch (const DbError& e) {
         if (e.number() != DbError::Busy)
             throw;
-        throw DbError(DbError::Busy,
-            QStringLiteral("Il database è aperto da un'altra postazione o da un'altra "
-                           "finestra: chiudere Fixora sulle altre postazioni e riprovare. "
-                           "Il database non è stato modificato."));
+        throw DbError(
+            DbError::Busy, fx::shared::chiTieneIlDatabase(strConn) + QStringLiteral(" Il database non è stato modificato."));
     }
 }
 

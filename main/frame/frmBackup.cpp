@@ -1,6 +1,7 @@
 #include "main/frame/frmBackup.h"
 
 #include "main/frame/Contesto.h"
+#include "shared/programma/AttesaDatabase.h"
 #include "shared/programma/Errori.h"
 
 #include "platform/db/Connection.h"
@@ -98,6 +99,7 @@ void frmBackup::cmdEsegui_Click()
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             cn->execute(QStringLiteral("Update TImpostazioni Set DataUltimoBackup = ?"), {adesso.date()});
         }
+        const MotivoAttesa motivo(AttesaAltriProgrammi);
         const bool compattato = fx::shared::CompattaDatabase(contesto_.StrConnessioneCorrente, fx::shared::avvisiFinestra());
         fx::ui::MsgBox(
             compattato ? QStringLiteral("Copia e compattazione eseguita!") : QStringLiteral("Compattazione non eseguita."),

@@ -2,6 +2,7 @@
 
 #include "main/frame/Contesto.h"
 #include "main/frame/Manutenzione.h"
+#include "shared/programma/AttesaDatabase.h"
 #include "shared/programma/Errori.h"
 
 #include "platform/db/DbError.h"
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 
 namespace fx::frame {
@@ -38,10 +40,21 @@ frmRicostruzioneDatabase::frmRicostruzioneDatabase(Contesto& contesto, QWidget* 
     connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+// The label shown below the explanation needs room the window must give: a wrapped text sets
+// no minimum height of the window, which would squeeze it instead.
+void frmRicostruzioneDatabase::mostraAttendere(const QString& testo)
+{
+    LabelAttendere->setText(testo);
+    LabelAttendere->show();
+    layout()->activate();
+    const int serve = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height();
+    if (height() < serve)
+        resize(width(), serve);
+}
+
 void frmRicostruzioneDatabase::cmdEsegui_Click()
 {
-    LabelAttendere->setText(QStringLiteral("Attendere prego, ricostruzione dati in corso ...."));
-    LabelAttendere->show();
+    mostraAttendere(QStringLiteral("Attendere prego, ricostruzione dati in corso ...."));
     cmdEsegui->setEnabled(false);
     cmdChiudi->setEnabled(false);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -51,8 +64,9 @@ void frmRicostruzioneDatabase::cmdEsegui_Click()
         if (temporanea.isEmpty())
             throw fx::db::DbError(
                 fx::db::DbError::Generic, QStringLiteral("Impossibile ottenere la cartella temporanea: %1.").arg(errore));
+        const MotivoAttesa motivo(AttesaAltriProgrammi);
         RicostruisciDatabase(contesto_.StrConnessioneCorrente, contesto_.CartellaProgramma, temporanea, orologio());
-        LabelAttendere->setText(QStringLiteral("Ricostruzione dati completata."));
+        mostraAttendere(QStringLiteral("Ricostruzione dati completata."));
     } catch (const std::exception& e) {
         // The live database is unchanged on every failure: the rebuild may be tried again.
         LabelAttendere->hide();

@@ -26,6 +26,8 @@ public:
     void cmdEsegui_Click();
 
 private:
+    void mostraAttendere(const QString& testo);
+
     Contesto& contesto_;
 };
 

@@ -11,6 +11,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+#include <cstdlib>
 
 namespace fx::report {
 
@@ -516,8 +517,10 @@ std::vector<OverlappingBoxes> overlappingBoxes(const Document& document)
             const PageItem* item;
             QRectF area; // a text's lines, a stroke, a frame or a fill
         };
-        std::vector<Box> texts, areas, lines;
+        std::vector<Box> texts, areas, lines, frames;
         for (const PageItem& item : document.pages[size_t(p)].items) {
+            if (item.kind == PageItem::Kind::Frame)
+                frames.push_back({&item, item.rect});
             if (item.kind == PageItem::Kind::Line) {
                 lines.push_back({&item, strokeOf(item)});
             } else if (item.kind != PageItem::Kind::Text) {
@@ -529,6 +532,48 @@ std::vector<OverlappingBoxes> overlappingBoxes(const Document& document)
                     texts.push_back({&item, ink.adjusted(0, TextTouch, 0, -TextTouch)});
             }
         }
+        // A text inside a frame not its own. A layout draws a frame with its texts, or its frames
+        // first and their texts after. Between a text and whichever of its frame and that
+        // frame's other texts is drawn nearest to it, a frame that does not hold the text is the
+        // one it was moved from (a caption put into the next box, where it overlaps nothing):
+        // when that frame holds no text drawn before it (one drawn after its texts closes a
+        // group of its own) or, the nearest being the text's frame, no text at all (frames
+        // drawn first hold their texts later). Of the frames that hold a text, the innermost is
+        // the one it lies in; a check box's frame has its caption beside it.
+        const auto innermost = [&](const QRectF& area) -> const Box* {
+            const Box* in = nullptr;
+            for (const Box& f : frames)
+                if (inside(area, f.area) && (!in || in->area.width() * in->area.height() > f.area.width() * f.area.height()))
+                    in = &f;
+            return in;
+        };
+        std::vector<const Box*> frameOf;
+        for (const Box& t : texts) frameOf.push_back(innermost(t.area));
+        const auto ofACheckBox = [&](const Box& f) {
+            return std::any_of(texts.begin(), texts.end(), [&](const Box& t) { return t.item->control == f.item->control; });
+        };
+        // Whether the frame holds a text, or one the layout draws before the frame.
+        const auto holdsAText = [&](const Box& f, bool drawnBefore) {
+            return std::any_of(texts.begin(), texts.end(),
+                [&](const Box& t) { return inside(t.area, f.area) && (!drawnBefore || t.item < f.item); });
+        };
+        const auto foreignFrame = [&](size_t i) -> const Box* {
+            const Box* in = frameOf[i];
+            if (!in)
+                return nullptr;
+            // Of the frame and its other texts, the one drawn nearest to this text.
+            const PageItem* nearest = in->item;
+            const auto distance = [&](const PageItem* other) { return std::abs(other - texts[i].item); };
+            for (size_t j = 0; j < texts.size(); ++j)
+                if (j != i && frameOf[j] == in && distance(texts[j].item) < distance(nearest))
+                    nearest = texts[j].item;
+            const auto [from, to] = std::minmax(nearest, texts[i].item);
+            for (const Box& f : frames)
+                if (f.item > from && f.item < to && !inside(texts[i].area, f.area) && !ofACheckBox(f)
+                    && !holdsAText(f, nearest != in->item))
+                    return in;
+            return nullptr;
+        };
         const auto add = [&](const Box& a, const Box& b) {
             const bool order = a.item < b.item;
             found.push_back({p, (order ? a : b).item->control, (order ? b : a).item->control, a.area.intersected(b.area)});
@@ -543,6 +588,8 @@ std::vector<OverlappingBoxes> overlappingBoxes(const Document& document)
             for (const Box& a : areas)
                 if (crosses(texts[i].area, a.area) && !inside(texts[i].area, a.area))
                     add(texts[i], a);
+            if (const Box* f = foreignFrame(i))
+                add(texts[i], *f);
         }
         for (size_t i = 0; i < areas.size(); ++i)
             for (size_t j = i + 1; j < areas.size(); ++j)

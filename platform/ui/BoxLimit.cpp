@@ -188,6 +188,8 @@ private:
     bool incollaTagliato(QClipboard::Mode modo)
     {
         const QString appunti = QGuiApplication::clipboard()->text(modo);
+        // The bound the paste is cut to: a loaded value longer than the limit is the box's.
+        const qsizetype bound = std::max(qsizetype(allowed_), box_->text().size());
         const qsizetype resta = spazio();
         if (appunti.size() <= resta)
             return false;
@@ -201,7 +203,7 @@ private:
             nuovoPasso();
             incollando_ = false;
         }
-        avviso_.give(limit_);
+        avviso_.give(int(bound));
         return true;
     }
 
@@ -317,7 +319,7 @@ private:
         cut.endEditBlock();
         tagliando_ = false;
         if (incollato)
-            avviso_.give(limit_);
+            avviso_.give(allowed_);
     }
 
     QPlainTextEdit* area_;

@@ -183,6 +183,38 @@ const QString Incollato = QStringLiteral("Samsung Galaxy S20 FE 5G SM-G781B/DS 1
 
 } // namespace
 
+// A box or a text area holding a loaded value longer than its limit is bounded by that value:
+// a paste cut there is told with the bound it was cut to.
+TEST(BoxLimit, TheTooltipOfACutPasteNamesTheBoundOfALongerLoadedValue)
+{
+    const QString caricato(255, u'v');
+    {
+        ShownBox s(100);
+        s.box->setText(caricato);
+        s.box->setSelection(250, 5);
+        QApplication::clipboard()->setText(Incollato);
+        QTest::keyClick(s.box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(s.box->text(), caricato.left(250) + Incollato.left(5));
+        EXPECT_EQ(s.box->toolTip(), QStringLiteral("Testo incollato tagliato a 255 caratteri"));
+    }
+    QWidget window;
+    QPlainTextEdit* area = textArea(&window, QStringLiteral("txtProva"));
+    setMaxLength(area, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    area->setFocus();
+    area->setPlainText(caricato);
+    QTextCursor c = area->textCursor();
+    c.setPosition(250);
+    c.setPosition(255, QTextCursor::KeepAnchor);
+    area->setTextCursor(c);
+    QApplication::clipboard()->setText(Incollato);
+    QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(area->toPlainText(), caricato.left(250) + Incollato.left(5));
+    EXPECT_EQ(area->toolTip(), QStringLiteral("Testo incollato tagliato a 255 caratteri"));
+}
+
 // A paste cut at the limit is one step of the undo history, as in Qt's own boxes: undo takes
 // it back and leaves the typing before it, which a further undo takes back. The box's tooltip
 // tells that it was cut, until the next change of its text.

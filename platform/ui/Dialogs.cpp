@@ -1,5 +1,6 @@
 #include "platform/ui/Dialogs.h"
 
+#include "platform/ui/TitleBar.h"
 #include "platform/ui/UiSetup.h"
 
 #include <QApplication>
@@ -206,17 +207,37 @@ protected:
 };
 
 // Qt sizes a message box to its text as it shows, after the placer centred it at its first
-// size: it is centred again at its own.
+// size, leaving a short text's title cut in the bar: it takes its title's width, as every
+// window does, and is centred again at its own size.
 class MessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
 
 protected:
+    // Qt sizes it again at each request of its layout.
+    bool event(QEvent* e) override
+    {
+        const bool handled = QMessageBox::event(e);
+        if (e->type() == QEvent::LayoutRequest && widenToTitle())
+            move(openingPosition(this, openerOf(this)));
+        return handled;
+    }
     void showEvent(QShowEvent* e) override
     {
         QMessageBox::showEvent(e);
+        widenToTitle();
         fitOnScreen(this, openerOf(this));
         move(openingPosition(this, openerOf(this)));
+    }
+
+private:
+    bool widenToTitle()
+    {
+        const int title = frameWidthForTitle(this);
+        if (width() >= title)
+            return false;
+        setFixedWidth(title);
+        return true;
     }
 };
 

@@ -1,11 +1,13 @@
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/TitleBar.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiSetup.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -120,6 +122,30 @@ TEST(Dialogs, RealMessageBoxReturnsTheButtonPressed)
     EXPECT_EQ(MsgBox("Eliminare?", YesNoCancel, "Conferma"), MsgBoxResult::Yes);
     whenModalOpens<QMessageBox>([](QMessageBox* box) { box->reject(); });
     EXPECT_EQ(MsgBox("Eliminare?", YesNoCancel, "Conferma"), MsgBoxResult::Cancel);
+}
+
+// A box with a short text takes its title's width as windows do: the title bar shows it whole.
+TEST(Dialogs, ARealMessageBoxIsAsWideAsItsTitle)
+{
+    const struct {
+        const char* testo;
+        const char* titolo;
+    } casi[] = {{"Configurazione Salvata", "Fine Salvataggio"}, {"Fatto.", "Ricostruzione Database e Indici"}};
+    for (const auto& c : casi) {
+        int larghezza = 0, serve = 0;
+        QSize dentro, tutto;
+        whenModalOpens<QMessageBox>([&](QMessageBox* box) {
+            larghezza = box->width();
+            serve = frameWidthForTitle(box);
+            dentro = box->layout()->totalMinimumSize();
+            tutto = box->size();
+            box->buttons().front()->click();
+        });
+        MsgBox(QString::fromUtf8(c.testo), OkOnly, QString::fromUtf8(c.titolo));
+        EXPECT_GT(serve, 0) << c.titolo;
+        EXPECT_GE(larghezza, serve) << c.titolo;
+        EXPECT_GE(tutto.height(), dentro.height()) << c.titolo;
+    }
 }
 
 TEST(Dialogs, RealInputBoxMasksPasswords)

@@ -74,9 +74,13 @@ int widthFor(const QWidget* control, int chars, Content what)
     int padding = 12;
     if (const auto* e = qobject_cast<const QLineEdit*>(control))
         padding = e->sizeHint().width() - 17 * fm.horizontalAdvance(QLatin1Char('x'));
-    int perChar = fm.averageCharWidth();
+    int digit = 0;
+    for (char16_t c = u'0'; c <= u'9'; ++c) digit = std::max(digit, fm.horizontalAdvance(QChar(c)));
+    // A box's text may be all digits (a weight, a barcode, a phone number), wider than the
+    // average character in most fonts.
+    int perChar = qobject_cast<const QLineEdit*>(control) ? std::max(digit, fm.averageCharWidth()) : fm.averageCharWidth();
     if (what == Content::Number || what == Content::Amount || what == Content::Date)
-        perChar = fm.horizontalAdvance(QLatin1Char('0'));
+        perChar = digit;
     else if (what == Content::Code)
         perChar = fm.horizontalAdvance(QLatin1Char('N'));
     return padding + perChar * chars;

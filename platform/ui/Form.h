@@ -20,7 +20,8 @@ namespace fx::ui {
 // What a box holds: numbers, amounts and dates are right-aligned and sized in digits.
 enum class Content { Text, Number, Amount, Date, Code };
 
-// The width in pixels that shows `chars` characters of the control's font inside its frame.
+// The width in pixels that shows `chars` characters of the control's font inside its frame
+// (a box's text counted as digits where those are wider than the average character).
 int widthFor(const QWidget* control, int chars, Content what = Content::Text);
 
 // A box sized to show `chars` characters: fixed up to 20 characters, wider ones may grow up

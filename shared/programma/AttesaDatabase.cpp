@@ -6,9 +6,12 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
 
 namespace fx::frame {
 
@@ -20,21 +23,73 @@ QPointer<QLabel>& finestra()
     return f;
 }
 
+QString& testoAttesa()
+{
+    static QString t = AttesaSalvataggio;
+    return t;
+}
+
+// The window manager maps the notice in its own time, after show() has returned: its events
+// are served until the server shows the window (bounded, should the manager never do it), and
+// the notice is painted there, since the wait that follows holds the window's thread.
+void mostraSulloSchermo(QLabel* f)
+{
+    f->show();
+    f->raise();
+    QWindow* w = f->windowHandle();
+    if (w && !w->isExposed()) {
+        QEventLoop attesa;
+        QTimer limite;
+        limite.setSingleShot(true);
+        QObject::connect(&limite, &QTimer::timeout, &attesa, &QEventLoop::quit);
+        class Esposizione : public QObject {
+        public:
+            Esposizione(QWindow* w, QEventLoop& l) : w_(w), l_(l) { }
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                // The window is exposed before the event reaches it; the loop ends once it is handled.
+                if (o == w_ && e->type() == QEvent::Expose && w_->isExposed())
+                    l_.quit();
+                return false;
+            }
+
+        private:
+            QWindow* w_;
+            QEventLoop& l_;
+        } filtro(w, attesa);
+        w->installEventFilter(&filtro);
+        limite.start(2000);
+        attesa.exec(QEventLoop::ExcludeUserInputEvents);
+        w->removeEventFilter(&filtro);
+    }
+    f->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 } // namespace
+
+MotivoAttesa::MotivoAttesa(const QString& testo) : prima_(testoAttesa())
+{
+    testoAttesa() = testo;
+}
+
+MotivoAttesa::~MotivoAttesa()
+{
+    testoAttesa() = prima_;
+}
 
 void AttesaDatabase(bool inAttesa)
 {
     // A wait of the start's background work (secrets, periodic copy) has no window: it runs unseen.
     if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
         return;
+    // Gone when the wait is over: the next wait's notice is a window the server maps anew.
     if (!inAttesa) {
-        if (finestra())
-            finestra()->hide();
+        delete finestra().data();
         return;
     }
     if (!finestra()) {
-        auto* f = new QLabel(QStringLiteral("Attendere prego: il database è in uso da un'altra postazione che sta salvando.\n"
-                                            "L'operazione prosegue appena il database si libera."));
+        auto* f = new QLabel;
         f->setObjectName(QStringLiteral("frmAttesaDatabase"));
         f->setWindowTitle(QApplication::applicationName());
         f->setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -42,10 +97,9 @@ void AttesaDatabase(bool inAttesa)
         f->setMargin(16);
         finestra() = f;
     }
-    finestra()->show();
-    finestra()->raise();
-    // The wait blocks the window thread: paint the notice before it starts.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    finestra()->setText(testoAttesa());
+    finestra()->adjustSize();
+    mostraSulloSchermo(finestra());
 }
 
 bool ServerSilenzioso(int secondi)

@@ -1,8 +1,33 @@
 #pragma once
 // The notice a program shows while a write waits for another workstation's lock on the
-// database: at once, and gone when the wait is over; and its question when the server stops
-// answering.
+// database: at once, on the screen before the wait holds the window's thread, and gone when
+// the wait is over; and its question when the server stops answering.
+#include <QString>
+
 namespace fx::frame {
+
+// What the notice says is waited for: by default another workstation saving; the
+// maintenance that needs the file alone (compaction, rebuild) waits for the suite's other
+// programs to close it.
+inline const QString AttesaSalvataggio
+    = QStringLiteral("Attendere prego: il database è in uso da un'altra postazione che sta salvando.\n"
+                     "L'operazione prosegue appena il database si libera.");
+inline const QString AttesaAltriProgrammi
+    = QStringLiteral("Attendere prego: si attende che gli altri programmi di Fixora chiudano il database,\n"
+                     "su questo computer e sulle altre postazioni. L'operazione prosegue appena lo chiudono.");
+
+// Gives the notice the text of what is waited for while the object lives (the text before it
+// comes back at its end).
+class MotivoAttesa {
+public:
+    explicit MotivoAttesa(const QString& testo);
+    ~MotivoAttesa();
+    MotivoAttesa(const MotivoAttesa&) = delete;
+    MotivoAttesa& operator=(const MotivoAttesa&) = delete;
+
+private:
+    QString prima_;
+};
 
 // Shows (true) or hides (false) the notice window frmAttesaDatabase.
 void AttesaDatabase(bool inAttesa);

@@ -266,8 +266,7 @@ TEST(AvvioSP, AWaitForTheDatabaseShowsTheNotice)
     auto questa = fx::db::Connection::open(cs);
     questa->writeTransaction([&] { questa->execute(QStringLiteral("Insert Into T (ID) Values (2)")); });
     EXPECT_TRUE(vistoDurante);
-    ASSERT_TRUE(avviso());
-    EXPECT_FALSE(avviso()->isVisible());
+    EXPECT_EQ(avviso(), nullptr); // gone once the save has the database
     EXPECT_EQ(questa->scalar(QStringLiteral("Select Count(*) From T")).toInt(), 2);
 }
 
