@@ -75,15 +75,21 @@ QString singleMessage(const ColumnLimits& c)
 struct Condition {
     QString test;
     QString message;
+    // A narrower refusal among those of test, told by its own message.
+    QString narrower = {};
+    QString narrowerMessage = {};
 };
 
 // SQLite: a text or a blob is above every number, so "v NOT BETWEEN min AND max" (v read once)
 // refuses them too. A fraction (or a whole number past 64 bits, kept as real) in a whole-number
 // column makes the sum of the row's whole numbers a real: only then is each compared with its
-// whole part (see sqliteStatements), a test a column would cost as much as the range's. A text's bytes bound its characters from above, so length()
-// (which copies a bound text to end it with NUL) is reached only by a text longer in bytes than
-// its column's size; it stops at a NUL, so such a text holding one is refused too (the layer
-// refuses any NUL).
+// whole part (see sqliteStatements), a test a column would cost as much as the range's. A single
+// keeps infinity, as PostgreSQL's real does. In a text column Null and the empty text stop at the
+// first comparison; a blob, above every text, is refused. A text's bytes bound its characters
+// from above, so length() (which copies a bound text to end it with NUL) is reached only by a text
+// longer in bytes than its column's size; it stops at a NUL, so such a text holding one is
+// refused too. A NUL in a text within its size is refused by the layer alone: looking for it in
+// every text written (instr) would cost the engine about as much again as all the other checks.
 std::optional<Condition> sqliteCondition(const ColumnLimits& c)
 {
     const QString v = QStringLiteral("NEW.") + quoted(c.column);
@@ -97,17 +103,18 @@ std::optional<Condition> sqliteCondition(const ColumnLimits& c)
         return Condition{
             QStringLiteral("%1 NOT BETWEEN -%2 AND %2").arg(v, number(std::nextafter(MoneyLimit, 0.0))), moneyMessage(c)};
     case ColumnKind::Single:
-        // Infinity is kept, as PostgreSQL's real keeps it.
-        return Condition{QStringLiteral("((%1 >= %2 AND %1 < 9e999) OR (%1 <= -%2 AND %1 > -9e999) OR (%1 <> 0 AND %1 BETWEEN "
-                                        "-%3 AND %3))")
-                             .arg(v, number(SingleOverflow), number(SingleUnderflow)),
+        return Condition{QStringLiteral("((%1 NOT BETWEEN -%2 AND %2 AND %1 <> 9e999 AND %1 <> -9e999) OR (%1 <> 0 AND %1 "
+                                        "BETWEEN -%3 AND %3))")
+                             .arg(v, number(std::nextafter(SingleOverflow, 0.0)), number(SingleUnderflow)),
             singleMessage(c)};
     case ColumnKind::Text:
         if (c.size > 0)
-            return Condition{QStringLiteral("(length(CAST(%1 AS BLOB)) > %2 AND (length(%1) > %2 OR instr(%1, char(0)) > 0))")
+            return Condition{QStringLiteral("(%1 > '' AND (%1 >= x'' OR (length(CAST(%1 AS BLOB)) > %2 AND (length(%1) > %2 OR "
+                                            "instr(%1, char(0)) > 0))))")
                                  .arg(v)
                                  .arg(c.size),
-                textTooLongMessage(c.table, c.column, c.size)};
+                textTooLongMessage(c.table, c.column, c.size), QStringLiteral("%1 >= x''").arg(v),
+                notTextMessage(c.table, c.column)};
         return std::nullopt;
     case ColumnKind::DateTime:
     case ColumnKind::Memo:
@@ -226,7 +233,13 @@ QStringList sqliteStatements(const QString& table, const std::vector<Checked>& c
         if (!c)
             continue;
         const QString v = QStringLiteral("NEW.") + quoted(k.limits.column);
-        const QString raise = QStringLiteral(" THEN RAISE(ABORT, %1)").arg(sqlText(worded ? c->message : QStringLiteral("?")));
+        const auto refusal = [&](const QString& message) {
+            return QStringLiteral("RAISE(ABORT, %1)").arg(sqlText(worded ? message : QStringLiteral("?")));
+        };
+        const QString raise = QStringLiteral(" THEN ")
+            + (c->narrower.isEmpty() ? refusal(c->message)
+                                     : QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END")
+                                           .arg(c->narrower, refusal(c->narrowerMessage), refusal(c->message)));
         // An update is checked on what it changes, and only when it sets a checked column. The
         // value is tested first: only one that does not fit is compared with the old one, byte
         // for byte (a text column's NOCASE would take a change of case for no change).
@@ -594,6 +607,13 @@ QString numberOutOfRangeMessage(const QString& table, const QString& column, con
     return QStringLiteral("Il numero del campo \"%1\" (tabella %2) è fuori dai limiti del campo (da %3 a %4): non è stato "
                           "scritto nulla. Correggerlo e riprovare.")
         .arg(column, table, from, to);
+}
+
+QString notTextMessage(const QString& table, const QString& column)
+{
+    return QStringLiteral("Il campo \"%1\" (tabella %2) può contenere solo testo e il valore dato è un dato binario: non è "
+                          "stato scritto nulla. Correggerlo e riprovare.")
+        .arg(column, table);
 }
 
 QString nulCharacterMessage()
