@@ -456,7 +456,8 @@ void addItem(Target& t, const QString& column, const QString& item)
 Target targetOf(const QString& sql)
 {
     static const QRegularExpression insert(
-        QStringLiteral(R"re(^\s*INSERT\s+INTO\s+("(?:[^"]|"")+"|[\w$.]+)\s*\(([^)]*)\)\s*VALUES\s*(\(.*\))\s*$)re"),
+        QStringLiteral(
+            R"re(^\s*INSERT\s+INTO\s+("(?:[^"]|"")+"|[\w$.]+)\s*\(([^)]*)\)\s*VALUES\s*(\(.*\))\s*(?:RETURNING\s+[^()]*)?$)re"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression update(
         QStringLiteral(R"re(^\s*UPDATE\s+("(?:[^"]|"")+"|[\w$.]+)(?:\s+(?:AS\s+)?\w+)?\s+SET\s+(.*?)(?:\s+WHERE\s+.*)?$)re"),
@@ -481,28 +482,39 @@ Target targetOf(const QString& sql)
     return t;
 }
 
+QString rangeMessage(const QString& table, const QString& column, const WholeRange& range)
+{
+    return numberOutOfRangeMessage(table, column, grouped(range.minimum), grouped(range.maximum));
+}
+
 // The refusal of a whole number given to a column that the server could not read into its type,
-// as the checks word it: the narrowest range of the types that refuses it.
+// as the checks word it. A whole number within 32 bits was refused by a 16-bit type; a fraction,
+// which no whole-number type reads, is told the 32 bits of the columns that take whole numbers
+// (a yes/no, the one 16-bit type, is given none).
 QString wholeRefusal(const QString& table, const QString& column, const Value& given)
 {
-    Value v = given;
-    if (v.type() == Value::Type::Text) {
-        bool ok = false;
-        const double d = v.toString().trimmed().toDouble(&ok);
-        if (!ok)
-            return {};
-        v = Value(d);
-    }
-    for (const WholeRange range : {WholeRange::of<qint32>(), WholeRange::of<qint16>()}) {
-        ColumnLimits c;
-        c.table = table;
-        c.column = column;
-        c.kind = ColumnKind::Integer;
-        c.whole = range;
-        if (const QString refusal = c.refusal(v); !refusal.isEmpty())
-            return refusal;
-    }
+    bool ok = given.type() != Value::Type::Text;
+    const double d = ok ? given.toDouble() : given.toString().trimmed().toDouble(&ok);
+    if (!ok)
+        return {};
+    const bool whole = std::isfinite(d) && std::trunc(d) == d;
+    for (const WholeRange range : {WholeRange::of<qint32>(), WholeRange::of<qint16>()})
+        if (!whole || !range.contains(qint64(std::clamp(d, -1e18, 1e18))))
+            return rangeMessage(table, column, range);
     return {};
+}
+
+// The range of the whole-number type a refusal of the server names (its messages keep the types'
+// English names whatever their language), before the value it quotes.
+std::optional<WholeRange> namedRange(const QString& message)
+{
+    static const QRegularExpression smallint(QStringLiteral(R"re(\bsmallint\b)re"));
+    static const QRegularExpression integer(QStringLiteral(R"re(\binteger\b)re"));
+    if (smallint.match(message).hasMatch())
+        return WholeRange::of<qint16>();
+    if (integer.match(message).hasMatch())
+        return WholeRange::of<qint32>();
+    return std::nullopt;
 }
 
 EngineConnection& engineOf(Connection& conn)
@@ -636,12 +648,18 @@ QString wholeNumberRefusal(const QString& engineSql, const Params& params, const
     const qsizetype close = serverMessage.lastIndexOf(u'"');
     const qsizetype open = close > 0 ? serverMessage.lastIndexOf(u'"', close - 1) : -1;
     const QString unread = open >= 0 ? serverMessage.mid(open + 1, close - open - 1) : QString();
+    // The column's own type, where the server names it: a value it could not read (a fraction)
+    // is refused within the type's range too.
+    const std::optional<WholeRange> named = namedRange(open >= 0 ? serverMessage.left(open) : serverMessage);
+    const std::vector<WholeRange> ranges
+        = named ? std::vector<WholeRange>{*named} : std::vector<WholeRange>{WholeRange::of<qint32>(), WholeRange::of<qint16>()};
     // A value as it was bound (BoundParams) or written.
     const auto bound
         = [](const Value& v) { return v.type() == Value::Type::Double ? QString::number(v.toDouble(), 'g', 17) : v.toString(); };
-    // The server refuses a value past its type's 32 bits first, then one past 16.
+    // Without its type named, the server refuses a value past its type's 32 bits first, then one
+    // past 16.
     QString number, text;
-    for (const WholeRange range : {WholeRange::of<qint32>(), WholeRange::of<qint16>()})
+    for (const WholeRange range : ranges)
         for (const Target::Column& column : t.columns) {
             if (column.parameter > int(params.size()))
                 continue;
@@ -661,7 +679,9 @@ QString wholeNumberRefusal(const QString& engineSql, const Params& params, const
             c.column = column.name;
             c.kind = ColumnKind::Integer;
             c.whole = range;
-            const QString refusal = c.refusal(v);
+            QString refusal = c.refusal(v);
+            if (refusal.isEmpty() && named && !unread.isEmpty())
+                refusal = rangeMessage(c.table, c.column, range);
             if (refusal.isEmpty())
                 continue;
             // A number given is surely for a number column; a text might be a text column's.

@@ -91,11 +91,14 @@ inline bool holdsNul(const QString& text)
 // PostgreSQL reads a value bound into a whole-number column by itself, before any check, and
 // refuses one past the column's type (1e19, 2147483647.6, "1e10" into an integer) naming no
 // column: the refusal as the checks word it, found from the Insert's (every row of a multi-row
-// one) or Update's columns (engine SQL, its values as $n or literals) and the values given them. serverMessage: the server's text, which
-// quotes a text it could not read. Null when the statement does not show the column.
+// one, a RETURNING after it) or Update's columns (engine SQL, its values as $n or literals) and
+// the values given them, with the range of the column's type. serverMessage: the server's text,
+// which names the type and quotes a text it could not read (a fraction: refused within the range
+// too). Null when the statement does not show the column.
 QString wholeNumberRefusal(const QString& engineSql, const Params& params, const QString& serverMessage);
 // The same for a row of a COPY into the table's columns (their spellings): the server names the
-// column and quotes the value in the error's context. Null when it does not.
+// column and quotes the value in the error's context, not its type (see wholeRefusal). Null when
+// it does not.
 QString copiedNumberRefusal(const QString& table, const QStringList& columns, const QString& context);
 
 // The checks of one table on one engine: the statements that make them (engine SQL, run as

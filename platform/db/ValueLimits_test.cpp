@@ -885,6 +885,79 @@ TEST(ControlliSuPostgreSQL, AWholeNumberPastItsColumnIsNamed)
                     .isEmpty());
 }
 
+// A fraction the server cannot read into a whole-number column, past the 16 bits or not, is
+// refused with the column's own range on every way of writing it, the recordset's too.
+TEST(ControlliSuPostgreSQL, AFractionInAWholeNumberColumnIsToldItsColumnsRange)
+{
+    test::TestDatabase d(Engine::PostgreSQL);
+    d.db().catalog().createTable(Tabella, tabella().columns);
+    enforceLimits(d.db(), tabella(), Strette);
+    const long long id = d.db().insertGetId(QStringLiteral("Insert Into TLimiti (Sigla) Values ('uno')"));
+    const QString lungo = numberOutOfRangeMessage(
+        Tabella, QStringLiteral("Lungo"), QStringLiteral("-2.147.483.648"), QStringLiteral("2.147.483.647"));
+    const QStringList colonne{QStringLiteral("Sigla"), QStringLiteral("Lungo")};
+    for (const double frazione : {2147483647.4, 40000.5, 7.5}) {
+        const struct {
+            const char* via;
+            std::function<void()> scrivi;
+        } vie[] = {
+            {"bound insert",
+                [&] {
+                    d.db().execute(
+                        QStringLiteral("Insert Into TLimiti (Sigla, Lungo) Values (?, ?)"), {QStringLiteral("a"), frazione});
+                }},
+            {"bound update",
+                [&] {
+                    d.db().execute(QStringLiteral("Update TLimiti Set Lungo = ? Where ID = ?"), {frazione, id});
+                }},
+            {"multi-row insert",
+                [&] {
+                    d.db().execute(QStringLiteral("Insert Into TLimiti (Sigla, Lungo) Values (?, ?), (?, ?)"),
+                        {QStringLiteral("a"), 1, QStringLiteral("b"), frazione});
+                }},
+            {"batch",
+                [&] {
+                    BatchInsert b(d.db(), Tabella, colonne);
+                    b.add({QStringLiteral("a"), 1});
+                    b.add({QStringLiteral("b"), frazione});
+                    b.flush();
+                }},
+            {"rows with new IDs",
+                [&] {
+                    BatchInsert::insertGetIds(
+                        d.db(), Tabella, colonne, {{QStringLiteral("a"), 1}, {QStringLiteral("b"), frazione}});
+                }},
+            {"recordset's add",
+                [&] {
+                    const auto rs
+                        = d.db().openRecordset(QStringLiteral("Select * From TLimiti Where ID = 0"), CursorType::Updatable);
+                    rs->addNew();
+                    rs->setValue(QStringLiteral("Lungo"), frazione);
+                    rs->update();
+                }},
+            {"recordset's edit",
+                [&] {
+                    const auto rs
+                        = d.db().openRecordset(QStringLiteral("Select * From TLimiti Where ID = ?"), CursorType::Updatable, {id});
+                    rs->setValue(QStringLiteral("Lungo"), frazione);
+                    rs->update();
+                }},
+        };
+        for (const auto& via : vie) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(QLatin1String(via.via)).arg(frazione, 0, 'g', 17).toStdString());
+            try {
+                d.db().writeTransaction(via.scrivi);
+                ADD_FAILURE() << "accepted";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.number(), ValueDoesNotFit) << e.description().toStdString();
+                // The recordset names the column as the server spells it.
+                EXPECT_EQ(e.description().toLower().toStdString(), lungo.toLower().toStdString());
+            }
+        }
+    }
+    EXPECT_EQ(d.db().scalar(QStringLiteral("Select Count(*) From TLimiti")).toInt(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Engines, LimitiValori, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
 
