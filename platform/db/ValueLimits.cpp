@@ -75,15 +75,21 @@ QString singleMessage(const ColumnLimits& c)
 struct Condition {
     QString test;
     QString message;
+    // A narrower refusal among those of test, told by its own message.
+    QString narrower = {};
+    QString narrowerMessage = {};
 };
 
 // SQLite: a text or a blob is above every number, so "v NOT BETWEEN min AND max" (v read once)
 // refuses them too. A fraction (or a whole number past 64 bits, kept as real) in a whole-number
 // column makes the sum of the row's whole numbers a real: only then is each compared with its
-// whole part (see sqliteStatements), a test a column would cost as much as the range's. A text's bytes bound its characters from above, so length()
-// (which copies a bound text to end it with NUL) is reached only by a text longer in bytes than
-// its column's size; it stops at a NUL, so such a text holding one is refused too (the layer
-// refuses any NUL).
+// whole part (see sqliteStatements), a test a column would cost as much as the range's. A single
+// keeps infinity, as PostgreSQL's real does. In a text column Null and the empty text stop at the
+// first comparison; a blob, above every text, is refused. A text's bytes bound its characters
+// from above, so length() (which copies a bound text to end it with NUL) is reached only by a text
+// longer in bytes than its column's size; it stops at a NUL, so such a text holding one is
+// refused too. A NUL in a text within its size is refused by the layer alone: looking for it in
+// every text written (instr) would cost the engine about as much again as all the other checks.
 std::optional<Condition> sqliteCondition(const ColumnLimits& c)
 {
     const QString v = QStringLiteral("NEW.") + quoted(c.column);
@@ -97,17 +103,18 @@ std::optional<Condition> sqliteCondition(const ColumnLimits& c)
         return Condition{
             QStringLiteral("%1 NOT BETWEEN -%2 AND %2").arg(v, number(std::nextafter(MoneyLimit, 0.0))), moneyMessage(c)};
     case ColumnKind::Single:
-        // Infinity is kept, as PostgreSQL's real keeps it.
-        return Condition{QStringLiteral("((%1 >= %2 AND %1 < 9e999) OR (%1 <= -%2 AND %1 > -9e999) OR (%1 <> 0 AND %1 BETWEEN "
-                                        "-%3 AND %3))")
-                             .arg(v, number(SingleOverflow), number(SingleUnderflow)),
+        return Condition{QStringLiteral("((%1 NOT BETWEEN -%2 AND %2 AND %1 <> 9e999 AND %1 <> -9e999) OR (%1 <> 0 AND %1 "
+                                        "BETWEEN -%3 AND %3))")
+                             .arg(v, number(std::nextafter(SingleOverflow, 0.0)), number(SingleUnderflow)),
             singleMessage(c)};
     case ColumnKind::Text:
         if (c.size > 0)
-            return Condition{QStringLiteral("(length(CAST(%1 AS BLOB)) > %2 AND (length(%1) > %2 OR instr(%1, char(0)) > 0))")
+            return Condition{QStringLiteral("(%1 > '' AND (%1 >= x'' OR (length(CAST(%1 AS BLOB)) > %2 AND (length(%1) > %2 OR "
+                                            "instr(%1, char(0)) > 0))))")
                                  .arg(v)
                                  .arg(c.size),
-                textTooLongMessage(c.table, c.column, c.size)};
+                textTooLongMessage(c.table, c.column, c.size), QStringLiteral("%1 >= x''").arg(v),
+                notTextMessage(c.table, c.column)};
         return std::nullopt;
     case ColumnKind::DateTime:
     case ColumnKind::Memo:
@@ -226,7 +233,13 @@ QStringList sqliteStatements(const QString& table, const std::vector<Checked>& c
         if (!c)
             continue;
         const QString v = QStringLiteral("NEW.") + quoted(k.limits.column);
-        const QString raise = QStringLiteral(" THEN RAISE(ABORT, %1)").arg(sqlText(worded ? c->message : QStringLiteral("?")));
+        const auto refusal = [&](const QString& message) {
+            return QStringLiteral("RAISE(ABORT, %1)").arg(sqlText(worded ? message : QStringLiteral("?")));
+        };
+        const QString raise = QStringLiteral(" THEN ")
+            + (c->narrower.isEmpty() ? refusal(c->message)
+                                     : QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END")
+                                           .arg(c->narrower, refusal(c->narrowerMessage), refusal(c->message)));
         // An update is checked on what it changes, and only when it sets a checked column. The
         // value is tested first: only one that does not fit is compared with the old one, byte
         // for byte (a text column's NOCASE would take a change of case for no change).
@@ -443,7 +456,8 @@ void addItem(Target& t, const QString& column, const QString& item)
 Target targetOf(const QString& sql)
 {
     static const QRegularExpression insert(
-        QStringLiteral(R"re(^\s*INSERT\s+INTO\s+("(?:[^"]|"")+"|[\w$.]+)\s*\(([^)]*)\)\s*VALUES\s*(\(.*\))\s*$)re"),
+        QStringLiteral(
+            R"re(^\s*INSERT\s+INTO\s+("(?:[^"]|"")+"|[\w$.]+)\s*\(([^)]*)\)\s*VALUES\s*(\(.*\))\s*(?:RETURNING\s+[^()]*)?$)re"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression update(
         QStringLiteral(R"re(^\s*UPDATE\s+("(?:[^"]|"")+"|[\w$.]+)(?:\s+(?:AS\s+)?\w+)?\s+SET\s+(.*?)(?:\s+WHERE\s+.*)?$)re"),
@@ -468,28 +482,39 @@ Target targetOf(const QString& sql)
     return t;
 }
 
+QString rangeMessage(const QString& table, const QString& column, const WholeRange& range)
+{
+    return numberOutOfRangeMessage(table, column, grouped(range.minimum), grouped(range.maximum));
+}
+
 // The refusal of a whole number given to a column that the server could not read into its type,
-// as the checks word it: the narrowest range of the types that refuses it.
+// as the checks word it. A whole number within 32 bits was refused by a 16-bit type; a fraction,
+// which no whole-number type reads, is told the 32 bits of the columns that take whole numbers
+// (a yes/no, the one 16-bit type, is given none).
 QString wholeRefusal(const QString& table, const QString& column, const Value& given)
 {
-    Value v = given;
-    if (v.type() == Value::Type::Text) {
-        bool ok = false;
-        const double d = v.toString().trimmed().toDouble(&ok);
-        if (!ok)
-            return {};
-        v = Value(d);
-    }
-    for (const WholeRange range : {WholeRange::of<qint32>(), WholeRange::of<qint16>()}) {
-        ColumnLimits c;
-        c.table = table;
-        c.column = column;
-        c.kind = ColumnKind::Integer;
-        c.whole = range;
-        if (const QString refusal = c.refusal(v); !refusal.isEmpty())
-            return refusal;
-    }
+    bool ok = given.type() != Value::Type::Text;
+    const double d = ok ? given.toDouble() : given.toString().trimmed().toDouble(&ok);
+    if (!ok)
+        return {};
+    const bool whole = std::isfinite(d) && std::trunc(d) == d;
+    for (const WholeRange range : {WholeRange::of<qint32>(), WholeRange::of<qint16>()})
+        if (!whole || !range.contains(qint64(std::clamp(d, -1e18, 1e18))))
+            return rangeMessage(table, column, range);
     return {};
+}
+
+// The range of the whole-number type a refusal of the server names (its messages keep the types'
+// English names whatever their language), before the value it quotes.
+std::optional<WholeRange> namedRange(const QString& message)
+{
+    static const QRegularExpression smallint(QStringLiteral(R"re(\bsmallint\b)re"));
+    static const QRegularExpression integer(QStringLiteral(R"re(\binteger\b)re"));
+    if (smallint.match(message).hasMatch())
+        return WholeRange::of<qint16>();
+    if (integer.match(message).hasMatch())
+        return WholeRange::of<qint32>();
+    return std::nullopt;
 }
 
 EngineConnection& engineOf(Connection& conn)
@@ -596,6 +621,13 @@ QString numberOutOfRangeMessage(const QString& table, const QString& column, con
         .arg(column, table, from, to);
 }
 
+QString notTextMessage(const QString& table, const QString& column)
+{
+    return QStringLiteral("Il campo \"%1\" (tabella %2) può contenere solo testo e il valore dato è un dato binario: non è "
+                          "stato scritto nulla. Correggerlo e riprovare.")
+        .arg(column, table);
+}
+
 QString nulCharacterMessage()
 {
     return QStringLiteral("Un testo contiene il carattere nullo (codice 0), che il database non può conservare: non è stato "
@@ -616,12 +648,18 @@ QString wholeNumberRefusal(const QString& engineSql, const Params& params, const
     const qsizetype close = serverMessage.lastIndexOf(u'"');
     const qsizetype open = close > 0 ? serverMessage.lastIndexOf(u'"', close - 1) : -1;
     const QString unread = open >= 0 ? serverMessage.mid(open + 1, close - open - 1) : QString();
+    // The column's own type, where the server names it: a value it could not read (a fraction)
+    // is refused within the type's range too.
+    const std::optional<WholeRange> named = namedRange(open >= 0 ? serverMessage.left(open) : serverMessage);
+    const std::vector<WholeRange> ranges
+        = named ? std::vector<WholeRange>{*named} : std::vector<WholeRange>{WholeRange::of<qint32>(), WholeRange::of<qint16>()};
     // A value as it was bound (BoundParams) or written.
     const auto bound
         = [](const Value& v) { return v.type() == Value::Type::Double ? QString::number(v.toDouble(), 'g', 17) : v.toString(); };
-    // The server refuses a value past its type's 32 bits first, then one past 16.
+    // Without its type named, the server refuses a value past its type's 32 bits first, then one
+    // past 16.
     QString number, text;
-    for (const WholeRange range : {WholeRange::of<qint32>(), WholeRange::of<qint16>()})
+    for (const WholeRange range : ranges)
         for (const Target::Column& column : t.columns) {
             if (column.parameter > int(params.size()))
                 continue;
@@ -641,7 +679,9 @@ QString wholeNumberRefusal(const QString& engineSql, const Params& params, const
             c.column = column.name;
             c.kind = ColumnKind::Integer;
             c.whole = range;
-            const QString refusal = c.refusal(v);
+            QString refusal = c.refusal(v);
+            if (refusal.isEmpty() && named && !unread.isEmpty())
+                refusal = rangeMessage(c.table, c.column, range);
             if (refusal.isEmpty())
                 continue;
             // A number given is surely for a number column; a text might be a text column's.

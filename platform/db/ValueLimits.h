@@ -7,7 +7,8 @@
 // from its columns' kinds and sizes, a check the engine runs on each row written, whoever
 // writes it (windows, imports, web sync, COPY, statements with literals):
 //   SQLite      two triggers in plain SQL (built-in functions only, the file stays readable
-//               by the sqlite3 tool): numbers out of their kind's range, texts past their size;
+//               by the sqlite3 tool): numbers out of their kind's range or not numbers, texts
+//               past their size or not texts (a blob);
 //   PostgreSQL  one trigger function per table: texts past their size, amounts past what
 //               Currency holds and whole numbers the schema holds narrower than their type
 //               (a 16-bit setting in an integer); its own types refuse the other numbers.
@@ -76,6 +77,8 @@ struct NarrowColumn {
 // The refusals' texts.
 QString textTooLongMessage(const QString& table, const QString& column, int size);
 QString numberOutOfRangeMessage(const QString& table, const QString& column, const QString& from, const QString& to);
+// A text column given a blob (SQLite's checks, to another program).
+QString notTextMessage(const QString& table, const QString& column);
 QString nulCharacterMessage();
 
 // Throws DbError ValueDoesNotFit when a text of params holds the NUL character.
@@ -88,11 +91,14 @@ inline bool holdsNul(const QString& text)
 // PostgreSQL reads a value bound into a whole-number column by itself, before any check, and
 // refuses one past the column's type (1e19, 2147483647.6, "1e10" into an integer) naming no
 // column: the refusal as the checks word it, found from the Insert's (every row of a multi-row
-// one) or Update's columns (engine SQL, its values as $n or literals) and the values given them. serverMessage: the server's text, which
-// quotes a text it could not read. Null when the statement does not show the column.
+// one, a RETURNING after it) or Update's columns (engine SQL, its values as $n or literals) and
+// the values given them, with the range of the column's type. serverMessage: the server's text,
+// which names the type and quotes a text it could not read (a fraction: refused within the range
+// too). Null when the statement does not show the column.
 QString wholeNumberRefusal(const QString& engineSql, const Params& params, const QString& serverMessage);
 // The same for a row of a COPY into the table's columns (their spellings): the server names the
-// column and quotes the value in the error's context. Null when it does not.
+// column and quotes the value in the error's context, not its type (see wholeRefusal). Null when
+// it does not.
 QString copiedNumberRefusal(const QString& table, const QStringList& columns, const QString& context);
 
 // The checks of one table on one engine: the statements that make them (engine SQL, run as
@@ -109,8 +115,9 @@ QString copiedNumberRefusal(const QString& table, const QStringList& columns, co
 //   PostgreSQL  the trigger (its function is limiti_<table>, its comment what it tests): one
 //               test of every column lets a row that fits through, the column's own tests name
 //               the one that does not.
-// SQLite's refuse, to any program, a text past its size (a NUL in it too), a text, a blob or a
-// fraction in a whole-number column and a text or a blob in an amount.
+// SQLite's refuse, to any program, a text past its size (a NUL in it too) or a blob in a text
+// column, a text, a blob or a fraction in a whole-number column and a text or a blob in an amount
+// or a single.
 struct TableChecks {
     QStringList names;
     QStringList statements; // drops nothing: see enforceLimits

@@ -7,6 +7,7 @@
 #include "platform/types/Error.h"
 #include "testsupport/TestDatabase.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -42,9 +43,9 @@ const std::vector<NarrowColumn> Strette{{QStringLiteral("Breve"), WholeRange::of
 
 // The marks of tabella()'s checks (see FollowWhatTheyCheckAndNothingElse), and those of the
 // previous form of the checks.
-constexpr const char* MarcaTLimiti = "85111f16";
+constexpr const char* MarcaTLimiti = "870ec92f";
 constexpr const char* MarcaTLimitiPg = "b2ce99c4";
-constexpr const char* MarcaTLimitiPrima = "a13a3944";
+constexpr const char* MarcaTLimitiPrima = "85111f16";
 constexpr const char* MarcaTLimitiPgPrima = "26e9bc28";
 
 struct Caso {
@@ -604,6 +605,142 @@ TEST(FormaDeiControlli, ThePlainFileRefusesInItalian)
     EXPECT_EQ(d.db().scalar(QStringLiteral("Select Count(*) From TLimiti")).toInt(), 1);
 }
 
+// The sqlite3 tool on the file, the statements as its input: its exit code and what it wrote.
+std::pair<int, QString> sqlite3(const QString& file, const QString& statements)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file});
+    if (!p.waitForStarted())
+        return {-1, QStringLiteral("sqlite3 non avviato: ") + p.errorString()};
+    p.write(statements.toUtf8());
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000))
+        return {-1, QStringLiteral("sqlite3 non terminato")};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll()).trimmed()};
+}
+
+// What no writer stores past SQLite's checks, the sqlite3 tool as the layer: a blob in a text
+// column, a text or a blob in a single; each refused naming its column, nothing of it written.
+// What fits goes in, infinity in a single as on PostgreSQL.
+TEST(FormaDeiControlli, TheSqliteToolAndTheLayerAreRefusedWhatIsNoTextOrNoNumber)
+{
+    test::TestDatabase d(Engine::SQLite);
+    d.db().catalog().createTable(Tabella, tabella().columns);
+    enforceLimits(d.db(), tabella(), Strette);
+    const QString file = ConnectionString::parse(d.connectionString()).dataSource;
+    const long long id = d.db().insertGetId(QStringLiteral("Insert Into TLimiti (Sigla, Singolo) Values ('uno', 1)"));
+    const QString sigla = notTextMessage(Tabella, QStringLiteral("Sigla"));
+    const QString singolo
+        = numberOutOfRangeMessage(Tabella, QStringLiteral("Singolo"), QStringLiteral("-3,4E+38"), QStringLiteral("3,4E+38"));
+    const struct {
+        const char* colonna;
+        const char* letterale; // as the tool writes it
+        Value legato; // as the layer binds it
+        QString rifiuto; // null: it fits
+    } casi[] = {
+        {"Sigla", "x'6162'", Value(QByteArray("ab")), sigla},
+        {"Sigla", "x''", Value(QByteArray()), sigla},
+        {"Sigla", "x'00'", Value(QByteArray(1, '\0')), sigla},
+        {"Singolo", "'abc'", Value(QStringLiteral("abc")), singolo},
+        {"Singolo", "''", Value(QStringLiteral("")), singolo},
+        {"Singolo", "'1,5'", Value(QStringLiteral("1,5")), singolo},
+        {"Singolo", "x'01'", Value(QByteArray(1, '\1')), singolo},
+        {"Singolo", "'1.5'", Value(QStringLiteral("1.5")), {}},
+        {"Singolo", "9e999", Value(std::numeric_limits<double>::infinity()), {}},
+        {"Singolo", "-9e999", Value(-std::numeric_limits<double>::infinity()), {}},
+        {"Sigla", "''", Value(QStringLiteral("")), {}},
+        {"Sigla", "'àèìòù'", Value(QStringLiteral("àèìòù")), {}},
+    };
+    const auto valore = [&](const char* colonna) {
+        return sqlite3(file, QStringLiteral("SELECT quote(%1) FROM TLimiti WHERE ID = %2;").arg(QLatin1String(colonna)).arg(id))
+            .second;
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(QStringLiteral("%1 = %2").arg(QLatin1String(c.colonna), QLatin1String(c.letterale)).toStdString());
+        const QString colonna = QString::fromLatin1(c.colonna);
+        const QString prima = valore(c.colonna);
+        const long long righe = d.db().scalar(QStringLiteral("Select Count(*) From TLimiti")).toInt();
+        for (const QString& sql : {QStringLiteral("INSERT INTO TLimiti (%1) VALUES (%2);"),
+                 QStringLiteral("UPDATE TLimiti SET %1 = %2 WHERE ID = %3;")}) {
+            const auto [codice, uscita] = sqlite3(file, sql.arg(colonna, QString::fromUtf8(c.letterale)).arg(id));
+            if (c.rifiuto.isNull()) {
+                EXPECT_EQ(codice, 0) << uscita.toStdString();
+            } else {
+                EXPECT_NE(codice, 0);
+                EXPECT_TRUE(uscita.contains(c.rifiuto)) << uscita.toStdString();
+            }
+        }
+        const Params legati{c.legato, id};
+        for (const QString& sql :
+            {QStringLiteral("Insert Into TLimiti (%1) Values (?)"), QStringLiteral("Update TLimiti Set %1 = ? Where ID = ?")}) {
+            try {
+                d.db().execute(sql.arg(colonna), {legati.begin(), legati.begin() + sql.count(u'?')});
+                EXPECT_TRUE(c.rifiuto.isNull()) << "accepted";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.number(), ValueDoesNotFit);
+                EXPECT_EQ(e.description(), c.rifiuto);
+            }
+        }
+        // An insert by each writer.
+        const long long scritte = c.rifiuto.isNull() ? 2 : 0;
+        EXPECT_EQ(d.db().scalar(QStringLiteral("Select Count(*) From TLimiti")).toInt(), righe + scritte);
+        if (!c.rifiuto.isNull()) {
+            EXPECT_EQ(valore(c.colonna), prima);
+        }
+    }
+}
+
+// A value an older release stored that the checks now refuse (a blob in a text column, a text or
+// a blob in a single) stops no start: the checks are made over the row, which is saved again as it
+// stands and with its other columns changed; only writing such a value anew is refused.
+TEST(FormaDeiControlli, AnOlderRowTheChecksNowRefuseIsKeptAndSavedAgain)
+{
+    test::TestDatabase d(Engine::SQLite);
+    auto& cat = d.db().catalog();
+    const TableDef vecchia{QStringLiteral("TVecchia"),
+        {col("ID", ColumnKind::AutoIncrement), col("Sigla", ColumnKind::Text, 5), col("Singolo", ColumnKind::Single),
+            col("Lungo", ColumnKind::Integer)},
+        {}};
+    cat.createTable(vecchia.name, vecchia.columns);
+    auto& e = dynamic_cast<EngineConnection&>(d.db());
+    const struct {
+        const char* colonna;
+        const char* letterale;
+    } casi[] = {{"Sigla", "X'6162'"}, {"Singolo", "'1,5'"}, {"Singolo", "X'01'"}};
+    for (const auto& c : casi)
+        e.executeEngine(QStringLiteral("INSERT INTO TVecchia (%1, Lungo) VALUES (%2, 1)")
+                            .arg(QLatin1String(c.colonna), QLatin1String(c.letterale)),
+            {}, nullptr);
+    enforceLimits(d.db(), vecchia);
+    ASSERT_FALSE(presentChecks(d.db()).isEmpty());
+    const QString file = ConnectionString::parse(d.connectionString()).dataSource;
+    long long id = 0;
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.letterale);
+        ++id;
+        const QString colonna = QString::fromLatin1(c.colonna);
+        const auto [codice, uscita]
+            = sqlite3(file, QStringLiteral("UPDATE TVecchia SET Lungo = 2, %1 = %1 WHERE ID = %2;").arg(colonna).arg(id));
+        EXPECT_EQ(codice, 0) << uscita.toStdString();
+        {
+            const auto rs
+                = d.db().openRecordset(QStringLiteral("Select * From TVecchia Where ID = ?"), CursorType::Updatable, {id});
+            rs->setValue(QStringLiteral("Lungo"), 3);
+            rs->update();
+        }
+        EXPECT_EQ(
+            sqlite3(file, QStringLiteral("SELECT Lungo, quote(%1) FROM TVecchia WHERE ID = %2;").arg(colonna).arg(id)).second,
+            QStringLiteral("3|%1").arg(QLatin1String(c.letterale)));
+        EXPECT_NE(sqlite3(file,
+                      QStringLiteral("INSERT INTO TVecchia (%1) VALUES (%2);")
+                          .arg(QLatin1String(c.colonna), QLatin1String(c.letterale)))
+                      .first,
+            0);
+    }
+    EXPECT_EQ(d.db().scalar(QStringLiteral("Select Count(*) From TVecchia")).toInt(), 3);
+}
+
 // The names follow what the checks test, never the messages' wording: other workstations'
 // builds with the same description find them made. The marks are pinned: a build that changes
 // them without changing the limits makes every workstation of the other build remake them.
@@ -746,6 +883,79 @@ TEST(ControlliSuPostgreSQL, AWholeNumberPastItsColumnIsNamed)
     EXPECT_TRUE(wholeNumberRefusal(
         d.db().translate(QStringLiteral("Update TLimiti Set Lungo = ? Where ID = ?")), {Value(7), Value(id)}, QStringLiteral("x"))
                     .isEmpty());
+}
+
+// A fraction the server cannot read into a whole-number column, past the 16 bits or not, is
+// refused with the column's own range on every way of writing it, the recordset's too.
+TEST(ControlliSuPostgreSQL, AFractionInAWholeNumberColumnIsToldItsColumnsRange)
+{
+    test::TestDatabase d(Engine::PostgreSQL);
+    d.db().catalog().createTable(Tabella, tabella().columns);
+    enforceLimits(d.db(), tabella(), Strette);
+    const long long id = d.db().insertGetId(QStringLiteral("Insert Into TLimiti (Sigla) Values ('uno')"));
+    const QString lungo = numberOutOfRangeMessage(
+        Tabella, QStringLiteral("Lungo"), QStringLiteral("-2.147.483.648"), QStringLiteral("2.147.483.647"));
+    const QStringList colonne{QStringLiteral("Sigla"), QStringLiteral("Lungo")};
+    for (const double frazione : {2147483647.4, 40000.5, 7.5}) {
+        const struct {
+            const char* via;
+            std::function<void()> scrivi;
+        } vie[] = {
+            {"bound insert",
+                [&] {
+                    d.db().execute(
+                        QStringLiteral("Insert Into TLimiti (Sigla, Lungo) Values (?, ?)"), {QStringLiteral("a"), frazione});
+                }},
+            {"bound update",
+                [&] {
+                    d.db().execute(QStringLiteral("Update TLimiti Set Lungo = ? Where ID = ?"), {frazione, id});
+                }},
+            {"multi-row insert",
+                [&] {
+                    d.db().execute(QStringLiteral("Insert Into TLimiti (Sigla, Lungo) Values (?, ?), (?, ?)"),
+                        {QStringLiteral("a"), 1, QStringLiteral("b"), frazione});
+                }},
+            {"batch",
+                [&] {
+                    BatchInsert b(d.db(), Tabella, colonne);
+                    b.add({QStringLiteral("a"), 1});
+                    b.add({QStringLiteral("b"), frazione});
+                    b.flush();
+                }},
+            {"rows with new IDs",
+                [&] {
+                    BatchInsert::insertGetIds(
+                        d.db(), Tabella, colonne, {{QStringLiteral("a"), 1}, {QStringLiteral("b"), frazione}});
+                }},
+            {"recordset's add",
+                [&] {
+                    const auto rs
+                        = d.db().openRecordset(QStringLiteral("Select * From TLimiti Where ID = 0"), CursorType::Updatable);
+                    rs->addNew();
+                    rs->setValue(QStringLiteral("Lungo"), frazione);
+                    rs->update();
+                }},
+            {"recordset's edit",
+                [&] {
+                    const auto rs
+                        = d.db().openRecordset(QStringLiteral("Select * From TLimiti Where ID = ?"), CursorType::Updatable, {id});
+                    rs->setValue(QStringLiteral("Lungo"), frazione);
+                    rs->update();
+                }},
+        };
+        for (const auto& via : vie) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(QLatin1String(via.via)).arg(frazione, 0, 'g', 17).toStdString());
+            try {
+                d.db().writeTransaction(via.scrivi);
+                ADD_FAILURE() << "accepted";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.number(), ValueDoesNotFit) << e.description().toStdString();
+                // The recordset names the column as the server spells it.
+                EXPECT_EQ(e.description().toLower().toStdString(), lungo.toLower().toStdString());
+            }
+        }
+    }
+    EXPECT_EQ(d.db().scalar(QStringLiteral("Select Count(*) From TLimiti")).toInt(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
