@@ -183,8 +183,9 @@ private:
     // when nothing of this use is left on it.
     bool takePooled();
     bool giveBack();
-    // Before a statement: a session the server ended while it was idle is replaced, when it
-    // held nothing a new one would lack (a transaction, a lock, a temporary table, rows).
+    // Before a statement, outside the caller's transaction and reserved blocks: a session a
+    // statement met ended is replaced, and one the server ended while it was idle when it held
+    // nothing a new one would lack (a temporary table, a list's rows).
     void renewIfLost();
     void renew();
     // Whether this session's statement waits for a lock another session holds (asked from a

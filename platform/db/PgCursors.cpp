@@ -296,8 +296,8 @@ void PgStream::closeCursor(bool failed)
     if (cursor_.isEmpty())
         return;
     const QByteArray name = std::exchange(cursor_, QByteArray());
-    // A session given up took the cursor and its transaction with it.
-    if (!c_.handle() || c_.sessionSerial() != session_)
+    // A session given up or lost took the cursor and its transaction with it.
+    if (!c_.handle() || c_.sessionSerial() != session_ || PQstatus(c_.handle()) == CONNECTION_BAD)
         return;
     // After an error the transaction is over on the server: the caller's own is rolled back by
     // the caller, with the cursor.
