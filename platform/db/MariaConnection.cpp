@@ -534,16 +534,7 @@ void MariaConnection::connect()
     // The statements go through the client's non-blocking calls, so that a silent server is
     // noticed (awaited).
     mysql_optionsv(conn_, MYSQL_OPT_NONBLOCK, nullptr);
-    const QByteArray optionFile = cs_.optionFile.toLocal8Bit();
-    if (!optionFile.isEmpty()) {
-        mysql_optionsv(conn_, MYSQL_READ_DEFAULT_FILE, optionFile.constData());
-        mysql_optionsv(conn_, MYSQL_READ_DEFAULT_GROUP, "client");
-    }
-    const QByteArray host = cs_.host.toUtf8(), user = cs_.user.toUtf8(), password = cs_.password.toUtf8(),
-                     db = cs_.database.toUtf8(), socket = cs_.socket.toLocal8Bit();
-    if (!mysql_real_connect(conn_, host.isEmpty() ? nullptr : host.constData(), user.isEmpty() ? nullptr : user.constData(),
-            cs_.password.isEmpty() ? nullptr : password.constData(), db.isEmpty() ? nullptr : db.constData(), unsigned(cs_.port),
-            socket.isEmpty() ? nullptr : socket.constData(), CLIENT_FOUND_ROWS)) {
+    if (!reach(conn_)) {
         const unsigned int code = mysql_errno(conn_);
         const QString message = QString::fromUtf8(mysql_error(conn_));
         mysql_close(conn_);
@@ -559,6 +550,41 @@ void MariaConnection::connect()
         lost_ = false;
         throw;
     }
+}
+
+bool MariaConnection::reach(st_mysql* session) const
+{
+    const QByteArray optionFile = cs_.optionFile.toLocal8Bit();
+    if (!optionFile.isEmpty()) {
+        mysql_optionsv(session, MYSQL_READ_DEFAULT_FILE, optionFile.constData());
+        mysql_optionsv(session, MYSQL_READ_DEFAULT_GROUP, "client");
+    }
+    const QByteArray host = cs_.host.toUtf8(), user = cs_.user.toUtf8(), password = cs_.password.toUtf8(),
+                     db = cs_.database.toUtf8(), socket = cs_.socket.toLocal8Bit();
+    return mysql_real_connect(session, host.isEmpty() ? nullptr : host.constData(), user.isEmpty() ? nullptr : user.constData(),
+               cs_.password.isEmpty() ? nullptr : password.constData(), db.isEmpty() ? nullptr : db.constData(),
+               unsigned(cs_.port), socket.isEmpty() ? nullptr : socket.constData(), CLIENT_FOUND_ROWS)
+        != nullptr;
+}
+
+// The server does not look at a session's socket while its statement runs (a long read, a wait
+// for a lock): the statement given up would run on, holding its locks, and the session with it.
+// A session of its own ends it there, with a second to connect and a second to answer; a server
+// that does not leaves the session to end when the server meets its closed socket.
+void MariaConnection::endOnServer(unsigned long thread) const
+{
+    MYSQL* side = mysql_init(nullptr);
+    if (!side)
+        return;
+    const unsigned int second = 1;
+    mysql_optionsv(side, MYSQL_OPT_CONNECT_TIMEOUT, &second);
+    mysql_optionsv(side, MYSQL_OPT_READ_TIMEOUT, &second);
+    mysql_optionsv(side, MYSQL_OPT_WRITE_TIMEOUT, &second);
+    if (reach(side)) {
+        const QByteArray kill = "KILL CONNECTION " + QByteArray::number(qulonglong(thread));
+        mysql_real_query(side, kill.constData(), static_cast<unsigned long>(kill.size()));
+    }
+    mysql_close(side);
 }
 
 // A session the server ended is replaced before the next statement, unless it held what a new
@@ -610,7 +636,9 @@ std::unique_ptr<MariaConnection> MariaConnection::createDatabase(const QString& 
 // The session is ended; the next statement connects again, once the server answers.
 void MariaConnection::giveUpSession()
 {
+    const unsigned long thread = mysql_thread_id(conn_);
     mysql_close(std::exchange(conn_, nullptr));
+    endOnServer(thread);
     lost_ = false;
     renewal_ = true;
     counterLocks_.clear(); // the session's locks went with it

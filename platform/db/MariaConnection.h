@@ -104,8 +104,12 @@ protected:
 private:
     void connect();
     void renewIfLost();
-    // Ends the session the operator gave up on, keeping the connection for the next statement.
+    // Connects session (its options set) to the string's server and database.
+    bool reach(st_mysql* session) const;
+    // Ends the session the operator gave up on, on the server too (endOnServer), keeping the
+    // connection for the next statement.
     void giveUpSession();
+    void endOnServer(unsigned long thread) const;
     [[noreturn]] void fail(const QString& sql) const;
     void requireOpen(const QString& sql) const;
     struct TextRun {
