@@ -52,7 +52,10 @@ public:
     QString beginTransaction(bool) const override { return QStringLiteral("START TRANSACTION"); }
 };
 
-class MariaCatalog;
+class MariaConnection;
+
+// The schema as the server's information_schema describes it (MariaCatalog.cpp): read only.
+std::unique_ptr<Catalog> mariaCatalog(MariaConnection& c);
 
 class MariaConnection final : public EngineConnection {
 public:
@@ -142,7 +145,7 @@ private:
     QStringList counterLocks_;
     std::vector<ServerWarning> warnings_;
     MariaDialect dialect_;
-    std::unique_ptr<MariaCatalog> catalog_;
+    std::unique_ptr<Catalog> catalog_;
 };
 
 } // namespace fx::db
