@@ -1,5 +1,6 @@
 #include "platform/db/PgSession.h"
 
+#include "platform/db/PgConnection.h"
 #include "platform/db/ServerSilence.h"
 
 #include <QDeadlineTimer>
