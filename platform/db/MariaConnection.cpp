@@ -368,154 +368,6 @@ QString MariaDialect::parameter(int) const
     return QStringLiteral("?");
 }
 
-// --- catalog ------------------------------------------------------------------------------
-
-// The schema as the server's information_schema describes it. The database of this engine
-// is kept by its own tools: the layer reads its schema but changes none of it.
-class MariaCatalog final : public Catalog {
-public:
-    explicit MariaCatalog(MariaConnection& c) : c_(c) { }
-
-    QStringList tables() override
-    {
-        QStringList out;
-        auto rs = c_.openRecordset(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
-                                                  "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE' "
-                                                  "ORDER BY TABLE_NAME"));
-        for (; !rs->eof(); rs->moveNext()) out << rs->value(0).toString();
-        return out;
-    }
-    bool tableExists(const QString& table) override
-    {
-        return !c_.scalar(QStringLiteral("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
-                                         "AND LOWER(TABLE_NAME) = LOWER(?)"),
-                      {table})
-                    .isNull();
-    }
-    std::vector<ColumnDef> columns(const QString& table) override
-    {
-        std::vector<ColumnDef> out;
-        auto rs = c_.openRecordset(QStringLiteral("SELECT TABLE_NAME, ") + kColumnFields
-                + QStringLiteral(" FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
-                                 "AND LOWER(TABLE_NAME) = LOWER(?) ORDER BY ORDINAL_POSITION"),
-            CursorType::ForwardOnly, {table});
-        for (; !rs->eof(); rs->moveNext()) out.push_back(columnAt(*rs));
-        return out;
-    }
-    bool columnExists(const QString& table, const QString& column) override { return columnSize(table, column) >= 0; }
-    int columnSize(const QString& table, const QString& column) override
-    {
-        for (const ColumnDef& d : columns(table))
-            if (d.name.compare(column, Qt::CaseInsensitive) == 0)
-                return d.size;
-        return -1;
-    }
-    std::vector<IndexDef> indexes(const QString& table) override
-    {
-        std::vector<IndexDef> out;
-        auto rs = c_.openRecordset(QStringLiteral("SELECT ") + kIndexFields
-                + QStringLiteral(" FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
-                                 "AND LOWER(TABLE_NAME) = LOWER(?) ORDER BY INDEX_NAME, SEQ_IN_INDEX"),
-            CursorType::ForwardOnly, {table});
-        for (; !rs->eof(); rs->moveNext()) addIndexColumn(out, *rs);
-        return out;
-    }
-    std::vector<TableDef> snapshot(const QStringList& tables) override
-    {
-        std::vector<TableDef> out;
-        if (tables.isEmpty())
-            return out;
-        Params names;
-        QStringList marks;
-        for (const QString& t : tables) {
-            names.push_back(t.toLower());
-            marks << QStringLiteral("?");
-        }
-        const QString named = QStringLiteral(" AND LOWER(%1TABLE_NAME) IN (") + marks.join(QStringLiteral(", ")) + u')';
-        QHash<QString, size_t> byName;
-        auto rs = c_.openRecordset(QStringLiteral("SELECT t.TABLE_NAME, ") + kColumnFields
-                + QStringLiteral(" FROM information_schema.TABLES t LEFT JOIN information_schema.COLUMNS c "
-                                 "ON c.TABLE_SCHEMA = t.TABLE_SCHEMA AND c.TABLE_NAME = t.TABLE_NAME "
-                                 "WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_TYPE = 'BASE TABLE'")
-                + named.arg(QStringLiteral("t.")) + QStringLiteral(" ORDER BY t.TABLE_NAME, c.ORDINAL_POSITION"),
-            CursorType::ForwardOnly, names);
-        for (; !rs->eof(); rs->moveNext()) {
-            const QString name = rs->value(0).toString();
-            if (!byName.contains(name)) {
-                byName.insert(name, out.size());
-                out.push_back(TableDef{name, {}, {}});
-            }
-            if (!rs->value(1).isNull())
-                out[byName.value(name)].columns.push_back(columnAt(*rs));
-        }
-        rs = c_.openRecordset(QStringLiteral("SELECT ") + kIndexFields
-                + QStringLiteral(" FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()") + named.arg(QString())
-                + QStringLiteral(" ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX"),
-            CursorType::ForwardOnly, names);
-        for (; !rs->eof(); rs->moveNext())
-            if (const auto t = byName.constFind(rs->value(1).toString()); t != byName.cend())
-                addIndexColumn(out[*t].indexes, *rs);
-        return out;
-    }
-
-    void createTable(const QString&, const std::vector<ColumnDef>&, bool) override { refuse(); }
-    void dropTable(const QString&) override { refuse(); }
-    void addColumn(const QString&, const ColumnDef&) override { refuse(); }
-    void alterColumn(const QString&, const ColumnDef&) override { refuse(); }
-    void dropColumn(const QString&, const QString&) override { refuse(); }
-    void createIndex(const IndexDef&) override { refuse(); }
-    void dropIndex(const QString&, const QString&) override { refuse(); }
-
-private:
-    [[noreturn]] static void refuse()
-    {
-        throw DbError(DbError::NotSupported,
-            QStringLiteral("Lo schema di un database MariaDB si modifica con le istruzioni SQL del server."));
-    }
-
-    // A column from the second field on, the fields of kColumnFields.
-    static ColumnDef columnAt(const Recordset& rs)
-    {
-        ColumnDef d;
-        d.name = rs.value(1).toString();
-        const QString type = rs.value(2).toString().toLower();
-        d.notNull = rs.value(4).toString() == QLatin1String("NO");
-        d.primaryKey = rs.value(6).toString() == QLatin1String("PRI");
-        if (rs.value(5).toString().contains(QLatin1String("auto_increment")))
-            d.kind = ColumnKind::AutoIncrement;
-        else if (rs.value(7).toString().toLower() == QLatin1String("tinyint(1)") || type == QLatin1String("bit"))
-            d.kind = ColumnKind::Bit;
-        else if (type.contains(QLatin1String("int")))
-            d.kind = ColumnKind::Integer;
-        else if (type == QLatin1String("decimal"))
-            d.kind = ColumnKind::Money;
-        else if (type == QLatin1String("float") || type == QLatin1String("double"))
-            d.kind = ColumnKind::Single;
-        else if (type.contains(QLatin1String("date")) || type == QLatin1String("timestamp"))
-            d.kind = ColumnKind::DateTime;
-        else if (type.contains(QLatin1String("text")) || type.contains(QLatin1String("blob")))
-            d.kind = ColumnKind::Memo;
-        else {
-            d.kind = ColumnKind::Text;
-            d.size = int(rs.value(3).toInt());
-        }
-        return d;
-    }
-    // The row's column of its index (the fields of kIndexFields), the rows in order of index and column.
-    static void addIndexColumn(std::vector<IndexDef>& out, const Recordset& rs)
-    {
-        const QString name = rs.value(0).toString();
-        if (out.empty() || out.back().name != name)
-            out.push_back(IndexDef{name, rs.value(1).toString(), {}, rs.value(3).toInt() == 0});
-        out.back().columns << rs.value(2).toString();
-    }
-
-    inline static const QString kColumnFields = QStringLiteral(
-        "COLUMN_NAME, DATA_TYPE, COALESCE(CHARACTER_MAXIMUM_LENGTH, 0), IS_NULLABLE, EXTRA, COLUMN_KEY, COLUMN_TYPE");
-    inline static const QString kIndexFields = QStringLiteral("INDEX_NAME, TABLE_NAME, COLUMN_NAME, NON_UNIQUE");
-    MariaConnection& c_;
-};
-
 // --- connection ---------------------------------------------------------------------------
 
 MariaConnection::MariaConnection(const QString& connectionString) : cs_(MariaConnectionString::parse(connectionString))
@@ -534,16 +386,7 @@ void MariaConnection::connect()
     // The statements go through the client's non-blocking calls, so that a silent server is
     // noticed (awaited).
     mysql_optionsv(conn_, MYSQL_OPT_NONBLOCK, nullptr);
-    const QByteArray optionFile = cs_.optionFile.toLocal8Bit();
-    if (!optionFile.isEmpty()) {
-        mysql_optionsv(conn_, MYSQL_READ_DEFAULT_FILE, optionFile.constData());
-        mysql_optionsv(conn_, MYSQL_READ_DEFAULT_GROUP, "client");
-    }
-    const QByteArray host = cs_.host.toUtf8(), user = cs_.user.toUtf8(), password = cs_.password.toUtf8(),
-                     db = cs_.database.toUtf8(), socket = cs_.socket.toLocal8Bit();
-    if (!mysql_real_connect(conn_, host.isEmpty() ? nullptr : host.constData(), user.isEmpty() ? nullptr : user.constData(),
-            cs_.password.isEmpty() ? nullptr : password.constData(), db.isEmpty() ? nullptr : db.constData(), unsigned(cs_.port),
-            socket.isEmpty() ? nullptr : socket.constData(), CLIENT_FOUND_ROWS)) {
+    if (!reach(conn_)) {
         const unsigned int code = mysql_errno(conn_);
         const QString message = QString::fromUtf8(mysql_error(conn_));
         mysql_close(conn_);
@@ -559,6 +402,41 @@ void MariaConnection::connect()
         lost_ = false;
         throw;
     }
+}
+
+bool MariaConnection::reach(st_mysql* session) const
+{
+    const QByteArray optionFile = cs_.optionFile.toLocal8Bit();
+    if (!optionFile.isEmpty()) {
+        mysql_optionsv(session, MYSQL_READ_DEFAULT_FILE, optionFile.constData());
+        mysql_optionsv(session, MYSQL_READ_DEFAULT_GROUP, "client");
+    }
+    const QByteArray host = cs_.host.toUtf8(), user = cs_.user.toUtf8(), password = cs_.password.toUtf8(),
+                     db = cs_.database.toUtf8(), socket = cs_.socket.toLocal8Bit();
+    return mysql_real_connect(session, host.isEmpty() ? nullptr : host.constData(), user.isEmpty() ? nullptr : user.constData(),
+               cs_.password.isEmpty() ? nullptr : password.constData(), db.isEmpty() ? nullptr : db.constData(),
+               unsigned(cs_.port), socket.isEmpty() ? nullptr : socket.constData(), CLIENT_FOUND_ROWS)
+        != nullptr;
+}
+
+// The server does not look at a session's socket while its statement runs (a long read, a wait
+// for a lock): the statement given up would run on, holding its locks, and the session with it.
+// A session of its own ends it there, with a second to connect and a second to answer; a server
+// that does not leaves the session to end when the server meets its closed socket.
+void MariaConnection::endOnServer(unsigned long thread) const
+{
+    MYSQL* side = mysql_init(nullptr);
+    if (!side)
+        return;
+    const unsigned int second = 1;
+    mysql_optionsv(side, MYSQL_OPT_CONNECT_TIMEOUT, &second);
+    mysql_optionsv(side, MYSQL_OPT_READ_TIMEOUT, &second);
+    mysql_optionsv(side, MYSQL_OPT_WRITE_TIMEOUT, &second);
+    if (reach(side)) {
+        const QByteArray kill = "KILL CONNECTION " + QByteArray::number(qulonglong(thread));
+        mysql_real_query(side, kill.constData(), static_cast<unsigned long>(kill.size()));
+    }
+    mysql_close(side);
 }
 
 // A session the server ended is replaced before the next statement, unless it held what a new
@@ -610,7 +488,9 @@ std::unique_ptr<MariaConnection> MariaConnection::createDatabase(const QString& 
 // The session is ended; the next statement connects again, once the server answers.
 void MariaConnection::giveUpSession()
 {
+    const unsigned long thread = mysql_thread_id(conn_);
     mysql_close(std::exchange(conn_, nullptr));
+    endOnServer(thread);
     lost_ = false;
     renewal_ = true;
     counterLocks_.clear(); // the session's locks went with it
@@ -935,7 +815,7 @@ void MariaConnection::releaseCounterLocks()
 Catalog& MariaConnection::catalog()
 {
     if (!catalog_)
-        catalog_ = std::make_unique<MariaCatalog>(*this);
+        catalog_ = mariaCatalog(*this);
     return *catalog_;
 }
 

@@ -52,7 +52,10 @@ public:
     QString beginTransaction(bool) const override { return QStringLiteral("START TRANSACTION"); }
 };
 
-class MariaCatalog;
+class MariaConnection;
+
+// The schema as the server's information_schema describes it (MariaCatalog.cpp): read only.
+std::unique_ptr<Catalog> mariaCatalog(MariaConnection& c);
 
 class MariaConnection final : public EngineConnection {
 public:
@@ -104,8 +107,12 @@ protected:
 private:
     void connect();
     void renewIfLost();
-    // Ends the session the operator gave up on, keeping the connection for the next statement.
+    // Connects session (its options set) to the string's server and database.
+    bool reach(st_mysql* session) const;
+    // Ends the session the operator gave up on, on the server too (endOnServer), keeping the
+    // connection for the next statement.
     void giveUpSession();
+    void endOnServer(unsigned long thread) const;
     [[noreturn]] void fail(const QString& sql) const;
     void requireOpen(const QString& sql) const;
     struct TextRun {
@@ -138,7 +145,7 @@ private:
     QStringList counterLocks_;
     std::vector<ServerWarning> warnings_;
     MariaDialect dialect_;
-    std::unique_ptr<MariaCatalog> catalog_;
+    std::unique_ptr<Catalog> catalog_;
 };
 
 } // namespace fx::db

@@ -1,5 +1,6 @@
 #include "platform/db/PgCatalog.h"
 
+#include "platform/db/PgConnection.h"
 #include "platform/db/PgValues.h"
 #include "platform/db/ValueLimits.h"
 

@@ -3,9 +3,11 @@
 // integer, SINGLE real, MONEY numeric(19,4), DATETIME timestamp(0), BIT smallint -1/0,
 // TEXT(n) and MEMO citext (the size is not enforced, as on SQLite; the comment keeps it).
 #include "platform/db/Catalog.h"
-#include "platform/db/PgConnection.h"
+#include "platform/db/PgStatements.h"
 
 namespace fx::db {
+
+class PgConnection;
 
 class PgCatalog : public Catalog {
 public:

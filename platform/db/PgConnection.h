@@ -7,14 +7,12 @@
 // TEXT(n) column) and given back by the catalog and by recordset field names.
 #include "platform/db/EngineConnection.h"
 #include "platform/db/PgDialect.h"
+#include "platform/db/PgStatements.h"
 
-#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <memory>
-
-struct pg_conn;
-struct pg_result;
+#include <optional>
 
 namespace fx::db {
 
@@ -22,51 +20,9 @@ namespace fx::db {
 // connection string (2 to 600), 10 when it has none.
 int connectTimeoutOf(const ConnectionString& cs);
 
-namespace pg {
-
-struct ResultDeleter {
-    void operator()(pg_result* r) const;
-};
-using Result = std::unique_ptr<pg_result, ResultDeleter>;
-
-// A table column as its comment describes it.
-struct ColumnMeta {
-    QString name; // schema spelling
-    int size = 0; // defined size of TEXT(n)
-    bool identity = false;
-};
-
-struct TableMeta {
-    QString name; // schema spelling
-    QHash<int, ColumnMeta> columns; // by attribute number
-};
-
-// A Jet statement as the server runs it.
-struct Translated {
-    QString sql;
-    QHash<QString, QString> aliases; // lower-case "As" name -> as the statement spells it
-};
-
-// What a session learnt of its database and of the statements it ran, kept with it in the pool
-// (PgSession.h).
-struct SessionCaches {
-    unsigned int citextOid = 0;
-    QByteArray opening; // the role the session logged in as and its search path then (pg::kOpening)
-    QHash<unsigned int, TableMeta> meta; // spellings by table
-    bool schemaMetaLoaded = false;
-    QHash<QString, QHash<QString, ColumnKind>> kinds;
-    QHash<QString, bool> hasId;
-    QHash<QString, Translated> translations;
-    QHash<QString, QHash<QString, QString>> aliasesBySql;
-    int cursorsMade = 0; // for the names of the server's cursors
-};
-
-} // namespace pg
-
 class PgCatalog;
-class PgStream;
 
-class PgConnection final : public EngineConnection, private NumberReservations, private BulkRows {
+class PgConnection final : public EngineConnection, public PgStatements, private NumberReservations, private BulkRows {
 public:
     // Connects to an existing database; a missing one is DbError FileNotFound.
     explicit PgConnection(const ConnectionString& cs);
@@ -123,39 +79,9 @@ public:
     // Drawn from the sequence of the table's ID in one round trip: this session's alone.
     std::vector<long long> drawIds(const QString& table, long long count) override;
 
-    // --- for the engine's own classes ---
-    // Runs native SQL with $n parameters; throws DbError on failure.
-    pg::Result run(const QString& sql, const Params& params = {}, const QString& shownSql = QString());
-    // Runs several native statements without parameters as one implicit transaction.
-    void runScript(const QString& sql);
-    // A table's spelling and columns from the comments, cached; reread when attnum is new.
-    const pg::TableMeta& tableMeta(unsigned int tableOid, int attnum);
-    // The spellings of every table of the schema at once, when the cache lacks them.
-    void loadSchemaMeta();
+    // --- for the engine's own classes (the statements: PgStatements.h) ---
     // After DDL: cached spellings, kinds and translations may be stale.
     void schemaChanged();
-    // Before another statement: the rows a streamed recordset has still to read go to memory.
-    void settle();
-    // The libpq connection, for the engine's cursors; null once closed.
-    // Changes whenever the session is ended or given up: what lived on one (a server cursor)
-    // is not looked for on the next.
-    unsigned long long sessionSerial() const { return sessionSerial_; }
-    pg_conn* handle() const { return conn_; }
-    // Throws the error of r, or the connection's own when r is null.
-    [[noreturn]] void fail(pg_result* r, const QString& sql) const;
-    // Whether the cached spellings hold that column of that table.
-    bool spellingCached(unsigned int tableOid, int attnum) const;
-    // A name for a new cursor of the server, unique on this connection.
-    QString newCursorName();
-    // The stream whose rows the connection is receiving, which settle() reads to memory;
-    // stopReceiving forgets it when it is that one.
-    void receiving(PgStream* stream) { stream_ = stream; }
-    void stopReceiving(const PgStream* stream);
-    // Waits, within the server-silence limit, until the next result of the statement sent can
-    // be taken without blocking; given up, the session is ended (the next statement connects
-    // again) and DbError ServerSilent thrown.
-    void awaitAnswer(const QString& sql);
-    unsigned int citextOid() const { return caches_.citextOid; }
     // The kinds of a table's columns for the translator; nullopt for an unknown table.
     std::optional<QHash<QString, ColumnKind>> columnKinds(const QString& table);
 
@@ -175,61 +101,38 @@ protected:
     bool engineEndedTransaction() const override;
     void rolledBack() override;
 
+    bool layerTransaction() const override { return inTransaction(); }
+    // Before a statement, outside the caller's transaction and reserved blocks: a session a
+    // statement met ended is replaced, and one the server ended while it was idle when it held
+    // nothing a new one would lack (a temporary table, a list's rows). In PgSession.cpp.
+    void renewIfLost() override;
+    // Ends the session the operator gave up on, keeping the connection for the next statement.
+    void giveUpSession() override;
+
 private:
-    bool schemaChangedInTransaction_ = false; // the caches hold what a rollback may undo
     pg::Translated translation(const QString& jetSql) const;
     void connect(const QString& database);
     // The pool's side of open and close: a session taken from the pool, or given back to it
     // when nothing of this use is left on it.
     bool takePooled();
     bool giveBack();
-    // Before a statement: a session the server ended while it was idle is replaced, when it
-    // held nothing a new one would lack (a transaction, a lock, a temporary table, rows).
-    void renewIfLost();
     void renew();
-    // Whether this session's statement waits for a lock another session holds (asked from a
-    // session of its own).
-    bool waitsForALock() const;
-    // Starts a connection to the server's database as the string gives it.
-    pg_conn* startConnect(const QString& database, int timeoutSeconds) const;
-    // Ends the session the operator gave up on, keeping the connection for the next statement.
-    void giveUpSession();
-    void settleRows();
-    void forgetCaches();
-    bool connectWithin(int seconds);
     void lockAnnouncingTheWait(int lockClass, int key);
     bool tryLock(const Params& lockClassAndKey);
-    template <class Send> pg_result* answerAnnouncingLockWaits(const Send& send);
-    // Sends a statement and gives what PQexec would: its last result, or its first error.
-    template <class Send> pg_result* answer(const Send& send, const QString& sql);
-    bool gaveUpOnALock(pg_result* r) const;
-    // Throws e, kept as the refusal that ended the transaction when it did.
-    [[noreturn]] void refuse(const DbError& e) const;
-    // A statement after that refusal, in the transaction the server ended.
-    [[noreturn]] void failAfterRefusal(const QString& sql) const;
     long long lastReserved(const QString& counter) override;
     bool isReserved(const QString& counter, long long number) override;
     void reserve(const QString& counter, long long first, long long last) override;
     void forget(const QString& counter, long long first) override;
     void released(const QString& counter, long long first) override;
-    void setLockTimeout(int ms);
     void prepareSession();
     void lookUpDatabase();
     void catchUpIdentity(const QString& nativeSql);
     bool tableHasId(const QString& nativeTable);
     QStringList connectionArgs() const;
 
-    ConnectionString cs_;
-    pg_conn* conn_ = nullptr;
-    bool temporaryTables_ = false; // this session made one: it is not replaced unseen
-    mutable QString refusal_; // the error that ended the transaction on the server, with its number
+    bool schemaChangedInTransaction_ = false; // the caches hold what a rollback may undo
     bool renewal_ = false; // a lost session is to be replaced, the connect having failed so far
-    unsigned long long sessionSerial_ = 0;
-    bool idleAtLastAnswer_ = true; // outside any transaction when its last statement was answered
-    bool lockWaitNotices_ = false;
     PgDialect dialect_;
-    PgStream* stream_ = nullptr; // the recordset whose rows the connection is receiving
-    pg::SessionCaches caches_;
     std::unique_ptr<PgCatalog> catalog_;
     QHash<QString, long long> reserved_; // counter and first number -> the block's row
 };

@@ -14,7 +14,7 @@ namespace {
 
 // The fields of a result: the schema's spelling and size for a table column, the select's
 // own spelling for an "As" name.
-void describeFields(PgConnection& c, pg_result* r, const QHash<QString, QString>& aliases, std::vector<FieldInfo>& fields,
+void describeFields(PgStatements& c, pg_result* r, const QHash<QString, QString>& aliases, std::vector<FieldInfo>& fields,
     std::vector<unsigned int>& types)
 {
     fields.clear();
@@ -55,7 +55,7 @@ void readCells(pg_result* r, int tuple, const std::vector<unsigned int>& types, 
 
 class PgCursor final : public RowCursor {
 public:
-    PgCursor(PgConnection& c, const QString& sql, const Params& params, const QHash<QString, QString>& aliases)
+    PgCursor(PgStatements& c, const QString& sql, const Params& params, const QHash<QString, QString>& aliases)
         : c_(c), sql_(sql), params_(params)
     {
         result_ = c_.run(sql_, params_);
@@ -80,7 +80,7 @@ public:
     }
 
 private:
-    PgConnection& c_;
+    PgStatements& c_;
     QString sql_;
     Params params_;
     pg::Result result_;
@@ -93,13 +93,14 @@ private:
 } // namespace
 
 std::unique_ptr<RowCursor> wholePgCursor(
-    PgConnection& c, const QString& sql, const Params& params, const QHash<QString, QString>& aliases)
+    PgStatements& c, const QString& sql, const Params& params, const QHash<QString, QString>& aliases)
 {
     return std::make_unique<PgCursor>(c, sql, params, aliases);
 }
 
-PgStream::PgStream(PgConnection& c, const QString& sql, const Params& params, const QHash<QString, QString>& aliases, bool paged)
-    : c_(c), alive_(c.aliveToken()), sql_(sql), params_(params), aliases_(aliases), paged_(paged)
+PgStream::PgStream(PgStatements& c, std::weak_ptr<bool> alive, const QString& sql, const Params& params,
+    const QHash<QString, QString>& aliases, bool paged)
+    : c_(c), alive_(std::move(alive)), sql_(sql), params_(params), aliases_(aliases), paged_(paged)
 {
     start();
 }
@@ -296,8 +297,8 @@ void PgStream::closeCursor(bool failed)
     if (cursor_.isEmpty())
         return;
     const QByteArray name = std::exchange(cursor_, QByteArray());
-    // A session given up took the cursor and its transaction with it.
-    if (!c_.handle() || c_.sessionSerial() != session_)
+    // A session given up or lost took the cursor and its transaction with it.
+    if (!c_.handle() || c_.sessionSerial() != session_ || PQstatus(c_.handle()) == CONNECTION_BAD)
         return;
     // After an error the transaction is over on the server: the caller's own is rolled back by
     // the caller, with the cursor.

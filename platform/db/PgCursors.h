@@ -3,7 +3,7 @@
 // streamed for a forward-only recordset, so that the first rows are there before the
 // server has sent the last.
 #include "platform/db/EngineConnection.h"
-#include "platform/db/PgConnection.h"
+#include "platform/db/PgStatements.h"
 #include "platform/db/StoredDates.h"
 
 #include <optional>
@@ -13,7 +13,7 @@ namespace fx::db {
 // Every row read before the first is given: the connection stays free for the statements
 // that a loop over the recordset runs.
 std::unique_ptr<RowCursor> wholePgCursor(
-    PgConnection& c, const QString& sql, const Params& params, const QHash<QString, QString>& aliases);
+    PgStatements& c, const QString& sql, const Params& params, const QHash<QString, QString>& aliases);
 
 // The rows one by one as the server sends them (libpq's single-row mode). The connection
 // carries one statement at a time: before it runs another, the rows still to come are read
@@ -24,19 +24,19 @@ std::unique_ptr<RowCursor> wholePgCursor(
 // early leaves the rest unmade.
 // Outside a transaction the cursor has one of its own, ended before the connection runs
 // anything else.
-class PgStream final : public RowCursor {
+class PgStream final : public RowCursor, public PgRowsInFlight {
 public:
-    PgStream(
-        PgConnection& c, const QString& sql, const Params& params, const QHash<QString, QString>& aliases, bool paged = false);
+    // alive goes false when the connection closes: the stream then leaves it alone.
+    PgStream(PgStatements& c, std::weak_ptr<bool> alive, const QString& sql, const Params& params,
+        const QHash<QString, QString>& aliases, bool paged = false);
     ~PgStream() override;
 
     const std::vector<FieldInfo>& fields() const override { return fields_; }
     bool next(Value* row) override;
     void restart() override;
 
-    // The rest of the rows into memory; the connection is free afterwards. An error of the
-    // server is kept for the row where it came.
-    void buffer();
+    // An error of the server is kept for the row where it came.
+    void buffer() override;
 
 private:
     void start();
@@ -62,7 +62,7 @@ private:
     bool described(pg_result* r) const;
     void keep(pg_result* r);
 
-    PgConnection& c_;
+    PgStatements& c_;
     std::weak_ptr<bool> alive_;
     QString sql_;
     Params params_;

@@ -1,5 +1,6 @@
 #include "platform/db/PgSession.h"
 
+#include "platform/db/PgConnection.h"
 #include "platform/db/ServerSilence.h"
 
 #include <QDeadlineTimer>
@@ -168,16 +169,21 @@ void PgConnection::renewIfLost()
             renew();
         return;
     }
-    if (stream_ || inTransaction() || !reserved_.empty() || temporaryTables_)
+    // The caller's transaction ends by the caller's rollback, and a reserved block by its
+    // release: the rows written under them would otherwise go on a session that lacks them.
+    if (stream_ || inTransaction() || !reserved_.empty())
         return;
-    // Idle at its last answer: no transaction nor server cursor of a recordset lived on it.
-    if (!idleAtLastAnswer_)
-        return;
-    const bool lost
-        = PQstatus(conn_) == CONNECTION_BAD || (PQtransactionStatus(conn_) == PQTRANS_IDLE && pg::endedWhileIdle(conn_));
-    if (!lost)
+    // Met ended by a statement, which said so: nothing it held (a list's server cursor, its
+    // transaction, a temporary table) lives anywhere, and a new session starts clean.
+    const bool met = PQstatus(conn_) == CONNECTION_BAD;
+    // Ended while idle, unseen: replaced only when it held nothing a new one would lack.
+    const bool endedIdle = !met && idleAtLastAnswer_ && !temporaryTables_ && PQtransactionStatus(conn_) == PQTRANS_IDLE
+        && pg::endedWhileIdle(conn_);
+    if (!met && !endedIdle)
         return;
     PQfinish(std::exchange(conn_, nullptr));
+    ++sessionSerial_; // the lists of the old session do not look for their cursors on the new one
+    temporaryTables_ = false;
     forgetCaches();
     renew();
 }

@@ -4,7 +4,7 @@
 // its catalog and translations), the check at the give-back, and those of an idle session before
 // it serves again. PgConnection's takePooled, giveBack and renewIfLost use them (defined in
 // PgSession.cpp, with the renewal of a lost session).
-#include "platform/db/PgConnection.h"
+#include "platform/db/PgStatements.h"
 #include "platform/db/SessionPool.h"
 
 #include <QByteArray>

@@ -116,4 +116,81 @@ TEST_P(ServerStoppedTest, AConnectionClosedWhileTheServerWasAwayStaysClosed)
     EXPECT_EQ(righe(), 0);
 }
 
+// A list's rows on PostgreSQL come from a cursor of the server in pages, or streamed: MariaDB
+// reads a list whole.
+class ServerStoppedListsTest : public ServerStoppedTest { };
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ServerStoppedListsTest);
+INSTANTIATE_TEST_SUITE_P(
+    Engines, ServerStoppedListsTest, testing::ValuesIn(test::TestDatabase::postgres()), test::EngineParamName());
+
+// A list left half-read when the server stops, whatever is done with it once the server is
+// back: reading on a paged one gives the rows that had come and then one error, dropping it
+// waits for nothing, and the next command works on the same connection. In a transaction the caller's
+// rollback ends it first, with nothing written.
+TEST_P(ServerStoppedListsTest, AConnectionWithAListHalfReadComesBackAfterTheServer)
+{
+    enum class Poi { Comando, LeggeOltre, Lascia };
+    const struct {
+        const char* nome;
+        CursorType tipo;
+        bool transazione;
+        Poi poi;
+    } casi[] = {
+        {"paged, next command", CursorType::ForwardPaged, false, Poi::Comando},
+        {"paged, read on", CursorType::ForwardPaged, false, Poi::LeggeOltre},
+        {"paged, dropped", CursorType::ForwardPaged, false, Poi::Lascia},
+        {"paged in a transaction, read on", CursorType::ForwardPaged, true, Poi::LeggeOltre},
+        {"paged in a transaction, dropped", CursorType::ForwardPaged, true, Poi::Lascia},
+        {"paged in a transaction, next command", CursorType::ForwardPaged, true, Poi::Comando},
+        {"streamed, next command", CursorType::ForwardOnly, false, Poi::Comando},
+        {"streamed, dropped", CursorType::ForwardOnly, false, Poi::Lascia},
+    };
+    constexpr int totale = 3000;
+    db_->writeTransaction([&] {
+        for (int id = 1; id <= totale; ++id)
+            db_->execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (?, 'riga')"), {id});
+    });
+    int dopo = totale;
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        if (caso.transazione) {
+            db_->beginWriteTrans();
+            db_->execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (?, 'mai')"), {dopo + 1});
+        }
+        auto lista = db_->openRecordset(QStringLiteral("Select ID From TProva Order By ID"), caso.tipo);
+        for (int i = 1; i < 500; ++i) lista->moveNext();
+        ASSERT_EQ(lista->value(0).toInt(), 500);
+        server_->ferma();
+        server_->avvia();
+        if (caso.transazione) {
+            fallisce([&] { db_->execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (?, 'mai')"), {dopo + 2}); },
+                "in the transaction");
+            EXPECT_NO_THROW(db_->rollbackTrans());
+        }
+        if (caso.poi == Poi::LeggeOltre) {
+            int errori = 0;
+            int lette = 500;
+            try {
+                for (lista->moveNext(); !lista->eof(); lista->moveNext()) ++lette;
+            } catch (const DbError& e) {
+                ++errori;
+                EXPECT_EQ(e.number(), DbError::Closed) << e.description().toStdString();
+            }
+            EXPECT_EQ(errori, 1);
+            EXPECT_LT(lette, totale);
+            EXPECT_NO_THROW(lista->moveNext()) << "one error for the dead list";
+            EXPECT_TRUE(lista->eof());
+        }
+        if (caso.poi == Poi::Lascia)
+            lista.reset();
+        ++dopo;
+        db_->execute(QStringLiteral("Insert Into TProva (ID, Testo) Values (?, 'dopo')"), {dopo});
+        EXPECT_TRUE(db_->isOpen());
+        EXPECT_EQ(db_->scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), dopo);
+        lista.reset();
+        EXPECT_EQ(righe(), dopo) << "nothing of a transaction the stop ended";
+    }
+}
+
 } // namespace

@@ -183,4 +183,48 @@ TEST_P(ServerSilentPagesTest, APagedListAsksAtTheSilenceBetweenItsPages)
     EXPECT_EQ(silenziosa_->scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 5000);
 }
 
+// The server does not end a MariaDB statement when its client goes away, as PostgreSQL does.
+class ServerSilentMariaTest : public ServerSilentTest { };
+
+std::vector<Engine> mariadb()
+{
+    std::vector<Engine> out;
+    for (const Engine e : test::TestDatabase::servers())
+        if (e == Engine::MariaDB)
+            out.push_back(e);
+    return out;
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ServerSilentMariaTest);
+INSTANTIATE_TEST_SUITE_P(Engines, ServerSilentMariaTest, testing::ValuesIn(mariadb()), test::EngineParamName());
+
+// A statement that would run long, given up at the question, is ended on the server with its
+// session: it runs no more, and the row its transaction held is free at once for the next
+// program, which would otherwise wait for it past its own lock wait.
+TEST_P(ServerSilentMariaTest, AStatementGivenUpIsEndedOnTheServer)
+{
+    int domande = 0;
+    setServerSilenceHook([&](int) {
+        ++domande;
+        return false;
+    });
+    const long long sessione = silenziosa_->scalar(QStringLiteral("SELECT CONNECTION_ID()")).toInt();
+    silenziosa_->beginWriteTrans();
+    silenziosa_->execute(QStringLiteral("UPDATE TProva SET Testo = 'presa' WHERE ID = 1"));
+    try {
+        silenziosa_->scalar(QStringLiteral("SELECT SLEEP(120)"));
+        ADD_FAILURE() << "the statement ended without an answer";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), DbError::ServerSilent);
+    }
+    EXPECT_EQ(domande, 1);
+    EXPECT_EQ(db().execute(QStringLiteral("UPDATE TProva SET Testo = 'libera' WHERE ID = 1")), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? AND INFO IS NOT NULL"),
+                      {sessione})
+                  .toInt(),
+        0);
+    EXPECT_EQ(silenziosa_->scalar(QStringLiteral("SELECT Testo FROM TProva WHERE ID = 1")).toString(), QStringLiteral("libera"));
+    EXPECT_EQ(domande, 1);
+}
+
 } // namespace
