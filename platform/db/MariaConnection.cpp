@@ -423,7 +423,7 @@ bool MariaConnection::reach(st_mysql* session) const
 // for a lock): the statement given up would run on, holding its locks, and the session with it.
 // A session of its own ends it there, with a second to connect and a second to answer; a server
 // that does not leaves the session to end when the server meets its closed socket.
-void MariaConnection::endOnServer(unsigned long thread) const
+void MariaConnection::endOnServer(unsigned long thread, long long waitedMs) const
 {
     MYSQL* side = mysql_init(nullptr);
     if (!side)
@@ -432,9 +432,20 @@ void MariaConnection::endOnServer(unsigned long thread) const
     mysql_optionsv(side, MYSQL_OPT_CONNECT_TIMEOUT, &second);
     mysql_optionsv(side, MYSQL_OPT_READ_TIMEOUT, &second);
     mysql_optionsv(side, MYSQL_OPT_WRITE_TIMEOUT, &second);
-    if (reach(side)) {
-        const QByteArray kill = "KILL CONNECTION " + QByteArray::number(qulonglong(thread));
-        mysql_real_query(side, kill.constData(), static_cast<unsigned long>(kill.size()));
+    // A server started again meanwhile gives its sessions the numbers from the first: the
+    // session is ended only where the server has run since before the wait, so that it is ours.
+    static const QByteArray uptime = "SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME'";
+    if (reach(side) && mysql_real_query(side, uptime.constData(), static_cast<unsigned long>(uptime.size())) == 0) {
+        long long up = -1;
+        if (MYSQL_RES* r = mysql_store_result(side)) {
+            if (MYSQL_ROW row = mysql_fetch_row(r); row && row[0])
+                up = QByteArray(row[0]).toLongLong();
+            mysql_free_result(r);
+        }
+        if (up >= 0 && up * 1000 > waitedMs) {
+            const QByteArray kill = "KILL CONNECTION " + QByteArray::number(qulonglong(thread));
+            mysql_real_query(side, kill.constData(), static_cast<unsigned long>(kill.size()));
+        }
     }
     mysql_close(side);
 }
@@ -486,11 +497,11 @@ std::unique_ptr<MariaConnection> MariaConnection::createDatabase(const QString& 
 }
 
 // The session is ended; the next statement connects again, once the server answers.
-void MariaConnection::giveUpSession()
+void MariaConnection::giveUpSession(long long waitedMs)
 {
     const unsigned long thread = mysql_thread_id(conn_);
     mysql_close(std::exchange(conn_, nullptr));
-    endOnServer(thread);
+    endOnServer(thread, waitedMs);
     lost_ = false;
     renewal_ = true;
     counterLocks_.clear(); // the session's locks went with it
@@ -550,7 +561,7 @@ Ret MariaConnection::awaited(const Start& start, const Cont& cont, const QString
             // server ends the session, and its transaction, as it meets the closed socket.
             ::shutdown(int(mysql_get_socket(conn_)), SHUT_RDWR);
             while (status) status = cont(&ret, MYSQL_WAIT_READ | MYSQL_WAIT_WRITE);
-            giveUpSession();
+            giveUpSession(waited);
             throw serverSilentError(waited, sql);
         }
         int ready = 0;

@@ -111,8 +111,9 @@ private:
     bool reach(st_mysql* session) const;
     // Ends the session the operator gave up on, on the server too (endOnServer), keeping the
     // connection for the next statement.
-    void giveUpSession();
-    void endOnServer(unsigned long thread) const;
+    // waitedMs: how long the statement was waited for.
+    void giveUpSession(long long waitedMs);
+    void endOnServer(unsigned long thread, long long waitedMs) const;
     [[noreturn]] void fail(const QString& sql) const;
     void requireOpen(const QString& sql) const;
     struct TextRun {

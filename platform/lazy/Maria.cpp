@@ -26,6 +26,7 @@ FX_PIGRA(maria, unsigned int, mysql_warning_count, (MYSQL * mysql), (mysql))
 FX_PIGRA(maria, unsigned long, mysql_thread_id, (MYSQL * mysql), (mysql))
 // Blocking, for the short session that ends a statement given up (MariaConnection::endOnServer).
 FX_PIGRA(maria, int, mysql_real_query, (MYSQL * mysql, const char* q, unsigned long length), (mysql, q, length))
+FX_PIGRA(maria, MYSQL_RES*, mysql_store_result, (MYSQL * mysql), (mysql))
 FX_PIGRA(maria, MYSQL_STMT*, mysql_stmt_init, (MYSQL * mysql), (mysql))
 FX_PIGRA(maria, int, mysql_stmt_fetch, (MYSQL_STMT * stmt), (stmt))
 FX_PIGRA(maria, int, mysql_stmt_fetch_column,
