@@ -3,6 +3,7 @@
 // repeat it, and the same command in the same window, once the server is back, works with no
 // box, what the operator typed meanwhile kept and saved. On PostgreSQL, on the test program's
 // own server (testsupport/ServerArrestabile.h): the run's shared one serves the other tests.
+#include "components/utilfunctions/UtilFunctions.h"
 #include "editors/CollaudiFinali/CollaudiFinali.h"
 #include "editors/Committenti/Committenti.h"
 #include "editors/common/Programma.h"
@@ -20,6 +21,9 @@
 #include "main/jobcard/frmScheda.h"
 #include "main/joblist/frmSchede.h"
 #include "main/notices/phone/frmConfigCell.h"
+#include "parts_documents/frmPezziCarichi.h"
+#include "parts_registry/frmMain.h"
+#include "transport_documents/frmMain.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/PgConnection.h"
@@ -260,6 +264,11 @@ protected:
         };
         const auto modifica = [](QWidget& w) { premi(w, "cmdModifica"); };
         const auto modificaCliente = [](QWidget& w) { premi(w, "cmdModificaCliente"); };
+        const auto elenco = [](QWidget* f) {
+            f->show();
+            return f;
+        };
+        UtilFunctions& util = *util_;
         const frame::TabellaDescrizioni ubicazioni{
             QStringLiteral("TUbicazioni"), QStringLiteral("Codice"), QStringLiteral("Ubicazione")};
         return {
@@ -317,6 +326,13 @@ protected:
                     return f;
                 },
                 modifica},
+            {"articles: Modifica", {"TPezziSchedario"}, {},
+                [=, &util](const QString& s, const Chiavi&) { return elenco(new registry::frmMain(s, util)); }, modifica},
+            {"parts documents: Modifica", {"TPezziCarichi", "TRicambiMovim"}, {},
+                [=, &util](const QString& s, const Chiavi&) { return elenco(new documenti::frmPezziCarichi(s, cartella, util)); },
+                modifica},
+            {"transport documents: Modifica", {"TDocTrasporto", "TDocTrasportoRighe"}, {},
+                [=](const QString& s, const Chiavi&) { return elenco(new bolle::frmMain(s, cartella, QString())); }, modifica},
             {"main program's card: Modifica cliente", {"TClienti", "TApparecchi"}, {},
                 schedaDi(jobcard::ProfiloScheda::principale()), modificaCliente},
             {"opener's card: Modifica cliente", {"TClienti", "TApparecchi"}, {}, schedaDi(jobcard::ProfiloScheda::vistaPratica()),
@@ -345,6 +361,13 @@ protected:
                 QStringLiteral("Insert Into TTestCQ (Cod_TipoApparecchio, DescrizioneTest, Attivo) Values (7, 'Schermo', True)"));
             db->execute(QStringLiteral("Insert Into TOperatori (Codice, NomeOperatore, PwdOperatore) Values (1, 'mario', "
                                        "'m1')"));
+            db->execute(QStringLiteral("Insert Into TPezziSchedario (Codice, Descrizione) Values ('A1', 'Vetro')"));
+            db->execute(QStringLiteral("Insert Into TPezziCarichi (DataMovim, NumDoc, TipoMov, ID_Scheda, ID_Fornitore) "
+                                       "Values (?, 'F1', 1, 0, 0)"),
+                {QDate::currentDate()});
+            db->execute(QStringLiteral("Insert Into TDocTrasporto (DataDoc, DataReg, Sigla, Num, TipoMovim, ID_Causale, "
+                                       "ID_CentroAss, ID_Committente) Values (?, ?, 'R', '1', 'U', 1, 0, 0)"),
+                {QDate::currentDate(), QDate::currentDate()});
             db->execute(QStringLiteral("Delete From TTelefono"));
             db->execute(QStringLiteral("Insert Into TTelefono (PortaCom, TipoModel, NomeOperatoreAbilitato, "
                                        "MessaggioPredef) Values ('COM3', 'AT', 'mario', 'La riparazione è pronta')"));
@@ -354,6 +377,7 @@ protected:
 
     QTemporaryDir cartella_;
     test::ServerArrestabile* server_ = nullptr;
+    std::unique_ptr<UtilFunctions> util_ = makeUtilFunctions();
 };
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ServerFermato);
