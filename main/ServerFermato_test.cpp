@@ -3,6 +3,7 @@
 // repeat it, and the same command in the same window, once the server is back, works with no
 // box, what the operator typed meanwhile kept and saved. On PostgreSQL, on the test program's
 // own server (testsupport/ServerArrestabile.h): the run's shared one serves the other tests.
+#include "card_import/frmMain.h"
 #include "components/utilfunctions/UtilFunctions.h"
 #include "editors/CollaudiFinali/CollaudiFinali.h"
 #include "editors/Committenti/Committenti.h"
@@ -111,12 +112,13 @@ struct FinestraDiRecord {
     std::function<QWidget*(const QString& strConn, const Chiavi&)> apri;
     std::function<QWidget*(const QString& strConn, const Chiavi&)> elenco = {};
     std::function<void(QWidget&)> comando = {};
+    const char* salva = "cmdSalva";
 };
 
-// Presses Salva where the operator can: the window shown and the button enabled.
-void premiSalvaSePuoi(QWidget& w)
+// Presses its Salva where the operator can: the window shown and the button enabled.
+void premiSalvaSePuoi(QWidget& w, const char* nome = "cmdSalva")
 {
-    auto* salva = w.findChild<QPushButton*>(QStringLiteral("cmdSalva"));
+    auto* salva = w.findChild<QPushButton*>(QString::fromLatin1(nome));
     ASSERT_NE(salva, nullptr);
     if (w.isVisible() && salva->isEnabled())
         salva->click();
@@ -304,6 +306,13 @@ protected:
                     f->show();
                     return f;
                 }},
+            {"card import's mapping", {"TMapColonneImportazione"},
+                [](const QString& s, const Chiavi&) -> QWidget* {
+                    auto* f = new cardimport::frmMain(s);
+                    f->show();
+                    return f;
+                },
+                {}, {}, "cmdSalvaMapping"},
             {"customer list: Modifica", {"TClienti"}, {}, elencoClienti(frame::ProfiloClienti::Principale), modifica},
             {"opener's customer list: Modifica", {"TClienti"}, {}, elencoClienti(frame::ProfiloClienti::Vista), modifica},
             {"Committenti: Modifica", {"TCommittenti"}, {},
@@ -368,6 +377,8 @@ protected:
             db->execute(QStringLiteral("Insert Into TDocTrasporto (DataDoc, DataReg, Sigla, Num, TipoMovim, ID_Causale, "
                                        "ID_CentroAss, ID_Committente) Values (?, ?, 'R', '1', 'U', 1, 0, 0)"),
                 {QDate::currentDate(), QDate::currentDate()});
+            db->execute(QStringLiteral("Insert Into TMapColonneImportazione (NomeColonna, NomeCampo) Values "
+                                       "('Modello', 'Modello')"));
             db->execute(QStringLiteral("Delete From TTelefono"));
             db->execute(QStringLiteral("Insert Into TTelefono (PortaCom, TipoModel, NomeOperatoreAbilitato, "
                                        "MessaggioPredef) Values ('COM3', 'AT', 'mario', 'La riparazione è pronta')"));
@@ -479,7 +490,7 @@ TEST_P(ServerFermato, AWindowOpenedWhileTheServerIsAwaySavesNothingItDidNotLoad)
         if (!server_->attivo())
             server_->avvia();
         if (record)
-            premiSalvaSePuoi(*record);
+            premiSalvaSePuoi(*record, caso.salva);
 
         const std::vector<QString> messaggi = dialoghi.messages();
         EXPECT_EQ(messaggi.size(), 1u) << QStringList(messaggi.begin(), messaggi.end()).join(u'\n').toStdString();
