@@ -7,6 +7,8 @@
 #include "components/utilfunctions/UtilFunctions.h"
 #include "editors/CollaudiFinali/CollaudiFinali.h"
 #include "editors/Committenti/Committenti.h"
+#include "editors/ParametriPosta/frmMain.h"
+#include "editors/ParametriPosta/frmModelli.h"
 #include "editors/common/Programma.h"
 #include "editors/common/frmEdit.h"
 #include "editors/common/frmMain.h"
@@ -29,6 +31,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/PgConnection.h"
 #include "platform/db/SessionPool.h"
+#include "platform/os/SecretStore.h"
 #include "platform/schema/Creazione.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
@@ -303,6 +306,18 @@ protected:
             {"phone settings", {"TTelefono"},
                 [](const QString& s, const Chiavi&) -> QWidget* {
                     auto* f = new phone::frmConfigCell(contesto(s));
+                    f->show();
+                    return f;
+                }},
+            {"ParametriPosta's settings", {"TImpostEmail"},
+                [cartella](const QString& s, const Chiavi&) -> QWidget* {
+                    auto* f = new editors::posta::frmMain(s, os::SecretStore(cartella + QStringLiteral("/fixora.key")));
+                    f->show();
+                    return f;
+                }},
+            {"ParametriPosta's templates", {"TModelliEmail"},
+                [](const QString& s, const Chiavi&) -> QWidget* {
+                    auto* f = new editors::posta::frmModelli(s);
                     f->show();
                     return f;
                 }},
