@@ -118,6 +118,12 @@ struct FinestraDiRecord {
     const char* salva = "cmdSalva";
 };
 
+QWidget* mostrata(QWidget* f)
+{
+    f->show();
+    return f;
+}
+
 // Presses its Salva where the operator can: the window shown and the button enabled.
 void premiSalvaSePuoi(QWidget& w, const char* nome = "cmdSalva")
 {
@@ -252,16 +258,12 @@ protected:
         const QString cartella = cartella_.path();
         const auto cliente = [](frame::ProfiloClienti profilo) {
             return [profilo](const QString& s, const Chiavi& k) -> QWidget* {
-                auto* f = new frame::frmCliente(contesto(s), int(k.cliente), nullptr, profilo);
-                f->show();
-                return f;
+                return mostrata(new frame::frmCliente(contesto(s), int(k.cliente), nullptr, profilo));
             };
         };
         const auto elencoClienti = [](frame::ProfiloClienti profilo) {
             return [profilo](const QString& s, const Chiavi&) -> QWidget* {
-                auto* f = new frame::frmClientiElenco(contesto(s), nullptr, profilo);
-                f->show();
-                return f;
+                return mostrata(new frame::frmClientiElenco(contesto(s), nullptr, profilo));
             };
         };
         const auto schedaDi = [](jobcard::ProfiloScheda profilo) {
@@ -269,10 +271,6 @@ protected:
         };
         const auto modifica = [](QWidget& w) { premi(w, "cmdModifica"); };
         const auto modificaCliente = [](QWidget& w) { premi(w, "cmdModificaCliente"); };
-        const auto elenco = [](QWidget* f) {
-            f->show();
-            return f;
-        };
         UtilFunctions& util = *util_;
         const frame::TabellaDescrizioni ubicazioni{
             QStringLiteral("TUbicazioni"), QStringLiteral("Codice"), QStringLiteral("Ubicazione")};
@@ -281,53 +279,29 @@ protected:
             {"opener's customer", {"TClienti"}, cliente(frame::ProfiloClienti::Vista)},
             {"Committenti's record", {"TCommittenti"},
                 [cartella](const QString& s, const Chiavi& k) -> QWidget* {
-                    auto* f = new editors::frmEdit(editors::descrizioneCommittenti(), s, cartella, k.committente);
-                    f->show();
-                    return f;
+                    return mostrata(new editors::frmEdit(editors::descrizioneCommittenti(), s, cartella, k.committente));
                 }},
             {"CollaudiFinali's record", {"TTestCQ"},
                 [](const QString& s, const Chiavi& k) -> QWidget* {
-                    auto* f = new editors::frmEditCollaudi(s, k.categoria);
-                    f->show();
-                    return f;
+                    return mostrata(new editors::frmEditCollaudi(s, k.categoria));
                 }},
             {"code table's record", {"TUbicazioni"},
                 [ubicazioni](const QString& s, const Chiavi& k) -> QWidget* {
-                    auto* f = new frame::frmGestioneDescrizioneEdit(contesto(s), ubicazioni, int(k.ubicazione));
-                    f->show();
-                    return f;
+                    return mostrata(new frame::frmGestioneDescrizioneEdit(contesto(s), ubicazioni, int(k.ubicazione)));
                 }},
             {"operators", {"TOperatori", "TImpostazioni"},
-                [](const QString& s, const Chiavi&) -> QWidget* {
-                    auto* f = new frame::frmOperatori(contesto(s));
-                    f->show();
-                    return f;
-                }},
+                [](const QString& s, const Chiavi&) -> QWidget* { return mostrata(new frame::frmOperatori(contesto(s))); }},
             {"phone settings", {"TTelefono"},
-                [](const QString& s, const Chiavi&) -> QWidget* {
-                    auto* f = new phone::frmConfigCell(contesto(s));
-                    f->show();
-                    return f;
-                }},
+                [](const QString& s, const Chiavi&) -> QWidget* { return mostrata(new phone::frmConfigCell(contesto(s))); }},
             {"ParametriPosta's settings", {"TImpostEmail"},
                 [cartella](const QString& s, const Chiavi&) -> QWidget* {
-                    auto* f = new editors::posta::frmMain(s, os::SecretStore(cartella + QStringLiteral("/fixora.key")));
-                    f->show();
-                    return f;
+                    return mostrata(new editors::posta::frmMain(s, os::SecretStore(cartella + QStringLiteral("/fixora.key"))));
                 }},
             {"ParametriPosta's templates", {"TModelliEmail"},
-                [](const QString& s, const Chiavi&) -> QWidget* {
-                    auto* f = new editors::posta::frmModelli(s);
-                    f->show();
-                    return f;
-                }},
+                [](const QString& s, const Chiavi&) -> QWidget* { return mostrata(new editors::posta::frmModelli(s)); }},
             {"card import's mapping", {"TMapColonneImportazione"},
-                [](const QString& s, const Chiavi&) -> QWidget* {
-                    auto* f = new cardimport::frmMain(s);
-                    f->show();
-                    return f;
-                },
-                {}, {}, "cmdSalvaMapping"},
+                [](const QString& s, const Chiavi&) -> QWidget* { return mostrata(new cardimport::frmMain(s)); }, {}, {},
+                "cmdSalvaMapping"},
             {"customer list: Modifica", {"TClienti"}, {}, elencoClienti(frame::ProfiloClienti::Principale), modifica},
             {"opener's customer list: Modifica", {"TClienti"}, {}, elencoClienti(frame::ProfiloClienti::Vista), modifica},
             {"Committenti: Modifica", {"TCommittenti"}, {},
@@ -336,27 +310,24 @@ protected:
                     riga.strConn = s;
                     riga.campi = QStringList{s, QString()};
                     riga.cartellaPropria = cartella;
-                    auto* f = new editors::frmMain(editors::descrizioneCommittenti(), s, editors::recordDelModello(riga));
-                    f->show();
-                    return f;
+                    return mostrata(new editors::frmMain(editors::descrizioneCommittenti(), s, editors::recordDelModello(riga)));
                 },
                 modifica},
             {"code table: Modifica", {"TUbicazioni"}, {},
                 [](const QString& s, const Chiavi&) -> QWidget* {
-                    auto* f = new frame::frmGestioneDescrizioni(contesto(s),
+                    return mostrata(new frame::frmGestioneDescrizioni(contesto(s),
                         {QStringLiteral("Ubicazioni"), QStringLiteral("Ubicazioni"), QStringLiteral("Codice"),
-                            QStringLiteral("Ubicazione"), QStringLiteral("TUbicazioni")});
-                    f->show();
-                    return f;
+                            QStringLiteral("Ubicazione"), QStringLiteral("TUbicazioni")}));
                 },
                 modifica},
             {"articles: Modifica", {"TPezziSchedario"}, {},
-                [=, &util](const QString& s, const Chiavi&) { return elenco(new registry::frmMain(s, util)); }, modifica},
+                [=, &util](const QString& s, const Chiavi&) { return mostrata(new registry::frmMain(s, util)); }, modifica},
             {"parts documents: Modifica", {"TPezziCarichi", "TRicambiMovim"}, {},
-                [=, &util](const QString& s, const Chiavi&) { return elenco(new documenti::frmPezziCarichi(s, cartella, util)); },
+                [=, &util](
+                    const QString& s, const Chiavi&) { return mostrata(new documenti::frmPezziCarichi(s, cartella, util)); },
                 modifica},
             {"transport documents: Modifica", {"TDocTrasporto", "TDocTrasportoRighe"}, {},
-                [=](const QString& s, const Chiavi&) { return elenco(new bolle::frmMain(s, cartella, QString())); }, modifica},
+                [=](const QString& s, const Chiavi&) { return mostrata(new bolle::frmMain(s, cartella, QString())); }, modifica},
             {"main program's card: Modifica cliente", {"TClienti", "TApparecchi"}, {},
                 schedaDi(jobcard::ProfiloScheda::principale()), modificaCliente},
             {"opener's card: Modifica cliente", {"TClienti", "TApparecchi"}, {}, schedaDi(jobcard::ProfiloScheda::vistaPratica()),
