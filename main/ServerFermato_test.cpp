@@ -19,6 +19,7 @@
 #include "main/frame/frmGestioneDescrizioneEdit.h"
 #include "main/frame/frmGestioneDescrizioni.h"
 #include "main/frame/frmOperatori.h"
+#include "main/frame/frmStatiRiparazione.h"
 #include "main/jobcard/ProfiloScheda.h"
 #include "main/jobcard/SchedaDiProva.h"
 #include "main/jobcard/frmScheda.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "shared/LogComandi.h"
+#include "testsupport/Modale.h"
 #include "testsupport/ReporterDiProva.h"
 #include "testsupport/ServerArrestabile.h"
 #include "testsupport/TestDatabase.h"
@@ -133,6 +135,14 @@ void premiSalvaSePuoi(QWidget& w, const char* nome = "cmdSalva")
         salva->click();
     QCoreApplication::processEvents();
 }
+
+// A list window opened while the server is away, and a command of its that writes a row.
+struct ElencoNonCaricato {
+    const char* nome;
+    std::function<QWidget*(const QString& strConn)> apri;
+    std::function<void(QWidget&, ui::DialogScript&)> comando;
+    const char* righe; // counts the rows the command adds to
+};
 
 class ServerFermato : public ::testing::TestWithParam<db::Engine> {
 protected:
@@ -489,6 +499,52 @@ TEST_P(ServerFermato, AWindowOpenedWhileTheServerIsAwaySavesNothingItDidNotLoad)
                 (*w)->close();
             delete w->data();
         }
+        QCoreApplication::processEvents();
+    }
+}
+
+// A list whose load failed while the server was away: its commands, once the server is back,
+// open the connection again and work, with no box.
+TEST_P(ServerFermato, AListOpenedWhileTheServerIsAwayWorksOnceItIsBack)
+{
+    const auto inserisci = [](QWidget& w) { premi(w, "cmdInserisci"); };
+    const ElencoNonCaricato casi[] = {
+        {"repair states: Inserisci", [](const QString& s) { return mostrata(new frame::frmStatiRiparazione(contesto(s))); },
+            [inserisci](QWidget& w, ui::DialogScript& d) {
+                d.answerText(QStringLiteral("PROVA")).answerText(QStringLiteral("In prova"));
+                inserisci(w);
+            },
+            "Select Count(*) From TStatoRip"},
+        {"code table: Inserisci",
+            [](const QString& s) {
+                return mostrata(new frame::frmGestioneDescrizioni(contesto(s),
+                    {QStringLiteral("Ubicazioni"), QStringLiteral("Ubicazioni"), QStringLiteral("Codice"),
+                        QStringLiteral("Ubicazione"), QStringLiteral("TUbicazioni")}));
+            },
+            [inserisci](QWidget& w, ui::DialogScript&) {
+                test::QuandoSiApre<frame::frmGestioneDescrizioneEdit>(
+                    [](frame::frmGestioneDescrizioneEdit* e) { e->cmdChiudi->click(); });
+                inserisci(w);
+            },
+            "Select Count(*) From TUbicazioni"},
+    };
+    for (const ElencoNonCaricato& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        const QString strConn = nuovoDatabase();
+        const int prima = db::Connection::open(strConn)->scalar(QString::fromLatin1(caso.righe)).toInt();
+        ui::DialogScript dialoghi;
+        server_->ferma();
+        std::unique_ptr<QWidget> w(caso.apri(strConn));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialoghi.messages().size(), 1u);
+
+        server_->avvia();
+        dialoghi.clear();
+        caso.comando(*w, dialoghi);
+        EXPECT_TRUE(dialoghi.messages().empty()) << dialoghi.messages().front().toStdString();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(db::Connection::open(strConn)->scalar(QString::fromLatin1(caso.righe)).toInt(), prima + 1);
+        w.reset();
         QCoreApplication::processEvents();
     }
 }
