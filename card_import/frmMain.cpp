@@ -47,7 +47,8 @@ void frmMain::showEvent(QShowEvent* event)
 void frmMain::Form_Load()
 {
     caricata_ = true;
-    frame::Intercetta([&] {
+    // Without the stored mapping its Salva would write the empty grid over it: the program ends.
+    frame::CaricaOChiudi(*this, [&] {
         cn_ = db::Connection::open(strConn_);
         tabImportazione->setConnessione(cn_.get());
         tabEsportazione->setConnessione(cn_.get());

@@ -201,10 +201,12 @@ void frmPezziCarichi::ImpostaGrigliaDocumenti()
     }
 }
 
-long long frmPezziCarichi::apriEditor(long long id)
+std::optional<long long> frmPezziCarichi::apriEditor(long long id)
 {
     frmPezziCarichiEdit e(strConn_, cartella_, util_, id, this);
     e.exec();
+    if (!e.caricato())
+        return std::nullopt;
     return e.NuovoRecordSalvato;
 }
 
@@ -227,7 +229,7 @@ int frmPezziCarichi::aggiornaRiga(long long id, int riga)
 
 void frmPezziCarichi::cmdInserisci_Click()
 {
-    const long long id = apriEditor(0);
+    const long long id = apriEditor(0).value_or(0);
     if (id == 0)
         return;
     cn_.reset();
@@ -243,7 +245,8 @@ void frmPezziCarichi::cmdModifica_Click()
     const long long id = keyOfTag(FG->textMatrix(riga, 1));
     // The editor writes on its own connection; the list's comes back for the re-read.
     cn_.reset();
-    apriEditor(id);
+    if (!apriEditor(id))
+        return;
     frame::Intercetta([&] {
         const int r = aggiornaRiga(id, riga);
         if (r == 0)

@@ -5,6 +5,8 @@
 #include "parts_documents/Documenti.h"
 #include "platform/ui/DateRangeListDialog.h"
 
+#include <optional>
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -66,8 +68,9 @@ private:
     void ImpostaGrigliaDocumenti();
     // "Records:" with the number of rows the grid shows.
     void contaRecords();
-    // Shows the editor on the document (0: a new one); the ID it saved, 0 when none.
-    long long apriEditor(long long id);
+    // Shows the editor on the document (0: a new one); the ID it saved, 0 when none; no ID
+    // when the editor did not load.
+    std::optional<long long> apriEditor(long long id);
     // The document's row read again at `riga` (0: appended), or left out when it no longer
     // matches the last search.
     int aggiornaRiga(long long id, int riga);

@@ -214,16 +214,12 @@ void frmPezziCarichiEdit::Form_Load()
         return;
     caricato_ = true;
     caricamento_ = true;
-    const bool ok = frame::Intercetta([&] {
+    letto_ = frame::CaricaOChiudi(*this, [&] {
         ImpostaFinestra();
         CaricaDocumento();
     });
     caricamento_ = false;
     modificato_ = false;
-    // Reported already. Closed once shown: a reject inside the show would leave exec()'s loop
-    // running with the window hidden.
-    if (!ok)
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
 void frmPezziCarichiEdit::ImpostaFinestra()

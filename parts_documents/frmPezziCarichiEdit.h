@@ -45,6 +45,8 @@ public:
     // Loads the window (also run by the first show).
     void Form_Load();
     bool modificato() const { return modificato_; }
+    // False when its load failed: the window closed, and its list reads nothing after it.
+    bool caricato() const { return letto_; }
     const RigheDocumento& righe() const { return *righe_; }
 
     QComboBox* cboTipoMov;
@@ -111,6 +113,7 @@ private:
     std::optional<int> tipoSalvato_;
     bool caricamento_ = false;
     bool caricato_ = false;
+    bool letto_ = false;
     bool modificato_ = false;
 };
 

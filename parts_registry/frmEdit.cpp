@@ -189,13 +189,10 @@ void frmEdit::showEvent(QShowEvent* e)
     if (caricato_)
         return;
     caricato_ = true;
-    // Reported already. Closed once shown: a reject inside the show would leave exec()'s loop
-    // running with the window hidden.
-    if (!frame::Intercetta([&] {
-            ImpostaFinestra();
-            CaricaDatiArticolo();
-        }))
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    letto_ = frame::CaricaOChiudi(*this, [&] {
+        ImpostaFinestra();
+        CaricaDatiArticolo();
+    });
     ui::centreOnScreen(this);
 }
 

@@ -37,6 +37,8 @@ public:
 
     // The article shown, 0 for a new one; after a save the stored article's ID.
     long long ID_Record = 0;
+    // False when its load failed: the window closed, and its list reads nothing after it.
+    bool caricato() const { return letto_; }
 
     QLineEdit* txtCodice;
     QLineEdit* txtCodBarre;
@@ -88,6 +90,7 @@ private:
     UtilFunctions& util_;
     std::unique_ptr<db::Connection> cn_;
     bool caricato_ = false;
+    bool letto_ = false;
     double aliqAcquistoPredef_ = 0;
     double aliqVenditaPredef_ = 0;
     frame::clsEnhTextBox* txtCodiceW_ = nullptr;

@@ -177,20 +177,22 @@ void frmMain::cmdResetFiltri_Click()
     txtAnnotazioni->clear();
 }
 
-long long frmMain::apriRecord(long long id, const QString& titolo)
+std::optional<long long> frmMain::apriRecord(long long id, const QString& titolo)
 {
     frmEdit f(strConn_, util_, id, this);
     if (!titolo.isEmpty())
         f.setWindowTitle(titolo);
     f.exec();
+    if (!f.caricato())
+        return std::nullopt;
     return f.ID_Record;
 }
 
 void frmMain::cmdInserisci_Click()
 {
-    const long long id = apriRecord(0, QStringLiteral("Inserimento Record"));
-    if (id > 0)
-        frame::Intercetta([&] { AggiornaRiga(id); });
+    const std::optional<long long> id = apriRecord(0, QStringLiteral("Inserimento Record"));
+    if (id && *id > 0)
+        frame::Intercetta([&] { AggiornaRiga(*id); });
 }
 
 void frmMain::cmdModifica_Click()
@@ -198,7 +200,8 @@ void frmMain::cmdModifica_Click()
     if (FG->row() < 1)
         return;
     const long long id = FG->textMatrix(FG->row(), 1).toLongLong();
-    apriRecord(id, QString());
+    if (!apriRecord(id, QString()))
+        return;
     // Re-read whether or not it was saved: another workstation may have changed it.
     frame::Intercetta([&] { AggiornaRiga(id); });
 }

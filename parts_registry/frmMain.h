@@ -6,6 +6,7 @@
 #include "platform/ui/ListDialog.h"
 
 #include <QPointer>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -68,8 +69,9 @@ protected:
 private:
     void Cerca();
     void disponi();
-    // Shows the record window of the article (0: a new one); the ID it holds when closed.
-    long long apriRecord(long long id, const QString& titolo);
+    // Shows the record window of the article (0: a new one); the ID it holds when closed,
+    // none when the window did not load.
+    std::optional<long long> apriRecord(long long id, const QString& titolo);
 
     QString strConn_;
     UtilFunctions& util_;

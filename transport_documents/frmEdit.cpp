@@ -198,14 +198,10 @@ void frmEdit::showEvent(QShowEvent* e)
     if (caricato_)
         return;
     caricato_ = true;
-    const bool caricato = frame::Intercetta([&] {
+    letto_ = frame::CaricaOChiudi(*this, [&] {
         ImpostaFinestra();
         CaricaDocumento();
     });
-    // Reported already; without its connection the editor could save nothing. Closed once
-    // shown, so that a modal run ends too.
-    if (!caricato)
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
 void frmEdit::ImpostaFinestra()

@@ -39,6 +39,8 @@ public:
 
     // 0 = a new document; after a save, the saved document's ID.
     long long ID_Record = 0;
+    // False when its load failed: the window closed, and its list reads nothing after it.
+    bool caricato() const { return letto_; }
     // Card numbers joined by ";" for the lines of a new document.
     QString strElencoSchedeIns;
 
@@ -111,6 +113,7 @@ private:
     frame::clsEnhTextBox* dataDocW_;
     frame::clsEnhTextBox* dataRegW_;
     bool caricato_ = false;
+    bool letto_ = false;
     bool descrRiparazioneInDDT_ = false;
     QString strValoreCella_;
     RigheDocumento righe_;

@@ -172,7 +172,7 @@ void frmMain::cmdInserisci_Click()
         // The list of cards serves the first new document only, saved or not.
         frmEdit editor(strConn_, cartellaPropria_, 0, std::exchange(strElencoSchedeAvvio_, QString()), this);
         editor.exec();
-        if (editor.ID_Record > 0)
+        if (editor.caricato() && editor.ID_Record > 0)
             AggiornaRiga(editor.ID_Record);
     });
 }
@@ -186,6 +186,8 @@ void frmMain::cmdModifica_Click()
         {
             frmEdit editor(strConn_, cartellaPropria_, id, QString(), this);
             editor.exec();
+            if (!editor.caricato())
+                return;
         }
         AggiornaRiga(id);
     });

@@ -96,11 +96,10 @@ void frmEditCollaudi::showEvent(QShowEvent* e)
     if (caricato_)
         return;
     caricato_ = true;
-    if (!frame::Intercetta([&] {
-            cn_ = db::Connection::open(strConn_);
-            CaricaRecord();
-        }))
-        reject();
+    caricata_ = frame::CaricaOChiudi(*this, [&] {
+        cn_ = db::Connection::open(strConn_);
+        CaricaRecord();
+    });
     ui::centreOnScreen(this);
 }
 

@@ -77,7 +77,8 @@ void frmMain::showEvent(QShowEvent* event)
 void frmMain::Form_Load()
 {
     caricata_ = true;
-    const bool letta = frame::Intercetta([&] {
+    // A database that cannot be read leaves nothing to edit: the program ends.
+    frame::CaricaOChiudi(*this, [&] {
         auto cn = db::Connection::open(strConn_);
         const ImpostazioniPosta s = LeggiImpostazioni(*cn).value_or(ImpostazioniPosta{});
         cn->close();
@@ -89,9 +90,6 @@ void frmMain::Form_Load()
         txtSmtpAuthMethod->setText(s.autenticazione);
         txtMailSendMethod->setText(s.modoInvio);
     });
-    // A database that cannot be read leaves nothing to edit: the program ends.
-    if (!letta)
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void frmMain::cmdSalva_Click()

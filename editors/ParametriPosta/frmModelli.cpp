@@ -121,13 +121,11 @@ void frmModelli::Form_Load()
 {
     caricata_ = true;
     CaricaCampiDisponibili();
-    const bool aperta = frame::Intercetta([&] {
+    frame::CaricaOChiudi(*this, [&] {
         cn_ = db::Connection::open(strConn_);
         OptionDestinatario[0]->setChecked(true);
         OptionDestinatario_Click(0);
     });
-    if (!aperta)
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
 void frmModelli::done(int r)

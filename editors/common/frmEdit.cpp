@@ -151,10 +151,7 @@ void frmEdit::showEvent(QShowEvent* e)
     caricato_ = true;
     if (ID_Record == 0 && !d_.titoloNuovo.isEmpty())
         setWindowTitle(d_.titoloNuovo);
-    // Reported already. Closed once shown: a reject inside the show would leave exec()'s loop
-    // running with the window hidden.
-    if (!frame::Intercetta([&] { Form_Load(); }))
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    caricata_ = frame::CaricaOChiudi(*this, [&] { Form_Load(); });
     ui::centreOnScreen(this);
 }
 

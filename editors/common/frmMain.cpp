@@ -112,7 +112,10 @@ void frmMain::apriRecord(long long chiave)
     std::unique_ptr<FinestraRecord> f = creaRecord_(*this, chiave);
     f->exec();
     const long long dopo = f->chiave();
+    const bool caricata = f->caricata();
     f.reset();
+    if (!caricata)
+        return;
     frame::Intercetta([&] {
         if (chiave == 0) {
             if (dopo > 0)

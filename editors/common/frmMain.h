@@ -18,15 +18,19 @@ class QPushButton;
 namespace fx::editors {
 
 // What the list window asks of a record window: the key it edits (0 for a new record),
-// given at its construction and read after it has closed (a new record's once saved).
+// given at its construction and read after it has closed (a new record's once saved), and
+// whether it loaded (a window whose load failed closed after its box: the list refreshes no
+// row then, which would fail again for the same command).
 class FinestraRecord : public QDialog {
     Q_OBJECT
 public:
     explicit FinestraRecord(long long chiave, QWidget* parent = nullptr) : QDialog(parent), ID_Record(chiave) { }
     long long chiave() const { return ID_Record; }
+    bool caricata() const { return caricata_; }
 
 protected:
     long long ID_Record = 0;
+    bool caricata_ = false;
 };
 
 class frmMain : public ui::ListDialog {

@@ -85,7 +85,7 @@ void frmCliente::done(int r)
 
 void frmCliente::Form_Load()
 {
-    Intercetta([&] {
+    letto_ = CaricaOChiudi(*this, [&] {
         cn_ = fx::db::Connection::open(contesto_.StrConnessioneCorrente);
         if (ID_Cliente != 0)
             CaricaDatiCliente();
@@ -135,9 +135,9 @@ DatiCliente frmCliente::datiDigitati() const
 
 void frmCliente::cmdSalva_Click()
 {
+    if (!letto_)
+        return;
     Intercetta([&] {
-        if (!cn_)
-            cn_ = fx::db::Connection::open(contesto_.StrConnessioneCorrente);
         const DatiCliente dati = ApplicaRegolaApici(datiDigitati());
         txtCliente_NomeCognome->setText(dati.NomeCognome);
         txtCliente_Citta->setText(dati.Citta);

@@ -49,6 +49,8 @@ public:
     void CaricaDatiCliente();
     void cmdSalva_Click();
     void cmdChiudi_Click();
+    // False when its load failed: the window closed, and its opener reads nothing after it.
+    bool caricato() const { return letto_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -62,6 +64,7 @@ private:
     const ProfiloClienti profilo_;
     std::unique_ptr<fx::db::Connection> cn_;
     bool caricato_ = false;
+    bool letto_ = false;
 };
 
 } // namespace fx::frame

@@ -148,7 +148,7 @@ void frmClientiElenco::cmdInserisci_Click()
     Intercetta([&] {
         frmCliente dialogo(contesto_, 0, this, profilo_);
         dialogo.exec();
-        if (dialogo.ID_Cliente > 0)
+        if (dialogo.caricato() && dialogo.ID_Cliente > 0)
             AggiornaRiga(dialogo.ID_Cliente);
     });
 }
@@ -161,7 +161,8 @@ void frmClientiElenco::cmdModifica_Click()
         const int id = IDRigaCorrente();
         frmCliente dialogo(contesto_, id, this, profilo_);
         dialogo.exec();
-        AggiornaRiga(id);
+        if (dialogo.caricato())
+            AggiornaRiga(id);
     });
 }
 

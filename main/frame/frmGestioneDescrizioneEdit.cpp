@@ -84,7 +84,7 @@ void frmGestioneDescrizioneEdit::done(int r)
 
 bool frmGestioneDescrizioneEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtCodice && event->type() == QEvent::FocusOut) {
+    if (watched == txtCodice && letto_ && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason motivo = static_cast<QFocusEvent*>(event)->reason();
         // A message box or another window taking the focus is no leaving of the box.
         if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
@@ -95,7 +95,7 @@ bool frmGestioneDescrizioneEdit::eventFilter(QObject* watched, QEvent* event)
 
 void frmGestioneDescrizioneEdit::Form_Load()
 {
-    Intercetta([&] {
+    letto_ = CaricaOChiudi(*this, [&] {
         cn_ = fx::db::Connection::open(contesto_.StrConnessioneDB);
         CaricaValore();
     });
@@ -144,6 +144,8 @@ void frmGestioneDescrizioneEdit::txtCodice_LostFocus()
 
 void frmGestioneDescrizioneEdit::cmdSalva_Click()
 {
+    if (!letto_)
+        return;
     // A button pressed by its shortcut leaves the focus in the code box: the check runs here,
     // and a code it refuses or puts back is no save.
     const QString digitato = txtCodice->text();

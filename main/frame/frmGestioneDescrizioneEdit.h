@@ -40,6 +40,8 @@ public:
     void txtCodice_LostFocus();
     void cmdSalva_Click();
     void cmdChiudi_Click();
+    // False when its load failed: the window closed, and its list reads nothing after it.
+    bool caricato() const { return letto_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -53,6 +55,7 @@ private:
     const TabellaDescrizioni tabella_;
     std::unique_ptr<fx::db::Connection> cn_;
     bool caricato_ = false;
+    bool letto_ = false;
 };
 
 } // namespace fx::frame

@@ -47,7 +47,8 @@ frmGestioneDescrizioni::~frmGestioneDescrizioni() = default;
 
 void frmGestioneDescrizioni::ApriConnessione()
 {
-    cn_ = fx::db::Connection::open(contesto_.StrConnessioneDB);
+    if (!cn_)
+        cn_ = fx::db::Connection::open(contesto_.StrConnessioneDB);
 }
 
 void frmGestioneDescrizioni::Form_Load()
@@ -77,6 +78,9 @@ void frmGestioneDescrizioni::ModificaRiga(int idRecord)
     {
         frmGestioneDescrizioneEdit dialogo(contesto_, tabella_, idRecord, this);
         dialogo.exec();
+        // Its failure was the command's one box; the next command opens the connection.
+        if (!dialogo.caricato())
+            return;
     }
     ApriConnessione();
     CaricaElencoDescrizioni();
@@ -85,6 +89,7 @@ void frmGestioneDescrizioni::ModificaRiga(int idRecord)
 void frmGestioneDescrizioni::cmdInserisci_Click()
 {
     Intercetta([&] {
+        ApriConnessione();
         const NuovaRigaDescrizione nuova = InserisciRigaDescrizione(*cn_, tabella_);
         ModificaRiga(nuova.id);
     });
@@ -108,6 +113,7 @@ void frmGestioneDescrizioni::cmdElimina_Click()
     Intercetta([&] {
         const int codice = numero(FG->textMatrix(FG->row(), 2));
         const int id = numero(FG->textMatrix(FG->row(), 1));
+        ApriConnessione();
         if (!EliminaRigaDescrizione(*cn_, tabella_, id, codice))
             fx::ui::MsgBox(
                 QStringLiteral("Impossibile eliminare il record in quanto esistono schede di riferimento"), fx::ui::OkOnly);

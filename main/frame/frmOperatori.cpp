@@ -51,13 +51,12 @@ frmOperatori::frmOperatori(Contesto& contesto, QWidget* parent) : QWidget(parent
 
 void frmOperatori::Form_Load()
 {
-    try {
+    letto_ = CaricaOChiudi(*this, [&] {
         auto cn = fx::db::Connection::open(contesto_.StrConnessioneDB);
         caricati_ = CaricaOperatori(*cn);
-    } catch (const fx::db::DbError& e) {
-        MostraErrore(e);
+    });
+    if (!letto_)
         return;
-    }
     for (size_t i = 0; i < size_t(kRigheOperatori); ++i) {
         txtNomeUtente[i]->setText(caricati_.righe[i].nome);
         txtPwd[i]->clear();
@@ -67,6 +66,8 @@ void frmOperatori::Form_Load()
 
 void frmOperatori::cmdSalva_Click()
 {
+    if (!letto_)
+        return;
     ModificheOperatori m;
     for (size_t i = 0; i < size_t(kRigheOperatori); ++i) {
         m.nomi[i] = txtNomeUtente[i]->text();

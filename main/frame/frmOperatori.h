@@ -31,6 +31,7 @@ public:
 private:
     Contesto& contesto_;
     ElencoOperatori caricati_;
+    bool letto_ = false; // its load worked: only then does Salva write
 };
 
 } // namespace fx::frame

@@ -54,15 +54,19 @@ frmStatiRiparazione::~frmStatiRiparazione() = default;
 
 void frmStatiRiparazione::Form_Load()
 {
-    Intercetta([&] {
+    Intercetta([&] { CaricaElencoStati(); });
+}
+
+fx::db::Connection& frmStatiRiparazione::connessione()
+{
+    if (!cn_)
         cn_ = fx::db::Connection::open(contesto_.StrConnessioneDB);
-        CaricaElencoStati();
-    });
+    return *cn_;
 }
 
 void frmStatiRiparazione::CaricaElencoStati()
 {
-    FG->fillFromRecordset(*cn_->openRecordset(QueryElencoStati()));
+    FG->fillFromRecordset(*connessione().openRecordset(QueryElencoStati()));
     FG->autoSize(1, FG->cols() - 1);
 }
 
@@ -85,11 +89,11 @@ void frmStatiRiparazione::cmdInserisci_Click()
     if (!testi)
         return;
     Intercetta([&] {
-        if (AbbreviazioneEsistente(*cn_, testi->DescrBreve)) {
+        if (AbbreviazioneEsistente(connessione(), testi->DescrBreve)) {
             fx::ui::MsgBox(kDuplicato, fx::ui::OkOnly, QStringLiteral("Attenzione"));
             return;
         }
-        InserisciStato(*cn_, *testi);
+        InserisciStato(connessione(), *testi);
         CaricaElencoStati();
     });
 }
@@ -104,11 +108,11 @@ void frmStatiRiparazione::cmdModifica_Click()
         return;
     Intercetta([&] {
         const int id = int(fx::italian::parseNumber(FG->textMatrix(riga, 1)).value_or(0));
-        if (AbbreviazioneEsistente(*cn_, testi->DescrBreve, id)) {
+        if (AbbreviazioneEsistente(connessione(), testi->DescrBreve, id)) {
             fx::ui::MsgBox(kDuplicato, fx::ui::OkOnly, QStringLiteral("Attenzione"));
             return;
         }
-        ModificaStato(*cn_, id, *testi);
+        ModificaStato(connessione(), id, *testi);
         FG->setTextMatrix(riga, 2, testi->DescrBreve);
         FG->setTextMatrix(riga, 3, testi->StatoRiparazione);
     });
@@ -121,7 +125,7 @@ void frmStatiRiparazione::cmdElimina_Click()
         return;
     Intercetta([&] {
         const int id = int(fx::italian::parseNumber(FG->textMatrix(riga, 1)).value_or(0));
-        if (!EliminaStato(*cn_, id)) {
+        if (!EliminaStato(connessione(), id)) {
             fx::ui::MsgBox(QStringLiteral("Impossibile eliminare lo stato in quanto risulta utilizzato nelle schede."),
                 fx::ui::Critical, QStringLiteral("Attenzione"));
             return;

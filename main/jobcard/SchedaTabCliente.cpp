@@ -115,6 +115,8 @@ void SchedaTabCliente::cliente(int idCliente)
         const QString prima = ui::tag(txtCliente_NomeCognome);
         frame::frmCliente dialogo(scheda_->contesto(), idCliente, window(), profiloClienti(scheda_->profilo()));
         dialogo.exec();
+        if (!dialogo.caricato())
+            return;
         if (dialogo.ID_Cliente > 0)
             ui::setTag(txtCliente_NomeCognome, QString::number(dialogo.ID_Cliente));
         shared::AggiornaCacheJet(scheda_->connessione());

@@ -3,6 +3,9 @@
 #include "platform/types/Error.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QMetaObject>
+#include <QWidget>
+
 namespace fx::frame {
 
 int NumeroErrore(const std::exception& e)
@@ -18,6 +21,15 @@ QString DescrizioneErrore(const std::exception& e)
 void MostraErrore(const std::exception& e)
 {
     fx::ui::MsgBox(QString::number(NumeroErrore(e)) + u' ' + DescrizioneErrore(e), fx::ui::Critical);
+}
+
+bool CaricaOChiudi(QWidget& finestra, const std::function<void()>& carica)
+{
+    if (Intercetta(carica))
+        return true;
+    finestra.setEnabled(false);
+    QMetaObject::invokeMethod(&finestra, &QWidget::close, Qt::QueuedConnection);
+    return false;
 }
 
 } // namespace fx::frame

@@ -4,7 +4,10 @@
 // body that has no trap of its own.
 #include <QString>
 #include <exception>
+#include <functional>
 #include <utility>
+
+class QWidget;
 
 namespace fx::frame {
 
@@ -25,5 +28,12 @@ template <class Corpo> bool Intercetta(Corpo&& corpo)
         return false;
     }
 }
+
+// Runs the load of a window that saves what it shows. A failure is shown once and the window,
+// disabled at once, closes as soon as the event loop runs (a close inside its show would leave
+// exec()'s loop running with the window hidden): what it did not load is never saved over the
+// stored record. True when it loaded; its opener then skips what follows the window (a row
+// refreshed), which would fail a second time for the same command.
+bool CaricaOChiudi(QWidget& finestra, const std::function<void()>& carica);
 
 } // namespace fx::frame

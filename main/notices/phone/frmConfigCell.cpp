@@ -124,7 +124,7 @@ void frmConfigCell::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!caricato_) {
         caricato_ = true;
-        fx::frame::Intercetta([&] { CaricaConfigurazione(); });
+        letto_ = fx::frame::CaricaOChiudi(*this, [&] { CaricaConfigurazione(); });
     }
 }
 
@@ -213,6 +213,8 @@ void frmConfigCell::cmdAutoConfig_Click()
 
 void frmConfigCell::cmdSalva_Click()
 {
+    if (!letto_)
+        return;
     fx::frame::Intercetta([&] {
         ImpostazioniTelefono v;
         v.telefono = parametri();
@@ -220,8 +222,6 @@ void frmConfigCell::cmdSalva_Click()
         v.MessaggioPredef = txtMessaggioPredef->toPlainText();
         if (provaRiuscita_)
             ScriviConfigGnokii(percorsoConfigurazione_, v.telefono);
-        if (!cn_)
-            cn_ = fx::db::Connection::open(contesto_.StrConnessioneDB);
         SalvaConfigurazione(*cn_, v, provaRiuscita_);
         accept();
     });

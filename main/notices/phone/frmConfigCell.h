@@ -76,6 +76,7 @@ private:
     bool provaRiuscita_ = false;
     bool ricercaInCorso_ = false;
     bool caricato_ = false;
+    bool letto_ = false; // its load worked: only then does Salva write
     RicercaPorta ricerca_;
 };
 
