@@ -77,10 +77,6 @@ int openFile(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* ou
 
 void registerJournalFiles()
 {
-    // A process whose libraries each carry a copy of this layer registers it once: a layer
-    // over another would see its own methods as the engine's and call itself.
-    if (sqlite3_vfs_find(JournalVfsName))
-        return;
     engineVfs = sqlite3_vfs_find(nullptr);
     if (!engineVfs)
         return;

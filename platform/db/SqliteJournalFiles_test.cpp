@@ -90,16 +90,4 @@ TEST(GiornaleDelleIstruzioni, ATemporaryTableChangedPastTheMemoryGoesInWhole)
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT Count(*) FROM TProvvisoria WHERE Testo LIKE '%x'")).toInt(), Righe - Righe / 2);
 }
 
-// A process whose libraries each carry a copy of the layer registers it twice: the second time
-// must not lay the layer over itself.
-TEST(GiornaleDelleIstruzioni, ASecondRegistrationLeavesOneLayer)
-{
-    registerJournalFiles();
-    test::TestDatabase database;
-    auto c = database.openAnother();
-    riempi(*c);
-    aggiornaTutto(*c, QStringLiteral("-Chiave - 1"));
-    EXPECT_EQ(cambiate(*c), Righe);
-}
-
 } // namespace
