@@ -23,10 +23,11 @@ void registerSqliteFunctions(sqlite3* db);
 // database's rollback journal has the same threshold, and its file the same write.
 inline constexpr int StatementJournalInMemory = 1024 * 1024;
 void configureSqliteEngine();
-// The files of statement journals and of the TEMP database's journal written in pieces the file layer takes whole
-// (SqliteJournalFiles.cpp): a file layer of the engine's own, the default, that differs only
-// there; the database, its log and every other file are the engine's as they were. Once per
-// process, by configureSqliteEngine: a layer laid over itself would call itself.
+// The files of statement journals and of the TEMP database's journal written in pieces the
+// file layer takes whole (SqliteJournalFiles.cpp): a file layer of the engine's own, the
+// default, that differs only there; the database, its log and every other file are the
+// engine's as they were. Once per process, by configureSqliteEngine: a layer laid over itself
+// would call itself.
 void registerJournalFiles();
 
 // The collation's comparison, also used to sort static recordsets the way the engine does.
