@@ -3,19 +3,25 @@
 #include "components/lookup/ZoomGenerale.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/LockWait.h"
+#include "platform/db/ServerSilence.h"
+#include "platform/ui/DialogScript.h"
+#include "shared/programma/AttesaDatabase.h"
+#include "testsupport/RelaySospendibile.h"
 #include "testsupport/TempInstall.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
-QString makeDatabase(const fx::test::TempInstall& install)
+void makeTable(fx::db::Connection& cn)
 {
-    const QString conn = fx::db::ConnectionString::sqlite(install.databasePath());
-    auto cn = fx::db::Connection::create(conn);
     fx::db::ColumnDef id;
     id.name = "ID";
     id.kind = fx::db::ColumnKind::AutoIncrement;
@@ -23,9 +29,15 @@ QString makeDatabase(const fx::test::TempInstall& install)
     fx::db::ColumnDef name;
     name.name = "RagioneSociale";
     name.size = 50;
-    cn->catalog().createTable("TCentriAss", {id, name});
-    cn->execute("Insert Into TCentriAss (RagioneSociale) Values ('Zeta Assistenza')");
-    cn->execute("Insert Into TCentriAss (RagioneSociale) Values ('Alfa Service')");
+    cn.catalog().createTable("TCentriAss", {id, name});
+    cn.execute("Insert Into TCentriAss (RagioneSociale) Values ('Zeta Assistenza')");
+    cn.execute("Insert Into TCentriAss (RagioneSociale) Values ('Alfa Service')");
+}
+
+QString makeDatabase(const fx::test::TempInstall& install)
+{
+    const QString conn = fx::db::ConnectionString::sqlite(install.databasePath());
+    makeTable(*fx::db::Connection::create(conn));
     return conn;
 }
 
@@ -76,4 +88,110 @@ TEST(QZ_Ricerca, EnterAnswersTheFirstRowAndKeysStayProcessWide)
         z.Avvia(d);
         EXPECT_EQ(z.GetCodiceSelezionato().toString(), QString("2\u00a71\u00a7"));
     }
+}
+
+namespace {
+
+// The program's notice of a database wait and its question at a silent server, as every
+// program of the suite installs them; put back as they were after the test.
+struct AvvisiDelProgramma {
+    AvvisiDelProgramma() { fx::frame::InstallaAttesaDatabase(); }
+    ~AvvisiDelProgramma()
+    {
+        fx::db::setLockWaitHook({});
+        fx::db::setServerSilenceHook({});
+        fx::db::setServerSilenceLimit(std::chrono::seconds{60});
+    }
+};
+
+QLabel* avvisoDiAttesa()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmAttesaDatabase"))
+            return qobject_cast<QLabel*>(w);
+    return nullptr;
+}
+
+// Presses Enter in the lookup's grid as soon as its window is the modal one.
+void chooseWhenShown()
+{
+    QTimer::singleShot(0, [] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w->objectName() != QLatin1String("frmZoomGenerale"))
+            return chooseWhenShown();
+        QWidget* fg = w->findChild<QWidget*>("FG");
+        ASSERT_NE(fg, nullptr);
+        fg->setFocus();
+        QTest::keyClick(fg, Qt::Key_Return);
+    });
+}
+
+} // namespace
+
+// The lookup's rows wait for a table another workstation holds: the program's notice shows
+// meanwhile, as in every window of the program, and the rows come once the other lets go.
+TEST(QZ_RicercaPostgreSQL, AWaitForAnotherWorkstationsLockShowsTheProgramsNotice)
+{
+    fx::test::TestDatabase database(fx::db::Engine::PostgreSQL);
+    makeTable(database.db());
+    const AvvisiDelProgramma avvisi;
+    auto altra = database.openAnother();
+    altra->beginWriteTrans();
+    altra->execute(QStringLiteral("LOCK TABLE [TCentriAss] IN ACCESS EXCLUSIVE MODE"));
+    bool vistoDurante = false;
+    // Runs inside the wait, once the notice has been painted; the other workstation then lets go.
+    QTimer::singleShot(0, [&] {
+        QLabel* a = avvisoDiAttesa();
+        vistoDurante = a && a->isVisible() && a->text().contains(QStringLiteral("in uso da un'altra postazione"));
+        altra->commitTrans();
+        chooseWhenShown();
+    });
+    fx::Dictionary d;
+    d.set("StrConn", database.connectionString());
+    d.set("strSqlSelectGenerica", "Select ID, RagioneSociale From TCentriAss Order by RagioneSociale");
+    d.set("strTitoloGenerico", "Centri di Assistenza");
+    fx::lookup::ZoomGenerale z;
+    z.Avvia(d);
+    EXPECT_TRUE(vistoDurante);
+    EXPECT_EQ(z.GetCodiceSelezionato().toString(), "2"); // Alfa Service
+    ASSERT_TRUE(avvisoDiAttesa());
+    EXPECT_FALSE(avvisoDiAttesa()->isVisible());
+}
+
+// The server falls silent while the lookup reads its rows: the program asks whether to wait on,
+// as every window does, and No gives the lookup up with the failure said once.
+TEST(QZ_RicercaPostgreSQL, ASilentServerAsksTheProgramsQuestion)
+{
+    fx::test::TestDatabase database(fx::db::Engine::PostgreSQL);
+    makeTable(database.db());
+    QTemporaryDir cartella;
+    const auto cs = fx::db::ConnectionString::parse(database.connectionString());
+    const QString presa = QStringLiteral("/.s.PGSQL.%1").arg(cs.port);
+    fx::test::RelaySospendibile relay(cartella.path() + presa, cs.host + presa);
+    const QString stringa = QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
+                                .arg(cartella.path())
+                                .arg(cs.port)
+                                .arg(cs.database, cs.user);
+    // A session through the relay, idle in the process's pool for the lookup to take.
+    fx::db::Connection::open(stringa)->scalar(QStringLiteral("Select Count(*) From TCentriAss"));
+    const AvvisiDelProgramma avvisi;
+    fx::db::setServerSilenceLimit(std::chrono::milliseconds{200});
+    fx::ui::DialogScript dialoghi;
+    dialoghi.answer(fx::ui::MsgBoxResult::No);
+    relay.sospendi();
+    fx::Dictionary d;
+    d.set("StrConn", stringa);
+    d.set("strSqlSelectGenerica", "Select ID, RagioneSociale From TCentriAss Order by RagioneSociale");
+    d.set("strTitoloGenerico", "Centri di Assistenza");
+    fx::lookup::ZoomGenerale z;
+    try {
+        z.Avvia(d);
+        ADD_FAILURE() << "the lookup opened without an answer from the server";
+    } catch (const fx::db::DbError& e) {
+        EXPECT_EQ(e.number(), fx::db::DbError::ServerSilent) << e.description().toStdString();
+    }
+    relay.riprendi();
+    const std::vector<QString> domande = dialoghi.messages();
+    ASSERT_EQ(domande.size(), 1u);
+    EXPECT_TRUE(domande[0].contains(QStringLiteral("il server non risponde da"))) << domande[0].toStdString();
 }

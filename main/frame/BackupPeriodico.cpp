@@ -4,9 +4,84 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fx::frame {
+
+namespace {
+
+// ".FixoraDB.db_2026_12_15_9_4_30.0123456789ab.parziale": the name a copy is written under.
+const QRegularExpression& nomeParziale()
+{
+    static const QRegularExpression re(QStringLiteral("^\\..+\\.[0-9a-f]{12}\\.parziale$"));
+    return re;
+}
+
+QString bloccoDi(const QString& parziale)
+{
+    return parziale + QStringLiteral(".blocco");
+}
+
+} // namespace
+
+BloccoCopia::BloccoCopia(const QString& parziale) : percorso_(bloccoDi(parziale))
+{
+    const QByteArray nome = QFile::encodeName(percorso_);
+    // A start that cleans the folder may take and remove the file between its opening and its
+    // lock: the lock then holds a file no longer there, and is taken again.
+    for (;;) {
+        fd_ = ::open(nome.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0)
+            throw fx::db::DbError(fx::db::DbError::Generic, QStringLiteral("impossibile creare il file ") + percorso_);
+        while (::flock(fd_, LOCK_EX) != 0)
+            if (errno != EINTR) {
+                ::close(fd_);
+                throw fx::db::DbError(fx::db::DbError::Generic, QStringLiteral("impossibile bloccare il file ") + percorso_);
+            }
+        struct stat aperto { };
+        struct stat nellaCartella { };
+        if (::fstat(fd_, &aperto) == 0 && ::stat(nome.constData(), &nellaCartella) == 0 && aperto.st_ino == nellaCartella.st_ino
+            && aperto.st_dev == nellaCartella.st_dev)
+            return;
+        ::close(fd_);
+    }
+}
+
+BloccoCopia::~BloccoCopia()
+{
+    ::unlink(QFile::encodeName(percorso_).constData());
+    ::close(fd_);
+}
+
+void RimuoviCopieInterrotte(const QString& cartella)
+{
+    QStringList parziali;
+    const QStringList nomi = QDir(cartella).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& nome : nomi) {
+        const QString copia = nome.endsWith(QLatin1String(".blocco")) ? nome.chopped(7) : nome;
+        if (nomeParziale().match(copia).hasMatch() && !parziali.contains(copia))
+            parziali << copia;
+    }
+    for (const QString& nome : parziali) {
+        const QString copia = QDir(cartella).filePath(nome);
+        const QByteArray blocco = QFile::encodeName(bloccoDi(copia));
+        const int fd = ::open(blocco.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            continue;
+        // Held: the copy is still being written, by this or another workstation.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            QFile::remove(copia);
+            ::unlink(blocco.constData());
+        }
+        ::close(fd);
+    }
+}
 
 QDateTime OraDiSistema()
 {
@@ -70,6 +145,7 @@ QString CopiaSenzaSovrascrivere(fx::db::Connection& cn, const QString& destinazi
     const QDir cartella = info.absoluteDir();
     const QString temporaneo = cartella.filePath(
         QStringLiteral(".%1.%2.parziale").arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12)));
+    const BloccoCopia inCorso(temporaneo);
     try {
         cn.copyTo(temporaneo);
     } catch (...) {
@@ -103,6 +179,9 @@ QString CopiaDatabaseInBackup(fx::db::Connection& cn, const QString& cartellaPro
 QString ControllaBackupPeriodico(const QString& strConn, const QString& cartellaProgramma, const Orologio& orologio)
 {
     auto cn = fx::db::Connection::open(strConn);
+    const QString cartella = CartellaBackup(*cn, cartellaProgramma);
+    if (QFileInfo(cartella).isDir())
+        RimuoviCopieInterrotte(cartella);
     const Value ultimo = cn->scalar(QStringLiteral("Select DataUltimoBackup From TImpostazioni"));
     const QDateTime adesso = orologio();
     if (!BackupDovuto(ultimo, adesso.date()))

@@ -90,6 +90,33 @@ TEST_P(FirstError, TheWriteTransactionPassesOnTheFailureNotTheRollbacks)
     EXPECT_EQ(database().openAnother()->scalar(QStringLiteral("Select Count(*) From TPieno")).toInt(), 0);
 }
 
+// A table rebuilt to change a column (SQLite's catalog copies it whole) that meets a full
+// database: the engine ends the transaction, and with it the rebuild's savepoint.
+TEST(FirstErrorSqlite, ARebuildThatMeetsAFullDatabasePassesOnTheFailureNotItsUndo)
+{
+    test::TestDatabase database;
+    Connection& c = database.db();
+    c.execute(QStringLiteral("CREATE TABLE TPieno (ID LONG, Testo MEMO)"));
+    for (int i = 0; i < 20; ++i)
+        c.execute(QStringLiteral("Insert Into TPieno (ID, Testo) Values (?, ?)"), {Value(i), QString(20000, u'x')});
+    const long long pagine = c.scalar(QStringLiteral("PRAGMA page_count")).toInt();
+    c.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pagine + 4));
+    ColumnDef numero;
+    numero.name = QStringLiteral("ID");
+    numero.kind = ColumnKind::Single;
+    try {
+        c.catalog().alterColumn(QStringLiteral("TPieno"), numero);
+        ADD_FAILURE() << "la ricostruzione doveva fallire";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.description().contains(QLatin1String("full"), Qt::CaseInsensitive)) << qPrintable(e.description());
+        EXPECT_FALSE(e.description().contains(QLatin1String("savepoint"), Qt::CaseInsensitive)) << qPrintable(e.description());
+    }
+    EXPECT_FALSE(c.inTransaction());
+    c.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pagine * 4));
+    EXPECT_EQ(c.scalar(QStringLiteral("Select Count(*) From TPieno")).toInt(), 20);
+    EXPECT_EQ(c.catalog().columns(QStringLiteral("TPieno")).front().kind, ColumnKind::Integer);
+}
+
 // SQLite says "database or disk is full" of a full disk, a full folder of temporary files and
 // a file at its limit: the text says which, from the space left.
 TEST(FullDatabaseText, SaysWhichFolderIsShortOfSpaceOrThatNoneIs)

@@ -521,9 +521,16 @@ void SqliteCatalog::rebuild(
             makeChecks(c_, old.name, *checked);
         ss.exec(QStringLiteral("RELEASE fx_rebuild"));
     } catch (...) {
-        ss.exec(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
-        ss.exec(QStringLiteral("ROLLBACK TO fx_rebuild"));
-        ss.exec(QStringLiteral("RELEASE fx_rebuild"));
+        // The first failure goes on, never the undo's: where the engine ended the whole
+        // transaction (a full database, an interrupt) the savepoint is gone with it.
+        try {
+            ss.exec(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+            if (!sqlite3_get_autocommit(ss.db())) {
+                ss.exec(QStringLiteral("ROLLBACK TO fx_rebuild"));
+                ss.exec(QStringLiteral("RELEASE fx_rebuild"));
+            }
+        } catch (const DbError&) {
+        }
         c_.schemaChanged();
         throw;
     }

@@ -19,12 +19,15 @@ void registerSqliteFunctions(sqlite3* db);
 // more (an import's rows into a large file, an update of every card) goes on in a file as
 // before. The journal's blocks in memory are as large as that threshold, and SQLite 3.40's
 // file layer writes at most 128 KiB at once: a block spilled whole failed ("database or disk is
-// full", the transaction lost), so the journals' files are written in pieces.
+// full", the transaction lost), so the journals' files are written in pieces. The TEMP
+// database's rollback journal has the same threshold, and its file the same write.
 inline constexpr int StatementJournalInMemory = 1024 * 1024;
 void configureSqliteEngine();
-// The files of statement journals written in pieces the file layer takes whole
-// (SqliteJournalFiles.cpp): a file layer of the engine's own, the default, that differs only
-// there; the database, its log and every other file are the engine's as they were.
+// The files of statement journals and of the TEMP database's journal written in pieces the
+// file layer takes whole (SqliteJournalFiles.cpp): a file layer of the engine's own, the
+// default, that differs only there; the database, its log and every other file are the
+// engine's as they were. Once per process, by configureSqliteEngine: a layer laid over itself
+// would call itself.
 void registerJournalFiles();
 
 // The collation's comparison, also used to sort static recordsets the way the engine does.

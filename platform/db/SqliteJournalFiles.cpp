@@ -12,10 +12,13 @@ namespace fx::db {
 namespace {
 
 // SQLite 3.40's file layer writes at most 128 KiB at once (it masks the length), and a
-// statement journal spilled to its file writes its blocks, as large as the spill threshold,
-// in one call each: past 128 KiB the write is cut and the engine answers "database or disk
-// is full". The files of statement journals get a write that goes in pieces instead.
+// journal kept in memory up to the spill threshold writes its blocks, as large as the
+// threshold, in one call each when it goes to its file: past 128 KiB the write is cut and the
+// engine answers "database or disk is full". Two journals have that threshold: a statement's
+// and the TEMP database's rollback journal (the pager gives a temporary database's journal the
+// statements' threshold). Their files get a write that goes in pieces instead.
 constexpr int WritePiece = 64 * 1024;
+constexpr int SpilledJournals = SQLITE_OPEN_SUBJOURNAL | SQLITE_OPEN_TEMP_JOURNAL;
 constexpr const char* JournalVfsName = "fixora";
 
 struct JournalMethods {
@@ -65,7 +68,7 @@ const sqlite3_io_methods* inPieces(const sqlite3_io_methods* engine)
 int openFile(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
 {
     const int rc = engineVfs->xOpen(engineVfs, name, f, flags, outFlags);
-    if (rc == SQLITE_OK && (flags & SQLITE_OPEN_SUBJOURNAL) && f->pMethods)
+    if (rc == SQLITE_OK && (flags & SpilledJournals) && f->pMethods)
         f->pMethods = inPieces(f->pMethods);
     return rc;
 }
@@ -74,10 +77,6 @@ int openFile(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* ou
 
 void registerJournalFiles()
 {
-    // A process whose libraries each carry a copy of this layer registers it once: a layer
-    // over another would see its own methods as the engine's and call itself.
-    if (sqlite3_vfs_find(JournalVfsName))
-        return;
     engineVfs = sqlite3_vfs_find(nullptr);
     if (!engineVfs)
         return;

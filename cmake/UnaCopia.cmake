@@ -1,0 +1,32 @@
+# cmake -DDIST=<installation> -DNM=<nm> -P UnaCopia.cmake: the database layer is in the process
+# once. Fails naming each program or library of the installation, but libfixora_db.so, that
+# defines a function or a variable of the layer (namespace fx::db) of its own: a static copy,
+# whose hooks, pool of sessions and writers' gate would be another set than the program's.
+# Inline functions and templates of its headers are the compiler's weak copies, which stay.
+file(GLOB_RECURSE files LIST_DIRECTORIES false "${DIST}/*")
+set(found "")
+foreach(f IN LISTS files)
+  get_filename_component(name "${f}" NAME)
+  if(name STREQUAL "libfixora_db.so" OR IS_SYMLINK "${f}")
+    continue()
+  endif()
+  file(READ "${f}" head LIMIT 4 HEX)
+  if(NOT head STREQUAL "7f454c46")
+    continue()
+  endif()
+  execute_process(COMMAND "${NM}" --defined-only "${f}" OUTPUT_VARIABLE symbols RESULT_VARIABLE rc ERROR_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${NM} non legge ${f}")
+  endif()
+  string(REGEX MATCHALL "[0-9a-f]+ [TtBbDdRr] _ZN2fx2db[^\n]*" own "${symbols}")
+  if(own)
+    list(LENGTH own n)
+    list(GET own 0 first)
+    file(RELATIVE_PATH rel "${DIST}" "${f}")
+    list(APPEND found "${rel}: ${n} (${first})")
+  endif()
+endforeach()
+if(found)
+  list(JOIN found "\n  " list)
+  message(FATAL_ERROR "A copy of the database layer outside libfixora_db.so:\n  ${list}")
+endif()
