@@ -126,13 +126,28 @@ void chooseWhenShown()
     });
 }
 
+// The lookup on the server: PostgreSQL among the engines of the run, or none (SQLite alone).
+class QZ_RicercaServer : public ::testing::TestWithParam<fx::db::Engine> { };
+
+std::vector<fx::db::Engine> postgreSQL()
+{
+    std::vector<fx::db::Engine> e;
+    for (const fx::db::Engine each : fx::test::TestDatabase::engines())
+        if (each == fx::db::Engine::PostgreSQL)
+            e.push_back(each);
+    return e;
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(QZ_RicercaServer);
+INSTANTIATE_TEST_SUITE_P(Engines, QZ_RicercaServer, testing::ValuesIn(postgreSQL()), fx::test::EngineParamName());
+
 } // namespace
 
 // The lookup's rows wait for a table another workstation holds: the program's notice shows
 // meanwhile, as in every window of the program, and the rows come once the other lets go.
-TEST(QZ_RicercaPostgreSQL, AWaitForAnotherWorkstationsLockShowsTheProgramsNotice)
+TEST_P(QZ_RicercaServer, AWaitForAnotherWorkstationsLockShowsTheProgramsNotice)
 {
-    fx::test::TestDatabase database(fx::db::Engine::PostgreSQL);
+    fx::test::TestDatabase database(GetParam());
     makeTable(database.db());
     const AvvisiDelProgramma avvisi;
     auto altra = database.openAnother();
@@ -150,6 +165,7 @@ TEST(QZ_RicercaPostgreSQL, AWaitForAnotherWorkstationsLockShowsTheProgramsNotice
     d.set("StrConn", database.connectionString());
     d.set("strSqlSelectGenerica", "Select ID, RagioneSociale From TCentriAss Order by RagioneSociale");
     d.set("strTitoloGenerico", "Centri di Assistenza");
+    d.set("strMultiSelect", false);
     fx::lookup::ZoomGenerale z;
     z.Avvia(d);
     EXPECT_TRUE(vistoDurante);
@@ -160,9 +176,9 @@ TEST(QZ_RicercaPostgreSQL, AWaitForAnotherWorkstationsLockShowsTheProgramsNotice
 
 // The server falls silent while the lookup reads its rows: the program asks whether to wait on,
 // as every window does, and No gives the lookup up with the failure said once.
-TEST(QZ_RicercaPostgreSQL, ASilentServerAsksTheProgramsQuestion)
+TEST_P(QZ_RicercaServer, ASilentServerAsksTheProgramsQuestion)
 {
-    fx::test::TestDatabase database(fx::db::Engine::PostgreSQL);
+    fx::test::TestDatabase database(GetParam());
     makeTable(database.db());
     QTemporaryDir cartella;
     const auto cs = fx::db::ConnectionString::parse(database.connectionString());
