@@ -154,13 +154,16 @@ TEST_P(QZ_RicercaServer, AWaitForAnotherWorkstationsLockShowsTheProgramsNotice)
     altra->beginWriteTrans();
     altra->execute(QStringLiteral("LOCK TABLE [TCentriAss] IN ACCESS EXCLUSIVE MODE"));
     bool vistoDurante = false;
-    // Runs inside the wait, once the notice has been painted; the other workstation then lets go.
-    QTimer::singleShot(0, [&] {
+    // Inside the wait, once the program's notice is up: the other workstation then lets go.
+    fx::db::setLockWaitHook([&](bool inAttesa) {
+        fx::frame::AttesaDatabase(inAttesa);
+        if (!inAttesa || !altra->inTransaction())
+            return;
         QLabel* a = avvisoDiAttesa();
         vistoDurante = a && a->isVisible() && a->text().contains(QStringLiteral("in uso da un'altra postazione"));
         altra->commitTrans();
-        chooseWhenShown();
     });
+    chooseWhenShown();
     fx::Dictionary d;
     d.set("StrConn", database.connectionString());
     d.set("strSqlSelectGenerica", "Select ID, RagioneSociale From TCentriAss Order by RagioneSociale");
@@ -170,8 +173,9 @@ TEST_P(QZ_RicercaServer, AWaitForAnotherWorkstationsLockShowsTheProgramsNotice)
     z.Avvia(d);
     EXPECT_TRUE(vistoDurante);
     EXPECT_EQ(z.GetCodiceSelezionato().toString(), "2"); // Alfa Service
-    ASSERT_TRUE(avvisoDiAttesa());
-    EXPECT_FALSE(avvisoDiAttesa()->isVisible());
+    // Gone with the wait.
+    const QLabel* dopo = avvisoDiAttesa();
+    EXPECT_TRUE(!dopo || !dopo->isVisible());
 }
 
 // The server falls silent while the lookup reads its rows: the program asks whether to wait on,

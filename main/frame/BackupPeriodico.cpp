@@ -39,11 +39,12 @@ BloccoCopia::BloccoCopia(const QString& parziale) : percorso_(bloccoDi(parziale)
         fd_ = ::open(nome.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ < 0)
             throw fx::db::DbError(fx::db::DbError::Generic, QStringLiteral("impossibile creare il file ") + percorso_);
-        while (::flock(fd_, LOCK_EX) != 0)
-            if (errno != EINTR) {
-                ::close(fd_);
-                throw fx::db::DbError(fx::db::DbError::Generic, QStringLiteral("impossibile bloccare il file ") + percorso_);
-            }
+        // A file system without these locks still takes the copy: no start can then tell a
+        // leftover from a copy in progress there, and none is removed (RimuoviCopieInterrotte).
+        int bloccato;
+        while ((bloccato = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) { }
+        if (bloccato != 0)
+            return;
         struct stat aperto { };
         struct stat nellaCartella { };
         if (::fstat(fd_, &aperto) == 0 && ::stat(nome.constData(), &nellaCartella) == 0 && aperto.st_ino == nellaCartella.st_ino
