@@ -65,8 +65,12 @@ void frmRicostruzioneDatabase::cmdEsegui_Click()
             throw fx::db::DbError(
                 fx::db::DbError::Generic, QStringLiteral("Impossibile ottenere la cartella temporanea: %1.").arg(errore));
         const MotivoAttesa motivo(AttesaAltriProgrammi);
-        RicostruisciDatabase(contesto_.StrConnessioneCorrente, contesto_.CartellaProgramma, temporanea, orologio());
-        mostraAttendere(QStringLiteral("Ricostruzione dati completata."));
+        const QStringList note
+            = RicostruisciDatabase(contesto_.StrConnessioneCorrente, contesto_.CartellaProgramma, temporanea, orologio());
+        QString esito = QStringLiteral("Ricostruzione dati completata.");
+        if (!note.isEmpty())
+            esito += QStringLiteral("\n\nValori corretti per conservare le righe:\n") + note.join(u'\n');
+        mostraAttendere(esito);
     } catch (const std::exception& e) {
         // The live database is unchanged on every failure: the rebuild may be tried again.
         LabelAttendere->hide();
