@@ -30,6 +30,8 @@ frmRicostruzioneDatabase::frmRicostruzioneDatabase(Contesto& contesto, QWidget* 
     LabelScopoProgramma->setObjectName(QStringLiteral("LabelScopoProgramma"));
     LabelAttendere = f.wide(new QLabel(QStringLiteral("Attendere prego, ricostruzione dati in corso ...."), this));
     LabelAttendere->setObjectName(QStringLiteral("LabelAttendere"));
+    // The notes of what the rebuild changed go below it, as long as they are.
+    LabelAttendere->setWordWrap(true);
     LabelAttendere->hide();
     cmdEsegui = fx::ui::button(this, QStringLiteral("cmdEsegui"), QStringLiteral("Esegui"));
     cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
