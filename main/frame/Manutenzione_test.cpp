@@ -254,6 +254,36 @@ TEST_F(RicostruzioneTest, KeepsEveryRowAnotherProgramWroteAndNamesWhatItHadToCha
     EXPECT_NE(sqlite3Tool(file, QStringLiteral("INSERT INTO TPezziSchedario (Codice, PrzList1) VALUES ('Q', 'abc');")).first, 0);
 }
 
+// What the rebuilt database still refuses (a key doubled in a table an older release made
+// without it) stops the rebuild naming the table and the row; the live database stays as it
+// was and nothing of the work is left in the temporary folder.
+TEST_F(RicostruzioneTest, ARowThatCannotBeCopiedIsNamedAndLeavesTheLiveDatabaseAndNoWorkFiles)
+{
+    cn.reset();
+    {
+        const auto [codice, uscita] = sqlite3Tool(install.databasePath(),
+            QStringLiteral("DROP TABLE TMapColonneImportazione;"
+                           "CREATE TABLE TMapColonneImportazione (ID INTEGER, NomeColonna VARCHAR(50), NomeCampo VARCHAR(50));"
+                           "INSERT INTO TMapColonneImportazione VALUES (4, 'Modello', 'NOIMPORT'), (4, 'Marca', 'NOIMPORT');"));
+        ASSERT_EQ(codice, 0) << uscita.toStdString();
+    }
+    cn = fx::db::Connection::open(strConn);
+    const auto prima = contenuto(*cn);
+    cn.reset();
+
+    try {
+        RicostruisciDatabase(strConn, install.root(), temporanea(), adesso);
+        ADD_FAILURE() << "a doubled key copied";
+    } catch (const fx::db::DbError& e) {
+        EXPECT_TRUE(
+            e.description().startsWith(QStringLiteral("Impossibile copiare la riga 2 della tabella TMapColonneImportazione: ")))
+            << e.description().toStdString();
+    }
+    EXPECT_EQ(rimasti(), "");
+    cn = fx::db::Connection::open(strConn);
+    EXPECT_EQ(contenuto(*cn), prima);
+}
+
 TEST_F(RicostruzioneTest, CopiaTuttiIDatiAddsMissingColumns)
 {
     cn->catalog().addColumn(QStringLiteral("TMarche"), {QStringLiteral("Extra"), fx::db::ColumnKind::Text, 20, {}});
