@@ -75,6 +75,12 @@ Value numberOfText(const Value& v, ColumnKind kind)
     return Value(d);
 }
 
+// NaN as itself: a text "nan" reads as it.
+bool sameNumber(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
 } // namespace
 
 int compareValues(const Value& a, const Value& b)
@@ -424,7 +430,7 @@ void UpdatableRecordset::setValue(const QString& name, const Value& v)
     if (edit_ == Edit::Changing && field.kind == ColumnKind::Single) {
         const Value& own = cells_[size_t(order_[size_t(current_)]) * stride_ + size_t(f)];
         if ((own.type() == Value::Type::Text || own.type() == Value::Type::Blob)
-            && (value == own || (rank(value) == 1 && value.toDouble() == own.toDouble()))) {
+            && (value == own || (rank(value) == 1 && sameNumber(value.toDouble(), own.toDouble())))) {
             buffer_[size_t(f)] = own;
             assigned_[size_t(f)] = false;
             return;

@@ -5,6 +5,7 @@
 #include "platform/types/ItalianFormat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -88,12 +89,13 @@ QString valueText(sqlite3_value* v)
 }
 
 // A text in a single (another program's or an older release's) is the number it writes, in
-// the C form or the Italian one ("1.5", "1,5"); one that writes none stays the text it is.
+// the C form or the Italian one ("1.5", "1,5"); one that writes none, or no finite one ("nan"
+// would be stored as Null), stays the text it is.
 Value singleOfText(const QString& t)
 {
     bool ok = false;
     const double d = t.trimmed().toDouble(&ok);
-    if (ok)
+    if (ok && std::isfinite(d))
         return Value(d);
     if (fx::italian::isNumber(t))
         if (const auto n = fx::italian::parseNumber(t))

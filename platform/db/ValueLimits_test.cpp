@@ -761,6 +761,8 @@ TEST(FormaDeiControlli, AnOlderSingleThatIsNoNumberSurvivesASaveOfItsRow)
         {"'-1.234,25'", Value(-1234.25), "-1234.25"},
         {"'abc'", Value(QStringLiteral("abc")), "'abc'"},
         {"'1.234.567'", Value(QStringLiteral("1.234.567")), "'1.234.567'"},
+        {"'nan'", Value(QStringLiteral("nan")), "'nan'"},
+        {"'-inf'", Value(QStringLiteral("-inf")), "'-inf'"},
         {"X'01'", Value(QByteArray(1, '\1')), "X'01'"},
     };
     QString scrivi;
