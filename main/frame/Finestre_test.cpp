@@ -17,6 +17,7 @@
 #include "shared/programma/AttesaDatabase.h"
 #include "testsupport/AttesaFile.h"
 
+#include "platform/db/EngineConnection.h"
 #include "platform/db/LockWait.h"
 #include "platform/os/Desktop.h"
 #include "platform/os/Files.h"
@@ -445,6 +446,9 @@ TEST_F(FinestreTest, ManualCopyProposesAnExistingFolderAndNamesOneItCannotWrite)
 TEST_F(FinestreTest, RebuildWindow)
 {
     cn->execute(QStringLiteral("Insert Into TClienti (ID, NomeCognome) Values (12, 'Rossi')"));
+    // Another program's text holding the NUL character: kept without it, and told.
+    dynamic_cast<fx::db::EngineConnection&>(*cn).executeEngine(
+        QStringLiteral("INSERT INTO TClienti (ID, NomeCognome) VALUES (13, 'Ve' || char(0) || 'rdi')"), {}, nullptr);
     // A temporary folder of its own: the rebuild's work files must all be gone from it after.
     QTemporaryDir temporanea;
     ASSERT_TRUE(temporanea.isValid());
@@ -481,7 +485,9 @@ TEST_F(FinestreTest, RebuildWindow)
     dialoghi.clear();
     f.cmdEsegui->click();
     EXPECT_TRUE(dialoghi.messages().empty()) << (dialoghi.messages().empty() ? "" : dialoghi.messages()[0].toStdString());
-    EXPECT_EQ(f.LabelAttendere->text(), QStringLiteral("Ricostruzione dati completata."));
+    EXPECT_EQ(f.LabelAttendere->text(),
+        QStringLiteral("Ricostruzione dati completata.\n\nValori corretti per conservare le righe:\nTabella TClienti, la riga "
+                       "con ID 13: dal campo NomeCognome è stato tolto il carattere NUL, che un testo non può contenere."));
     // The window grew for the line below its explanation, which stays whole.
     QApplication::processEvents();
     EXPECT_GE(f.LabelScopoProgramma->height(), f.LabelScopoProgramma->heightForWidth(f.LabelScopoProgramma->width()));
@@ -492,6 +498,7 @@ TEST_F(FinestreTest, RebuildWindow)
     EXPECT_TRUE(f.cmdChiudi->isEnabled());
     auto c = fx::db::Connection::open(strConn);
     EXPECT_EQ(c->scalar(QStringLiteral("Select NomeCognome From TClienti Where ID = 12")).toString(), QStringLiteral("Rossi"));
+    EXPECT_EQ(c->scalar(QStringLiteral("Select NomeCognome From TClienti Where ID = 13")).toString(), QStringLiteral("Verdi"));
     const QStringList lasciati = QDir(fx::os::privateTempDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     EXPECT_TRUE(lasciati.isEmpty()) << lasciati.join(u' ').toStdString();
 }

@@ -40,7 +40,21 @@ QString NomeRiga(const std::vector<fx::db::ColumnDef>& colonne, const fx::Params
     return QStringLiteral("la riga %1").arg(posizione);
 }
 
-void CopiaTabella(Connection& sorgente, Connection& destinazione, const QString& tabella)
+// A text holding the NUL character (another program's or an older release's) is copied
+// without it, as no text column takes it: the row is kept and the change noted.
+void TogliNul(const std::vector<fx::db::ColumnDef>& colonne, fx::Params& valori, long long posizione, const QString& tabella,
+    QStringList& note)
+{
+    for (size_t i = 0; i < colonne.size(); ++i) {
+        if (valori[i].type() != fx::Value::Type::Text || !valori[i].toString().contains(QChar(0)))
+            continue;
+        valori[i] = fx::Value(valori[i].toString().remove(QChar(0)));
+        note << QStringLiteral("Tabella %1, %2: dal campo %3 è stato tolto il carattere NUL, che un testo non può contenere.")
+                    .arg(tabella, NomeRiga(colonne, valori, posizione), colonne[i].name);
+    }
+}
+
+void CopiaTabella(Connection& sorgente, Connection& destinazione, const QString& tabella, QStringList& note)
 {
     fx::db::Catalog& catDest = destinazione.catalog();
     const auto colonne = sorgente.catalog().columns(tabella);
@@ -67,6 +81,7 @@ void CopiaTabella(Connection& sorgente, Connection& destinazione, const QString&
     for (; !rs->eof(); rs->moveNext()) {
         ++posizione;
         for (int i = 0; i < int(colonne.size()); ++i) valori[size_t(i)] = rs->value(i);
+        TogliNul(colonne, valori, posizione, tabella, note);
         try {
             destinazione.execute(insert, valori);
         } catch (const DbError& e) {
@@ -108,14 +123,15 @@ public:
 // The work file's checks of what fits come after its rows: a value an older release stored
 // past its column is copied whole, as the live file keeps it, and every later write to it is
 // checked as on the live file.
-void CopiaPrimaDeiControlli(Connection& origine, Connection& lavoro)
+QStringList CopiaPrimaDeiControlli(Connection& origine, Connection& lavoro)
 {
     lavoro.writeTransaction([&] {
         for (const QString& controllo : fx::db::presentChecks(lavoro))
             lavoro.execute(QStringLiteral("Drop Trigger ") + Nome(controllo));
     });
-    CopiaTuttiIDati(origine, lavoro);
+    QStringList note = CopiaTuttiIDati(origine, lavoro);
     fx::schema::assicuraLimitiValori(lavoro);
+    return note;
 }
 
 // The rebuild's work files, a whole copy of the shop's data each, in a folder of their own:
@@ -151,13 +167,16 @@ private:
 
 } // namespace
 
-void CopiaTuttiIDati(Connection& sorgente, Connection& destinazione)
+QStringList CopiaTuttiIDati(Connection& sorgente, Connection& destinazione)
 {
+    QStringList note;
     destinazione.writeTransaction([&] {
+        note.clear();
         for (const QString& tabella : sorgente.catalog().tables())
             if (!Interna(tabella))
-                CopiaTabella(sorgente, destinazione, tabella);
+                CopiaTabella(sorgente, destinazione, tabella, note);
     });
+    return note;
 }
 
 QString TabellaConRigheDiverse(Connection& a, Connection& b)
@@ -177,7 +196,7 @@ QString TabellaConRigheDiverse(Connection& a, Connection& b)
     return {};
 }
 
-void RicostruisciDatabase(
+QStringList RicostruisciDatabase(
     const QString& strConn, const QString& cartellaProgramma, const QString& cartellaTemporanea, const QDateTime& adesso)
 {
     const auto cs = fx::db::ConnectionString::parse(strConn);
@@ -186,7 +205,7 @@ void RicostruisciDatabase(
         CopiaDatabaseInBackup(*live, cartellaProgramma, adesso);
         if (cs.engine != fx::db::Engine::SQLite) {
             live->rebuildIndexes();
-            return;
+            return {};
         }
     }
     // Declared first: its files go after every connection to them has closed.
@@ -195,12 +214,13 @@ void RicostruisciDatabase(
     const QString strLavoro = cartella.database(QStringLiteral("lavoro.db"));
     const auto esclusiva = Riserva(strConn);
     esclusiva->snapshotTo(cartella.percorso(QStringLiteral("origine.db")));
+    QStringList note;
     {
         ReporterMuto muto;
         fx::schema::creaDatabase(strLavoro, fx::schema::VersioneCorrente, muto);
         auto origine = Connection::open(strOrigine);
         auto lavoro = Connection::open(strLavoro);
-        CopiaPrimaDeiControlli(*origine, *lavoro);
+        note = CopiaPrimaDeiControlli(*origine, *lavoro);
         if (!lavoro->integrityCheck())
             throw DbError(DbError::Generic,
                 QStringLiteral("Il database ricostruito non ha superato il controllo di "
@@ -213,6 +233,7 @@ void RicostruisciDatabase(
                     .arg(diversa));
     }
     esclusiva->replaceWith(cartella.percorso(QStringLiteral("lavoro.db")));
+    return note;
 }
 
 } // namespace fx::frame

@@ -4,6 +4,7 @@
 // whole and refuse, leaving it untouched, while another connection holds it.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace fx::db {
 class Connection;
@@ -13,9 +14,11 @@ namespace fx::frame {
 
 // Copies every row of every table of the source into the destination with the same keys;
 // the destination's own rows of those tables (seed rows) go first. Tables and columns the
-// destination lacks are created with the source's definitions. A row the destination
-// refuses throws DbError with the engine's number, naming the table and the row.
-void CopiaTuttiIDati(fx::db::Connection& sorgente, fx::db::Connection& destinazione);
+// destination lacks are created with the source's definitions. A text holding the NUL
+// character is copied without it; the notes returned name each such table, row and column.
+// A row the destination refuses throws DbError with the engine's number, naming the table
+// and the row.
+QStringList CopiaTuttiIDati(fx::db::Connection& sorgente, fx::db::Connection& destinazione);
 
 // Empty when both hold the same tables with the same numbers of rows; otherwise the first
 // table that differs.
@@ -29,9 +32,11 @@ QString TabellaConRigheDiverse(fx::db::Connection& a, fx::db::Connection& b);
 // beside them) live in a folder of their own inside cartellaTemporanea, removed whole on
 // success and on failure. On a server: copy, then every index rebuilt and the tables
 // compacted.
-// Throws DbError (Busy while the database is in use elsewhere; a row that cannot be copied
-// named with its table); the live database is then unchanged.
-void RicostruisciDatabase(
+// Returns the notes of what the copy changed to keep a row (a NUL taken out of a text),
+// each naming its table, row and column. Throws DbError (Busy while the database is in use
+// elsewhere; a row that cannot be copied named with its table); the live database is then
+// unchanged.
+QStringList RicostruisciDatabase(
     const QString& strConn, const QString& cartellaProgramma, const QString& cartellaTemporanea, const QDateTime& adesso);
 
 } // namespace fx::frame

@@ -9,7 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <sqlite3.h>
+#include <QProcess>
 
 using namespace fx::frame;
 using fx::test::FrameDiProva;
@@ -59,6 +59,21 @@ protected:
     }
     const QDateTime adesso{QDate(2026, 12, 15), QTime(10, 0, 0)};
 };
+
+// The sqlite3 tool on the file, the statements as its input: its exit code and what it wrote.
+std::pair<int, QString> sqlite3Tool(const QString& file, const QString& statements)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file});
+    if (!p.waitForStarted())
+        return {-1, QStringLiteral("sqlite3 non avviato: ") + p.errorString()};
+    p.write(statements.toUtf8());
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000))
+        return {-1, QStringLiteral("sqlite3 non terminato")};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll()).trimmed()};
+}
 
 } // namespace
 
@@ -172,22 +187,85 @@ TEST_F(RicostruzioneTest, CopiesAnOlderReleasesValuesPastTheirColumnsWholeAndChe
     EXPECT_EQ(cn->scalar(QStringLiteral("Select Count(*) From TApparecchi")).toInt(), 1);
 }
 
-// What the rebuilt database still refuses (a text holding the NUL character, which another
-// program wrote) stops the rebuild naming the table and the row; the live database stays as
-// it was and nothing of the work is left in the temporary folder.
+// What other programs or an older release stored that no writer may store now (a NUL inside a
+// text, which the engine lets the sqlite3 tool write; a blob in a text column; a text or a blob
+// in a single) stops no rebuild: each row is kept, a text read as the number it writes, and
+// what had to change to be kept (the NUL taken out) is told naming the table, row and column.
+TEST_F(RicostruzioneTest, KeepsEveryRowAnotherProgramWroteAndNamesWhatItHadToChange)
+{
+    const struct {
+        const char* colonna;
+        const char* letterale; // as the sqlite3 tool writes it
+        const char* ricostruito; // quote() of the rebuilt value
+    } casi[] = {
+        {"Descrizione", "'Ro' || char(0) || 'ssi'", "'Rossi'"},
+        {"Descrizione", "char(0)", "''"},
+        {"Descrizione", "x'6162'", "X'6162'"},
+        {"PrzList1", "'1,5'", "1.5"},
+        {"PrzList1", "'abc'", "'abc'"},
+        {"PrzList1", "x'01'", "X'01'"},
+    };
+    cn.reset();
+    const QString file = install.databasePath();
+    QString scrivi = QStringLiteral("BEGIN;");
+    // An older release's file lacks the checks; a start of this one makes them over its rows.
+    for (const QString& nome : [&] {
+             auto c = fx::db::Connection::open(strConn);
+             return fx::db::presentChecks(*c);
+         }())
+        scrivi += QStringLiteral("DROP TRIGGER [%1];").arg(nome);
+    int id = 0;
+    for (const auto& c : casi)
+        scrivi += QStringLiteral("INSERT INTO TPezziSchedario (ID, Codice, %1) VALUES (%2, 'P%2', %3);")
+                      .arg(QLatin1String(c.colonna))
+                      .arg(++id)
+                      .arg(QLatin1String(c.letterale));
+    scrivi += QStringLiteral("COMMIT;");
+    {
+        const auto [codice, uscita] = sqlite3Tool(file, scrivi);
+        ASSERT_EQ(codice, 0) << uscita.toStdString();
+    }
+    cn = fx::db::Connection::open(strConn);
+    fx::schema::assicuraLimitiValori(*cn);
+    cn.reset();
+
+    QStringList note;
+    try {
+        note = RicostruisciDatabase(strConn, install.root(), temporanea(), adesso);
+    } catch (const fx::db::DbError& e) {
+        FAIL() << "the rebuild stopped: " << e.description().toStdString();
+    }
+
+    EXPECT_EQ(rimasti(), "");
+    id = 0;
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.letterale);
+        const auto [codice, uscita] = sqlite3Tool(
+            file, QStringLiteral("SELECT quote(%1) FROM TPezziSchedario WHERE ID = %2;").arg(QLatin1String(c.colonna)).arg(++id));
+        EXPECT_EQ(codice, 0);
+        EXPECT_EQ(uscita, QLatin1String(c.ricostruito));
+    }
+    EXPECT_EQ(note,
+        QStringList({QStringLiteral("Tabella TPezziSchedario, la riga con ID 1: dal campo Descrizione è stato tolto il "
+                                    "carattere NUL, che un testo non può contenere."),
+            QStringLiteral("Tabella TPezziSchedario, la riga con ID 2: dal campo Descrizione è stato tolto il "
+                           "carattere NUL, che un testo non può contenere.")}));
+    // The rebuilt file checks every later write.
+    EXPECT_NE(sqlite3Tool(file, QStringLiteral("INSERT INTO TPezziSchedario (Codice, PrzList1) VALUES ('Q', 'abc');")).first, 0);
+}
+
+// What the rebuilt database still refuses (a key doubled in a table an older release made
+// without it) stops the rebuild naming the table and the row; the live database stays as it
+// was and nothing of the work is left in the temporary folder.
 TEST_F(RicostruzioneTest, ARowThatCannotBeCopiedIsNamedAndLeavesTheLiveDatabaseAndNoWorkFiles)
 {
-    cn->execute(QStringLiteral("Insert Into TClienti (ID, NomeCognome) Values (12, 'Rossi')"));
     cn.reset();
     {
-        sqlite3* s = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(install.databasePath()).constData(), &s, SQLITE_OPEN_READWRITE, nullptr),
-            SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(
-                      s, "UPDATE TClienti SET NomeCognome = 'Ro' || char(0) || 'ssi' WHERE ID = 12", nullptr, nullptr, nullptr),
-            SQLITE_OK)
-            << sqlite3_errmsg(s);
-        sqlite3_close(s);
+        const auto [codice, uscita] = sqlite3Tool(install.databasePath(),
+            QStringLiteral("DROP TABLE TMapColonneImportazione;"
+                           "CREATE TABLE TMapColonneImportazione (ID INTEGER, NomeColonna VARCHAR(50), NomeCampo VARCHAR(50));"
+                           "INSERT INTO TMapColonneImportazione VALUES (4, 'Modello', 'NOIMPORT'), (4, 'Marca', 'NOIMPORT');"));
+        ASSERT_EQ(codice, 0) << uscita.toStdString();
     }
     cn = fx::db::Connection::open(strConn);
     const auto prima = contenuto(*cn);
@@ -195,10 +273,10 @@ TEST_F(RicostruzioneTest, ARowThatCannotBeCopiedIsNamedAndLeavesTheLiveDatabaseA
 
     try {
         RicostruisciDatabase(strConn, install.root(), temporanea(), adesso);
-        ADD_FAILURE() << "a text holding the NUL character copied";
+        ADD_FAILURE() << "a doubled key copied";
     } catch (const fx::db::DbError& e) {
-        EXPECT_EQ(e.number(), fx::db::ValueDoesNotFit);
-        EXPECT_TRUE(e.description().contains(QStringLiteral("la riga con ID 12 della tabella TClienti")))
+        EXPECT_TRUE(
+            e.description().startsWith(QStringLiteral("Impossibile copiare la riga 2 della tabella TMapColonneImportazione: ")))
             << e.description().toStdString();
     }
     EXPECT_EQ(rimasti(), "");

@@ -30,6 +30,8 @@ frmRicostruzioneDatabase::frmRicostruzioneDatabase(Contesto& contesto, QWidget* 
     LabelScopoProgramma->setObjectName(QStringLiteral("LabelScopoProgramma"));
     LabelAttendere = f.wide(new QLabel(QStringLiteral("Attendere prego, ricostruzione dati in corso ...."), this));
     LabelAttendere->setObjectName(QStringLiteral("LabelAttendere"));
+    // The notes of what the rebuild changed go below it, as long as they are.
+    LabelAttendere->setWordWrap(true);
     LabelAttendere->hide();
     cmdEsegui = fx::ui::button(this, QStringLiteral("cmdEsegui"), QStringLiteral("Esegui"));
     cmdChiudi = fx::ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"));
@@ -65,8 +67,12 @@ void frmRicostruzioneDatabase::cmdEsegui_Click()
             throw fx::db::DbError(
                 fx::db::DbError::Generic, QStringLiteral("Impossibile ottenere la cartella temporanea: %1.").arg(errore));
         const MotivoAttesa motivo(AttesaAltriProgrammi);
-        RicostruisciDatabase(contesto_.StrConnessioneCorrente, contesto_.CartellaProgramma, temporanea, orologio());
-        mostraAttendere(QStringLiteral("Ricostruzione dati completata."));
+        const QStringList note
+            = RicostruisciDatabase(contesto_.StrConnessioneCorrente, contesto_.CartellaProgramma, temporanea, orologio());
+        QString esito = QStringLiteral("Ricostruzione dati completata.");
+        if (!note.isEmpty())
+            esito += QStringLiteral("\n\nValori corretti per conservare le righe:\n") + note.join(u'\n');
+        mostraAttendere(esito);
     } catch (const std::exception& e) {
         // The live database is unchanged on every failure: the rebuild may be tried again.
         LabelAttendere->hide();

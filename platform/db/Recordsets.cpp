@@ -75,6 +75,12 @@ Value numberOfText(const Value& v, ColumnKind kind)
     return Value(d);
 }
 
+// NaN as itself: a text "nan" reads as it.
+bool sameNumber(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
 } // namespace
 
 int compareValues(const Value& a, const Value& b)
@@ -419,6 +425,17 @@ void UpdatableRecordset::setValue(const QString& name, const Value& v)
     }
     const FieldInfo& field = fields_[size_t(f)];
     const Value value = numberOfText(v, field.kind);
+    // A single holding no number (a text or a blob another program wrote) reads as 0 to whoever
+    // takes it as a number: the row's own value written back, or that 0, leaves it stored.
+    if (edit_ == Edit::Changing && field.kind == ColumnKind::Single) {
+        const Value& own = cells_[size_t(order_[size_t(current_)]) * stride_ + size_t(f)];
+        if ((own.type() == Value::Type::Text || own.type() == Value::Type::Blob)
+            && (value == own || (rank(value) == 1 && sameNumber(value.toDouble(), own.toDouble())))) {
+            buffer_[size_t(f)] = own;
+            assigned_[size_t(f)] = false;
+            return;
+        }
+    }
     // Refused at the assignment, named, as the engine would refuse it at the update (a yes/no
     // takes any number as yes). The row's own value, byte for byte, passes as the engine lets an
     // update keep it (an older release's text past its column).

@@ -2,8 +2,10 @@
 
 #include "platform/db/JetDdl.h"
 #include "platform/db/JetTokens.h"
+#include "platform/types/ItalianFormat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -86,6 +88,21 @@ QString valueText(sqlite3_value* v)
     return utf8Text(t, sqlite3_value_bytes(v));
 }
 
+// A text in a single (another program's or an older release's) is the number it writes, in
+// the C form or the Italian one ("1.5", "1,5"); one that writes none, or no finite one ("nan"
+// would be stored as Null), stays the text it is.
+Value singleOfText(const QString& t)
+{
+    bool ok = false;
+    const double d = t.trimmed().toDouble(&ok);
+    if (ok && std::isfinite(d))
+        return Value(d);
+    if (fx::italian::isNumber(t))
+        if (const auto n = fx::italian::parseNumber(t))
+            return Value(*n);
+    return Value(t);
+}
+
 } // namespace
 
 // One call into the engine for the column (its value), the parts read from the value: the
@@ -107,7 +124,9 @@ Value readValue(sqlite3_stmt* st, int i, ReadAs as, StoredDates& dates)
     case ReadAs::Double:
         if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
             return Value(sqlite3_value_double(v));
-        return Value(valueText(v));
+        if (type == SQLITE_BLOB)
+            break;
+        return singleOfText(valueText(v));
     case ReadAs::Money:
         if (type == SQLITE_INTEGER) {
             // Past the amounts' range the whole number stays the number it is, as a float does.

@@ -9,6 +9,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace fx;
@@ -739,6 +740,62 @@ TEST(FormaDeiControlli, AnOlderRowTheChecksNowRefuseIsKeptAndSavedAgain)
             0);
     }
     EXPECT_EQ(d.db().scalar(QStringLiteral("Select Count(*) From TVecchia")).toInt(), 3);
+}
+
+// A single an older release or another program stored as a text or a blob is read as the number
+// the text writes (the C form or the Italian one); one that is no number survives a window's save,
+// which writes back every field as it read it (a number: 0) with another field changed.
+TEST(FormaDeiControlli, AnOlderSingleThatIsNoNumberSurvivesASaveOfItsRow)
+{
+    test::TestDatabase d(Engine::SQLite);
+    const TableDef vecchia{QStringLiteral("TVecchia"),
+        {col("ID", ColumnKind::AutoIncrement), col("Singolo", ColumnKind::Single), col("Lungo", ColumnKind::Integer)}, {}};
+    d.db().catalog().createTable(vecchia.name, vecchia.columns);
+    const QString file = ConnectionString::parse(d.connectionString()).dataSource;
+    const struct {
+        const char* letterale; // as the sqlite3 tool writes it
+        Value letto; // as the recordset reads it
+        const char* salvato; // quote() after the save
+    } casi[] = {
+        {"'1,5'", Value(1.5), "1.5"},
+        {"'-1.234,25'", Value(-1234.25), "-1234.25"},
+        {"'abc'", Value(QStringLiteral("abc")), "'abc'"},
+        {"'1.234.567'", Value(QStringLiteral("1.234.567")), "'1.234.567'"},
+        {"'nan'", Value(QStringLiteral("nan")), "'nan'"},
+        {"'-inf'", Value(QStringLiteral("-inf")), "'-inf'"},
+        {"X'01'", Value(QByteArray(1, '\1')), "X'01'"},
+    };
+    QString scrivi;
+    for (const auto& c : casi)
+        scrivi += QStringLiteral("INSERT INTO TVecchia (Singolo, Lungo) VALUES (%1, 1);").arg(QLatin1String(c.letterale));
+    {
+        const auto [codice, uscita] = sqlite3(file, scrivi);
+        ASSERT_EQ(codice, 0) << uscita.toStdString();
+    }
+    // Each row saved twice: its field as a number box gives it back, then as the value read.
+    const std::function<Value(const Value&)> comeFinestra[]
+        = {[](const Value& v) { return Value(v.toDouble()); }, [](const Value& v) { return v; }};
+    long long id = 0;
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.letterale);
+        ++id;
+        for (const auto& rende : comeFinestra) {
+            const auto rs
+                = d.db().openRecordset(QStringLiteral("Select * From TVecchia Where ID = ?"), CursorType::Updatable, {id});
+            EXPECT_EQ(rs->value(QStringLiteral("Singolo")), c.letto);
+            rs->setValue(QStringLiteral("Singolo"), rende(rs->value(QStringLiteral("Singolo"))));
+            rs->setValue(QStringLiteral("Lungo"), rs->value(QStringLiteral("Lungo")).toInt() + 1);
+            rs->update();
+        }
+        EXPECT_EQ(sqlite3(file, QStringLiteral("SELECT Lungo, quote(Singolo) FROM TVecchia WHERE ID = %1;").arg(id)).second,
+            QStringLiteral("3|%1").arg(QLatin1String(c.salvato)));
+        // A number typed in its place is written.
+        const auto rs = d.db().openRecordset(QStringLiteral("Select * From TVecchia Where ID = ?"), CursorType::Updatable, {id});
+        rs->setValue(QStringLiteral("Singolo"), 2.5);
+        rs->update();
+        EXPECT_EQ(sqlite3(file, QStringLiteral("SELECT quote(Singolo) FROM TVecchia WHERE ID = %1;").arg(id)).second,
+            QStringLiteral("2.5"));
+    }
 }
 
 // The names follow what the checks test, never the messages' wording: other workstations'
