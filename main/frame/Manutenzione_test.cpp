@@ -3,6 +3,7 @@
 
 #include "platform/db/ValueLimits.h"
 #include "platform/schema/LimitiValori.h"
+#include "testsupport/Sqlite3Tool.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QDir>
@@ -59,21 +60,6 @@ protected:
     }
     const QDateTime adesso{QDate(2026, 12, 15), QTime(10, 0, 0)};
 };
-
-// The sqlite3 tool on the file, the statements as its input: its exit code and what it wrote.
-std::pair<int, QString> sqlite3Tool(const QString& file, const QString& statements)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file});
-    if (!p.waitForStarted())
-        return {-1, QStringLiteral("sqlite3 non avviato: ") + p.errorString()};
-    p.write(statements.toUtf8());
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000))
-        return {-1, QStringLiteral("sqlite3 non terminato")};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll()).trimmed()};
-}
 
 } // namespace
 
@@ -222,7 +208,7 @@ TEST_F(RicostruzioneTest, KeepsEveryRowAnotherProgramWroteAndNamesWhatItHadToCha
                       .arg(QLatin1String(c.letterale));
     scrivi += QStringLiteral("COMMIT;");
     {
-        const auto [codice, uscita] = sqlite3Tool(file, scrivi);
+        const auto [codice, uscita] = fx::test::sqlite3Tool(file, scrivi);
         ASSERT_EQ(codice, 0) << uscita.toStdString();
     }
     cn = fx::db::Connection::open(strConn);
@@ -240,7 +226,7 @@ TEST_F(RicostruzioneTest, KeepsEveryRowAnotherProgramWroteAndNamesWhatItHadToCha
     id = 0;
     for (const auto& c : casi) {
         SCOPED_TRACE(c.letterale);
-        const auto [codice, uscita] = sqlite3Tool(
+        const auto [codice, uscita] = fx::test::sqlite3Tool(
             file, QStringLiteral("SELECT quote(%1) FROM TPezziSchedario WHERE ID = %2;").arg(QLatin1String(c.colonna)).arg(++id));
         EXPECT_EQ(codice, 0);
         EXPECT_EQ(uscita, QLatin1String(c.ricostruito));
@@ -251,7 +237,9 @@ TEST_F(RicostruzioneTest, KeepsEveryRowAnotherProgramWroteAndNamesWhatItHadToCha
             QStringLiteral("Tabella TPezziSchedario, la riga con ID 2: dal campo Descrizione è stato tolto il "
                            "carattere NUL, che un testo non può contenere.")}));
     // The rebuilt file checks every later write.
-    EXPECT_NE(sqlite3Tool(file, QStringLiteral("INSERT INTO TPezziSchedario (Codice, PrzList1) VALUES ('Q', 'abc');")).first, 0);
+    EXPECT_NE(
+        fx::test::sqlite3Tool(file, QStringLiteral("INSERT INTO TPezziSchedario (Codice, PrzList1) VALUES ('Q', 'abc');")).first,
+        0);
 }
 
 // What the rebuilt database still refuses (a key doubled in a table an older release made
@@ -261,7 +249,7 @@ TEST_F(RicostruzioneTest, ARowThatCannotBeCopiedIsNamedAndLeavesTheLiveDatabaseA
 {
     cn.reset();
     {
-        const auto [codice, uscita] = sqlite3Tool(install.databasePath(),
+        const auto [codice, uscita] = fx::test::sqlite3Tool(install.databasePath(),
             QStringLiteral("DROP TABLE TMapColonneImportazione;"
                            "CREATE TABLE TMapColonneImportazione (ID INTEGER, NomeColonna VARCHAR(50), NomeCampo VARCHAR(50));"
                            "INSERT INTO TMapColonneImportazione VALUES (4, 'Modello', 'NOIMPORT'), (4, 'Marca', 'NOIMPORT');"));

@@ -5,6 +5,7 @@
 #include "platform/db/LockWait.h"
 #include "platform/db/ValueLimits.h"
 #include "platform/types/Error.h"
+#include "testsupport/Sqlite3Tool.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QProcess>
@@ -606,21 +607,6 @@ TEST(FormaDeiControlli, ThePlainFileRefusesInItalian)
     EXPECT_EQ(d.db().scalar(QStringLiteral("Select Count(*) From TLimiti")).toInt(), 1);
 }
 
-// The sqlite3 tool on the file, the statements as its input: its exit code and what it wrote.
-std::pair<int, QString> sqlite3(const QString& file, const QString& statements)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file});
-    if (!p.waitForStarted())
-        return {-1, QStringLiteral("sqlite3 non avviato: ") + p.errorString()};
-    p.write(statements.toUtf8());
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000))
-        return {-1, QStringLiteral("sqlite3 non terminato")};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll()).trimmed()};
-}
-
 // What no writer stores past SQLite's checks, the sqlite3 tool as the layer: a blob in a text
 // column, a text or a blob in a single; each refused naming its column, nothing of it written.
 // What fits goes in, infinity in a single as on PostgreSQL.
@@ -654,7 +640,8 @@ TEST(FormaDeiControlli, TheSqliteToolAndTheLayerAreRefusedWhatIsNoTextOrNoNumber
         {"Sigla", "'àèìòù'", Value(QStringLiteral("àèìòù")), {}},
     };
     const auto valore = [&](const char* colonna) {
-        return sqlite3(file, QStringLiteral("SELECT quote(%1) FROM TLimiti WHERE ID = %2;").arg(QLatin1String(colonna)).arg(id))
+        return test::sqlite3Tool(
+            file, QStringLiteral("SELECT quote(%1) FROM TLimiti WHERE ID = %2;").arg(QLatin1String(colonna)).arg(id))
             .second;
     };
     for (const auto& c : casi) {
@@ -664,7 +651,7 @@ TEST(FormaDeiControlli, TheSqliteToolAndTheLayerAreRefusedWhatIsNoTextOrNoNumber
         const long long righe = d.db().scalar(QStringLiteral("Select Count(*) From TLimiti")).toInt();
         for (const QString& sql : {QStringLiteral("INSERT INTO TLimiti (%1) VALUES (%2);"),
                  QStringLiteral("UPDATE TLimiti SET %1 = %2 WHERE ID = %3;")}) {
-            const auto [codice, uscita] = sqlite3(file, sql.arg(colonna, QString::fromUtf8(c.letterale)).arg(id));
+            const auto [codice, uscita] = test::sqlite3Tool(file, sql.arg(colonna, QString::fromUtf8(c.letterale)).arg(id));
             if (c.rifiuto.isNull()) {
                 EXPECT_EQ(codice, 0) << uscita.toStdString();
             } else {
@@ -721,8 +708,8 @@ TEST(FormaDeiControlli, AnOlderRowTheChecksNowRefuseIsKeptAndSavedAgain)
         SCOPED_TRACE(c.letterale);
         ++id;
         const QString colonna = QString::fromLatin1(c.colonna);
-        const auto [codice, uscita]
-            = sqlite3(file, QStringLiteral("UPDATE TVecchia SET Lungo = 2, %1 = %1 WHERE ID = %2;").arg(colonna).arg(id));
+        const auto [codice, uscita] = test::sqlite3Tool(
+            file, QStringLiteral("UPDATE TVecchia SET Lungo = 2, %1 = %1 WHERE ID = %2;").arg(colonna).arg(id));
         EXPECT_EQ(codice, 0) << uscita.toStdString();
         {
             const auto rs
@@ -731,9 +718,10 @@ TEST(FormaDeiControlli, AnOlderRowTheChecksNowRefuseIsKeptAndSavedAgain)
             rs->update();
         }
         EXPECT_EQ(
-            sqlite3(file, QStringLiteral("SELECT Lungo, quote(%1) FROM TVecchia WHERE ID = %2;").arg(colonna).arg(id)).second,
+            test::sqlite3Tool(file, QStringLiteral("SELECT Lungo, quote(%1) FROM TVecchia WHERE ID = %2;").arg(colonna).arg(id))
+                .second,
             QStringLiteral("3|%1").arg(QLatin1String(c.letterale)));
-        EXPECT_NE(sqlite3(file,
+        EXPECT_NE(test::sqlite3Tool(file,
                       QStringLiteral("INSERT INTO TVecchia (%1) VALUES (%2);")
                           .arg(QLatin1String(c.colonna), QLatin1String(c.letterale)))
                       .first,
@@ -769,7 +757,7 @@ TEST(FormaDeiControlli, AnOlderSingleThatIsNoNumberSurvivesASaveOfItsRow)
     for (const auto& c : casi)
         scrivi += QStringLiteral("INSERT INTO TVecchia (Singolo, Lungo) VALUES (%1, 1);").arg(QLatin1String(c.letterale));
     {
-        const auto [codice, uscita] = sqlite3(file, scrivi);
+        const auto [codice, uscita] = test::sqlite3Tool(file, scrivi);
         ASSERT_EQ(codice, 0) << uscita.toStdString();
     }
     // Each row saved twice: its field as a number box gives it back, then as the value read.
@@ -787,13 +775,14 @@ TEST(FormaDeiControlli, AnOlderSingleThatIsNoNumberSurvivesASaveOfItsRow)
             rs->setValue(QStringLiteral("Lungo"), rs->value(QStringLiteral("Lungo")).toInt() + 1);
             rs->update();
         }
-        EXPECT_EQ(sqlite3(file, QStringLiteral("SELECT Lungo, quote(Singolo) FROM TVecchia WHERE ID = %1;").arg(id)).second,
+        EXPECT_EQ(
+            test::sqlite3Tool(file, QStringLiteral("SELECT Lungo, quote(Singolo) FROM TVecchia WHERE ID = %1;").arg(id)).second,
             QStringLiteral("3|%1").arg(QLatin1String(c.salvato)));
         // A number typed in its place is written.
         const auto rs = d.db().openRecordset(QStringLiteral("Select * From TVecchia Where ID = ?"), CursorType::Updatable, {id});
         rs->setValue(QStringLiteral("Singolo"), 2.5);
         rs->update();
-        EXPECT_EQ(sqlite3(file, QStringLiteral("SELECT quote(Singolo) FROM TVecchia WHERE ID = %1;").arg(id)).second,
+        EXPECT_EQ(test::sqlite3Tool(file, QStringLiteral("SELECT quote(Singolo) FROM TVecchia WHERE ID = %1;").arg(id)).second,
             QStringLiteral("2.5"));
     }
 }

@@ -1,4 +1,5 @@
 #include "testsupport/AggiornamentoDiProva.h"
+#include "testsupport/Sqlite3Tool.h"
 
 #include <QDate>
 #include <QFile>
@@ -581,16 +582,8 @@ struct EsitoSqlite3 {
 // The standard sqlite3 shell on the file, with the statements (or a dot command) as its input.
 EsitoSqlite3 sqlite3(const QString& file, const QByteArray& ingresso)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file});
-    if (!p.waitForStarted())
-        return {-1, QStringLiteral("sqlite3 non avviato: ") + p.errorString()};
-    p.write(ingresso);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000))
-        return {-1, QStringLiteral("sqlite3 non terminato")};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll()).trimmed()};
+    const auto [codice, uscita] = test::sqlite3Tool(file, QString::fromUtf8(ingresso));
+    return {codice, uscita};
 }
 
 QString datiSqlite(const QString& cs)
