@@ -425,9 +425,10 @@ void UpdatableRecordset::setValue(const QString& name, const Value& v)
     }
     const FieldInfo& field = fields_[size_t(f)];
     const Value value = numberOfText(v, field.kind);
-    // A single holding no number (a text or a blob another program wrote) reads as 0 to whoever
-    // takes it as a number: the row's own value written back, or that 0, leaves it stored.
-    if (edit_ == Edit::Changing && field.kind == ColumnKind::Single) {
+    // A number column holding no number (a text or a blob another program wrote) reads as 0 to
+    // whoever takes it as a number: the row's own value written back, or that 0, leaves it stored.
+    if (edit_ == Edit::Changing
+        && (field.kind == ColumnKind::Single || field.kind == ColumnKind::Integer || field.kind == ColumnKind::Money)) {
         const Value& own = cells_[size_t(order_[size_t(current_)]) * stride_ + size_t(f)];
         if ((own.type() == Value::Type::Text || own.type() == Value::Type::Blob)
             && (value == own || (rank(value) == 1 && sameNumber(value.toDouble(), own.toDouble())))) {

@@ -733,6 +733,49 @@ TEST(FormaDeiControlli, AnOlderRowTheChecksNowRefuseIsKeptAndSavedAgain)
 // A single an older release or another program stored as a text or a blob is read as the number
 // the text writes (the C form or the Italian one); one that is no number survives a window's save,
 // which writes back every field as it read it (a number: 0) with another field changed.
+// The same for a whole number and an amount an older program stored as a text or a blob: a
+// window's save that gives back the 0 it read, or the value itself, leaves it as it was; a
+// number typed in its place is written.
+TEST(FormaDeiControlli, AnOlderWholeNumberOrAmountThatIsNoNumberSurvivesASaveOfItsRow)
+{
+    test::TestDatabase d(Engine::SQLite);
+    const TableDef vecchia{QStringLiteral("TVecchia"),
+        {col("ID", ColumnKind::AutoIncrement), col("Intero", ColumnKind::Integer), col("Importo", ColumnKind::Money)}, {}};
+    d.db().catalog().createTable(vecchia.name, vecchia.columns);
+    const QString file = ConnectionString::parse(d.connectionString()).dataSource;
+    const char* const letterali[] = {"'abc'", "'12 pezzi'", "X'01'"};
+    QString scrivi;
+    for (const char* l : letterali)
+        scrivi += QStringLiteral("INSERT INTO TVecchia (Intero, Importo) VALUES (%1, %1);").arg(QLatin1String(l));
+    {
+        const auto [codice, uscita] = test::sqlite3Tool(file, scrivi);
+        ASSERT_EQ(codice, 0) << uscita.toStdString();
+    }
+    const std::function<Value(const Value&)> comeFinestra[]
+        = {[](const Value& v) { return Value(v.toInt()); }, [](const Value& v) { return v; }};
+    long long id = 0;
+    for (const char* l : letterali) {
+        SCOPED_TRACE(l);
+        ++id;
+        for (const auto& rende : comeFinestra) {
+            const auto rs
+                = d.db().openRecordset(QStringLiteral("Select * From TVecchia Where ID = ?"), CursorType::Updatable, {id});
+            for (const char* campo : {"Intero", "Importo"})
+                rs->setValue(QLatin1String(campo), rende(rs->value(QLatin1String(campo))));
+            rs->update();
+        }
+        EXPECT_EQ(
+            test::sqlite3Tool(file, QStringLiteral("SELECT quote(Intero), quote(Importo) FROM TVecchia WHERE ID = %1;").arg(id))
+                .second,
+            QStringLiteral("%1|%1").arg(QLatin1String(l)));
+        const auto rs = d.db().openRecordset(QStringLiteral("Select * From TVecchia Where ID = ?"), CursorType::Updatable, {id});
+        rs->setValue(QStringLiteral("Intero"), 7);
+        rs->update();
+        EXPECT_EQ(test::sqlite3Tool(file, QStringLiteral("SELECT quote(Intero) FROM TVecchia WHERE ID = %1;").arg(id)).second,
+            QStringLiteral("7"));
+    }
+}
+
 TEST(FormaDeiControlli, AnOlderSingleThatIsNoNumberSurvivesASaveOfItsRow)
 {
     test::TestDatabase d(Engine::SQLite);
