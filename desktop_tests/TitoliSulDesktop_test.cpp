@@ -109,6 +109,10 @@ protected:
             barra(f).save(QStringLiteral("titolo-%1-largo.png").arg(w->objectName()));
             return ::testing::AssertionFailure() << "nessun titolo nella cornice larga " << larga << " px";
         }
+        // The program hears of the wide size in its own time: a resize back before it has would
+        // ask for the size it still believes it has, and send nothing.
+        if (!x::attendi([&] { return w->width() == larga - bordi; }))
+            return ::testing::AssertionFailure() << "la finestra non ha saputo della larghezza " << larga - bordi;
         w->resize(propria);
         if (!attendiLarghezza(f, cornice, schermo))
             return ::testing::AssertionFailure() << "connessione al server X perduta";
