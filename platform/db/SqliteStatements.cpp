@@ -8,8 +8,6 @@
 
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <algorithm>
-#include <chrono>
 #include <optional>
 
 namespace fx::db {
