@@ -2,6 +2,7 @@
 
 #include "platform/types/Error.h"
 #include "platform/ui/Kit.h"
+#include "platform/ui/ValoriLetti.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,6 +112,16 @@ QString Binding::tag(const QString& nome) const
 void Binding::setTag(const QString& nome, const QString& valore)
 {
     ui::setTag(control(nome), valore);
+}
+
+void Binding::mostraLetto(const QString& nome, const Value& letto, const QString& testo)
+{
+    ui::mostraLetto(control(nome), letto, testo);
+}
+
+Value Binding::daSalvare(const QString& nome, const ConversioneValore& converti) const
+{
+    return ui::daSalvare(control(nome), converti);
 }
 
 } // namespace fx::ui

@@ -3,6 +3,8 @@
 // edits, text areas, check boxes and Tags and reads them back. Binding a name to a missing
 // control, or asking for a name never bound, raises fx::Error: a renamed control fails
 // where it is used instead of leaving its field silently unbound.
+#include "platform/types/ValoreLetto.h"
+
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -39,6 +41,11 @@ public:
     void setChecked(const QString& nome, bool spuntato);
     QString tag(const QString& nome) const;
     void setTag(const QString& nome, const QString& valore);
+
+    // A stored value shown in its control, and the value its save writes back
+    // (platform/ui/ValoriLetti.h): the one read while the control still shows what it showed.
+    void mostraLetto(const QString& nome, const Value& letto, const QString& testo);
+    Value daSalvare(const QString& nome, const ConversioneValore& converti) const;
 
 private:
     std::map<QString, QWidget*> controlli_;

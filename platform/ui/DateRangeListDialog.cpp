@@ -29,14 +29,13 @@ DateRangeListDialog::~DateRangeListDialog() = default;
 
 void DateRangeListDialog::search(const db::Statement& statement)
 {
-    if (!cn_)
-        return;
     const auto rs = cn_->openRecordset(statement.sql, db::CursorType::ForwardOnly, statement.params);
     FG->fillFromRecordset(*rs);
     lastSearch_ = statement;
     layoutColumns();
     if (FG->rows() > 1)
         FG->select(1, 1);
+    segnaCaricata(true);
 }
 
 void DateRangeListDialog::resizeEvent(QResizeEvent* e)

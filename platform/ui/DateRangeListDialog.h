@@ -41,7 +41,7 @@ protected:
     virtual void layoutColumns() { }
 
     // Fills the grid with the statement's rows, keeps the statement and selects the first
-    // row; nothing without a connection. Throws the database's errors.
+    // row. Throws the database's errors.
     void search(const db::Statement& statement);
 
     void resizeEvent(QResizeEvent* e) override;

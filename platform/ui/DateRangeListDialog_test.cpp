@@ -33,7 +33,11 @@ public:
     QString errore;
 
 protected:
-    void Form_Load() override { cn_ = db::Connection::open(strConn_); }
+    void Form_Load() override
+    {
+        cn_.setConnectionString(strConn_);
+        cn_.open();
+    }
     void cmdInserisci_Click() override { }
     void cmdModifica_Click() override { }
     void cmdElimina_Click() override { }

@@ -1,6 +1,5 @@
 #include "platform/ui/ListDialog.h"
 
-#include "platform/db/Connection.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 
@@ -50,11 +49,23 @@ ListDialog::ListDialog(QWidget* parent, const QString& objectName, const QString
     bottoni->addWidget(cmdChiudi);
     layout->addWidget(FrameBottoni);
 
-    connect(cmdInserisci, &QPushButton::clicked, this, [this] { cmdInserisci_Click(); });
-    connect(cmdModifica, &QPushButton::clicked, this, [this] { cmdModifica_Click(); });
+    connect(cmdInserisci, &QPushButton::clicked, this, [this] {
+        if (caricaSeVuota(true))
+            cmdInserisci_Click();
+    });
+    connect(cmdModifica, &QPushButton::clicked, this, [this] {
+        if (caricaSeVuota(false))
+            cmdModifica_Click();
+    });
     if (setup.doubleClickModifies)
-        connect(FG, &Grid::dblClick, this, [this] { cmdModifica_Click(); });
-    connect(cmdElimina, &QPushButton::clicked, this, [this] { cmdElimina_Click(); });
+        connect(FG, &Grid::dblClick, this, [this] {
+            if (caricaSeVuota(false))
+                cmdModifica_Click();
+        });
+    connect(cmdElimina, &QPushButton::clicked, this, [this] {
+        if (caricaSeVuota(false))
+            cmdElimina_Click();
+    });
     connect(cmdChiudi, &QPushButton::clicked, this, [this] { cmdChiudi_Click(); });
 }
 
@@ -73,6 +84,14 @@ void ListDialog::cmdChiudi_Click()
     reject();
 }
 
+bool ListDialog::caricaSeVuota(bool poi)
+{
+    if (!vuota_)
+        return true;
+    Form_Load();
+    return poi && !vuota_;
+}
+
 void ListDialog::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
@@ -84,8 +103,9 @@ void ListDialog::showEvent(QShowEvent* e)
 
 void ListDialog::done(int r)
 {
-    cn_.reset();
+    cn_.close();
     caricato_ = false;
+    vuota_ = false;
     QDialog::done(r);
 }
 

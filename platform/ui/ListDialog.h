@@ -2,9 +2,12 @@
 // The base of the list windows (customers, code tables, repair states, the satellites'
 // master data): a grid FG above the row Inserisci / Modifica / Elimina / Chiudi. The
 // window loads once, when it is first shown (Form_Load), and drops its connection when it
-// closes, so a list kept open never holds a database connection. Derived windows insert
+// closes. Its commands reach the database through cn_, which opens the connection again
+// whenever it is absent (a load that failed, a close around a record window) or was lost, so
+// that a list whose command failed works at the next one. Derived windows insert
 // into its layouts: the window's and the grid frame's are QVBoxLayouts, FrameBottoni's a
 // QHBoxLayout.
+#include "platform/db/ConnectionOwner.h"
 #include "platform/ui/Form.h"
 
 #include <QDialog>
@@ -14,10 +17,6 @@ class QFrame;
 class QGroupBox;
 class QPushButton;
 class QVBoxLayout;
-
-namespace fx::db {
-class Connection;
-}
 
 namespace fx::ui {
 
@@ -59,8 +58,12 @@ protected:
     // The group box around the grid; null when the setup names none.
     QGroupBox* gridFrame() const { return gridFrame_; }
 
-    // Once when the window is first shown: open cn_ and fill the grid.
+    // When the window is first shown: open cn_ and fill the grid, then segnaCaricata(whether it
+    // did). A failure is shown and the list stays, empty: it saves nothing it did not load, and
+    // its next command loads it again first (Inserisci goes on once it has; Modifica and Elimina
+    // stop there, for the operator to choose among the rows now shown).
     virtual void Form_Load() = 0;
+    void segnaCaricata(bool caricata) { vuota_ = !caricata; }
     virtual void cmdInserisci_Click() = 0;
     virtual void cmdModifica_Click() = 0; // also the grid's double click, where the setup wants it
     virtual void cmdElimina_Click() = 0;
@@ -69,12 +72,16 @@ protected:
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
 
-    std::unique_ptr<fx::db::Connection> cn_;
+    fx::db::ConnectionOwner cn_;
 
 private:
     QVBoxLayout* top_;
     QGroupBox* gridFrame_ = nullptr;
+    // Loads again the list whose load failed; whether the command goes on.
+    bool caricaSeVuota(bool poi);
+
     bool caricato_ = false;
+    bool vuota_ = false;
 };
 
 } // namespace fx::ui

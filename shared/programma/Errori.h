@@ -12,6 +12,9 @@ class QWidget;
 namespace fx::frame {
 
 void MostraErrore(const std::exception& e);
+// How many failures the display has shown in this process so far: a load that caught and showed
+// its own failure has failed all the same.
+int ErroriMostrati();
 // The number and description as the message boxes show them (fx::Error's own, otherwise
 // the generic number and the exception's text).
 int NumeroErrore(const std::exception& e);
@@ -29,11 +32,17 @@ template <class Corpo> bool Intercetta(Corpo&& corpo)
     }
 }
 
-// Runs the load of a window that saves what it shows. A failure is shown once and the window,
-// disabled at once, closes as soon as the event loop runs (a close inside its show would leave
-// exec()'s loop running with the window hidden): what it did not load is never saved over the
-// stored record. True when it loaded; its opener then skips what follows the window (a row
-// refreshed), which would fail a second time for the same command.
+// The one way a window loads. The load has failed when it threw (the failure is then shown) or
+// when it showed a failure itself (a handler it ran trapped one): one box either way.
+//
+// A window that saves what it shows: after a failed load it is disabled at once and closes as
+// soon as the event loop runs (a close inside its show would leave exec()'s loop running with the
+// window hidden), so what it did not load is never saved over the stored record. True when it
+// loaded; its opener then skips what follows the window (a row refreshed), which would fail a
+// second time for the same command.
 bool CaricaOChiudi(QWidget& finestra, const std::function<void()>& carica);
+// A list, which saves nothing of what it shows: after a failed load it stays, empty, and its next
+// command opens the connection again (its connection owner). True when it loaded.
+bool CaricaOLasciaVuota(const std::function<void()>& carica);
 
 } // namespace fx::frame
