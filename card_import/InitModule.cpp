@@ -4,10 +4,5 @@
 
 int main(int argc, char** argv)
 {
-    return fx::frame::eseguiProgrammaSP(argc, argv, QStringLiteral("CaricaPratiche"), 2, [](const fx::frame::RigaAvvio& riga) {
-        auto* f = new fx::cardimport::frmMain(riga.strConn);
-        f->setAttribute(Qt::WA_DeleteOnClose);
-        f->show();
-        return true;
-    });
+    return fx::frame::eseguiProgrammaSP(argc, argv, QStringLiteral("CaricaPratiche"), 2, fx::cardimport::avviaCaricaPratiche);
 }

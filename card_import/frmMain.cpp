@@ -8,6 +8,7 @@
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 #include "shared/programma/Errori.h"
+#include "shared/programma/RegistroFinestre.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
@@ -85,6 +86,20 @@ void frmMain::blocca(bool inCorso)
         if (!b->objectName().startsWith(QLatin1String("cmdAnnulla")))
             b->setEnabled(!inCorso);
     tabImportazione->FG->setEnabled(!inCorso);
+}
+
+void registraCaricaPratiche()
+{
+    frame::RegistroFinestre::registra({QStringLiteral("CaricaPratiche"), QStringLiteral("frmMain"), QString(),
+        frame::GenereFinestra::Record, false,
+        [](const frame::AperturaFinestra& a) -> std::unique_ptr<QWidget> { return std::make_unique<frmMain>(a.riga.strConn); }});
+}
+
+bool avviaCaricaPratiche(const frame::RigaAvvio& riga)
+{
+    registraCaricaPratiche();
+    return frame::RegistroFinestre::apri(
+        QStringLiteral("CaricaPratiche"), QStringLiteral("frmMain"), frame::AperturaFinestra::diRiga(riga));
 }
 
 } // namespace fx::cardimport

@@ -11,6 +11,10 @@ namespace fx::db {
 class Connection;
 }
 
+namespace fx::frame {
+struct RigaAvvio;
+}
+
 namespace fx::cardimport {
 
 class TabEsportazione;
@@ -43,5 +47,10 @@ private:
     std::unique_ptr<db::Connection> cn_;
     bool caricata_ = false;
 };
+
+// The program's window in the window registry, over the connection string of field 1.
+void registraCaricaPratiche();
+// Shows it; true, as the start-up expects.
+bool avviaCaricaPratiche(const frame::RigaAvvio& riga);
 
 } // namespace fx::cardimport

@@ -6,6 +6,7 @@
 #include "main/frame/Finestre.h"
 #include "main/frame/FinestreAnagrafiche.h"
 #include "main/notices/sms/FinestreSms.h"
+#include "shared/programma/RegistroFinestre.h"
 
 #include <QCoreApplication>
 
@@ -33,15 +34,28 @@ std::unique_ptr<jobcard::frmScheda> apriScheda(const frame::RigaAvvio& riga)
     return f;
 }
 
+void registraVista()
+{
+    frame::RegistroFinestre::registra({QStringLiteral("VistaPratica"), QStringLiteral("frmScheda"), QString(),
+        frame::GenereFinestra::Record, false, [](const frame::AperturaFinestra& a) -> std::unique_ptr<QWidget> {
+            frame::RigaAvvio riga = a.riga;
+            if (a.chiave > 0)
+                riga.campi = QStringList{riga.strConn, QString::number(a.chiave)};
+            return apriScheda(riga);
+        }});
+}
+
 bool avvia(const frame::RigaAvvio& riga)
 {
     // The code/description editors and the SMS window that the card's commands open.
     frame::RegistraFinestreAnagrafiche();
     frame::Finestre::registraInvioSms(sms::MostraInvioSms);
-    std::unique_ptr<jobcard::frmScheda> f = apriScheda(riga);
+    registraVista();
+    std::unique_ptr<QWidget> f = frame::RegistroFinestre::crea(
+        QStringLiteral("VistaPratica"), QStringLiteral("frmScheda"), frame::AperturaFinestra::diRiga(riga));
     if (!f)
         return false;
-    jobcard::frmScheda* scheda = f.release();
+    auto* scheda = static_cast<jobcard::frmScheda*>(f.release());
     scheda->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(scheda, &QDialog::finished, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     scheda->show();

@@ -15,6 +15,10 @@ void impostaContesto(const frame::RigaAvvio& riga);
 // number. A failure of the load (no connection, no settings row, no such card) is thrown.
 std::unique_ptr<jobcard::frmScheda> apriScheda(const frame::RigaAvvio& riga);
 
+// The card in the window registry, the opening's key the card's ID (else field 2): the context
+// set from the line, the card loaded; a failure of its load is thrown, as apriScheda's.
+void registraVista();
+
 // The whole start: the card shown, the program ending when it closes; false for a bad line.
 bool avvia(const frame::RigaAvvio& riga);
 

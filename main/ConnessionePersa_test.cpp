@@ -283,7 +283,8 @@ protected:
             {"documenti dei ricambi: Cerca",
                 [=, &util](
                     const QString& s) { return finestra(std::make_unique<documenti::frmPezziCarichi>(s, cartella, util)); },
-                [](QWidget& w) { premi(w, "cmdCerca"); }, "FG"},
+                // Each search reopens the list's connection.
+                [](QWidget& w) { premi(w, "cmdCerca"); }, "FG", 3, false, true},
             {"documenti di trasporto: Cerca",
                 [=](const QString& s) { return finestra(std::make_unique<bolle::frmMain>(s, cartella, QString())); },
                 [](QWidget& w) { premi(w, "cmdCerca"); }, "FG"},

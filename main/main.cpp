@@ -1,14 +1,6 @@
 // Fixora, the main program.
+#include "main/FinestreFixora.h"
 #include "main/frame/Avvio.h"
-#include "main/frame/Finestre.h"
-#include "main/frame/FinestreAnagrafiche.h"
-#include "main/jobcard/frmScheda.h"
-#include "main/joblist/frmSchede.h"
-#include "main/joblist/frmStatCostiRicavi.h"
-#include "main/joblist/frmTestStampante.h"
-#include "main/notices/phone/frmConfigCell.h"
-#include "main/notices/sms/FinestreSms.h"
-#include "main/settings/frmOpzioni.h"
 
 #include "platform/ui/UiSetup.h"
 #include "shared/programma/Applicazione.h"
@@ -55,21 +47,7 @@ int main(int argc, char** argv)
 {
     fx::frame::Applicazione app(argc, argv);
     fx::ui::setUpProgram(app, QStringLiteral("Fixora"));
-    fx::frame::RegistraFinestreAnagrafiche();
-    fx::joblist::RegistraElencoSchede();
-    fx::jobcard::RegistraScheda();
-    fx::sms::RegistraFinestreSms();
-    fx::frame::Finestre::registraInvioSms(fx::sms::MostraInvioSms);
-    fx::phone::RegistraConfigCell();
-    // The windows of the other subsystems that the main window opens, as they are built.
-    fx::frame::Finestre::registra(fx::frame::Finestra::TestStampante, [] {
-        fx::joblist::frmTestStampante finestra;
-        finestra.exec();
-    });
-    fx::frame::Finestre::registra(
-        fx::frame::Finestra::Opzioni, fx::settings::frmOpzioni::Mostra, fx::settings::frmOpzioni::Chiudi);
-    fx::frame::Finestre::registra(
-        fx::frame::Finestra::StatCostiRicavi, fx::joblist::frmStatCostiRicavi::Mostra, fx::joblist::frmStatCostiRicavi::Chiudi);
+    fx::RegistraFinestreFixora();
     switch (fx::frame::Main({QCoreApplication::applicationDirPath()})) {
     case fx::frame::EsitoAvvio::Avviato: {
         EsciDopoAvvioSeRichiesto(app);

@@ -9,6 +9,9 @@ class UtilFunctions;
 
 namespace fx::documenti {
 
+// The document list in the window registry.
+void registraDocumenti(UtilFunctions& util);
+
 // Shows the list window; true (the program runs until its windows close).
 bool avviaDocumenti(const frame::RigaAvvio& riga, UtilFunctions& util);
 

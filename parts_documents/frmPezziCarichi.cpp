@@ -55,6 +55,7 @@ frmPezziCarichi::frmPezziCarichi(QString strConn, QString cartellaPropria, UtilF
       cartella_(std::move(cartellaPropria)),
       util_(util)
 {
+    cn_.setConnectionString(strConn_);
     // The delete is cmdCancella here.
     cmdElimina->setObjectName(QStringLiteral("cmdCancella"));
 
@@ -116,21 +117,27 @@ frmPezziCarichi::~frmPezziCarichi() = default;
 
 void frmPezziCarichi::Form_Load()
 {
-    txtDataDalW_ = new frame::clsEnhTextBox(this);
-    txtDataDalW_->SetProp(txtDataDal, QStringLiteral("Data"), true, true);
-    txtDataAlW_ = new frame::clsEnhTextBox(this);
-    txtDataAlW_->SetProp(txtDataAl, QStringLiteral("Data"), true, true);
-    cboTipoMov->addItems({QStringLiteral("T - Tutto"), QStringLiteral("E - Entrate"), QStringLiteral("U - Uscite")});
-    cboTipoMov->setCurrentIndex(0);
-    // The start-up opened the connection already; a window made by a test opens it here.
-    if (apri())
-        frame::Intercetta([&] { cmdReset_Click(); });
+    // The start-up loaded the list already; a window made by a test loads here.
+    if (!caricata_)
+        apri();
     ui::centreOnScreen(this);
 }
 
 bool frmPezziCarichi::apri()
 {
-    return cn_ || frame::Intercetta([&] { cn_ = db::Connection::open(strConn_); });
+    caricata_ = frame::CaricaOChiudi(*this, [&] {
+        if (!txtDataDalW_) {
+            txtDataDalW_ = new frame::clsEnhTextBox(this);
+            txtDataDalW_->SetProp(txtDataDal, QStringLiteral("Data"), true, true);
+            txtDataAlW_ = new frame::clsEnhTextBox(this);
+            txtDataAlW_->SetProp(txtDataAl, QStringLiteral("Data"), true, true);
+            cboTipoMov->addItems({QStringLiteral("T - Tutto"), QStringLiteral("E - Entrate"), QStringLiteral("U - Uscite")});
+            cboTipoMov->setCurrentIndex(0);
+        }
+        cn_.open();
+        ResetFiltri();
+    });
+    return caricata_;
 }
 
 FiltriDocumenti frmPezziCarichi::filtri() const
@@ -149,6 +156,11 @@ FiltriDocumenti frmPezziCarichi::filtri() const
 
 void frmPezziCarichi::cmdReset_Click()
 {
+    frame::Intercetta([&] { ResetFiltri(); });
+}
+
+void frmPezziCarichi::ResetFiltri()
+{
     txtNumDoc->clear();
     txtAnnotazioni->clear();
     txtCodArt->clear();
@@ -159,13 +171,13 @@ void frmPezziCarichi::cmdReset_Click()
     const QDate oggi = QDate::currentDate();
     txtDataDal->setText(italian::formatDate(oggi.addMonths(-3)));
     txtDataAl->setText(QStringLiteral("31/12/") + QString::number(oggi.year()));
-    frame::Intercetta([&] { CercaDocumenti(); });
+    CercaDocumenti();
 }
 
 void frmPezziCarichi::CercaDocumenti()
 {
-    if (!cn_)
-        return;
+    // Each search on a connection of its own.
+    cn_.reopen();
     const db::Statement c = condizioniDocumenti(filtri());
     search({sqlElencoDocumenti(c), c.params});
     condizioni_ = c;
@@ -212,7 +224,6 @@ std::optional<long long> frmPezziCarichi::apriEditor(long long id)
 
 int frmPezziCarichi::aggiornaRiga(long long id, int riga)
 {
-    cn_ = db::Connection::open(strConn_);
     const std::optional<QString> testo = rigaDocumento(*cn_, condizioni_, id);
     if (riga > 0)
         FG->removeItem(riga);
@@ -232,7 +243,8 @@ void frmPezziCarichi::cmdInserisci_Click()
     const long long id = apriEditor(0).value_or(0);
     if (id == 0)
         return;
-    cn_.reset();
+    // The editor wrote on its own connection: the row is read back on a new one.
+    cn_.close();
     frame::Intercetta([&] { aggiornaRiga(id, 0); });
 }
 
@@ -244,7 +256,7 @@ void frmPezziCarichi::cmdModifica_Click()
     FG->select(riga, 1);
     const long long id = keyOfTag(FG->textMatrix(riga, 1));
     // The editor writes on its own connection; the list's comes back for the re-read.
-    cn_.reset();
+    cn_.close();
     if (!apriEditor(id))
         return;
     frame::Intercetta([&] {
@@ -260,7 +272,7 @@ void frmPezziCarichi::cmdModifica_Click()
 void frmPezziCarichi::cmdElimina_Click()
 {
     const int riga = FG->row();
-    if (riga < 1 || riga >= FG->rows() || !cn_)
+    if (riga < 1 || riga >= FG->rows())
         return;
     if (ui::MsgBox(QStringLiteral("Cancellare il Record Selezionato?"), ui::YesNo, QStringLiteral("Conferma"))
         != ui::MsgBoxResult::Yes)
@@ -305,7 +317,7 @@ void frmPezziCarichi::cmdCercaFornitore_Click()
             QStringLiteral("TFornitori"));
         // The ID of a supplier: a key of a Long column.
         const std::optional<long long> id = tryWholeNumber(codice, WholeNumberRule::within<qint32>());
-        if (!id || !cn_)
+        if (!id)
             return;
         txtID_Fornitore->setText(QString::number(*id));
         txtDesFornitore->setText(registry::ragioneSocialeFornitore(*cn_, *id).value_or(QString()));
@@ -328,7 +340,7 @@ void frmPezziCarichi::txtCodArt_LostFocus()
 {
     txtDescrizioneArticolo->clear();
     const QString codice = txtCodArt->text();
-    if (codice.isEmpty() || !util_.CodiceArticoloValido(codice) || !cn_)
+    if (codice.isEmpty() || !util_.CodiceArticoloValido(codice))
         return;
     frame::Intercetta([&] {
         const Value d = cn_->scalar(QStringLiteral("Select Descrizione From TPezziSchedario Where Codice = ?"), {Value(codice)});

@@ -28,8 +28,9 @@ public:
     frmPezziCarichi(QString strConn, QString cartellaPropria, UtilFunctions& util, QWidget* parent = nullptr);
     ~frmPezziCarichi() override;
 
-    // Opens the window's connection; false (after the error box) when the database does not
-    // open, and then no window stays.
+    // The window's load: its filters set up, its connection opened and the reset's search run,
+    // before the program shows it; false (after the error box, the window closing) when the
+    // database does not open, and then no window stays.
     bool apri();
 
     FiltriDocumenti filtri() const;
@@ -60,6 +61,8 @@ protected:
 
 private:
     void CercaDocumenti();
+    // The default filters, then the search (at the load and for cmdReset).
+    void ResetFiltri();
     void cmdReset_Click();
     void cmdStampaMovim_Click();
     void cmdCercaFornitore_Click();
@@ -78,6 +81,7 @@ private:
     QString strConn_;
     QString cartella_;
     UtilFunctions& util_;
+    bool caricata_ = false;
     db::Statement condizioni_;
     frame::clsEnhTextBox* txtDataDalW_ = nullptr;
     frame::clsEnhTextBox* txtDataAlW_ = nullptr;

@@ -4,6 +4,7 @@
 #include "parts_registry/frmEdit.h"
 #include "parts_registry/frmMain.h"
 #include "platform/db/Connection.h"
+#include "shared/programma/RegistroFinestre.h"
 
 namespace fx::registry {
 
@@ -14,20 +15,30 @@ frame::RegoleAvvio regoleAvvio()
     return regole;
 }
 
+void registraSchedario(UtilFunctions& util)
+{
+    const QString programma = QStringLiteral("PezziSchedario");
+    frame::RegistroFinestre::registra({programma, QStringLiteral("frmMain"), QString(), frame::GenereFinestra::Elenco, false,
+        [&util](const frame::AperturaFinestra& a) -> std::unique_ptr<QWidget> {
+            auto f = std::make_unique<frmMain>(a.riga.strConn, util);
+            // A database that does not open leaves no window: the program ends.
+            if (!f->apri())
+                return nullptr;
+            return f;
+        }});
+    frame::RegistroFinestre::registra({programma, QStringLiteral("frmEdit"), QString(), frame::GenereFinestra::Record, true,
+        [&util](const frame::AperturaFinestra& a) -> std::unique_ptr<QWidget> {
+            return std::make_unique<frmEdit>(a.riga.strConn, util, a.chiave, a.padre);
+        }});
+}
+
 bool avviaSchedario(const frame::RigaAvvio& riga, UtilFunctions& util)
 {
+    registraSchedario(util);
     const QString codice = riga.campo(2);
-    if (codice.isEmpty()) {
-        auto* f = new frmMain(riga.strConn, util);
-        f->setAttribute(Qt::WA_DeleteOnClose);
-        // A database that does not open leaves no window: the program ends.
-        if (!f->apri()) {
-            delete f;
-            return false;
-        }
-        f->show();
-        return true;
-    }
+    if (codice.isEmpty())
+        return frame::RegistroFinestre::apri(
+            QStringLiteral("PezziSchedario"), QStringLiteral("frmMain"), frame::AperturaFinestra::diRiga(riga));
     if (codice.trimmed().isEmpty())
         return false;
     long long id = 0;
@@ -38,8 +49,7 @@ bool avviaSchedario(const frame::RigaAvvio& riga, UtilFunctions& util)
     }
     if (id == 0)
         return false;
-    frmEdit f(riga.strConn, util, id);
-    f.exec();
+    frame::RegistroFinestre::apri(QStringLiteral("PezziSchedario"), QStringLiteral("frmEdit"), {riga, id, nullptr});
     return false;
 }
 

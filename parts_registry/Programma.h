@@ -13,6 +13,10 @@ namespace fx::registry {
 // Its line: split on "ç" alone, for an article code may hold "Ç".
 frame::RegoleAvvio regoleAvvio();
 
+// Its windows in the window registry: the article list, and an article's record window (its
+// key the opening's).
+void registraSchedario(UtilFunctions& util);
+
 // True when the list window was shown (the program runs until its windows close).
 bool avviaSchedario(const frame::RigaAvvio& riga, UtilFunctions& util);
 

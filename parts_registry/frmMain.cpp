@@ -63,6 +63,7 @@ frmMain::frmMain(QString strConn, UtilFunctions& util, QWidget* parent)
       strConn_(std::move(strConn)),
       util_(util)
 {
+    cn_.setConnectionString(strConn_);
     // The program's main window, not a dialog over another.
     setWindowFlags(Qt::Window);
     setModal(false);
@@ -128,25 +129,25 @@ FiltriElenco frmMain::filtri() const
 
 bool frmMain::apri()
 {
-    return cn_ || frame::Intercetta([&] { cn_ = db::Connection::open(strConn_); });
+    caricata_ = frame::CaricaOChiudi(*this, [&] {
+        cn_.open();
+        riempi(cboTipoApparecchio, *cn_, sqlTipiApparecchi());
+        riempi(cboMarca, *cn_, sqlMarche());
+        Cerca();
+    });
+    return caricata_;
 }
 
 void frmMain::Form_Load()
 {
-    // The start-up opened the connection already; a window made by a test opens it here.
-    if (apri())
-        frame::Intercetta([&] {
-            riempi(cboTipoApparecchio, *cn_, sqlTipiApparecchi());
-            riempi(cboMarca, *cn_, sqlMarche());
-            Cerca();
-        });
+    // The start-up loaded the list already; a window made by a test loads here.
+    if (!caricata_)
+        apri();
     ui::centreOnScreen(this);
 }
 
 void frmMain::Cerca()
 {
-    if (!cn_)
-        return;
     const db::Statement c = condizioniElenco(filtri());
     auto rs = cn_->openRecordset(sqlElenco(c), db::CursorType::ForwardOnly, c.params);
     FG->fillFromRecordset(*rs);
@@ -208,7 +209,7 @@ void frmMain::cmdModifica_Click()
 
 void frmMain::cmdDuplica_Click()
 {
-    if (FG->row() < 1 || !cn_)
+    if (FG->row() < 1)
         return;
     frame::Intercetta([&] {
         const long long id = FG->textMatrix(FG->row(), 1).toLongLong();
@@ -233,7 +234,7 @@ void frmMain::cmdDuplica_Click()
 
 void frmMain::cmdElimina_Click()
 {
-    if (FG->row() < 1 || !cn_)
+    if (FG->row() < 1)
         return;
     frame::Intercetta([&] {
         const int riga = FG->row();
@@ -276,8 +277,6 @@ void frmMain::cmdStampa_Click()
 
 void frmMain::AggiornaRiga(long long id)
 {
-    if (!cn_)
-        return;
     int trovata = 0;
     for (int r = 1; r < FG->rows(); ++r) {
         if (FG->textMatrix(r, 1).toLongLong() == id) {

@@ -28,8 +28,9 @@ public:
     frmMain(QString strConn, UtilFunctions& util, QWidget* parent = nullptr);
     ~frmMain() override;
 
-    // Opens the window's connection; false (after the error box) when the database does not
-    // open, and then no window stays.
+    // The window's load: its connection opened, its lists filled and the first search run,
+    // before the program shows it; false (after the error box, the window closing) when the
+    // database does not open, and then no window stays.
     bool apri();
 
     // Re-reads the article and shows it in its row, or first when it is not listed,
@@ -74,6 +75,7 @@ private:
     std::optional<long long> apriRecord(long long id, const QString& titolo);
 
     QString strConn_;
+    bool caricata_ = false;
     UtilFunctions& util_;
     db::Statement condizioni_;
     QPointer<frmOpzioniStampa> opzioni_;

@@ -9,15 +9,5 @@ int main(int argc, char** argv)
     // open the database, and the program ends.
     fx::frame::RegoleAvvio regole;
     regole.separatoreFacoltativo = true;
-    return fx::frame::eseguiProgrammaSP(argc, argv, QStringLiteral("BolleViaggio"), regole, [](const fx::frame::RigaAvvio& riga) {
-        auto* f = new fx::bolle::frmMain(riga.strConn, riga.cartellaPropria, riga.campo(2));
-        f->setAttribute(Qt::WA_DeleteOnClose);
-        // A database that does not open leaves no window: the program ends.
-        if (!f->apri()) {
-            delete f;
-            return false;
-        }
-        f->show();
-        return true;
-    });
+    return fx::frame::eseguiProgrammaSP(argc, argv, QStringLiteral("BolleViaggio"), regole, fx::bolle::avviaBolle);
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 #include "shared/programma/Errori.h"
+#include "shared/programma/RegistroFinestre.h"
 #include "shared/programma/clsEnhTextBox.h"
 #include "transport_documents/frmEdit.h"
 
@@ -54,6 +55,7 @@ frmMain::frmMain(QString strConn, QString cartellaPropria, QString strElencoSche
       cartellaPropria_(std::move(cartellaPropria)),
       strElencoSchedeAvvio_(std::move(strElencoSchedeAvvio))
 {
+    cn_.setConnectionString(strConn_);
     txtSigla = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtSigla")), 2, ui::Content::Code);
     txtNumDoc = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtNumDoc")), 20);
     txtCentroAssistenza = ui::sized(ui::box(FrameFiltri, QStringLiteral("txtCentroAssistenza")), 50);
@@ -94,10 +96,11 @@ frmMain::~frmMain() = default;
 
 bool frmMain::apri()
 {
-    return frame::Intercetta([&] {
-        cn_ = db::Connection::open(strConn_);
+    caricata_ = frame::CaricaOChiudi(*this, [&] {
+        cn_.open();
         CercaDocumenti();
     });
+    return caricata_;
 }
 
 FiltroElenco frmMain::filtro() const
@@ -113,16 +116,14 @@ FiltroElenco frmMain::filtro() const
 
 void frmMain::Form_Load()
 {
-    // The start-up opened the connection already; a window made by a test opens it here.
-    if (!cn_)
+    // The start-up loaded the list already; a window made by a test loads here.
+    if (!caricata_)
         apri();
     ui::centreOnScreen(this);
 }
 
 void frmMain::CercaDocumenti()
 {
-    if (!cn_)
-        return;
     search(sqlElenco(filtro()));
 }
 
@@ -133,8 +134,6 @@ void frmMain::cmdCerca_Click()
 
 void frmMain::AggiornaRiga(long long id)
 {
-    if (!cn_)
-        return;
     int trovata = 0;
     for (int r = 1; r < FG->rows() && trovata == 0; ++r)
         if (FG->textMatrix(r, 1).toLongLong() == id)
@@ -196,7 +195,7 @@ void frmMain::cmdModifica_Click()
 void frmMain::cmdElimina_Click()
 {
     frame::Intercetta([&] {
-        if (FG->row() < 1 || !cn_)
+        if (FG->row() < 1)
             return;
         const long long id = idCorrente();
         if (ui::MsgBox(QStringLiteral("Eliminare il documento selezionato?"), ui::YesNo, QStringLiteral("Conferma"))
@@ -213,7 +212,7 @@ void frmMain::cmdSelezCentroAssistenza_Click()
         const DefinizioneRicerca& def = definizioneRicerca(Scelta::CentroElenco);
         const QString codice = lookup::scegliCodice(strConn_, def.elenco, def.titolo);
         std::optional<RigaScelta> riga;
-        if (!codice.isEmpty() && cn_)
+        if (!codice.isEmpty())
             riga = leggiScelta(*cn_, Scelta::CentroElenco, codice);
         ui::setTag(txtCentroAssistenza, riga ? riga->id : QStringLiteral("0"));
         txtCentroAssistenza->setText(riga ? riga->nome : QString());
@@ -239,6 +238,25 @@ void frmMain::layoutColumns()
             break;
         FG->setColWidth(c++, int(std::lround(larghezza * quota)));
     }
+}
+
+void registraBolle()
+{
+    frame::RegistroFinestre::registra({QStringLiteral("BolleViaggio"), QStringLiteral("frmMain"), QString(),
+        frame::GenereFinestra::Elenco, false, [](const frame::AperturaFinestra& a) -> std::unique_ptr<QWidget> {
+            auto f = std::make_unique<frmMain>(a.riga.strConn, a.riga.cartellaPropria, a.riga.campo(2));
+            // A database that does not open leaves no window: the program ends.
+            if (!f->apri())
+                return nullptr;
+            return f;
+        }});
+}
+
+bool avviaBolle(const frame::RigaAvvio& riga)
+{
+    registraBolle();
+    return frame::RegistroFinestre::apri(
+        QStringLiteral("BolleViaggio"), QStringLiteral("frmMain"), frame::AperturaFinestra::diRiga(riga));
 }
 
 } // namespace fx::bolle

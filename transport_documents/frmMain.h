@@ -13,6 +13,10 @@ namespace fx::frame {
 class clsEnhTextBox;
 }
 
+namespace fx::frame {
+struct RigaAvvio;
+}
+
 namespace fx::bolle {
 
 class frmMain : public ui::DateRangeListDialog {
@@ -21,8 +25,8 @@ public:
     frmMain(QString strConn, QString cartellaPropria, QString strElencoSchedeAvvio, QWidget* parent = nullptr);
     ~frmMain() override;
 
-    // Opens the window's connection and runs the first search; false (after the error box)
-    // when the database does not open.
+    // The window's load: its connection opened and the first search run, before the program
+    // shows it; false (after the error box, the window closing) when the database does not open.
     bool apri();
     void CercaDocumenti();
     // Re-reads one document into its row (or at the top), highlighted.
@@ -51,8 +55,15 @@ private:
     QString strConn_;
     QString cartellaPropria_;
     QString strElencoSchedeAvvio_;
+    bool caricata_ = false;
     frame::clsEnhTextBox* dal_;
     frame::clsEnhTextBox* al_;
 };
+
+// The program's first window in the window registry: the list over field 1, the first new
+// document over the job-card numbers of field 2.
+void registraBolle();
+// Shows it; false when its database did not open (the program ends).
+bool avviaBolle(const frame::RigaAvvio& riga);
 
 } // namespace fx::bolle

@@ -4,6 +4,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/programma/RegistroFinestre.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -291,15 +292,22 @@ void frmWebLab::mostraAvanzamento(const net::AvanzamentoHttp& a)
     prgRichiesta->setTextVisible(true);
 }
 
+void registraWeb()
+{
+    frame::RegistroFinestre::registra({QStringLiteral("FixoraWeb"), QStringLiteral("frmWebLab"), QString(),
+        frame::GenereFinestra::Record, false, [](const frame::AperturaFinestra& a) -> std::unique_ptr<QWidget> {
+            ParametriWeb p;
+            p.strConn = a.riga.strConn;
+            p.cartellaBase = a.riga.campo(2).isEmpty() ? a.riga.cartellaPrincipale : a.riga.campo(2);
+            return std::make_unique<frmWebLab>(p);
+        }});
+}
+
 bool avviaFinestra(const frame::RigaAvvio& riga)
 {
-    ParametriWeb p;
-    p.strConn = riga.strConn;
-    p.cartellaBase = riga.campo(2).isEmpty() ? riga.cartellaPrincipale : riga.campo(2);
-    auto* f = new frmWebLab(p);
-    f->setAttribute(Qt::WA_DeleteOnClose);
-    f->show();
-    return true;
+    registraWeb();
+    return frame::RegistroFinestre::apri(
+        QStringLiteral("FixoraWeb"), QStringLiteral("frmWebLab"), frame::AperturaFinestra::diRiga(riga));
 }
 
 } // namespace fx::websync

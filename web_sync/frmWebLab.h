@@ -85,6 +85,9 @@ private:
 };
 
 // The program's start once its line is read: the window, alone, deleted when it closes.
+// The window in the window registry, over the connection string of field 1 and the folder of
+// field 2 (the main program's when empty).
+void registraWeb();
 bool avviaFinestra(const frame::RigaAvvio& riga);
 
 } // namespace fx::websync

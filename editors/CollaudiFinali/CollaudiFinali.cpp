@@ -8,6 +8,7 @@
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 #include "shared/programma/Errori.h"
+#include "shared/programma/RegistroFinestre.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -61,7 +62,7 @@ frmMainCollaudi::frmMainCollaudi(const frame::RigaAvvio& riga, QWidget* parent)
 }
 
 frmEditCollaudi::frmEditCollaudi(QString strConn, long long chiave, QWidget* parent)
-    : FinestraRecord(chiave, parent), strConn_(std::move(strConn))
+    : FinestraRecord(chiave, parent), strConn_(std::move(strConn)), cn_(strConn_)
 {
     const Descrizione& d = descrizioneCollaudiFinali();
     setObjectName(QStringLiteral("frmEdit"));
@@ -97,7 +98,7 @@ void frmEditCollaudi::showEvent(QShowEvent* e)
         return;
     caricato_ = true;
     caricata_ = frame::CaricaOChiudi(*this, [&] {
-        cn_ = db::Connection::open(strConn_);
+        cn_.open();
         CaricaRecord();
     });
     ui::centreOnScreen(this);
@@ -187,9 +188,15 @@ void frmEditCollaudi::cmdEliminaRiga_Click()
 
 void frmEditCollaudi::cmdSalva_Click()
 {
+    if (!caricata_)
+        return;
+    if (cboTipoApparecchio->currentIndex() < 0) {
+        // No category to give the tests to (the register has none yet): nothing is saved.
+        ui::MsgBox(QStringLiteral("Scegliere il tipo di apparecchiatura a cui appartengono i test."), ui::Exclamation,
+            QStringLiteral("Attenzione"));
+        return;
+    }
     const bool fatto = frame::Intercetta([&] {
-        if (cboTipoApparecchio->currentIndex() < 0)
-            return;
         const long long codice = cboTipoApparecchio->currentData().toLongLong();
         std::vector<TestCQ> righe;
         for (int r = 1; r < FG->rows(); ++r)
@@ -203,16 +210,22 @@ void frmEditCollaudi::cmdSalva_Click()
 
 void frmEditCollaudi::done(int r)
 {
-    cn_.reset();
+    cn_.close();
     FinestraRecord::done(r);
+}
+
+void registraCollaudiFinali()
+{
+    frame::RegistroFinestre::registra({QStringLiteral("CollaudiFinali"), QStringLiteral("frmMain"), QString(),
+        frame::GenereFinestra::Elenco, false,
+        [](const frame::AperturaFinestra& a) -> std::unique_ptr<QWidget> { return std::make_unique<frmMainCollaudi>(a.riga); }});
 }
 
 bool avviaCollaudiFinali(const frame::RigaAvvio& riga)
 {
-    auto* f = new frmMainCollaudi(riga);
-    f->setAttribute(Qt::WA_DeleteOnClose);
-    f->show();
-    return true;
+    registraCollaudiFinali();
+    return frame::RegistroFinestre::apri(
+        QStringLiteral("CollaudiFinali"), QStringLiteral("frmMain"), frame::AperturaFinestra::diRiga(riga));
 }
 
 } // namespace fx::editors

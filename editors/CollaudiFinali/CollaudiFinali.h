@@ -3,6 +3,7 @@
 // edits every test of one category at once in an editable grid.
 #include "editors/common/Descrizione.h"
 #include "editors/common/frmMain.h"
+#include "platform/db/ConnectionOwner.h"
 #include "shared/programma/AvvioSP.h"
 
 #include <memory>
@@ -11,9 +12,6 @@
 class QComboBox;
 class QPushButton;
 
-namespace fx::db {
-class Connection;
-}
 namespace fx::ui {
 class Grid;
 }
@@ -61,11 +59,13 @@ private:
     void cmdSalva_Click();
 
     QString strConn_;
-    std::unique_ptr<db::Connection> cn_;
+    db::ConnectionOwner cn_;
     std::vector<long long> eliminati_;
     bool caricato_ = false;
 };
 
+// The program's list window in the window registry.
+void registraCollaudiFinali();
 bool avviaCollaudiFinali(const frame::RigaAvvio& riga);
 
 } // namespace fx::editors

@@ -4,6 +4,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "shared/SqlLiterals.h"
+#include "shared/programma/RegistroFinestre.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -124,6 +125,7 @@ Valori frmEditDestinazione::valori() const
     Valori v = frmEdit::valori();
     v[QStringLiteral("ID_Committente")] = Value(ID_Committente);
     v[QStringLiteral("ID_CentroAssistenza")] = Value(ID_CentroAssistenza);
+    for (const auto& [colonna, letto] : proprietarioLetto_) v[colonna] = letto;
     return v;
 }
 
@@ -141,17 +143,26 @@ void frmEditDestinazione::caricati(const Valori& v)
 {
     ID_Committente = v.at(QStringLiteral("ID_Committente")).toInt();
     ID_CentroAssistenza = v.at(QStringLiteral("ID_CentroAssistenza")).toInt();
+    for (const char* colonna : {"ID_Committente", "ID_CentroAssistenza"})
+        proprietarioLetto_[QString::fromLatin1(colonna)] = v.at(QString::fromLatin1(colonna));
+}
+
+void registraDestinazioni()
+{
+    frame::RegistroFinestre::registra({QStringLiteral("Destinazioni"), QStringLiteral("frmMain"), QString(),
+        frame::GenereFinestra::Elenco, false, [](const frame::AperturaFinestra& a) -> std::unique_ptr<QWidget> {
+            const std::optional<Proprietario> p = leggiProprietario(a.riga.campo(2));
+            if (!p)
+                return nullptr;
+            return std::make_unique<frmMainDestinazioni>(*p, a.riga);
+        }});
 }
 
 bool avviaDestinazioni(const frame::RigaAvvio& riga)
 {
-    const std::optional<Proprietario> p = leggiProprietario(riga.campo(2));
-    if (!p)
-        return false;
-    auto* f = new frmMainDestinazioni(*p, riga);
-    f->setAttribute(Qt::WA_DeleteOnClose);
-    f->show();
-    return true;
+    registraDestinazioni();
+    return frame::RegistroFinestre::apri(
+        QStringLiteral("Destinazioni"), QStringLiteral("frmMain"), frame::AperturaFinestra::diRiga(riga));
 }
 
 } // namespace fx::editors

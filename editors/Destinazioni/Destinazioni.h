@@ -51,9 +51,13 @@ protected:
 private:
     long long ID_Committente = 0;
     long long ID_CentroAssistenza = 0;
+    // A stored record's owner as it was read: written back as it stands.
+    Valori proprietarioLetto_;
 };
 
 // The start: the owner from field 2, or no window at all.
+// The program's list window in the window registry; field 2 names its owner.
+void registraDestinazioni();
 bool avviaDestinazioni(const frame::RigaAvvio& riga);
 
 } // namespace fx::editors

@@ -8,6 +8,7 @@
 #include "platform/ui/Twips.h"
 #include "shared/programma/AvvioSP.h"
 #include "shared/programma/Errori.h"
+#include "shared/programma/RegistroFinestre.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -121,12 +122,19 @@ void frmMain::cmdChiudi_Click()
     close();
 }
 
+void registraParametriPosta()
+{
+    frame::RegistroFinestre::registra({QStringLiteral("ParametriPosta"), QStringLiteral("frmMain"), QString(),
+        frame::GenereFinestra::Record, false, [](const frame::AperturaFinestra& a) -> std::unique_ptr<QWidget> {
+            return std::make_unique<frmMain>(a.riga.strConn, os::SecretStore::forInstallation());
+        }});
+}
+
 bool avviaParametriPosta(const frame::RigaAvvio& riga)
 {
-    auto* f = new frmMain(riga.strConn, os::SecretStore::forInstallation());
-    f->setAttribute(Qt::WA_DeleteOnClose);
-    f->show();
-    return true;
+    registraParametriPosta();
+    return frame::RegistroFinestre::apri(
+        QStringLiteral("ParametriPosta"), QStringLiteral("frmMain"), frame::AperturaFinestra::diRiga(riga));
 }
 
 } // namespace fx::editors::posta

@@ -53,8 +53,9 @@ private:
     bool caricata_ = false;
 };
 
-// The program's first window over the connection string of field 1; true, as the
-// start-up expects.
+// The program's first window in the window registry, over the connection string of field 1.
+void registraParametriPosta();
+// Shows it; true, as the start-up expects.
 bool avviaParametriPosta(const frame::RigaAvvio& riga);
 
 } // namespace fx::editors::posta

@@ -4,10 +4,5 @@
 
 int main(int argc, char** argv)
 {
-    return fx::frame::eseguiProgrammaSP(argc, argv, QStringLiteral("TransitiCellulari"), 2, [](const fx::frame::RigaAvvio& riga) {
-        auto* f = new fx::editors::transiti::frmMain(riga.strConn);
-        f->setAttribute(Qt::WA_DeleteOnClose);
-        f->show();
-        return true;
-    });
+    return fx::frame::eseguiProgrammaSP(argc, argv, QStringLiteral("TransitiCellulari"), 2, fx::editors::transiti::avviaTransiti);
 }

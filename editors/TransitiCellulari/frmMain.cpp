@@ -12,6 +12,7 @@
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 #include "shared/programma/Errori.h"
+#include "shared/programma/RegistroFinestre.h"
 #include "shared/programma/clsEnhTextBox.h"
 
 #include <QDate>
@@ -63,6 +64,7 @@ frmMain::frmMain(QString strConn, QWidget* parent)
         parent, QStringLiteral("frmMain"), QStringLiteral("Movimentazione apparecchiature"), ui::DateRangeSetup()),
       strConn_(std::move(strConn))
 {
+    cn_.setConnectionString(strConn_);
     txtDataDal->setText(QStringLiteral("01/01/2000"));
     // Up to today, so that the latest movements are listed at once.
     txtDataAl->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
@@ -154,23 +156,22 @@ FiltroMovimenti frmMain::filtro() const
 
 void frmMain::Form_Load()
 {
-    frame::Intercetta([&] {
-        cn_ = db::Connection::open(strConn_);
+    segnaCaricata(frame::CaricaOLasciaVuota([&] {
+        cn_.open();
         CaricaElenco();
-    });
+    }));
     ui::centreOnScreen(this);
 }
 
 void frmMain::CaricaElenco()
 {
-    if (!cn_)
-        return;
     search(sqlMovimenti(filtro()));
 }
 
 void frmMain::cmdCerca_Click()
 {
-    frame::Intercetta([&] { CaricaElenco(); });
+    if (frame::Intercetta([&] { CaricaElenco(); }))
+        segnaCaricata(true);
 }
 
 void frmMain::ricerca(Scelta s, QLineEdit* casella)
@@ -179,7 +180,7 @@ void frmMain::ricerca(Scelta s, QLineEdit* casella)
         const DefinizioneRicerca& def = definizioneRicerca(s);
         const QString codice = lookup::scegliCodice(strConn_, def.elenco, def.titolo);
         std::optional<RigaScelta> riga;
-        if (!codice.isEmpty() && cn_)
+        if (!codice.isEmpty())
             riga = leggiScelta(*cn_, s, codice);
         // A lookup closed without a choice removes the filter.
         ui::setTag(casella, riga ? riga->id : QStringLiteral("0"));
@@ -212,8 +213,10 @@ void frmMain::cmdCercaCommittente_Click()
 void frmMain::cmdStampa_Click()
 {
     frame::Intercetta([&] {
-        if (!cn_ || lastSearch().empty())
-            return;
+        // A list whose load found no database has searched nothing yet: the print is of the
+        // search the load would have made.
+        if (lastSearch().empty())
+            CaricaElenco();
         report::showPreview(componiMovimenti(*cn_, lastSearch(), descrizioneFiltri(filtro())), this);
     });
 }
@@ -231,6 +234,20 @@ void frmMain::layoutColumns()
         FG->setTextMatrix(0, c, QString::fromLatin1(intestazione));
         ++c;
     }
+}
+
+void registraTransiti()
+{
+    frame::RegistroFinestre::registra({QStringLiteral("TransitiCellulari"), QStringLiteral("frmMain"), QString(),
+        frame::GenereFinestra::Elenco, false,
+        [](const frame::AperturaFinestra& a) -> std::unique_ptr<QWidget> { return std::make_unique<frmMain>(a.riga.strConn); }});
+}
+
+bool avviaTransiti(const frame::RigaAvvio& riga)
+{
+    registraTransiti();
+    return frame::RegistroFinestre::apri(
+        QStringLiteral("TransitiCellulari"), QStringLiteral("frmMain"), frame::AperturaFinestra::diRiga(riga));
 }
 
 } // namespace fx::editors::transiti

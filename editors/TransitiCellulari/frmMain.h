@@ -10,7 +10,8 @@ class QPushButton;
 
 namespace fx::frame {
 class clsEnhTextBox;
-}
+struct RigaAvvio;
+} // namespace fx::frame
 
 namespace fx::editors::transiti {
 
@@ -57,5 +58,10 @@ private:
     frame::clsEnhTextBox* dal_;
     frame::clsEnhTextBox* al_;
 };
+
+// The program's first window in the window registry, over the connection string of field 1.
+void registraTransiti();
+// Shows it; true, as the start-up expects.
+bool avviaTransiti(const frame::RigaAvvio& riga);
 
 } // namespace fx::editors::transiti

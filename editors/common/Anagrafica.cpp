@@ -1,6 +1,6 @@
 #include "editors/common/Anagrafica.h"
 
-#include "platform/db/Connection.h"
+#include "platform/db/ConnectionOwner.h"
 #include "platform/types/ItalianFormat.h"
 #include "shared/SqlLiterals.h"
 
@@ -32,7 +32,9 @@ QString modelloContiene(const QString& testo)
     return m;
 }
 
-Anagrafica::Anagrafica(const Descrizione& d, db::Connection& cn) : d_(d), cn_(cn) { }
+Anagrafica::Anagrafica(const Descrizione& d, db::Connection& cn) : d_(d), cn_([&cn]() -> db::Connection& { return cn; }) { }
+
+Anagrafica::Anagrafica(const Descrizione& d, db::ConnectionOwner& cn) : d_(d), cn_([&cn]() -> db::Connection& { return *cn; }) { }
 
 QString Anagrafica::sqlElenco(const QString& condizioni) const
 {
@@ -47,14 +49,14 @@ std::unique_ptr<db::Recordset> Anagrafica::apriElenco(const QString& filtro, con
         condizioni = QStringLiteral(" and ") + d_.filtroColonna + QStringLiteral(" Like ? ESCAPE '\\'");
         params.emplace_back(modelloContiene(filtro));
     }
-    return cn_.openRecordset(sqlElenco(condizioni + condizione), db::CursorType::ForwardOnly, params);
+    return cn_().openRecordset(sqlElenco(condizioni + condizione), db::CursorType::ForwardOnly, params);
 }
 
 std::optional<QString> Anagrafica::rigaElenco(long long id) const
 {
-    shared::AggiornaCacheJet(cn_);
+    shared::AggiornaCacheJet(cn_());
     const auto rs
-        = cn_.openRecordset(d_.selezione + QStringLiteral(" Where ") + d_.colonnaChiave + QStringLiteral(" = ") + numero(id));
+        = cn_().openRecordset(d_.selezione + QStringLiteral(" Where ") + d_.colonnaChiave + QStringLiteral(" = ") + numero(id));
     if (rs->eof())
         return std::nullopt;
     QString riga;
@@ -66,20 +68,20 @@ bool Anagrafica::usata(long long chiave) const
 {
     if (!d_.guardia)
         return false;
-    return !cn_.openRecordset(d_.guardia->selezione + numero(chiave) + d_.guardia->dopo)->eof();
+    return !cn_().openRecordset(d_.guardia->selezione + numero(chiave) + d_.guardia->dopo)->eof();
 }
 
 void Anagrafica::elimina(long long id) const
 {
-    cn_.execute(QStringLiteral("Delete From ") + d_.tabella + QStringLiteral(" Where ") + d_.colonnaChiave + QStringLiteral(" = ")
-        + numero(id));
+    cn_().execute(QStringLiteral("Delete From ") + d_.tabella + QStringLiteral(" Where ") + d_.colonnaChiave
+        + QStringLiteral(" = ") + numero(id));
 }
 
 Valori Anagrafica::carica(long long id) const
 {
     Valori v;
     const auto rs
-        = cn_.openRecordset(QStringLiteral("Select * From ") + d_.tabella + QStringLiteral(" Where ID = ") + numero(id));
+        = cn_().openRecordset(QStringLiteral("Select * From ") + d_.tabella + QStringLiteral(" Where ID = ") + numero(id));
     if (rs->eof())
         return v;
     for (int i = 0; i < rs->fieldCount(); ++i) v[rs->fieldInfo(i).name] = rs->value(i);
@@ -95,16 +97,18 @@ EsitoSalva Anagrafica::salva(
     long long id, const Valori& valori, const std::function<void(db::Connection&, long long)>& inPiu) const
 {
     EsitoSalva esito;
-    cn_.writeTransaction([&] {
+    // One connection for the whole save: its transaction is that connection's.
+    db::Connection& cn = cn_();
+    cn.writeTransaction([&] {
         esito = EsitoSalva{};
         if (d_.unicita) {
             const auto it = valori.find(d_.unicita->colonna);
             const QString valore = it == valori.end() ? QString() : it->second.toString();
             if (!valore.isEmpty()) {
-                const auto rs = cn_.openRecordset(QStringLiteral("Select ") + d_.unicita->colonnaNome + QStringLiteral(" From ")
-                        + d_.tabella + QStringLiteral(" Where ") + d_.unicita->colonna + QStringLiteral(" = ? and ID <> ")
-                        + numero(id),
-                    db::CursorType::ForwardOnly, {valore});
+                const auto rs
+                    = cn.openRecordset(QStringLiteral("Select ") + d_.unicita->colonnaNome + QStringLiteral(" From ") + d_.tabella
+                            + QStringLiteral(" Where ") + d_.unicita->colonna + QStringLiteral(" = ? and ID <> ") + numero(id),
+                        db::CursorType::ForwardOnly, {valore});
                 if (!rs->eof()) {
                     esito.messaggio = d_.unicita->messaggio + rs->value(0).toString();
                     return;
@@ -116,14 +120,14 @@ EsitoSalva Anagrafica::salva(
         if (riga == 0) {
             // The placeholder stands in the name column until the row is written, in
             // this same transaction; the key comes from the insert itself.
-            riga = cn_.insertGetId(QStringLiteral("Insert Into ") + d_.tabella + QStringLiteral(" (") + d_.colonnaNome
+            riga = cn.insertGetId(QStringLiteral("Insert Into ") + d_.tabella + QStringLiteral(" (") + d_.colonnaNome
                     + QStringLiteral(") Values (?)"),
                 {segnaposto()});
             if (d_.codiceUgualeId)
                 daScrivere[QStringLiteral("Codice")] = Value(riga);
         }
         if (inPiu)
-            inPiu(cn_, riga);
+            inPiu(cn, riga);
         QStringList colonne;
         Params params;
         for (const auto& [colonna, valore] : daScrivere) {
@@ -134,14 +138,14 @@ EsitoSalva Anagrafica::salva(
             params.emplace_back(riga);
             const QString sql = QStringLiteral("Update ") + d_.tabella + QStringLiteral(" Set ")
                 + colonne.join(QStringLiteral(", ")) + QStringLiteral(" Where ID = ?");
-            if (cn_.execute(sql, params) == 0)
+            if (cn.execute(sql, params) == 0)
                 throw db::DbError(db::DbError::NoCurrentRecord,
                     QStringLiteral("La riga non esiste più: è stata eliminata da un'altra postazione."), sql);
         }
         esito.salvato = true;
         esito.id = riga;
     });
-    shared::AggiornaCacheJet(cn_);
+    shared::AggiornaCacheJet(cn);
     return esito;
 }
 

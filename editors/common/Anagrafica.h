@@ -14,6 +14,7 @@
 
 namespace fx::db {
 class Connection;
+class ConnectionOwner;
 class Recordset;
 } // namespace fx::db
 
@@ -31,9 +32,11 @@ struct EsitoSalva {
 class Anagrafica {
 public:
     Anagrafica(const Descrizione& d, db::Connection& cn);
+    // On a window's connection, opened again at each use that finds it absent or lost.
+    Anagrafica(const Descrizione& d, db::ConnectionOwner& cn);
 
     const Descrizione& descrizione() const { return d_; }
-    db::Connection& connessione() const { return cn_; }
+    db::Connection& connessione() const { return cn_(); }
 
     // The list: the select list, " Where True ", the filter (the typed text anywhere in
     // the name, apostrophes, "%" and "_" taken literally), the fixed condition of the
@@ -64,7 +67,7 @@ public:
 
 private:
     const Descrizione& d_;
-    db::Connection& cn_;
+    std::function<db::Connection&()> cn_;
 };
 
 // The name filter as a Like pattern with "\" as its escape character.

@@ -1,6 +1,7 @@
 #include "editors/common/Programma.h"
 
 #include "editors/common/frmEdit.h"
+#include "shared/programma/RegistroFinestre.h"
 
 namespace fx::editors {
 
@@ -12,12 +13,18 @@ frmMain::CreaRecord recordDelModello(const frame::RigaAvvio& riga)
     };
 }
 
+void registraEditor(const Descrizione& d, frmMain::CreaRecord crea)
+{
+    frame::RegistroFinestre::registra({d.programma, QStringLiteral("frmMain"), QString(), frame::GenereFinestra::Elenco, false,
+        [d, crea](const frame::AperturaFinestra& a) -> std::unique_ptr<QWidget> {
+            return std::make_unique<frmMain>(d, a.riga.strConn, crea ? crea : recordDelModello(a.riga));
+        }});
+}
+
 bool avviaEditor(const Descrizione& d, const frame::RigaAvvio& riga, frmMain::CreaRecord crea)
 {
-    auto* f = new frmMain(d, riga.strConn, crea ? std::move(crea) : recordDelModello(riga));
-    f->setAttribute(Qt::WA_DeleteOnClose);
-    f->show();
-    return true;
+    registraEditor(d, std::move(crea));
+    return frame::RegistroFinestre::apri(d.programma, QStringLiteral("frmMain"), frame::AperturaFinestra::diRiga(riga));
 }
 
 int eseguiEditor(int argc, char** argv, const Descrizione& d, frmMain::CreaRecord crea)

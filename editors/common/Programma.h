@@ -10,6 +10,10 @@ namespace fx::editors {
 // The template's record window for the description, or the program's own when given.
 frmMain::CreaRecord recordDelModello(const frame::RigaAvvio& riga);
 
+// The program's list window in the window registry (frame::RegistroFinestre), under the
+// description's program name.
+void registraEditor(const Descrizione& d, frmMain::CreaRecord crea = {});
+
 // Shows the list window (deleted when it closes); true, as the start-up expects.
 bool avviaEditor(const Descrizione& d, const frame::RigaAvvio& riga, frmMain::CreaRecord crea = {});
 

@@ -77,7 +77,12 @@ void colloca(ui::Form& campi, const Campo& c, QWidget* w)
 } // namespace
 
 frmEdit::frmEdit(const Descrizione& d, QString strConn, QString cartellaPropria, long long chiave, QWidget* parent)
-    : FinestraRecord(chiave, parent), d_(d), strConn_(std::move(strConn)), cartella_(std::move(cartellaPropria))
+    : FinestraRecord(chiave, parent),
+      d_(d),
+      strConn_(std::move(strConn)),
+      cartella_(std::move(cartellaPropria)),
+      cn_(strConn_),
+      anagrafica_(d_, cn_)
 {
     setObjectName(QStringLiteral("frmEdit"));
     setWindowTitle(d_.titoloRecord);
@@ -157,34 +162,29 @@ void frmEdit::showEvent(QShowEvent* e)
 
 void frmEdit::Form_Load()
 {
-    cn_ = db::Connection::open(strConn_);
-    anagrafica_ = std::make_unique<Anagrafica>(d_, *cn_);
+    cn_.open();
     CaricaRecord();
 }
 
 void frmEdit::riapriConnessione()
 {
-    anagrafica_.reset();
-    cn_.reset();
-    cn_ = db::Connection::open(strConn_);
-    anagrafica_ = std::make_unique<Anagrafica>(d_, *cn_);
+    cn_.reopen();
 }
 
 void frmEdit::CaricaRecord()
 {
     if (ID_Record == 0)
         return;
-    const Valori v = anagrafica_->carica(ID_Record);
+    const Valori v = anagrafica_.carica(ID_Record);
     if (v.empty())
         return;
     for (const Campo& c : d_.campi) {
         const auto it = v.find(c.colonna);
         if (it == v.end())
             continue;
-        if (controlli_.isCheck(c.controllo))
-            controlli_.setChecked(c.controllo, it->second.toBool());
-        else
-            controlli_.setText(c.controllo, italian::text(it->second));
+        const bool spunta = controlli_.isCheck(c.controllo);
+        controlli_.mostraLetto(c.controllo, it->second,
+            spunta ? (it->second.toBool() ? QStringLiteral("1") : QStringLiteral("0")) : italian::text(it->second));
     }
     caricati(v);
 }
@@ -195,16 +195,25 @@ Valori frmEdit::valori() const
     for (const Campo& c : d_.campi) {
         switch (c.genere) {
         case Genere::Spunta:
-            v[c.colonna] = Value(controlli_.checked(c.controllo));
+            v[c.colonna] = controlli_.daSalvare(c.controllo, [](const QString& t) -> std::optional<Value> {
+                return std::optional<Value>(std::in_place, t == QLatin1String("1"));
+            });
             break;
         case Genere::Intero:
-            v[c.colonna] = Value(tryWholeNumber(controlli_.text(c.controllo)).value_or(0));
+            // An emptied box is 0, as the column's default; a text that is no number refuses the save.
+            v[c.colonna] = controlli_.daSalvare(c.controllo, [](const QString& t) -> std::optional<Value> {
+                if (t.trimmed().isEmpty())
+                    return std::optional<Value>(std::in_place, 0);
+                if (const std::optional<long long> n = tryWholeNumber(t))
+                    return std::optional<Value>(std::in_place, *n);
+                return std::nullopt;
+            });
             break;
-        case Genere::Testo: {
-            const QString t = controlli_.text(c.controllo);
-            v[c.colonna] = Value(c.senzaSpazi ? t.trimmed() : t);
+        case Genere::Testo:
+            v[c.colonna] = controlli_.daSalvare(c.controllo, [&c](const QString& t) -> std::optional<Value> {
+                return std::optional<Value>(std::in_place, c.senzaSpazi ? t.trimmed() : t);
+            });
             break;
-        }
         }
     }
     return v;
@@ -212,9 +221,10 @@ Valori frmEdit::valori() const
 
 bool frmEdit::SalvaRecord()
 {
-    if (!anagrafica_)
+    // Nothing it did not load is written (its window is closing).
+    if (!caricata_)
         return false;
-    const EsitoSalva esito = anagrafica_->salva(ID_Record, valori(), [this](db::Connection& cn, long long id) { inPiu(cn, id); });
+    const EsitoSalva esito = anagrafica_.salva(ID_Record, valori(), [this](db::Connection& cn, long long id) { inPiu(cn, id); });
     if (!esito.salvato) {
         ui::MsgBox(esito.messaggio, ui::OkOnly, QStringLiteral("Attenzione"));
         return false;
@@ -249,8 +259,7 @@ void frmEdit::cmdGestioneDestinazioni_Click()
 
 void frmEdit::done(int r)
 {
-    anagrafica_.reset();
-    cn_.reset();
+    cn_.close();
     FinestraRecord::done(r);
 }
 

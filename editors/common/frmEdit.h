@@ -5,6 +5,7 @@
 // own controls and checks by deriving from it.
 #include "editors/common/Anagrafica.h"
 #include "editors/common/frmMain.h"
+#include "platform/db/ConnectionOwner.h"
 #include "platform/ui/Binding.h"
 
 #include <memory>
@@ -52,8 +53,8 @@ protected:
     const Descrizione& d_;
     QString strConn_;
     QString cartella_;
-    std::unique_ptr<db::Connection> cn_;
-    std::unique_ptr<Anagrafica> anagrafica_;
+    db::ConnectionOwner cn_;
+    Anagrafica anagrafica_;
 
 private:
     ui::Binding controlli_; // every field's control, by its objectName

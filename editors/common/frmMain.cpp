@@ -43,6 +43,8 @@ frmMain::frmMain(const Descrizione& d, QString strConn, CreaRecord creaRecord, Q
       strConn_(std::move(strConn)),
       creaRecord_(std::move(creaRecord))
 {
+    cn_.setConnectionString(strConn_);
+    anagrafica_ = std::make_unique<Anagrafica>(d_, cn_);
     // The program's main window: a window of its own, not a dialog over another.
     setWindowFlags(Qt::Window);
     setModal(false);
@@ -75,19 +77,16 @@ frmMain::~frmMain() = default;
 
 void frmMain::Form_Load()
 {
-    frame::Intercetta([&] {
-        cn_ = db::Connection::open(strConn_);
-        anagrafica_ = std::make_unique<Anagrafica>(d_, *cn_);
+    segnaCaricata(frame::CaricaOLasciaVuota([&] {
+        cn_.open();
         dopoApertura();
         CaricaElenco();
-    });
+    }));
     ui::centreOnScreen(this);
 }
 
 void frmMain::CaricaElenco()
 {
-    if (!anagrafica_)
-        return;
     elenco_.reset();
     elenco_ = anagrafica_->apriElenco(txtFiltro ? txtFiltro->text() : QString(), condizioneElenco());
     FG->fillFromRecordset(*elenco_);
@@ -99,7 +98,8 @@ void frmMain::CaricaElenco()
 
 void frmMain::cmdCerca_Click()
 {
-    frame::Intercetta([&] { CaricaElenco(); });
+    if (frame::Intercetta([&] { CaricaElenco(); }))
+        segnaCaricata(true);
 }
 
 void frmMain::cmdResetFiltri_Click()
@@ -140,7 +140,7 @@ void frmMain::cmdModifica_Click()
 
 void frmMain::cmdElimina_Click()
 {
-    if (FG->row() < 1 || !anagrafica_)
+    if (FG->row() < 1)
         return;
     frame::Intercetta([&] {
         const int riga = FG->row();
@@ -162,8 +162,6 @@ void frmMain::cmdElimina_Click()
 
 void frmMain::AggiornaRiga(long long chiave)
 {
-    if (!anagrafica_)
-        return;
     int trovata = 0;
     const QString testo = QString::number(chiave);
     for (int r = 1; r < FG->rows(); ++r) {

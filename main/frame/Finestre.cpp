@@ -1,6 +1,7 @@
 #include "main/frame/Finestre.h"
 
 #include "main/frame/Satelliti.h"
+#include "platform/types/Error.h"
 
 #include <map>
 
@@ -37,6 +38,27 @@ std::function<void(const QString&)>& invioSms()
 }
 
 } // namespace
+
+const std::vector<ParametriDescrizioni>& TabelleDescrizioni()
+{
+    static const std::vector<ParametriDescrizioni> tabelle = {
+        {QStringLiteral("Gestione Marchi degli apparecchi"), QStringLiteral("Elenco dei marchi inseriti"),
+            QStringLiteral("Codice"), QStringLiteral("Marca"), QStringLiteral("TMarche")},
+        {QStringLiteral("Gestione Ubicazioni"), QStringLiteral("Elenco Ubicazioni delle Apparecchiature"),
+            QStringLiteral("Codice"), QStringLiteral("Ubicazione"), QStringLiteral("TUbicazioni")},
+        {QStringLiteral("Gestione Lavorazioni"), QStringLiteral("Elenco Lavorazioni di riparazione"), QStringLiteral("Codice"),
+            QStringLiteral("Lavorazione"), QStringLiteral("TLavorazioni")},
+    };
+    return tabelle;
+}
+
+const ParametriDescrizioni& DescrizioniDellaTabella(const QString& tabella)
+{
+    for (const ParametriDescrizioni& p : TabelleDescrizioni())
+        if (p.pblNomeTabella == tabella)
+            return p;
+    throw Error(5, QStringLiteral("Finestre"), QStringLiteral("Tabella dei codici sconosciuta: %1").arg(tabella));
+}
 
 void Finestre::registra(Finestra f, std::function<void()> mostra, std::function<void()> chiudi)
 {

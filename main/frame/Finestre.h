@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -40,6 +41,11 @@ struct ParametriDescrizioni {
     QString pblNomeCampoDescrizione;
     QString pblNomeTabella;
 };
+
+// The code tables the main window's commands open.
+const std::vector<ParametriDescrizioni>& TabelleDescrizioni();
+// The one of the table; the program's fault when there is none (fx::Error).
+const ParametriDescrizioni& DescrizioniDellaTabella(const QString& tabella);
 
 inline const QString kFunzioneNonDisponibile = QStringLiteral("Funzione non ancora disponibile.");
 

@@ -252,19 +252,13 @@ void MainForm::Esegui(Comando c)
             MostraOppureAvvisa(Finestre::mostra(Finestra::ArchivioSms));
             break;
         case Comando::Marchi:
-            MostraOppureAvvisa(Finestre::mostraDescrizioni(
-                {QStringLiteral("Gestione Marchi degli apparecchi"), QStringLiteral("Elenco dei marchi inseriti"),
-                    QStringLiteral("Codice"), QStringLiteral("Marca"), QStringLiteral("TMarche")}));
+            MostraOppureAvvisa(Finestre::mostraDescrizioni(DescrizioniDellaTabella(QStringLiteral("TMarche"))));
             break;
         case Comando::ArchivioUbicazioni:
-            MostraOppureAvvisa(Finestre::mostraDescrizioni(
-                {QStringLiteral("Gestione Ubicazioni"), QStringLiteral("Elenco Ubicazioni delle Apparecchiature"),
-                    QStringLiteral("Codice"), QStringLiteral("Ubicazione"), QStringLiteral("TUbicazioni")}));
+            MostraOppureAvvisa(Finestre::mostraDescrizioni(DescrizioniDellaTabella(QStringLiteral("TUbicazioni"))));
             break;
         case Comando::Lavorazioni:
-            MostraOppureAvvisa(Finestre::mostraDescrizioni(
-                {QStringLiteral("Gestione Lavorazioni"), QStringLiteral("Elenco Lavorazioni di riparazione"),
-                    QStringLiteral("Codice"), QStringLiteral("Lavorazione"), QStringLiteral("TLavorazioni")}));
+            MostraOppureAvvisa(Finestre::mostraDescrizioni(DescrizioniDellaTabella(QStringLiteral("TLavorazioni"))));
             break;
         case Comando::GestioneOperatori: {
             frmOperatori* f = fx::ui::SingleInstance<frmOperatori>::get(contesto_);

@@ -71,10 +71,11 @@ frmClientiElenco::~frmClientiElenco() = default;
 
 void frmClientiElenco::Form_Load()
 {
-    Intercetta([&] {
-        cn_ = fx::db::Connection::open(contesto_.StrConnessioneCorrente);
+    segnaCaricata(CaricaOLasciaVuota([&] {
+        cn_.setConnectionString(contesto_.StrConnessioneCorrente);
+        cn_.open();
         CaricaElencoClienti();
-    });
+    }));
 }
 
 void frmClientiElenco::CaricaElencoClienti()
@@ -132,7 +133,8 @@ void frmClientiElenco::AggiornaRiga(int ID)
 
 void frmClientiElenco::cmdCerca_Click()
 {
-    Intercetta([&] { CaricaElencoClienti(); });
+    if (Intercetta([&] { CaricaElencoClienti(); }))
+        segnaCaricata(true);
 }
 
 void frmClientiElenco::cmdReset_Click()

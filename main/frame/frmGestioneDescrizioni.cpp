@@ -41,15 +41,10 @@ frmGestioneDescrizioni::frmGestioneDescrizioni(Contesto& contesto, const Paramet
       parametri_(parametri),
       tabella_{parametri.pblNomeTabella, parametri.pblNomeCampoCodice, parametri.pblNomeCampoDescrizione}
 {
+    cn_.setConnectionString(contesto_.StrConnessioneDB);
 }
 
 frmGestioneDescrizioni::~frmGestioneDescrizioni() = default;
-
-void frmGestioneDescrizioni::ApriConnessione()
-{
-    if (!cn_)
-        cn_ = fx::db::Connection::open(contesto_.StrConnessioneDB);
-}
 
 void frmGestioneDescrizioni::Form_Load()
 {
@@ -57,10 +52,10 @@ void frmGestioneDescrizioni::Form_Load()
         setWindowTitle(parametri_.pblTitoloFinestra);
     if (!parametri_.pblTitoloFrame.isEmpty())
         FrameElenco->setTitle(parametri_.pblTitoloFrame);
-    Intercetta([&] {
-        ApriConnessione();
+    segnaCaricata(CaricaOLasciaVuota([&] {
+        cn_.open();
         CaricaElencoDescrizioni();
-    });
+    }));
 }
 
 void frmGestioneDescrizioni::CaricaElencoDescrizioni()
@@ -74,7 +69,8 @@ void frmGestioneDescrizioni::CaricaElencoDescrizioni()
 
 void frmGestioneDescrizioni::ModificaRiga(int idRecord)
 {
-    cn_.reset();
+    // The dialog writes on its own connection: the list reads it back on a new one.
+    cn_.close();
     {
         frmGestioneDescrizioneEdit dialogo(contesto_, tabella_, idRecord, this);
         dialogo.exec();
@@ -82,14 +78,12 @@ void frmGestioneDescrizioni::ModificaRiga(int idRecord)
         if (!dialogo.caricato())
             return;
     }
-    ApriConnessione();
     CaricaElencoDescrizioni();
 }
 
 void frmGestioneDescrizioni::cmdInserisci_Click()
 {
     Intercetta([&] {
-        ApriConnessione();
         const NuovaRigaDescrizione nuova = InserisciRigaDescrizione(*cn_, tabella_);
         ModificaRiga(nuova.id);
     });
@@ -113,12 +107,10 @@ void frmGestioneDescrizioni::cmdElimina_Click()
     Intercetta([&] {
         const int codice = numero(FG->textMatrix(FG->row(), 2));
         const int id = numero(FG->textMatrix(FG->row(), 1));
-        ApriConnessione();
         if (!EliminaRigaDescrizione(*cn_, tabella_, id, codice))
             fx::ui::MsgBox(
                 QStringLiteral("Impossibile eliminare il record in quanto esistono schede di riferimento"), fx::ui::OkOnly);
-        cn_.reset();
-        ApriConnessione();
+        cn_.reopen();
         CaricaElencoDescrizioni();
     });
 }

@@ -31,7 +31,6 @@ public:
 
 private:
     // Opens the list's connection when it has none.
-    void ApriConnessione();
     // The edit dialog on one row, with the list's connection closed around it.
     void ModificaRiga(int idRecord);
 

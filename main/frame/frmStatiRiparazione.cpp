@@ -42,6 +42,7 @@ frmStatiRiparazione::frmStatiRiparazione(Contesto& contesto, QWidget* parent)
     : ListDialog(parent, QStringLiteral("frmStatiRiparazione"), QStringLiteral("Stati di Riparazione"), aspetto()),
       contesto_(contesto)
 {
+    cn_.setConnectionString(contesto_.StrConnessioneDB);
     lblStatiRiparazione = new QLabel(QStringLiteral("Stati di Riparazione"), this);
     lblStatiRiparazione->setObjectName(QStringLiteral("lblStatiRiparazione"));
     QFont f = lblStatiRiparazione->font();
@@ -54,19 +55,12 @@ frmStatiRiparazione::~frmStatiRiparazione() = default;
 
 void frmStatiRiparazione::Form_Load()
 {
-    Intercetta([&] { CaricaElencoStati(); });
-}
-
-fx::db::Connection& frmStatiRiparazione::connessione()
-{
-    if (!cn_)
-        cn_ = fx::db::Connection::open(contesto_.StrConnessioneDB);
-    return *cn_;
+    segnaCaricata(CaricaOLasciaVuota([&] { CaricaElencoStati(); }));
 }
 
 void frmStatiRiparazione::CaricaElencoStati()
 {
-    FG->fillFromRecordset(*connessione().openRecordset(QueryElencoStati()));
+    FG->fillFromRecordset(*cn_->openRecordset(QueryElencoStati()));
     FG->autoSize(1, FG->cols() - 1);
 }
 
@@ -89,11 +83,11 @@ void frmStatiRiparazione::cmdInserisci_Click()
     if (!testi)
         return;
     Intercetta([&] {
-        if (AbbreviazioneEsistente(connessione(), testi->DescrBreve)) {
+        if (AbbreviazioneEsistente(*cn_, testi->DescrBreve)) {
             fx::ui::MsgBox(kDuplicato, fx::ui::OkOnly, QStringLiteral("Attenzione"));
             return;
         }
-        InserisciStato(connessione(), *testi);
+        InserisciStato(*cn_, *testi);
         CaricaElencoStati();
     });
 }
@@ -108,11 +102,11 @@ void frmStatiRiparazione::cmdModifica_Click()
         return;
     Intercetta([&] {
         const int id = int(fx::italian::parseNumber(FG->textMatrix(riga, 1)).value_or(0));
-        if (AbbreviazioneEsistente(connessione(), testi->DescrBreve, id)) {
+        if (AbbreviazioneEsistente(*cn_, testi->DescrBreve, id)) {
             fx::ui::MsgBox(kDuplicato, fx::ui::OkOnly, QStringLiteral("Attenzione"));
             return;
         }
-        ModificaStato(connessione(), id, *testi);
+        ModificaStato(*cn_, id, *testi);
         FG->setTextMatrix(riga, 2, testi->DescrBreve);
         FG->setTextMatrix(riga, 3, testi->StatoRiparazione);
     });
@@ -125,7 +119,7 @@ void frmStatiRiparazione::cmdElimina_Click()
         return;
     Intercetta([&] {
         const int id = int(fx::italian::parseNumber(FG->textMatrix(riga, 1)).value_or(0));
-        if (!EliminaStato(connessione(), id)) {
+        if (!EliminaStato(*cn_, id)) {
             fx::ui::MsgBox(QStringLiteral("Impossibile eliminare lo stato in quanto risulta utilizzato nelle schede."),
                 fx::ui::Critical, QStringLiteral("Attenzione"));
             return;

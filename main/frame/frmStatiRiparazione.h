@@ -28,9 +28,6 @@ public:
     void cmdElimina_Click() override;
 
 private:
-    // The window's connection, opened again when its load could not open it: a server that
-    // was away at the load serves the next command once it is back.
-    fx::db::Connection& connessione();
     // Asks the abbreviation, then the description, each again while the answer is empty;
     // nullopt when either prompt is cancelled. The texts come back cut to their lengths.
     static std::optional<TestiStato> ChiediTesti(const QString& abbreviazione, const QString& descrizione);

@@ -25,6 +25,7 @@
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 #include "shared/programma/Errori.h"
+#include "shared/programma/RegistroFinestre.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -526,10 +527,14 @@ void RegistraScheda()
                 scheda->close();
     });
     // A failure to open the card reaches the opener, before the window shows.
+    frame::RegistroFinestre::registra({QStringLiteral("Fixora"), QStringLiteral("frmScheda"), QString(),
+        frame::GenereFinestra::Record, true, [](const frame::AperturaFinestra& a) -> std::unique_ptr<QWidget> {
+            auto s = std::make_unique<frmScheda>(frame::ContestoProgramma(), frame::ParametriScheda{a.chiave}, a.padre);
+            s->Form_Load();
+            return s;
+        }});
     frame::Finestre::registraScheda([](const frame::ParametriScheda& p, QWidget* padre) {
-        frmScheda s(frame::ContestoProgramma(), p, padre);
-        s.Form_Load();
-        s.exec();
+        frame::RegistroFinestre::apri(QStringLiteral("Fixora"), QStringLiteral("frmScheda"), {{}, p.IDScheda, padre});
     });
 }
 

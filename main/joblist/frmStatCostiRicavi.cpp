@@ -66,14 +66,15 @@ frmStatCostiRicavi::~frmStatCostiRicavi() = default;
 
 void frmStatCostiRicavi::Form_Load(const QDate& oggi)
 {
+    // The period needs no database: a load that fails leaves it for the next Calcola.
+    const auto [dal, al] = StatCostiRicavi::DateIniziali(oggi);
+    txtDataIngressoDal->setText(dal);
+    txtDataIngressoAl->setText(al);
     try {
         cn_ = fx::db::Connection::open(contesto_.StrConnessioneDB);
         cboStatoRip->clear();
         cboStatoRip->addItems(StatCostiRicavi::VociStatoRip(*cn_));
         cboStatoRip->setCurrentIndex(0);
-        const auto [dal, al] = StatCostiRicavi::DateIniziali(oggi);
-        txtDataIngressoDal->setText(dal);
-        txtDataIngressoAl->setText(al);
     } catch (const std::exception& e) {
         fx::frame::MostraErrore(e);
     }

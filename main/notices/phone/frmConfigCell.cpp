@@ -10,6 +10,7 @@
 #include "platform/ui/Kit.h"
 #include "shared/SuSchermo.h"
 #include "shared/programma/Errori.h"
+#include "shared/programma/RegistroFinestre.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -251,10 +252,13 @@ void frmConfigCell::reject()
 
 void RegistraConfigCell()
 {
-    fx::frame::Finestre::registra(fx::frame::Finestra::ConfigCell, [] {
-        frmConfigCell finestra(fx::frame::ContestoProgramma());
-        finestra.exec();
-    });
+    const QString programma = QStringLiteral("Fixora");
+    fx::frame::RegistroFinestre::registra({programma, QStringLiteral("frmConfigCell"), QString(),
+        fx::frame::GenereFinestra::Record, true, [](const fx::frame::AperturaFinestra& a) -> std::unique_ptr<QWidget> {
+            return std::make_unique<frmConfigCell>(fx::frame::ContestoProgramma(), a.padre);
+        }});
+    fx::frame::Finestre::registra(fx::frame::Finestra::ConfigCell,
+        [programma] { fx::frame::RegistroFinestre::apri(programma, QStringLiteral("frmConfigCell"), {}); });
 }
 
 } // namespace fx::phone
