@@ -1,0 +1,671 @@
+// Every window each program of the suite opens by itself, taken from the window registry the
+// programs fill at their start, across the database going away: opened while it is away, each
+// tells it once and a record window closes with nothing written; once it is back, every command
+// button of the windows that stayed works as the same button in the same window opened on a
+// database that never went away, or tells why in a message, never an error and never nothing at
+// all. The windows these open (a list's record window, a lookup, a print's options) are reached
+// through those buttons. On PostgreSQL stopped (the test program's own server) and silent (a
+// relay that stops passing bytes on), and on SQLite with the file taken away.
+#include "card_import/frmMain.h"
+#include "card_opener/VistaPratica.h"
+#include "components/utilfunctions/UtilFunctions.h"
+#include "editors/CollaudiFinali/CollaudiFinali.h"
+#include "editors/Committenti/Committenti.h"
+#include "editors/Destinazioni/Destinazioni.h"
+#include "editors/FamiglieDispositivi/FamiglieDispositivi.h"
+#include "editors/Fornitori/Fornitori.h"
+#include "editors/ParametriPosta/frmMain.h"
+#include "editors/PuntiRiparazione/PuntiRiparazione.h"
+#include "editors/TransitiCellulari/frmMain.h"
+#include "editors/Vettori/Vettori.h"
+#include "editors/common/Programma.h"
+#include "main/FinestreFixora.h"
+#include "main/frame/Contesto.h"
+#include "main/frame/Finestre.h"
+#include "parts_documents/Programma.h"
+#include "parts_registry/Programma.h"
+#include "transport_documents/frmMain.h"
+#include "web_sync/frmWebLab.h"
+
+#include "platform/db/Catalog.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/ExclusiveHold.h"
+#include "platform/db/PgConnection.h"
+#include "platform/db/ServerSilence.h"
+#include "platform/db/SessionPool.h"
+#include "platform/schema/Creazione.h"
+#include "platform/ui/DialogScript.h"
+#include "platform/ui/Grid.h"
+#include "shared/LogComandi.h"
+#include "shared/programma/Errori.h"
+#include "shared/programma/RegistroFinestre.h"
+#include "testsupport/BuildPaths.h"
+#include "testsupport/ModelloSchema.h"
+#include "testsupport/RelaySospendibile.h"
+#include "testsupport/ReporterDiProva.h"
+#include "testsupport/ServerArrestabile.h"
+#include "testsupport/TestDatabase.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <array>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+using namespace fx;
+
+namespace {
+
+// The records the windows open, one of each.
+struct Semi {
+    long long scheda = 0;
+    long long articolo = 0;
+    long long committente = 0;
+};
+
+// A program, the registration its start runs, and what its line holds besides the database.
+struct Programma {
+    QString nome;
+    std::function<void()> registra;
+    std::function<QString(const Semi&)> campo2 = {};
+    // The key of an entry that opens a record: the stored one the window opens.
+    std::function<long long(const frame::VoceFinestra&, const Semi&)> chiave = {};
+};
+
+// What a press of a command did.
+struct Effetto {
+    int errori = 0; // failures shown by the one error display
+    std::vector<QString> messaggi; // every other box
+    QStringList finestre; // windows it opened (closed again at once)
+    QStringList programmi; // programs it started
+    bool chiusa = false; // the window closed
+    bool cambiata = false; // what the window shows changed
+
+    bool nulla() const
+    {
+        return errori == 0 && messaggi.empty() && finestre.isEmpty() && programmi.isEmpty() && !chiusa && !cambiata;
+    }
+    std::string descrizione() const
+    {
+        QStringList d;
+        d << QStringLiteral("errori %1").arg(errori);
+        for (const QString& m : messaggi) d << QStringLiteral("box «%1»").arg(m.left(160));
+        if (!finestre.isEmpty())
+            d << QStringLiteral("finestre %1").arg(finestre.join(u','));
+        if (!programmi.isEmpty())
+            d << QStringLiteral("programmi %1").arg(programmi.join(u','));
+        if (chiusa)
+            d << QStringLiteral("chiusa");
+        if (cambiata)
+            d << QStringLiteral("cambiata");
+        return d.join(QStringLiteral("; ")).toStdString();
+    }
+};
+
+// What a window shows, as one text: the boxes, lists, checks, captions and grids it holds.
+QString aspetto(QWidget& w)
+{
+    QStringList parti;
+    for (QWidget* c : w.findChildren<QWidget*>()) {
+        const QString nome = c->objectName();
+        if (auto* e = qobject_cast<QLineEdit*>(c))
+            parti << nome + u'=' + e->text();
+        else if (auto* a = qobject_cast<QPlainTextEdit*>(c))
+            parti << nome + u'=' + a->toPlainText();
+        else if (auto* l = qobject_cast<QComboBox*>(c))
+            parti << nome + u'=' + l->currentText() + u'/' + QString::number(l->count());
+        else if (auto* k = qobject_cast<QCheckBox*>(c))
+            parti << nome + u'=' + QString::number(k->checkState());
+        else if (auto* t = qobject_cast<QLabel*>(c))
+            parti << nome + u'=' + t->text();
+        else if (auto* g = qobject_cast<ui::Grid*>(c)) {
+            QString celle = QString::number(g->rows()) + u'x' + QString::number(g->cols());
+            for (int r = 0; r < std::min(g->rows(), 20); ++r)
+                for (int col = 0; col < g->cols(); ++col) celle += u'|' + g->textMatrix(r, col);
+            parti << nome + u'=' + celle;
+        } else if (auto* b = qobject_cast<QAbstractButton*>(c))
+            parti << nome + u'=' + QString::number(b->isEnabled());
+    }
+    return parti.join(u'\n');
+}
+
+// The buttons of a window's commands, as the user finds them: the window's own (not those of a
+// window it holds), those that close it last (and marked so).
+std::vector<std::pair<QPointer<QPushButton>, bool>> comandi(QWidget& w)
+{
+    std::vector<std::pair<QPointer<QPushButton>, bool>> tutti;
+    std::vector<std::pair<QPointer<QPushButton>, bool>> ultimi;
+    for (QPushButton* b : w.findChildren<QPushButton*>()) {
+        if (!b->objectName().startsWith(QLatin1String("cmd")) || b->window() != &w)
+            continue;
+        static const QStringList chiudono = {QStringLiteral("cmdChiudi"), QStringLiteral("cmdEsci"), QStringLiteral("cmdAnnulla"),
+            QStringLiteral("cmdSalva"), QStringLiteral("cmdOK"), QStringLiteral("cmdOk")};
+        const bool chiude = chiudono.contains(b->objectName());
+        (chiude ? ultimi : tutti).emplace_back(b, chiude);
+    }
+    tutti.insert(tutti.end(), ultimi.begin(), ultimi.end());
+    return tutti;
+}
+
+// Brings forward the tab page that holds the button, as the user would before pressing it.
+void mostraPagina(QPushButton* b)
+{
+    for (QWidget* p = b->parentWidget(); p; p = p->parentWidget()) {
+        if (auto* schede = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr)) {
+            const int i = schede->indexOf(p);
+            if (i >= 0)
+                schede->setCurrentIndex(i);
+        }
+    }
+}
+
+// The windows a command opens are noted and closed as soon as they show (a modal one returns to
+// the command that opened it), the boxes answered by the script, the programs it starts noted.
+class Osservatore : public QObject {
+public:
+    Osservatore()
+    {
+        qApp->installEventFilter(this);
+        frame::Finestre::impostaAvviatore([this](const QString& programma, const QStringList&, QString*) {
+            programmi_ << QFileInfo(programma).fileName();
+            return true;
+        });
+    }
+    ~Osservatore() override
+    {
+        qApp->removeEventFilter(this);
+        frame::Finestre::impostaAvviatore({});
+    }
+    // The windows under test, which stay open.
+    void tieni(QWidget* w) { tenute_.insert(w); }
+    void lascia(QWidget* w) { tenute_.erase(w); }
+
+    Effetto premi(QWidget& w, QPushButton* b, ui::DialogScript& dialoghi)
+    {
+        Effetto e;
+        mostraPagina(b);
+        if (!b || !b->isVisible() || !b->isEnabled())
+            return e;
+        const QString prima = aspetto(w);
+        QPointer<QWidget> finestra(&w);
+        const int errori = frame::ErroriMostrati();
+        const size_t messaggi = dialoghi.messages().size();
+        aperte_.clear();
+        programmi_.clear();
+        b->click();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        e.errori = frame::ErroriMostrati() - errori;
+        const std::vector<QString> tutti = dialoghi.messages();
+        e.messaggi.assign(tutti.begin() + std::ptrdiff_t(messaggi), tutti.end());
+        e.finestre = aperte_;
+        e.programmi = programmi_;
+        e.chiusa = !finestra || !finestra->isVisible();
+        e.cambiata = finestra && !e.chiusa && aspetto(*finestra) != prima;
+        chiudiAperte();
+        return e;
+    }
+
+    void chiudiAperte()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !tenute_.count(w) && !w->inherits("QMenu"))
+                w->close();
+        QCoreApplication::processEvents();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* ev) override
+    {
+        if (ev->type() == QEvent::Show) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w && w->isWindow() && !tenute_.count(w) && !w->inherits("QToolTip") && !w->inherits("QTipLabel")) {
+                aperte_ << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+                QPointer<QWidget> chiudere(w);
+                QMetaObject::invokeMethod(
+                    w,
+                    [chiudere] {
+                        if (!chiudere)
+                            return;
+                        if (auto* d = qobject_cast<QDialog*>(chiudere.data()))
+                            d->reject();
+                        else
+                            chiudere->close();
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        return QObject::eventFilter(o, ev);
+    }
+
+private:
+    std::set<QWidget*> tenute_;
+    QStringList aperte_;
+    QStringList programmi_;
+};
+
+enum class Guasto {
+    PgFermo, // the server stopped
+    PgMuto, // the server silent: the bytes wait where they are
+    SqliteVia, // the database file taken away
+};
+
+std::string nomeGuasto(const testing::TestParamInfo<Guasto>& i)
+{
+    switch (i.param) {
+    case Guasto::PgFermo:
+        return "PostgreSQLFermo";
+    case Guasto::PgMuto:
+        return "PostgreSQLMuto";
+    case Guasto::SqliteVia:
+        return "SQLiteVia";
+    }
+    return {};
+}
+
+// The question a wait on a silent server asks first ("No": the command fails).
+bool domandaDiAttesa(const QString& testo)
+{
+    return testo.contains(QStringLiteral("non risponde da"));
+}
+
+class TutteLeFinestre : public testing::TestWithParam<Guasto> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(cartella_.isValid());
+        // The phone's port search asks each port for a tenth of a second, not twenty.
+        qputenv("SONDAPORTE_LIMITE_MS", "100");
+        QDir().mkpath(cartella_.filePath(QStringLiteral("SP")));
+        shared::impostaCartellaProgramma(cartella_.path());
+        if (GetParam() != Guasto::SqliteVia)
+            server_ = &test::ServerArrestabile::di(db::Engine::PostgreSQL);
+        frame::RegistroFinestre::azzera();
+        for (const Programma& p : programmi()) p.registra();
+    }
+    void TearDown() override
+    {
+        if (relay_)
+            relay_->riprendi();
+        db::setServerSilenceLimit(std::chrono::seconds{60});
+        if (server_ && !server_->attivo())
+            server_->avvia();
+        frame::RegistroFinestre::azzera();
+        frame::Finestre::azzera();
+    }
+
+    std::vector<Programma> programmi()
+    {
+        UtilFunctions& util = *util_;
+        const auto editore = [](const editors::Descrizione& d) {
+            return Programma{d.programma, [&d] { editors::registraEditor(d); }};
+        };
+        return {
+            {QStringLiteral("Fixora"), [] { RegistraFinestreFixora(); }, {},
+                [](const frame::VoceFinestra& v, const Semi& s) { return v.nome == QLatin1String("frmScheda") ? s.scheda : 0; }},
+            {QStringLiteral("VistaPratica"), [] { vista::registraVista(); },
+                [](const Semi& s) { return QString::number(s.scheda); }},
+            editore(editors::descrizioneCommittenti()),
+            editore(editors::descrizioneVettori()),
+            editore(editors::descrizionePuntiRiparazione()),
+            editore(editors::descrizioneFornitori()),
+            editore(editors::descrizioneFamiglieDispositivi()),
+            {QStringLiteral("CollaudiFinali"), [] { editors::registraCollaudiFinali(); }},
+            {QStringLiteral("Destinazioni"), [] { editors::registraDestinazioni(); },
+                [](const Semi& s) { return QStringLiteral("ID_Committente=%1").arg(s.committente); }},
+            {QStringLiteral("TransitiCellulari"), [] { editors::transiti::registraTransiti(); }},
+            {QStringLiteral("ParametriPosta"), [] { editors::posta::registraParametriPosta(); }},
+            {QStringLiteral("PezziSchedario"), [&util] { registry::registraSchedario(util); }, {},
+                [](const frame::VoceFinestra& v, const Semi& s) { return v.nome == QLatin1String("frmEdit") ? s.articolo : 0; }},
+            {QStringLiteral("PezziCarichi"), [&util] { documenti::registraDocumenti(util); }},
+            {QStringLiteral("BolleViaggio"), [] { bolle::registraBolle(); }},
+            {QStringLiteral("CaricaPratiche"), [] { cardimport::registraCaricaPratiche(); }},
+            {QStringLiteral("FixoraWeb"), [] { websync::registraWeb(); }},
+        };
+    }
+
+    // A database at the current schema with one record of each kind the windows open; its
+    // connection string as the windows reach it.
+    QString nuovoDatabase(bool perIlGuasto = true)
+    {
+        QString strConn;
+        if (GetParam() == Guasto::SqliteVia) {
+            basi_.push_back(std::make_unique<test::TestDatabase>(
+                db::Engine::SQLite, test::modelloSchema(db::Engine::SQLite, schema::VersioneCorrente)));
+            // A wait for the file (a copy's, a rebuild's while the other windows hold it) gives up
+            // after a tenth of a second, the same failure as after the program's five.
+            strConn = basi_.back()->connectionString() + QStringLiteral(";Timeout=100");
+        } else {
+            static const QString modello = [this] {
+                const QString nome = QStringLiteral("modello_tutte");
+                const QString cs = server_->stringa(nome);
+                db::Connection::create(cs).reset();
+                test::ReporterDiProva r;
+                schema::creaSchema(cs, schema::VersioneCorrente, r);
+                EXPECT_TRUE(r.errori.empty()) << r.errori.join(u'\n').toStdString();
+                db::dropIdleSessions(cs);
+                return nome;
+            }();
+            static int numero = 0;
+            const QString nome = QStringLiteral("tutte_%1").arg(++numero);
+            db::PgConnection admin(db::ConnectionString::parse(server_->stringa(QStringLiteral("postgres"))));
+            admin.runScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(nome, modello));
+            admin.close();
+            strConn = server_->stringa(nome);
+        }
+        semina(strConn);
+        if (GetParam() != Guasto::PgMuto || !perIlGuasto)
+            return strConn;
+        // Through the relay, with the shortest time-out the string takes for a new connection.
+        const db::ConnectionString cs = db::ConnectionString::parse(strConn);
+        const QString presa = QStringLiteral("/.s.PGSQL.%1").arg(cs.port);
+        if (!relay_)
+            relay_ = std::make_unique<test::RelaySospendibile>(cartella_.path() + presa, cs.host + presa);
+        return QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4;Connect Timeout=2")
+            .arg(cartella_.path())
+            .arg(cs.port)
+            .arg(cs.database, cs.user);
+    }
+
+    void semina(const QString& strConn)
+    {
+        auto db = db::Connection::open(strConn);
+        db->writeTransaction([&] {
+            const long long cliente = db->insertGetId(QStringLiteral(
+                "Insert Into TClienti (NomeCognome, Indirizzo, Citta, NumeroTelefono) Values ('Anna Bianchi', 'Via Roma 1', "
+                "'Pisa', '333111')"));
+            semi_.scheda = db->insertGetId(QStringLiteral("Insert Into TApparecchi (NumeroScheda, DataIngresso, Modello, "
+                                                          "CodiceBarreEtich, ID_Cliente) Values (1, ?, 'M', 'C1', ?)"),
+                {QDate(2026, 12, 1), cliente});
+            semi_.committente = db->insertGetId(QStringLiteral("Insert Into TCommittenti (Codice, Committente, Indirizzo, Citta) "
+                                                               "Values (1, 'Committente 1', 'Via Po 2', 'Lucca')"));
+            semi_.articolo
+                = db->insertGetId(QStringLiteral("Insert Into TPezziSchedario (Codice, Descrizione) Values ('A1', 'Vetro')"));
+            db->execute(QStringLiteral("Insert Into TUbicazioni (Codice, Ubicazione) Values (5, 'Banco')"));
+            db->execute(QStringLiteral("Insert Into TTipiApparecchi (Codice, TipoApparecchio) Values (7, 'Tablet')"));
+        });
+    }
+
+    // Every row of every table, in one text: what a window may have written.
+    static QByteArray contenuto(const QString& strConn)
+    {
+        auto db = db::Connection::open(strConn);
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        QStringList tabelle = db->catalog().tables();
+        tabelle.sort();
+        for (const QString& t : tabelle) {
+            QStringList righe;
+            for (auto rs = db->openRecordset(QStringLiteral("Select * From ") + t); !rs->eof(); rs->moveNext()) {
+                QStringList r;
+                for (int i = 0; i < rs->fieldCount(); ++i) r << rs->value(i).toString();
+                righe << r.join(u'|');
+            }
+            righe.sort();
+            h.addData((t + u'\n' + righe.join(u'\n')).toUtf8());
+        }
+        return h.result().toHex();
+    }
+
+    void inizia(const QString& strConn)
+    {
+        switch (GetParam()) {
+        case Guasto::PgFermo:
+            server_->ferma();
+            break;
+        case Guasto::PgMuto:
+            db::setServerSilenceLimit(std::chrono::milliseconds{200});
+            relay_->sospendi();
+            break;
+        case Guasto::SqliteVia: {
+            db::dropIdleSessions(strConn);
+            const QString file = db::ConnectionString::parse(strConn).dataSource;
+            for (const QString& f : QStringList{file} + db::companionFiles(file)) {
+                if (QFile::exists(f)) {
+                    ASSERT_TRUE(QFile::rename(f, f + QStringLiteral(".via"))) << f.toStdString();
+                }
+            }
+            break;
+        }
+        }
+    }
+
+    void finisci(const QString& strConn)
+    {
+        switch (GetParam()) {
+        case Guasto::PgFermo:
+            server_->avvia();
+            break;
+        case Guasto::PgMuto:
+            relay_->riprendi();
+            db::setServerSilenceLimit(std::chrono::seconds{60});
+            break;
+        case Guasto::SqliteVia: {
+            const QString file = db::ConnectionString::parse(strConn).dataSource;
+            for (const QString& f : QStringList{file} + db::companionFiles(file)) {
+                if (QFile::exists(f + QStringLiteral(".via"))) {
+                    ASSERT_TRUE(QFile::rename(f + QStringLiteral(".via"), f)) << f.toStdString();
+                }
+            }
+            break;
+        }
+        }
+    }
+
+    frame::AperturaFinestra apertura(const Programma& p, const frame::VoceFinestra& v, const QString& strConn)
+    {
+        frame::Contesto& c = frame::ContestoProgramma();
+        c.StrConnessioneDB = c.StrConnessioneCorrente = strConn;
+        c.CartellaProgramma = cartella_.path();
+        c.NomeOperatoreCorrente = QString();
+        c.blnGestioneOperatori = false;
+        c.blnAuthUserPerAction = false;
+        frame::AperturaFinestra a;
+        a.riga.strConn = strConn;
+        a.riga.campi = QStringList{strConn, p.campo2 ? p.campo2(semi_) : QString()};
+        a.riga.cartellaPropria = cartella_.filePath(QStringLiteral("SP"));
+        a.riga.cartellaPrincipale = cartella_.path();
+        a.chiave = p.chiave ? p.chiave(v, semi_) : 0;
+        return a;
+    }
+
+    // The entry's window made and shown as its opener shows it, deleted when it closes; a
+    // failure its making throws is shown as the program's start shows it.
+    QPointer<QWidget> apri(const Programma& p, const frame::VoceFinestra& v, const QString& strConn)
+    {
+        std::unique_ptr<QWidget> fatta;
+        frame::Intercetta([&] { fatta = v.crea(apertura(p, v, strConn)); });
+        QPointer<QWidget> w = fatta.release();
+        if (w) {
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            osservatore_.tieni(w);
+            w->show();
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    void chiudi(QPointer<QWidget>& w)
+    {
+        if (w) {
+            osservatore_.lascia(w);
+            w->close();
+            delete w.data();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        osservatore_.chiudiAperte();
+    }
+
+    QString nome(const frame::VoceFinestra& v) const
+    {
+        return v.programma + u'/' + v.nome + (v.variante.isEmpty() ? QString() : u'/' + v.variante);
+    }
+
+    const Programma& programma(const QString& nome)
+    {
+        static std::vector<Programma> tutti;
+        tutti = programmi();
+        for (const Programma& p : tutti)
+            if (p.nome == nome)
+                return p;
+        throw std::runtime_error(("programma senza registrazione nel test: " + nome).toStdString());
+    }
+
+    // What each command of the window did, by the button's name.
+    using Effetti = std::map<QString, Effetto>;
+    // The window's commands twice, as an operator goes over them once the database is back: first
+    // all but those that close the window, then all of them, those last. The first round finds
+    // the window as its load left it (a list emptied by a failed load); the second finds it as
+    // the first left it, which is where the windows on a database that never went away compare.
+    std::array<Effetti, 2> dueGiri(QWidget& w, ui::DialogScript& dialoghi)
+    {
+        std::array<Effetti, 2> giri;
+        for (int giro = 0; giro < 2; ++giro) {
+            for (const auto& [b, chiude] : comandi(w)) {
+                if (!b || !w.isVisible())
+                    break;
+                if (chiude && giro == 0)
+                    continue;
+                const QString nomeBottone = b->objectName();
+                Effetto e = osservatore_.premi(w, b, dialoghi);
+                giri[giro][nomeBottone] = std::move(e);
+            }
+        }
+        return giri;
+    }
+
+    // The same windows on a database that never went away, once for each engine.
+    const std::map<QString, std::array<Effetti, 2>>& riferimento(const std::vector<frame::VoceFinestra>& voci)
+    {
+        static std::map<bool, std::map<QString, std::array<Effetti, 2>>> fatti;
+        const bool sqlite = GetParam() == Guasto::SqliteVia;
+        if (fatti.count(sqlite))
+            return fatti[sqlite];
+        std::map<QString, std::array<Effetti, 2>>& attesi = fatti[sqlite];
+        ui::DialogScript dialoghi;
+        const QString strConn = nuovoDatabase(false);
+        for (const frame::VoceFinestra& v : voci) {
+            SCOPED_TRACE(nome(v).toStdString());
+            dialoghi.clear();
+            QPointer<QWidget> w = apri(programma(v.programma), v, strConn);
+            const std::vector<QString> m = dialoghi.messages();
+            EXPECT_TRUE(w) << "non si apre: " << QStringList(m.begin(), m.end()).join(u'\n').toStdString();
+            if (!w)
+                continue;
+            EXPECT_EQ(w->objectName(), v.nome);
+            EXPECT_TRUE(m.empty()) << QStringList(m.begin(), m.end()).join(u'\n').toStdString();
+            attesi[nome(v)] = dueGiri(*w, dialoghi);
+            chiudi(w);
+        }
+        return attesi;
+    }
+
+    QTemporaryDir cartella_;
+    test::ServerArrestabile* server_ = nullptr;
+    std::unique_ptr<test::RelaySospendibile> relay_;
+    std::vector<std::unique_ptr<test::TestDatabase>> basi_;
+    std::unique_ptr<UtilFunctions> util_ = makeUtilFunctions();
+    Semi semi_;
+    Osservatore osservatore_;
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Guasti, TutteLeFinestre, testing::Values(Guasto::PgFermo, Guasto::PgMuto, Guasto::SqliteVia), nomeGuasto);
+
+// The programs of the installation that have windows (those that load the widget library) are
+// those whose windows the test registers: a new program's windows join the test with its
+// registration, or this fails naming it.
+TEST_P(TutteLeFinestre, EveryProgramOfTheInstallationRegistersItsWindows)
+{
+    if (GetParam() != Guasto::SqliteVia)
+        return; // the installation is the same on every engine
+    std::set<QString> installati{QStringLiteral("Fixora")};
+    for (const QFileInfo& f : QDir(test::distDir() + QStringLiteral("/SP")).entryInfoList(QDir::Files | QDir::Executable)) {
+        QFile programma(f.filePath());
+        ASSERT_TRUE(programma.open(QIODevice::ReadOnly));
+        if (programma.readAll().contains("libQt6Widgets.so"))
+            installati.insert(f.fileName());
+    }
+    std::set<QString> registrati;
+    for (const Programma& p : programmi()) registrati.insert(p.nome);
+    EXPECT_EQ(QStringList(installati.begin(), installati.end()).join(u' ').toStdString(),
+        QStringList(registrati.begin(), registrati.end()).join(u' ').toStdString());
+    std::set<QString> conFinestre;
+    for (const frame::VoceFinestra& v : frame::RegistroFinestre::voci()) conFinestre.insert(v.programma);
+    EXPECT_EQ(QStringList(conFinestre.begin(), conFinestre.end()).join(u' ').toStdString(),
+        QStringList(registrati.begin(), registrati.end()).join(u' ').toStdString());
+}
+
+TEST_P(TutteLeFinestre, OpenedWhileTheDatabaseIsAwayEachTellsOnceAndWorksOnceItIsBack)
+{
+    const std::vector<frame::VoceFinestra> voci = frame::RegistroFinestre::voci();
+    const std::map<QString, std::array<Effetti, 2>>& attesi = riferimento(voci);
+    if (HasFailure())
+        return;
+
+    ui::DialogScript dialoghi;
+    const QString strConn = nuovoDatabase();
+    const QByteArray prima = contenuto(strConn);
+    std::vector<std::pair<frame::VoceFinestra, QPointer<QWidget>>> aperte;
+    inizia(strConn);
+    for (const frame::VoceFinestra& v : voci) {
+        SCOPED_TRACE(nome(v).toStdString());
+        dialoghi.clear();
+        QPointer<QWidget> w = apri(programma(v.programma), v, strConn);
+        std::vector<QString> boxes;
+        for (const QString& m : dialoghi.messages())
+            if (!domandaDiAttesa(m))
+                boxes.push_back(m);
+        EXPECT_LE(boxes.size(), 1u) << QStringList(boxes.begin(), boxes.end()).join(u'\n').toStdString();
+        if (w && v.genere == frame::GenereFinestra::Record && !boxes.empty()) {
+            EXPECT_TRUE(!w->isVisible() || !w->isEnabled()) << "una finestra di record resta dopo un caricamento fallito";
+        }
+        aperte.emplace_back(v, w);
+    }
+    finisci(strConn);
+    if (HasFatalFailure())
+        return;
+    // Nothing a window opened during the outage did not load was written.
+    EXPECT_EQ(contenuto(strConn), prima);
+
+    for (auto& [v, w] : aperte) {
+        if (!w || !w->isVisible() || !w->isEnabled())
+            continue;
+        SCOPED_TRACE(nome(v).toStdString());
+        apertura(programma(v.programma), v, strConn); // the program's context on this database
+        const std::array<Effetti, 2> giri = dueGiri(*w, dialoghi);
+        const auto it = attesi.find(nome(v));
+        ASSERT_NE(it, attesi.end());
+        for (int giro = 0; giro < 2; ++giro) {
+            for (const auto& [bottone, e] : giri[giro]) {
+                SCOPED_TRACE((bottone + QStringLiteral(", giro %1").arg(giro + 1)).toStdString());
+                const auto a = it->second[giro].find(bottone);
+                const Effetto atteso = a == it->second[giro].end() ? Effetto{} : a->second;
+                EXPECT_LE(e.errori, atteso.errori) << e.descrizione() << "\n  atteso: " << atteso.descrizione();
+                if (giro == 1) {
+                    EXPECT_FALSE(e.nulla() && !atteso.nulla()) << "nulla, dove la stessa finestra fa: " << atteso.descrizione();
+                }
+            }
+        }
+    }
+    for (auto& [v, w] : aperte) chiudi(w);
+}
+
+} // namespace
