@@ -31,6 +31,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/ExclusiveHold.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/PgConnection.h"
 #include "platform/db/ServerSilence.h"
 #include "platform/db/SessionPool.h"
@@ -38,6 +39,7 @@
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "shared/LogComandi.h"
+#include "shared/programma/AttesaDatabase.h"
 #include "shared/programma/Errori.h"
 #include "shared/programma/RegistroFinestre.h"
 #include "testsupport/BuildPaths.h"
@@ -63,6 +65,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <gtest/gtest.h>
@@ -194,8 +197,17 @@ public:
         frame::Finestre::impostaAvviatore({});
     }
     // The windows under test, which stay open.
-    void tieni(QWidget* w) { tenute_.insert(w); }
-    void lascia(QWidget* w) { tenute_.erase(w); }
+    void tieni(QWidget* w) { tenute_.emplace_back(w); }
+    void lascia(QWidget* w)
+    {
+        std::erase_if(tenute_, [w](const QPointer<QWidget>& t) { return !t || t == w; });
+    }
+    // Held by a guard that a deleted window clears: a window made later at the same address is not
+    // one of those under test.
+    bool tenuta(const QWidget* w) const
+    {
+        return std::any_of(tenute_.begin(), tenute_.end(), [w](const QPointer<QWidget>& t) { return t && t == w; });
+    }
 
     Effetto premi(QWidget& w, QPushButton* b, ui::DialogScript& dialoghi)
     {
@@ -226,7 +238,7 @@ public:
     void chiudiAperte()
     {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && !tenute_.count(w) && !w->inherits("QMenu"))
+            if (w->isVisible() && !tenuta(w) && !w->inherits("QMenu"))
                 w->close();
         QCoreApplication::processEvents();
     }
@@ -236,7 +248,7 @@ protected:
     {
         if (ev->type() == QEvent::Show) {
             auto* w = qobject_cast<QWidget*>(o);
-            if (w && w->isWindow() && !tenute_.count(w) && !w->inherits("QToolTip") && !w->inherits("QTipLabel")) {
+            if (w && w->isWindow() && !tenuta(w) && !w->inherits("QToolTip") && !w->inherits("QTipLabel")) {
                 aperte_ << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
                 QPointer<QWidget> chiudere(w);
                 QMetaObject::invokeMethod(
@@ -256,7 +268,7 @@ protected:
     }
 
 private:
-    std::set<QWidget*> tenute_;
+    std::vector<QPointer<QWidget>> tenute_;
     QStringList aperte_;
     QStringList programmi_;
 };
@@ -297,6 +309,9 @@ protected:
         shared::impostaCartellaProgramma(cartella_.path());
         if (GetParam() != Guasto::SqliteVia)
             server_ = &test::ServerArrestabile::di(db::Engine::PostgreSQL);
+        // The notices and the silent server's question as the programs have them (the script
+        // answers it "No": the command fails).
+        frame::InstallaAttesaDatabase();
         frame::RegistroFinestre::azzera();
         for (const Programma& p : programmi()) p.registra();
     }
@@ -305,6 +320,8 @@ protected:
         if (relay_)
             relay_->riprendi();
         db::setServerSilenceLimit(std::chrono::seconds{60});
+        db::setServerSilenceHook({});
+        db::setLockWaitHook({});
         if (server_ && !server_->attivo())
             server_->avvia();
         frame::RegistroFinestre::azzera();

@@ -85,6 +85,11 @@ void frmStatCostiRicavi::cmdCalcola_Click()
     try {
         if (!cn_)
             cn_ = fx::db::Connection::open(contesto_.StrConnessioneDB);
+        // The states a failed load could not list: read now, before the search that needs one.
+        if (cboStatoRip->count() == 0) {
+            cboStatoRip->addItems(StatCostiRicavi::VociStatoRip(*cn_));
+            cboStatoRip->setCurrentIndex(0);
+        }
         statistica_.Calcola(*cn_, txtDataIngressoDal->text(), txtDataIngressoAl->text(), cboStatoRip->currentText());
         MostraRighe();
     } catch (const std::exception& e) {

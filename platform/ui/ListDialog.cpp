@@ -89,6 +89,9 @@ bool ListDialog::caricaSeVuota(bool poi)
     if (!vuota_)
         return true;
     Form_Load();
+    // The first row current, as after the first load, which the grid's focus gave it then.
+    if (!vuota_ && FG->rows() > 1 && FG->row() < 1)
+        FG->setRow(1);
     return poi && !vuota_;
 }
 
