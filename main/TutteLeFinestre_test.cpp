@@ -35,7 +35,9 @@
 #include "platform/db/PgConnection.h"
 #include "platform/db/ServerSilence.h"
 #include "platform/db/SessionPool.h"
+#include "platform/db/ValueLimits.h"
 #include "platform/schema/Creazione.h"
+#include "platform/schema/LimitiValori.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "shared/LogComandi.h"
@@ -47,6 +49,7 @@
 #include "testsupport/RelaySospendibile.h"
 #include "testsupport/ReporterDiProva.h"
 #include "testsupport/ServerArrestabile.h"
+#include "testsupport/Sqlite3Tool.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QAbstractButton>
@@ -196,6 +199,8 @@ public:
         qApp->removeEventFilter(this);
         frame::Finestre::impostaAvviatore({});
     }
+    // What to do with a window a command opens before it is closed (a record window's save).
+    void lavoraSulleAperte(std::function<void(QWidget&)> lavoro) { lavoro_ = std::move(lavoro); }
     // The windows under test, which stay open.
     void tieni(QWidget* w) { tenute_.emplace_back(w); }
     void lascia(QWidget* w)
@@ -253,8 +258,10 @@ protected:
                 QPointer<QWidget> chiudere(w);
                 QMetaObject::invokeMethod(
                     w,
-                    [chiudere] {
-                        if (!chiudere)
+                    [this, chiudere] {
+                        if (chiudere && lavoro_)
+                            lavoro_(*chiudere);
+                        if (!chiudere || !chiudere->isVisible())
                             return;
                         if (auto* d = qobject_cast<QDialog*>(chiudere.data()))
                             d->reject();
@@ -269,6 +276,7 @@ protected:
 
 private:
     std::vector<QPointer<QWidget>> tenute_;
+    std::function<void(QWidget&)> lavoro_;
     QStringList aperte_;
     QStringList programmi_;
 };
@@ -609,10 +617,13 @@ INSTANTIATE_TEST_SUITE_P(
 // The programs of the installation that have windows (those that load the widget library) are
 // those whose windows the test registers: a new program's windows join the test with its
 // registration, or this fails naming it.
-TEST_P(TutteLeFinestre, EveryProgramOfTheInstallationRegistersItsWindows)
+// What holds on one engine alone: the installation, the same on every engine, and the values an
+// older release left in an SQLite file.
+class FinestreSuSQLite : public TutteLeFinestre { };
+INSTANTIATE_TEST_SUITE_P(SQLite, FinestreSuSQLite, testing::Values(Guasto::SqliteVia), nomeGuasto);
+
+TEST_P(FinestreSuSQLite, EveryProgramOfTheInstallationRegistersItsWindows)
 {
-    if (GetParam() != Guasto::SqliteVia)
-        return; // the installation is the same on every engine
     std::set<QString> installati{QStringLiteral("Fixora")};
     for (const QFileInfo& f : QDir(test::distDir() + QStringLiteral("/SP")).entryInfoList(QDir::Files | QDir::Executable)) {
         QFile programma(f.filePath());
@@ -686,3 +697,183 @@ TEST_P(TutteLeFinestre, OpenedWhileTheDatabaseIsAwayEachTellsOnceAndWorksOnceItI
 }
 
 } // namespace
+
+namespace {
+
+// The number columns of the file's tables that hold rows, but for the keys: by the type each
+// column was made with (a date is no number); the full-text index's own tables are the engine's.
+std::vector<std::pair<QString, QString>> colonneNumeriche(const QString& file)
+{
+    const auto [codice, uscita] = test::sqlite3Tool(file,
+        QStringLiteral("SELECT m.name || '|' || p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                       "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite%' AND m.name NOT LIKE '%\\_Trigrammi\\_%' ESCAPE '\\' "
+                       "AND p.pk = 0 AND upper(p.type) IN ('INTEGER', 'REAL', 'MONEY', 'BIT') ORDER BY 1;"));
+    EXPECT_EQ(codice, 0) << uscita.toStdString();
+    std::vector<std::pair<QString, QString>> colonne;
+    for (const QString& riga : uscita.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList parti = riga.split(u'|');
+        colonne.emplace_back(parti[0], parti[1]);
+    }
+    return colonne;
+}
+
+// Each cell of those columns as the file holds it (its quote()), by table, column and row.
+std::map<QString, QString> celle(const QString& file, const std::vector<std::pair<QString, QString>>& colonne)
+{
+    QStringList parti;
+    for (const auto& [t, c] : colonne)
+        parti << QStringLiteral("SELECT '%1.%2#' || rowid || '|' || quote([%2]) FROM [%1]").arg(t, c);
+    const auto [codice, uscita] = test::sqlite3Tool(file, parti.join(QStringLiteral(" UNION ALL ")) + u';');
+    EXPECT_EQ(codice, 0) << uscita.toStdString();
+    std::map<QString, QString> valori;
+    for (const QString& riga : uscita.split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype bar = riga.indexOf(u'|');
+        valori[riga.left(bar)] = riga.mid(bar + 1);
+    }
+    return valori;
+}
+
+// The first box the user can type in that shows a text (not a number, not the older value): the
+// field another than the number columns that the save is for.
+QWidget* campoDiTesto(QWidget& w)
+{
+    for (QWidget* c : w.findChildren<QWidget*>()) {
+        if (c->window() != &w || !c->isVisible() || !c->isEnabled())
+            continue;
+        QString testo;
+        if (auto* e = qobject_cast<QLineEdit*>(c); e && !e->isReadOnly() && e->echoMode() == QLineEdit::Normal)
+            testo = e->text();
+        else if (auto* a = qobject_cast<QPlainTextEdit*>(c); a && !a->isReadOnly())
+            testo = a->toPlainText();
+        else
+            continue;
+        if (testo != QLatin1String("abc") && std::any_of(testo.begin(), testo.end(), [](QChar ch) { return ch.isLetter(); }))
+            return c;
+    }
+    return nullptr;
+}
+
+void cambia(QWidget* campo)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(campo)) {
+        const QString t = e->text();
+        e->setText(t.size() < e->maxLength() ? t + u'q' : t.left(t.size() - 1) + u'q');
+        emit e->textEdited(e->text());
+    } else if (auto* a = qobject_cast<QPlainTextEdit*>(campo)) {
+        a->setPlainText(a->toPlainText() + u'q');
+    }
+}
+
+QPushButton* bottoneSalva(QWidget& w)
+{
+    for (const char* nome : {"cmdSalva", "cmdOK", "cmdOk"})
+        for (QPushButton* b : w.findChildren<QPushButton*>(QLatin1String(nome)))
+            if (b->window() == &w && b->isVisible() && b->isEnabled())
+                return b;
+    return nullptr;
+}
+
+} // namespace
+
+// An older release left a text or a blob in a number column (written with the checks dropped,
+// which a start of this release then makes again over the rows): every window that saves a row
+// of it, the programs' own and the record windows their lists open, writes each such value back
+// as it stood when the user changed another field, and the change is saved or refused by a box.
+// The columns come from the file's schema, the windows from the registry.
+TEST_P(FinestreSuSQLite, AnOlderTextOrBlobInANumberColumnSurvivesEveryWindowsSave)
+{
+    const QString strConn = nuovoDatabase(false);
+    const QString file = db::ConnectionString::parse(strConn).dataSource;
+    {
+        auto db = db::Connection::open(strConn);
+        db->writeTransaction([&] {
+            db->execute(QStringLiteral("Insert Into TDocTrasporto (DataDoc, Sigla, Num, NumColli, ID_Committente, "
+                                       "Annotazioni, CausaleTrasporto) Values (?, 'A', '1', 2, ?, ?, 'Riparazione')"),
+                {QDate(2026, 12, 2), semi_.committente, QStringLiteral("Prima riga\r\nSeconda riga")});
+            db->execute(QStringLiteral("Insert Into TPezziCarichi (DataMovim, NumDoc, Annotazione, TipoMov) Values (?, "
+                                       "'D1', 'Fattura', 1)"),
+                {QDate(2026, 12, 3)});
+        });
+    }
+    db::dropIdleSessions(strConn);
+    const std::vector<std::pair<QString, QString>> colonne = colonneNumeriche(file);
+    ASSERT_FALSE(colonne.empty());
+    QString invecchia = QStringLiteral("BEGIN;");
+    {
+        auto db = db::Connection::open(strConn);
+        for (const QString& nome : db::presentChecks(*db)) invecchia += QStringLiteral("DROP TRIGGER [%1];").arg(nome);
+    }
+    db::dropIdleSessions(strConn);
+    int i = 0;
+    for (const auto& [t, c] : colonne)
+        invecchia += QStringLiteral("UPDATE [%1] SET [%2] = %3;")
+                         .arg(t, c, ++i % 2 ? QStringLiteral("'abc'") : QStringLiteral("X'01'"));
+    invecchia += QStringLiteral("COMMIT;");
+    {
+        const auto [codice, uscita] = test::sqlite3Tool(file, invecchia);
+        ASSERT_EQ(codice, 0) << uscita.toStdString();
+    }
+    {
+        auto db = db::Connection::open(strConn);
+        schema::assicuraLimitiValori(*db);
+    }
+    db::dropIdleSessions(strConn);
+    const std::map<QString, QString> vecchie = celle(file, colonne);
+    const auto annotazioni
+        = [&] { return test::sqlite3Tool(file, QStringLiteral("SELECT hex(Annotazioni) FROM TDocTrasporto;")).second; };
+    const QString annotazioniPrima = annotazioni();
+
+    ui::DialogScript dialoghi;
+    QStringList salvate; // the windows whose save wrote or refused
+    QStringList senzaEsito;
+    const auto salvaCambiando = [&](QWidget& w) {
+        QPushButton* salva = bottoneSalva(w);
+        QWidget* campo = campoDiTesto(w);
+        if (!salva || !campo)
+            return;
+        const QString chi = w.objectName() + u'.' + campo->objectName();
+        const QByteArray prima = contenuto(strConn);
+        const std::map<QString, QString> lette = celle(file, colonne);
+        const size_t messaggi = dialoghi.messages().size();
+        const int errori = frame::ErroriMostrati();
+        cambia(campo);
+        salva->click();
+        QCoreApplication::processEvents();
+        const bool rifiutata = dialoghi.messages().size() > messaggi || frame::ErroriMostrati() > errori;
+        if (rifiutata || contenuto(strConn) != prima)
+            salvate << chi;
+        else
+            senzaEsito << chi;
+        // Each value as the window read it, which was the older one if no save before lost it.
+        const std::map<QString, QString> dopo = celle(file, colonne);
+        for (const auto& [cella, valore] : lette) {
+            const auto d = dopo.find(cella);
+            EXPECT_EQ(d == dopo.end() ? QStringLiteral("(riga tolta)") : d->second, valore)
+                << "salvando " << chi.toStdString() << ": " << cella.toStdString();
+        }
+        EXPECT_EQ(annotazioni(), annotazioniPrima) << "salvando " << chi.toStdString();
+    };
+    osservatore_.lavoraSulleAperte(salvaCambiando);
+    for (const frame::VoceFinestra& v : frame::RegistroFinestre::voci()) {
+        SCOPED_TRACE(nome(v).toStdString());
+        dialoghi.clear();
+        QPointer<QWidget> w = apri(programma(v.programma), v, strConn);
+        if (!w || !w->isVisible())
+            continue;
+        const qsizetype giaSalvate = salvate.size();
+        salvaCambiando(*w);
+        if (v.genere == frame::GenereFinestra::Record) {
+            EXPECT_GT(salvate.size(), giaSalvate) << "la finestra del record non si è salvata";
+        }
+        if (w && w->isVisible()) {
+            if (auto* elenco = w->findChild<ui::Grid*>(QStringLiteral("FG")); elenco && elenco->rows() > 1)
+                elenco->setRow(1);
+            if (auto* modifica = w->findChild<QPushButton*>(QStringLiteral("cmdModifica")))
+                osservatore_.premi(*w, modifica, dialoghi);
+        }
+        chiudi(w);
+    }
+    osservatore_.lavoraSulleAperte({});
+    EXPECT_EQ(celle(file, colonne), vecchie);
+    EXPECT_TRUE(senzaEsito.isEmpty()) << "salvataggi senza scrittura né messaggio: " << senzaEsito.join(u' ').toStdString();
+}
