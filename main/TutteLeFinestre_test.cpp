@@ -733,24 +733,38 @@ std::map<QString, QString> celle(const QString& file, const std::vector<std::pai
     return valori;
 }
 
-// The first box the user can type in that shows a text (not a number, not the older value): the
-// field another than the number columns that the save is for.
-QWidget* campoDiTesto(QWidget& w)
+// The boxes the user can type in that show a text (not a number, not the older value), on every
+// page of the window: the fields other than the number columns that a save is for. All are
+// changed, since a window may keep one of them out of its save (the phone's settings until a test
+// of the phone succeeds).
+QWidgetList campiDiTesto(QWidget& w)
 {
-    for (QWidget* c : w.findChildren<QWidget*>()) {
-        if (c->window() != &w || !c->isVisible() || !c->isEnabled())
-            continue;
-        QString testo;
-        if (auto* e = qobject_cast<QLineEdit*>(c); e && !e->isReadOnly() && e->echoMode() == QLineEdit::Normal)
-            testo = e->text();
-        else if (auto* a = qobject_cast<QPlainTextEdit*>(c); a && !a->isReadOnly())
-            testo = a->toPlainText();
-        else
-            continue;
-        if (testo != QLatin1String("abc") && std::any_of(testo.begin(), testo.end(), [](QChar ch) { return ch.isLetter(); }))
-            return c;
+    QWidgetList campi;
+    const auto raccogli = [&] {
+        for (QWidget* c : w.findChildren<QWidget*>()) {
+            if (c->window() != &w || !c->isVisible() || !c->isEnabled() || campi.contains(c))
+                continue;
+            QString testo;
+            if (auto* e = qobject_cast<QLineEdit*>(c); e && !e->isReadOnly() && e->echoMode() == QLineEdit::Normal)
+                testo = e->text();
+            else if (auto* a = qobject_cast<QPlainTextEdit*>(c); a && !a->isReadOnly())
+                testo = a->toPlainText();
+            else
+                continue;
+            if (testo != QLatin1String("abc") && std::any_of(testo.begin(), testo.end(), [](QChar ch) { return ch.isLetter(); }))
+                campi << c;
+        }
+    };
+    raccogli();
+    for (QTabWidget* schede : w.findChildren<QTabWidget*>()) {
+        const int corrente = schede->currentIndex();
+        for (int i = 0; i < schede->count(); ++i) {
+            schede->setCurrentIndex(i);
+            raccogli();
+        }
+        schede->setCurrentIndex(corrente);
     }
-    return nullptr;
+    return campi;
 }
 
 void cambia(QWidget* campo)
@@ -793,6 +807,8 @@ TEST_P(FinestreSuSQLite, AnOlderTextOrBlobInANumberColumnSurvivesEveryWindowsSav
             db->execute(QStringLiteral("Insert Into TPezziCarichi (DataMovim, NumDoc, Annotazione, TipoMov) Values (?, "
                                        "'D1', 'Fattura', 1)"),
                 {QDate(2026, 12, 3)});
+            // What the phone's settings save without a test of the phone.
+            db->execute(QStringLiteral("Update TTelefono Set NomeOperatoreAbilitato = 'Banco', MessaggioPredef = 'Pronto'"));
         });
     }
     db::dropIdleSessions(strConn);
@@ -828,15 +844,15 @@ TEST_P(FinestreSuSQLite, AnOlderTextOrBlobInANumberColumnSurvivesEveryWindowsSav
     QStringList senzaEsito;
     const auto salvaCambiando = [&](QWidget& w) {
         QPushButton* salva = bottoneSalva(w);
-        QWidget* campo = campoDiTesto(w);
-        if (!salva || !campo)
+        const QWidgetList campi = campiDiTesto(w);
+        if (!salva || campi.isEmpty())
             return;
-        const QString chi = w.objectName() + u'.' + campo->objectName();
+        const QString chi = w.objectName();
         const QByteArray prima = contenuto(strConn);
         const std::map<QString, QString> lette = celle(file, colonne);
         const size_t messaggi = dialoghi.messages().size();
         const int errori = frame::ErroriMostrati();
-        cambia(campo);
+        for (QWidget* campo : campi) cambia(campo);
         salva->click();
         QCoreApplication::processEvents();
         const bool rifiutata = dialoghi.messages().size() > messaggi || frame::ErroriMostrati() > errori;
@@ -861,8 +877,9 @@ TEST_P(FinestreSuSQLite, AnOlderTextOrBlobInANumberColumnSurvivesEveryWindowsSav
         if (!w || !w->isVisible())
             continue;
         const qsizetype giaSalvate = salvate.size();
+        const bool daSalvare = bottoneSalva(*w) && !campiDiTesto(*w).isEmpty();
         salvaCambiando(*w);
-        if (v.genere == frame::GenereFinestra::Record) {
+        if (v.genere == frame::GenereFinestra::Record && daSalvare) {
             EXPECT_GT(salvate.size(), giaSalvate) << "la finestra del record non si è salvata";
         }
         if (w && w->isVisible()) {
