@@ -349,7 +349,10 @@ TEST_P(OpenerCard, TheCustomerLookupAndTheDeviceTypesEditorReadAsItsOwn)
     EXPECT_FALSE(riga.contains("333"));
 
     std::optional<frame::ParametriDescrizioni> editor;
-    frame::Finestre::registraDescrizioni([&](const frame::ParametriDescrizioni& p) { editor = p; });
+    frame::Finestre::registraDescrizioni([&](const frame::ParametriDescrizioni& p) {
+        editor = p;
+        return true;
+    });
     c<QPushButton>(*f, "cmdGestioneApparecchi")->click();
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->pblTitoloFinestra, "Gestione tipi di apparecchiature");

@@ -483,8 +483,11 @@ protected:
             break;
         case Guasto::SqliteVia: {
             const QString file = db::ConnectionString::parse(strConn).dataSource;
+            ASSERT_FALSE(QFile::exists(file)) << "un comando ha creato un database vuoto al posto di quello assente";
             for (const QString& f : QStringList{file} + db::companionFiles(file)) {
                 if (QFile::exists(f + QStringLiteral(".via"))) {
+                    // A companion a command made again beside the absent file (the writers' gate) gives way.
+                    QFile::remove(f);
                     ASSERT_TRUE(QFile::rename(f + QStringLiteral(".via"), f)) << f.toStdString();
                 }
             }
@@ -678,6 +681,70 @@ TEST_P(TutteLeFinestre, OpenedWhileTheDatabaseIsAwayEachTellsOnceAndWorksOnceItI
             continue;
         SCOPED_TRACE(nome(v).toStdString());
         apertura(programma(v.programma), v, strConn); // the program's context on this database
+        const std::array<Effetti, 2> giri = dueGiri(*w, dialoghi);
+        const auto it = attesi.find(nome(v));
+        ASSERT_NE(it, attesi.end());
+        for (int giro = 0; giro < 2; ++giro) {
+            for (const auto& [bottone, e] : giri[giro]) {
+                SCOPED_TRACE((bottone + QStringLiteral(", giro %1").arg(giro + 1)).toStdString());
+                const auto a = it->second[giro].find(bottone);
+                const Effetto atteso = a == it->second[giro].end() ? Effetto{} : a->second;
+                EXPECT_LE(e.errori, atteso.errori) << e.descrizione() << "\n  atteso: " << atteso.descrizione();
+                if (giro == 1) {
+                    EXPECT_FALSE(e.nulla() && !atteso.nulla()) << "nulla, dove la stessa finestra fa: " << atteso.descrizione();
+                }
+            }
+        }
+    }
+    for (auto& [v, w] : aperte) chiudi(w);
+}
+
+// The windows open and loaded when the database goes away under them: each command tells it with
+// one box at most, or works from what its window holds, and the window stays; once the database
+// is back every command works as on a database that never went away, or tells why.
+TEST_P(TutteLeFinestre, LoadedWhenTheDatabaseGoesAwayEachCommandTellsOnceAndWorksOnceItIsBack)
+{
+    const std::vector<frame::VoceFinestra> voci = frame::RegistroFinestre::voci();
+    const std::map<QString, std::array<Effetti, 2>>& attesi = riferimento(voci);
+    if (HasFailure())
+        return;
+
+    ui::DialogScript dialoghi;
+    const QString strConn = nuovoDatabase();
+    std::vector<std::pair<frame::VoceFinestra, QPointer<QWidget>>> aperte;
+    for (const frame::VoceFinestra& v : voci) {
+        SCOPED_TRACE(nome(v).toStdString());
+        dialoghi.clear();
+        QPointer<QWidget> w = apri(programma(v.programma), v, strConn);
+        if (w && w->isVisible())
+            aperte.emplace_back(v, w);
+    }
+    inizia(strConn);
+    if (HasFatalFailure())
+        return;
+    for (auto& [v, w] : aperte) {
+        SCOPED_TRACE(nome(v).toStdString());
+        apertura(programma(v.programma), v, strConn);
+        for (const auto& [b, chiude] : comandi(*w)) {
+            if (!b || !w || !w->isVisible())
+                break;
+            if (chiude)
+                continue;
+            SCOPED_TRACE(b->objectName().toStdString());
+            dialoghi.clear();
+            const Effetto e = osservatore_.premi(*w, b, dialoghi);
+            EXPECT_LE(e.errori, 1) << e.descrizione();
+        }
+        EXPECT_TRUE(w && w->isVisible() && w->isEnabled()) << "la finestra non resta dopo un comando fallito";
+    }
+    finisci(strConn);
+    if (HasFatalFailure())
+        return;
+    for (auto& [v, w] : aperte) {
+        if (!w || !w->isVisible() || !w->isEnabled())
+            continue;
+        SCOPED_TRACE(nome(v).toStdString());
+        apertura(programma(v.programma), v, strConn);
         const std::array<Effetti, 2> giri = dueGiri(*w, dialoghi);
         const auto it = attesi.find(nome(v));
         ASSERT_NE(it, attesi.end());

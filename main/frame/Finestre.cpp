@@ -19,9 +19,9 @@ std::map<Finestra, Voce>& registro()
     return r;
 }
 
-std::function<void(const ParametriDescrizioni&)>& descrizioni()
+std::function<bool(const ParametriDescrizioni&)>& descrizioni()
 {
-    static std::function<void(const ParametriDescrizioni&)> d;
+    static std::function<bool(const ParametriDescrizioni&)> d;
     return d;
 }
 
@@ -65,7 +65,7 @@ void Finestre::registra(Finestra f, std::function<void()> mostra, std::function<
     registro()[f] = {std::move(mostra), std::move(chiudi)};
 }
 
-void Finestre::registraDescrizioni(std::function<void(const ParametriDescrizioni&)> mostra)
+void Finestre::registraDescrizioni(std::function<bool(const ParametriDescrizioni&)> mostra)
 {
     descrizioni() = std::move(mostra);
 }
@@ -104,11 +104,13 @@ void Finestre::chiudi(Finestra f)
         it->second.chiudi();
 }
 
-bool Finestre::mostraDescrizioni(const ParametriDescrizioni& p)
+bool Finestre::mostraDescrizioni(const ParametriDescrizioni& p, bool* caricata)
 {
     if (!descrizioni())
         return false;
-    descrizioni()(p);
+    const bool c = descrizioni()(p);
+    if (caricata)
+        *caricata = c;
     return true;
 }
 

@@ -52,7 +52,8 @@ inline const QString kFunzioneNonDisponibile = QStringLiteral("Funzione non anco
 class Finestre {
 public:
     static void registra(Finestra f, std::function<void()> mostra, std::function<void()> chiudi = {});
-    static void registraDescrizioni(std::function<void(const ParametriDescrizioni&)> mostra);
+    // mostra returns whether the list was loaded when it closed.
+    static void registraDescrizioni(std::function<bool(const ParametriDescrizioni&)> mostra);
     // The job card, modal over the parent.
     static void registraScheda(std::function<void(const ParametriScheda&, QWidget* padre)> mostra);
     // The SMS compose window for the cards (IDs joined by commas).
@@ -63,7 +64,8 @@ public:
     static bool mostra(Finestra f);
     // Closes the window when it is open; nothing when it is not registered or not open.
     static void chiudi(Finestra f);
-    static bool mostraDescrizioni(const ParametriDescrizioni& p);
+    // False when no window is registered; caricata: whether the list was loaded when it closed.
+    static bool mostraDescrizioni(const ParametriDescrizioni& p, bool* caricata = nullptr);
     static bool mostraScheda(const ParametriScheda& p, QWidget* padre);
     static bool mostraInvioSms(const QString& strIDSchede);
 

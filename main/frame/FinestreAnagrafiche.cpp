@@ -40,6 +40,7 @@ void RegistraFinestreAnagrafiche()
     Finestre::registraDescrizioni([](const ParametriDescrizioni& p) {
         frmGestioneDescrizioni elenco(ContestoProgramma(), p);
         elenco.exec();
+        return elenco.caricataAllaChiusura();
     });
 }
 

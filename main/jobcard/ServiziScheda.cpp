@@ -75,11 +75,12 @@ void ServiziScheda::svuotaCollegamento(QLineEdit* box)
 
 bool ServiziScheda::descrizioni(const frame::ParametriDescrizioni& p)
 {
-    if (!frame::Finestre::mostraDescrizioni(p)) {
+    bool caricata = false;
+    if (!frame::Finestre::mostraDescrizioni(p, &caricata)) {
         ui::MsgBox(frame::kFunzioneNonDisponibile, ui::Information, QStringLiteral("Attenzione"));
         return false;
     }
-    return true;
+    return caricata;
 }
 
 void ServiziScheda::avviaEditor(frame::Comando programma, const QString& strConn)

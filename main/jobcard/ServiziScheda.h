@@ -25,7 +25,8 @@ public:
     void ricerca(Ricerca r);
     // A lookup box emptied by its keys: no link.
     void svuotaCollegamento(QLineEdit* box);
-    // The master-data window of p; false when the program has none.
+    // The master-data window of p; false when the program has none, or when the list did not
+    // load (its box told why): what follows it would fail again.
     bool descrizioni(const frame::ParametriDescrizioni& p);
     void avviaEditor(frame::Comando programma, const QString& strConn);
     // The quick e-mail to the recipient of tipo, in the desktop's mail program.

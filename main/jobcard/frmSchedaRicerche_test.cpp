@@ -206,6 +206,7 @@ TEST_P(JobCardWindow, CodeTablesOpenWithTheirNamesAndTheListsAreReadAgain)
         aperti.push_back(p);
         if (p.pblNomeTabella == "TMarche")
             database().exec("Insert Into TMarche (Codice, Marca) Values (4, 'Apple')");
+        return true;
     });
     const long long id = inserisci("Insert Into TApparecchi (NumeroScheda, Cod_Marca) Values (1, 3)");
     auto f = apri(id);
@@ -226,6 +227,14 @@ TEST_P(JobCardWindow, CodeTablesOpenWithTheirNamesAndTheListsAreReadAgain)
     EXPECT_EQ(aperti[2].pblTitoloFrame, "Elenco Lavorazioni di riparazione");
     EXPECT_EQ(aperti[3].pblTitoloFrame, "Elenco Ubicazioni delle apparecchiature");
     EXPECT_EQ(aperti[3].pblNomeCampoCodice, "Codice");
+    // A list that did not load (its box told why) leaves the card's list as it was: read again, it
+    // would fail a second time for the same command.
+    frame::Finestre::registraDescrizioni([&](const frame::ParametriDescrizioni&) {
+        database().exec("Insert Into TMarche (Codice, Marca) Values (5, 'Sony')");
+        return false;
+    });
+    c<QPushButton>(*f, "cmdGestioneMarchi")->click();
+    EXPECT_EQ(marche->count(), 3);
 }
 
 TEST_P(JobCardWindow, TheMainWindowClosesAnOpenCardWithoutAsking)

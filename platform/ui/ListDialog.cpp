@@ -107,6 +107,7 @@ void ListDialog::showEvent(QShowEvent* e)
 void ListDialog::done(int r)
 {
     cn_.close();
+    caricataAllaChiusura_ = caricato_ && !vuota_;
     caricato_ = false;
     vuota_ = false;
     QDialog::done(r);

@@ -64,6 +64,13 @@ protected:
     // stop there, for the operator to choose among the rows now shown).
     virtual void Form_Load() = 0;
     void segnaCaricata(bool caricata) { vuota_ = !caricata; }
+
+public:
+    // Whether the list was loaded when it closed: its opener refreshes nothing after a list that
+    // did not load, which would fail a second time for the same command.
+    bool caricataAllaChiusura() const { return caricataAllaChiusura_; }
+
+protected:
     virtual void cmdInserisci_Click() = 0;
     virtual void cmdModifica_Click() = 0; // also the grid's double click, where the setup wants it
     virtual void cmdElimina_Click() = 0;
@@ -81,6 +88,7 @@ private:
     bool caricaSeVuota(bool poi);
 
     bool caricato_ = false;
+    bool caricataAllaChiusura_ = false;
     bool vuota_ = false;
 };
 
