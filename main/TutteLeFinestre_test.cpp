@@ -605,6 +605,30 @@ protected:
         return attesi;
     }
 
+    // The window's commands once the database is back, against the same window's on a database that
+    // never went away: no more failures than there, and in the second round no command that does
+    // nothing where there it did something.
+    void comeIlRiferimento(const frame::VoceFinestra& v, QWidget& w, const std::map<QString, std::array<Effetti, 2>>& attesi,
+        ui::DialogScript& dialoghi, const QString& strConn)
+    {
+        SCOPED_TRACE(nome(v).toStdString());
+        apertura(programma(v.programma), v, strConn); // the program's context on this database
+        const std::array<Effetti, 2> giri = dueGiri(w, dialoghi);
+        const auto it = attesi.find(nome(v));
+        ASSERT_NE(it, attesi.end());
+        for (int giro = 0; giro < 2; ++giro) {
+            for (const auto& [bottone, e] : giri[giro]) {
+                SCOPED_TRACE((bottone + QStringLiteral(", giro %1").arg(giro + 1)).toStdString());
+                const auto a = it->second[giro].find(bottone);
+                const Effetto atteso = a == it->second[giro].end() ? Effetto{} : a->second;
+                EXPECT_LE(e.errori, atteso.errori) << e.descrizione() << "\n  atteso: " << atteso.descrizione();
+                if (giro == 1) {
+                    EXPECT_FALSE(e.nulla() && !atteso.nulla()) << "nulla, dove la stessa finestra fa: " << atteso.descrizione();
+                }
+            }
+        }
+    }
+
     QTemporaryDir cartella_;
     test::ServerArrestabile* server_ = nullptr;
     std::unique_ptr<test::RelaySospendibile> relay_;
@@ -677,24 +701,8 @@ TEST_P(TutteLeFinestre, OpenedWhileTheDatabaseIsAwayEachTellsOnceAndWorksOnceItI
     EXPECT_EQ(contenuto(strConn), prima);
 
     for (auto& [v, w] : aperte) {
-        if (!w || !w->isVisible() || !w->isEnabled())
-            continue;
-        SCOPED_TRACE(nome(v).toStdString());
-        apertura(programma(v.programma), v, strConn); // the program's context on this database
-        const std::array<Effetti, 2> giri = dueGiri(*w, dialoghi);
-        const auto it = attesi.find(nome(v));
-        ASSERT_NE(it, attesi.end());
-        for (int giro = 0; giro < 2; ++giro) {
-            for (const auto& [bottone, e] : giri[giro]) {
-                SCOPED_TRACE((bottone + QStringLiteral(", giro %1").arg(giro + 1)).toStdString());
-                const auto a = it->second[giro].find(bottone);
-                const Effetto atteso = a == it->second[giro].end() ? Effetto{} : a->second;
-                EXPECT_LE(e.errori, atteso.errori) << e.descrizione() << "\n  atteso: " << atteso.descrizione();
-                if (giro == 1) {
-                    EXPECT_FALSE(e.nulla() && !atteso.nulla()) << "nulla, dove la stessa finestra fa: " << atteso.descrizione();
-                }
-            }
-        }
+        if (w && w->isVisible() && w->isEnabled())
+            comeIlRiferimento(v, *w, attesi, dialoghi, strConn);
     }
     for (auto& [v, w] : aperte) chiudi(w);
 }
@@ -722,6 +730,10 @@ TEST_P(TutteLeFinestre, LoadedWhenTheDatabaseGoesAwayEachCommandTellsOnceAndWork
     inizia(strConn);
     if (HasFatalFailure())
         return;
+    // On a silent server each command that fails leaves its session for lost and the next one waits
+    // for a new connection's time-out (two seconds): there the first command of each window shows
+    // the wait ending in one box, the others are tried once the server answers again.
+    const bool unoPerFinestra = GetParam() == Guasto::PgMuto;
     for (auto& [v, w] : aperte) {
         SCOPED_TRACE(nome(v).toStdString());
         apertura(programma(v.programma), v, strConn);
@@ -734,6 +746,8 @@ TEST_P(TutteLeFinestre, LoadedWhenTheDatabaseGoesAwayEachCommandTellsOnceAndWork
             dialoghi.clear();
             const Effetto e = osservatore_.premi(*w, b, dialoghi);
             EXPECT_LE(e.errori, 1) << e.descrizione();
+            if (unoPerFinestra)
+                break;
         }
         EXPECT_TRUE(w && w->isVisible() && w->isEnabled()) << "la finestra non resta dopo un comando fallito";
     }
@@ -741,24 +755,8 @@ TEST_P(TutteLeFinestre, LoadedWhenTheDatabaseGoesAwayEachCommandTellsOnceAndWork
     if (HasFatalFailure())
         return;
     for (auto& [v, w] : aperte) {
-        if (!w || !w->isVisible() || !w->isEnabled())
-            continue;
-        SCOPED_TRACE(nome(v).toStdString());
-        apertura(programma(v.programma), v, strConn);
-        const std::array<Effetti, 2> giri = dueGiri(*w, dialoghi);
-        const auto it = attesi.find(nome(v));
-        ASSERT_NE(it, attesi.end());
-        for (int giro = 0; giro < 2; ++giro) {
-            for (const auto& [bottone, e] : giri[giro]) {
-                SCOPED_TRACE((bottone + QStringLiteral(", giro %1").arg(giro + 1)).toStdString());
-                const auto a = it->second[giro].find(bottone);
-                const Effetto atteso = a == it->second[giro].end() ? Effetto{} : a->second;
-                EXPECT_LE(e.errori, atteso.errori) << e.descrizione() << "\n  atteso: " << atteso.descrizione();
-                if (giro == 1) {
-                    EXPECT_FALSE(e.nulla() && !atteso.nulla()) << "nulla, dove la stessa finestra fa: " << atteso.descrizione();
-                }
-            }
-        }
+        if (w && w->isVisible() && w->isEnabled())
+            comeIlRiferimento(v, *w, attesi, dialoghi, strConn);
     }
     for (auto& [v, w] : aperte) chiudi(w);
 }
