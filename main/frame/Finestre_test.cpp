@@ -326,7 +326,10 @@ TEST_F(FinestreTest, WindowsOfOtherSubsystems)
     int clienti = 0;
     std::vector<ParametriDescrizioni> descrizioni;
     Finestre::registra(Finestra::ClientiElenco, [&] { ++clienti; });
-    Finestre::registraDescrizioni([&](const ParametriDescrizioni& p) { descrizioni.push_back(p); });
+    Finestre::registraDescrizioni([&](const ParametriDescrizioni& p) {
+        descrizioni.push_back(p);
+        return true;
+    });
     dialoghi.clear();
     f.Picture1->findChild<QPushButton*>(QStringLiteral("cmdClienti"))->click();
     f.azione(Comando::Marchi)->trigger();
