@@ -320,6 +320,23 @@ TEST_F(PgTest, MoneyIsExactToFourDecimals)
     EXPECT_EQ(db_->scalar(QStringLiteral("Select Max(Prezzo) From TRicambiMovim")), Value(Currency::fromRaw(12346)));
 }
 
+// A single reads back as the number stored: a price of eight digits whole (the server writes it
+// with seven), a fraction as written.
+TEST_F(PgTest, ASingleReadsBackAsTheNumberStored)
+{
+    db_->catalog().createTable(
+        QStringLiteral("TPezzi"), {col("ID", ColumnKind::AutoIncrement), col("Prezzo", ColumnKind::Single, 0, Value(0))});
+    for (const double prezzo : {88888888.0, 16777217.0, 12345.5, 1.1, 0.25, -99999.99}) {
+        SCOPED_TRACE(prezzo);
+        db_->execute(QStringLiteral("Delete From TPezzi"));
+        db_->execute(QStringLiteral("Insert Into TPezzi (Prezzo) Values (?)"), {Value(prezzo)});
+        const double atteso = prezzo == 1.1 || prezzo == -99999.99 ? prezzo : double(float(prezzo));
+        EXPECT_EQ(db_->scalar(QStringLiteral("Select Prezzo From TPezzi")).toDouble(), atteso);
+        const auto rs = db_->openRecordset(QStringLiteral("Select * From TPezzi"));
+        EXPECT_EQ(rs->value(QStringLiteral("Prezzo")).toDouble(), atteso);
+    }
+}
+
 TEST_F(PgTest, DatesAreTimestampsToTheSecond)
 {
     db_->catalog().createTable(

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <libpq-fe.h>
 
 namespace fx::db::pg {
@@ -111,6 +112,18 @@ QString dateTimeText(const QDateTime& d)
     return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// A single as the server writes it: the fewest digits that give back the same single, which past
+// seven digits are not the number stored (88888888 comes as 8.888889e+07). The single itself,
+// widened, where it is a whole amount to the cent (every price a box takes that a single holds
+// whole); otherwise the server's digits, which keep 1.1 as 1.1 and not as 1.10000002.
+double singleValue(const QByteArray& text)
+{
+    const double scritto = text.toDouble();
+    const double esatto = double(float(scritto));
+    const double centesimi = esatto * 100;
+    return std::isfinite(esatto) && centesimi == std::nearbyint(centesimi) ? esatto : scritto;
+}
+
 Value valueOf(ColumnKind kind, const QString& text)
 {
     switch (kind) {
@@ -118,7 +131,7 @@ Value valueOf(ColumnKind kind, const QString& text)
     case ColumnKind::Integer:
         return Value(text.toLongLong());
     case ColumnKind::Single:
-        return Value(text.toDouble());
+        return Value(singleValue(text.toLatin1()));
     case ColumnKind::Money:
         return Value(Currency::parse(text).value_or(Currency()));
     case ColumnKind::DateTime:
@@ -143,6 +156,7 @@ Value valueOfCell(unsigned int typeOid, const char* text, int length, StoredDate
     case BoolOid:
         return Value(text[0] == 't');
     case Float4Oid:
+        return Value(singleValue(QByteArray::fromRawData(text, length)));
     case Float8Oid:
         return Value(QByteArray::fromRawData(text, length).toDouble());
     case NumericOid:
