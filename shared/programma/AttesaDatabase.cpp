@@ -23,6 +23,13 @@ QPointer<QLabel>& finestra()
     return f;
 }
 
+// The work a live AvvisoLavoro tells; empty when none.
+QString& testoLavoro()
+{
+    static QString t;
+    return t;
+}
+
 QString& testoAttesa()
 {
     static QString t = AttesaSalvataggio;
@@ -66,6 +73,27 @@ void mostraSulloSchermo(QLabel* f)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void mostra(const QString& testo)
+{
+    if (!finestra()) {
+        auto* f = new QLabel;
+        f->setObjectName(QStringLiteral("frmAttesaDatabase"));
+        f->setWindowTitle(QApplication::applicationName());
+        f->setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        f->setAttribute(Qt::WA_ShowWithoutActivating);
+        f->setMargin(16);
+        finestra() = f;
+    }
+    finestra()->setText(testo);
+    finestra()->adjustSize();
+    mostraSulloSchermo(finestra());
+}
+
+bool sulThreadDelleFinestre()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
 } // namespace
 
 MotivoAttesa::MotivoAttesa(const QString& testo) : prima_(testoAttesa())
@@ -81,25 +109,36 @@ MotivoAttesa::~MotivoAttesa()
 void AttesaDatabase(bool inAttesa)
 {
     // A wait of the start's background work (secrets, periodic copy) has no window: it runs unseen.
-    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+    if (!sulThreadDelleFinestre())
         return;
-    // Gone when the wait is over: the next wait's notice is a window the server maps anew.
-    if (!inAttesa) {
+    if (inAttesa)
+        mostra(testoAttesa());
+    else if (!testoLavoro().isEmpty())
+        mostra(testoLavoro());
+    else // gone when the wait is over: the next wait's notice is a window the server maps anew
         delete finestra().data();
+}
+
+AvvisoLavoro::AvvisoLavoro(const QString& testo)
+{
+    testoLavoro() = testo;
+    if (sulThreadDelleFinestre())
+        mostra(testo);
+}
+
+AvvisoLavoro::~AvvisoLavoro()
+{
+    chiudi();
+}
+
+void AvvisoLavoro::chiudi()
+{
+    if (!aperto_)
         return;
-    }
-    if (!finestra()) {
-        auto* f = new QLabel;
-        f->setObjectName(QStringLiteral("frmAttesaDatabase"));
-        f->setWindowTitle(QApplication::applicationName());
-        f->setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        f->setAttribute(Qt::WA_ShowWithoutActivating);
-        f->setMargin(16);
-        finestra() = f;
-    }
-    finestra()->setText(testoAttesa());
-    finestra()->adjustSize();
-    mostraSulloSchermo(finestra());
+    aperto_ = false;
+    testoLavoro().clear();
+    if (sulThreadDelleFinestre())
+        delete finestra().data();
 }
 
 bool ServerSilenzioso(int secondi)

@@ -29,8 +29,25 @@ private:
     QString prima_;
 };
 
-// Shows (true) or hides (false) the notice window frmAttesaDatabase.
+// Shows (true) or hides (false) the notice window frmAttesaDatabase; hidden while a work notice
+// lives, it says that work again.
 void AttesaDatabase(bool inAttesa);
+
+// The same notice saying what long work of the window's thread is under way (a copy, a
+// compaction): on the screen when the object is made, before the work holds the thread, and gone
+// at chiudi() or its end. A wait inside the work says what it waits for, then the work's text.
+class AvvisoLavoro {
+public:
+    explicit AvvisoLavoro(const QString& testo);
+    ~AvvisoLavoro();
+    AvvisoLavoro(const AvvisoLavoro&) = delete;
+    AvvisoLavoro& operator=(const AvvisoLavoro&) = delete;
+    // Before a box that tells the work's outcome, which the notice would cover.
+    void chiudi();
+
+private:
+    bool aperto_ = true;
+};
 
 // Asks whether to keep waiting for a database server that has sent nothing for the seconds
 // given (stopped, or the network gone): true waits on, false gives the operation up. Away
