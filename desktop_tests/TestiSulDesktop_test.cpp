@@ -1,10 +1,14 @@
 // Windows and texts on a real X server with a window manager, at the size and place the
 // window takes there: a message box paints its whole text beside its title, a window taller
 // than the screen keeps its frame, the manager's own, on the screen.
+#include "main/frame/Contesto.h"
 #include "main/jobcard/modGestioneRicambi.h"
+#include "main/settings/OpzioniDiProva.h"
+#include "main/settings/frmOpzioni.h"
 #include "platform/ui/Dialogs.h"
 #include "testsupport/Modale.h"
 #include "testsupport/ServerX.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -118,3 +122,44 @@ TEST(TestiSulDesktop, AWindowTallerThanTheScreenKeepsTheManagersFrameOnIt)
                                               << cornice.height() << " su " << stanza.width() << "x" << stanza.height();
     }
 }
+
+namespace {
+
+class OpzioniSulDesktop : public fx::test::OpzioniDiProva {
+protected:
+    void TearDown() override
+    {
+        delete fx::settings::frmOpzioni::Aperta();
+        OpzioniDiProva::TearDown();
+    }
+};
+
+} // namespace
+
+// The settings window, the tallest the main program opens, with its frame on the screen.
+TEST_P(OpzioniSulDesktop, TheSettingsWindowsFrameStandsOnTheScreen)
+{
+    fx::frame::Contesto contesto;
+    contesto.CartellaProgramma = cartella;
+    contesto.StrConnessioneDB = contesto.StrConnessioneCorrente = database().connectionString();
+    fx::settings::ServiziOpzioni servizi;
+    servizi.fileChiave = segreti->keyFile();
+    servizi.stampanti = QStringList{QStringLiteral("HP LaserJet")};
+    servizi.sitoProdotto = QStringLiteral("https://www.fixora.example");
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    fx::settings::frmOpzioni* f = fx::settings::frmOpzioni::mostra(contesto, servizi);
+    ASSERT_TRUE(f);
+    const x::Finestra w = x::finestraDi(f);
+    ASSERT_TRUE(x::attendiEventi(w, [&] {
+        const QRect c = x::cornice(w);
+        return x::gestita(w) && !x::bordi(w).isNull() && f->frameGeometry() != f->geometry()
+            && c.marginsRemoved(x::bordi(w)).size() == f->size() && c.topLeft() == f->frameGeometry().topLeft();
+    }));
+    const QRect stanza = f->screen()->availableGeometry();
+    const QRect cornice = x::cornice(w);
+    EXPECT_TRUE(stanza.contains(cornice)) << "cornice " << cornice.x() << "," << cornice.y() << " " << cornice.width() << "x"
+                                          << cornice.height() << " su " << stanza.width() << "x" << stanza.height()
+                                          << ", altezza minima " << f->minimumSizeHint().height();
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, OpzioniSulDesktop, ::testing::Values(fx::db::Engine::SQLite), fx::test::EngineParamName());
