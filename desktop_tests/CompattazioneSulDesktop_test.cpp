@@ -73,7 +73,11 @@ protected:
         principale = new MainForm;
         principale->show();
     }
-    ~CompattazioneDalMenu() override { delete principale.data(); }
+    ~CompattazioneDalMenu() override
+    {
+        delete principale.data();
+        Finestre::azzera();
+    }
 
     QPointer<MainForm> principale;
 };
@@ -124,4 +128,35 @@ TEST_F(CompattazioneDalMenu, TheMenuIsGoneAndTheNoticeOnTheScreenBeforeTheCopy)
     EXPECT_GT(principaleDipinta, 0.98);
     // Gone with the work.
     EXPECT_EQ(avviso(), nullptr);
+}
+
+// Another connection holds the file: the refusal says what to do in a box that paints its whole
+// text, with the work's notice gone from above it; then the outcome.
+TEST_F(CompattazioneDalMenu, TheRefusalIsPaintedWholeWithNoNoticeOverIt)
+{
+    // The file is held on purpose: a short wait for it.
+    ContestoProgramma().StrConnessioneDB = ContestoProgramma().StrConnessioneCorrente = strConn + QStringLiteral(";Timeout=200");
+    ASSERT_TRUE(x::attendiAttiva(principale));
+    const auto tiene = fx::db::Connection::open(strConn);
+    QStringList testi;
+    const std::function<void(QMessageBox*)> rispondi = [&](QMessageBox* m) {
+        testi << m->text();
+        const x::Finestra f = x::finestraDi(m);
+        EXPECT_TRUE(x::attendiEventi(f, [&] {
+            return x::gestita(f) && !x::bordi(f).isNull() && x::cornice(f).marginsRemoved(x::bordi(f)).size() == m->size();
+        }));
+        const auto* l = m->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        const QSize serve = l->wordWrap() ? QSize(l->width(), l->heightForWidth(l->width())) : l->sizeHint();
+        EXPECT_LE(serve.width(), l->width()) << m->text().toStdString();
+        EXPECT_LE(serve.height(), l->height()) << m->text().toStdString();
+        EXPECT_EQ(avviso(), nullptr) << m->text().toStdString();
+        m->accept();
+        if (testi.size() == 1)
+            fx::test::QuandoSiApre<QMessageBox>(rispondi);
+    };
+    fx::test::QuandoSiApre<QMessageBox>(rispondi);
+    principale->azione(Comando::CompattaDatabase)->trigger();
+    ASSERT_EQ(testi.size(), 2);
+    EXPECT_TRUE(testi[0].startsWith(QStringLiteral("Impossibile compattare il database"))) << testi[0].toStdString();
+    EXPECT_EQ(testi[1], QStringLiteral("Compattazione non avvenuta"));
 }
