@@ -12,6 +12,10 @@ namespace fx::frame {
 inline const QString AttesaSalvataggio
     = QStringLiteral("Attendere prego: il database è in uso da un'altra postazione che sta salvando.\n"
                      "L'operazione prosegue appena il database si libera.");
+// A save's wait behind an import of cards that a program of this computer runs on the database.
+inline const QString AttesaImportazioneSchede
+    = QStringLiteral("Attendere prego: il database è in uso da un'importazione di schede in corso su questo computer.\n"
+                     "L'operazione prosegue appena l'importazione finisce di scrivere.");
 inline const QString AttesaAltriProgrammi
     = QStringLiteral("Attendere prego: si attende che gli altri programmi di Fixora chiudano il database,\n"
                      "su questo computer e sulle altre postazioni. L'operazione prosegue appena lo chiudono.");
