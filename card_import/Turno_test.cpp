@@ -5,10 +5,13 @@
 #include "card_import/FileCsv.h"
 #include "platform/db/LockWait.h"
 #include "shared/NumeroScheda.h"
+#include "shared/programma/AttesaDatabase.h"
 #include "testsupport/SchemaTest.h"
 #include "testsupport/UmaskDiProva.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -143,6 +146,51 @@ TEST(TurnoSuSqlite, TheTurnsFileTakesTheDatabasesPermissions)
         ASSERT_EQ(::stat(turno.constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.database) << std::oct << (st.st_mode & 07777);
     }
+}
+
+class AttesaDietroImportazione : public test::SchemaTest {
+protected:
+    void TearDown() override
+    {
+        db::setLockWaitHook({});
+        test::SchemaTest::TearDown();
+    }
+    // The notice's texts of the waits a write on a connection of its own meets (a short wait).
+    QStringList avvisiDiUnSalvataggio()
+    {
+        QStringList avvisi;
+        db::setLockWaitHook([&](bool inAttesa) {
+            frame::AttesaDatabase(inAttesa);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (inAttesa && w->objectName() == QLatin1String("frmAttesaDatabase") && w->isVisible())
+                    avvisi << qobject_cast<QLabel*>(w)->text();
+        });
+        auto salva = db::Connection::open(database().connectionString() + QStringLiteral(";Timeout=200"));
+        EXPECT_THROW(salva->execute(QStringLiteral("Update TImpostazioni Set DataUltimoBackup = Null")), db::DbError);
+        db::setLockWaitHook({});
+        return avvisi;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Motori, AttesaDietroImportazione, testing::Values(db::Engine::SQLite), test::EngineParamName());
+
+// A save that waits while an import of this computer writes says it waits for the import; once
+// the import is over, a wait behind another writer is another workstation's save again.
+TEST_P(AttesaDietroImportazione, ASavesWaitBehindThisComputersImportSaysSo)
+{
+    {
+        auto importa = database().openAnother();
+        const ScriviStato stato = [](const QString&) {};
+        const Avanzamento avanti = [](qsizetype, qsizetype) { return true; };
+        importazione::Turno turno(*importa, stato, avanti, 1);
+        ASSERT_TRUE(turno.perLeggere());
+        ASSERT_TRUE(turno.perScrivere());
+        EXPECT_EQ(avvisiDiUnSalvataggio(), QStringList{frame::AttesaImportazioneSchede});
+    }
+    auto altra = database().openAnother();
+    altra->beginWriteTrans();
+    EXPECT_EQ(avvisiDiUnSalvataggio(), QStringList{frame::AttesaSalvataggio});
+    altra->rollbackTrans();
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionProgressBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -231,6 +233,49 @@ TEST_P(Finestra, TheImportsBarSaysWhichStageItMeasures)
         << testi.join(" | ").toStdString();
     EXPECT_LT(testi.indexOf("Controllo del file: 100%"), testi.indexOf("Preparazione della scrittura…"));
     EXPECT_EQ(database().rows("Select Count(*) From TApparecchi")[0][0].toInt(), 4);
+}
+
+// What the bar paints of its text at each step: the style's room for the label against the
+// text laid out there as the style lays it (centred, wrapped where it does not fit).
+QString tagliato(const QProgressBar* barra)
+{
+    QStyleOptionProgressBar o;
+    o.initFrom(barra);
+    o.state |= QStyle::State_Horizontal;
+    o.minimum = barra->minimum();
+    o.maximum = barra->maximum();
+    o.progress = barra->value();
+    o.text = barra->text();
+    o.textVisible = true;
+    const QRect stanza = barra->style()->subElementRect(QStyle::SE_ProgressBarLabel, &o, barra);
+    const QRect testo = barra->fontMetrics().boundingRect(stanza, Qt::AlignCenter | Qt::TextWordWrap, o.text);
+    if (stanza.contains(testo) && testo.height() <= barra->fontMetrics().height())
+        return {};
+    return QStringLiteral("«%1» chiede %2x%3 px, la barra ne dà %4x%5")
+        .arg(o.text)
+        .arg(testo.width())
+        .arg(testo.height())
+        .arg(stanza.width())
+        .arg(stanza.height());
+}
+
+// Every stage's text, at its widest, is painted on one line inside the bar beside "Annulla".
+TEST_P(Finestra, TheImportsBarPaintsEachStagesTextWhole)
+{
+    apri();
+    imp->FG->addItem("\tRif\tRifDocRic");
+    imp->FG->addItem("\tMod\tModello");
+    imp->txtFileImportazione->setText(scrivi("a.csv", "Rif;Mod\r\nR1;A\r\nR2;B\r\n"));
+    QStringList visti, tagliati;
+    QObject::connect(imp->prgImportazione, &QProgressBar::valueChanged, [&] {
+        visti << imp->prgImportazione->text();
+        if (const QString t = tagliato(imp->prgImportazione); !t.isEmpty())
+            tagliati << t;
+    });
+    imp->cmdImporta->click();
+    for (const char* testo : {"Controllo del file: 100%", "Preparazione della scrittura…", "Scrittura delle schede: 100%"})
+        EXPECT_TRUE(visti.contains(QString::fromUtf8(testo))) << testo;
+    EXPECT_TRUE(tagliati.isEmpty()) << tagliati.join(" | ").toStdString();
 }
 
 TEST_P(Finestra, ALongImportKeepsTheWindowAliveAndAnnullaRollsItBack)

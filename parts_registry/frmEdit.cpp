@@ -86,7 +86,8 @@ void seleziona(QComboBox* c, long long id)
 
 QLineEdit* frmEdit::prezzo(QWidget* parent, const QString& nome, const QString& tip)
 {
-    QLineEdit* b = ui::sized(ui::box(parent, nome, 8), 10, ui::Content::Amount);
+    // Eight digits as typed, shown formatted: "88.888.888,00" takes thirteen characters.
+    QLineEdit* b = ui::sized(ui::box(parent, nome, 8), 13, ui::Content::Amount);
     b->setText(QStringLiteral("0,00"));
     b->setToolTip(tip);
     return b;

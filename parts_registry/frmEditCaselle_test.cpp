@@ -4,6 +4,7 @@
 
 #include "platform/ui/BoxLimit.h"
 #include "platform/ui/DialogScript.h"
+#include "testsupport/Impaginazione.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -97,6 +98,34 @@ TEST_P(CaselleArticolo, ACodeTypedUpToItsSizeKeepsItsLengthInUpperCase)
     EXPECT_TRUE(risposte.messages().empty()) << (risposte.messages().empty() ? "" : risposte.messages()[0].toStdString());
     ASSERT_GT(f.ID_Record, 0);
     EXPECT_EQ(caricaArticolo(db(), f.ID_Record)->codice, codice);
+}
+
+// A price of eight digits before the decimals, as its box's limit lets it be typed, shows whole
+// once formatted, in every price box, loaded and after a visit. The prices are Singles: eight
+// digits that a Single holds exactly, read back alike from both engines.
+TEST_P(CaselleArticolo, APriceOfEightDigitsIsShownWhole)
+{
+    Articolo a = articolo("DSP01", "Display");
+    const Currency otto = euro("12345678");
+    a.prezzoAcq = a.prezzoUltAcq = otto;
+    a.przList = {otto, otto, otto, otto, otto};
+    frmEdit& f = apri(nuovo(a));
+    std::vector<QLineEdit*> prezzi{f.txtPrezzoAcq, f.txtPrezzoUltAcq};
+    prezzi.insert(prezzi.end(), std::begin(f.txtPrzList), std::end(f.txtPrzList));
+    const auto intero = [](QLineEdit* b) {
+        EXPECT_EQ(b->text(), "12.345.678,00");
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), test::spazioDelTesto(b));
+    };
+    for (QLineEdit* b : prezzi) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        intero(b);
+    }
+    for (QLineEdit* b : prezzi) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        entra(b);
+        esci(); // the focus goes on to the next box, which shows its number unformatted
+        intero(b);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, CaselleArticolo, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());

@@ -19,6 +19,7 @@
 #include "shared/Compattazione.h"
 #include "shared/SuSchermo.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -106,6 +107,25 @@ VerificheAccesso VerificheReali()
 {
     return {RiconoscimentoUtente, ChiediPasswordMaster};
 }
+
+// The compaction's refusals, in boxes the work's notice, kept above every window, would cover.
+class AvvisiDopoIlLavoro : public fx::shared::Avvisi {
+public:
+    explicit AvvisiDopoIlLavoro(AvvisoLavoro& avviso) : avviso_(avviso) { }
+    void avvisa(const QString& testo, fx::shared::Tono tono, const QString& titolo) override
+    {
+        avviso_.chiudi();
+        fx::shared::avvisiFinestra().avvisa(testo, tono, titolo);
+    }
+    QString chiedi(const QString& domanda, const QString& titolo, const QString& proposta) override
+    {
+        avviso_.chiudi();
+        return fx::shared::avvisiFinestra().chiedi(domanda, titolo, proposta);
+    }
+
+private:
+    AvvisoLavoro& avviso_;
+};
 
 } // namespace
 
@@ -312,13 +332,21 @@ void MainForm::CopiaDati()
 
 void MainForm::CompattaDatabase()
 {
+    // The copy and the compaction hold the window's thread: the menu the command came from is
+    // closed and the notice is on the screen before they start.
+    if (QWidget* menu = QApplication::activePopupWidget())
+        menu->close();
+    AvvisoLavoro avviso(QStringLiteral("Attendere prego: copia e compattazione del database in corso…"));
     Finestre::chiudi(Finestra::ElencoSchede);
     {
         auto cn = fx::db::Connection::open(contesto_.StrConnessioneDB);
         CopiaDatabaseInBackup(*cn, contesto_.CartellaProgramma, OraDiSistema());
     }
     const MotivoAttesa motivo(AttesaAltriProgrammi);
-    if (fx::shared::CompattaDatabase(contesto_.StrConnessioneDB, fx::shared::avvisiFinestra()))
+    AvvisiDopoIlLavoro avvisi(avviso);
+    const bool compattato = fx::shared::CompattaDatabase(contesto_.StrConnessioneDB, avvisi);
+    avviso.chiudi();
+    if (compattato)
         fx::ui::MsgBox(QStringLiteral("Compattazione eseguita"), fx::ui::OkOnly, QStringLiteral("Fine"));
     else
         fx::ui::MsgBox(QStringLiteral("Compattazione non avvenuta"), fx::ui::Critical, QStringLiteral("Errore"));

@@ -120,22 +120,32 @@ namespace {
 // The notices standing on this thread: a wait told inside another (a counter's lock, waited for
 // by a statement that announces its own) is the same wait.
 thread_local int noticesStanding = 0;
+thread_local QString databaseWaitedFor;
 
 } // namespace
 
-LockWait::LockWait()
+LockWait::LockWait(const QString& databaseFile)
 {
     if (noticesStanding++ > 0)
         return;
     ++waitsTold;
+    databaseWaitedFor = databaseFile;
     if (lockWaitHook())
         lockWaitHook()(true);
 }
 
 LockWait::~LockWait()
 {
-    if (--noticesStanding == 0 && lockWaitHook())
+    if (--noticesStanding > 0)
+        return;
+    if (lockWaitHook())
         lockWaitHook()(false);
+    databaseWaitedFor.clear();
+}
+
+QString lockWaitDatabase()
+{
+    return databaseWaitedFor;
 }
 
 std::unique_ptr<Connection> Connection::open(const QString& connectionString)

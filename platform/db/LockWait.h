@@ -22,13 +22,18 @@ void setLockWaitHook(LockWaitHook hook);
 // where what it checks does not depend on the length of the wait, gives its string a short one.
 int sqliteLockWaitMs(const ConnectionString& cs);
 
+// The SQLite database file of the wait told on this thread, for the hook to say who holds it;
+// empty on a server, or where the engine did not tell it.
+QString lockWaitDatabase();
+
 // The refusal once that wait is over (DbError Busy).
 QString lockWaitRefusal();
 
-// For the engines: tells the hook that a wait has begun, for as long as the object lives.
+// For the engines: tells the hook that a wait has begun, for as long as the object lives; on
+// SQLite with the file of the database it waits for.
 class LockWait {
 public:
-    LockWait();
+    explicit LockWait(const QString& databaseFile = QString());
     ~LockWait();
     LockWait(const LockWait&) = delete;
     LockWait& operator=(const LockWait&) = delete;

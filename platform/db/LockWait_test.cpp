@@ -11,6 +11,7 @@
 #include "testsupport/TestDatabase.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
@@ -103,6 +104,28 @@ TEST_P(LockWaitTest, AWriteTransactionAnnouncesTheWaitForItsLockOnce)
     db().writeTransaction([&] { db().execute(QStringLiteral("Update TProva Set Testo = 'questa' Where ID = 1")); });
     EXPECT_EQ(annunci, (std::vector<bool>{true, false}));
     EXPECT_EQ(db().scalar(QStringLiteral("Select Testo From TProva Where ID = 1")).toString(), QStringLiteral("questa"));
+}
+
+// The hook reads which database the wait is for while it is told: on SQLite the database's file
+// (whose neighbours say who holds it), on a server nothing; after the wait, nothing.
+TEST_P(LockWaitTest, TheHookReadsTheDatabaseTheWaitIsFor)
+{
+    const auto altra = database().openAnother();
+    altra->beginWriteTrans();
+    altra->execute(QStringLiteral("Update TProva Set Testo = 'altra' Where ID = 1"));
+    std::vector<QString> letti;
+    setLockWaitHook([&](bool inAttesa) {
+        letti.push_back(lockWaitDatabase());
+        if (inAttesa && altra->inTransaction())
+            altra->commitTrans();
+    });
+    db().writeTransaction([&] { db().execute(QStringLiteral("Update TProva Set Testo = 'questa' Where ID = 1")); });
+    const ConnectionString cs = ConnectionString::parse(database().connectionString());
+    const QString atteso = sqlite() ? QFileInfo(cs.dataSource).absoluteFilePath() : QString();
+    ASSERT_EQ(letti.size(), 2u);
+    EXPECT_EQ(QFileInfo(letti[0]).absoluteFilePath(), atteso) << letti[0].toStdString();
+    EXPECT_EQ(letti[1], letti[0]);
+    EXPECT_TRUE(lockWaitDatabase().isEmpty());
 }
 
 // A statement refused for another reason is not run again, and says what it is.

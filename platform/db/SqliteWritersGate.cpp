@@ -218,7 +218,7 @@ bool TurnWait::pause(bool behindOthers)
         progress_.emplace(QByteArray(file_));
         gate_.markWaiting(true);
         if (announce_)
-            notice_.emplace();
+            notice_.emplace(QFile::decodeName(file_));
     } else if (progress_->moved()) {
         lastProgress_ = now;
     } else if (now - lastProgress_ >= bound_) {

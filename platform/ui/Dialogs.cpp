@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 #include <algorithm>
 
 namespace fx::ui {
@@ -139,13 +140,17 @@ bool frameKnown(const QWidget* w)
 }
 
 // The frame the window manager draws round a window. Before its first show it is not known
-// yet: the opener's stands for it, else a title bar's height.
+// yet: the opener's stands for it, else another framed window's, else a title bar's height
+// (the window is fitted again once the manager has framed it, fitFramed).
 QMargins frameOf(const QWidget* window, const QWidget* opener)
 {
     if (frameKnown(window))
         return marginsOf(window);
     if (opener && frameKnown(opener))
         return marginsOf(opener);
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != window && w->isVisible() && framedWindow(w) && !marginsOf(w).isNull())
+            return marginsOf(w);
     return {0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0};
 }
 
@@ -170,6 +175,26 @@ void fitOnScreen(QWidget* window, const QWidget* opener)
     const int fits = roomFor(window, opener).height() - frame.top() - frame.bottom();
     if (window->height() > fits)
         window->resize(window->width(), std::max(fits, window->minimumHeight()));
+}
+
+// A window placed before its frame was known, once the manager has framed it: shortened to
+// the screen's room with the real frame, and its frame moved onto the screen where it stands
+// past an edge. Once only, so that the window stays where the user then moves it.
+const char* const kFittedProperty = "fx_fittedToFrame";
+
+void fitFramed(QWidget* window)
+{
+    if (window->property(kFittedProperty).toBool() || !frameKnown(window))
+        return;
+    window->setProperty(kFittedProperty, true);
+    const QRect room = roomFor(window, nullptr);
+    fitOnScreen(window, nullptr);
+    const QSize outer = window->size().grownBy(marginsOf(window));
+    const QPoint at = window->frameGeometry().topLeft();
+    const QPoint inside(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())),
+        std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
+    if (inside != at)
+        window->move(inside);
 }
 
 } // namespace
@@ -200,7 +225,14 @@ protected:
                 fitOnScreen(w, opener);
                 if (placedOnShow(w))
                     w->move(openingPosition(w, opener));
+                // Placed with a frame guessed: fitted again when the real one is known.
+                w->setProperty(kFittedProperty, frameKnown(w));
             }
+        } else if (event->type() == QEvent::Expose && watched->isWindowType()) {
+            // The manager frames a window before it maps it: the frame is known at its first exposure.
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->windowHandle() == watched && w->isVisible() && framedWindow(w) && w->property(kFittedProperty).isValid())
+                    fitFramed(w);
         }
         return QObject::eventFilter(watched, event);
     }

@@ -7,11 +7,14 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace fx::frame {
 
@@ -21,6 +24,13 @@ QPointer<QLabel>& finestra()
 {
     static QPointer<QLabel> f;
     return f;
+}
+
+// The work a live AvvisoLavoro tells; empty when none.
+QString& testoLavoro()
+{
+    static QString t;
+    return t;
 }
 
 QString& testoAttesa()
@@ -66,6 +76,60 @@ void mostraSulloSchermo(QLabel* f)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+// Whether a program of this computer holds the turn of the imports of that SQLite database: the
+// import's lock on the file "<database>-importazioni" beside it (card_import/Turno.cpp), read
+// from the system's table of locks, so that the look takes no lock an import would meet.
+bool importazioneSuQuestoComputer(const QString& database)
+{
+    struct stat info { };
+    if (database.isEmpty() || ::stat(QFile::encodeName(database + QStringLiteral("-importazioni")).constData(), &info) != 0)
+        return false;
+    QFile blocchi(QStringLiteral("/proc/locks"));
+    if (!blocchi.open(QIODevice::ReadOnly))
+        return false;
+    // "1: FLOCK  ADVISORY  WRITE 4242 00:1a:5678 0 EOF": the holders; a waiter's line has "->".
+    const QString file = QStringLiteral("%1:%2:%3")
+                             .arg(major(info.st_dev), 2, 16, QLatin1Char('0'))
+                             .arg(minor(info.st_dev), 2, 16, QLatin1Char('0'))
+                             .arg(info.st_ino);
+    for (const QByteArray& riga : blocchi.readAll().split('\n')) {
+        const QList<QByteArray> campi = riga.simplified().split(' ');
+        if (campi.size() >= 6 && campi[1] == "FLOCK" && campi[3] == "WRITE" && QString::fromLatin1(campi[5]) == file)
+            return true;
+    }
+    return false;
+}
+
+// What the wait told now is for: the maintenance's reason, else another workstation's save, or
+// this computer's own import when it holds the database.
+QString testoDellAttesa()
+{
+    if (testoAttesa() == AttesaSalvataggio && importazioneSuQuestoComputer(db::lockWaitDatabase()))
+        return AttesaImportazioneSchede;
+    return testoAttesa();
+}
+
+void mostra(const QString& testo)
+{
+    if (!finestra()) {
+        auto* f = new QLabel;
+        f->setObjectName(QStringLiteral("frmAttesaDatabase"));
+        f->setWindowTitle(QApplication::applicationName());
+        f->setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        f->setAttribute(Qt::WA_ShowWithoutActivating);
+        f->setMargin(16);
+        finestra() = f;
+    }
+    finestra()->setText(testo);
+    finestra()->adjustSize();
+    mostraSulloSchermo(finestra());
+}
+
+bool sulThreadDelleFinestre()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
 } // namespace
 
 MotivoAttesa::MotivoAttesa(const QString& testo) : prima_(testoAttesa())
@@ -81,25 +145,36 @@ MotivoAttesa::~MotivoAttesa()
 void AttesaDatabase(bool inAttesa)
 {
     // A wait of the start's background work (secrets, periodic copy) has no window: it runs unseen.
-    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+    if (!sulThreadDelleFinestre())
         return;
-    // Gone when the wait is over: the next wait's notice is a window the server maps anew.
-    if (!inAttesa) {
+    if (inAttesa)
+        mostra(testoDellAttesa());
+    else if (!testoLavoro().isEmpty())
+        mostra(testoLavoro());
+    else // gone when the wait is over: the next wait's notice is a window the server maps anew
         delete finestra().data();
+}
+
+AvvisoLavoro::AvvisoLavoro(const QString& testo)
+{
+    testoLavoro() = testo;
+    if (sulThreadDelleFinestre())
+        mostra(testo);
+}
+
+AvvisoLavoro::~AvvisoLavoro()
+{
+    chiudi();
+}
+
+void AvvisoLavoro::chiudi()
+{
+    if (!aperto_)
         return;
-    }
-    if (!finestra()) {
-        auto* f = new QLabel;
-        f->setObjectName(QStringLiteral("frmAttesaDatabase"));
-        f->setWindowTitle(QApplication::applicationName());
-        f->setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        f->setAttribute(Qt::WA_ShowWithoutActivating);
-        f->setMargin(16);
-        finestra() = f;
-    }
-    finestra()->setText(testoAttesa());
-    finestra()->adjustSize();
-    mostraSulloSchermo(finestra());
+    aperto_ = false;
+    testoLavoro().clear();
+    if (sulThreadDelleFinestre())
+        delete finestra().data();
 }
 
 bool ServerSilenzioso(int secondi)

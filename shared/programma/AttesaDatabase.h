@@ -12,6 +12,10 @@ namespace fx::frame {
 inline const QString AttesaSalvataggio
     = QStringLiteral("Attendere prego: il database è in uso da un'altra postazione che sta salvando.\n"
                      "L'operazione prosegue appena il database si libera.");
+// A save's wait behind an import of cards that a program of this computer runs on the database.
+inline const QString AttesaImportazioneSchede
+    = QStringLiteral("Attendere prego: il database è in uso da un'importazione di schede in corso su questo computer.\n"
+                     "L'operazione prosegue appena l'importazione finisce di scrivere.");
 inline const QString AttesaAltriProgrammi
     = QStringLiteral("Attendere prego: si attende che gli altri programmi di Fixora chiudano il database,\n"
                      "su questo computer e sulle altre postazioni. L'operazione prosegue appena lo chiudono.");
@@ -29,8 +33,25 @@ private:
     QString prima_;
 };
 
-// Shows (true) or hides (false) the notice window frmAttesaDatabase.
+// Shows (true) or hides (false) the notice window frmAttesaDatabase; hidden while a work notice
+// lives, it says that work again.
 void AttesaDatabase(bool inAttesa);
+
+// The same notice saying what long work of the window's thread is under way (a copy, a
+// compaction): on the screen when the object is made, before the work holds the thread, and gone
+// at chiudi() or its end. A wait inside the work says what it waits for, then the work's text.
+class AvvisoLavoro {
+public:
+    explicit AvvisoLavoro(const QString& testo);
+    ~AvvisoLavoro();
+    AvvisoLavoro(const AvvisoLavoro&) = delete;
+    AvvisoLavoro& operator=(const AvvisoLavoro&) = delete;
+    // Before a box that tells the work's outcome, which the notice would cover.
+    void chiudi();
+
+private:
+    bool aperto_ = true;
+};
 
 // Asks whether to keep waiting for a database server that has sent nothing for the seconds
 // given (stopped, or the network gone): true waits on, false gives the operation up. Away
