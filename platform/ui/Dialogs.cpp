@@ -263,10 +263,13 @@ protected:
     }
 
 private:
+    // Against the width the box fixed for its text, not the one it has this instant: a size the
+    // window manager reports on its way (narrower than the title) would otherwise be fixed for
+    // good, and the text laid out for the wider box cut at the title's width.
     bool widenToTitle()
     {
         const int title = frameWidthForTitle(this);
-        if (width() >= title)
+        if (minimumWidth() >= title)
             return false;
         setFixedWidth(title);
         return true;
