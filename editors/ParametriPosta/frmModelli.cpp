@@ -43,7 +43,7 @@ QLineEdit* testoLibero(QWidget* parent, const QString& nome)
 
 } // namespace
 
-frmModelli::frmModelli(QString strConn, QWidget* parent) : QDialog(parent), strConn_(std::move(strConn))
+frmModelli::frmModelli(QString strConn, QWidget* parent) : QDialog(parent), cn_(std::move(strConn))
 {
     setObjectName(QStringLiteral("frmModelli"));
     setWindowTitle(QStringLiteral("Modelli Email"));
@@ -121,16 +121,17 @@ void frmModelli::Form_Load()
 {
     caricata_ = true;
     CaricaCampiDisponibili();
-    frame::CaricaOChiudi(*this, [&] {
-        cn_ = db::Connection::open(strConn_);
+    // The first kind's list is part of the load: its failure is the load's one box.
+    letto_ = frame::CaricaOChiudi(*this, [&] {
+        cn_.open();
         OptionDestinatario[0]->setChecked(true);
-        OptionDestinatario_Click(0);
+        ScegliDestinatario(0);
     });
 }
 
 void frmModelli::done(int r)
 {
-    cn_.reset();
+    cn_.close();
     QDialog::done(r);
 }
 
@@ -171,12 +172,17 @@ QListWidgetItem* frmModelli::voceScelta() const
 
 void frmModelli::OptionDestinatario_Click(int indice)
 {
+    frame::Intercetta([&] { ScegliDestinatario(indice); });
+}
+
+void frmModelli::ScegliDestinatario(int indice)
+{
     NascondiDettaglio();
     for (QRadioButton* o : OptionDestinatario) grassetto(o, false);
     grassetto(OptionDestinatario[std::size_t(indice)], true);
     tipo_ = TipoDestinatario(indice);
     ListNomeModello->clear();
-    frame::Intercetta([&] { ListNomeModello->addItems(email::CaricaModelli(*cn_, tipo_)); });
+    ListNomeModello->addItems(email::CaricaModelli(*cn_, tipo_));
     ListNomeModello->setCurrentRow(-1);
 }
 
