@@ -598,6 +598,28 @@ TEST_P(PostaValoriVecchi, ANumberColumnsOlderValueSurvivesASaveOfAnotherField)
     EXPECT_EQ(database().rows(QStringLiteral("Select ServerSMTPPort From TImpostEmail"))[0][0].toInt(), 587);
 }
 
+// A template's body stored with CR LF keeps them through a save of its subject; a body the user
+// changed is stored as the text area gives it.
+TEST_P(PostaValoriVecchi, ATemplatesStoredLineBreaksSurviveASaveOfAnotherField)
+{
+    modello(QStringLiteral("Committente"), QStringLiteral("Ritiro"), QStringLiteral("Gentile cliente,\r\nsaluti"));
+    ui::DialogScript risposte;
+    frmModelli* f = apriModelli();
+    scegli(f, QStringLiteral("Ritiro"));
+    f->txtOggetto->setText(QStringLiteral("Pronto"));
+    f->cmdSalva->click();
+    auto m = email::LeggiModello(db(), QStringLiteral("Committente"), QStringLiteral("Ritiro"));
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->oggetto, QStringLiteral("Pronto"));
+    EXPECT_EQ(m->corpo, QStringLiteral("Gentile cliente,\r\nsaluti"));
+
+    f->txtCorpo->setPlainText(QStringLiteral("Gentile cliente,\nsaluti cordiali"));
+    f->cmdSalva->click();
+    m = email::LeggiModello(db(), QStringLiteral("Committente"), QStringLiteral("Ritiro"));
+    EXPECT_EQ(m->corpo, QStringLiteral("Gentile cliente,\nsaluti cordiali"));
+    EXPECT_TRUE(risposte.messages().empty()) << risposte.messages()[0].toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(SQLite, PostaValoriVecchi, ::testing::Values(db::Engine::SQLite), test::EngineParamName());
 
 // The templates window opened while the PostgreSQL server is away (stopped, or silent: its

@@ -8,6 +8,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/ValoriLetti.h"
 #include "shared/programma/Errori.h"
 
 #include <QGroupBox>
@@ -196,11 +197,11 @@ void frmModelli::CaricaModello(const QString& nome)
 {
     frame::Intercetta([&] {
         const email::ModelloEmail m = email::LeggiModello(*cn_, tipo_, nome).value_or(email::ModelloEmail{});
-        txtMittente->setText(m.mittente);
-        txtDestinatarioCC->setText(m.cc);
-        txtDestinatarioBCC->setText(m.bcc);
-        txtOggetto->setText(m.oggetto);
-        txtCorpo->setPlainText(m.corpo);
+        // Each box remembers the text it shows: an unchanged one is saved back as stored (a
+        // body's CR LF, which the text area gives back as LF).
+        const std::pair<QWidget*, const QString&> caselle[] = {{txtMittente, m.mittente}, {txtDestinatarioCC, m.cc},
+            {txtDestinatarioBCC, m.bcc}, {txtOggetto, m.oggetto}, {txtCorpo, m.corpo}};
+        for (const auto& [box, testo] : caselle) ui::mostraLetto(box, Value(testo), testo);
         MostraDettaglio();
     });
 }
@@ -274,9 +275,11 @@ void frmModelli::cmdSalva_Click()
     if (!voce)
         return;
     frame::Intercetta([&] {
+        const auto testo = [](const QWidget* box) {
+            return ui::daSalvare(box, [](const QString& t) { return std::optional<Value>(std::in_place, t); }).toString();
+        };
         SalvaModello(*cn_, tipo_, voce->text(),
-            {txtMittente->text(), txtDestinatarioCC->text(), txtDestinatarioBCC->text(), txtOggetto->text(),
-                txtCorpo->toPlainText()});
+            {testo(txtMittente), testo(txtDestinatarioCC), testo(txtDestinatarioBCC), testo(txtOggetto), testo(txtCorpo)});
         salvaGrassetto(true);
     });
 }
