@@ -3,6 +3,7 @@
 #include "card_import/Avanzamento.h"
 #include "card_import/Esportazione.h"
 #include "card_import/FoglioXlsx.h"
+#include "platform/db/ConnectionOwner.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
@@ -16,8 +17,8 @@
 
 namespace fx::cardimport {
 
-TabEsportazione::TabEsportazione(std::function<int()> righeMappatura, QWidget* parent)
-    : QWidget(parent), righeMappatura_(std::move(righeMappatura))
+TabEsportazione::TabEsportazione(db::ConnectionOwner& cn, std::function<int()> righeMappatura, QWidget* parent)
+    : QWidget(parent), righeMappatura_(std::move(righeMappatura)), cn_(cn)
 {
     ui::Form generale(this);
     LabelEsportazione = generale.note(
@@ -78,8 +79,6 @@ void TabEsportazione::cmdEsporta_Click()
         ui::MsgBox(QStringLiteral("File Mancante"), ui::OkOnly | ui::Critical, QStringLiteral("Errore"));
         return;
     }
-    if (!cn_)
-        return;
     emit lavoroInCorso(true);
     std::optional<EsitoEsportazione> esito;
     frame::Intercetta([&] {

@@ -10,7 +10,7 @@ class QProgressBar;
 class QPushButton;
 
 namespace fx::db {
-class Connection;
+class ConnectionOwner;
 }
 
 namespace fx::cardimport {
@@ -20,10 +20,10 @@ class BarraAvanzamento;
 class TabEsportazione : public QWidget {
     Q_OBJECT
 public:
-    // righeMappatura: the mapping rows the import tab's grid holds now.
-    TabEsportazione(std::function<int()> righeMappatura, QWidget* parent = nullptr);
+    // cn: the window's connection, opened again by a command after a failure; righeMappatura:
+    // the mapping rows the import tab's grid holds now.
+    TabEsportazione(db::ConnectionOwner& cn, std::function<int()> righeMappatura, QWidget* parent = nullptr);
 
-    void setConnessione(db::Connection* cn) { cn_ = cn; }
     bool inCorso() const;
     void annulla();
 
@@ -45,7 +45,7 @@ signals:
 
 private:
     std::function<int()> righeMappatura_;
-    db::Connection* cn_ = nullptr;
+    db::ConnectionOwner& cn_;
     BarraAvanzamento* avanzamento_;
 };
 

@@ -3,6 +3,7 @@
 #include "card_import/Avanzamento.h"
 #include "card_import/FileCsv.h"
 #include "card_import/Importazione.h"
+#include "platform/db/ConnectionOwner.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
@@ -21,7 +22,7 @@
 
 namespace fx::cardimport {
 
-TabImportazione::TabImportazione(QWidget* parent) : QWidget(parent)
+TabImportazione::TabImportazione(db::ConnectionOwner& cn, QWidget* parent) : QWidget(parent), cn_(cn)
 {
     // The file, then the mapping beside what the import reports, the run at the foot.
     ui::Form generale(this);
@@ -94,9 +95,7 @@ void TabImportazione::CaricaMappatura()
 {
     FG->setRows(1);
     FG->setCols(3);
-    if (cn_)
-        for (const RigaMappatura& r : leggiMappatura(*cn_))
-            FG->addItem(QStringLiteral("\t") + r.nomeColonna + u'\t' + r.nomeCampo);
+    for (const RigaMappatura& r : leggiMappatura(*cn_)) FG->addItem(QStringLiteral("\t") + r.nomeColonna + u'\t' + r.nomeCampo);
     ImpostaListaCampi();
     FG->setColWidth(1, 3000);
     FG->setColWidth(2, 3000);
@@ -148,7 +147,7 @@ void TabImportazione::cmdSalvaMapping_Click()
 void TabImportazione::cmdImporta_Click()
 {
     const QString percorso = txtFileImportazione->text();
-    if (percorso.isEmpty() || !cn_)
+    if (percorso.isEmpty())
         return;
     emit lavoroInCorso(true);
     const Avanzamento passo = avanzamento_->inizia();

@@ -16,7 +16,7 @@ class QProgressBar;
 class QPushButton;
 
 namespace fx::db {
-class Connection;
+class ConnectionOwner;
 }
 namespace fx::ui {
 class Grid;
@@ -29,10 +29,9 @@ class BarraAvanzamento;
 class TabImportazione : public QWidget {
     Q_OBJECT
 public:
-    explicit TabImportazione(QWidget* parent = nullptr);
+    // cn: the window's connection, opened again by a command after a failure.
+    explicit TabImportazione(db::ConnectionOwner& cn, QWidget* parent = nullptr);
 
-    // The window's connection; none before the window has loaded.
-    void setConnessione(db::Connection* cn) { cn_ = cn; }
     // The date the imported cards are taken in (today unless a test sets it).
     void setOggi(const QDate& oggi) { oggi_ = oggi; }
     bool inCorso() const;
@@ -68,7 +67,7 @@ signals:
 private:
     void aggiungiStato(const QString& testo);
 
-    db::Connection* cn_ = nullptr;
+    db::ConnectionOwner& cn_;
     QDate oggi_;
     BarraAvanzamento* avanzamento_;
 };

@@ -16,15 +16,16 @@
 
 namespace fx::cardimport {
 
-frmMain::frmMain(QString strConn, QWidget* parent) : QWidget(parent, Qt::Window), strConn_(std::move(strConn))
+frmMain::frmMain(QString strConn, QWidget* parent) : QWidget(parent, Qt::Window), cn_(std::move(strConn))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("CaricaPratiche da file CSV"));
     ui::Form generale(this);
     SSTab1 = generale.fill(new QTabWidget(this));
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    tabImportazione = new TabImportazione(SSTab1);
-    tabEsportazione = new TabEsportazione([this] { return tabImportazione->FG->rows() - 1; }, SSTab1);
+    tabImportazione = new TabImportazione(cn_, SSTab1);
+    tabEsportazione = new TabEsportazione(
+        cn_, [this] { return tabImportazione->FG->rows() - 1; }, SSTab1);
     SSTab1->addTab(tabImportazione, QStringLiteral("Importazione"));
     SSTab1->addTab(tabEsportazione, QStringLiteral("Esportazione"));
     cmdChiudi = ui::button(this, QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"));
@@ -50,9 +51,7 @@ void frmMain::Form_Load()
     caricata_ = true;
     // Without the stored mapping its Salva would write the empty grid over it: the program ends.
     frame::CaricaOChiudi(*this, [&] {
-        cn_ = db::Connection::open(strConn_);
-        tabImportazione->setConnessione(cn_.get());
-        tabEsportazione->setConnessione(cn_.get());
+        cn_.open();
         tabImportazione->CaricaMappatura();
     });
 }
@@ -70,11 +69,7 @@ void frmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    tabImportazione->setConnessione(nullptr);
-    tabEsportazione->setConnessione(nullptr);
-    if (cn_)
-        cn_->close();
-    cn_.reset();
+    cn_.close();
     QWidget::closeEvent(event);
 }
 

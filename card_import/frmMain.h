@@ -1,15 +1,13 @@
 #pragma once
 // The window of CaricaPratiche: the tab "Importazione" (CSV file, column mapping, import)
-// and the tab "Esportazione" (workbook export), over one connection of its own.
+// and the tab "Esportazione" (workbook export), over one connection of its own: opened at
+// the load, again by a command after a failure, closed with the window.
+#include "platform/db/ConnectionOwner.h"
+
 #include <QWidget>
-#include <memory>
 
 class QPushButton;
 class QTabWidget;
-
-namespace fx::db {
-class Connection;
-}
 
 namespace fx::frame {
 struct RigaAvvio;
@@ -43,8 +41,7 @@ protected:
 private:
     void blocca(bool inCorso);
 
-    QString strConn_;
-    std::unique_ptr<db::Connection> cn_;
+    db::ConnectionOwner cn_;
     bool caricata_ = false;
 };
 

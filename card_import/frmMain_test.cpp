@@ -3,10 +3,13 @@
 #include "card_import/Esportazione.h"
 #include "card_import/TabEsportazione.h"
 #include "card_import/TabImportazione.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/ServerSilence.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "testsupport/BuildPaths.h"
 #include "testsupport/Impaginazione.h"
+#include "testsupport/RelaySospendibile.h"
 #include "testsupport/SchemaTest.h"
 
 #include <QApplication>
@@ -433,6 +436,102 @@ TEST_P(Finestra, SfogliaPutsTheChosenFileInTheBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, Finestra, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+
+// The window's commands on a PostgreSQL server that falls silent after the load (its sessions
+// open, no byte coming): each tells the failure once, and once the server answers again the
+// same command works, on a connection the window opens again.
+class FinestraServerMuto : public Finestra {
+protected:
+    void TearDown() override
+    {
+        if (relay_)
+            relay_->riprendi();
+        db::setServerSilenceLimit(std::chrono::seconds{60});
+        db::setServerSilenceHook({});
+        Finestra::TearDown();
+    }
+    void apriDalRelay()
+    {
+        const db::ConnectionString cs = db::ConnectionString::parse(database().connectionString());
+        const QString presa = QStringLiteral("/.s.PGSQL.%1").arg(cs.port);
+        relay_ = std::make_unique<test::RelaySospendibile>(dir.path() + presa, cs.host + presa);
+        f = std::make_unique<frmMain>(
+            QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4;Connect Timeout=2")
+                .arg(dir.path())
+                .arg(cs.port)
+                .arg(cs.database, cs.user));
+        f->show();
+        imp = f->tabImportazione;
+        esp = f->tabEsportazione;
+        imp->setOggi(QDate(2026, 3, 10));
+    }
+    void muto()
+    {
+        db::setServerSilenceLimit(std::chrono::milliseconds{200});
+        db::setServerSilenceHook([](int) { return false; });
+        relay_->sospendi();
+    }
+    void torna()
+    {
+        relay_->riprendi();
+        db::setServerSilenceLimit(std::chrono::seconds{60});
+    }
+
+    std::unique_ptr<test::RelaySospendibile> relay_;
+};
+
+TEST_P(FinestraServerMuto, EachCommandTellsTheFailureOnceAndWorksOnceTheServerAnswers)
+{
+    salvaMappatura(db(), {{"Rif", "RifDocRic"}, {"Mod", "Modello"}});
+    database().exec("Insert Into TApparecchi (NumeroScheda, RifDocRic) Values (1, 'R1')");
+    ui::DialogScript s;
+    apriDalRelay();
+    ASSERT_TRUE(s.messages().empty()) << s.messages()[0].toStdString();
+    ASSERT_EQ(imp->FG->rows(), 3);
+    const QString csv = scrivi("a.csv", "Rif;Mod\r\nR2;B\r\n");
+    imp->txtFileImportazione->setText(csv);
+    esp->txtFileEsportato->setText(dir.filePath("uscita.xlsx"));
+    const struct {
+        const char* comando;
+        std::function<void()> premi;
+        const char* riuscito; // the last box once it works
+    } casi[] = {
+        {"Salva Associazione Campi",
+            [&] {
+                s.answer(MsgBoxResult::Yes);
+                imp->cmdSalvaMapping->click();
+            },
+            "Configurazione Salvata"},
+        {"Importa", [&] { imp->cmdImporta->click(); }, nullptr},
+        {"Esporta", [&] { esp->cmdEsporta->click(); }, "Esportazione completata"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.comando);
+        s.clear();
+        muto();
+        c.premi();
+        torna();
+        const std::vector<QString> errori = s.messages();
+        ASSERT_FALSE(errori.empty()) << "nothing told";
+        EXPECT_TRUE(errori.back().startsWith(QStringLiteral("-2147467259 "))
+            || errori.back().contains(QStringLiteral("server"), Qt::CaseInsensitive))
+            << errori.back().toStdString();
+        s.clear();
+        c.premi();
+        if (c.riuscito) {
+            ASSERT_FALSE(s.messages().empty());
+            EXPECT_EQ(s.messages().back(), QString::fromLatin1(c.riuscito));
+        } else {
+            EXPECT_TRUE(s.messages().empty()) << s.messages()[0].toStdString();
+        }
+    }
+    EXPECT_EQ(database().rows("Select Count(*) From TApparecchi Where RifDocRic = 'R2'")[0][0].toInt(), 1)
+        << imp->txtStatusImport->toPlainText().toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath("uscita.xlsx")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PostgreSQL, FinestraServerMuto, ::testing::ValuesIn(test::TestDatabase::postgres()), test::EngineParamName());
 
 TEST(Mappatura, TheGridsListOffersTheThirteenFieldsInOrder)
 {

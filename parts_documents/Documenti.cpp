@@ -198,8 +198,12 @@ EsitoSalvataggio SalvaDocumento(db::Connection& cn, const Documento& d, const st
         }
 
         segna(passo, Passo::Testata);
-        const Params testata{Value(esito.numDoc), Value(*data), Value(d.tipoMov), Value(d.annotazione), Value(d.idFornitore),
-            Value(d.totaleDoc.toDouble())};
+        const auto scritto = [&](const char* colonna, const Value& daCampo) {
+            const auto it = d.comeLetti.find(QString::fromLatin1(colonna));
+            return it != d.comeLetti.end() ? it->second : daCampo;
+        };
+        const Params testata{Value(esito.numDoc), Value(*data), Value(d.tipoMov), scritto("Annotazione", Value(d.annotazione)),
+            scritto("ID_Fornitore", Value(d.idFornitore)), Value(d.totaleDoc.toDouble())};
         if (d.id == 0) {
             esito.id = cn.insertGetId(QStringLiteral("Insert Into TPezziCarichi (NumDoc, DataMovim, TipoMov, Annotazione, "
                                                      "ID_Fornitore, TotaleDoc) Values (?, ?, ?, ?, ?, ?)"),
@@ -287,6 +291,8 @@ std::optional<Testata> caricaTestata(db::Connection& cn, long long id)
     t.numDoc = rs->value(2).toString();
     t.annotazione = rs->value(3).toString();
     t.idFornitore = rs->value(4).toInt();
+    t.letti[QStringLiteral("Annotazione")] = rs->value(3);
+    t.letti[QStringLiteral("ID_Fornitore")] = rs->value(4);
     t.fornitore = rs->value(5).toString();
     t.idScheda = rs->value(6).toInt();
     if (t.idScheda != 0 && !rs->value(9).isMissing()) {

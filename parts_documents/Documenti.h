@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -83,6 +84,10 @@ struct Documento {
     long long idFornitore = 0;
     Currency totaleDoc;
     std::vector<RigaDocumento> righe;
+    // Header column -> value the save writes as it is, in place of the field above (Annotazione,
+    // ID_Fornitore): the editor gives those whose box still shows what it loaded, so that what
+    // an older release left there is kept.
+    std::map<QString, Value> comeLetti = {};
 };
 
 // A line's quantity past a Long (TRicambiMovim.Qta): ComError Overflow naming the row (from 1).
@@ -132,6 +137,8 @@ struct Testata {
     QString fornitore; // empty when the supplier is gone or none
     long long idScheda = 0;
     QString riferimentoScheda; // "NumeroScheda del DataIngresso"; empty when the card is gone
+    // Annotazione and ID_Fornitore as stored.
+    std::map<QString, Value> letti = {};
 };
 std::optional<Testata> caricaTestata(db::Connection& cn, long long id);
 

@@ -15,6 +15,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/ValoriLetti.h"
 #include "shared/programma/AvvioProgrammi.h"
 #include "shared/programma/Errori.h"
 #include "shared/programma/clsEnhTextBox.h"
@@ -66,6 +67,7 @@ frmPezziCarichiEdit::frmPezziCarichiEdit(
       strConn_(std::move(strConn)),
       cartella_(std::move(cartellaPropria)),
       util_(util),
+      cn_(strConn_),
       righe_(std::make_unique<RigheDocumento>(util))
 {
     setObjectName(QStringLiteral("frmPezziCarichiEdit"));
@@ -224,7 +226,7 @@ void frmPezziCarichiEdit::Form_Load()
 
 void frmPezziCarichiEdit::ImpostaFinestra()
 {
-    cn_ = db::Connection::open(strConn_);
+    cn_.open();
     txtNumDocW_ = new frame::clsEnhTextBox(this);
     txtNumDocW_->SetProp(txtNumDoc, QString(), true, true);
     txtDataMovimW_ = new frame::clsEnhTextBox(this);
@@ -259,8 +261,11 @@ void frmPezziCarichiEdit::CaricaDocumento()
     txtNumDoc->setText(t->numDoc);
     numeroProposto_ = t->numDoc;
     txtDataMovim->setText(t->dataMovim);
-    txtAnnotazione->setText(t->annotazione);
-    txtID_Fornitore->setText(QString::number(t->idFornitore));
+    // An unchanged box is saved back as read; what is no number shows as it is.
+    ui::mostraLetto(txtAnnotazione, t->letti.at(QStringLiteral("Annotazione")), t->annotazione);
+    const Value& fornitore = t->letti.at(QStringLiteral("ID_Fornitore"));
+    ui::mostraLetto(txtID_Fornitore, fornitore,
+        fornitore.isNumeric() || fornitore.isMissing() ? QString::number(t->idFornitore) : italian::text(fornitore));
     if (t->idFornitore != 0 && !t->fornitore.isEmpty())
         txtDesFornitore->setText(t->fornitore);
     cboTipoMov->setCurrentIndex(t->tipoMov == Scarico ? 1 : 0);
@@ -299,7 +304,7 @@ void frmPezziCarichiEdit::cboTipoMov_Click()
     }
     if (cboTipoMov->count() > 1)
         colora(cboTipoMov, cboTipoMov->currentIndex() == 0 ? ColoreCarico : ColoreScarico);
-    if (caricamento_ || IDRecord != 0 || !cn_)
+    if (caricamento_ || IDRecord != 0 || !letto_)
         return;
     frame::Intercetta([&] {
         numeroProposto_ = proponiNumeroDoc(*cn_, tipoMov(), QDateTime::currentDateTime());
@@ -315,7 +320,7 @@ void frmPezziCarichiEdit::cmdCercaFornitore_Click()
             QStringLiteral("Select ID as Codice, RagioneSociale From TFornitori Order by RagioneSociale"),
             QStringLiteral("Fornitori"));
         const std::optional<long long> id = tryWholeNumber(codice, ChiaveScelta);
-        if (!id || !cn_)
+        if (!id)
             return;
         txtID_Fornitore->setText(QString::number(*id));
         txtDesFornitore->setText(registry::ragioneSocialeFornitore(*cn_, *id).value_or(QString()));
@@ -365,7 +370,8 @@ void frmPezziCarichiEdit::cmdStampa_Click()
 
 bool frmPezziCarichiEdit::SalvaDocumento()
 {
-    if (!cn_ || txtNumDoc->text().isEmpty())
+    // Nothing it did not load is written (its window is closing).
+    if (!letto_ || txtNumDoc->text().isEmpty())
         return false;
     Documento d;
     d.id = IDRecord;
@@ -376,6 +382,10 @@ bool frmPezziCarichiEdit::SalvaDocumento()
     d.annotazione = txtAnnotazione->text();
     d.idFornitore = keyOfTag(txtID_Fornitore->text());
     d.totaleDoc = righe_->totali().totale;
+    for (const auto& [colonna, box] :
+        {std::pair<const char*, QLineEdit*>{"Annotazione", txtAnnotazione}, {"ID_Fornitore", txtID_Fornitore}})
+        if (const std::optional<Value> v = ui::lettoIntatto(box))
+            d.comeLetti[QString::fromLatin1(colonna)] = *v;
     try {
         d.righe = righe_->daSalvare();
         if (!VerificaNumeroDoc(*cn_, d)) {
@@ -531,7 +541,7 @@ bool frmPezziCarichiEdit::eventFilter(QObject* watched, QEvent* event)
 
 void frmPezziCarichiEdit::done(int r)
 {
-    cn_.reset();
+    cn_.close();
     QDialog::done(r);
 }
 

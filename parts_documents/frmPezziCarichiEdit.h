@@ -4,6 +4,7 @@
 // Modifiche". The save writes header and lines in one transaction (Documenti.h); every edit
 // marks the document changed, so "Chiudi" asks before losing it.
 #include "parts_documents/Righe.h"
+#include "platform/db/ConnectionOwner.h"
 
 #include <QDialog>
 #include <memory>
@@ -18,9 +19,6 @@ class QRadioButton;
 
 namespace fx {
 class UtilFunctions;
-}
-namespace fx::db {
-class Connection;
 }
 namespace fx::frame {
 class clsEnhTextBox;
@@ -104,7 +102,7 @@ private:
     QString strConn_;
     QString cartella_;
     UtilFunctions& util_;
-    std::unique_ptr<db::Connection> cn_;
+    db::ConnectionOwner cn_;
     std::unique_ptr<RigheDocumento> righe_;
     frame::clsEnhTextBox* txtNumDocW_ = nullptr;
     frame::clsEnhTextBox* txtDataMovimW_ = nullptr;

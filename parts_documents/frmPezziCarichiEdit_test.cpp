@@ -2,6 +2,7 @@
 // card's lock, lines typed in the grid and saved exactly, the close question, the checks
 // of the save, the print and the registry started on an article.
 #include "parts_documents/DocumentiDiProva.h"
+#include "testsupport/ValoreVecchio.h"
 
 #include "main/frame/Finestre.h"
 #include "parts_documents/frmPezziCarichiEdit.h"
@@ -594,5 +595,30 @@ TEST_P(EditorMovimenti, TheQuantityAndPriceTypedAfterTheSearchStayOnTheLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, EditorMovimenti, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+
+// What an older release left in the header (a text in the supplier's key, written with the
+// checks dropped; a note with a CR LF) survives a save of another field.
+class DocumentoValoriVecchi : public EditorMovimenti { };
+
+TEST_P(DocumentoValoriVecchi, TheHeadersOlderValuesSurviveASaveOfAnotherField)
+{
+    const long long id = documento("5", Carico, "01/12/2026", {}, 0, 0, "Prima\r\nseconda");
+    const QString cs = database().connectionString();
+    test::scriviValoreVecchio(cs, QStringLiteral("TPezziCarichi"), QStringLiteral("ID_Fornitore"), id, QStringLiteral("'f1'"));
+    const QString annotazione = test::valoreMemorizzato(cs, QStringLiteral("TPezziCarichi"), QStringLiteral("Annotazione"), id);
+    ui::DialogScript risposte;
+    frmPezziCarichiEdit& f = apri(id);
+    EXPECT_EQ(f.txtID_Fornitore->text(), QStringLiteral("f1"));
+    f.txtDataMovim->setText(QStringLiteral("02/12/2026"));
+    f.cmdSalva->click();
+    EXPECT_TRUE(risposte.messages().empty()) << risposte.messages()[0].toStdString();
+    EXPECT_EQ(
+        test::valoreMemorizzato(cs, QStringLiteral("TPezziCarichi"), QStringLiteral("ID_Fornitore"), id), QStringLiteral("'f1'"));
+    EXPECT_EQ(test::valoreMemorizzato(cs, QStringLiteral("TPezziCarichi"), QStringLiteral("Annotazione"), id), annotazione);
+    EXPECT_EQ(db().scalar(QStringLiteral("Select DataMovim From TPezziCarichi Where ID = ?"), {Value(id)}).toDateTime().date(),
+        QDate(2026, 12, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, DocumentoValoriVecchi, ::testing::Values(db::Engine::SQLite), test::EngineParamName());
 
 } // namespace

@@ -18,6 +18,12 @@ const QStringList ColonneScritte
         QStringLiteral("AliqIvaAcquisto"), QStringLiteral("AliqIvaVendita"), QStringLiteral("ScortaMin"),
         QStringLiteral("ID_Marca"), QStringLiteral("ID_TipoApparecchio"), QStringLiteral("ID_Fornitore")};
 
+// The number columns of the save, whose stored values the load keeps.
+const QStringList ColonneNumeri = {QStringLiteral("PrzList1"), QStringLiteral("PrzList2"), QStringLiteral("PrzList3"),
+    QStringLiteral("PrzList4"), QStringLiteral("PrzList5"), QStringLiteral("PrezzoAcq"), QStringLiteral("PrezzoUltAcq"),
+    QStringLiteral("AliqIvaAcquisto"), QStringLiteral("AliqIvaVendita"), QStringLiteral("ScortaMin"), QStringLiteral("ID_Marca"),
+    QStringLiteral("ID_TipoApparecchio"), QStringLiteral("ID_Fornitore")};
+
 Params valoriScritti(const Articolo& a)
 {
     Params p{a.codice, a.codBarre, a.descrizione, a.annotazioni, a.posizioneMagazzino};
@@ -30,6 +36,9 @@ Params valoriScritti(const Articolo& a)
     p.emplace_back(a.idMarca);
     p.emplace_back(a.idTipoApparecchio);
     p.emplace_back(a.idFornitore);
+    for (const auto& [colonna, valore] : a.comeLetti)
+        if (const qsizetype i = ColonneScritte.indexOf(colonna); i >= 0)
+            p[size_t(i)] = valore;
     return p;
 }
 
@@ -93,6 +102,7 @@ std::optional<Articolo> caricaArticolo(db::Connection& cn, long long id)
     a.idMarca = rs->value(QStringLiteral("ID_Marca")).toInt();
     a.idTipoApparecchio = rs->value(QStringLiteral("ID_TipoApparecchio")).toInt();
     a.idFornitore = rs->value(QStringLiteral("ID_Fornitore")).toInt();
+    for (const QString& c : ColonneNumeri) a.letti[c] = rs->value(c);
     return a;
 }
 

@@ -6,10 +6,12 @@
 // transaction as the checks: no line is left without its article, no two articles' stock
 // is merged, and two workstations cannot store the same code at once.
 #include "platform/types/Currency.h"
+#include "platform/types/Value.h"
 
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <map>
 #include <optional>
 
 namespace fx {
@@ -38,6 +40,12 @@ struct Articolo {
     long long idMarca = 0;
     long long idTipoApparecchio = 0;
     long long idFornitore = 0;
+    // The number columns as stored, which the load reads beside the fields above (a text or a
+    // blob an older release left there reads as 0 in them); the save ignores them.
+    std::map<QString, Value> letti = {};
+    // Column -> value the save writes as it is, in place of the field above: a window gives
+    // those whose box still shows what it loaded, so that what an older release left is kept.
+    std::map<QString, Value> comeLetti = {};
 };
 
 // The article of the ID; nullopt when the row is gone.

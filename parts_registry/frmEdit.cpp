@@ -17,6 +17,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/ValoriLetti.h"
 #include "shared/programma/Errori.h"
 #include "shared/programma/clsEnhTextBox.h"
 
@@ -94,7 +95,7 @@ QLineEdit* frmEdit::prezzo(QWidget* parent, const QString& nome, const QString& 
 }
 
 frmEdit::frmEdit(QString strConn, UtilFunctions& util, long long idRecord, QWidget* parent)
-    : QDialog(parent), ID_Record(idRecord), strConn_(std::move(strConn)), util_(util)
+    : QDialog(parent), ID_Record(idRecord), strConn_(std::move(strConn)), util_(util), cn_(strConn_)
 {
     setObjectName(QStringLiteral("frmEdit"));
     setWindowTitle(QStringLiteral("Modifica Articolo"));
@@ -199,7 +200,7 @@ void frmEdit::showEvent(QShowEvent* e)
 
 void frmEdit::ImpostaFinestra()
 {
-    cn_ = db::Connection::open(strConn_);
+    cn_.open();
     txtCodiceW_ = new frame::clsEnhTextBox(this);
     txtCodiceW_->SetProp(txtCodice, QString(), true, false);
     connect(txtCodiceW_, &frame::clsEnhTextBox::Changed, this, [this] { txtCodiceW_Changed(); });
@@ -251,14 +252,17 @@ void frmEdit::CaricaDatiArticolo()
         txtPosizioneMagazzino->setText(a->posizioneMagazzino);
         txtAnnotazioni->setPlainText(a->annotazioni);
         txtCodBarre->setText(a->codBarre);
-        txtScortaMin->setText(QString::number(a->scortaMin));
-        txtID_Fornitore->setText(QString::number(a->idFornitore));
+        mostra(txtScortaMin, *a, QStringLiteral("ScortaMin"), QString::number(a->scortaMin));
+        mostra(txtID_Fornitore, *a, QStringLiteral("ID_Fornitore"), QString::number(a->idFornitore));
         const QString maschera = QStringLiteral("#,##0.00");
-        txtPrezzoAcq->setText(italian::format(a->prezzoAcq, maschera));
-        txtPrezzoUltAcq->setText(italian::format(a->prezzoUltAcq, maschera));
-        for (int i = 0; i < 5; ++i) txtPrzList[i]->setText(italian::format(a->przList[size_t(i)], maschera));
-        txtAliqIvaAcquisto->setText(italian::format(a->aliqIvaAcquisto, QStringLiteral("#0.0")));
-        txtAliqIvaVendita->setText(italian::format(a->aliqIvaVendita, QStringLiteral("#0.0")));
+        mostra(txtPrezzoAcq, *a, QStringLiteral("PrezzoAcq"), italian::format(a->prezzoAcq, maschera));
+        mostra(txtPrezzoUltAcq, *a, QStringLiteral("PrezzoUltAcq"), italian::format(a->prezzoUltAcq, maschera));
+        for (int i = 0; i < 5; ++i)
+            mostra(txtPrzList[i], *a, QStringLiteral("PrzList%1").arg(i + 1), italian::format(a->przList[size_t(i)], maschera));
+        mostra(txtAliqIvaAcquisto, *a, QStringLiteral("AliqIvaAcquisto"),
+            italian::format(a->aliqIvaAcquisto, QStringLiteral("#0.0")));
+        mostra(
+            txtAliqIvaVendita, *a, QStringLiteral("AliqIvaVendita"), italian::format(a->aliqIvaVendita, QStringLiteral("#0.0")));
         seleziona(cboTipoApparecchio, a->idTipoApparecchio);
         seleziona(cboMarca, a->idMarca);
     }
@@ -269,6 +273,18 @@ void frmEdit::CaricaDatiArticolo()
     // Lines name the article by its code: only F5 changes it, lines and all.
     if (haMovimenti(*cn_, codice))
         txtCodice->setReadOnly(true);
+}
+
+void frmEdit::mostra(QLineEdit* casella, const Articolo& a, const QString& colonna, const QString& testo)
+{
+    const auto it = a.letti.find(colonna);
+    if (it == a.letti.end()) {
+        casella->setText(testo);
+        return;
+    }
+    // What is no number (an older release's text or blob) shows as it is.
+    const Value& v = it->second;
+    ui::mostraLetto(casella, v, v.isNumeric() || v.isMissing() ? testo : italian::text(v));
 }
 
 void frmEdit::AggiungiIva(QLineEdit* casella, double aliquota)
@@ -308,35 +324,53 @@ void frmEdit::CambiaModoPrezzi()
 void frmEdit::cmdSalva_Click()
 {
     bool salvato = false;
+    // Nothing it did not load is written (its window is closing).
+    if (!letto_)
+        return;
     frame::Intercetta([&] {
-        if (!cn_)
-            return;
+        Articolo a;
+        // A box that still shows what the load showed writes back the value read.
+        const auto comeLetto = [&](const QLineEdit* b, const QString& colonna) {
+            const std::optional<Value> v = ui::lettoIntatto(b);
+            if (v)
+                a.comeLetti[colonna] = *v;
+            return v.has_value();
+        };
         // ScortaMin is a Long: digits alone, within its range.
-        const std::optional<long long> scorta = tryWholeNumber(txtScortaMin->text(), WholeNumberRule::within<qint32>());
+        const std::optional<long long> scorta = comeLetto(txtScortaMin, QStringLiteral("ScortaMin"))
+            ? std::optional<long long>(0)
+            : tryWholeNumber(txtScortaMin->text(), WholeNumberRule::within<qint32>());
         if (!scorta) {
             ui::MsgBox(QStringLiteral("La Scorta Min. deve essere un numero intero"), ui::OkOnly, Attenzione);
             txtScortaMin->setFocus();
             return;
         }
-        Articolo a;
         a.codice = txtCodice->text();
         a.codBarre = txtCodBarre->text();
         a.descrizione = txtDescrizione->text();
         a.posizioneMagazzino = txtPosizioneMagazzino->text();
         a.annotazioni = txtAnnotazioni->toPlainText();
-        a.aliqIvaAcquisto = numero(txtAliqIvaAcquisto);
-        a.aliqIvaVendita = numero(txtAliqIvaVendita);
-        // Shown with VAT: stored without it. The boxes stay as typed until the save is done.
+        if (!comeLetto(txtAliqIvaAcquisto, QStringLiteral("AliqIvaAcquisto")))
+            a.aliqIvaAcquisto = numero(txtAliqIvaAcquisto);
+        if (!comeLetto(txtAliqIvaVendita, QStringLiteral("AliqIvaVendita")))
+            a.aliqIvaVendita = numero(txtAliqIvaVendita);
+        // Shown with VAT: stored without it, at the rate the box shows. The boxes stay as typed
+        // until the save is done.
         const bool ivati = chkInserisciPrezziIvati->isChecked();
-        const auto netto
-            = [&](QLineEdit* b, double aliquota) { return ivati ? registry::ScorporaIva(importo(b), aliquota) : importo(b); };
-        a.prezzoAcq = netto(txtPrezzoAcq, a.aliqIvaAcquisto);
-        a.prezzoUltAcq = netto(txtPrezzoUltAcq, a.aliqIvaAcquisto);
-        for (int i = 0; i < 5; ++i) a.przList[size_t(i)] = netto(txtPrzList[i], a.aliqIvaVendita);
+        const auto netto = [&](QLineEdit* b, const QString& colonna, QLineEdit* aliquota) {
+            if (comeLetto(b, colonna))
+                return Currency();
+            return ivati ? registry::ScorporaIva(importo(b), numero(aliquota)) : importo(b);
+        };
+        a.prezzoAcq = netto(txtPrezzoAcq, QStringLiteral("PrezzoAcq"), txtAliqIvaAcquisto);
+        a.prezzoUltAcq = netto(txtPrezzoUltAcq, QStringLiteral("PrezzoUltAcq"), txtAliqIvaAcquisto);
+        for (int i = 0; i < 5; ++i)
+            a.przList[size_t(i)] = netto(txtPrzList[i], QStringLiteral("PrzList%1").arg(i + 1), txtAliqIvaVendita);
         a.scortaMin = qint32(*scorta);
         a.idMarca = idScelto(cboMarca);
         a.idTipoApparecchio = idScelto(cboTipoApparecchio);
-        a.idFornitore = keyOfTag(txtID_Fornitore->text());
+        if (!comeLetto(txtID_Fornitore, QStringLiteral("ID_Fornitore")))
+            a.idFornitore = keyOfTag(txtID_Fornitore->text());
         const EsitoSalva esito = SalvaArticolo(*cn_, ID_Record, a);
         if (!esito.salvato) {
             for (const QString& m : esito.controllo.messaggi) ui::MsgBox(m, ui::OkOnly, Attenzione);
@@ -362,7 +396,7 @@ void frmEdit::cmdCercaFornitore_Click()
         const QString codice = lookup::scegliCodice(strConn_,
             QStringLiteral("Select ID as Codice, RagioneSociale From TFornitori Order by RagioneSociale"),
             QStringLiteral("Fornitori"));
-        if (codice.isEmpty() || !cn_)
+        if (codice.isEmpty())
             return;
         // The ID of a supplier: a key of a Long column.
         const std::optional<long long> id = tryWholeNumber(codice, WholeNumberRule::within<qint32>());
@@ -389,7 +423,7 @@ void frmEdit::txtCodiceW_Changed()
 void frmEdit::txtCodice_F5()
 {
     // Only a stored article has a code that lines can name.
-    if (ID_Record == 0 || !cn_)
+    if (ID_Record == 0 || !letto_)
         return;
     frame::Intercetta([&] {
         const std::optional<QString> risposta = ui::InputBoxOrCancel(
@@ -426,7 +460,7 @@ bool frmEdit::eventFilter(QObject* watched, QEvent* event)
 
 void frmEdit::done(int r)
 {
-    cn_.reset();
+    cn_.close();
     QDialog::done(r);
 }
 

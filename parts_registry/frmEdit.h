@@ -3,8 +3,9 @@
 // entry, always modal. Besides the article's columns it shows the stock of its code and
 // the name of its last supplier; prices are shown and typed without VAT, or with VAT while
 // the VAT box is ticked, and always stored without it.
+#include "platform/db/ConnectionOwner.h"
+
 #include <QDialog>
-#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -18,15 +19,13 @@ namespace fx {
 class UtilFunctions;
 }
 
-namespace fx::db {
-class Connection;
-}
-
 namespace fx::frame {
 class clsEnhTextBox;
 }
 
 namespace fx::registry {
+
+struct Articolo;
 
 class frmEdit : public QDialog {
     Q_OBJECT
@@ -85,10 +84,12 @@ private:
     // The seven price boxes in the order the conversions run, with their rate box.
     void convertiPrezzi(bool aggiungi);
     QLineEdit* prezzo(QWidget* parent, const QString& nome, const QString& tip);
+    // Shows the stored value of the column in the box, kept for the save.
+    void mostra(QLineEdit* casella, const Articolo& a, const QString& colonna, const QString& testo);
 
     QString strConn_;
     UtilFunctions& util_;
-    std::unique_ptr<db::Connection> cn_;
+    db::ConnectionOwner cn_;
     bool caricato_ = false;
     bool letto_ = false;
     double aliqAcquistoPredef_ = 0;

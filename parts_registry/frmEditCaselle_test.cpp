@@ -5,6 +5,7 @@
 #include "platform/ui/BoxLimit.h"
 #include "platform/ui/DialogScript.h"
 #include "testsupport/Impaginazione.h"
+#include "testsupport/ValoreVecchio.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -129,5 +130,76 @@ TEST_P(CaselleArticolo, APriceOfEightDigitsIsShownWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, CaselleArticolo, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+
+} // namespace
+
+namespace {
+
+// What an older release left in the article's number columns (written with the checks dropped)
+// survives a save of another field; a price the user types is stored as typed.
+class ValoriVecchiArticolo : public test::RegistroDiProva { };
+
+TEST_P(ValoriVecchiArticolo, ANumberColumnsOlderValueSurvivesASaveOfAnotherField)
+{
+    const long long id = nuovo(articolo("DSP01", "Display"));
+    const struct {
+        const char* colonna;
+        const char* letterale;
+    } casi[] = {
+        {"PrzList2", "'abc'"},
+        {"PrzList3", "x'01'"},
+        {"PrezzoAcq", "'abc'"},
+        {"ScortaMin", "'xyz'"},
+        {"AliqIvaVendita", "'iva'"},
+        {"ID_Fornitore", "'f1'"},
+    };
+    const QString cs = database().connectionString();
+    for (const auto& c : casi)
+        test::scriviValoreVecchio(
+            cs, QStringLiteral("TPezziSchedario"), QString::fromLatin1(c.colonna), id, QString::fromLatin1(c.letterale));
+    std::map<QString, QString> prima;
+    for (const auto& c : casi)
+        prima[QString::fromLatin1(c.colonna)]
+            = test::valoreMemorizzato(cs, QStringLiteral("TPezziSchedario"), QString::fromLatin1(c.colonna), id);
+
+    ui::DialogScript risposte;
+    frmEdit& f = apri(id);
+    EXPECT_EQ(f.txtPrzList[1]->text(), QStringLiteral("abc"));
+    EXPECT_EQ(f.txtScortaMin->text(), QStringLiteral("xyz"));
+    f.txtDescrizione->setText(QStringLiteral("Display nuovo"));
+    f.txtPrzList[0]->setText(QStringLiteral("12,50"));
+    f.cmdSalva->click();
+    EXPECT_TRUE(risposte.messages().empty()) << risposte.messages()[0].toStdString();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    for (const auto& [colonna, valore] : prima) {
+        SCOPED_TRACE(colonna.toStdString());
+        EXPECT_EQ(test::valoreMemorizzato(cs, QStringLiteral("TPezziSchedario"), colonna, id), valore);
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Descrizione From TPezziSchedario Where ID = ?"), {Value(id)}).toString(),
+        QStringLiteral("Display nuovo"));
+    EXPECT_EQ(
+        test::valoreMemorizzato(cs, QStringLiteral("TPezziSchedario"), QStringLiteral("PrzList1"), id), QStringLiteral("12.5"));
+}
+
+// A box the user changed to a text that is no number refuses the save: nothing is written.
+TEST_P(ValoriVecchiArticolo, AChangedBoxThatHoldsNoNumberRefusesTheSave)
+{
+    const long long id = nuovo(articolo("DSP01", "Display"));
+    const QString cs = database().connectionString();
+    test::scriviValoreVecchio(cs, QStringLiteral("TPezziSchedario"), QStringLiteral("ScortaMin"), id, QStringLiteral("'xyz'"));
+    ui::DialogScript risposte;
+    frmEdit& f = apri(id);
+    f.txtDescrizione->setText(QStringLiteral("Display nuovo"));
+    f.txtScortaMin->setText(QStringLiteral("xy"));
+    f.cmdSalva->click();
+    ASSERT_EQ(risposte.messages().size(), 1u);
+    EXPECT_EQ(risposte.messages()[0], QStringLiteral("La Scorta Min. deve essere un numero intero"));
+    EXPECT_EQ(db().scalar(QStringLiteral("Select Descrizione From TPezziSchedario Where ID = ?"), {Value(id)}).toString(),
+        QStringLiteral("Display"));
+    EXPECT_EQ(
+        test::valoreMemorizzato(cs, QStringLiteral("TPezziSchedario"), QStringLiteral("ScortaMin"), id), QStringLiteral("'xyz'"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, ValoriVecchiArticolo, ::testing::Values(db::Engine::SQLite), test::EngineParamName());
 
 } // namespace

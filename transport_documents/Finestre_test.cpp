@@ -13,6 +13,7 @@
 #include "testsupport/Modale.h"
 #include "testsupport/RigaAvvio.h"
 #include "testsupport/SchemaTest.h"
+#include "testsupport/ValoreVecchio.h"
 #include "transport_documents/TabDettaglio.h"
 #include "transport_documents/TabTrasporto.h"
 #include "transport_documents/frmEdit.h"
@@ -588,5 +589,61 @@ TEST_P(Finestre, AStartLineWithoutTheSeparatorReportsTheMissingConnection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Finestre, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+
+} // namespace
+
+namespace {
+
+// What an older release left in the header (a text in the packages, written with the checks
+// dropped; line breaks stored as CR LF) survives a save of another field; a changed text is
+// stored as typed.
+class BollaValoriVecchi : public Finestre { };
+
+TEST_P(BollaValoriVecchi, TheHeadersOlderValuesSurviveASaveOfAnotherField)
+{
+    const long long id = documento(QDate::currentDate(), "3");
+    db().execute(
+        QStringLiteral("Update TDocTrasporto Set Destinazione = ?, Annotazioni = ?, TrasportoEseguitoDa = ? Where ID = ?"),
+        {Value(QStringLiteral("Via Roma 1\r\n56100 Pisa")), Value(QStringLiteral("Fragile\r\nAlto")),
+            Value(QStringLiteral("Vettore\r\nSpa")), Value(id)});
+    const QString cs = database().connectionString();
+    test::scriviValoreVecchio(cs, QStringLiteral("TDocTrasporto"), QStringLiteral("NumColli"), id, QStringLiteral("'abc'"));
+    const QStringList colonne{QStringLiteral("NumColli"), QStringLiteral("Destinazione"), QStringLiteral("Annotazioni"),
+        QStringLiteral("TrasportoEseguitoDa")};
+    std::map<QString, QString> prima;
+    for (const QString& c : colonne) prima[c] = test::valoreMemorizzato(cs, QStringLiteral("TDocTrasporto"), c, id);
+    ASSERT_TRUE(prima[QStringLiteral("Destinazione")].contains(QStringLiteral("\r\n")));
+
+    ui::DialogScript risposte;
+    auto e = editor(id);
+    EXPECT_EQ(e->txtNumColli->text(), QStringLiteral("abc"));
+    e->trasporto->txtPeso->setText(QStringLiteral("3"));
+    e->trasporto->txtTrasportoEseguitoDa->setPlainText(QStringLiteral("Mittente\nin sede"));
+    e->cmdSalva->click();
+    EXPECT_TRUE(risposte.messages().empty()) << risposte.messages()[0].toStdString();
+    EXPECT_EQ(e->result(), QDialog::Accepted);
+    for (const QString& c : {QStringLiteral("NumColli"), QStringLiteral("Destinazione"), QStringLiteral("Annotazioni")}) {
+        SCOPED_TRACE(c.toStdString());
+        EXPECT_EQ(test::valoreMemorizzato(cs, QStringLiteral("TDocTrasporto"), c, id), prima[c]);
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("Select TrasportoEseguitoDa From TDocTrasporto Where ID = ?"), {Value(id)}).toString(),
+        QStringLiteral("Mittente\nin sede"));
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("Select Peso From TDocTrasporto Where ID = ?"), {Value(id)}).toString(), QStringLiteral("3"));
+
+    // The packages changed to what is no number refuse the save; typed as a number, they are stored.
+    risposte.clear();
+    auto d = editor(id);
+    d->txtNumColli->setText(QStringLiteral("abcd"));
+    d->cmdSalva->click();
+    ASSERT_EQ(risposte.messages().size(), 1u);
+    EXPECT_EQ(
+        test::valoreMemorizzato(cs, QStringLiteral("TDocTrasporto"), QStringLiteral("NumColli"), id), QStringLiteral("'abc'"));
+    d->txtNumColli->setText(QStringLiteral("4"));
+    d->cmdSalva->click();
+    EXPECT_EQ(test::valoreMemorizzato(cs, QStringLiteral("TDocTrasporto"), QStringLiteral("NumColli"), id), QStringLiteral("4"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, BollaValoriVecchi, ::testing::Values(db::Engine::SQLite), test::EngineParamName());
 
 } // namespace

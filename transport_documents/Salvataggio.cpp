@@ -100,7 +100,13 @@ EsitoSalvataggio salvaDocumento(db::Connection& cn, const TestataDDT& t, const s
     // Everything that can be refused is read before anything is written.
     const QDate dataDoc = data(t.dataDoc);
     const QDate dataReg = data(t.dataReg);
-    const std::optional<long long> colli = numeroColli(t.numColli);
+    const auto scritto = [&](const char* colonna, const Value& daTesto) {
+        const auto it = t.comeLetti.find(QString::fromLatin1(colonna));
+        return it != t.comeLetti.end() ? it->second : daTesto;
+    };
+    // Packages kept as read are not converted: an older release's text stays.
+    const bool colliLetti = t.comeLetti.count(QStringLiteral("NumColli")) > 0;
+    const std::optional<long long> colli = colliLetti ? std::optional<long long>(0) : numeroColli(t.numColli);
     const bool uscita = t.tipoMovim == QLatin1String("U");
     const bool entrata = t.tipoMovim == QLatin1String("E");
     const bool riconsegna = uscita && t.aggiornaSchedaXUscita;
@@ -145,9 +151,11 @@ EsitoSalvataggio salvaDocumento(db::Connection& cn, const TestataDDT& t, const s
         }
 
         const Params testata{Value(dataDoc), Value(dataReg), Value(idCausale), Value(t.tipoMovim), Value(t.sigla), Value(t.num),
-            Value(idCentro), Value(idCommittente), Value(*colli), Value(t.dataOraInizio), Value(t.trasportoEseguitoDa),
-            Value(t.destinazione), Value(t.causaleTrasporto), Value(t.annotazioni), Value(t.aggiornaSchedaXUscita ? 1 : 0),
-            Value(t.aspettoBeni), Value(t.peso), Value(t.porto)};
+            Value(idCentro), Value(idCommittente), scritto("NumColli", Value(*colli)),
+            scritto("DataOraInizio", Value(t.dataOraInizio)), scritto("TrasportoEseguitoDa", Value(t.trasportoEseguitoDa)),
+            scritto("Destinazione", Value(t.destinazione)), scritto("CausaleTrasporto", Value(t.causaleTrasporto)),
+            scritto("Annotazioni", Value(t.annotazioni)), Value(t.aggiornaSchedaXUscita ? 1 : 0),
+            scritto("AspettoBeni", Value(t.aspettoBeni)), scritto("Peso", Value(t.peso)), scritto("Porto", Value(t.porto))};
         long long id = idRecord;
         if (idRecord == 0) {
             id = cn.insertGetId(QStringLiteral("Insert Into TDocTrasporto (DataDoc, DataReg, ID_Causale, TipoMovim, Sigla, Num, "
@@ -230,6 +238,11 @@ EsitoSalvataggio salvaDocumento(db::Connection& cn, const TestataDDT& t, const s
 
 namespace fx::bolle {
 
+namespace {
+const char* const ColonneLette[] = {"NumColli", "DataOraInizio", "TrasportoEseguitoDa", "Destinazione", "CausaleTrasporto",
+    "Annotazioni", "AspettoBeni", "Peso", "Porto"};
+} // namespace
+
 std::optional<DocumentoDDT> caricaDocumento(db::Connection& cn, long long id)
 {
     const auto rs
@@ -262,6 +275,7 @@ std::optional<DocumentoDDT> caricaDocumento(db::Connection& cn, long long id)
     h.aspettoBeni = t("AspettoBeni");
     h.peso = t("Peso");
     h.porto = t("Porto");
+    for (const char* c : ColonneLette) doc.letti[QString::fromLatin1(c)] = rs->value(QString::fromLatin1(c));
     if (const std::optional<RigaScelta> c = leggiScelta(cn, Scelta::Causale, h.idCausale)) {
         doc.causale = c->nome;
         doc.tipoMovimCausale = c->tipoMovim;

@@ -2,7 +2,10 @@
 // The save of a transport document: checks, header, lines, the job cards it carries and the
 // outgoing counter, in one write transaction. A refusal or an error stores nothing, so a
 // second save after an error starts again from a clean state.
+#include "platform/types/Value.h"
+
 #include <QString>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -33,6 +36,10 @@ struct TestataDDT {
     QString aspettoBeni;
     QString peso;
     QString porto;
+    // Column -> value the save writes as it is, in place of the text above: the editor gives
+    // those whose control still shows what it loaded, so that what an older release left (a
+    // text in NumColli, the line breaks of a text as stored) is kept.
+    std::map<QString, Value> comeLetti = {};
 };
 
 // A grid row: card number, serial, description, quantity.
@@ -73,6 +80,9 @@ struct DocumentoDDT {
     QString centroAss;
     QString committente;
     std::vector<RigaDDT> righe;
+    // The header's packages and texts as stored (NumColli, DataOraInizio, TrasportoEseguitoDa,
+    // Destinazione, CausaleTrasporto, Annotazioni, AspettoBeni, Peso, Porto).
+    std::map<QString, Value> letti;
 };
 // nullopt when the document no longer exists.
 std::optional<DocumentoDDT> caricaDocumento(db::Connection& cn, long long id);

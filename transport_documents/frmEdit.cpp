@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/report/Output.h"
 #include "platform/types/ComError.h"
+#include "platform/types/ItalianFormat.h"
 #include "platform/types/TypedText.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Controls.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/ValoriLetti.h"
 #include "shared/programma/AvvioSP.h"
 #include "shared/programma/Errori.h"
 #include "shared/programma/clsEnhTextBox.h"
@@ -81,7 +83,8 @@ frmEdit::frmEdit(QString strConn, QString cartellaPropria, long long idRecord, Q
       ID_Record(idRecord),
       strElencoSchedeIns(std::move(elencoSchede)),
       strConn_(std::move(strConn)),
-      cartellaPropria_(std::move(cartellaPropria))
+      cartellaPropria_(std::move(cartellaPropria)),
+      cn_(strConn_)
 {
     setObjectName(QStringLiteral("frmEdit"));
     setWindowTitle(QStringLiteral("Edit - Documento di trasporto"));
@@ -212,7 +215,7 @@ void frmEdit::ImpostaFinestra()
     txtDataDoc->setText(oggi);
     txtDataReg->setText(oggi);
     trasporto->txtDataOraInizio->setText(adesso());
-    cn_ = db::Connection::open(strConn_);
+    cn_.open();
     descrRiparazioneInDDT_ = cn_->scalar(QStringLiteral("Select isInserisciDescrRiparazione From TImpostazioni")).toBool();
     chkInserisciRicambiUsati->setToolTip(SuggerimentoRicambi);
     chkRiconsegnaRicambi->setToolTip(SuggerimentoRiconsegna);
@@ -247,15 +250,12 @@ void frmEdit::CaricaDocumento()
             txtID_CentroAss->setText(doc->centroAss);
             ui::setTag(txtID_Committente, t.idCommittente);
             txtID_Committente->setText(doc->committente);
-            txtNumColli->setText(t.numColli);
-            trasporto->txtTrasportoEseguitoDa->setPlainText(t.trasportoEseguitoDa);
-            trasporto->txtCausaleTrasporto->setText(t.causaleTrasporto);
-            trasporto->txtDestinazione->setPlainText(t.destinazione);
-            trasporto->txtAnnotazioni->setPlainText(t.annotazioni);
             chkAggiornaDatiUscitaACommittente->setChecked(t.aggiornaSchedaXUscita);
-            trasporto->txtAspettoBeni->setText(t.aspettoBeni);
-            trasporto->txtPeso->setText(t.peso);
-            trasporto->txtPorto->setText(t.porto);
+            // Each control remembers the value it shows: an unchanged one is saved back as read.
+            for (const auto& [colonna, controllo] : controlliLetti()) {
+                const Value& v = doc->letti.at(colonna);
+                ui::mostraLetto(controllo, v, v.isNumeric() || v.isMissing() ? testoLetto(t, colonna) : italian::text(v));
+            }
             for (const RigaDDT& r : doc->righe)
                 fg->addItem(QStringList({QString(), r.numScheda, r.matricola, r.descrizione, r.qta}).join(u'\t'));
         }
@@ -504,7 +504,31 @@ TestataDDT frmEdit::testata() const
     t.aspettoBeni = trasporto->txtAspettoBeni->text();
     t.peso = trasporto->txtPeso->text();
     t.porto = trasporto->txtPorto->text();
+    for (const auto& [colonna, controllo] : controlliLetti())
+        if (const std::optional<Value> v = ui::lettoIntatto(controllo))
+            t.comeLetti[colonna] = *v;
     return t;
+}
+
+std::vector<std::pair<QString, QWidget*>> frmEdit::controlliLetti() const
+{
+    const std::pair<const char*, QWidget*> coppie[] = {{"NumColli", txtNumColli}, {"DataOraInizio", trasporto->txtDataOraInizio},
+        {"TrasportoEseguitoDa", trasporto->txtTrasportoEseguitoDa}, {"Destinazione", trasporto->txtDestinazione},
+        {"CausaleTrasporto", trasporto->txtCausaleTrasporto}, {"Annotazioni", trasporto->txtAnnotazioni},
+        {"AspettoBeni", trasporto->txtAspettoBeni}, {"Peso", trasporto->txtPeso}, {"Porto", trasporto->txtPorto}};
+    std::vector<std::pair<QString, QWidget*>> v;
+    for (const auto& [colonna, controllo] : coppie) v.emplace_back(QString::fromLatin1(colonna), controllo);
+    return v;
+}
+
+QString frmEdit::testoLetto(const TestataDDT& t, const QString& colonna)
+{
+    const std::map<QString, QString> testi{{QStringLiteral("NumColli"), t.numColli},
+        {QStringLiteral("DataOraInizio"), t.dataOraInizio}, {QStringLiteral("TrasportoEseguitoDa"), t.trasportoEseguitoDa},
+        {QStringLiteral("Destinazione"), t.destinazione}, {QStringLiteral("CausaleTrasporto"), t.causaleTrasporto},
+        {QStringLiteral("Annotazioni"), t.annotazioni}, {QStringLiteral("AspettoBeni"), t.aspettoBeni},
+        {QStringLiteral("Peso"), t.peso}, {QStringLiteral("Porto"), t.porto}};
+    return testi.at(colonna);
 }
 
 std::vector<RigaDDT> frmEdit::righe() const
@@ -518,10 +542,11 @@ std::vector<RigaDDT> frmEdit::righe() const
 
 bool frmEdit::SalvaDocumento()
 {
+    // Nothing it did not load is written (its window is closing).
+    if (!letto_)
+        return false;
     bool salvato = false;
     frame::Intercetta([&] {
-        if (!cn_)
-            return;
         const EsitoSalvataggio e = salvaDocumento(*cn_, testata(), righe(), ID_Record);
         if (e.esito != Esito::Salvato) {
             ui::MsgBox(e.messaggio(), ui::Exclamation, QStringLiteral("Attenzione"));

@@ -2,11 +2,11 @@
 // The editor of one transport document: header (dates, reason and direction, prefix and
 // number, recipient), the lines of job cards on the tab "Dettaglio", the transport data on
 // the tab "Trasporto", the save and the two prints. It works on its own connection.
+#include "platform/db/ConnectionOwner.h"
 #include "transport_documents/Righe.h"
 #include "transport_documents/Salvataggio.h"
 
 #include <QDialog>
-#include <memory>
 
 class QCheckBox;
 class QFrame;
@@ -14,9 +14,6 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-namespace fx::db {
-class Connection;
-}
 namespace fx::frame {
 class clsEnhTextBox;
 }
@@ -106,10 +103,13 @@ private:
     void coloraDirezione();
     // The lines' column widths, as shares of the grid's width.
     void impostaColonne();
+    // The header's controls loaded as read, by column (ColonneLette), and the text each shows.
+    std::vector<std::pair<QString, QWidget*>> controlliLetti() const;
+    static QString testoLetto(const TestataDDT& t, const QString& colonna);
 
     QString strConn_;
     QString cartellaPropria_;
-    std::unique_ptr<db::Connection> cn_;
+    db::ConnectionOwner cn_;
     frame::clsEnhTextBox* dataDocW_;
     frame::clsEnhTextBox* dataRegW_;
     bool caricato_ = false;

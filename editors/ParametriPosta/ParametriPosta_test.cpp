@@ -3,14 +3,23 @@
 #include "editors/ParametriPosta/frmModelli.h"
 
 #include "main/notices/email/InvioEmail.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/PgConnection.h"
+#include "platform/db/ServerSilence.h"
+#include "platform/db/SessionPool.h"
 #include "platform/os/SecretStore.h"
 #include "platform/types/ComError.h"
 #include "platform/ui/BoxLimit.h"
 #include "platform/ui/DialogScript.h"
+#include "shared/programma/Errori.h"
 #include "testsupport/BuildPaths.h"
 #include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
+#include "testsupport/RelaySospendibile.h"
+#include "testsupport/ReporterDiProva.h"
 #include "testsupport/SchemaTest.h"
+#include "testsupport/ServerArrestabile.h"
+#include "testsupport/ValoreVecchio.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -534,6 +543,203 @@ TEST_P(PostaFinestre, ATemplateGoneMeanwhileShowsEmptyBoxesAndTakesNoSave)
     EXPECT_TRUE(grassetto(f->cmdSalva));
     EXPECT_EQ(database().rows(QStringLiteral("Select Count(*) From TModelliEmail"))[0][0].toInt(), 0);
 }
+
+// What an older release left in a number column (written with the checks dropped) survives a
+// save of another field: each box the user did not change writes back the value it was loaded
+// with; a changed one is converted.
+class PostaValoriVecchi : public PostaFinestre { };
+
+TEST_P(PostaValoriVecchi, ANumberColumnsOlderValueSurvivesASaveOfAnotherField)
+{
+    const long long id = database().rows(QStringLiteral("Select Min(ID) From TImpostEmail"))[0][0].toInt();
+    const struct {
+        const char* colonna;
+        const char* letterale;
+    } casi[] = {
+        {"ServerSMTPPort", "'abc'"},
+        {"ServerSMTPPort", "x'01'"},
+        {"ServerSMTPAuthMethod", "'xyz'"},
+        {"MailSendMethod", "x'0102'"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::string(c.colonna) + " = " + c.letterale);
+        const QString colonna = QString::fromLatin1(c.colonna);
+        test::scriviValoreVecchio(
+            database().connectionString(), QStringLiteral("TImpostEmail"), colonna, id, QString::fromLatin1(c.letterale));
+        const QString prima = test::valoreMemorizzato(database().connectionString(), QStringLiteral("TImpostEmail"), colonna, id);
+        ui::DialogScript risposte;
+        frmMain* f = apri();
+        f->txtSmtpServer->setText(QStringLiteral("smtp.altro.it"));
+        f->cmdSalva->click();
+        EXPECT_TRUE(risposte.messages().empty()) << risposte.messages()[0].toStdString();
+        EXPECT_EQ(database().rows(QStringLiteral("Select ServerSMTP From TImpostEmail"))[0][0].toString(),
+            QStringLiteral("smtp.altro.it"));
+        EXPECT_EQ(test::valoreMemorizzato(database().connectionString(), QStringLiteral("TImpostEmail"), colonna, id), prima);
+        finestra_.reset();
+        database().exec(QStringLiteral("Update TImpostEmail Set ServerSMTPPort = 25, UseSSL = False, "
+                                       "ServerSMTPAuthMethod = 1, MailSendMethod = 2"));
+    }
+
+    // A port the user types is converted and stored; one that is no number refuses the save.
+    test::scriviValoreVecchio(database().connectionString(), QStringLiteral("TImpostEmail"), QStringLiteral("ServerSMTPPort"), id,
+        QStringLiteral("'abc'"));
+    ui::DialogScript risposte;
+    frmMain* f = apri();
+    EXPECT_EQ(f->txtSmtpPort->text(), QStringLiteral("abc"));
+    f->txtSmtpPort->setText(QStringLiteral("abcd"));
+    f->cmdSalva->click();
+    ASSERT_EQ(risposte.messages().size(), 1u);
+    EXPECT_TRUE(risposte.messages()[0].startsWith(QStringLiteral("13 "))) << risposte.messages()[0].toStdString();
+    EXPECT_EQ(test::valoreMemorizzato(
+                  database().connectionString(), QStringLiteral("TImpostEmail"), QStringLiteral("ServerSMTPPort"), id),
+        QStringLiteral("'abc'"));
+    f->txtSmtpPort->setText(QStringLiteral("587"));
+    f->cmdSalva->click();
+    EXPECT_EQ(database().rows(QStringLiteral("Select ServerSMTPPort From TImpostEmail"))[0][0].toInt(), 587);
+}
+
+// A template's body stored with CR LF keeps them through a save of its subject; a body the user
+// changed is stored as the text area gives it.
+TEST_P(PostaValoriVecchi, ATemplatesStoredLineBreaksSurviveASaveOfAnotherField)
+{
+    modello(QStringLiteral("Committente"), QStringLiteral("Ritiro"), QStringLiteral("Gentile cliente,\r\nsaluti"));
+    ui::DialogScript risposte;
+    frmModelli* f = apriModelli();
+    scegli(f, QStringLiteral("Ritiro"));
+    f->txtOggetto->setText(QStringLiteral("Pronto"));
+    f->cmdSalva->click();
+    auto m = email::LeggiModello(db(), QStringLiteral("Committente"), QStringLiteral("Ritiro"));
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->oggetto, QStringLiteral("Pronto"));
+    EXPECT_EQ(m->corpo, QStringLiteral("Gentile cliente,\r\nsaluti"));
+
+    f->txtCorpo->setPlainText(QStringLiteral("Gentile cliente,\nsaluti cordiali"));
+    f->cmdSalva->click();
+    m = email::LeggiModello(db(), QStringLiteral("Committente"), QStringLiteral("Ritiro"));
+    EXPECT_EQ(m->corpo, QStringLiteral("Gentile cliente,\nsaluti cordiali"));
+    EXPECT_TRUE(risposte.messages().empty()) << risposte.messages()[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, PostaValoriVecchi, ::testing::Values(db::Engine::SQLite), test::EngineParamName());
+
+// The templates window opened while the PostgreSQL server is away (stopped, or silent: its
+// sessions open and no byte coming): its load fails as one box and the window closes; with the
+// server back the next one opens and lists the templates.
+enum class Guasto { Fermo, Muto };
+
+class ModelliServerVia : public ::testing::TestWithParam<Guasto> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(cartella_.isValid());
+        server_ = &test::ServerArrestabile::di(db::Engine::PostgreSQL);
+        static int numero = 0;
+        const QString nome = QStringLiteral("modelli_via_%1").arg(++numero);
+        strConn_ = server_->stringa(nome);
+        db::Connection::create(strConn_).reset();
+        test::ReporterDiProva r;
+        schema::creaSchema(strConn_, schema::VersioneCorrente, r);
+        ASSERT_TRUE(r.errori.empty()) << r.errori.join(u'\n').toStdString();
+        {
+            auto cn = db::Connection::open(strConn_);
+            cn->execute(
+                QStringLiteral("Insert Into TModelliEmail (TipoDestinatario, NomeModello) Values ('Committente', 'Ritiro')"));
+        }
+        db::dropIdleSessions(strConn_);
+        if (GetParam() == Guasto::Muto) {
+            const db::ConnectionString cs = db::ConnectionString::parse(strConn_);
+            const QString presa = QStringLiteral("/.s.PGSQL.%1").arg(cs.port);
+            relay_ = std::make_unique<test::RelaySospendibile>(cartella_.path() + presa, cs.host + presa);
+            strConn_ = QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4;Connect Timeout=2")
+                           .arg(cartella_.path())
+                           .arg(cs.port)
+                           .arg(cs.database, cs.user);
+        }
+    }
+    void TearDown() override
+    {
+        torna();
+        db::setServerSilenceHook({});
+    }
+    void via()
+    {
+        if (GetParam() == Guasto::Fermo) {
+            server_->ferma();
+            return;
+        }
+        // A statement on the silent server is given up after a short silence.
+        db::setServerSilenceLimit(std::chrono::milliseconds{200});
+        db::setServerSilenceHook([](int) { return false; });
+        relay_->sospendi();
+    }
+    void torna()
+    {
+        if (relay_)
+            relay_->riprendi();
+        db::setServerSilenceLimit(std::chrono::seconds{60});
+        if (server_ && !server_->attivo())
+            server_->avvia();
+    }
+
+    QTemporaryDir cartella_;
+    test::ServerArrestabile* server_ = nullptr;
+    std::unique_ptr<test::RelaySospendibile> relay_;
+    QString strConn_;
+};
+
+TEST_P(ModelliServerVia, ALoadThatFailsIsOneBoxAndTheWindowCloses)
+{
+    ui::DialogScript risposte;
+    // The settings window loaded first, as in the program: its session waits in the pool.
+    frmMain principale(strConn_, os::SecretStore(cartella_.filePath(QStringLiteral("fixora.key"))));
+    principale.show();
+    ASSERT_TRUE(risposte.messages().empty()) << risposte.messages()[0].toStdString();
+    via();
+    {
+        const int errori = frame::ErroriMostrati();
+        frmModelli f(strConn_);
+        f.show();
+        EXPECT_EQ(risposte.messages().size(), 1u);
+        EXPECT_EQ(frame::ErroriMostrati() - errori, 1);
+        EXPECT_FALSE(f.caricato());
+        EXPECT_FALSE(f.isEnabled());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(f.isVisible());
+    }
+    torna();
+    risposte.clear();
+    frmModelli f(strConn_);
+    f.show();
+    EXPECT_TRUE(risposte.messages().empty()) << risposte.messages()[0].toStdString();
+    EXPECT_TRUE(f.caricato());
+    ASSERT_EQ(f.ListNomeModello->count(), 1);
+    EXPECT_EQ(f.ListNomeModello->item(0)->text(), QStringLiteral("Ritiro"));
+}
+
+// A command after a failure opens the window's connection again.
+TEST_P(ModelliServerVia, ACommandAfterAFailureWorksOnceTheServerIsBack)
+{
+    ui::DialogScript risposte;
+    frmModelli f(strConn_);
+    f.show();
+    ASSERT_TRUE(f.caricato());
+    via();
+    f.OptionDestinatario[1]->click();
+    EXPECT_EQ(risposte.messages().size(), 1u);
+    torna();
+    risposte.clear();
+    f.OptionDestinatario[0]->click();
+    EXPECT_TRUE(risposte.messages().empty()) << risposte.messages()[0].toStdString();
+    ASSERT_EQ(f.ListNomeModello->count(), 1);
+    risposte.answerText(QStringLiteral("Consegna"));
+    f.cmdAggiungiModello->click();
+    EXPECT_EQ(f.ListNomeModello->count(), 2);
+    auto cn = db::Connection::open(strConn_);
+    EXPECT_EQ(cn->scalar(QStringLiteral("Select Count(*) From TModelliEmail")).toInt(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, ModelliServerVia, ::testing::Values(Guasto::Fermo, Guasto::Muto),
+    [](const ::testing::TestParamInfo<Guasto>& i) { return i.param == Guasto::Fermo ? "Fermo" : "Muto"; });
 
 INSTANTIATE_TEST_SUITE_P(Motori, PostaTest, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
 INSTANTIATE_TEST_SUITE_P(Motori, PostaFinestre, ::testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());

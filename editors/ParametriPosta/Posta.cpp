@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/types/ComError.h"
+#include "platform/types/ItalianFormat.h"
 #include "platform/types/SqlText.h"
 #include "platform/types/TypedText.h"
 
@@ -16,9 +17,13 @@ QString testo(const Value& v)
     return v.isMissing() ? QString() : v.toString();
 }
 
+// A number as its decimal digits; what an older release left there that is none (a text, a
+// blob) as it is, so that the box shows it and a save keeps it.
 QString numeroTesto(const Value& v)
 {
-    return v.isMissing() ? QString() : QString::number(v.toInt());
+    if (v.isMissing())
+        return QString();
+    return v.isNumeric() ? QString::number(v.toInt()) : italian::text(v);
 }
 
 // A box's text as a whole number, as the settings store it.
@@ -50,6 +55,9 @@ std::optional<ImpostazioniPosta> LeggiImpostazioni(db::Connection& cn)
     if (rs->eof())
         return std::nullopt;
     ImpostazioniPosta s;
+    const char* colonne[]
+        = {"ServerSMTP", "ServerSMTPPort", "UseSSL", "ServerSMTPUsername", "ServerSMTPAuthMethod", "MailSendMethod"};
+    for (int i = 0; i < 6; ++i) s.comeLetti[QString::fromLatin1(colonne[i])] = rs->value(i);
     s.server = testo(rs->value(0));
     s.porta = numeroTesto(rs->value(1));
     const Value ssl = rs->value(2);
@@ -62,10 +70,18 @@ std::optional<ImpostazioniPosta> LeggiImpostazioni(db::Connection& cn)
 
 bool SalvaImpostazioni(db::Connection& cn, const ImpostazioniPosta& valori, const QString& nuovaPassword, const Sigilla& sigilla)
 {
-    const qint32 porta = intero(valori.porta);
-    const qint32 autenticazione = intero(valori.autenticazione);
-    const qint32 modoInvio = intero(valori.modoInvio);
-    Params p{valori.server.left(LunghezzaTesto), Value(porta), Value(valori.ssl), valori.utente.left(LunghezzaTesto)};
+    const auto colonna = [&](const char* nome, const std::function<Value()>& daTesto) {
+        const auto it = valori.comeLetti.find(QString::fromLatin1(nome));
+        return it != valori.comeLetti.end() ? it->second : daTesto();
+    };
+    // Every conversion before the statement: a refusal writes nothing.
+    const Value server = colonna("ServerSMTP", [&] { return Value(valori.server.left(LunghezzaTesto)); });
+    const Value porta = colonna("ServerSMTPPort", [&] { return Value(intero(valori.porta)); });
+    const Value ssl = colonna("UseSSL", [&] { return Value(valori.ssl); });
+    const Value utente = colonna("ServerSMTPUsername", [&] { return Value(valori.utente.left(LunghezzaTesto)); });
+    const Value autenticazione = colonna("ServerSMTPAuthMethod", [&] { return Value(intero(valori.autenticazione)); });
+    const Value modoInvio = colonna("MailSendMethod", [&] { return Value(intero(valori.modoInvio)); });
+    Params p{server, porta, ssl, utente};
     QString sql = QStringLiteral("Update TImpostEmail Set ServerSMTP = ?, ServerSMTPPort = ?, UseSSL = ?, "
                                  "ServerSMTPUsername = ?, ");
     if (!nuovaPassword.isEmpty()) {
@@ -74,8 +90,8 @@ bool SalvaImpostazioni(db::Connection& cn, const ImpostazioniPosta& valori, cons
     }
     sql += QStringLiteral("ServerSMTPAuthMethod = ?, MailSendMethod = ? "
                           "Where ID = (Select Min(ID) From TImpostEmail)");
-    p.push_back(Value(autenticazione));
-    p.push_back(Value(modoInvio));
+    p.push_back(autenticazione);
+    p.push_back(modoInvio);
     return cn.execute(sql, p) > 0;
 }
 

@@ -5,9 +5,11 @@
 // main/notices/email). The SMTP password is never read back: the window shows none, an
 // empty box keeps the stored one and a typed one is stored sealed.
 #include "main/notices/email/InvioEmail.h"
+#include "platform/types/Value.h"
 
 #include <QString>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace fx::db {
@@ -29,6 +31,10 @@ struct ImpostazioniPosta {
     QString utente;
     QString autenticazione;
     QString modoInvio;
+    // Column -> value written as it is, in place of the text above: the load gives every
+    // column it read, the window gives back those whose box still shows what it loaded (a
+    // text or a blob an older release left in a number column is then kept).
+    std::map<QString, Value> comeLetti = {};
 };
 
 // The first row of TImpostEmail; none when the table has no row.
@@ -37,8 +43,9 @@ std::optional<ImpostazioniPosta> LeggiImpostazioni(db::Connection& cn);
 // The stored form of a password (the secret store's seal).
 using Sigilla = std::function<QString(const QString& password)>;
 
-// Writes the first row in one statement: the port and the two codes as whole numbers
-// (a text that is none throws ComError TypeMismatch before anything is written), the
+// Writes the first row in one statement: the columns of comeLetti as they are, the port and
+// the two codes as whole numbers (a text that is none throws ComError TypeMismatch before
+// anything is written), the
 // password sealed when one is given, kept as stored when it is empty. False when the
 // table has no row: nothing is written.
 bool SalvaImpostazioni(db::Connection& cn, const ImpostazioniPosta& valori, const QString& nuovaPassword, const Sigilla& sigilla);

@@ -6,6 +6,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/ValoriLetti.h"
 #include "shared/programma/AvvioSP.h"
 #include "shared/programma/Errori.h"
 #include "shared/programma/RegistroFinestre.h"
@@ -83,21 +84,40 @@ void frmMain::Form_Load()
         auto cn = db::Connection::open(strConn_);
         const ImpostazioniPosta s = LeggiImpostazioni(*cn).value_or(ImpostazioniPosta{});
         cn->close();
-        txtSmtpServer->setText(s.server);
-        txtSmtpPort->setText(s.porta);
-        chkUseSSL->setChecked(s.ssl);
-        txtSmtpUsername->setText(s.utente);
+        // Each box remembers the value it shows: an untouched one is saved back as read.
+        const auto mostra = [&](QWidget* box, const char* colonna, const QString& testo) {
+            const auto it = s.comeLetti.find(QString::fromLatin1(colonna));
+            ui::mostraLetto(box, it != s.comeLetti.end() ? it->second : Value::null(), testo);
+            if (it == s.comeLetti.end())
+                ui::dimenticaLetto(box);
+        };
+        mostra(txtSmtpServer, "ServerSMTP", s.server);
+        mostra(txtSmtpPort, "ServerSMTPPort", s.porta);
+        mostra(chkUseSSL, "UseSSL", s.ssl ? QStringLiteral("1") : QStringLiteral("0"));
+        mostra(txtSmtpUsername, "ServerSMTPUsername", s.utente);
         txtSmtpPassword->clear();
-        txtSmtpAuthMethod->setText(s.autenticazione);
-        txtMailSendMethod->setText(s.modoInvio);
+        mostra(txtSmtpAuthMethod, "ServerSMTPAuthMethod", s.autenticazione);
+        mostra(txtMailSendMethod, "MailSendMethod", s.modoInvio);
     });
+}
+
+std::map<QString, Value> frmMain::comeLetti() const
+{
+    std::map<QString, Value> v;
+    const std::pair<const QWidget*, const char*> caselle[] = {{txtSmtpServer, "ServerSMTP"}, {txtSmtpPort, "ServerSMTPPort"},
+        {chkUseSSL, "UseSSL"}, {txtSmtpUsername, "ServerSMTPUsername"}, {txtSmtpAuthMethod, "ServerSMTPAuthMethod"},
+        {txtMailSendMethod, "MailSendMethod"}};
+    for (const auto& [box, colonna] : caselle)
+        if (const std::optional<Value> letto = ui::lettoIntatto(box))
+            v[QString::fromLatin1(colonna)] = *letto;
+    return v;
 }
 
 void frmMain::cmdSalva_Click()
 {
     frame::Intercetta([&] {
         const ImpostazioniPosta valori{txtSmtpServer->text(), txtSmtpPort->text(), chkUseSSL->isChecked(),
-            txtSmtpUsername->text(), txtSmtpAuthMethod->text(), txtMailSendMethod->text()};
+            txtSmtpUsername->text(), txtSmtpAuthMethod->text(), txtMailSendMethod->text(), comeLetti()};
         auto cn = db::Connection::open(strConn_);
         const bool scritta = SalvaImpostazioni(
             *cn, valori, txtSmtpPassword->text(), [this](const QString& password) { return segreti_.seal(password); });

@@ -4,9 +4,11 @@
 // length of a load or a save. The stored password is never put into the window: the box
 // starts empty, an empty box keeps the stored password, a typed one replaces it.
 #include "platform/os/SecretStore.h"
+#include "platform/types/Value.h"
 
 #include <QDialog>
 #include <QString>
+#include <map>
 
 class QCheckBox;
 class QGroupBox;
@@ -48,6 +50,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The columns whose box still shows what the load showed, with the value read.
+    std::map<QString, Value> comeLetti() const;
+
     QString strConn_;
     os::SecretStore segreti_;
     bool caricata_ = false;

@@ -8,6 +8,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/ValoriLetti.h"
 #include "shared/programma/Errori.h"
 
 #include <QGroupBox>
@@ -43,7 +44,7 @@ QLineEdit* testoLibero(QWidget* parent, const QString& nome)
 
 } // namespace
 
-frmModelli::frmModelli(QString strConn, QWidget* parent) : QDialog(parent), strConn_(std::move(strConn))
+frmModelli::frmModelli(QString strConn, QWidget* parent) : QDialog(parent), cn_(std::move(strConn))
 {
     setObjectName(QStringLiteral("frmModelli"));
     setWindowTitle(QStringLiteral("Modelli Email"));
@@ -121,16 +122,17 @@ void frmModelli::Form_Load()
 {
     caricata_ = true;
     CaricaCampiDisponibili();
-    frame::CaricaOChiudi(*this, [&] {
-        cn_ = db::Connection::open(strConn_);
+    // The first kind's list is part of the load: its failure is the load's one box.
+    letto_ = frame::CaricaOChiudi(*this, [&] {
+        cn_.open();
         OptionDestinatario[0]->setChecked(true);
-        OptionDestinatario_Click(0);
+        ScegliDestinatario(0);
     });
 }
 
 void frmModelli::done(int r)
 {
-    cn_.reset();
+    cn_.close();
     QDialog::done(r);
 }
 
@@ -171,12 +173,17 @@ QListWidgetItem* frmModelli::voceScelta() const
 
 void frmModelli::OptionDestinatario_Click(int indice)
 {
+    frame::Intercetta([&] { ScegliDestinatario(indice); });
+}
+
+void frmModelli::ScegliDestinatario(int indice)
+{
     NascondiDettaglio();
     for (QRadioButton* o : OptionDestinatario) grassetto(o, false);
     grassetto(OptionDestinatario[std::size_t(indice)], true);
     tipo_ = TipoDestinatario(indice);
     ListNomeModello->clear();
-    frame::Intercetta([&] { ListNomeModello->addItems(email::CaricaModelli(*cn_, tipo_)); });
+    ListNomeModello->addItems(email::CaricaModelli(*cn_, tipo_));
     ListNomeModello->setCurrentRow(-1);
 }
 
@@ -190,11 +197,11 @@ void frmModelli::CaricaModello(const QString& nome)
 {
     frame::Intercetta([&] {
         const email::ModelloEmail m = email::LeggiModello(*cn_, tipo_, nome).value_or(email::ModelloEmail{});
-        txtMittente->setText(m.mittente);
-        txtDestinatarioCC->setText(m.cc);
-        txtDestinatarioBCC->setText(m.bcc);
-        txtOggetto->setText(m.oggetto);
-        txtCorpo->setPlainText(m.corpo);
+        // Each box remembers the text it shows: an unchanged one is saved back as stored (a
+        // body's CR LF, which the text area gives back as LF).
+        const std::pair<QWidget*, const QString&> caselle[] = {{txtMittente, m.mittente}, {txtDestinatarioCC, m.cc},
+            {txtDestinatarioBCC, m.bcc}, {txtOggetto, m.oggetto}, {txtCorpo, m.corpo}};
+        for (const auto& [box, testo] : caselle) ui::mostraLetto(box, Value(testo), testo);
         MostraDettaglio();
     });
 }
@@ -268,9 +275,11 @@ void frmModelli::cmdSalva_Click()
     if (!voce)
         return;
     frame::Intercetta([&] {
+        const auto testo = [](const QWidget* box) {
+            return ui::daSalvare(box, [](const QString& t) { return std::optional<Value>(std::in_place, t); }).toString();
+        };
         SalvaModello(*cn_, tipo_, voce->text(),
-            {txtMittente->text(), txtDestinatarioCC->text(), txtDestinatarioBCC->text(), txtOggetto->text(),
-                txtCorpo->toPlainText()});
+            {testo(txtMittente), testo(txtDestinatarioCC), testo(txtDestinatarioBCC), testo(txtOggetto), testo(txtCorpo)});
         salvaGrassetto(true);
     });
 }

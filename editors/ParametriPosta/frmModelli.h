@@ -1,11 +1,13 @@
 #pragma once
 // The window "Modelli Email": the e-mail templates of TModelliEmail by recipient kind and
 // name (sender, copy and blind-copy addresses, subject, body), with the placeholders the
-// job card fills in. Its connection is open from the first show until it closes.
+// job card fills in. Its connection is open from the first show until it closes; a command
+// after a failure opens it again.
+#include "platform/db/ConnectionOwner.h"
+
 #include <QDialog>
 #include <QString>
 #include <array>
-#include <memory>
 
 class QGroupBox;
 class QLabel;
@@ -16,10 +18,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace fx::db {
-class Connection;
-}
-
 namespace fx::editors::posta {
 
 class frmModelli : public QDialog {
@@ -28,8 +26,11 @@ public:
     explicit frmModelli(QString strConn, QWidget* parent = nullptr);
     ~frmModelli() override;
 
-    // Runs once, at the first show when not called before.
+    // Runs once, at the first show when not called before. A failed load is one box and the
+    // window closes.
     void Form_Load();
+    // False when its load failed.
+    bool caricato() const { return letto_; }
     void OptionDestinatario_Click(int indice);
     void ListNomeModello_Click();
     void ListCampi_DblClick();
@@ -64,6 +65,8 @@ protected:
 
 private:
     void CaricaCampiDisponibili();
+    // The kind's templates into the list; a failure is thrown to the caller.
+    void ScegliDestinatario(int indice);
     void CaricaModello(const QString& nome);
     void NascondiDettaglio();
     void MostraDettaglio();
@@ -71,10 +74,10 @@ private:
     // The item of the selected template; null when none is selected.
     QListWidgetItem* voceScelta() const;
 
-    QString strConn_;
-    std::unique_ptr<db::Connection> cn_;
+    db::ConnectionOwner cn_;
     QString tipo_;
     bool caricata_ = false;
+    bool letto_ = false;
 };
 
 } // namespace fx::editors::posta

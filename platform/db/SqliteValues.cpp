@@ -120,6 +120,9 @@ Value readValue(sqlite3_stmt* st, int i, ReadAs as, StoredDates& dates)
             return Value(sqlite3_value_int64(v));
         if (type == SQLITE_FLOAT)
             return Value(sqlite3_value_double(v));
+        // A blob another program left stays the blob it is, so that a save writes it back.
+        if (type == SQLITE_BLOB)
+            break;
         return Value(valueText(v));
     case ReadAs::Double:
         if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
@@ -144,6 +147,8 @@ Value readValue(sqlite3_stmt* st, int i, ReadAs as, StoredDates& dates)
                 return Value(*c);
             return Value(d);
         }
+        if (type == SQLITE_BLOB)
+            break;
         if (auto c = Currency::parse(valueText(v)))
             return Value(*c);
         return Value(valueText(v));

@@ -90,6 +90,14 @@ std::optional<ValoreLetto> lettoNelTag(const QWidget* w)
     return proprieta(w, kLettoNelTag);
 }
 
+std::optional<Value> lettoIntatto(const QWidget* w)
+{
+    const std::optional<ValoreLetto> l = letto(w);
+    if (l && testoIntatto(l->mostrato, testoControllo(w)))
+        return l->letto;
+    return std::nullopt;
+}
+
 void dimenticaLetto(QWidget* w)
 {
     w->setProperty(kLetto, QVariant());

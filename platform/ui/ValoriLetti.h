@@ -25,6 +25,10 @@ void mostraLettoNelTag(QWidget* controllo, const Value& letto, const QString& ta
 // What the control was loaded with, if it was (a new record's control holds none).
 std::optional<ValoreLetto> letto(const QWidget* controllo);
 std::optional<ValoreLetto> lettoNelTag(const QWidget* controllo);
+// The value the control was loaded with while it still shows the text it showed; none once its
+// text changed, or when it was not loaded. For a save whose plain class converts the texts itself:
+// the columns given so are written as read, the others converted (the rule of daSalvare).
+std::optional<Value> lettoIntatto(const QWidget* controllo);
 // Forgets what the control was loaded with: a window that loads another record into it.
 void dimenticaLetto(QWidget* controllo);
 

@@ -136,3 +136,20 @@ TEST(ValoriLetti, ChecksListsAndTagsKeepWhatWasRead)
     ui::setTag(f.txtQuantita, QStringLiteral("5"));
     EXPECT_TRUE(daSalvareDalTag(f.txtQuantita, numero) == Value(5LL));
 }
+
+TEST(ValoriLetti, TheValueReadStandsWhileTheTextIsTheOneShown)
+{
+    Finestra f;
+    EXPECT_FALSE(lettoIntatto(f.txtQuantita)) << "nothing was loaded";
+    mostraLetto(f.txtQuantita, Value(QByteArray("\x01", 1)), QStringLiteral("?"));
+    const std::optional<Value> v = lettoIntatto(f.txtQuantita);
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(*v == Value(QByteArray("\x01", 1)));
+    f.txtQuantita->setText(QStringLiteral("3"));
+    EXPECT_FALSE(lettoIntatto(f.txtQuantita));
+
+    const Value note(QStringLiteral("a\r\nb"));
+    mostraLetto(f.txtNote, note, note.toString());
+    ASSERT_TRUE(lettoIntatto(f.txtNote));
+    EXPECT_TRUE(*lettoIntatto(f.txtNote) == note);
+}
