@@ -202,8 +202,9 @@ EsitoSalvataggio SalvaDocumento(db::Connection& cn, const Documento& d, const st
             const auto it = d.comeLetti.find(QString::fromLatin1(colonna));
             return it != d.comeLetti.end() ? it->second : daCampo;
         };
-        const Params testata{Value(esito.numDoc), Value(*data), Value(d.tipoMov), scritto("Annotazione", Value(d.annotazione)),
-            scritto("ID_Fornitore", Value(d.idFornitore)), Value(d.totaleDoc.toDouble())};
+        const Params testata{Value(esito.numDoc), Value(*data), scritto("TipoMov", Value(d.tipoMov)),
+            scritto("Annotazione", Value(d.annotazione)), scritto("ID_Fornitore", Value(d.idFornitore)),
+            scritto("TotaleDoc", Value(d.totaleDoc.toDouble()))};
         if (d.id == 0) {
             esito.id = cn.insertGetId(QStringLiteral("Insert Into TPezziCarichi (NumDoc, DataMovim, TipoMov, Annotazione, "
                                                      "ID_Fornitore, TotaleDoc) Values (?, ?, ?, ?, ?, ?)"),
@@ -276,12 +277,13 @@ void EliminaDocumento(db::Connection& cn, long long id)
 
 std::optional<Testata> caricaTestata(db::Connection& cn, long long id)
 {
-    const auto rs = cn.openRecordset(QStringLiteral("Select t1.TipoMov, t1.DataMovim, t1.NumDoc, t1.Annotazione, "
-                                                    "t1.ID_Fornitore, t2.RagioneSociale, t1.ID_Scheda, t3.NumeroScheda, "
-                                                    "t3.DataIngresso, t3.ID From (TPezziCarichi t1 Left Join TFornitori t2 "
-                                                    "ON t1.ID_Fornitore = t2.ID) Left Join TApparecchi t3 ON t3.ID = "
-                                                    "t1.ID_Scheda Where t1.ID = ?"),
-        db::CursorType::ForwardOnly, {Value(id)});
+    const auto rs
+        = cn.openRecordset(QStringLiteral("Select t1.TipoMov, t1.DataMovim, t1.NumDoc, t1.Annotazione, "
+                                          "t1.ID_Fornitore, t2.RagioneSociale, t1.ID_Scheda, t3.NumeroScheda, "
+                                          "t3.DataIngresso, t3.ID, t1.TotaleDoc From (TPezziCarichi t1 Left Join TFornitori t2 "
+                                          "ON t1.ID_Fornitore = t2.ID) Left Join TApparecchi t3 ON t3.ID = "
+                                          "t1.ID_Scheda Where t1.ID = ?"),
+            db::CursorType::ForwardOnly, {Value(id)});
     if (rs->eof())
         return std::nullopt;
     Testata t;
@@ -293,6 +295,8 @@ std::optional<Testata> caricaTestata(db::Connection& cn, long long id)
     t.idFornitore = rs->value(4).toInt();
     t.letti[QStringLiteral("Annotazione")] = rs->value(3);
     t.letti[QStringLiteral("ID_Fornitore")] = rs->value(4);
+    t.letti[QStringLiteral("TipoMov")] = rs->value(0);
+    t.letti[QStringLiteral("TotaleDoc")] = rs->value(10);
     t.fornitore = rs->value(5).toString();
     t.idScheda = rs->value(6).toInt();
     if (t.idScheda != 0 && !rs->value(9).isMissing()) {

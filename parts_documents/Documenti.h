@@ -137,7 +137,7 @@ struct Testata {
     QString fornitore; // empty when the supplier is gone or none
     long long idScheda = 0;
     QString riferimentoScheda; // "NumeroScheda del DataIngresso"; empty when the card is gone
-    // Annotazione and ID_Fornitore as stored.
+    // Annotazione, ID_Fornitore, TipoMov and TotaleDoc as stored.
     std::map<QString, Value> letti = {};
 };
 std::optional<Testata> caricaTestata(db::Connection& cn, long long id);

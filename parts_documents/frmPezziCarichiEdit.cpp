@@ -280,6 +280,9 @@ void frmPezziCarichiEdit::CaricaDocumento()
     }
     righe_->carica(caricaRighe(*cn_, IDRecord));
     mostraRighe();
+    tipoLetto_ = t->letti.at(QStringLiteral("TipoMov"));
+    totaleLetto_ = t->letti.at(QStringLiteral("TotaleDoc"));
+    totaleRigheLette_ = righe_->totali().totale;
 }
 
 int frmPezziCarichiEdit::tipoMov() const
@@ -386,6 +389,11 @@ bool frmPezziCarichiEdit::SalvaDocumento()
         {std::pair<const char*, QLineEdit*>{"Annotazione", txtAnnotazione}, {"ID_Fornitore", txtID_Fornitore}})
         if (const std::optional<Value> v = ui::lettoIntatto(box))
             d.comeLetti[QString::fromLatin1(colonna)] = *v;
+    if (tipoSalvato_) {
+        d.comeLetti[QStringLiteral("TipoMov")] = tipoLetto_;
+        if (d.totaleDoc == totaleRigheLette_)
+            d.comeLetti[QStringLiteral("TotaleDoc")] = totaleLetto_;
+    }
     try {
         d.righe = righe_->daSalvare();
         if (!VerificaNumeroDoc(*cn_, d)) {

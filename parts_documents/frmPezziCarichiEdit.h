@@ -109,6 +109,11 @@ private:
     QString numeroProposto_;
     // The type of the stored document: once stored, no input changes it.
     std::optional<int> tipoSalvato_;
+    // The stored type and total, and the total of the lines as loaded: a save whose lines give
+    // the same total writes back both as read.
+    Value tipoLetto_;
+    Value totaleLetto_;
+    Currency totaleRigheLette_;
     bool caricamento_ = false;
     bool caricato_ = false;
     bool letto_ = false;

@@ -265,6 +265,12 @@ void frmEdit::CaricaDatiArticolo()
             txtAliqIvaVendita, *a, QStringLiteral("AliqIvaVendita"), italian::format(a->aliqIvaVendita, QStringLiteral("#0.0")));
         seleziona(cboTipoApparecchio, a->idTipoApparecchio);
         seleziona(cboMarca, a->idMarca);
+        // The choice shown stands for the key stored, which may be none of the list's (an older
+        // release's text): kept while the choice is.
+        for (const auto& [lista, colonna] : {std::pair{cboTipoApparecchio, QStringLiteral("ID_TipoApparecchio")},
+                 std::pair{cboMarca, QStringLiteral("ID_Marca")}})
+            if (const auto it = a->letti.find(colonna); it != a->letti.end())
+                ui::mostraLetto(lista, it->second, lista->currentText());
     }
     const QString codice = txtCodice->text();
     txtGiacenza->setText(QString::number(Giacenza(*cn_, codice)));
@@ -330,7 +336,7 @@ void frmEdit::cmdSalva_Click()
     frame::Intercetta([&] {
         Articolo a;
         // A box that still shows what the load showed writes back the value read.
-        const auto comeLetto = [&](const QLineEdit* b, const QString& colonna) {
+        const auto comeLetto = [&](const QWidget* b, const QString& colonna) {
             const std::optional<Value> v = ui::lettoIntatto(b);
             if (v)
                 a.comeLetti[colonna] = *v;
@@ -367,8 +373,10 @@ void frmEdit::cmdSalva_Click()
         for (int i = 0; i < 5; ++i)
             a.przList[size_t(i)] = netto(txtPrzList[i], QStringLiteral("PrzList%1").arg(i + 1), txtAliqIvaVendita);
         a.scortaMin = qint32(*scorta);
-        a.idMarca = idScelto(cboMarca);
-        a.idTipoApparecchio = idScelto(cboTipoApparecchio);
+        if (!comeLetto(cboMarca, QStringLiteral("ID_Marca")))
+            a.idMarca = idScelto(cboMarca);
+        if (!comeLetto(cboTipoApparecchio, QStringLiteral("ID_TipoApparecchio")))
+            a.idTipoApparecchio = idScelto(cboTipoApparecchio);
         if (!comeLetto(txtID_Fornitore, QStringLiteral("ID_Fornitore")))
             a.idFornitore = keyOfTag(txtID_Fornitore->text());
         const EsitoSalva esito = SalvaArticolo(*cn_, ID_Record, a);

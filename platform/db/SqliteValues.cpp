@@ -103,6 +103,18 @@ Value singleOfText(const QString& t)
     return Value(t);
 }
 
+// A text in a yes/no column: the truth it writes ("true", "false", a number), else the text.
+Value boolOfText(const QString& t)
+{
+    const QString s = t.trimmed();
+    bool numero = false;
+    s.toDouble(&numero);
+    if (numero || s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+        || s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return Value(Value(s).toBool());
+    return Value(t);
+}
+
 } // namespace
 
 // One call into the engine for the column (its value), the parts read from the value: the
@@ -157,7 +169,11 @@ Value readValue(sqlite3_stmt* st, int i, ReadAs as, StoredDates& dates)
             return Value(sqlite3_value_int64(v) != 0);
         if (type == SQLITE_FLOAT)
             return Value(sqlite3_value_double(v) != 0.0);
-        return Value(Value(valueText(v)).toBool());
+        // A blob, or a text that is no truth value ("true", "false", a number), another program
+        // left stays what it is, so that a save writes it back.
+        if (type == SQLITE_BLOB)
+            break;
+        return boolOfText(valueText(v));
     case ReadAs::Date:
         if (type == SQLITE_TEXT) {
             const auto* t = sqlite3_value_text(v);
