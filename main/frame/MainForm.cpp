@@ -18,6 +18,7 @@
 #include "platform/ui/SingleInstance.h"
 #include "shared/Compattazione.h"
 #include "shared/SuSchermo.h"
+#include "shared/TitoliFinestre.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -111,7 +112,8 @@ VerificheAccesso VerificheReali()
 
 QString MainForm::Didascalia()
 {
-    return QStringLiteral("Fixora 2016 - Prog. ver: ") + fx::os::versioneProgramma();
+    return shared::titoloFinestra(shared::Programma::Fixora) + QStringLiteral(" 2016 - Prog. ver: ")
+        + fx::os::versioneProgramma();
 }
 
 MainForm::MainForm(Contesto& contesto, QWidget* parent) : QMainWindow(parent), contesto_(contesto)
