@@ -84,7 +84,9 @@ fi
 log=$(mktemp /tmp/fixora-ctest.XXXXXX)
 rm -rf build/test/risultati
 rc=0
-(cd build/test && ctest --output-on-failure --parallel "$(fixora_jobs 1536)" --timeout 600 "${scelta[@]}" "$@") | tee "$log" || rc=$?
+# The jobs at once, which the tests' busy machine (testsupport/CaricoCpu.h) takes as its processors.
+export FIXORA_TEST_JOBS=$(fixora_jobs 1536)
+(cd build/test && ctest --output-on-failure --parallel "$FIXORA_TEST_JOBS" --timeout 600 "${scelta[@]}" "$@") | tee "$log" || rc=$?
 
 # The tests of the PostgreSQL engine are named ".../PostgreSQL" (EngineParamName): in the
 # programs' reports a case that completed ran; of single cases, a result line of ctest that

@@ -7,6 +7,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/TitoliFinestre.h"
 #include "shared/programma/Errori.h"
 #include "shared/programma/RegistroFinestre.h"
 
@@ -19,7 +20,7 @@ namespace fx::cardimport {
 frmMain::frmMain(QString strConn, QWidget* parent) : QWidget(parent, Qt::Window), cn_(std::move(strConn))
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("CaricaPratiche da file CSV"));
+    setWindowTitle(shared::titoloFinestra(shared::Programma::CaricaPratiche));
     ui::Form generale(this);
     SSTab1 = generale.fill(new QTabWidget(this));
     SSTab1->setObjectName(QStringLiteral("SSTab1"));

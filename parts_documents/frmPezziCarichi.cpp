@@ -14,6 +14,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/TitoliFinestre.h"
 #include "shared/programma/Errori.h"
 #include "shared/programma/clsEnhTextBox.h"
 
@@ -49,7 +50,7 @@ ui::ListDialogSetup impostazioni()
 } // namespace
 
 frmPezziCarichi::frmPezziCarichi(QString strConn, QString cartellaPropria, UtilFunctions& util, QWidget* parent)
-    : ui::DateRangeListDialog(parent, QStringLiteral("frmPezziCarichi"), QStringLiteral("Documenti di Movimentazione Ricambi"),
+    : ui::DateRangeListDialog(parent, QStringLiteral("frmPezziCarichi"), shared::titoloFinestra(shared::Programma::PezziCarichi),
         {QStringLiteral("Filtri Dati"), QStringLiteral("Cerca")}, impostazioni()),
       strConn_(std::move(strConn)),
       cartella_(std::move(cartellaPropria)),

@@ -9,6 +9,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/TitoliFinestre.h"
 #include "shared/programma/Errori.h"
 
 #include <QComboBox>
@@ -59,7 +60,8 @@ long long scelto(const QComboBox* c)
 } // namespace
 
 frmMain::frmMain(QString strConn, UtilFunctions& util, QWidget* parent)
-    : ui::ListDialog(parent, QStringLiteral("frmMain"), QStringLiteral("Schede Materiali Ricambi"), impostazioni()),
+    : ui::ListDialog(
+        parent, QStringLiteral("frmMain"), shared::titoloFinestra(shared::Programma::PezziSchedario), impostazioni()),
       strConn_(std::move(strConn)),
       util_(util)
 {

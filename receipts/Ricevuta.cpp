@@ -3,6 +3,7 @@
 #include "main/cardprints/SchedaStampata.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Render.h"
+#include "shared/TitoliFinestre.h"
 #include "shared/programma/AvvioSP.h"
 #include "shared/programma/Errori.h"
 
@@ -116,7 +117,8 @@ rptRicevuta::rptRicevuta(Tipo tipo, db::Connection& conn, QString cartellaProgra
     : conn_(conn), tipo_(tipo), cartella_(std::move(cartellaProgramma))
 {
     const bool accettazione = tipo == Tipo::Accettazione;
-    caption = accettazione ? QStringLiteral("Ricevuta Accettazione 1") : QStringLiteral("Ricevuta Riconsegna 1");
+    caption
+        = shared::titoloFinestra(accettazione ? shared::Programma::Modulo_Accettazione1 : shared::Programma::Modulo_Riconsegna1);
     documentName = caption;
     page.paperSize = PaperSize::A4;
     page.orientation = Orientation::Portrait;

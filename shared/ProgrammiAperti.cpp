@@ -1,35 +1,16 @@
 #include "shared/ProgrammiAperti.h"
 
 #include "platform/db/ExclusiveHold.h"
-
-#include <QHash>
+#include "shared/TitoliFinestre.h"
 
 namespace fx::shared {
 
 QString nomeSullaFinestra(const QString& eseguibile)
 {
-    // The title of each program's first window.
-    static const QHash<QString, QString> nomi{
-        {QStringLiteral("Fixora"), QStringLiteral("Fixora")},
-        {QStringLiteral("PezziSchedario"), QStringLiteral("Schede Materiali Ricambi")},
-        {QStringLiteral("BolleViaggio"), QStringLiteral("Elenco Documenti di Trasporto")},
-        {QStringLiteral("VistaPratica"), QStringLiteral("Scheda Apparecchio")},
-        {QStringLiteral("PezziCarichi"), QStringLiteral("Documenti di Movimentazione Ricambi")},
-        {QStringLiteral("CaricaPratiche"), QStringLiteral("CaricaPratiche da file CSV")},
-        {QStringLiteral("FixoraWeb"), QStringLiteral("Fixora Web Update")},
-        {QStringLiteral("TransitiCellulari"), QStringLiteral("Movimentazione apparecchiature")},
-        {QStringLiteral("ParametriPosta"), QStringLiteral("ParametriPosta")},
-        {QStringLiteral("Committenti"), QStringLiteral("Committenti/Rivenditori")},
-        {QStringLiteral("PuntiRiparazione"), QStringLiteral("Centri di Assistenza Esterni")},
-        {QStringLiteral("Fornitori"), QStringLiteral("Fornitori")},
-        {QStringLiteral("Vettori"), QStringLiteral("Vettori")},
-        {QStringLiteral("FamiglieDispositivi"), QStringLiteral("Categorie Apparecchi")},
-        {QStringLiteral("Destinazioni"), QStringLiteral("Gestione Destinazioni")},
-        {QStringLiteral("CollaudiFinali"), QStringLiteral("CollaudiFinali")},
-        {QStringLiteral("Modulo_Accettazione1"), QStringLiteral("Ricevuta Accettazione 1")},
-        {QStringLiteral("Modulo_Riconsegna1"), QStringLiteral("Ricevuta Riconsegna 1")},
-    };
-    return nomi.value(eseguibile, eseguibile);
+    for (const TitoloDelProgramma& t : titoliDeiProgrammi)
+        if (eseguibile == QLatin1String(t.eseguibile))
+            return QString::fromUtf8(t.titolo);
+    return eseguibile;
 }
 
 QString chiTieneIlDatabase(const QStringList& eseguibiliQui)

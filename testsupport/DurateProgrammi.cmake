@@ -3,7 +3,6 @@
 # last keeps one job running while the others stand idle. Only the order counts; a program
 # not listed starts after these, in the order of the folders. Measure again when a program
 # grows or shrinks by much.
-set(FIXORA_DURATA_fixora_schema_storico_test 600)
 set(FIXORA_DURATA_fixora_schema_test 176)
 set(FIXORA_DURATA_fixora_frame_test 165)
 set(FIXORA_DURATA_fixora_jobcard_test 123)
@@ -20,6 +19,7 @@ set(FIXORA_DURATA_fixora_jobcard_core_test 83)
 set(FIXORA_DURATA_fixora_websync_core_test 81)
 set(FIXORA_DURATA_fixora_documents_test 61)
 set(FIXORA_DURATA_fixora_settings_test 60)
+set(FIXORA_DURATA_fixora_schema_storico_test 60)
 set(FIXORA_DURATA_fixora_bolle_test 58)
 set(FIXORA_DURATA_fixora_stampe_scheda_test 56)
 set(FIXORA_DURATA_fixora_jobcard_parts_test 52)

@@ -9,6 +9,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/TitoliFinestre.h"
 #include "shared/programma/Errori.h"
 #include "shared/programma/RegistroFinestre.h"
 #include "shared/programma/clsEnhTextBox.h"
@@ -49,8 +50,8 @@ ui::ListDialogSetup impostazione()
 } // namespace
 
 frmMain::frmMain(QString strConn, QString cartellaPropria, QString strElencoSchedeAvvio, QWidget* parent)
-    : ui::DateRangeListDialog(
-        parent, QStringLiteral("frmMain"), QStringLiteral("Elenco Documenti di Trasporto"), ui::DateRangeSetup(), impostazione()),
+    : ui::DateRangeListDialog(parent, QStringLiteral("frmMain"), shared::titoloFinestra(shared::Programma::BolleViaggio),
+        ui::DateRangeSetup(), impostazione()),
       strConn_(std::move(strConn)),
       cartellaPropria_(std::move(cartellaPropria)),
       strElencoSchedeAvvio_(std::move(strElencoSchedeAvvio))

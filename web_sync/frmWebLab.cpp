@@ -4,6 +4,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/TitoliFinestre.h"
 #include "shared/programma/RegistroFinestre.h"
 
 #include <QCloseEvent>
@@ -50,7 +51,7 @@ frmWebLab::frmWebLab(const ParametriWeb& p, QWidget* parent)
       orologio_([] { return QDateTime::currentDateTime(); })
 {
     setObjectName(QStringLiteral("frmWebLab"));
-    setWindowTitle(QStringLiteral("Fixora Web Update"));
+    setWindowTitle(shared::titoloFinestra(shared::Programma::FixoraWeb));
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSizeF(8.25);
     setFont(f);

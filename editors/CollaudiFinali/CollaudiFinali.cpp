@@ -7,6 +7,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/TitoliFinestre.h"
 #include "shared/programma/Errori.h"
 #include "shared/programma/RegistroFinestre.h"
 
@@ -38,7 +39,7 @@ const Descrizione& descrizioneCollaudiFinali()
         d.guardia = Guardia{QStringLiteral("Select t1.* From TTestCQ t1 Where t1.Cod_TipoApparecchio = "),
             QStringLiteral("I test sono stati utilizzati per una o più riparazioni. Impossibili eliminarli."), 1,
             QStringLiteral(" and t1.ID IN (Select Distinct t2.ID_TestCQ From TTestCQSchede t2)")};
-        d.titoloElenco = QStringLiteral("CollaudiFinali");
+        d.titoloElenco = shared::titoloFinestra(shared::Programma::CollaudiFinali);
         d.titoloCornice = QStringLiteral("CollaudiFinali");
         d.larghezzaId = 1000;
         d.quote = {0.9};

@@ -1,4 +1,5 @@
 #include "editors/Committenti/Committenti.h"
+#include "shared/TitoliFinestre.h"
 
 namespace fx::editors {
 
@@ -18,7 +19,7 @@ const Descrizione& descrizioneCommittenti()
         d.unicita = Unicita{QStringLiteral("Utente"), QStringLiteral("Il nome utente scelto è già stato assegnato a "),
             QStringLiteral("Committente")};
         d.codiceUgualeId = true;
-        d.titoloElenco = QStringLiteral("Committenti/Rivenditori");
+        d.titoloElenco = shared::titoloFinestra(shared::Programma::Committenti);
         d.titoloCornice = QStringLiteral("Elenco Committenti");
         d.larghezzaId = 400;
         d.quote = {0.4, 0.2, 0.25, 0.05};

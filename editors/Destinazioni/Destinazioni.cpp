@@ -4,6 +4,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
 #include "shared/SqlLiterals.h"
+#include "shared/TitoliFinestre.h"
 #include "shared/programma/RegistroFinestre.h"
 
 #include <QCheckBox>
@@ -24,7 +25,7 @@ const Descrizione& descrizioneDestinazioni()
         d.colonnaNome = QStringLiteral("Nome");
         d.selezione = QStringLiteral("Select ID, Predefinita as Predef, Nome, Indirizzo, Citta, Cap, Prov From TDestinazioni ");
         d.ordine = QStringLiteral(" Order By Nome");
-        d.titoloElenco = QStringLiteral("Gestione Destinazioni");
+        d.titoloElenco = shared::titoloFinestra(shared::Programma::Destinazioni);
         d.larghezzaElenco = 9750;
         d.altezzaElenco = 6495;
         d.titoloCornice = QStringLiteral("Elenco destinazioni");

@@ -1,4 +1,5 @@
 #include "editors/FamiglieDispositivi/FamiglieDispositivi.h"
+#include "shared/TitoliFinestre.h"
 
 namespace fx::editors {
 
@@ -15,7 +16,7 @@ const Descrizione& descrizioneFamiglieDispositivi()
         d.guardia = Guardia{QStringLiteral("Select * From TApparecchi Where Cod_TipoApparecchio = "),
             QStringLiteral("La categoria risulta già utilizzata per caricare una scheda. Impossibile eliminarla."), 2, {}};
         d.codiceUgualeId = true;
-        d.titoloElenco = QStringLiteral("Categorie Apparecchi");
+        d.titoloElenco = shared::titoloFinestra(shared::Programma::FamiglieDispositivi);
         d.larghezzaElenco = 9750;
         d.altezzaElenco = 5415;
         d.titoloCornice = QStringLiteral("Elenco categorie");

@@ -1,4 +1,5 @@
 #include "editors/Fornitori/Fornitori.h"
+#include "shared/TitoliFinestre.h"
 
 namespace fx::editors {
 
@@ -23,7 +24,7 @@ const Descrizione& descrizioneFornitori()
         d.unicita = Unicita{QStringLiteral("PIVA"), QStringLiteral("La Partita IVA è già stata assegnata all'anagrafica "),
             QStringLiteral("RagioneSociale")};
         d.soloUltimaEvidenziata = true;
-        d.titoloElenco = QStringLiteral("Fornitori");
+        d.titoloElenco = shared::titoloFinestra(shared::Programma::Fornitori);
         d.larghezzaElenco = 10875;
         d.titoloCornice = QStringLiteral("Elenco Fornitori");
         d.larghezzaId = 500;

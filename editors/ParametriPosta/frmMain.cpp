@@ -7,6 +7,7 @@
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/ValoriLetti.h"
+#include "shared/TitoliFinestre.h"
 #include "shared/programma/AvvioSP.h"
 #include "shared/programma/Errori.h"
 #include "shared/programma/RegistroFinestre.h"
@@ -35,7 +36,7 @@ frmMain::frmMain(QString strConn, os::SecretStore segreti, QWidget* parent)
     : QDialog(parent), strConn_(std::move(strConn)), segreti_(std::move(segreti))
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("ParametriPosta"));
+    setWindowTitle(shared::titoloFinestra(shared::Programma::ParametriPosta));
     ui::Form v(this);
     ui::Form c = v.group(QStringLiteral("FrameImpostazioniServer"), QStringLiteral("Impostazioni Server SMTP"));
     FrameImpostazioniServer = static_cast<QGroupBox*>(c.owner());

@@ -1,4 +1,5 @@
 #include "editors/PuntiRiparazione/PuntiRiparazione.h"
+#include "shared/TitoliFinestre.h"
 
 namespace fx::editors {
 
@@ -15,7 +16,7 @@ const Descrizione& descrizionePuntiRiparazione()
         d.filtroEtichetta = QStringLiteral("Ragione Sociale");
         d.guardia = Guardia{QStringLiteral("Select * From TDocTrasporto Where ID_CentroAss = "),
             QStringLiteral("L'anagrafica risulta già utilizzata in un documento di traspoto"), 1, {}};
-        d.titoloElenco = QStringLiteral("Centri di Assistenza Esterni");
+        d.titoloElenco = shared::titoloFinestra(shared::Programma::PuntiRiparazione);
         d.larghezzaElenco = 11880;
         d.altezzaElenco = 9600;
         d.cornice = QStringLiteral("FrameElencoPuntiRiparazione");

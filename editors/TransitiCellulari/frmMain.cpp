@@ -11,6 +11,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/TitoliFinestre.h"
 #include "shared/programma/Errori.h"
 #include "shared/programma/RegistroFinestre.h"
 #include "shared/programma/clsEnhTextBox.h"
@@ -61,7 +62,7 @@ QLineEdit* scelta(QWidget* parent, const char* nome)
 
 frmMain::frmMain(QString strConn, QWidget* parent)
     : ui::DateRangeListDialog(
-        parent, QStringLiteral("frmMain"), QStringLiteral("Movimentazione apparecchiature"), ui::DateRangeSetup()),
+        parent, QStringLiteral("frmMain"), shared::titoloFinestra(shared::Programma::TransitiCellulari), ui::DateRangeSetup()),
       strConn_(std::move(strConn))
 {
     cn_.setConnectionString(strConn_);

@@ -1,4 +1,5 @@
 #include "editors/Vettori/Vettori.h"
+#include "shared/TitoliFinestre.h"
 
 namespace fx::editors {
 
@@ -13,7 +14,7 @@ const Descrizione& descrizioneVettori()
         d.ordine = QStringLiteral(" Order By RagioneSociale");
         d.filtroColonna = QStringLiteral("RagioneSociale");
         d.filtroEtichetta = QStringLiteral("Ragione sociale");
-        d.titoloElenco = QStringLiteral("Vettori");
+        d.titoloElenco = shared::titoloFinestra(shared::Programma::Vettori);
         d.larghezzaElenco = 9825;
         d.altezzaElenco = 6495;
         d.titoloCornice = QStringLiteral("Vettori");

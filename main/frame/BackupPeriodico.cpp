@@ -28,6 +28,15 @@ QString bloccoDi(const QString& parziale)
     return parziale + QStringLiteral(".blocco");
 }
 
+// The files a copy leaves beside its own: its lock, and the engine's journal, log and shared
+// memory while it is written.
+const QStringList& compagniDellaCopia()
+{
+    static const QStringList suffissi{
+        QStringLiteral(".blocco"), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    return suffissi;
+}
+
 } // namespace
 
 BloccoCopia::BloccoCopia(const QString& parziale) : percorso_(bloccoDi(parziale))
@@ -65,7 +74,10 @@ void RimuoviCopieInterrotte(const QString& cartella)
     QStringList parziali;
     const QStringList nomi = QDir(cartella).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& nome : nomi) {
-        const QString copia = nome.endsWith(QLatin1String(".blocco")) ? nome.chopped(7) : nome;
+        QString copia = nome;
+        for (const QString& suffisso : compagniDellaCopia())
+            if (nome.endsWith(suffisso))
+                copia = nome.chopped(suffisso.size());
         if (nomeParziale().match(copia).hasMatch() && !parziali.contains(copia))
             parziali << copia;
     }
@@ -78,6 +90,9 @@ void RimuoviCopieInterrotte(const QString& cartella)
         // Held: the copy is still being written, by this or another workstation.
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             QFile::remove(copia);
+            for (const QString& suffisso : compagniDellaCopia())
+                if (suffisso != QLatin1String(".blocco"))
+                    QFile::remove(copia + suffisso);
             ::unlink(blocco.constData());
         }
         ::close(fd);

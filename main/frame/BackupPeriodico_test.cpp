@@ -115,25 +115,32 @@ TEST_F(BackupTest, MissingBackupFolderIsCreatedAndSameSecondKeepsBothCopies)
 }
 
 // A program killed while it wrote its copy leaves the copy's partial file, with its lock file or
-// without; the next start removes them, and nothing else: neither a copy another program is
-// writing now (it holds its lock), nor a file whose name the copies never take.
+// without, and the engine's journal of it (or its log and shared memory), with the copy or after
+// it; the next start removes them, and nothing else: neither a copy another program is writing
+// now (it holds its lock) nor its journal, nor a file whose name the copies never take.
 TEST_F(BackupTest, AStartRemovesThePartialCopiesOfAKilledProgramOnly)
 {
     const QDir cartella(install.path(QStringLiteral("Archivi/Backup")));
     ASSERT_TRUE(QDir().mkpath(cartella.path()));
     const QString conBlocco = QStringLiteral(".FixoraDB.db_2026_12_1_8_0_0.0123456789ab.parziale");
     const QString senzaBlocco = QStringLiteral(".FixoraDB.db_2026_12_2_8_0_0.abcdef012345.parziale");
+    const QString soloGiornale = QStringLiteral(".FixoraDB.db_2026_12_3_8_0_0.0a1b2c3d4e5f.parziale-journal");
     const QString inCorso = QStringLiteral(".FixoraDB.db_2026_12_15_9_0_0.fedcba987654.parziale");
     const QStringList altri = {QStringLiteral("FixoraDB.db_2026_12_1_8_0_0"), QStringLiteral(".appunti.parziale"),
         QStringLiteral(".FixoraDB.db.0123.parziale"), QStringLiteral("FixoraDB.db_2026_12_1_8_0_0.0123456789ab.parziale"),
-        QStringLiteral("note.txt")};
-    for (const QString& nome : QStringList{conBlocco, conBlocco + QStringLiteral(".blocco"), senzaBlocco, inCorso} + altri)
+        QStringLiteral("note.txt"), QStringLiteral("FixoraDB.db_2026_12_1_8_0_0-journal"),
+        QStringLiteral(".appunti.parziale-journal"), QStringLiteral(".FixoraDB.db.0123.parziale-wal")};
+    for (const QString& nome :
+        QStringList{conBlocco, conBlocco + QStringLiteral(".blocco"), conBlocco + QStringLiteral("-journal"), senzaBlocco,
+            senzaBlocco + QStringLiteral("-wal"), senzaBlocco + QStringLiteral("-shm"), soloGiornale, inCorso,
+            inCorso + QStringLiteral("-journal")}
+            + altri)
         install.writeFile(QStringLiteral("Archivi/Backup/") + nome, "contenuto");
     auto blocco = std::make_unique<BloccoCopia>(cartella.filePath(inCorso));
     ultimoBackup(QDate(2026, 12, 14));
 
     EXPECT_TRUE(ControllaBackupPeriodico(strConn, install.root(), orologio()).isEmpty());
-    QStringList restano = altri + QStringList{inCorso, inCorso + QStringLiteral(".blocco")};
+    QStringList restano = altri + QStringList{inCorso, inCorso + QStringLiteral(".blocco"), inCorso + QStringLiteral("-journal")};
     restano.sort();
     EXPECT_EQ(cartella.entryList(QDir::Files | QDir::Hidden, QDir::Name), restano);
 

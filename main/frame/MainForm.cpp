@@ -18,6 +18,7 @@
 #include "platform/ui/SingleInstance.h"
 #include "shared/Compattazione.h"
 #include "shared/SuSchermo.h"
+#include "shared/TitoliFinestre.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -131,7 +132,8 @@ private:
 
 QString MainForm::Didascalia()
 {
-    return QStringLiteral("Fixora 2016 - Prog. ver: ") + fx::os::versioneProgramma();
+    return shared::titoloFinestra(shared::Programma::Fixora) + QStringLiteral(" 2016 - Prog. ver: ")
+        + fx::os::versioneProgramma();
 }
 
 MainForm::MainForm(Contesto& contesto, QWidget* parent) : QMainWindow(parent), contesto_(contesto)

@@ -24,6 +24,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Kit.h"
 #include "platform/ui/Twips.h"
+#include "shared/TitoliFinestre.h"
 #include "shared/programma/Errori.h"
 #include "shared/programma/RegistroFinestre.h"
 
@@ -52,7 +53,7 @@ frmScheda::frmScheda(frame::Contesto& contesto, const frame::ParametriScheda& p,
     : QDialog(parent), IDScheda(p.IDScheda), contesto_(contesto), profilo_(std::move(profilo)), servizi_(*this, *this, pagine_)
 {
     setObjectName(QStringLiteral("frmScheda"));
-    setWindowTitle(QStringLiteral("Scheda Apparecchio"));
+    setWindowTitle(shared::titoloFinestra(shared::Programma::VistaPratica));
     costruisci();
     connect(cmdSalva_, &QPushButton::clicked, this, &frmScheda::cmdSalva_Click);
     connect(cmdStampa_, &QPushButton::clicked, this, &frmScheda::cmdStampa_Click);

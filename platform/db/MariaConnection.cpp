@@ -423,7 +423,7 @@ bool MariaConnection::reach(st_mysql* session) const
 // for a lock): the statement given up would run on, holding its locks, and the session with it.
 // A session of its own ends it there, with a second to connect and a second to answer; a server
 // that does not leaves the session to end when the server meets its closed socket.
-void MariaConnection::endOnServer(unsigned long thread, long long waitedMs) const
+void MariaConnection::endOnServer(unsigned long thread, std::chrono::steady_clock::time_point sent) const
 {
     MYSQL* side = mysql_init(nullptr);
     if (!side)
@@ -433,7 +433,10 @@ void MariaConnection::endOnServer(unsigned long thread, long long waitedMs) cons
     mysql_optionsv(side, MYSQL_OPT_READ_TIMEOUT, &second);
     mysql_optionsv(side, MYSQL_OPT_WRITE_TIMEOUT, &second);
     // A server started again meanwhile gives its sessions the numbers from the first: the
-    // session is ended only where the server has run since before the wait, so that it is ours.
+    // session is ended only where the server has run since before the call was sent, so that
+    // it is ours. The time since then counts every wait, the question's on the screen with the
+    // silences, and is read after the server's answer. The server's uptime is a difference of
+    // whole seconds of its clock, up to a second more than it has run: a second less is sure.
     static const QByteArray uptime = "SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME'";
     if (reach(side) && mysql_real_query(side, uptime.constData(), static_cast<unsigned long>(uptime.size())) == 0) {
         long long up = -1;
@@ -442,7 +445,8 @@ void MariaConnection::endOnServer(unsigned long thread, long long waitedMs) cons
                 up = QByteArray(row[0]).toLongLong();
             mysql_free_result(r);
         }
-        if (up >= 0 && up * 1000 > waitedMs) {
+        const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+        if (up >= 1 && (up - 1) * 1000 >= since.count()) {
             const QByteArray kill = "KILL CONNECTION " + QByteArray::number(qulonglong(thread));
             mysql_real_query(side, kill.constData(), static_cast<unsigned long>(kill.size()));
         }
@@ -497,11 +501,11 @@ std::unique_ptr<MariaConnection> MariaConnection::createDatabase(const QString& 
 }
 
 // The session is ended; the next statement connects again, once the server answers.
-void MariaConnection::giveUpSession(long long waitedMs)
+void MariaConnection::giveUpSession(std::chrono::steady_clock::time_point sent)
 {
     const unsigned long thread = mysql_thread_id(conn_);
     mysql_close(std::exchange(conn_, nullptr));
-    endOnServer(thread, waitedMs);
+    endOnServer(thread, sent);
     lost_ = false;
     renewal_ = true;
     counterLocks_.clear(); // the session's locks went with it
@@ -545,6 +549,7 @@ Ret MariaConnection::awaited(const Start& start, const Cont& cont, const QString
 {
     requireOpen(sql);
     Ret ret{};
+    const auto sent = std::chrono::steady_clock::now();
     int status = start(&ret);
     long long waited = 0;
     while (status) {
@@ -561,7 +566,7 @@ Ret MariaConnection::awaited(const Start& start, const Cont& cont, const QString
             // server ends the session, and its transaction, as it meets the closed socket.
             ::shutdown(int(mysql_get_socket(conn_)), SHUT_RDWR);
             while (status) status = cont(&ret, MYSQL_WAIT_READ | MYSQL_WAIT_WRITE);
-            giveUpSession(waited);
+            giveUpSession(sent);
             throw serverSilentError(waited, sql);
         }
         int ready = 0;

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 
 struct st_mysql;
@@ -111,9 +112,9 @@ private:
     bool reach(st_mysql* session) const;
     // Ends the session the operator gave up on, on the server too (endOnServer), keeping the
     // connection for the next statement.
-    // waitedMs: how long the statement was waited for.
-    void giveUpSession(long long waitedMs);
-    void endOnServer(unsigned long thread, long long waitedMs) const;
+    // sent: when the call that waited went to the server, the session then known as ours.
+    void giveUpSession(std::chrono::steady_clock::time_point sent);
+    void endOnServer(unsigned long thread, std::chrono::steady_clock::time_point sent) const;
     [[noreturn]] void fail(const QString& sql) const;
     void requireOpen(const QString& sql) const;
     struct TextRun {

@@ -5,9 +5,13 @@
 // the other tests.
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/MariaConnection.h"
+#include "platform/db/ServerSilence.h"
+#include "testsupport/RelaySospendibile.h"
 #include "testsupport/ServerArrestabile.h"
 #include "testsupport/TestDatabase.h"
 
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -191,6 +195,78 @@ TEST_P(ServerStoppedListsTest, AConnectionWithAListHalfReadComesBackAfterTheServ
         lista.reset();
         EXPECT_EQ(righe(), dopo) << "nothing of a transaction the stop ended";
     }
+}
+
+// A MariaDB session given up is ended on the server by its number (KILL), which a server started
+// again hands out anew from the first.
+class ServerRestartedMariaTest : public ServerStoppedTest { };
+
+std::vector<Engine> mariadb()
+{
+    std::vector<Engine> out;
+    for (const Engine e : test::TestDatabase::servers())
+        if (e == Engine::MariaDB)
+            out.push_back(e);
+    return out;
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ServerRestartedMariaTest);
+INSTANTIATE_TEST_SUITE_P(Engines, ServerRestartedMariaTest, testing::ValuesIn(mariadb()), test::EngineParamName());
+
+// The server goes silent under a long statement (its network gone, through a relay), and while
+// the "server not answering" question stands it is restarted and another program's session
+// gets the old session's number. "No" at the question ends no session of the new server: the
+// other program's goes on, however long the question stood.
+TEST_P(ServerRestartedMariaTest, GivingUpAfterARestartEndsNoOtherProgramsSession)
+{
+    QTemporaryDir cartella;
+    const QString presa = MariaConnectionString::parse(stringa_).socket;
+    const QString ponte = cartella.filePath(QStringLiteral("relay.sock"));
+    test::RelaySospendibile relay(ponte, presa);
+    auto silenziosa = Connection::open(QString(stringa_).replace(presa, ponte));
+    const long long sessione = silenziosa->scalar(QStringLiteral("SELECT CONNECTION_ID()")).toInt();
+    const auto uptime = [](Connection& c) {
+        return c
+            .scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME'"))
+            .toInt();
+    };
+    std::unique_ptr<Connection> altra; // the other program's, on the server started again
+    int domande = 0;
+    setServerSilenceLimit(std::chrono::milliseconds{200});
+    setServerSilenceHook([&](int) {
+        ++domande;
+        relay.sospendi();
+        server_->ferma();
+        server_->avvia();
+        // The other program connects until its session has the number of the one given up.
+        for (long long numero = 0; numero < sessione;) {
+            altra = Connection::open(stringa_);
+            numero = altra->scalar(QStringLiteral("SELECT CONNECTION_ID()")).toInt();
+        }
+        EXPECT_EQ(altra->scalar(QStringLiteral("SELECT CONNECTION_ID()")).toInt(), sessione)
+            << "the server started again gave the number to no session";
+        // The question stands until the new server has run longer than the silences counted.
+        while (uptime(*altra) < 1) altra->scalar(QStringLiteral("SELECT SLEEP(0.1)"));
+        relay.riprendi();
+        return false;
+    });
+    try {
+        silenziosa->scalar(QStringLiteral("SELECT SLEEP(120)"));
+        ADD_FAILURE() << "the statement ended without an answer";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), DbError::ServerSilent);
+    }
+    setServerSilenceHook({});
+    setServerSilenceLimit(std::chrono::seconds{60});
+    EXPECT_EQ(domande, 1);
+    ASSERT_TRUE(altra);
+    try {
+        EXPECT_EQ(altra->scalar(QStringLiteral("SELECT CONNECTION_ID()")).toInt(), sessione);
+    } catch (const DbError& e) {
+        ADD_FAILURE() << "the other program's session was ended: " << e.description().toStdString();
+    }
+    // The one given up connects again for its next command.
+    EXPECT_EQ(silenziosa->scalar(QStringLiteral("SELECT 1")).toInt(), 1);
 }
 
 } // namespace

@@ -16,12 +16,20 @@ using namespace fx;
 
 namespace {
 
-constexpr int SchedeNegozio = 300000;
-// The base file, from which every step runs, at the benchmark's size; the file of each later
-// release at a quarter of it, which still makes every step's update of all cards a statement
-// of megabytes.
-constexpr int SchedeFileBase = 100000;
-constexpr int SchedeFileVecchio = 25000;
+// The sizes that show what each test is for: a statement over every card whose journal
+// outgrows the megabyte kept in memory many times over, so that it goes to its file in writes
+// past the 128 KiB the system's layer takes at once (20,000 cards; each later release's steps
+// at 10,000), and two starts on an older file that meet each other's steps (20,000 cards).
+// FIXORA_STORICO_NEGOZIO=1 runs them by hand at a shop's full size: 300,000 cards in one
+// statement, the base file at the benchmark's 100,000 (bench/schema_bench), each later
+// release's at 25,000.
+bool negozioIntero()
+{
+    return qEnvironmentVariableIntValue("FIXORA_STORICO_NEGOZIO") == 1;
+}
+const int SchedeNegozio = negozioIntero() ? 300000 : 20000;
+const int SchedeFileBase = negozioIntero() ? 100000 : 20000;
+const int SchedeFileVecchio = negozioIntero() ? 25000 : 10000;
 
 class StoricoGrande : public test::SchemaTest { };
 
