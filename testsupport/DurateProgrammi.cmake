@@ -3,6 +3,7 @@
 # last keeps one job running while the others stand idle. Only the order counts; a program
 # not listed starts after these, in the order of the folders. Measure again when a program
 # grows or shrinks by much.
+set(FIXORA_DURATA_fixora_tutte_le_finestre_test 200)
 set(FIXORA_DURATA_fixora_schema_test 176)
 set(FIXORA_DURATA_fixora_frame_test 165)
 set(FIXORA_DURATA_fixora_jobcard_test 123)
