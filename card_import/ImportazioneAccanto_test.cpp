@@ -116,15 +116,15 @@ std::thread importaAccanto(test::TestDatabase& database, Segnali& segnali, std::
 // The turn of the imports, held here as another run holds it while it reads and writes.
 class TurnoTenuto {
 public:
-    explicit TurnoTenuto(test::TestDatabase& database) : blocco_(database.connectionString())
+    explicit TurnoTenuto(test::TestDatabase& database) : blocco_(database.connectionString(), TurnoImportazioni)
     {
-        EXPECT_TRUE(blocco_.disponibile());
-        EXPECT_TRUE(blocco_.prendi());
+        EXPECT_TRUE(blocco_.available());
+        EXPECT_TRUE(blocco_.take());
     }
-    void lascia() { blocco_.lascia(); }
+    void lascia() { blocco_.leave(); }
 
 private:
-    BloccoImportazioni blocco_;
+    db::TurnLock blocco_;
 };
 
 TEST_P(Importazione, AnImportWaitsForTheTurnOfAnotherAsLongAsThatRunsLettingTheWindowThrough)

@@ -11,23 +11,11 @@
 #include <QFile>
 #include <QThread>
 #include <QTimer>
-#include <cerrno>
 #include <chrono>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace fx::cardimport {
 
 namespace {
-
-// The server's lock of the imports; the name earlier releases took it by.
-const QString LockServer = QStringLiteral("CaricaPratiche");
-
-// Beside the database's own -wal and -shm files.
-QString fileDelBlocco(const db::ConnectionString& cs)
-{
-    return cs.dataSource + QStringLiteral("-importazioni");
-}
 
 int& attesaTurno()
 {
@@ -55,59 +43,6 @@ void impostaAttesaTurno(int ms)
     attesaTurno() = ms;
 }
 
-BloccoImportazioni::BloccoImportazioni(const QString& connectionString)
-{
-    const db::ConnectionString cs = db::ConnectionString::parse(connectionString);
-    if (cs.engine != db::Engine::SQLite) {
-        server_ = db::Connection::open(connectionString);
-        return;
-    }
-    file_ = db::openBesideDatabase(QFile::encodeName(cs.dataSource), QFile::encodeName(fileDelBlocco(cs)));
-}
-
-BloccoImportazioni::~BloccoImportazioni()
-{
-    if (file_ >= 0)
-        ::close(file_);
-}
-
-bool BloccoImportazioni::prendi()
-{
-    if (server_) {
-        if (!server_->inTransaction())
-            server_->beginTrans();
-        if (!server_->lockCounterWithin(LockServer, 0))
-            return false;
-        // The turn's session and the write's are two: a run killed while it wrote lets go of the
-        // turn as soon as the first ends, and of its block of numbers only once the second has
-        // ended its statement. Its turn is over when its block is gone too, so that the next run
-        // numbers from the first free number, not past the block.
-        db::NumberReservations* blocchi = server_->numberReservations();
-        return !blocchi || blocchi->lastReserved(shared::ContatoreSchede) == 0;
-    }
-    if (file_ < 0)
-        return true;
-    if (::flock(file_, LOCK_EX | LOCK_NB) == 0)
-        return true;
-    if (errno == EWOULDBLOCK)
-        return false;
-    // A file system without these locks: the write lock is the turn.
-    ::close(file_);
-    file_ = -1;
-    return true;
-}
-
-void BloccoImportazioni::lascia()
-{
-    if (server_) {
-        if (server_->inTransaction())
-            server_->rollbackTrans();
-        return;
-    }
-    if (file_ >= 0)
-        ::flock(file_, LOCK_UN);
-}
-
 namespace importazione {
 
 Turno::Turno(db::Connection& cn, const ScriviStato& stato, const Avanzamento& avanzamento, qsizetype totale)
@@ -128,8 +63,17 @@ Turno::~Turno()
 
 bool Turno::perLeggere()
 {
-    blocco_ = std::make_unique<BloccoImportazioni>(cn_.connectionString());
-    return attendi(AttesaImportazione, [&] { return blocco_->prendi(); });
+    blocco_ = std::make_unique<db::TurnLock>(cn_.connectionString(), TurnoImportazioni);
+    return attendi(AttesaImportazione, [&] {
+        if (!blocco_->take())
+            return false;
+        // The turn's session and the write's are two: a run killed while it wrote lets go of the
+        // turn as soon as the first ends, and of its block of numbers only once the second has
+        // ended its statement. Its turn is over when its block is gone too, so that the next run
+        // numbers from the first free number, not past the block.
+        db::NumberReservations* blocchi = blocco_->server() ? blocco_->server()->numberReservations() : nullptr;
+        return !blocchi || blocchi->lastReserved(shared::ContatoreSchede) == 0;
+    });
 }
 
 // The engine's own wait for the write lock gives up after its busy time: a step is a try
@@ -147,7 +91,7 @@ bool Turno::perScrivere()
     const auto limite = std::chrono::milliseconds(db::sqliteLockWaitMs(cs));
     db::WritersProgress altri(QFile::encodeName(cs.dataSource));
     auto ultimo = std::chrono::steady_clock::now();
-    aperta_ = attendi(blocco_->disponibile() ? AttesaScrittura : AttesaDatabase, [&] {
+    aperta_ = attendi(blocco_->available() ? AttesaScrittura : AttesaDatabase, [&] {
         if (cn_.tryBeginWriteTrans())
             return true;
         const auto adesso = std::chrono::steady_clock::now();
@@ -166,7 +110,7 @@ void Turno::concludi()
         cn_.commitTrans();
         aperta_ = false;
     }
-    blocco_->lascia();
+    blocco_->leave();
 }
 
 // `prova` takes what the run waits for without waiting: false while another holds it.

@@ -3,39 +3,17 @@
 // and an import waits for its turn without taking a lock that savers need, so that a card
 // saved meanwhile waits for one import's write at most.
 #include "card_import/Importazione.h"
+#include "platform/db/TurnLock.h"
 
 #include <QString>
 #include <memory>
 
-namespace fx::db {
-class Connection;
-}
-
 namespace fx::cardimport {
 
-// The lock of the imports of one database: on SQLite a lock on a file beside the database's
+// The lock of the imports of one database: on SQLite a flock of a file beside the database's
 // (the write lock stays the savers' and the write's of the import whose turn it is), on a
-// server an advisory lock held on a connection of its own. A process that ends, however it
-// ends, lets go of it.
-class BloccoImportazioni {
-public:
-    explicit BloccoImportazioni(const QString& connectionString);
-    ~BloccoImportazioni();
-    BloccoImportazioni(const BloccoImportazioni&) = delete;
-    BloccoImportazioni& operator=(const BloccoImportazioni&) = delete;
-
-    // Takes it without waiting: false while another holds it, or on a server while a block of
-    // numbers reserved by a run that held it still lives (its writing session not yet ended).
-    bool prendi();
-    void lascia();
-    // False where it cannot be had (the file beside an SQLite database cannot be opened or
-    // locked): the write lock is then the only turn, and prendi always succeeds.
-    bool disponibile() const { return server_ || file_ >= 0; }
-
-private:
-    std::unique_ptr<db::Connection> server_;
-    int file_ = -1;
-};
+// server an advisory lock held on a connection of its own.
+inline const db::TurnPlace TurnoImportazioni{QStringLiteral("CaricaPratiche"), QStringLiteral("-importazioni")};
 
 // What a run tells while it waits: for the turn another import holds; on SQLite, with its
 // turn, for the write lock another program holds or waits for; for the write lock where the
@@ -81,7 +59,7 @@ private:
     const qsizetype totale_;
     const bool scrittura_; // the write lock is taken by perScrivere
     bool aperta_ = false; // that transaction is open
-    std::unique_ptr<BloccoImportazioni> blocco_;
+    std::unique_ptr<db::TurnLock> blocco_;
 };
 
 } // namespace importazione

@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, TurnoSulServer, testing::ValuesIn(test::TestDa
 TEST_P(TurnoSulServer, AKilledRunsBlockIsFreedBeforeTheNextRunNumbersFromTheFirstFree)
 {
     impostaAttesaTurno(1);
-    BloccoImportazioni turno(database().connectionString());
-    ASSERT_TRUE(turno.prendi());
+    db::TurnLock turno(database().connectionString(), TurnoImportazioni);
+    ASSERT_TRUE(turno.take());
     auto scrittura = database().openAnother();
     const long long scrive = scrittura->scalar("Select pg_backend_pid()").toInt();
     scrittura->beginTrans();
@@ -138,9 +138,9 @@ TEST(TurnoSuSqlite, TheTurnsFileTakesTheDatabasesPermissions)
             ASSERT_EQ(::chmod(turno.constData(), c.filePrima), 0);
         }
         {
-            BloccoImportazioni blocco(db::ConnectionString::sqlite(file));
-            EXPECT_TRUE(blocco.prendi());
-            blocco.lascia();
+            db::TurnLock blocco(db::ConnectionString::sqlite(file), TurnoImportazioni);
+            EXPECT_TRUE(blocco.take());
+            blocco.leave();
         }
         struct stat st { };
         ASSERT_EQ(::stat(turno.constData(), &st), 0);

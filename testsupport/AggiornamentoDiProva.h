@@ -8,7 +8,6 @@
 #include "platform/schema/OggettiDerivati.h"
 #include "platform/schema/ReporterAggiornamento.h"
 #include "platform/schema/Schema.h"
-#include "platform/schema/TurnoAggiornamento.h"
 #include "testsupport/ModelloSchema.h"
 #include "testsupport/TestDatabase.h"
 

@@ -35,6 +35,8 @@ frmInformativa::frmInformativa(QWidget* parent) : QWidget(parent, Qt::Window)
     txtLavoriCompletati->setReadOnly(true);
     lblOperazioneInCorso = riquadro.wide(new QLabel(Frame1));
     lblOperazioneInCorso->setObjectName(QStringLiteral("lblOperazioneInCorso"));
+    // A wait says what to do about it on more than one line.
+    lblOperazioneInCorso->setWordWrap(true);
     f.wide(Frame1);
     resize(420, 300);
 }

@@ -1,9 +1,9 @@
 #include "main/frame/ReporterFinestraAggiornamento.h"
 #include "main/frame/frmInformativa.h"
 #include "platform/db/Connection.h"
+#include "platform/db/TurnLock.h"
 #include "platform/schema/Aggiornamento.h"
 #include "platform/schema/Creazione.h"
-#include "platform/schema/TurnoAggiornamento.h"
 #include "platform/ui/DialogScript.h"
 #include "testsupport/TempInstall.h"
 
@@ -121,8 +121,8 @@ TEST(frmInformativa, AnotherWorkstationsUpgradeIsWaitedForOnScreen)
         frame::ReporterFinestraAggiornamento nessuno;
         schema::creaDatabase(cs, schema::VersioneBase, nessuno);
     }
-    std::optional<schema::TurnoAggiornamento> altra(std::in_place, cs);
-    ASSERT_TRUE(altra->prendi());
+    std::optional<db::TurnLock> altra(std::in_place, cs, schema::TurnoAggiornamento);
+    ASSERT_TRUE(altra->take());
     QString detto;
     QTimer controllo;
     // Seen while the wait lets the window's events through; then the other workstation is done.

@@ -5,7 +5,6 @@
 #include "platform/schema/LimitiValori.h"
 #include "platform/schema/OggettiDerivati.h"
 #include "platform/schema/ReporterAggiornamento.h"
-#include "platform/schema/TurnoAggiornamento.h"
 #include "platform/types/PathText.h"
 #include "platform/types/SqlText.h"
 #include "platform/types/TextCase.h"
@@ -207,40 +206,22 @@ void Aggiornamento::AggiornaDatabase(db::Connection& cn)
         conn_ = nullptr;
     };
     try {
-        TurnoAggiornamento turno(cn.connectionString());
-        attendiTurno(turno);
+        db::TurnLock turno(cn.connectionString(), TurnoAggiornamento);
+        const std::optional<QString> primaDellAttesa = attendiTurno(turno);
         QString versione = preparaInizio();
+        // The steps another workstation ran while this one waited are done, its last one too,
+        // whose version would let it run again.
+        QString fatta = primaDellAttesa && *primaDellAttesa != versione ? versione : QString();
         const bool finoAllaFine = opzioni_.finoA.isEmpty() || opzioni_.finoA == VersioneCorrente;
         for (const Passo& p : passi()) {
-            if (p.siApplica(versione)) {
-                if (p.copiaPrima)
-                    BackupPrimaDiAggiornare();
-                mostraFinestra();
-                bool eseguito = false;
-                conn_->writeTransaction([&] {
-                    eseguito = false;
-                    conn_->lockCounter(Blocco);
-                    // Another workstation may have run the step meanwhile.
-                    const QString attuale = leggiVersione();
-                    if (!p.siApplica(attuale)) {
-                        versione = attuale;
-                        return;
-                    }
-                    reporter_.passoInCorso(QStringLiteral("Aggiornamento alla versione %1 in corso").arg(p.versione));
-                    (this->*p.corpo)();
-                    conn_->execute(QStringLiteral("Update TImpostazioni Set VersioneSW = '%1'").arg(p.versione));
-                    eseguito = true;
-                });
-                if (eseguito) {
-                    versione = p.versione;
-                    reporter_.passoCompletato(QStringLiteral("Aggiornamento alla versione %1").arg(p.versione));
-                }
-            }
+            if (p.siApplica(versione) && p.versione != fatta)
+                eseguiPasso(p, turno, versione, fatta);
             if (p.versione == opzioni_.finoA)
                 break;
         }
         if (finoAllaFine) {
-            completaSchema(versione);
+            attendiTurno(turno);
+            completaSchema(versione, turno);
             if (const QString avviso = assicuraOggettiDerivati(*conn_); !avviso.isEmpty())
                 reporter_.errore(QStringLiteral("Attenzione"), avviso);
             assicuraLimitiValori(*conn_);
@@ -252,19 +233,81 @@ void Aggiornamento::AggiornaDatabase(db::Connection& cn)
     chiudiTutto();
 }
 
-// Another workstation that is upgrading is waited for under the window, however long its steps
-// take; then this one reads the version again from the start, as the steps do.
-void Aggiornamento::attendiTurno(TurnoAggiornamento& turno)
+// A step runs with the turn alone: one lost with its session (ended from outside, or by the
+// server's limit for an idle transaction) is noticed before the step and again under the steps'
+// lock, and taken again, or waited for while another workstation holds it; that one's steps are
+// then not run again here.
+void Aggiornamento::eseguiPasso(const Passo& p, db::TurnLock& turno, QString& versione, QString& fatta)
 {
-    if (turno.prendi())
+    for (;;) {
+        attendiTurno(turno);
+        if (!p.siApplica(versione) || p.versione == fatta)
+            return;
+        attendiPassoAltrui(turno);
+        if (p.copiaPrima)
+            BackupPrimaDiAggiornare();
+        mostraFinestra();
+        bool perso = false;
+        bool eseguito = false;
+        conn_->writeTransaction([&] {
+            perso = eseguito = false;
+            conn_->lockCounter(Blocco);
+            if (!turno.held()) {
+                perso = true;
+                return db::TransactionEnd::Cancel;
+            }
+            // Another workstation may have run steps meanwhile, up to the version it wrote.
+            const QString attuale = leggiVersione();
+            if (attuale != versione)
+                versione = fatta = attuale;
+            if (!p.siApplica(attuale) || p.versione == fatta)
+                return db::TransactionEnd::Commit;
+            reporter_.passoInCorso(QStringLiteral("Aggiornamento alla versione %1 in corso").arg(p.versione));
+            (this->*p.corpo)();
+            conn_->execute(QStringLiteral("Update TImpostazioni Set VersioneSW = '%1'").arg(p.versione));
+            eseguito = true;
+            return db::TransactionEnd::Commit;
+        });
+        if (perso)
+            continue;
+        if (eseguito) {
+            versione = p.versione;
+            reporter_.passoCompletato(QStringLiteral("Aggiornamento alla versione %1").arg(p.versione));
+        }
         return;
+    }
+}
+
+// Another workstation that is upgrading is waited for under the window, however long its steps
+// take; then the version is read again, as the steps do. The version before the wait, if any.
+std::optional<QString> Aggiornamento::attendiTurno(db::TurnLock& turno)
+{
+    if (turno.held() || turno.take())
+        return std::nullopt;
+    const QString prima = EsisteTabella(QStringLiteral("TImpostazioni")) ? leggiVersione() : QString();
+    attendiAltraPostazione([&] { return turno.take(); });
+    return prima;
+}
+
+// With the turn, a step of another workstation that lost its turn while the step ran may still
+// be writing: it is waited for as the turn is, not by this step's lock wait, which would refuse
+// this start once the other's step lasts longer.
+void Aggiornamento::attendiPassoAltrui(db::TurnLock& turno)
+{
+    if (turno.heldElsewhere(Blocco))
+        attendiAltraPostazione([&] { return !turno.heldElsewhere(Blocco); });
+}
+
+// Told once; the window's events run between the tries.
+void Aggiornamento::attendiAltraPostazione(const std::function<bool()>& libera)
+{
     mostraFinestra();
     reporter_.passoInCorso(AttesaAltraPostazione);
     do {
         QThread::msleep(50);
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    } while (!turno.prendi());
+    } while (!libera());
 }
 
 QString Aggiornamento::leggiVersione()
@@ -540,10 +583,11 @@ Aggiornamento::Mancanze Aggiornamento::cercaMancanze()
 
 // Run at the end of every upgrade, and so at every start: what the description marks and the
 // database lacks is added, whatever its mark; a database that has it all is only read.
-void Aggiornamento::completaSchema(const QString& versione)
+void Aggiornamento::completaSchema(const QString& versione, db::TurnLock& turno)
 {
     if (versione == VersioneCorrente && cercaMancanze().vuote())
         return;
+    attendiPassoAltrui(turno);
     bool scritto = false;
     conn_->writeTransaction([&] {
         scritto = false;

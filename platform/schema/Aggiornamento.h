@@ -7,10 +7,13 @@
 // transaction together with the version update, under a lock that serialises workstations
 // starting at the same moment, so one interrupted half-way leaves nothing behind and runs
 // again whole at the next start.
+#include "platform/db/SqliteWritersGate.h"
+#include "platform/db/TurnLock.h"
 #include "platform/schema/Schema.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace fx::db {
 class Connection;
@@ -20,7 +23,19 @@ class DbError;
 namespace fx::schema {
 
 class ReporterAggiornamento;
-class TurnoAggiornamento;
+
+// The turn of the upgrade: one workstation of a database upgrades at a time, from its first
+// write to its last, and the others wait for it however long its steps take (each step is a
+// write transaction, which alone would be waited for only the lock wait). On SQLite a record lock
+// on the writers' gate's byte 1 (byte 0 marks the writers that wait), on a server an advisory
+// lock; the steps' own lock, "schema-upgrade", is another.
+inline const db::TurnPlace TurnoAggiornamento{QStringLiteral("schema-upgrade-turn"), db::writersGatePath(QString()), 1};
+
+// What the upgrade's window says while it waits for the turn, and what to do about a workstation
+// that does not go on.
+inline const QString AttesaAltraPostazione
+    = QStringLiteral("Aggiornamento del database in corso su un'altra postazione… Se quella postazione è ferma, chiudere lì il "
+                     "programma (o riavviarla): l'aggiornamento riprende qui da solo.");
 
 class Aggiornamento {
 public:
@@ -85,10 +100,13 @@ private:
     static const std::vector<Passo>& passi();
     struct Mancanze;
     Mancanze cercaMancanze();
-    void completaSchema(const QString& versione);
+    void completaSchema(const QString& versione, db::TurnLock& turno);
     void creaIndice(const Indice& indice);
 
-    void attendiTurno(TurnoAggiornamento& turno);
+    std::optional<QString> attendiTurno(db::TurnLock& turno);
+    void attendiPassoAltrui(db::TurnLock& turno);
+    void attendiAltraPostazione(const std::function<bool()>& libera);
+    void eseguiPasso(const Passo& p, db::TurnLock& turno, QString& versione, QString& fatta);
     QString leggiVersione();
     QString preparaInizio();
     void preparaBase(bool tabellaCreata);
