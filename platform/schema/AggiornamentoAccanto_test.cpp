@@ -266,21 +266,60 @@ TEST_P(TurnoPerso, AnotherWorkstationTakesALostTurnAndNoStepRunsTwice)
     EXPECT_EQ(d_.versione().toStdString(), VersioneCorrente.toStdString());
 }
 
-// Ended from outside while the step runs: the server's limit for an idle transaction would end
-// the step's own session too while the test holds it.
+// Without the server's limit for an idle transaction, which would end the sessions the test
+// holds: a turn ended from outside.
 std::vector<Fine> soloTerminata()
 {
     return test::TestDatabase::postgres().empty() ? std::vector<Fine>{} : std::vector<Fine>{Fine::Terminata};
 }
 
-class TurnoPersoNelPasso : public TurnoPerso { };
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TurnoPersoNelPasso);
-INSTANTIATE_TEST_SUITE_P(Fini, TurnoPersoNelPasso, ::testing::ValuesIn(soloTerminata()), NomeFine());
+class TurnoSulServer : public TurnoPerso { };
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TurnoSulServer);
+INSTANTIATE_TEST_SUITE_P(Fini, TurnoSulServer, ::testing::ValuesIn(soloTerminata()), NomeFine());
+
+// A workstation waiting for another's turn keeps no transaction open between its tries, so that
+// the server's limit for an idle transaction never ends its session; it goes on once the turn is
+// free and runs the whole chain.
+TEST_P(TurnoSulServer, AWaitingWorkstationKeepsNoTransactionOpen)
+{
+    db::TurnLock altra(d_.cs(), TurnoAggiornamento);
+    ASSERT_TRUE(altra.take());
+    const long long pidAltra = altra.server()->scalar(QStringLiteral("Select pg_backend_pid()")).toInt();
+    Registro registro;
+    Postazione b(registro, QStringLiteral("B"));
+    std::promise<void> inAttesa;
+    std::once_flag detto;
+    b.ognuna = [&](const QString& o) {
+        if (o == AttesaAltraPostazione)
+            std::call_once(detto, [&] { inAttesa.set_value(); });
+    };
+    std::string erroreB;
+    std::thread attende([&] {
+        try {
+            Aggiornamento(d_.cs(), b, {}).AggiornaDatabase();
+        } catch (const std::exception& e) {
+            erroreB = e.what();
+        }
+        std::call_once(detto, [&] { inAttesa.set_value(); });
+    });
+    inAttesa.get_future().wait();
+    // Told once its first try failed: from then on it waits.
+    const long long aperte = d_.valore(QStringLiteral("Select Count(*) From pg_stat_activity Where datname = "
+                                                      "current_database() And state = 'idle in transaction' And pid <> %1")
+                                           .arg(pidAltra))
+                                 .toInt();
+    altra.leave();
+    attende.join();
+    EXPECT_EQ(aperte, 0);
+    EXPECT_EQ(erroreB, "");
+    EXPECT_EQ(testo(b.passi()), testo(passiDa(QStringLiteral("1.9.8"))));
+    EXPECT_EQ(d_.versione().toStdString(), VersioneCorrente.toStdString());
+}
 
 // The turn lost while its step writes: the other workstation takes the turn and waits for that
 // step under its window, not in its own write's lock wait (which refuses it once the step lasts
 // longer), then goes on after it; the first one waits for the other's turn and runs none again.
-TEST_P(TurnoPersoNelPasso, TheOtherWaitsForAStepWhoseTurnWasLostNotForItsLock)
+TEST_P(TurnoSulServer, TheOtherWaitsForAStepWhoseTurnWasLostNotForItsLock)
 {
     Registro registro;
     Postazione a(registro, QStringLiteral("A"));
