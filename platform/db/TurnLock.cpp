@@ -63,14 +63,22 @@ bool TurnLock::take()
         if (errno == EWOULDBLOCK)
             return false;
     } else {
-        // A record lock that keeps others out needs the file open for writing.
-        if ((::fcntl(file_, F_GETFL) & O_ACCMODE) == O_RDONLY)
+        // A record lock that keeps others out needs the file open for writing. An account that
+        // may not write the database either writes nothing a turn would keep apart.
+        if ((::fcntl(file_, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+            const QByteArray database = QFile::encodeName(ConnectionString::parse(connectionString_).dataSource);
+            if (::faccessat(AT_FDCWD, database.constData(), W_OK, AT_EACCESS) != 0) {
+                ::close(file_);
+                file_ = -1;
+                return taken_ = true;
+            }
             throw DbError(DbError::ReadOnly,
                 QStringLiteral("Questo utente può solo leggere il file «%1» accanto al database: senza poterlo bloccare "
                                "il programma non può attendere il suo turno e non prosegue. Dare a questo utente il "
                                "permesso di scrittura sul file, oppure avviare una volta il programma con l'utente a cui "
                                "il file appartiene, che lo rende scrivibile a chi può scrivere il database.")
                     .arg(ConnectionString::parse(connectionString_).dataSource + place_.fileSuffix));
+        }
         struct flock l = byteLock(F_WRLCK, place_.byte);
         if (::fcntl(file_, F_OFD_SETLK, &l) == 0)
             return taken_ = true;

@@ -28,7 +28,8 @@ public:
 
     // Takes it without waiting: false while another holds it. A session the server ended is
     // replaced by a new one, which takes it again. A byte of a file this account can open only
-    // read-only cannot be locked so: DbError, never a turn that is none.
+    // read-only cannot be locked so: DbError, never a turn that is none, unless the account may
+    // not write the database either.
     bool take();
     void leave();
     // Whether it is still held: on a server a round trip, false once the session that held it

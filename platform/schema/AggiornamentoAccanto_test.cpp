@@ -408,45 +408,66 @@ private:
 };
 
 // SQLite: the turn's file open only to read cannot be locked to keep others out: the upgrade is
-// refused, saying which file and what to do, and runs no step without its turn.
+// refused, saying which file and what to do, and runs no step without its turn. An account that
+// may not write the database either writes nothing a turn keeps apart: its start goes on.
 TEST(TurnoSuSqlite, ATurnFileThisAccountMayOnlyReadRefusesTheUpgrade)
 {
-    Database d(db::Engine::SQLite);
-    d.crea(VersioneBase);
-    const QString file = db::ConnectionString::parse(d.cs()).dataSource;
-    db::dropIdleSessions(d.cs());
-    const QString cartella = QFileInfo(file).absolutePath();
-    // The folder the other account writes its journal in, and the way to it.
-    ASSERT_TRUE(QFile::setPermissions(cartella,
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-            | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
-    for (QDir su(cartella); su.cdUp() && su.absolutePath().startsWith(QDir::tempPath() + u'/');)
-        ASSERT_TRUE(QFile::setPermissions(su.absolutePath(), QFile::permissions(su.absolutePath()) | QFile::ExeOther));
-    const QString porta = file + TurnoAggiornamento.fileSuffix;
-    {
-        db::TurnLock prima(d.cs(), TurnoAggiornamento); // the file made as the first account makes it
-    }
-    const auto tutti
-        = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
-    for (const QString& f : QDir(cartella).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::setPermissions(cartella + u'/' + f, tutti)) << f.toStdString();
-    ASSERT_TRUE(QFile::setPermissions(porta, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    std::string errore;
-    ReporterAggiornamentoDiProva r;
-    {
-        const ComeAltroUtente altro;
-        ASSERT_TRUE(altro.pronto());
-        try {
-            Aggiornamento(d.cs(), r, {}).AggiornaDatabase();
-        } catch (const db::DbError& e) {
-            errore = e.description().toStdString();
+    const struct {
+        const char* nome;
+        const QString& versione;
+        bool databaseScrivibile;
+        bool rifiutato;
+    } casi[] = {
+        {"the database written, the turn's file only read", VersioneBase, true, true},
+        {"both only read", VersioneCorrente, false, false},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Database d(db::Engine::SQLite);
+        d.crea(c.versione);
+        const QString file = db::ConnectionString::parse(d.cs()).dataSource;
+        db::dropIdleSessions(d.cs());
+        const QString cartella = QFileInfo(file).absolutePath();
+        // The folder the other account writes its journal in, and the way to it.
+        ASSERT_TRUE(QFile::setPermissions(cartella,
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+        for (QDir su(cartella); su.cdUp() && su.absolutePath().startsWith(QDir::tempPath() + u'/');)
+            ASSERT_TRUE(QFile::setPermissions(su.absolutePath(), QFile::permissions(su.absolutePath()) | QFile::ExeOther));
+        const QString porta = file + TurnoAggiornamento.fileSuffix;
+        {
+            db::TurnLock prima(d.cs(), TurnoAggiornamento); // the file made as the first account makes it
         }
+        const auto tutti
+            = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+        const auto lettura = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        for (const QString& f : QDir(cartella).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::setPermissions(cartella + u'/' + f, tutti)) << f.toStdString();
+        ASSERT_TRUE(QFile::setPermissions(porta, lettura));
+        if (!c.databaseScrivibile) {
+            ASSERT_TRUE(QFile::setPermissions(file, lettura));
+        }
+        std::string errore;
+        ReporterAggiornamentoDiProva r;
+        {
+            const ComeAltroUtente altro;
+            ASSERT_TRUE(altro.pronto());
+            try {
+                Aggiornamento(d.cs(), r, {}).AggiornaDatabase();
+            } catch (const db::DbError& e) {
+                errore = e.description().toStdString();
+            }
+        }
+        if (c.rifiutato) {
+            EXPECT_NE(errore.find(QFile::encodeName(porta).toStdString()), std::string::npos) << errore;
+            EXPECT_NE(errore.find("permesso di scrittura"), std::string::npos) << errore;
+        } else {
+            EXPECT_EQ(errore, "");
+        }
+        EXPECT_EQ(testo(r.passi()), "");
+        EXPECT_EQ(r.mostrato, r.chiuso);
+        EXPECT_EQ(d.versione().toStdString(), c.versione.toStdString());
     }
-    EXPECT_NE(errore.find(QFile::encodeName(porta).toStdString()), std::string::npos) << errore;
-    EXPECT_NE(errore.find("permesso di scrittura"), std::string::npos) << errore;
-    EXPECT_EQ(testo(r.passi()), "");
-    EXPECT_EQ(r.mostrato, r.chiuso);
-    EXPECT_EQ(d.versione().toStdString(), VersioneBase.toStdString());
 }
 
 } // namespace
