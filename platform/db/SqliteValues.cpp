@@ -144,6 +144,9 @@ Value readValue(sqlite3_stmt* st, int i, ReadAs as, StoredDates& dates)
                 return Value(*c);
             return Value(d);
         }
+        // A blob another program wrote stays the blob, to be written back as it is.
+        if (type == SQLITE_BLOB)
+            break;
         if (auto c = Currency::parse(valueText(v)))
             return Value(*c);
         return Value(valueText(v));
