@@ -120,6 +120,9 @@ Value readValue(sqlite3_stmt* st, int i, ReadAs as, StoredDates& dates)
             return Value(sqlite3_value_int64(v));
         if (type == SQLITE_FLOAT)
             return Value(sqlite3_value_double(v));
+        // A blob another program wrote stays the blob, to be written back as it is.
+        if (type == SQLITE_BLOB)
+            break;
         return Value(valueText(v));
     case ReadAs::Double:
         if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
