@@ -3,7 +3,9 @@
 #include "card_opener/VistaDiProva.h"
 
 #include "main/jobcard/Allegati.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "testsupport/ValoriVecchi.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -259,5 +261,44 @@ TEST(OpenerAttachments, ATakenNameGetsTheCardIdBeforeTheExtension)
 
 INSTANTIATE_TEST_SUITE_P(
     Engines, OpenerSave, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
+
+// On SQLite, where another program can leave in a column what its kind does not hold.
+class OpenerSaveSqlite : public OpenerSave { };
+
+// An older release's text or blob in a number column, which the card shows as 0, is written back
+// as it was by a save of another field; a value typed in place of one is written.
+TEST_P(OpenerSaveSqlite, AnOlderTextOrBlobInANumberColumnSurvivesASaveOfAnotherField)
+{
+    const long long id = schedaPiena();
+    {
+        const auto [codice, uscita] = test::scriviComeVersioneVecchia(database().connectionString(),
+            QStringLiteral("UPDATE TApparecchi SET CostoSubito = 'abc', CostoPreventivo = X'01', Cod_Ubicazione = 'xyz' "
+                           "WHERE ID = %1;")
+                .arg(id));
+        ASSERT_EQ(codice, 0) << uscita.toStdString();
+    }
+    const QString file = db::ConnectionString::parse(database().connectionString()).dataSource;
+    const auto salvati = [&] {
+        return test::sqlite3Tool(file,
+            QStringLiteral("SELECT Modello, quote(CostoSubito), quote(CostoPreventivo), quote(Cod_Ubicazione) FROM TApparecchi "
+                           "WHERE ID = %1;")
+                .arg(id))
+            .second.toStdString();
+    };
+    auto f = apri(id);
+    ASSERT_TRUE(f);
+    c<QLineEdit>(*f, "txtModello")->setText("Nuovo");
+    f->SegnaModificato();
+    salva(*f);
+    EXPECT_TRUE(dialoghi_.requests().empty()) << dialoghi_.messages().front().toStdString();
+    EXPECT_EQ(salvati(), "Nuovo|'abc'|X'01'|'xyz'");
+    c<QLineEdit>(*f, "txtCostoSubito")->setText("7");
+    f->SegnaModificato();
+    salva(*f);
+    EXPECT_TRUE(dialoghi_.requests().empty()) << dialoghi_.messages().front().toStdString();
+    EXPECT_EQ(salvati(), "Nuovo|7|X'01'|'xyz'");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, OpenerSaveSqlite, ::testing::Values(db::Engine::SQLite), fx::test::EngineParamName());
 
 } // namespace

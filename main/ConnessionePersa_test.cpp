@@ -426,6 +426,52 @@ TEST_P(ConnessionePersa, TheCardOpenedFromTheListClosesCleanlyAfterAFailure)
     }
 }
 
+// The card the list's "Modifica" opens, closed with the database gone: the list's reading again
+// of the card's row is the one step that meets the failure, one box; the list stays usable.
+TEST_P(ConnessionePersa, ACardClosedWhileTheDatabaseIsGoneGivesOneBox)
+{
+    db::setServerSilenceHook([](int) { return false; });
+    riempi(database(), 3);
+    for (const Guasto g : guasti()) {
+        SCOPED_TRACE(nomeGuasto(g));
+        QTemporaryDir dir;
+        frame::Contesto& c = frame::ContestoProgramma();
+        c.StrConnessioneDB = c.StrConnessioneCorrente = stringaFinestre(database(), g, dir);
+        c.NomeOperatoreCorrente = QString();
+        auto elenco = std::make_unique<joblist::frmSchede>(c);
+        elenco->Form_Load();
+        elenco->show();
+        QCoreApplication::processEvents();
+        auto* griglia = figlio<ui::Grid>(*elenco, "FG");
+        ASSERT_GT(griglia->rows(), 1);
+        griglia->select(1, 1);
+        ui::DialogScript dialoghi;
+        bool aperta = false;
+        test::QuandoSiApre<jobcard::frmScheda>([&](jobcard::frmScheda* scheda) {
+            aperta = true;
+            rompi(database(), g);
+            premi(*scheda, "cmdChiudi");
+        });
+        premi(*elenco, "cmdModifica");
+        EXPECT_TRUE(aperta);
+        if (g == Guasto::Terminata) {
+            EXPECT_TRUE(dialoghi.requests().empty()) << dialoghi.messages().front().toStdString();
+        } else {
+            ASSERT_EQ(dialoghi.requests().size(), 1u) << dialoghi.messages().back().toStdString();
+            EXPECT_TRUE(dialoghi.messages().front().contains(
+                g == Guasto::Silenziosa ? QStringLiteral("non risponde") : QStringLiteral("non è un database")))
+                << dialoghi.messages().front().toStdString();
+        }
+        EXPECT_TRUE(griglia->isEnabled());
+        EXPECT_TRUE(elenco->isVisible());
+        elenco.reset();
+        if (relay_)
+            relay_->riprendi();
+        relay_.reset();
+        db::setServerSilenceLimit(std::chrono::seconds{60});
+    }
+}
+
 // Every button of each window, pressed in turn with the database gone: whatever the command,
 // its failure stays in its window, which stays open. With the session ended while idle, no
 // command tells of a lost connection. The windows a command opens are closed, and no program

@@ -86,7 +86,8 @@ frmZoomGenerale::~frmZoomGenerale() = default;
 void frmZoomGenerale::Form_Load()
 {
     setWindowTitle(varCond().strTitoloGenerico);
-    cn_ = fx::db::Connection::open(varCond().StrConn);
+    cn_.setConnectionString(varCond().StrConn);
+    cn_.open();
     CaricaRighe(varCond().strSqlSelectGenerica);
     if (FG->rows() > 1)
         FG->select(1, FG->cols() > 2 ? 2 : 1);
@@ -94,6 +95,8 @@ void frmZoomGenerale::Form_Load()
 
 void frmZoomGenerale::CaricaRighe(const QString& sql)
 {
+    // The rows read before go first: the owner may replace a lost connection, theirs.
+    rs_.reset();
     std::unique_ptr<fx::db::Recordset> rs = cn_->openRecordset(sql, fx::db::CursorType::Static);
     FG->fillFromRecordset(*rs);
     rs_ = std::move(rs);
@@ -240,9 +243,7 @@ void frmZoomGenerale::Chiusura()
         varCond().strCodiceSelezionato = multipleAnswer(codes);
     }
     rs_.reset();
-    if (cn_)
-        cn_->close();
-    cn_.reset();
+    cn_.close();
 }
 
 void frmZoomGenerale::closeEvent(QCloseEvent* event)

@@ -2,6 +2,7 @@
 // The lookup window: a search box, the grid of the statement's rows, a close button.
 // Double click or Enter on a row chooses it (single choice) or turns its mark over
 // (multiple choice); Esc in the grid closes without a choice.
+#include "platform/db/ConnectionOwner.h"
 #include "platform/ui/Grid.h"
 
 #include <QDialog>
@@ -15,7 +16,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace fx::db {
-class Connection;
 class Recordset;
 } // namespace fx::db
 
@@ -58,7 +58,7 @@ private:
     void FiltraFullText();
     void Chiusura();
 
-    std::unique_ptr<fx::db::Connection> cn_;
+    fx::db::ConnectionOwner cn_;
     std::unique_ptr<fx::db::Recordset> rs_;
     std::vector<bool> marks_; // per grid row
     bool filterApplied_ = false;

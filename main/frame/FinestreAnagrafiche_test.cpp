@@ -7,6 +7,8 @@
 #include "main/frame/frmGestioneDescrizioneEdit.h"
 #include "main/frame/frmGestioneDescrizioni.h"
 #include "main/frame/frmStatiRiparazione.h"
+#include "platform/db/ConnectionString.h"
+#include "testsupport/ValoriVecchi.h"
 
 #include "platform/ui/BoxLimit.h"
 #include "platform/ui/DialogScript.h"
@@ -120,6 +122,27 @@ TEST_P(FinestreAnagraficheTest, SimilarNameAsksShowingTheExistingPhoneAndHandsTh
     di_nuovo.cmdChiudi->click();
     EXPECT_EQ(di_nuovo.ID_Cliente, dlg.ID_Cliente);
     EXPECT_EQ(di_nuovo.result(), QDialog::Rejected);
+}
+
+// The notes' stored line breaks, which the text area shows as its own, survive a save of another
+// field; a field typed is written.
+TEST_P(FinestreAnagraficheTest, ASaveOfAnotherFieldKeepsTheNotesAsStored)
+{
+    DialogScript script;
+    const int id = cliente(QStringLiteral("ROSSI MARIO"), QStringLiteral("3471112223"));
+    cn->execute(QStringLiteral("Update TClienti Set Annotazioni = ? Where ID = ?"),
+        {QStringLiteral("Paga alla consegna.\r\nChiamare la sera"), id});
+    frmCliente dlg(contesto, id);
+    dlg.show();
+    EXPECT_EQ(dlg.txtAnnotazioni->toPlainText(), QStringLiteral("Paga alla consegna.\nChiamare la sera"));
+    dlg.txtCliente_Citta->setText(QStringLiteral("Parma"));
+    dlg.cmdSalva->click();
+    EXPECT_TRUE(script.requests().empty()) << script.messages().front().toStdString();
+    EXPECT_FALSE(dlg.isVisible());
+    const auto salvato = CaricaDatiCliente(*cn, id);
+    ASSERT_TRUE(salvato);
+    EXPECT_EQ(salvato->Citta, "Parma");
+    EXPECT_EQ(salvato->Annotazioni, QStringLiteral("Paga alla consegna.\r\nChiamare la sera"));
 }
 
 TEST_P(FinestreAnagraficheTest, NewCustomerAppearsAtTheTopYellowAndBoldWhateverTheFilter)
@@ -499,4 +522,50 @@ TEST_P(FinestreAnagraficheTest, MainWindowCommandsOpenTheWindows)
     EXPECT_EQ(viste, 3);
     EXPECT_TRUE(script.requests().empty());
     Finestre::azzera();
+}
+
+namespace {
+
+// On SQLite, where another program can leave in a column what its kind does not hold.
+class FinestreAnagraficheSqlite : public FinestreAnagraficheTest { };
+INSTANTIATE_TEST_SUITE_P(
+    Motori, FinestreAnagraficheSqlite, ::testing::Values(fx::db::Engine::SQLite), fx::test::EngineParamName());
+
+} // namespace
+
+// An older release's text in a code column, shown as it is, is written back as it was by a save
+// of the description; a code typed in its place is written.
+TEST_P(FinestreAnagraficheSqlite, AnOlderTextInTheCodeSurvivesASaveOfTheDescription)
+{
+    DialogScript script;
+    const int id = int(cn->insertGetId(QStringLiteral("Insert Into TUbicazioni (Codice, Ubicazione) Values (5, 'Banco')")));
+    {
+        const auto [codice, uscita] = fx::test::scriviComeVersioneVecchia(
+            database().connectionString(), QStringLiteral("UPDATE TUbicazioni SET Codice = 'abc' WHERE ID = %1;").arg(id));
+        ASSERT_EQ(codice, 0) << uscita.toStdString();
+    }
+    const QString file = fx::db::ConnectionString::parse(database().connectionString()).dataSource;
+    const auto salvato = [&] {
+        return fx::test::sqlite3Tool(
+            file, QStringLiteral("SELECT quote(Codice), Ubicazione FROM TUbicazioni WHERE ID = %1;").arg(id))
+            .second.toStdString();
+    };
+    const TabellaDescrizioni ubicazioni{QStringLiteral("TUbicazioni"), QStringLiteral("Codice"), QStringLiteral("Ubicazione")};
+    {
+        frmGestioneDescrizioneEdit d(contesto, ubicazioni, id);
+        d.show();
+        EXPECT_EQ(d.txtCodice->text(), "abc");
+        d.txtDescrizione->setText(QStringLiteral("Banco 2"));
+        d.cmdSalva->click();
+        EXPECT_TRUE(script.requests().empty()) << script.messages().front().toStdString();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(salvato(), "'abc'|Banco 2");
+    }
+    frmGestioneDescrizioneEdit d(contesto, ubicazioni, id);
+    d.show();
+    script.answer(MsgBoxResult::Yes);
+    d.txtCodice->setText(QStringLiteral("7"));
+    d.cmdSalva->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(salvato(), "7|Banco 2");
 }

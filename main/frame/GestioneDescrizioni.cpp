@@ -97,8 +97,10 @@ ValoreDescrizione CaricaValore(fx::db::Connection& cn, const TabellaDescrizioni&
     const auto rs = cn.openRecordset(
         QStringLiteral("Select * From ") + t.tabella + QStringLiteral(" Where ID = ") + QString::number(idRecord));
     if (!rs->eof()) {
-        v.codice = fx::italian::text(rs->value(t.campoCodice));
-        v.descrizione = rs->value(t.campoDescrizione).toString();
+        v.codiceLetto = rs->value(t.campoCodice);
+        v.descrizioneLetta = rs->value(t.campoDescrizione);
+        v.codice = fx::italian::text(v.codiceLetto);
+        v.descrizione = v.descrizioneLetta.toString();
     }
     return v;
 }
@@ -120,7 +122,7 @@ bool CodiceGiaUsato(fx::db::Connection& cn, const TabellaDescrizioni& t, int cod
     return !rs->eof();
 }
 
-void SalvaValore(fx::db::Connection& cn, const TabellaDescrizioni& t, int idRecord, int codice, const QString& descrizione)
+void SalvaValore(fx::db::Connection& cn, const TabellaDescrizioni& t, int idRecord, const Value& codice, const Value& descrizione)
 {
     const QString sql = QStringLiteral("Update ") + t.tabella + QStringLiteral(" Set ") + t.campoCodice + QStringLiteral(" = ?, ")
         + t.campoDescrizione + QStringLiteral(" = ? Where ID = ?");

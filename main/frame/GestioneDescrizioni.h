@@ -3,6 +3,8 @@
 // list, new row with the next code, code change check, save and the delete guarded by the
 // job cards that refer to a row, without windows. frmGestioneDescrizioni and
 // frmGestioneDescrizioneEdit wire their controls to these.
+#include "platform/types/Value.h"
+
 #include <QString>
 #include <optional>
 
@@ -45,6 +47,8 @@ bool EliminaRigaDescrizione(fx::db::Connection& cn, const TabellaDescrizioni& t,
 struct ValoreDescrizione {
     QString codice;
     QString descrizione;
+    Value codiceLetto; // as stored
+    Value descrizioneLetta;
     int lunghezzaCodice = 0;
     int lunghezzaDescrizione = 0;
 };
@@ -54,7 +58,9 @@ ValoreDescrizione CaricaValore(fx::db::Connection& cn, const TabellaDescrizioni&
 std::optional<int> CodiceDaTesto(const QString& testo);
 // True when a row other than idRecord has this code.
 bool CodiceGiaUsato(fx::db::Connection& cn, const TabellaDescrizioni& t, int codice, int idRecord);
-// Writes code and description of the row idRecord (DbError NoCurrentRecord when it is gone).
-void SalvaValore(fx::db::Connection& cn, const TabellaDescrizioni& t, int idRecord, int codice, const QString& descrizione);
+// Writes code and description of the row idRecord (DbError NoCurrentRecord when it is gone): the
+// values as the window's save gives them, a code as it was read among them.
+void SalvaValore(
+    fx::db::Connection& cn, const TabellaDescrizioni& t, int idRecord, const Value& codice, const Value& descrizione);
 
 } // namespace fx::frame

@@ -1,5 +1,7 @@
 #include "main/frame/frmCliente.h"
 
+#include "platform/ui/ValoriLetti.h"
+
 #include "main/frame/Contesto.h"
 #include "shared/programma/Errori.h"
 
@@ -86,7 +88,8 @@ void frmCliente::done(int r)
 void frmCliente::Form_Load()
 {
     letto_ = CaricaOChiudi(*this, [&] {
-        cn_ = fx::db::Connection::open(contesto_.StrConnessioneCorrente);
+        cn_.setConnectionString(contesto_.StrConnessioneCorrente);
+        cn_.open();
         if (ID_Cliente != 0)
             CaricaDatiCliente();
     });
@@ -94,7 +97,7 @@ void frmCliente::Form_Load()
 
 void frmCliente::Form_Unload()
 {
-    cn_.reset();
+    cn_.close();
     caricato_ = false;
 }
 
@@ -103,33 +106,31 @@ void frmCliente::CaricaDatiCliente()
     const std::optional<DatiCliente> d = fx::frame::CaricaDatiCliente(*cn_, ID_Cliente);
     if (!d)
         return;
-    txtCliente_NomeCognome->setText(d->NomeCognome);
-    txtCliente_Indirizzo->setText(d->Indirizzo);
-    txtCliente_Citta->setText(d->Citta);
-    txtCliente_Cap->setText(d->Cap);
-    txtCliente_Prov->setText(d->Prov);
-    txtTelFisso->setText(d->TelFisso);
-    txtCliente_NumeroTelefono->setText(d->NumeroTelefono);
-    txtCodFis->setText(d->CodFis);
-    txtPIVA->setText(d->PIVA);
-    txtCliente_Email->setText(d->Email);
-    txtAnnotazioni->setPlainText(d->Annotazioni);
+    // Each value as stored, so that a save writes back what was not edited (the notes' line breaks).
+    for (const auto& [box, testo] : {std::pair<QWidget*, const QString&>{txtCliente_NomeCognome, d->NomeCognome},
+             {txtCliente_Indirizzo, d->Indirizzo}, {txtCliente_Citta, d->Citta}, {txtCliente_Cap, d->Cap},
+             {txtCliente_Prov, d->Prov}, {txtTelFisso, d->TelFisso}, {txtCliente_NumeroTelefono, d->NumeroTelefono},
+             {txtCodFis, d->CodFis}, {txtPIVA, d->PIVA}, {txtCliente_Email, d->Email}, {txtAnnotazioni, d->Annotazioni}})
+        fx::ui::mostraLetto(box, fx::Value(testo), testo);
 }
 
 DatiCliente frmCliente::datiDigitati() const
 {
+    const auto testo = [](const QWidget* box) {
+        return fx::ui::daSalvare(box, [](const QString& t) { return std::optional<fx::Value>(std::in_place, t); }).toString();
+    };
     DatiCliente d;
-    d.NomeCognome = txtCliente_NomeCognome->text();
-    d.Indirizzo = txtCliente_Indirizzo->text();
-    d.Citta = txtCliente_Citta->text();
-    d.Cap = txtCliente_Cap->text();
-    d.Prov = txtCliente_Prov->text();
-    d.TelFisso = txtTelFisso->text();
-    d.NumeroTelefono = txtCliente_NumeroTelefono->text();
-    d.CodFis = txtCodFis->text();
-    d.PIVA = txtPIVA->text();
-    d.Email = txtCliente_Email->text();
-    d.Annotazioni = txtAnnotazioni->toPlainText();
+    d.NomeCognome = testo(txtCliente_NomeCognome);
+    d.Indirizzo = testo(txtCliente_Indirizzo);
+    d.Citta = testo(txtCliente_Citta);
+    d.Cap = testo(txtCliente_Cap);
+    d.Prov = testo(txtCliente_Prov);
+    d.TelFisso = testo(txtTelFisso);
+    d.NumeroTelefono = testo(txtCliente_NumeroTelefono);
+    d.CodFis = testo(txtCodFis);
+    d.PIVA = testo(txtPIVA);
+    d.Email = testo(txtCliente_Email);
+    d.Annotazioni = testo(txtAnnotazioni);
     return d;
 }
 

@@ -4,6 +4,7 @@
 // dialog modally and reads ID_Cliente back: the saved row's ID, unchanged when closed
 // without saving.
 #include "main/frame/Clienti.h"
+#include "platform/db/ConnectionOwner.h"
 
 #include <QDialog>
 #include <memory>
@@ -11,10 +12,6 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-
-namespace fx::db {
-class Connection;
-}
 
 namespace fx::frame {
 
@@ -62,7 +59,7 @@ private:
 
     Contesto& contesto_;
     const ProfiloClienti profilo_;
-    std::unique_ptr<fx::db::Connection> cn_;
+    fx::db::ConnectionOwner cn_;
     bool caricato_ = false;
     bool letto_ = false;
 };

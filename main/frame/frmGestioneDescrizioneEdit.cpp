@@ -1,5 +1,7 @@
 #include "main/frame/frmGestioneDescrizioneEdit.h"
 
+#include "platform/ui/ValoriLetti.h"
+
 #include "main/frame/Contesto.h"
 #include "shared/programma/Errori.h"
 
@@ -77,7 +79,7 @@ void frmGestioneDescrizioneEdit::showEvent(QShowEvent* e)
 
 void frmGestioneDescrizioneEdit::done(int r)
 {
-    cn_.reset();
+    cn_.close();
     caricato_ = false;
     QDialog::done(r);
 }
@@ -96,7 +98,8 @@ bool frmGestioneDescrizioneEdit::eventFilter(QObject* watched, QEvent* event)
 void frmGestioneDescrizioneEdit::Form_Load()
 {
     letto_ = CaricaOChiudi(*this, [&] {
-        cn_ = fx::db::Connection::open(contesto_.StrConnessioneDB);
+        cn_.setConnectionString(contesto_.StrConnessioneDB);
+        cn_.open();
         CaricaValore();
     });
 }
@@ -106,9 +109,11 @@ void frmGestioneDescrizioneEdit::CaricaValore()
     const ValoreDescrizione v = fx::frame::CaricaValore(*cn_, tabella_, ID_Record);
     ui::setMaxLength(txtCodice, v.lunghezzaCodice);
     ui::setMaxLength(txtDescrizione, v.lunghezzaDescrizione);
-    txtCodice->setText(v.codice);
+    // As stored, so that a save writes back what was not edited (a code an older release stored
+    // as a text).
+    ui::mostraLetto(txtCodice, v.codiceLetto, v.codice);
     setTag(v.codice);
-    txtDescrizione->setText(v.descrizione);
+    ui::mostraLetto(txtDescrizione, v.descrizioneLetta, v.descrizione);
 }
 
 void frmGestioneDescrizioneEdit::txtCodice_LostFocus()
@@ -151,13 +156,23 @@ void frmGestioneDescrizioneEdit::cmdSalva_Click()
     const QString digitato = txtCodice->text();
     if (digitato != Tag())
         txtCodice_LostFocus();
-    const std::optional<int> codice = CodiceDaTesto(txtCodice->text());
-    if (txtCodice->text() != digitato || Tag() != digitato || !codice) {
+    // A code typed that is no number is the validating box's to refuse; the code as loaded is
+    // written back as it was read.
+    const std::optional<ValoreLetto> letto = ui::letto(txtCodice);
+    const bool comeLetto = letto && testoIntatto(letto->mostrato, digitato);
+    if (txtCodice->text() != digitato || Tag() != digitato || (!comeLetto && !CodiceDaTesto(digitato))) {
         txtCodice->setFocus(Qt::OtherFocusReason);
         return;
     }
     Intercetta([&] {
-        SalvaValore(*cn_, tabella_, ID_Record, *codice, txtDescrizione->text());
+        const Value codice = ui::daSalvare(txtCodice, [](const QString& t) -> std::optional<Value> {
+            if (const std::optional<int> c = CodiceDaTesto(t))
+                return std::optional<Value>(std::in_place, *c);
+            return std::nullopt;
+        });
+        const Value descrizione
+            = ui::daSalvare(txtDescrizione, [](const QString& t) { return std::optional<Value>(std::in_place, t); });
+        SalvaValore(*cn_, tabella_, ID_Record, codice, descrizione);
         accept();
     });
 }

@@ -2,6 +2,7 @@
 // The code/description tables editor's dialog ("Inserisci/Modifica valore"): the code and
 // the description of one row, with a confirmation and a duplicate check when the code changes.
 #include "main/frame/GestioneDescrizioni.h"
+#include "platform/db/ConnectionOwner.h"
 #include "shared/programma/clsEnhTextBox.h"
 
 #include <QDialog>
@@ -9,10 +10,6 @@
 
 class QLineEdit;
 class QPushButton;
-
-namespace fx::db {
-class Connection;
-}
 
 namespace fx::frame {
 
@@ -53,7 +50,7 @@ private:
 
     Contesto& contesto_;
     const TabellaDescrizioni tabella_;
-    std::unique_ptr<fx::db::Connection> cn_;
+    fx::db::ConnectionOwner cn_;
     bool caricato_ = false;
     bool letto_ = false;
 };

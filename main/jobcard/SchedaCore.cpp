@@ -322,9 +322,14 @@ void caricaSu(db::Connection& conn, DatiScheda& d, long long id, const ProfiloSc
     for (const ColonnaScheda& c : colonne()) {
         if (!c.in(profilo.colonne))
             continue;
-        QString testo = mostra(rs->value(c.colonna), c.conversione);
+        const Value letto = rs->value(c.colonna);
+        QString testo = mostra(letto, c.conversione);
         if (comeDigitato(c.colonna))
             testo = apriCodice(testo);
+        if (letto.isNull())
+            d.letti.erase(c.colonna);
+        else
+            d.letti[c.colonna] = ValoreLetto{letto, testo};
         auto& valori = c.sorgente == S::Tag ? d.tag : d.testi;
         if (c.conversione == C::Flag && testo != QLatin1String("1") && valori.count(c.controllo))
             continue;
@@ -513,6 +518,8 @@ void copiaScheda(db::Connection& conn, DatiScheda& d, long long idPrecedente, co
         r.testi[QString(c)] = QString();
     r.testi[QString(nomi::chkRiconsegnato)] = QStringLiteral("0");
     r.tag[QString(nomi::cboStatoRip)] = num(imp.statoPredefinito);
+    // What the save writes back unchanged is what this card's own load read.
+    r.letti = std::move(d.letti);
     d = std::move(r);
 }
 
@@ -551,7 +558,33 @@ void richiamaScheda(db::Connection& conn, DatiScheda& d, long long idPrecedente,
         if (r.testi.count(QString(c)))
             r.testi[QString(c)] = QStringLiteral("0");
     r.tag[QString(nomi::cboStatoRip)] = num(imp.statoPredefinito);
+    r.letti = std::move(d.letti);
     d = std::move(r);
+}
+
+std::optional<Value> SalvataggioScheda::converti(const ColonnaScheda& c, const QString& sorgente) const
+{
+    switch (c.conversione) {
+    case C::Testo: {
+        QString testo = sqltext::quoteFilter(sorgente);
+        if (imp_.tutteMaiuscole && !comeDigitato(c.colonna))
+            testo = upperCase(testo);
+        return Value(testo);
+    }
+    case C::Data: {
+        const auto data = italian::parseDate(sorgente);
+        return data ? Value(*data) : Value::null();
+    }
+    case C::Importo:
+        if (const auto importo = italian::parseAmount(sorgente))
+            return Value(*importo);
+        return std::nullopt;
+    case C::Flag:
+        return Value(sorgente == QLatin1String("1"));
+    case C::Intero:
+        return Value(wholeNumber(sorgente, QStringLiteral("frmScheda")));
+    }
+    return std::nullopt;
 }
 
 std::vector<SalvataggioScheda::ValoreColonna> SalvataggioScheda::valori(const DatiScheda& d, bool statoCambiato, QDate oggi) const
@@ -562,37 +595,14 @@ std::vector<SalvataggioScheda::ValoreColonna> SalvataggioScheda::valori(const Da
         if (!c.in(profilo_.colonne))
             continue;
         const QString sorgente = c.sorgente == S::Tag ? d.tagDi(c.controllo) : d.testo(c.controllo);
-        Value valore;
-        switch (c.conversione) {
-        case C::Testo: {
-            QString testo = sqltext::quoteFilter(sorgente);
-            if (imp_.tutteMaiuscole && !comeDigitato(c.colonna))
-                testo = upperCase(testo);
-            valore = testo;
-            break;
-        }
-        case C::Data: {
-            const auto data = italian::parseDate(sorgente);
-            valore = data ? Value(*data) : Value::null();
-            break;
-        }
-        case C::Importo: {
-            const auto importo = italian::parseAmount(sorgente);
-            if (!importo)
-                throwTypeMismatch(QStringLiteral("frmScheda"));
-            valore = *importo;
-            break;
-        }
-        case C::Flag:
-            valore = sorgente == QLatin1String("1");
-            break;
-        case C::Intero:
-            valore = wholeNumber(sorgente, QStringLiteral("frmScheda"));
-            break;
-        }
-        v.push_back({&c.colonna, std::move(valore), c.conversione});
+        const auto letto = d.letti.find(c.colonna);
+        std::optional<Value> valore = valoreDaSalvare(letto == d.letti.end() ? std::nullopt : std::optional(letto->second),
+            sorgente, [&](const QString& t) { return converti(c, t); });
+        if (!valore)
+            throwTypeMismatch(QStringLiteral("frmScheda"));
+        v.push_back({&c.colonna, std::move(*valore), c.conversione, sorgente});
         if (c.colonna == QLatin1String("DataOrdine") && statoCambiato && profilo_.colonne == InsiemeColonne::Completa)
-            v.push_back({&cambioStato, Value(oggi), C::Data});
+            v.push_back({&cambioStato, Value(oggi), C::Data, QString()});
     }
     return v;
 }
@@ -622,6 +632,11 @@ QString SalvataggioScheda::istruzioneLeggibile(const DatiScheda& d, bool statoCa
             testo = QStringLiteral("'***'");
         else if (v.isNull())
             testo = QStringLiteral("Null");
+        else if (c.conversione != C::Testo && v.type() == Value::Type::Text)
+            // Kept as an older release stored it in a number column.
+            testo = QLatin1Char('\'') + sqltext::quoteFilter(v.toString()) + QLatin1Char('\'');
+        else if (v.type() == Value::Type::Blob)
+            testo = QStringLiteral("X'") + QString::fromLatin1(v.toBlob().toHex().toUpper()) + QLatin1Char('\'');
         else
             switch (c.conversione) {
             case C::Testo:
@@ -750,6 +765,13 @@ EsitoSalvataggio SalvataggioScheda::salva(DatiScheda& d, bool statoCambiato, QDa
         return esito;
     }
     esito.riuscito = true;
+    // The card now holds what was written: the next save compares with that.
+    for (const ValoreColonna& c : valori(d, statoCambiato, oggi)) {
+        if (c.valore.isNull())
+            d.letti.erase(*c.colonna);
+        else
+            d.letti[*c.colonna] = ValoreLetto{c.valore, c.sorgente};
+    }
     esito.rigaLog = operatore_ + profilo_.separatoreLog + istruzioneLeggibile(d, statoCambiato, oggi);
     shared::ScriviLogComandi(esito.rigaLog, &esito.avvisoLog);
     return esito;

@@ -6,6 +6,7 @@
 #include "main/jobcard/modGestioneRicambi.h"
 
 #include "platform/db/Connection.h"
+#include "platform/types/ValoreLetto.h"
 
 #include <QDate>
 #include <QString>
@@ -52,6 +53,11 @@ struct DatiScheda {
     std::vector<QString> codiciRicambi;
     std::vector<RigaCQ> righeCQ;
     RicambiScheda ricambi; // the spare-part lines, written by the save when changed
+    // By column: the value the card's own load read and the text or tag it showed for it, so
+    // that a save writes that value back while the control still shows that text (an older
+    // release's text in an amount, a blob, the line breaks as stored). A Null is not kept: it
+    // loads as 0 or empty and is saved as such.
+    std::map<QString, ValoreLetto> letti;
 
     QString testo(const QString& controllo) const;
     QString tagDi(const QString& controllo) const;
@@ -179,7 +185,10 @@ private:
         const QString* colonna;
         Value valore;
         Conversione conversione;
+        QString sorgente; // the control's text or tag it was taken from
     };
+    // A text's value in its column; nullopt for an amount that is none.
+    std::optional<Value> converti(const ColonnaScheda& c, const QString& sorgente) const;
     // Every column the profile writes with its value as stored, the codes still clear.
     std::vector<ValoreColonna> valori(const DatiScheda& d, bool statoCambiato, QDate oggi) const;
 

@@ -79,9 +79,7 @@ frmScheda::~frmScheda()
 
 db::Connection& frmScheda::connessione() const
 {
-    if (!stato_.conn)
-        throw db::DbError(db::DbError::Closed, QStringLiteral("La connessione al database è chiusa."));
-    return *stato_.conn;
+    return stato_.conn.get();
 }
 
 namespace {
@@ -272,14 +270,14 @@ void frmScheda::ImpostaScheda()
         apparecchio->etichetta, &RiquadroEtichetta::txtCodBarreW_Changed);
 
     // Upper case and the hidden internal notes hold for every operator.
-    stato_.imp = leggiImpostazioni(*stato_.conn, profilo_.impostazioniRichieste);
+    stato_.imp = leggiImpostazioni(connessione(), profilo_.impostazioniRichieste);
     if (stato_.imp.noteInterneProtette)
         pagine_.annotazioni->nascondiNoteInterne();
     QComboBox* operatori = apparecchio->cboNomeOperatore;
     operatori->clear();
     operatori->addItem(QString());
-    auto rs
-        = stato_.conn->openRecordset(QStringLiteral("Select * From TOperatori Where NomeOperatore <> '' Order By NomeOperatore"));
+    auto rs = connessione().openRecordset(
+        QStringLiteral("Select * From TOperatori Where NomeOperatore <> '' Order By NomeOperatore"));
     for (; !rs->eof(); rs->moveNext()) {
         const QString nome = italian::text(rs->value(QStringLiteral("NomeOperatore")));
         operatori->addItem(stato_.imp.tutteMaiuscole ? upperCase(nome) : nome);
@@ -290,16 +288,17 @@ void frmScheda::ImpostaScheda()
 void frmScheda::Form_Load()
 {
     RiquadroApparecchio* apparecchio = pagine_.ingresso->apparecchio;
-    stato_.conn = db::Connection::open(contesto_.StrConnessioneCorrente);
+    stato_.conn.setConnectionString(contesto_.StrConnessioneCorrente);
+    stato_.conn.open();
     blnCaricamento = true;
     ImpostaScheda();
-    apparecchio->CaricaComboMarche(*stato_.conn);
-    apparecchio->CaricaComboTipi(*stato_.conn);
-    pagine_.ingresso->CaricaComboStati(*stato_.conn, stato_.imp.statoPredefinito);
+    apparecchio->CaricaComboMarche(connessione());
+    apparecchio->CaricaComboTipi(connessione());
+    pagine_.ingresso->CaricaComboStati(connessione(), stato_.imp.statoPredefinito);
     const QDate oggi = QDate::currentDate();
     stato_.dati = IDScheda == 0
-        ? nuovaScheda(*stato_.conn, stato_.imp, contesto_.NomeOperatoreCorrente, oggi, profilo_)
-        : caricaScheda(*stato_.conn, IDScheda, stato_.imp, contesto_.NomeOperatoreCorrente, oggi, profilo_);
+        ? nuovaScheda(connessione(), stato_.imp, contesto_.NomeOperatoreCorrente, oggi, profilo_)
+        : caricaScheda(connessione(), IDScheda, stato_.imp, contesto_.NomeOperatoreCorrente, oggi, profilo_);
     mostraDati(stato_.dati);
     QComboBox* stati = pagine_.ingresso->cboStatoRip;
     intStatoCaricato = IDScheda != 0 && stati->currentIndex() >= 0 ? stati->currentIndex() : 0;
@@ -307,7 +306,7 @@ void frmScheda::Form_Load()
     blnCaricamento = false;
     if (pagine_.ricambi) {
         pagine_.ricambi->InizializzaRicambi();
-        stato_.ricambi.CaricaRicambi(*stato_.conn, IDScheda);
+        stato_.ricambi.CaricaRicambi(connessione(), IDScheda);
         pagine_.ricambi->mostraRicambi();
     }
 
@@ -435,7 +434,7 @@ bool frmScheda::cmdSalva_Click()
     cmdStampa_->hide();
     try {
         // The courtesy device goes into the printed notes before the card is read for the save.
-        if (stato_.conn->scalar(QStringLiteral("Select AppCortesiaAutomaticoNote From TImpostazioni")).toBool())
+        if (connessione().scalar(QStringLiteral("Select AppCortesiaAutomaticoNote From TImpostazioni")).toBool())
             pagine_.annotazioni->cmdAppCortesiaNote_Click();
     } catch (const std::exception& e) {
         cmdChiudi_->show();
@@ -445,7 +444,7 @@ bool frmScheda::cmdSalva_Click()
     }
     DatiScheda d = leggiDati();
     d.ricambi = stato_.ricambi.daSalvare();
-    SalvataggioScheda salvataggio(*stato_.conn, stato_.imp, contesto_.NomeOperatoreCorrente, profilo_);
+    SalvataggioScheda salvataggio(connessione(), stato_.imp, contesto_.NomeOperatoreCorrente, profilo_);
     salvataggio.setPasso(stato_.passoSalvataggio);
     const EsitoSalvataggio esito
         = salvataggio.salva(d, pagine_.ingresso->cboStatoRip->currentIndex() != intStatoCaricato, QDate::currentDate());
@@ -481,7 +480,7 @@ void frmScheda::cmdStampa_Click()
     if (salva && !cmdSalva_Click())
         return;
     frame::Intercetta([&] {
-        StampaScheda stampa(*stato_.conn, contesto_.StrConnessioneCorrente, contesto_.CartellaProgramma, profilo_);
+        StampaScheda stampa(connessione(), contesto_.StrConnessioneCorrente, contesto_.CartellaProgramma, profilo_);
         stampa.setSenzaStampante(anteprimaSenzaStampante);
         stampa.stampa(IDScheda, pagine_.ingresso->chkRiconsegnato->isChecked());
     });
@@ -515,9 +514,7 @@ void frmScheda::closeEvent(QCloseEvent* event)
 
 void frmScheda::Form_Unload()
 {
-    if (stato_.conn)
-        stato_.conn->close();
-    stato_.conn.reset();
+    stato_.conn.close();
 }
 
 void RegistraScheda()

@@ -8,6 +8,7 @@
 #include "main/jobcard/ServiziScheda.h"
 #include "main/jobcard/modGestioneRicambi.h"
 
+#include "platform/db/ConnectionOwner.h"
 #include "platform/ui/Binding.h"
 #include "shared/programma/clsEnhTextBox.h"
 
@@ -22,7 +23,8 @@ namespace fx::jobcard {
 // The card open in the window: its connection, its settings, its data as loaded or last
 // saved, the save's step hook and the spare-part lines.
 struct StatoScheda {
-    std::unique_ptr<db::Connection> conn;
+    // Opened at the load, closed when the window closes; a use after a failure opens it again.
+    mutable db::ConnectionOwner conn;
     ImpostazioniScheda imp;
     DatiScheda dati;
     std::function<void(Passo)> passoSalvataggio;
@@ -73,7 +75,6 @@ private:
     void Form_Unload();
 
     // What the tabs need of the card (SchedaAperta).
-    // Throws once the window has let its connection go (it is closing).
     db::Connection& connessione() const override;
     frame::Contesto& contesto() const override { return contesto_; }
     const ProfiloScheda& profilo() const override { return profilo_; }

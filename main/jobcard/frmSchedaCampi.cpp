@@ -43,7 +43,7 @@ void frmScheda::mostraCampi(const DatiScheda& d, std::initializer_list<QLatin1St
 void frmScheda::richiamaTutto(long long id)
 {
     DatiScheda d = leggiDati();
-    richiamaScheda(*stato_.conn, d, id, stato_.imp, QDate::currentDate(), profilo_);
+    richiamaScheda(connessione(), d, id, stato_.imp, QDate::currentDate(), profilo_);
     blnCaricamento = true;
     mostraDati(d);
     pagine_.ingresso->statoPredefinito();
@@ -66,7 +66,7 @@ void frmScheda::CaricaTestCQ()
     if (tipi->currentIndex() >= 0)
         tipo = tipi->currentData().toLongLong();
     const long long numero = ui::tag(pagine_.ingresso->txtNumScheda).toLongLong();
-    stato_.dati.righeCQ = jobcard::CaricaTestCQ(*stato_.conn, IDScheda != 0, numero, tipo);
+    stato_.dati.righeCQ = jobcard::CaricaTestCQ(connessione(), IDScheda != 0, numero, tipo);
     pagine_.cq->riempi(stato_.dati.righeCQ);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/Kit.h"
 #include "shared/LogComandi.h"
 #include "testsupport/RigaAvvio.h"
+#include "testsupport/ValoriVecchi.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -877,5 +878,50 @@ TEST_P(JobCardWindow, FailureAtEachStepShowsTheErrorAndTheCardSavesAgain)
 // Chooses the first row of the lookup once it opens, or closes it without a choice.
 INSTANTIATE_TEST_SUITE_P(
     Engines, JobCardWindow, ::testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
+
+// On SQLite, where another program can leave in a column what its kind does not hold.
+class JobCardWindowSqlite : public JobCardWindow { };
+
+// An older release's text or blob in a number column, which the card shows as 0, and a stored
+// CR LF, which the text area shows as a line break, are written back as they were by a save of
+// another field; a value typed in place of one is written, and a later save keeps that.
+TEST_P(JobCardWindowSqlite, AnOlderTextOrBlobInANumberColumnSurvivesASaveOfAnotherField)
+{
+    const long long id
+        = inserisci("Insert Into TApparecchi (NumeroScheda, DataIngresso, Modello) Values (4, #2024-05-06#, 'Vecchio')");
+    {
+        const auto [codice, uscita] = test::scriviComeVersioneVecchia(database().connectionString(),
+            QStringLiteral("UPDATE TApparecchi SET CostoSubito = 'abc', CostoPreventivo = X'01', Cod_Ubicazione = 'xyz', "
+                           "StatoGenerale = 'graffi' || char(13, 10) || 'ammaccature' WHERE ID = %1;")
+                .arg(id));
+        ASSERT_EQ(codice, 0) << uscita.toStdString();
+    }
+    const QString file = db::ConnectionString::parse(database().connectionString()).dataSource;
+    const auto salvati = [&] {
+        return test::sqlite3Tool(file,
+            QStringLiteral("SELECT Modello, quote(CostoSubito), quote(CostoPreventivo), quote(Cod_Ubicazione), "
+                           "replace(StatoGenerale, char(13), '<CR>') FROM TApparecchi WHERE ID = %1;")
+                .arg(id))
+            .second.toStdString();
+    };
+    {
+        auto f = apri(id);
+        EXPECT_EQ(testo(*f, "txtCostoSubito"), "0,00");
+        digitaEEsci(*f, "txtModello", "Nuovo");
+        c<QPushButton>(*f, "cmdSalva")->click();
+        EXPECT_TRUE(dialoghi_.requests().empty()) << dialoghi_.messages().front().toStdString();
+        EXPECT_EQ(salvati(), "Nuovo|'abc'|X'01'|'xyz'|graffi<CR>\nammaccature");
+        digitaEEsci(*f, "txtCostoSubito", "5");
+        c<QPushButton>(*f, "cmdSalva")->click();
+
+        EXPECT_TRUE(dialoghi_.requests().empty()) << dialoghi_.messages().front().toStdString();
+        EXPECT_EQ(salvati(), "Nuovo|5|X'01'|'xyz'|graffi<CR>\nammaccature");
+        digitaEEsci(*f, "txtModello", "Ancora");
+        c<QPushButton>(*f, "cmdSalva")->click();
+        EXPECT_EQ(salvati(), "Ancora|5|X'01'|'xyz'|graffi<CR>\nammaccature");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, JobCardWindowSqlite, ::testing::Values(db::Engine::SQLite), fx::test::EngineParamName());
 
 } // namespace

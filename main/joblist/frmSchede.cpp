@@ -242,6 +242,7 @@ void frmSchede::cmdInserisci_Click()
 void frmSchede::cmdModifica_Click()
 {
     ui::Grid* FG = griglia_->FG;
+    bool riuscito = true;
     try {
         if (!identificazione())
             return;
@@ -267,12 +268,16 @@ void frmSchede::cmdModifica_Click()
     } catch (const std::exception& e) {
         // This command's own trap: a plain box that names the line, always 0 here.
         ui::MsgBox(QString::number(frame::NumeroErrore(e)) + u' ' + frame::DescrizioneErrore(e) + QStringLiteral(" Line: 0"));
+        riuscito = false;
     }
-    // Back in order after an error too: connection open, grid and buttons usable.
+    // Back in order after an error too: connection open, grid and buttons usable. After the box
+    // just shown, an open that fails is the same failure: not told twice, the next command opens
+    // the connection again.
     try {
         ricerca_->connessione();
     } catch (const std::exception& e) {
-        frame::MostraErrore(e);
+        if (riuscito)
+            frame::MostraErrore(e);
     }
     FG->setEnabled(true);
     FrameBottoni->show();

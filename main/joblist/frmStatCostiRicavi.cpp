@@ -22,7 +22,7 @@
 namespace fx::joblist {
 
 frmStatCostiRicavi::frmStatCostiRicavi(frame::Contesto& contesto, QWidget* parent)
-    : QWidget(parent, Qt::Window), contesto_(contesto)
+    : QWidget(parent, Qt::Window), contesto_(contesto), cn_(contesto.StrConnessioneDB)
 {
     setObjectName(QStringLiteral("frmStatCostiRicavi"));
     setWindowTitle(QStringLiteral("Statistiche Costi e Ricavi"));
@@ -70,31 +70,29 @@ void frmStatCostiRicavi::Form_Load(const QDate& oggi)
     const auto [dal, al] = StatCostiRicavi::DateIniziali(oggi);
     txtDataIngressoDal->setText(dal);
     txtDataIngressoAl->setText(al);
-    try {
-        cn_ = fx::db::Connection::open(contesto_.StrConnessioneDB);
-        cboStatoRip->clear();
-        cboStatoRip->addItems(StatCostiRicavi::VociStatoRip(*cn_));
-        cboStatoRip->setCurrentIndex(0);
-    } catch (const std::exception& e) {
-        fx::frame::MostraErrore(e);
-    }
+    fx::frame::CaricaOLasciaVuota([&] {
+        cn_.open();
+        CaricaStati();
+    });
+}
+
+void frmStatCostiRicavi::CaricaStati()
+{
+    const QStringList voci = StatCostiRicavi::VociStatoRip(*cn_);
+    cboStatoRip->clear();
+    cboStatoRip->addItems(voci);
+    cboStatoRip->setCurrentIndex(0);
 }
 
 void frmStatCostiRicavi::cmdCalcola_Click()
 {
-    try {
-        if (!cn_)
-            cn_ = fx::db::Connection::open(contesto_.StrConnessioneDB);
-        // The states a failed load could not list: read now, before the search that needs one.
-        if (cboStatoRip->count() == 0) {
-            cboStatoRip->addItems(StatCostiRicavi::VociStatoRip(*cn_));
-            cboStatoRip->setCurrentIndex(0);
-        }
+    fx::frame::Intercetta([&] {
+        // The states a load that failed did not give.
+        if (cboStatoRip->count() == 0)
+            CaricaStati();
         statistica_.Calcola(*cn_, txtDataIngressoDal->text(), txtDataIngressoAl->text(), cboStatoRip->currentText());
         MostraRighe();
-    } catch (const std::exception& e) {
-        fx::frame::MostraErrore(e);
-    }
+    });
 }
 
 void frmStatCostiRicavi::MostraRighe()
@@ -158,9 +156,7 @@ void frmStatCostiRicavi::Chiudi()
 
 void frmStatCostiRicavi::closeEvent(QCloseEvent* e)
 {
-    if (cn_)
-        cn_->close();
-    cn_.reset();
+    cn_.close();
     e->accept();
 }
 

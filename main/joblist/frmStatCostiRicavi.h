@@ -4,6 +4,7 @@
 // instance, shown beside the main window without being modal; it unloads on "Chiudi".
 #include "main/frame/Contesto.h"
 #include "main/joblist/StatCostiRicavi.h"
+#include "platform/db/ConnectionOwner.h"
 
 #include <QWidget>
 #include <memory>
@@ -14,9 +15,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace fx::db {
-class Connection;
-}
 namespace fx::ui {
 class Grid;
 }
@@ -39,7 +37,8 @@ public:
     QPushButton* cmdStampa;
     QPushButton* cmdChiudi;
 
-    // Opens the window's connection, fills the state combo and proposes the dates.
+    // Proposes the dates, opens the window's connection and fills the state combo; a failure is
+    // one box and leaves the combo empty, which the next Calcola fills.
     void Form_Load(const QDate& oggi);
     void cmdCalcola_Click();
     void cmdStampa_Click();
@@ -60,10 +59,11 @@ protected:
 
 private:
     void MostraRighe();
+    void CaricaStati();
 
     frame::Contesto& contesto_;
     StatCostiRicavi statistica_;
-    std::unique_ptr<fx::db::Connection> cn_;
+    fx::db::ConnectionOwner cn_;
 };
 
 } // namespace fx::joblist

@@ -10,6 +10,7 @@
 #include "platform/report/Output.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
+#include "testsupport/FileVia.h"
 
 #include <QAction>
 #include <QApplication>
@@ -205,5 +206,32 @@ TEST_P(frmStatCostiRicaviTest, MainWindowCommandAsksTheMasterPassword)
 
 INSTANTIATE_TEST_SUITE_P(
     Engines, frmStatCostiRicaviTest, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+
+// On SQLite, whose file can be taken away from the folder.
+class frmStatCostiRicaviSqlite : public frmStatCostiRicaviTest { };
+
+// Opened with the database away: one box, the dates proposed, no states; with the database back,
+// Calcola fills the states and computes, with no box.
+TEST_P(frmStatCostiRicaviSqlite, OpenedWithTheDatabaseAwayCalcolaWorksOnceItIsBack)
+{
+    test::FileVia via(database().connectionString());
+    ASSERT_TRUE(via.via());
+    ui::DialogScript dialoghi;
+    frmStatCostiRicavi w(contesto);
+    ASSERT_EQ(dialoghi.requests().size(), 1u);
+    EXPECT_TRUE(dialoghi.last().style & ui::Critical) << dialoghi.last().prompt.toStdString();
+    EXPECT_EQ(w.cboStatoRip->count(), 0);
+    EXPECT_FALSE(w.txtDataIngressoDal->text().isEmpty());
+    via.torna();
+    // The period of the cards the fixture holds.
+    w.txtDataIngressoDal->setText(QStringLiteral("01/01/2024"));
+    w.txtDataIngressoAl->setText(QStringLiteral("31/12/2025"));
+    w.cmdCalcola->click();
+    EXPECT_EQ(dialoghi.requests().size(), 1u) << dialoghi.last().prompt.toStdString();
+    EXPECT_EQ(w.cboStatoRip->count(), 6);
+    EXPECT_EQ(w.FG->rows(), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, frmStatCostiRicaviSqlite, ::testing::Values(db::Engine::SQLite), test::EngineParamName());
 
 } // namespace

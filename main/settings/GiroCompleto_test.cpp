@@ -131,7 +131,8 @@ TEST_P(SettingsRoundTrip, OneValuePastItsColumnIsRefusedAndNothingIsWritten)
         // Each case from the rows as filled, whatever a case before it did.
         test::scriviValori(db(), QStringLiteral("TImpostazioni"), id(QStringLiteral("TImpostazioni")), impostazioni);
         test::scriviValori(db(), QStringLiteral("TImpostEtichette"), id(QStringLiteral("TImpostEtichette")), etichette);
-        Opzioni opzioni(db(), *segreti, cartella);
+        db::ConnectionOwner connessione(database().connectionString());
+        Opzioni opzioni(connessione, *segreti, cartella);
         ValoriOpzioni v = opzioni.carica();
         v.testi[QString::fromLatin1(c.controllo)] = c.testo;
         const EsitoSalvataggio esito = opzioni.salva(v);

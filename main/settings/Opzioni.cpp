@@ -283,16 +283,17 @@ QString NomeColonnaVuota(const QTime& ora)
     return QStringLiteral("Nome_") + QString::number(static_cast<long long>(std::nearbyint(secondi)));
 }
 
-Opzioni::Opzioni(db::Connection& cn, const os::SecretStore& segreti, QString cartellaProgramma)
+Opzioni::Opzioni(db::ConnectionOwner& cn, const os::SecretStore& segreti, QString cartellaProgramma)
     : cn_(cn), segreti_(segreti), cartella_(std::move(cartellaProgramma))
 {
 }
 
 ValoriOpzioni Opzioni::carica()
 {
+    db::Connection& cn = *cn_;
     ValoriOpzioni v;
     illeggibili_.clear();
-    cn_.refreshCache();
+    cn.refreshCache();
 
     // A secret that does not open with this key shows empty and stays stored as it is.
     const auto segreto = [&](const QString& controllo, const QString& memorizzato) {
@@ -305,7 +306,7 @@ ValoriOpzioni Opzioni::carica()
     };
 
     {
-        auto rs = cn_.openRecordset(QStringLiteral("Select * From TImpostazioni"));
+        auto rs = cn.openRecordset(QStringLiteral("Select * From TImpostazioni"));
         if (rs->eof())
             rifiuta(QStringLiteral("Manca la riga delle impostazioni generali (TImpostazioni)."));
         idImpostazioni_ = rs->value(QStringLiteral("ID")).toInt();
@@ -327,6 +328,9 @@ ValoriOpzioni Opzioni::carica()
                 v.testi[c.controllo] = mostraNumero(valore);
                 break;
             }
+            if (c.genere != Genere::Spunta && c.genere != Genere::Segreto && c.colonna != QLatin1String("UltNumDDT")
+                && !valore.isNull())
+                v.letti[c.controllo] = ValoreLetto{valore, v.testi[c.controllo]};
         }
         ultNumDDT_ = {v.testi[QStringLiteral("txtUltNumDDT")], memorizzato(rs->value(QStringLiteral("UltNumDDT")))};
         const Value tipo = rs->value(QStringLiteral("TipoRicevuta"));
@@ -344,27 +348,27 @@ ValoriOpzioni Opzioni::carica()
         v.passwordMaster = rs->value(QStringLiteral("PasswordProtezione")).toString();
         const long long predefinito = rs->value(QStringLiteral("ID_StatoRipPredefinito")).toInt();
 
-        for (auto st = cn_.openRecordset(QStringLiteral("Select ID, DescrBreve, StatoRiparazione From TStatoRip Order by ID"));
+        for (auto st = cn.openRecordset(QStringLiteral("Select ID, DescrBreve, StatoRiparazione From TStatoRip Order by ID"));
              !st->eof(); st->moveNext())
             v.stati.push_back({st->value(0).toInt(), st->value(1).toString(), st->value(2).toString()});
         v.statoRipPredefinito = voceStato(v.stati, predefinito);
     }
 
     if (v.idStatoPerRiconsegna != QLatin1String("0")) {
-        auto rs = cn_.openRecordset(QStringLiteral("Select StatoRiparazione From TStatoRip Where ID = ?"),
+        auto rs = cn.openRecordset(QStringLiteral("Select StatoRiparazione From TStatoRip Where ID = ?"),
             db::CursorType::ForwardOnly, {Value(keyOfTag(v.idStatoPerRiconsegna))});
         if (!rs->eof())
             v.statoPerRiconsegna = rs->value(0).toString();
     }
 
-    for (auto rs = cn_.openRecordset(QStringLiteral("Select * From TColonneElenco Order by OrderInGrid")); !rs->eof();
+    for (auto rs = cn.openRecordset(QStringLiteral("Select * From TColonneElenco Order by OrderInGrid")); !rs->eof();
          rs->moveNext())
         v.colonne.push_back({rs->value(QStringLiteral("ID")).toInt(), rs->value(QStringLiteral("FieldName")).toString(),
             rs->value(QStringLiteral("NameInGrid")).toString(), rs->value(QStringLiteral("Description")).toString(),
             rs->value(QStringLiteral("Visible")).toBool()});
 
     {
-        auto rs = cn_.openRecordset(QStringLiteral("Select * From TImpostEtichette"));
+        auto rs = cn.openRecordset(QStringLiteral("Select * From TImpostEtichette"));
         v.etichette = !rs->eof();
         for (const Campo& c : Campi()) {
             if (c.archivio != Archivio::Etichette)
@@ -372,6 +376,8 @@ ValoriOpzioni Opzioni::carica()
             v.testi[c.controllo] = !v.etichette ? QString()
                 : c.genere == Genere::Testo     ? rs->value(c.colonna).toString()
                                                 : mostraNumero(rs->value(c.colonna));
+            if (v.etichette && c.colonna != QLatin1String("ContatoreBarCode") && !rs->value(c.colonna).isNull())
+                v.letti[c.controllo] = ValoreLetto{rs->value(c.colonna), v.testi[c.controllo]};
         }
         if (v.etichette) {
             idEtichette_ = rs->value(QStringLiteral("ID")).toInt();
@@ -385,7 +391,7 @@ ValoriOpzioni Opzioni::carica()
     for (const Campo& c : Campi()) {
         if (c.archivio != Archivio::Config)
             continue;
-        const QString valore = shared::LeggiSetting(c.colonna, cn_);
+        const QString valore = shared::LeggiSetting(c.colonna, cn);
         switch (c.genere) {
         case Genere::Interruttore: {
             const std::optional<long long> n = tryWholeNumber(valore);
@@ -403,8 +409,8 @@ ValoriOpzioni Opzioni::carica()
     const ModuliRicevute moduli = CaricaModuliRicevute(cartella_);
     v.moduliAccettazione = moduli.accettazione;
     v.moduliRiconsegna = moduli.riconsegna;
-    v.moduloAccettazione = shared::LeggiSetting(QStringLiteral("ModuloRicevutaAccettazione"), cn_);
-    v.moduloRiconsegna = shared::LeggiSetting(QStringLiteral("ModuloRicevutaRiconsegna"), cn_);
+    v.moduloAccettazione = shared::LeggiSetting(QStringLiteral("ModuloRicevutaAccettazione"), cn);
+    v.moduloRiconsegna = shared::LeggiSetting(QStringLiteral("ModuloRicevutaRiconsegna"), cn);
     return v;
 }
 
@@ -417,6 +423,8 @@ QString Opzioni::valida(const ValoriOpzioni& v) const
         const QString testo = t == v.testi.end() ? QString() : t->second;
         if (contatoreIntatto(c.controllo, testo))
             continue; // not written: a stored value past the box's kind stays as it is
+        if (const auto l = v.letti.find(c.controllo); l != v.letti.end() && testoIntatto(l->second.mostrato, testo))
+            continue; // written back as it was read
         if (c.genere == Genere::Aliquota && italian::parseNumber(testo) && !senzaDecimali(testo))
             return QStringLiteral("\"%1\" deve essere un numero intero: \"%2\" non è un'aliquota valida.")
                 .arg(c.etichetta, testo);
@@ -452,7 +460,9 @@ EsitoSalvataggio Opzioni::salva(const ValoriOpzioni& v)
     if (!esito.messaggio.isEmpty())
         return esito;
     try {
-        cn_.writeTransaction([&] { scrivi(v); });
+        // One connection for the whole transaction.
+        db::Connection& cn = *cn_;
+        cn.writeTransaction([&] { scrivi(cn, v); });
     } catch (const std::exception& e) {
         esito.messaggio = errorDescription(e);
         return esito;
@@ -469,7 +479,7 @@ EsitoSalvataggio Opzioni::salva(const ValoriOpzioni& v)
     return esito;
 }
 
-void Opzioni::scrivi(const ValoriOpzioni& v)
+void Opzioni::scrivi(db::Connection& cn, const ValoriOpzioni& v)
 {
     const auto testo = [&](const QString& controllo) {
         const auto t = v.testi.find(controllo);
@@ -479,6 +489,15 @@ void Opzioni::scrivi(const ValoriOpzioni& v)
         const auto s = v.spunte.find(controllo);
         return s != v.spunte.end() && s->second;
     };
+    // The value as read while the box shows what the load showed, else the text's value (valida
+    // has refused one that holds none).
+    const auto salvato = [&](const QString& controllo, const ConversioneValore& converti) {
+        const auto l = v.letti.find(controllo);
+        return *valoreDaSalvare(
+            l == v.letti.end() ? std::nullopt : std::optional<ValoreLetto>(l->second), testo(controllo), converti);
+    };
+    const auto comeTesto = [](const QString& t) { return std::optional<Value>(std::in_place, t); };
+    const auto intero = [](const QString& t) { return numero(Genere::Intero32, t); };
     const auto sigillato = [&](const Campo& c) {
         const QString digitato = testo(c.controllo);
         const auto illeggibile = illeggibili_.find(c.controllo);
@@ -502,13 +521,13 @@ void Opzioni::scrivi(const ValoriOpzioni& v)
             assegna(c.colonna, Value(spuntato(c.controllo)));
             break;
         case Genere::Testo:
-            assegna(c.colonna, Value(testo(c.controllo)));
+            assegna(c.colonna, salvato(c.controllo, comeTesto));
             break;
         case Genere::Segreto:
             assegna(c.colonna, Value(sigillato(c)));
             break;
         default:
-            assegna(c.colonna, *numero(c.genere, testo(c.controllo)));
+            assegna(c.colonna, salvato(c.controllo, [&c](const QString& t) { return numero(c.genere, t); }));
             break;
         }
     }
@@ -523,26 +542,25 @@ void Opzioni::scrivi(const ValoriOpzioni& v)
         = tryWholeNumber(v.statoRipPredefinito.section(QStringLiteral(" - "), 0, 0), WholeNumberRule::within<qint32>()))
         assegna(QStringLiteral("ID_StatoRipPredefinito"), Value(*stato));
     valori.push_back(Value(idImpostazioni_));
-    cn_.execute(
+    cn.execute(
         QStringLiteral("Update TImpostazioni Set ") + assegnazioni.join(QStringLiteral(", ")) + QStringLiteral(" Where ID = ?"),
         valori);
-    scriviContatore(QStringLiteral("TImpostazioni"), QStringLiteral("UltNumDDT"), idImpostazioni_,
+    scriviContatore(cn, QStringLiteral("TImpostazioni"), QStringLiteral("UltNumDDT"), idImpostazioni_,
         CampoDi(QStringLiteral("txtUltNumDDT"))->etichetta, testo(QStringLiteral("txtUltNumDDT")), ultNumDDT_);
 
     // The job-list columns in grid order; the first settable position is 3.
     long long ordine = 3;
     for (const ColonnaElenco& c : v.colonne)
-        cn_.execute(QStringLiteral("Update TColonneElenco Set NameInGrid = ?, Visible = ?, OrderInGrid = ? Where ID = ?"),
+        cn.execute(QStringLiteral("Update TColonneElenco Set NameInGrid = ?, Visible = ?, OrderInGrid = ? Where ID = ?"),
             {Value(c.nameInGrid), Value(c.visible), Value(ordine++), Value(c.id)});
 
     if (v.etichette) {
-        cn_.execute(QStringLiteral("Update TImpostEtichette Set LarghezzaCarta = ?, AltezzaCarta = ?, StampantePredef = ?, "
-                                   "OrientamentoCarta = ?, TestoPredefinito = ?, MatriceBarCode = ? Where ID = ?"),
-            {*numero(Genere::Intero32, testo(QStringLiteral("txtEtichLarghezza"))),
-                *numero(Genere::Intero32, testo(QStringLiteral("txtEtichAltezza"))), Value(v.stampante), Value(v.orientamento),
-                Value(testo(QStringLiteral("txtEtichTestoPredefinito"))), Value(testo(QStringLiteral("txtMatriceBarCode"))),
-                Value(idEtichette_)});
-        scriviContatore(QStringLiteral("TImpostEtichette"), QStringLiteral("ContatoreBarCode"), idEtichette_,
+        cn.execute(QStringLiteral("Update TImpostEtichette Set LarghezzaCarta = ?, AltezzaCarta = ?, StampantePredef = ?, "
+                                  "OrientamentoCarta = ?, TestoPredefinito = ?, MatriceBarCode = ? Where ID = ?"),
+            {salvato(QStringLiteral("txtEtichLarghezza"), intero), salvato(QStringLiteral("txtEtichAltezza"), intero),
+                Value(v.stampante), Value(v.orientamento), salvato(QStringLiteral("txtEtichTestoPredefinito"), comeTesto),
+                salvato(QStringLiteral("txtMatriceBarCode"), comeTesto), Value(idEtichette_)});
+        scriviContatore(cn, QStringLiteral("TImpostEtichette"), QStringLiteral("ContatoreBarCode"), idEtichette_,
             CampoDi(QStringLiteral("txtContatoreBarCode"))->etichetta, testo(QStringLiteral("txtContatoreBarCode")),
             contatoreBarCode_);
     }
@@ -552,18 +570,18 @@ void Opzioni::scrivi(const ValoriOpzioni& v)
             continue;
         switch (c.genere) {
         case Genere::Interruttore:
-            shared::ScriviSetting(c.colonna, spuntato(c.controllo) ? QStringLiteral("1") : QStringLiteral("0"), cn_);
+            shared::ScriviSetting(c.colonna, spuntato(c.controllo) ? QStringLiteral("1") : QStringLiteral("0"), cn);
             break;
         case Genere::Segreto:
-            shared::ScriviSetting(c.colonna, sigillato(c), cn_);
+            shared::ScriviSetting(c.colonna, sigillato(c), cn);
             break;
         default:
-            shared::ScriviSetting(c.colonna, testo(c.controllo), cn_);
+            shared::ScriviSetting(c.colonna, testo(c.controllo), cn);
             break;
         }
     }
-    shared::ScriviSetting(QStringLiteral("ModuloRicevutaAccettazione"), v.moduloAccettazione, cn_);
-    shared::ScriviSetting(QStringLiteral("ModuloRicevutaRiconsegna"), v.moduloRiconsegna, cn_);
+    shared::ScriviSetting(QStringLiteral("ModuloRicevutaAccettazione"), v.moduloAccettazione, cn);
+    shared::ScriviSetting(QStringLiteral("ModuloRicevutaRiconsegna"), v.moduloRiconsegna, cn);
 }
 
 // An empty box is never taken as untouched: the save refuses it like any empty number.
@@ -578,8 +596,8 @@ bool Opzioni::contatoreIntatto(const QString& controllo, const QString& testo) c
     return false;
 }
 
-void Opzioni::scriviContatore(const QString& tabella, const QString& colonna, long long id, const QString& etichetta,
-    const QString& testo, const Contatore& caricato)
+void Opzioni::scriviContatore(db::Connection& cn, const QString& tabella, const QString& colonna, long long id,
+    const QString& etichetta, const QString& testo, const Contatore& caricato)
 {
     if (!testo.isEmpty() && testo == caricato.testo)
         return; // untouched: what other programs advanced meanwhile stays
@@ -592,9 +610,9 @@ void Opzioni::scriviContatore(const QString& tabella, const QString& colonna, lo
     Params valori{nuovo, Value(id)};
     if (caricato.valore)
         valori.push_back(Value(*caricato.valore));
-    if (cn_.execute(QStringLiteral("Update %1 Set %2 = ? Where ID = ? And ").arg(tabella, colonna) + dove, valori) > 0)
+    if (cn.execute(QStringLiteral("Update %1 Set %2 = ? Where ID = ? And ").arg(tabella, colonna) + dove, valori) > 0)
         return;
-    const Value attuale = cn_.scalar(QStringLiteral("Select %1 From %2 Where ID = ?").arg(colonna, tabella), {Value(id)});
+    const Value attuale = cn.scalar(QStringLiteral("Select %1 From %2 Where ID = ?").arg(colonna, tabella), {Value(id)});
     rifiuta(QStringLiteral("\"%1\" è stato cambiato da un altro programma mentre le opzioni erano aperte (ora vale %2, "
                            "era %3): nessuna impostazione è stata salvata. Chiudere le opzioni e riaprirle prima di "
                            "cambiarlo.")

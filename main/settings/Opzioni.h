@@ -10,6 +10,9 @@
 // written only when the operator changed them, and only while the stored value is still
 // the one the window loaded. Gateway passwords and the web-service secrets are kept sealed
 // by the secret store; the master password in the login's one-way form.
+#include "platform/db/ConnectionOwner.h"
+#include "platform/types/ValoreLetto.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -94,6 +97,11 @@ struct ValoriOpzioni {
     QString orientamento; // "" none selected
     QString stampante; // StampantePredef
 
+    // By control: a value of the settings row or of the label settings as read and the text the
+    // load showed for it, which a save writes back while the box still shows that text (an older
+    // release's text in a number column); a Null is not kept, it shows empty.
+    std::map<QString, ValoreLetto> letti;
+
     QStringList moduliAccettazione; // files of SP/ModuliStampaRicevute
     QStringList moduliRiconsegna;
     QString moduloAccettazione; // the chosen module names
@@ -125,7 +133,9 @@ struct EsitoSalvataggio {
 
 class Opzioni {
 public:
-    Opzioni(db::Connection& cn, const os::SecretStore& segreti, QString cartellaProgramma);
+    // Each command takes the connection from its owner, which opens it again after a failure;
+    // a save keeps the one it began its transaction on.
+    Opzioni(db::ConnectionOwner& cn, const os::SecretStore& segreti, QString cartellaProgramma);
 
     // Reads every setting afresh; writes nothing. Throws on a database failure and when the
     // settings row is missing.
@@ -140,7 +150,7 @@ public:
     EsitoSalvataggio salva(const ValoriOpzioni& v);
 
 private:
-    void scrivi(const ValoriOpzioni& v);
+    void scrivi(db::Connection& cn, const ValoriOpzioni& v);
     // A counter as the window loaded it: the box's text and the value as stored (nullopt for
     // Null), which the save compares whatever its size.
     struct Contatore {
@@ -148,11 +158,11 @@ private:
         std::optional<long long> valore;
     };
     bool contatoreIntatto(const QString& controllo, const QString& testo) const;
-    void scriviContatore(const QString& tabella, const QString& colonna, long long id, const QString& etichetta,
-        const QString& testo, const Contatore& caricato);
+    void scriviContatore(db::Connection& cn, const QString& tabella, const QString& colonna, long long id,
+        const QString& etichetta, const QString& testo, const Contatore& caricato);
     QString copiaImmagine(const QString& testo) const;
 
-    db::Connection& cn_;
+    db::ConnectionOwner& cn_;
     const os::SecretStore& segreti_;
     QString cartella_;
     long long idImpostazioni_ = 0;

@@ -29,7 +29,8 @@ protected:
         OpzioniDiProva::SetUp();
         if (HasFatalFailure())
             return;
-        opzioni = std::make_unique<Opzioni>(db(), *segreti, cartella);
+        connessione = std::make_unique<db::ConnectionOwner>(database().connectionString());
+        opzioni = std::make_unique<Opzioni>(*connessione, *segreti, cartella);
     }
     // The rows of the four stores, to tell that nothing was written.
     std::vector<std::vector<Value>> archivi()
@@ -54,6 +55,7 @@ protected:
         EXPECT_EQ(archivi(), prima) << controllo << " " << testo;
         return esito.messaggio;
     }
+    std::unique_ptr<db::ConnectionOwner> connessione; // the window's
     std::unique_ptr<Opzioni> opzioni;
 };
 

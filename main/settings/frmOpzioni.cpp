@@ -169,9 +169,10 @@ bool frmOpzioni::CaricaImpostazioni()
              generale->txtAliqIvaAcquistoPredef, colonne->txtEvidEntrataGG1, colonne->txtEvidEntrataGG2})
         (new frame::clsEnhTextBox(this))->SetProp(box, QStringLiteral("Numero"), true, true);
     const bool riuscito = frame::Intercetta([&] {
-        cn_ = db::Connection::open(contesto_.StrConnessioneDB);
+        cn_.setConnectionString(contesto_.StrConnessioneDB);
+        cn_.open();
         segreti_ = std::make_unique<os::SecretStore>(servizi_.fileChiave);
-        opzioni_ = std::make_unique<Opzioni>(*cn_, *segreti_, contesto_.CartellaProgramma);
+        opzioni_ = std::make_unique<Opzioni>(cn_, *segreti_, contesto_.CartellaProgramma);
         caricati_ = opzioni_->carica();
         mostraValori(caricati_);
     });
@@ -323,9 +324,7 @@ void frmOpzioni::cmdChiudi_Click()
 void frmOpzioni::closeEvent(QCloseEvent* e)
 {
     opzioni_.reset();
-    if (cn_)
-        cn_->close();
-    cn_.reset();
+    cn_.close();
     e->accept();
 }
 
@@ -374,7 +373,7 @@ void frmOpzioni::cmdCercaStatoRiconsegna_Click()
             QStringLiteral("Elenco Stati di riparazione"));
         // The ID of a repair state: a key of a Long column.
         const std::optional<long long> id = tryWholeNumber(codice, WholeNumberRule::within<qint32>());
-        if (!id || !cn_)
+        if (!id)
             return;
         auto rs = cn_->openRecordset(
             QStringLiteral("Select ID, StatoRiparazione From TStatoRip Where ID = ?"), db::CursorType::ForwardOnly, {Value(*id)});
@@ -412,8 +411,6 @@ void frmOpzioni::chkStampaCheckOnLine_Click()
 
 void frmOpzioni::cmdCambia_Click()
 {
-    if (!cn_)
-        return;
     frame::Intercetta([&] {
         const EsitoCambioPassword e = CambiaPasswordMaster(*cn_, ui::tag(password->txtVecchiaPwd),
             password->txtVecchiaPwd->text(), password->txtNuovaPwd->text(), password->txtConfermaPwd->text());

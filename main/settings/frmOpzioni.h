@@ -127,7 +127,7 @@ private:
 
     frame::Contesto& contesto_;
     ServiziOpzioni servizi_;
-    std::unique_ptr<db::Connection> cn_;
+    db::ConnectionOwner cn_;
     std::unique_ptr<os::SecretStore> segreti_;
     std::unique_ptr<Opzioni> opzioni_;
     ValoriOpzioni caricati_; // what the grid rows and the lists were filled from

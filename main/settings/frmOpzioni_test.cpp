@@ -33,6 +33,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/db/ConnectionString.h"
+#include "testsupport/ValoriVecchi.h"
+
 using namespace fx;
 using namespace fx::settings;
 
@@ -552,5 +555,51 @@ TEST_P(SettingsWindow, HelpTextAndThePurchasePage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SettingsWindow, testing::ValuesIn(test::TestDatabase::engines()), test::EngineParamName());
+
+// On SQLite, where another program can leave in a column what its kind does not hold.
+class SettingsWindowSqlite : public SettingsWindow { };
+
+// An older release's text or blob in a number column, which the window shows as it can, is written
+// back as it was by a save of another field; a number typed in its place is written, and a text
+// typed that is no number is refused naming its box, nothing stored.
+TEST_P(SettingsWindowSqlite, AnOlderTextOrBlobInANumberColumnSurvivesASaveOfAnotherField)
+{
+    {
+        const auto [codice, uscita] = test::scriviComeVersioneVecchia(database().connectionString(),
+            QStringLiteral("UPDATE TImpostazioni SET EvidEntrataGG1 = 'abc', AliqIvaVenditaPredef = X'01', "
+                           "DimFontElencoSchede = 'grande'; UPDATE TImpostEtichette SET LarghezzaCarta = 'xyz';"));
+        ASSERT_EQ(codice, 0) << uscita.toStdString();
+    }
+    const QString file = db::ConnectionString::parse(database().connectionString()).dataSource;
+    const auto salvati = [&] {
+        return test::sqlite3Tool(file,
+            QStringLiteral("SELECT SiglaDDT, quote(EvidEntrataGG1), quote(AliqIvaVenditaPredef), quote(DimFontElencoSchede), "
+                           "(SELECT quote(LarghezzaCarta) FROM TImpostEtichette) FROM TImpostazioni;"))
+            .second.toStdString();
+    };
+    ui::DialogScript script;
+    {
+        auto f = apri();
+        f->show();
+        f->ddt->txtSiglaDDT->setText(QStringLiteral("Z"));
+        f->cmdSalva->click();
+        EXPECT_TRUE(script.requests().empty()) << script.messages().front().toStdString();
+        EXPECT_EQ(salvati(), "Z|'abc'|X'01'|'grande'|'xyz'");
+    }
+    auto f = apri();
+    f->show();
+    f->colonne->txtEvidEntrataGG1->setText(QStringLiteral("7"));
+    f->etichette->txtEtichLarghezza->setText(QStringLiteral("mezza"));
+    f->cmdSalva->click();
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_TRUE(script.messages()[0].contains(QStringLiteral("Larghezza etichetta"))) << script.messages()[0].toStdString();
+    EXPECT_EQ(salvati(), "Z|'abc'|X'01'|'grande'|'xyz'");
+    f->etichette->txtEtichLarghezza->setText(QStringLiteral("40"));
+    f->cmdSalva->click();
+    EXPECT_EQ(script.messages().size(), 1u) << script.messages().back().toStdString();
+    EXPECT_EQ(salvati(), "Z|7|X'01'|'grande'|40");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, SettingsWindowSqlite, testing::Values(db::Engine::SQLite), test::EngineParamName());
 
 } // namespace

@@ -776,6 +776,34 @@ TEST(FormaDeiControlli, AnOlderWholeNumberOrAmountThatIsNoNumberSurvivesASaveOfI
     }
 }
 
+// A blob another program stored in a whole number or an amount is read as the blob it is, so that
+// a save that writes back what it read, with its own statement, leaves it stored.
+TEST(FormaDeiControlli, AnOlderBlobInAWholeNumberOrAmountIsReadAsTheBlobAndWrittenBackWhole)
+{
+    test::TestDatabase d(Engine::SQLite);
+    const TableDef vecchia{QStringLiteral("TVecchia"),
+        {col("ID", ColumnKind::AutoIncrement), col("Intero", ColumnKind::Integer), col("Importo", ColumnKind::Money),
+            col("Lungo", ColumnKind::Integer)},
+        {}};
+    d.db().catalog().createTable(vecchia.name, vecchia.columns);
+    const QString file = ConnectionString::parse(d.connectionString()).dataSource;
+    {
+        const auto [codice, uscita] = test::sqlite3Tool(
+            file, QStringLiteral("INSERT INTO TVecchia (Intero, Importo, Lungo) VALUES (X'01', X'0203', 1);"));
+        ASSERT_EQ(codice, 0) << uscita.toStdString();
+    }
+    const auto rs = d.db().openRecordset(QStringLiteral("Select Intero, Importo From TVecchia"));
+    const Value intero = rs->value(0);
+    const Value importo = rs->value(1);
+    EXPECT_EQ(intero.type(), Value::Type::Blob);
+    EXPECT_EQ(intero.toBlob(), QByteArray(1, '\1'));
+    EXPECT_EQ(importo.type(), Value::Type::Blob);
+    EXPECT_EQ(importo.toBlob(), QByteArray("\2\3"));
+    d.db().execute(QStringLiteral("Update TVecchia Set Intero = ?, Importo = ?, Lungo = 2"), {intero, importo});
+    EXPECT_EQ(test::sqlite3Tool(file, QStringLiteral("SELECT quote(Intero), quote(Importo), Lungo FROM TVecchia;")).second,
+        QStringLiteral("X'01'|X'0203'|2"));
+}
+
 TEST(FormaDeiControlli, AnOlderSingleThatIsNoNumberSurvivesASaveOfItsRow)
 {
     test::TestDatabase d(Engine::SQLite);

@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Kit.h"
+#include "platform/ui/ValoriLetti.h"
 #include "shared/SuSchermo.h"
 #include "shared/programma/Errori.h"
 #include "shared/programma/RegistroFinestre.h"
@@ -132,16 +133,25 @@ void frmConfigCell::showEvent(QShowEvent* e)
 void frmConfigCell::CaricaConfigurazione()
 {
     percorsoConfigurazione_ = percorsoConfigurazioneGnokii();
-    cn_ = fx::db::Connection::open(contesto_.StrConnessioneDB);
+    cn_.setConnectionString(contesto_.StrConnessioneDB);
     const ImpostazioniTelefono v = fx::phone::CaricaConfigurazione(*cn_);
-    txtComPort->setText(v.telefono.PortaCom);
-    txtModel->setText(v.telefono.TipoModel);
-    txtConnection->setText(v.telefono.TipoConnection);
-    txtSerialBaudRate->setText(v.telefono.SerialBaudRate);
-    txtsmsctimeout->setText(v.telefono.SmscTimeout);
-    txtNomeOperatoreAbilitato->setText(v.NomeOperatoreAbilitato);
-    txtMessaggioPredef->setPlainText(v.MessaggioPredef);
+    // Each value as stored, so that a save writes back what was not edited (the text's line breaks).
+    for (const auto& [controllo, testo] : {std::pair<QWidget*, const QString&>{txtComPort, v.telefono.PortaCom},
+             {txtModel, v.telefono.TipoModel}, {txtConnection, v.telefono.TipoConnection},
+             {txtSerialBaudRate, v.telefono.SerialBaudRate}, {txtsmsctimeout, v.telefono.SmscTimeout},
+             {txtNomeOperatoreAbilitato, v.NomeOperatoreAbilitato}, {txtMessaggioPredef, v.MessaggioPredef}})
+        fx::ui::mostraLetto(controllo, fx::Value(testo), testo);
 }
+
+namespace {
+
+// What the save writes for a text box: the text as stored while it is the one shown.
+QString salvato(const QWidget* controllo)
+{
+    return fx::ui::daSalvare(controllo, [](const QString& t) { return std::optional<fx::Value>(std::in_place, t); }).toString();
+}
+
+} // namespace
 
 ParametriTelefono frmConfigCell::parametri() const
 {
@@ -218,9 +228,10 @@ void frmConfigCell::cmdSalva_Click()
         return;
     fx::frame::Intercetta([&] {
         ImpostazioniTelefono v;
-        v.telefono = parametri();
-        v.NomeOperatoreAbilitato = txtNomeOperatoreAbilitato->text();
-        v.MessaggioPredef = txtMessaggioPredef->toPlainText();
+        v.telefono = {
+            salvato(txtComPort), salvato(txtModel), salvato(txtConnection), salvato(txtSerialBaudRate), salvato(txtsmsctimeout)};
+        v.NomeOperatoreAbilitato = salvato(txtNomeOperatoreAbilitato);
+        v.MessaggioPredef = salvato(txtMessaggioPredef);
         if (provaRiuscita_)
             ScriviConfigGnokii(percorsoConfigurazione_, v.telefono);
         SalvaConfigurazione(*cn_, v, provaRiuscita_);

@@ -5,6 +5,8 @@
 #include "main/notices/phone/ConfigCell.h"
 #include "main/notices/phone/modGnokii.h"
 
+#include "platform/db/ConnectionOwner.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -71,7 +73,7 @@ private:
 
     fx::frame::Contesto& contesto_;
     FinestraConfigurazioneAperta aperta_;
-    std::unique_ptr<fx::db::Connection> cn_;
+    fx::db::ConnectionOwner cn_;
     QString percorsoConfigurazione_;
     bool provaRiuscita_ = false;
     bool ricercaInCorso_ = false;

@@ -288,3 +288,18 @@ TEST_P(FinestraTelefono, DoesNotUseThePhoneWhileASendingHoldsItOpen)
     EXPECT_TRUE(w->provaRiuscita());
     EXPECT_TRUE(dialoghi.requests().empty());
 }
+
+// The default text's stored line breaks, which the text area shows as its own, and every other
+// value are written back as stored by a save of another field.
+TEST_P(FinestraTelefono, ASaveOfAnotherFieldKeepsTheTextAsStored)
+{
+    db().execute(QStringLiteral("Update TTelefono Set MessaggioPredef = ?"), {QStringLiteral("Pronto.\r\nIl negozio")});
+    auto w = apri();
+    EXPECT_EQ(w->txtMessaggioPredef->toPlainText(), QStringLiteral("Pronto.\nIl negozio"));
+    w->txtNomeOperatoreAbilitato->setText(QStringLiteral("Luca"));
+    w->cmdSalva->click();
+    EXPECT_TRUE(dialoghi.requests().empty()) << dialoghi.messages().front().toStdString();
+    EXPECT_EQ(colonna("NomeOperatoreAbilitato"), QStringLiteral("Luca"));
+    EXPECT_EQ(colonna("MessaggioPredef"), QStringLiteral("Pronto.\r\nIl negozio"));
+    EXPECT_EQ(colonna("PortaCom"), QStringLiteral("/dev/ttyS3"));
+}

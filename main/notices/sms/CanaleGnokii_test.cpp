@@ -40,12 +40,15 @@ protected:
     std::unique_ptr<InvioSms> invio(CanaleCellulare& c)
     {
         gateway = std::make_unique<InternetSms>(ConfigurazioneGateway{}, avvisi);
-        auto i = std::make_unique<InvioSms>(db(), ImpostazioniSms::leggi(db()), *gateway, c, *segreti, avvisi);
+        if (!connessione)
+            connessione = std::make_unique<db::ConnectionOwner>(database().connectionString());
+        auto i = std::make_unique<InvioSms>(*connessione, ImpostazioniSms::leggi(**connessione), *gateway, c, *segreti, avvisi);
         i->setEventi({[](int) {}, [] { return true; }, [this] { spento = true; }, {}});
         return i;
     }
     CasaDiProva casa;
     fx::sms::test::AvvisiInvioDiProva avvisi;
+    std::unique_ptr<db::ConnectionOwner> connessione; // the run's, as the window holds it
     std::unique_ptr<InternetSms> gateway;
     bool spento = false;
 };

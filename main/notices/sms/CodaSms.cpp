@@ -127,7 +127,7 @@ void EliminaSms(db::Connection& connessione, const std::vector<long long>& id)
     for (long long n : id) connessione.execute(QStringLiteral("Delete From TSmsOut Where ID = ") + chiave(n));
 }
 
-InvioSms::InvioSms(db::Connection& connessione, ImpostazioniSms impostazioni, const InternetSms& gateway,
+InvioSms::InvioSms(db::ConnectionOwner& connessione, ImpostazioniSms impostazioni, const InternetSms& gateway,
     CanaleCellulare& cellulare, const os::SecretStore& segreti, AvvisiInvio& avvisi)
     : connessione_(connessione),
       impostazioni_(std::move(impostazioni)),
@@ -211,7 +211,7 @@ void InvioSms::InviaCodaSms()
     } fine{invioInCorso_};
 
     int PassoInvio = -1;
-    const std::vector<RigaCoda> righe = LeggiCoda(connessione_);
+    const std::vector<RigaCoda> righe = LeggiCoda(*connessione_);
     bool daInviare = false;
     for (const RigaCoda& r : righe) daInviare = daInviare || !r.inviato;
     if (!daInviare)
@@ -236,7 +236,7 @@ void InvioSms::InviaCodaSms()
             if (r.inviato)
                 continue;
             // The claim re-reads the flag: a row sent meanwhile, or deleted, is passed over.
-            if (connessione_.execute(QStringLiteral("Update TSmsOut Set Inviato = True Where ID = ") + chiave(r.id)
+            if (connessione_->execute(QStringLiteral("Update TSmsOut Set Inviato = True Where ID = ") + chiave(r.id)
                     + QStringLiteral(" And Inviato = False"))
                 != 1)
                 continue;
@@ -244,11 +244,11 @@ void InvioSms::InviaCodaSms()
             try {
                 esito = invia(r.destinatario, r.messaggio);
             } catch (...) {
-                connessione_.execute(QStringLiteral("Update TSmsOut Set Inviato = False Where ID = ") + chiave(r.id));
+                connessione_->execute(QStringLiteral("Update TSmsOut Set Inviato = False Where ID = ") + chiave(r.id));
                 throw;
             }
             if (esito != 0) {
-                connessione_.execute(QStringLiteral("Update TSmsOut Set Inviato = False Where ID = ") + chiave(r.id));
+                connessione_->execute(QStringLiteral("Update TSmsOut Set Inviato = False Where ID = ") + chiave(r.id));
                 erroreInvio(avvisi_);
                 if (avvisi_.conferma(QStringLiteral("Fermare l'esecuzione?"), QStringLiteral("Uscire"))) {
                     disattiva();
@@ -262,7 +262,7 @@ void InvioSms::InviaCodaSms()
             const QDateTime quando = adesso_();
             QString errore;
             try {
-                if (connessione_.execute(QStringLiteral("Update TSmsOut Set Inviato = True, DataInvioSms = #")
+                if (connessione_->execute(QStringLiteral("Update TSmsOut Set Inviato = True, DataInvioSms = #")
                         + DataOraInvio(quando) + QStringLiteral("# Where ID = ") + chiave(r.id))
                     != 1)
                     errore = QStringLiteral("il messaggio non è più nella coda");

@@ -7,6 +7,7 @@
 // affected), so two workstations sending at once never send the same row; a failed send
 // releases the claim, a sent row gets its own date at once, with no yield in between.
 #include "main/notices/sms/InternetSms.h"
+#include "platform/db/ConnectionOwner.h"
 #include "shared/Avvisi.h"
 
 #include <QDateTime>
@@ -93,8 +94,9 @@ public:
         std::function<void(const RigaCoda&, const QDateTime&)> inviata; // a row marked sent
     };
 
-    InvioSms(db::Connection& connessione, ImpostazioniSms impostazioni, const InternetSms& gateway, CanaleCellulare& cellulare,
-        const os::SecretStore& segreti, AvvisiInvio& avvisi);
+    // Each statement takes the connection from its owner, which opens it again after a failure.
+    InvioSms(db::ConnectionOwner& connessione, ImpostazioniSms impostazioni, const InternetSms& gateway,
+        CanaleCellulare& cellulare, const os::SecretStore& segreti, AvvisiInvio& avvisi);
     void setEventi(Eventi eventi) { eventi_ = std::move(eventi); }
     void setOrologio(std::function<QDateTime()> adesso) { adesso_ = std::move(adesso); }
 
@@ -122,7 +124,7 @@ private:
     bool attivo() const;
     void disattiva() const;
 
-    db::Connection& connessione_;
+    db::ConnectionOwner& connessione_;
     ImpostazioniSms impostazioni_;
     const InternetSms& gateway_;
     CanaleCellulare& cellulare_;

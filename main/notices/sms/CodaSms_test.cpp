@@ -31,7 +31,10 @@ protected:
     std::unique_ptr<InvioSms> invio()
     {
         gateway = std::make_unique<InternetSms>(configurazione, avvisi);
-        auto i = std::make_unique<InvioSms>(db(), ImpostazioniSms::leggi(db()), *gateway, telefono, *segreti, avvisi);
+        if (!connessione)
+            connessione = std::make_unique<db::ConnectionOwner>(database().connectionString());
+        auto i = std::make_unique<InvioSms>(
+            *connessione, ImpostazioniSms::leggi(**connessione), *gateway, telefono, *segreti, avvisi);
         i->setEventi({[this](int volte) {
                           cedute += volte;
                           if (allaCessione)
@@ -50,6 +53,7 @@ protected:
     ServerHttpDiProva clickatell;
     ServerHttpDiProva infoBip;
     ConfigurazioneGateway configurazione;
+    std::unique_ptr<db::ConnectionOwner> connessione; // the run's, as the window holds it
     std::unique_ptr<InternetSms> gateway;
     TelefonoDiProva telefono;
     AvvisiInvioDiProva avvisi;
@@ -307,10 +311,10 @@ TEST_P(CodaSmsTest, RowsChangedByOthersDuringTheRound)
 TEST_P(CodaSmsTest, TwoWorkstationsDoNotSendTheSameRow)
 {
     for (int n = 1; n <= 4; ++n) accoda(QStringLiteral("333000000") + QString::number(n), QStringLiteral("m"), n);
-    auto altra = database().openAnother();
+    db::ConnectionOwner altra(database().connectionString());
     InternetSms gw(configurazione, avvisi);
     TelefonoDiProva telefonoAltro;
-    InvioSms seconda(*altra, ImpostazioniSms::leggi(*altra), gw, telefonoAltro, *segreti, avvisi);
+    InvioSms seconda(altra, ImpostazioniSms::leggi(*altra), gw, telefonoAltro, *segreti, avvisi);
     int giri = 0;
     seconda.setEventi({[&](int) {}, [] { return true; }, [] {}, {}});
     allaCessione = [&] {

@@ -49,7 +49,7 @@ ServiziSms ServiziSms::delProgramma()
 }
 
 frmArchivioSms::frmArchivioSms(frame::Contesto& contesto, ServiziSms servizi, QWidget* parent)
-    : QDialog(parent), contesto_(contesto), servizi_(std::move(servizi))
+    : QDialog(parent), contesto_(contesto), servizi_(std::move(servizi)), cn_(contesto.StrConnessioneDB)
 {
     setObjectName(QStringLiteral("frmArchivioSms"));
     setWindowTitle(QStringLiteral("Archivio Coda Invio SMS"));
@@ -97,7 +97,7 @@ frmArchivioSms::frmArchivioSms(frame::Contesto& contesto, ServiziSms servizi, QW
     connect(Command1, &QPushButton::clicked, this, &frmArchivioSms::Command1_Click);
     connect(cmdChiudi, &QPushButton::clicked, this, &frmArchivioSms::cmdChiudi_Click);
 
-    Form_Load();
+    frame::CaricaOLasciaVuota([&] { Form_Load(); });
     chkAttivaInvio_Click();
 }
 
@@ -132,16 +132,23 @@ int frmArchivioSms::InvioInCorso() const
 
 void frmArchivioSms::Form_Load()
 {
+    cn_.open();
     CaricaImpostazioniCrediti();
     CaricaCodaSms();
 }
 
+InvioSms& frmArchivioSms::invio()
+{
+    if (!invio_)
+        CaricaImpostazioniCrediti();
+    return *invio_;
+}
+
 void frmArchivioSms::CaricaImpostazioniCrediti()
 {
-    cn_ = db::Connection::open(contesto_.StrConnessioneDB);
     segreti_ = std::make_unique<os::SecretStore>(servizi_.fileChiave);
     gateway_ = std::make_unique<InternetSms>(servizi_.gateway, avvisi_);
-    invio_ = std::make_unique<InvioSms>(*cn_, ImpostazioniSms::leggi(*cn_), *gateway_, *servizi_.cellulare, *segreti_, avvisi_);
+    invio_ = std::make_unique<InvioSms>(cn_, ImpostazioniSms::leggi(*cn_), *gateway_, *servizi_.cellulare, *segreti_, avvisi_);
     invio_->setEventi({[](int volte) {
                            for (int i = 0; i < volte; ++i) QCoreApplication::processEvents();
                        },
@@ -195,7 +202,11 @@ void frmArchivioSms::chkAttivaInvio_Click()
 {
     // Without the phone's settings every tick would repeat the phone's error: one message,
     // and the box stays off until the settings are saved.
-    const QString motivo = chkAttivaInvio->isChecked() && invio_ ? invio_->MotivoNonAttivabile() : QString();
+    QString motivo;
+    if (chkAttivaInvio->isChecked() && !frame::Intercetta([&] { motivo = invio().MotivoNonAttivabile(); })) {
+        chkAttivaInvio->setChecked(false);
+        return;
+    }
     if (!motivo.isEmpty()) {
         avvisi_.avvisa(motivo, shared::Tono::Attenzione, QStringLiteral("Attenzione"));
         chkAttivaInvio->setChecked(false);
@@ -216,7 +227,7 @@ void frmArchivioSms::Timer1_Timer()
         return;
     Timer1->stop();
     frame::Intercetta([&] {
-        invio_->InviaCodaSms();
+        invio().InviaCodaSms();
         if (!chiusuraInAttesa_)
             CaricaCodaSms();
     });
@@ -294,7 +305,7 @@ void frmArchivioSms::Command1_Click()
         singoloInAttesa_ = true;
         return;
     }
-    frame::Intercetta([&] { invio_->InvioSingolo(); });
+    frame::Intercetta([&] { invio().InvioSingolo(); });
 }
 
 void frmArchivioSms::cmdChiudi_Click()
@@ -323,7 +334,7 @@ void frmArchivioSms::Form_Unload()
     Timer1->stop();
     invio_.reset();
     gateway_.reset();
-    cn_.reset();
+    cn_.close();
 }
 
 } // namespace fx::sms

@@ -8,6 +8,7 @@
 #include "main/notices/sms/AvvisiInvioFinestra.h"
 #include "main/notices/sms/CodaSms.h"
 #include "main/notices/sms/InternetSms.h"
+#include "platform/db/ConnectionOwner.h"
 
 #include <QDialog>
 #include <memory>
@@ -18,9 +19,6 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-namespace fx::db {
-class Connection;
-}
 namespace fx::frame {
 struct Contesto;
 }
@@ -46,7 +44,9 @@ struct ServiziSms {
 class frmArchivioSms : public QDialog {
     Q_OBJECT
 public:
-    // The window opens its own connection with the context's connection string.
+    // The window opens its own connection with the context's connection string. A load that
+    // fails is one box and leaves the list empty; the next command opens the connection again
+    // and reads the settings it did not read.
     frmArchivioSms(frame::Contesto& contesto, ServiziSms servizi, QWidget* parent = nullptr);
     ~frmArchivioSms() override;
 
@@ -92,6 +92,8 @@ protected:
 private:
     void Form_Resize();
     void Form_Unload();
+    // The send runs, with the settings read when the load read them, or now.
+    InvioSms& invio();
     void EliminaRighe(const std::vector<long long>& id);
     void RichiesteInAttesa();
     void segnaInviata(const RigaCoda& r, const QDateTime& quando);
@@ -101,7 +103,7 @@ private:
     frame::Contesto& contesto_;
     ServiziSms servizi_;
     AvvisiInvioFinestra avvisi_;
-    std::unique_ptr<db::Connection> cn_;
+    db::ConnectionOwner cn_;
     std::unique_ptr<os::SecretStore> segreti_;
     std::unique_ptr<InternetSms> gateway_;
     std::unique_ptr<InvioSms> invio_;

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "testsupport/FileVia.h"
+
 using namespace fx;
 using namespace fx::sms;
 using namespace fx::sms::test;
@@ -333,5 +335,36 @@ TEST_P(frmArchivioSmsTest, TheSingleInstanceIsClosedByTheMainWindow)
 
 INSTANTIATE_TEST_SUITE_P(
     Engines, frmArchivioSmsTest, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
+
+// On SQLite, whose file can be taken away from the folder.
+class frmArchivioSmsSqlite : public frmArchivioSmsTest { };
+
+// Opened with the database away: one box, the window open with an empty list; with the database
+// back, switching sending on reads the settings it did not read, and the tick sends the queue
+// and shows it, with no other box.
+TEST_P(frmArchivioSmsSqlite, OpenedWithTheDatabaseAwayItSendsOnceItIsBack)
+{
+    const long long a = accoda(QStringLiteral("3330000001"), QStringLiteral("uno"), 3);
+    frmArchivioSms* f = nullptr;
+    {
+        fx::test::FileVia via(database().connectionString());
+        ASSERT_TRUE(via.via());
+        f = frmArchivioSms::mostra(contesto, servizi());
+        ASSERT_NE(f, nullptr);
+        finestra = f;
+        ASSERT_EQ(dialoghi.requests().size(), 1u);
+        EXPECT_TRUE(dialoghi.last().style & ui::Critical) << dialoghi.last().prompt.toStdString();
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_TRUE(griglia().empty());
+    }
+    f->chkAttivaInvio->setChecked(true);
+    EXPECT_TRUE(f->Timer1->isActive());
+    f->Timer1_Timer();
+    EXPECT_EQ(dialoghi.requests().size(), 1u) << dialoghi.last().prompt.toStdString();
+    ASSERT_EQ(telefono->inviati.size(), 1u);
+    EXPECT_EQ(griglia(), (std::vector<std::pair<QString, QString>>{{n(a), QStringLiteral("-1")}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, frmArchivioSmsSqlite, testing::Values(db::Engine::SQLite), fx::test::EngineParamName());
 
 } // namespace

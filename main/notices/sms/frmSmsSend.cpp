@@ -61,21 +61,22 @@ frmSmsSend::~frmSmsSend() = default;
 void frmSmsSend::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (!caricato_) {
-        caricato_ = true;
-        frame::Intercetta([&] { Form_Load(); });
+    if (!mostrata_) {
+        mostrata_ = true;
+        caricato_ = frame::CaricaOChiudi(*this, [&] { Form_Load(); });
     }
 }
 
 void frmSmsSend::done(int r)
 {
-    cn_.reset();
+    cn_.close();
     QDialog::done(r);
 }
 
 void frmSmsSend::Form_Load()
 {
-    cn_ = db::Connection::open(contesto_.StrConnessioneDB);
+    cn_.setConnectionString(contesto_.StrConnessioneDB);
+    cn_.open();
     const ProposteAvviso p = ProponiNumeri(*cn_, parametri_.strIDSchede);
     proposti_ = p.proposti;
     txtNumeriCellulare->setText(p.numeri);
@@ -84,9 +85,10 @@ void frmSmsSend::Form_Load()
 
 void frmSmsSend::cmdInvia_Click()
 {
+    // Nothing it did not load is queued (its window is closing).
+    if (!caricato_)
+        return;
     frame::Intercetta([&] {
-        if (!cn_)
-            cn_ = db::Connection::open(contesto_.StrConnessioneDB);
         AccodaAvvisi(*cn_, txtNumeriCellulare->text(), txtMessaggio->toPlainText(), proposti_);
         accept();
     });

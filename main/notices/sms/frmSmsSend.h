@@ -3,6 +3,7 @@
 // default text, which "Invia" puts in the SMS queue, one row per number. Nothing is sent
 // here; the queue window sends the queue. Shown modally; it returns nothing.
 #include "main/notices/sms/AvvisoSms.h"
+#include "platform/db/ConnectionOwner.h"
 
 #include <QDialog>
 #include <memory>
@@ -12,9 +13,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace fx::db {
-class Connection;
-}
 namespace fx::frame {
 struct Contesto;
 }
@@ -29,7 +27,8 @@ struct ParametriInvioSms {
 class frmSmsSend : public QDialog {
     Q_OBJECT
 public:
-    // The window opens its own connection with the context's connection string.
+    // The window opens its own connection with the context's connection string when it shows;
+    // a load that fails is one box and the window closes, having queued nothing.
     frmSmsSend(frame::Contesto& contesto, ParametriInvioSms parametri, QWidget* parent = nullptr);
     ~frmSmsSend() override;
 
@@ -44,6 +43,8 @@ public:
     static constexpr int LunghezzaMassima = 160;
 
     void Form_Load();
+    // False after a load that failed (the window is closing).
+    bool caricato() const { return caricato_; }
     void cmdInvia_Click();
     void cmdChiudi_Click();
 
@@ -54,8 +55,9 @@ protected:
 private:
     frame::Contesto& contesto_;
     ParametriInvioSms parametri_;
-    std::unique_ptr<db::Connection> cn_;
+    db::ConnectionOwner cn_;
     std::vector<NumeroProposto> proposti_;
+    bool mostrata_ = false;
     bool caricato_ = false;
 };
 

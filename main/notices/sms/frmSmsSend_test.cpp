@@ -2,6 +2,10 @@
 #include "main/notices/sms/testing/DatabaseSms.h"
 
 #include "main/frame/Contesto.h"
+#include "platform/ui/DialogScript.h"
+#include "testsupport/FileVia.h"
+
+#include <QCoreApplication>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -86,5 +90,38 @@ TEST_P(frmSmsSendTest, WithoutCardsAndATextOfAtMost160Characters)
 
 INSTANTIATE_TEST_SUITE_P(
     Engines, frmSmsSendTest, testing::ValuesIn(fx::test::TestDatabase::engines()), fx::test::EngineParamName());
+
+// On SQLite, whose file can be taken away from the folder.
+class frmSmsSendSqlite : public frmSmsSendTest { };
+
+// Opened with the database away: one box, and the window closes without queueing anything, even
+// once the database is back; the next opening offers the numbers again.
+TEST_P(frmSmsSendSqlite, OpenedWithTheDatabaseAwayItClosesAndQueuesNothing)
+{
+    const long long s = scheda(cliente(QStringLiteral("3331234567")));
+    ui::DialogScript dialoghi;
+    std::unique_ptr<frmSmsSend> f;
+    {
+        fx::test::FileVia via(database().connectionString());
+        ASSERT_TRUE(via.via());
+        f = apri(QString::number(s));
+        ASSERT_EQ(dialoghi.requests().size(), 1u);
+        EXPECT_TRUE(dialoghi.last().style & ui::Critical) << dialoghi.last().prompt.toStdString();
+        EXPECT_FALSE(f->caricato());
+        EXPECT_FALSE(f->isEnabled());
+    }
+    trova<QLineEdit>(f.get(), "txtNumeriCellulare")->setText(QStringLiteral("3409876543;"));
+    trova<QPushButton>(f.get(), "cmdInvia")->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(righe(), 0);
+    EXPECT_EQ(dialoghi.requests().size(), 1u) << dialoghi.last().prompt.toStdString();
+
+    auto g = apri(QString::number(s));
+    EXPECT_EQ(dialoghi.requests().size(), 1u) << dialoghi.last().prompt.toStdString();
+    EXPECT_EQ(trova<QLineEdit>(g.get(), "txtNumeriCellulare")->text(), QStringLiteral("3331234567;"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, frmSmsSendSqlite, testing::Values(db::Engine::SQLite), fx::test::EngineParamName());
 
 } // namespace
