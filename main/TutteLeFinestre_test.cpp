@@ -35,9 +35,7 @@
 #include "platform/db/PgConnection.h"
 #include "platform/db/ServerSilence.h"
 #include "platform/db/SessionPool.h"
-#include "platform/db/ValueLimits.h"
 #include "platform/schema/Creazione.h"
-#include "platform/schema/LimitiValori.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Grid.h"
 #include "shared/LogComandi.h"
@@ -51,6 +49,7 @@
 #include "testsupport/ServerArrestabile.h"
 #include "testsupport/Sqlite3Tool.h"
 #include "testsupport/TestDatabase.h"
+#include "testsupport/ValoriVecchi.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -879,24 +878,14 @@ TEST_P(FinestreSuSQLite, AnOlderTextOrBlobInANumberColumnSurvivesEveryWindowsSav
     db::dropIdleSessions(strConn);
     const std::vector<std::pair<QString, QString>> colonne = colonneNumeriche(file);
     ASSERT_FALSE(colonne.empty());
-    QString invecchia = QStringLiteral("BEGIN;");
-    {
-        auto db = db::Connection::open(strConn);
-        for (const QString& nome : db::presentChecks(*db)) invecchia += QStringLiteral("DROP TRIGGER [%1];").arg(nome);
-    }
-    db::dropIdleSessions(strConn);
+    QString invecchia;
     int i = 0;
     for (const auto& [t, c] : colonne)
         invecchia += QStringLiteral("UPDATE [%1] SET [%2] = %3;")
                          .arg(t, c, ++i % 2 ? QStringLiteral("'abc'") : QStringLiteral("X'01'"));
-    invecchia += QStringLiteral("COMMIT;");
     {
-        const auto [codice, uscita] = test::sqlite3Tool(file, invecchia);
+        const auto [codice, uscita] = test::scriviComeVersioneVecchia(strConn, invecchia);
         ASSERT_EQ(codice, 0) << uscita.toStdString();
-    }
-    {
-        auto db = db::Connection::open(strConn);
-        schema::assicuraLimitiValori(*db);
     }
     db::dropIdleSessions(strConn);
     const std::map<QString, QString> vecchie = celle(file, colonne);

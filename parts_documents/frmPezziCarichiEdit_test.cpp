@@ -2,7 +2,7 @@
 // card's lock, lines typed in the grid and saved exactly, the close question, the checks
 // of the save, the print and the registry started on an article.
 #include "parts_documents/DocumentiDiProva.h"
-#include "testsupport/ValoreVecchio.h"
+#include "testsupport/ValoriVecchi.h"
 
 #include "main/frame/Finestre.h"
 #include "parts_documents/frmPezziCarichiEdit.h"

@@ -5,7 +5,7 @@
 #include "platform/ui/BoxLimit.h"
 #include "platform/ui/DialogScript.h"
 #include "testsupport/Impaginazione.h"
-#include "testsupport/ValoreVecchio.h"
+#include "testsupport/ValoriVecchi.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -13,7 +13,7 @@
 #include "testsupport/Modale.h"
 #include "testsupport/RigaAvvio.h"
 #include "testsupport/SchemaTest.h"
-#include "testsupport/ValoreVecchio.h"
+#include "testsupport/ValoriVecchi.h"
 #include "transport_documents/TabDettaglio.h"
 #include "transport_documents/TabTrasporto.h"
 #include "transport_documents/frmEdit.h"

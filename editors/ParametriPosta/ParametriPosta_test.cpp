@@ -19,7 +19,7 @@
 #include "testsupport/ReporterDiProva.h"
 #include "testsupport/SchemaTest.h"
 #include "testsupport/ServerArrestabile.h"
-#include "testsupport/ValoreVecchio.h"
+#include "testsupport/ValoriVecchi.h"
 
 #include <QCheckBox>
 #include <QFile>
