@@ -77,6 +77,65 @@ QString nomeDi(int pagina, const QString& controllo)
     return QStringLiteral("pagina %1, %2").arg(pagina + 1).arg(controllo.isEmpty() ? QStringLiteral("(senza nome)") : controllo);
 }
 
+QRectF inPunti(const QRectF& twip)
+{
+    return QRectF(twip.left() / report::TwipsPerPoint, twip.top() / report::TwipsPerPoint, twip.width() / report::TwipsPerPoint,
+        twip.height() / report::TwipsPerPoint);
+}
+
+// The strings the PDF draws over one another. Each text is written alone on a page of a
+// second PDF, read back the same way: its words' boxes are where it is drawn (what its box
+// clips away left out, since pdftotext reads a clipped word whole). Two texts of a page whose
+// words cross by more than the room a glyph's box leaves around its ink (the font's line gap
+// above and below, a little at the sides) are named.
+QStringList disegnatiSopra(const report::Document& documento, const QString& pdf)
+{
+    report::Document unoPerPagina;
+    unoPerPagina.page = documento.page;
+    std::vector<std::pair<int, const report::PageItem*>> autori;
+    for (int p = 0; p < documento.pageCount(); ++p)
+        for (const report::PageItem& item : documento.pages[size_t(p)].items)
+            if (item.kind == report::PageItem::Kind::Text && !item.text.isEmpty() && !item.pageCount) {
+                unoPerPagina.pages.push_back(report::Page{{item}});
+                autori.emplace_back(p, &item);
+            }
+    if (autori.empty())
+        return {};
+    report::writePdf(unoPerPagina, pdf);
+    const auto pagine = paroleDelPdf(pdf);
+    if (pagine.size() != autori.size())
+        return {QStringLiteral("il PDF dei testi uno per pagina ha %1 pagine, non %2").arg(pagine.size()).arg(autori.size())};
+    struct Disegnata {
+        QString testo;
+        QRectF riquadro;
+    };
+    std::vector<std::vector<Disegnata>> disegnate(autori.size());
+    for (size_t i = 0; i < autori.size(); ++i) {
+        const report::PageItem& item = *autori[i].second;
+        for (const Parola& w : pagine[i]) {
+            const QRectF r = (item.clip ? w.riquadro.intersected(inPunti(item.rect)) : w.riquadro).adjusted(0.5, 1.5, -0.5, -1.5);
+            if (r.width() > 0 && r.height() > 0)
+                disegnate[i].push_back({w.testo, r});
+        }
+    }
+    QStringList sopra;
+    for (size_t i = 0; i < autori.size(); ++i)
+        for (size_t j = i + 1; j < autori.size() && autori[j].first == autori[i].first; ++j) {
+            const auto incrocio = [&]() -> std::pair<const Disegnata*, const Disegnata*> {
+                for (const Disegnata& a : disegnate[i])
+                    for (const Disegnata& b : disegnate[j])
+                        if (!a.riquadro.intersected(b.riquadro).isEmpty())
+                            return {&a, &b};
+                return {nullptr, nullptr};
+            }();
+            if (incrocio.first)
+                sopra << QStringLiteral("%1 sopra %2: \"%3\" e \"%4\" disegnati uno sull'altro nel PDF")
+                             .arg(nomeDi(autori[i].first, autori[i].second->control), autori[j].second->control,
+                                 incrocio.first->testo, incrocio.second->testo);
+        }
+    return sopra;
+}
+
 } // namespace
 
 QStringList testiTagliati(const report::Document& documento, const QString& pdf)
@@ -107,8 +166,7 @@ QStringList testiTagliati(const report::Document& documento, const QString& pdf)
         for (const report::PageItem& item : documento.pages[size_t(p)].items) {
             if (item.kind != report::PageItem::Kind::Text || !item.clip || item.pageCount)
                 continue;
-            const QRectF riquadro(item.rect.left() / report::TwipsPerPoint, item.rect.top() / report::TwipsPerPoint,
-                item.rect.width() / report::TwipsPerPoint, item.rect.height() / report::TwipsPerPoint);
+            const QRectF riquadro = inPunti(item.rect);
             const QRectF conMargine = riquadro.adjusted(-Margine, -Margine, Margine, Margine);
             QStringList mancanti;
             const QString testo = item.text.normalized(QString::NormalizationForm_KC);
@@ -122,7 +180,7 @@ QStringList testiTagliati(const report::Document& documento, const QString& pdf)
                 tagliati << QStringLiteral("%1: \"%2\" non ha nel suo riquadro del PDF: %3")
                                 .arg(nomeDi(p, item.control), item.text, mancanti.join(u' '));
         }
-    return tagliati;
+    return tagliati + disegnatiSopra(documento, pdf + QStringLiteral(".testi.pdf"));
 }
 
 std::set<std::string> controlliTagliati(const QStringList& tagliati)

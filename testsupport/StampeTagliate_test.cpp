@@ -62,13 +62,14 @@ TEST(StampeTagliate, BoxesDrawnOverEachOtherAreNamed)
         std::function<void(report::Section&)> disegna;
         const char* primo;
         const char* secondo;
+        const char* nelPdf = nullptr; // the pair whose strings the PDF draws one over another
     } casi[] = {
         {"a text over another",
             [](report::Section& d) {
                 d.addLabel(QStringLiteral("lblPrimo"), 0, 0, 3000, 255, QStringLiteral("Primo testo"));
                 d.addLabel(QStringLiteral("lblSecondo"), 500, 100, 3000, 255, QStringLiteral("Secondo testo"));
             },
-            "lblPrimo", "lblSecondo"},
+            "lblPrimo", "lblSecondo", "lblPrimo sopra lblSecondo"},
         {"a line through a text",
             [](report::Section& d) {
                 d.addLabel(QStringLiteral("lblTesto"), 0, 0, 3000, 255, QStringLiteral("Un testo"));
@@ -111,10 +112,37 @@ TEST(StampeTagliate, BoxesDrawnOverEachOtherAreNamed)
         r.detail().height = 2000;
         c.disegna(r.detail());
         const QStringList t = test::testiTagliati(r.run(), dir.filePath(QStringLiteral("sopra.pdf")));
-        EXPECT_EQ(test::controlliTagliati(t), (std::set<std::string>{c.primo})) << c.caso << ": " << t.join(u'\n').toStdString();
-        ASSERT_EQ(t.size(), 1) << c.caso << ": " << t.join(u'\n').toStdString();
+        std::set<std::string> nomi{c.primo};
+        if (c.nelPdf)
+            nomi.insert(c.nelPdf);
+        EXPECT_EQ(test::controlliTagliati(t), nomi) << c.caso << ": " << t.join(u'\n').toStdString();
+        ASSERT_EQ(t.size(), nomi.size()) << c.caso << ": " << t.join(u'\n').toStdString();
         EXPECT_TRUE(t[0].contains(QStringLiteral("disegnato sopra ") + QString::fromLatin1(c.secondo))) << t[0].toStdString();
     }
+}
+
+// What the PDF draws is compared, not the controls' names: an amount that runs on over the
+// next caption is named as the pair, though its own box is named among the cut ones as well,
+// and a text cut in its box draws nothing over the box below it.
+TEST(StampeTagliate, AStringDrawnOverTheNextCaptionIsNamedAsThePair)
+{
+    report::Report r;
+    report::Section& d = r.detail();
+    d.height = 1500;
+    report::Label& importo = d.addLabel(QStringLiteral("fldImporto"), 0, 0, 460, 189, QStringLiteral("9.999.999,99"));
+    importo.font.size = 7;
+    importo.wordWrap = false;
+    importo.clip = false;
+    d.addLabel(QStringLiteral("lblAcconto"), 770, 0, 750, 189, QStringLiteral("Acconto:")).font.size = 7;
+    // Its second line lies under the next box, clipped away.
+    d.addLabel(QStringLiteral("lblTagliato"), 0, 400, 1500, 220, QStringLiteral("Una riga e poi la seconda riga"));
+    d.addLabel(QStringLiteral("lblSotto"), 0, 620, 1500, 220, QStringLiteral("Sotto"));
+    QTemporaryDir dir;
+    const QStringList t = test::testiTagliati(r.run(), dir.filePath(QStringLiteral("importo.pdf")));
+    const std::set<std::string> nomi = test::controlliTagliati(t);
+    EXPECT_TRUE(nomi.contains("fldImporto sopra lblAcconto")) << t.join(u'\n').toStdString();
+    EXPECT_TRUE(nomi.contains("lblTagliato")) << t.join(u'\n').toStdString();
+    EXPECT_FALSE(nomi.contains("lblTagliato sopra lblSotto")) << t.join(u'\n').toStdString();
 }
 
 } // namespace
