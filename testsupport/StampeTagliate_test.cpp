@@ -105,6 +105,25 @@ TEST(StampeTagliate, BoxesDrawnOverEachOtherAreNamed)
                 d.addLabel(QStringLiteral("lblValore"), 3060, 300, 2880, 200, QStringLiteral("Valore"));
             },
             "shpPrima", "lblSeconda"},
+        {"a value put into the room of the next box's value",
+            [](report::Section& d) {
+                d.addShape(QStringLiteral("shpPrima"), 0, 0, 3000, 800);
+                d.addLabel(QStringLiteral("lblPrima"), 60, 20, 2880, 200, QStringLiteral("Prima"));
+                d.addLabel(QStringLiteral("lblValorePrima"), 4500, 240, 1400, 500, QStringLiteral("Uno"));
+                d.addShape(QStringLiteral("shpSeconda"), 3000, 0, 3000, 800);
+                d.addLabel(QStringLiteral("lblSeconda"), 3060, 20, 2880, 200, QStringLiteral("Seconda"));
+                d.addLabel(QStringLiteral("lblValoreSeconda"), 3060, 240, 2880, 500, QStringLiteral("Due"));
+            },
+            "lblValorePrima", "shpSeconda"},
+        {"a frameless line put into the room of a box's value",
+            [](report::Section& d) {
+                d.addShape(QStringLiteral("shpCasella"), 0, 0, 6000, 800);
+                d.addLabel(QStringLiteral("lblDidascalia"), 60, 20, 5880, 200, QStringLiteral("Note"));
+                d.addLabel(QStringLiteral("lblValore"), 60, 240, 5880, 500, QStringLiteral("Breve"));
+                report::Label& riga = d.addLabel(QStringLiteral("lblRiga"), 0, 400, 6000, 220, QStringLiteral("Una riga"));
+                riga.alignment = report::Alignment::Center;
+            },
+            "shpCasella", "lblRiga"},
     };
     QTemporaryDir dir;
     for (const auto& c : casi) {
