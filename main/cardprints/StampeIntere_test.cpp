@@ -9,6 +9,7 @@
 #include "main/cardprints/rptSchedaAssistenza.h"
 #include "testsupport/StampeTagliate.h"
 
+#include <QFontMetricsF>
 #include <set>
 
 using namespace fx;
@@ -87,8 +88,27 @@ TEST_P(StampeIntere, AFullSizeCardIsCutOnlyInTheBoxesTheLayoutFixes)
     for (const VarianteScheda v : {VarianteScheda::Principale, VarianteScheda::Vista}) {
         rptSchedaAssistenza r(db(), cartella(), v);
         r.setScheda(id, 2);
-        const QStringList t = tagliati(r.run());
+        const report::Document doc = r.run();
+        const QStringList t = tagliati(doc);
         EXPECT_EQ(test::controlliTagliati(t), fissi) << t.join(u'\n').toStdString();
+        // The eleven-digit amounts in a smaller body, on the baseline of their row's caption.
+        ASSERT_FALSE(doc.pages.empty());
+        const auto voce = [&](const char* nome) -> const report::PageItem* {
+            for (const report::PageItem& i : doc.pages[0].items)
+                if (i.control == QLatin1String(nome))
+                    return &i;
+            return nullptr;
+        };
+        const auto base
+            = [](const report::PageItem& i) { return i.rect.top() + QFontMetricsF(report::makeFont(i.font)).ascent(); };
+        for (const auto& [importo, didascalia] :
+            {std::pair{"fldCostoAddebitato", "Label23"}, std::pair{"fldCostoPreventivo", "Label25"}}) {
+            const report::PageItem* a = voce(importo);
+            const report::PageItem* d = voce(didascalia);
+            ASSERT_TRUE(a && d) << importo;
+            EXPECT_LT(a->font.size, d->font.size) << importo;
+            EXPECT_NEAR(base(*a), base(*d), 1.0) << importo;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/report/Render.h"
 #include "platform/types/ItalianFormat.h"
 
+#include <QFontMetricsF>
 #include <cmath>
 
 namespace fx::joblist {
@@ -55,10 +56,21 @@ void importoLibero(Field& x)
     x.clip = false;
 }
 
-void importoIntero(Field& x, const QString& testo)
+// The amounts' rows; the main program's estimate lies lower.
+constexpr Twips RigaCosti = 4380;
+Twips rigaPreventivo(VarianteScheda v)
+{
+    return v == VarianteScheda::Vista ? 6591 : 6640;
+}
+
+// A smaller body keeps the baseline of the row's captions.
+void importoIntero(Field& x, Twips riga, const QString& testo)
 {
     x.text = testo;
     fitToWidth(x, Piccolo, x.width, CorpoMinimoImporto);
+    FontSpec piccolo = x.font;
+    piccolo.size = Piccolo;
+    x.top = riga + Twips(QFontMetricsF(makeFont(piccolo)).ascent() - QFontMetricsF(makeFont(x.font)).ascent());
 }
 
 // The card number's titles are narrower than a long number: the title runs on to the right,
@@ -130,7 +142,7 @@ rptSchedaAssistenza::rptSchedaAssistenza(db::Connection& conn, QString cartellaP
     : conn_(conn), cartella_(std::move(cartellaProgramma)), variante_(variante)
 {
     const bool vista = variante_ == VarianteScheda::Vista;
-    const Twips preventivo = vista ? 6591 : 6640;
+    const Twips preventivo = rigaPreventivo(variante_);
     caption = QStringLiteral("Scheda assistenza");
     documentName = caption;
     page.paperSize = PaperSize::A4;
@@ -186,8 +198,8 @@ rptSchedaAssistenza::rptSchedaAssistenza(db::Connection& conn, QString cartellaP
     campo(d, "fldDescrizioneRiparazione", 5197, 2551, 5197, 567);
     etichetta(d, "Label22", 5197, 4150, 1417, 189, "Data Riconsegna:");
     campo(d, "fldDataRiconsegna", 6614, 4150, 1229, 189);
-    etichetta(d, "Label23", 5197, 4380, 600, 189, "Costo:");
-    importoLibero(campo(d, "fldCostoAddebitato", 5750, 4380, LarghezzaImporto, 189));
+    etichetta(d, "Label23", 5197, RigaCosti, 600, 189, "Costo:");
+    importoLibero(campo(d, "fldCostoAddebitato", 5750, RigaCosti, LarghezzaImporto, 189));
     // The main program's conditions box is taller.
     Field& condizioni = campo(d, "fldDisclaimer", 5197, 4750, 5197, vista ? 2562 : 2700);
     condizioni.backStyle = BackStyle::Opaque;
@@ -195,7 +207,6 @@ rptSchedaAssistenza::rptSchedaAssistenza(db::Connection& conn, QString cartellaP
     d.addLine(QStringLiteral("Line1"), 0, 8150, 10630, 8150);
     etichetta(d, "Label24", 5100, 7650, 1512, 250, "Firma del cliente", Medio);
     campo(d, "fldNoteStampa", 5197, 3118, 5197, 567);
-    // The main program's estimate lies lower.
     etichetta(d, "Label25", 0, preventivo, 1630, 283, "Preventivo di costo");
     // The estimate's box holds "€. " before its amount.
     importoLibero(campo(d, "fldCostoPreventivo", 1701, preventivo, LarghezzaImporto + 170, 283, Piccolo, "CostoPreventivo"));
@@ -214,8 +225,8 @@ rptSchedaAssistenza::rptSchedaAssistenza(db::Connection& conn, QString cartellaP
     campo(d, "fldEmail", 750, 2950, 2500, 212, Medio);
     etichetta(d, "Label32", 5197, 2362, 1606, 189, "Data Riparazione:");
     campo(d, "fldDataRiparazione", 6803, 2362, 3307, 189);
-    etichetta(d, "lblAcconto", 6760, 4380, 700, 189, "Acconto:");
-    importoLibero(campo(d, "fldAccontoRiparazione", 7460, 4380, LarghezzaImporto, 189));
+    etichetta(d, "lblAcconto", 6760, RigaCosti, 700, 189, "Acconto:");
+    importoLibero(campo(d, "fldAccontoRiparazione", 7460, RigaCosti, LarghezzaImporto, 189));
     titolo(etichetta(d, "lblSchedaManutenzione2", 0, 7650, 3496, 250, "Scheda di manutenzione N. ", Titolo));
     // The printed-by imprint at the right edge.
     d.addPicture(QStringLiteral("Image2"), 10420, 5102, 210, 2552).image = improntaStampa(14, 170);
@@ -317,15 +328,15 @@ void rptSchedaAssistenza::Detail_Format()
     fld("fldDescrizioneRiparazione").text = testo(col("DescrizioneRiparazione"));
     fld("fldDataRiconsegna").text = data(col("DataRiconsegna"));
 
-    importoIntero(fld("fldCostoAddebitato"), importo(col("CostoAddebitato")));
-    importoIntero(fld("fldAccontoRiparazione"), importo(col("AccontoRiparazione")));
+    importoIntero(fld("fldCostoAddebitato"), RigaCosti, importo(col("CostoAddebitato")));
+    importoIntero(fld("fldAccontoRiparazione"), RigaCosti, importo(col("AccontoRiparazione")));
 
     // A Null estimate counts as none: the block is blanked like an estimate of 0.
     const bool senzaPreventivo = importoOZero(col("CostoPreventivo")) == Currency();
     auto& riquadro = control<Shape>(QStringLiteral("ShapeRiquadroPreventivo"));
     copri(detail(), riquadro, senzaPreventivo);
     riquadro.lineVisible = !senzaPreventivo;
-    importoIntero(fld("fldCostoPreventivo"), QStringLiteral("€. ") + importo(col("CostoPreventivo")));
+    importoIntero(fld("fldCostoPreventivo"), rigaPreventivo(variante_), QStringLiteral("€. ") + importo(col("CostoPreventivo")));
 
     fld("fldEsameTecnico").text = col("isEsameTecnico").toBool() ? QStringLiteral("Esame tecnico: SI") : QString();
     const QString nonConformita = testo(col("NonConformita"));
