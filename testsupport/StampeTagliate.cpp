@@ -2,6 +2,7 @@
 
 #include "platform/report/CutTexts.h"
 #include "platform/report/Output.h"
+#include "platform/report/Render.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -83,44 +84,80 @@ QRectF inPunti(const QRectF& twip)
         twip.height() / report::TwipsPerPoint);
 }
 
-// The strings the PDF draws over one another. Each text is written alone on a page of a
-// second PDF, read back the same way: its words' boxes are where it is drawn (what its box
-// clips away left out, since pdftotext reads a clipped word whole). Two texts of a page whose
-// words cross by more than the room a glyph's box leaves around its ink (the font's line gap
-// above and below, a little at the sides) are named.
+// Where a text's words may lie in the PDF: its box, and past it as far as its lines run when
+// they are not clipped (pdftotext reads a clipped word whole), with a glyph's room around.
+QRectF portata(const report::PageItem& item)
+{
+    const double oltre = item.wordWrap ? 0 : std::max(0.0, report::textWidth(item.text, item.font) - item.rect.width());
+    const double sotto
+        = std::max(0.0, report::textHeight(item.text, item.font, item.rect.width(), item.wordWrap) - item.rect.height());
+    return inPunti(item.rect.adjusted(-oltre, 0, oltre, sotto)).adjusted(-3, -3, 3, 3);
+}
+
+// The strings the PDF draws over one another. The texts are written again on the pages of a
+// second PDF, each page holding texts whose reach (portata) lies apart, so that each word read
+// back is of the one text whose reach holds it: its words' boxes are where that text is drawn
+// (what its box clips away left out). Two texts of a page whose words cross by more than the
+// room a glyph's box leaves around its ink (the font's line gap above and below, a little at
+// the sides) are named.
 QStringList disegnatiSopra(const report::Document& documento, const QString& pdf)
 {
-    report::Document unoPerPagina;
-    unoPerPagina.page = documento.page;
+    report::Document separati;
+    separati.page = documento.page;
     std::vector<std::pair<int, const report::PageItem*>> autori;
-    for (int p = 0; p < documento.pageCount(); ++p)
-        for (const report::PageItem& item : documento.pages[size_t(p)].items)
-            if (item.kind == report::PageItem::Kind::Text && !item.text.isEmpty() && !item.pageCount) {
-                unoPerPagina.pages.push_back(report::Page{{item}});
-                autori.emplace_back(p, &item);
+    std::vector<QRectF> portate;
+    std::vector<std::vector<size_t>> diPagina; // the texts on each page of the second PDF
+    for (int p = 0; p < documento.pageCount(); ++p) {
+        const size_t prima = separati.pages.size();
+        for (const report::PageItem& item : documento.pages[size_t(p)].items) {
+            if (item.kind != report::PageItem::Kind::Text || item.text.isEmpty() || item.pageCount)
+                continue;
+            const size_t i = autori.size();
+            autori.emplace_back(p, &item);
+            portate.push_back(portata(item));
+            size_t pagina = prima;
+            while (pagina < separati.pages.size() && std::any_of(diPagina[pagina].begin(), diPagina[pagina].end(), [&](size_t j) {
+                return portate[j].intersects(portate[i]);
+            }))
+                ++pagina;
+            if (pagina == separati.pages.size()) {
+                separati.pages.emplace_back();
+                diPagina.emplace_back();
             }
+            separati.pages[pagina].items.push_back(item);
+            diPagina[pagina].push_back(i);
+        }
+    }
     if (autori.empty())
         return {};
-    report::writePdf(unoPerPagina, pdf);
+    report::writePdf(separati, pdf);
     const auto pagine = paroleDelPdf(pdf);
-    if (pagine.size() != autori.size())
-        return {QStringLiteral("il PDF dei testi uno per pagina ha %1 pagine, non %2").arg(pagine.size()).arg(autori.size())};
+    if (pagine.size() != separati.pages.size())
+        return {QStringLiteral("il PDF dei testi separati ha %1 pagine, non %2").arg(pagine.size()).arg(separati.pages.size())};
     struct Disegnata {
         QString testo;
         QRectF riquadro;
     };
     std::vector<std::vector<Disegnata>> disegnate(autori.size());
-    for (size_t i = 0; i < autori.size(); ++i) {
-        const report::PageItem& item = *autori[i].second;
-        for (const Parola& w : pagine[i]) {
+    std::vector<QRectF> inTutto(autori.size()); // the words of each text together
+    for (size_t pagina = 0; pagina < pagine.size(); ++pagina)
+        for (const Parola& w : pagine[pagina]) {
+            const auto i = std::find_if(diPagina[pagina].begin(), diPagina[pagina].end(),
+                [&](size_t j) { return portate[j].contains(w.riquadro.center()); });
+            if (i == diPagina[pagina].end())
+                continue;
+            const report::PageItem& item = *autori[*i].second;
             const QRectF r = (item.clip ? w.riquadro.intersected(inPunti(item.rect)) : w.riquadro).adjusted(0.5, 1.5, -0.5, -1.5);
-            if (r.width() > 0 && r.height() > 0)
-                disegnate[i].push_back({w.testo, r});
+            if (r.width() > 0 && r.height() > 0) {
+                disegnate[*i].push_back({w.testo, r});
+                inTutto[*i] |= r;
+            }
         }
-    }
     QStringList sopra;
     for (size_t i = 0; i < autori.size(); ++i)
         for (size_t j = i + 1; j < autori.size() && autori[j].first == autori[i].first; ++j) {
+            if (inTutto[i].intersected(inTutto[j]).isEmpty())
+                continue;
             const auto incrocio = [&]() -> std::pair<const Disegnata*, const Disegnata*> {
                 for (const Disegnata& a : disegnate[i])
                     for (const Disegnata& b : disegnate[j])
