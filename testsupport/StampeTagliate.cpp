@@ -84,8 +84,8 @@ QRectF inPunti(const QRectF& twip)
         twip.height() / report::TwipsPerPoint);
 }
 
-// Where a text's words may lie in the PDF: its box, and past it as far as its lines run when
-// they are not clipped (pdftotext reads a clipped word whole), with a glyph's room around.
+// Where a text's words may lie in the PDF: its box, and past it as far as its lines run, clipped
+// or not (pdftotext reads the words a box clips away as well), with a glyph's room around.
 QRectF portata(const report::PageItem& item)
 {
     const double oltre = item.wordWrap ? 0 : std::max(0.0, report::textWidth(item.text, item.font) - item.rect.width());

@@ -18,10 +18,10 @@ namespace fx::test {
 // prints to, read back with pdftotext -bbox: a word of a text kept in its box that the page
 // does not hold inside that box is cut. Boxes drawn one over another are named too
 // (report::overlappingBoxes: "pagina 1, fldA: disegnato sopra lblB …"), and so are the texts
-// whose strings the PDF draws one over another, read back word by word with each text on a
-// page of its own (pdf + ".testi.pdf"), as the pair ("pagina 1, fldA sopra lblB: …"): a text
-// cut in its box is named apart from one it is drawn over. Empty when every text shows whole
-// in a box of its own. The PDF is written to pdf (kept for a look at it).
+// whose strings the PDF draws one over another, read back word by word from a second PDF
+// whose pages hold texts that lie apart (pdf + ".testi.pdf"), as the pair ("pagina 1, fldA
+// sopra lblB: …"): a text cut in its box is named apart from one it is drawn over. Empty when
+// every text shows whole in a box of its own. The PDF is written to pdf (kept for a look at it).
 QStringList testiTagliati(const report::Document& documento, const QString& pdf);
 
 // The controls a list of cut texts names ("fldA sopra lblB" for two drawn over each other),
