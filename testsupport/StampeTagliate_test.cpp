@@ -62,13 +62,14 @@ TEST(StampeTagliate, BoxesDrawnOverEachOtherAreNamed)
         std::function<void(report::Section&)> disegna;
         const char* primo;
         const char* secondo;
+        const char* nelPdf = nullptr; // the pair whose strings the PDF draws one over another
     } casi[] = {
         {"a text over another",
             [](report::Section& d) {
                 d.addLabel(QStringLiteral("lblPrimo"), 0, 0, 3000, 255, QStringLiteral("Primo testo"));
                 d.addLabel(QStringLiteral("lblSecondo"), 500, 100, 3000, 255, QStringLiteral("Secondo testo"));
             },
-            "lblPrimo", "lblSecondo"},
+            "lblPrimo", "lblSecondo", "lblPrimo sopra lblSecondo"},
         {"a line through a text",
             [](report::Section& d) {
                 d.addLabel(QStringLiteral("lblTesto"), 0, 0, 3000, 255, QStringLiteral("Un testo"));
@@ -104,6 +105,25 @@ TEST(StampeTagliate, BoxesDrawnOverEachOtherAreNamed)
                 d.addLabel(QStringLiteral("lblValore"), 3060, 300, 2880, 200, QStringLiteral("Valore"));
             },
             "shpPrima", "lblSeconda"},
+        {"a value put into the room of the next box's value",
+            [](report::Section& d) {
+                d.addShape(QStringLiteral("shpPrima"), 0, 0, 3000, 800);
+                d.addLabel(QStringLiteral("lblPrima"), 60, 20, 2880, 200, QStringLiteral("Prima"));
+                d.addLabel(QStringLiteral("lblValorePrima"), 4500, 240, 1400, 500, QStringLiteral("Uno"));
+                d.addShape(QStringLiteral("shpSeconda"), 3000, 0, 3000, 800);
+                d.addLabel(QStringLiteral("lblSeconda"), 3060, 20, 2880, 200, QStringLiteral("Seconda"));
+                d.addLabel(QStringLiteral("lblValoreSeconda"), 3060, 240, 2880, 500, QStringLiteral("Due"));
+            },
+            "lblValorePrima", "shpSeconda"},
+        {"a frameless line put into the room of a box's value",
+            [](report::Section& d) {
+                d.addShape(QStringLiteral("shpCasella"), 0, 0, 6000, 800);
+                d.addLabel(QStringLiteral("lblDidascalia"), 60, 20, 5880, 200, QStringLiteral("Note"));
+                d.addLabel(QStringLiteral("lblValore"), 60, 240, 5880, 500, QStringLiteral("Breve"));
+                report::Label& riga = d.addLabel(QStringLiteral("lblRiga"), 0, 400, 6000, 220, QStringLiteral("Una riga"));
+                riga.alignment = report::Alignment::Center;
+            },
+            "shpCasella", "lblRiga"},
     };
     QTemporaryDir dir;
     for (const auto& c : casi) {
@@ -111,10 +131,37 @@ TEST(StampeTagliate, BoxesDrawnOverEachOtherAreNamed)
         r.detail().height = 2000;
         c.disegna(r.detail());
         const QStringList t = test::testiTagliati(r.run(), dir.filePath(QStringLiteral("sopra.pdf")));
-        EXPECT_EQ(test::controlliTagliati(t), (std::set<std::string>{c.primo})) << c.caso << ": " << t.join(u'\n').toStdString();
-        ASSERT_EQ(t.size(), 1) << c.caso << ": " << t.join(u'\n').toStdString();
+        std::set<std::string> nomi{c.primo};
+        if (c.nelPdf)
+            nomi.insert(c.nelPdf);
+        EXPECT_EQ(test::controlliTagliati(t), nomi) << c.caso << ": " << t.join(u'\n').toStdString();
+        ASSERT_EQ(t.size(), nomi.size()) << c.caso << ": " << t.join(u'\n').toStdString();
         EXPECT_TRUE(t[0].contains(QStringLiteral("disegnato sopra ") + QString::fromLatin1(c.secondo))) << t[0].toStdString();
     }
+}
+
+// What the PDF draws is compared, not the controls' names: an amount that runs on over the
+// next caption is named as the pair, though its own box is named among the cut ones as well,
+// and a text cut in its box draws nothing over the box below it.
+TEST(StampeTagliate, AStringDrawnOverTheNextCaptionIsNamedAsThePair)
+{
+    report::Report r;
+    report::Section& d = r.detail();
+    d.height = 1500;
+    report::Label& importo = d.addLabel(QStringLiteral("fldImporto"), 0, 0, 460, 189, QStringLiteral("9.999.999,99"));
+    importo.font.size = 7;
+    importo.wordWrap = false;
+    importo.clip = false;
+    d.addLabel(QStringLiteral("lblAcconto"), 770, 0, 750, 189, QStringLiteral("Acconto:")).font.size = 7;
+    // Its second line lies under the next box, clipped away.
+    d.addLabel(QStringLiteral("lblTagliato"), 0, 400, 1500, 220, QStringLiteral("Una riga e poi la seconda riga"));
+    d.addLabel(QStringLiteral("lblSotto"), 0, 620, 1500, 220, QStringLiteral("Sotto"));
+    QTemporaryDir dir;
+    const QStringList t = test::testiTagliati(r.run(), dir.filePath(QStringLiteral("importo.pdf")));
+    const std::set<std::string> nomi = test::controlliTagliati(t);
+    EXPECT_TRUE(nomi.contains("fldImporto sopra lblAcconto")) << t.join(u'\n').toStdString();
+    EXPECT_TRUE(nomi.contains("lblTagliato")) << t.join(u'\n').toStdString();
+    EXPECT_FALSE(nomi.contains("lblTagliato sopra lblSotto")) << t.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/report/CutTexts.h"
 #include "platform/report/Output.h"
+#include "platform/report/Render.h"
 #include "platform/report/ReportTestSupport.h"
 #include "testsupport/SchemaTest.h"
 #include "testsupport/StampeTagliate.h"
@@ -323,6 +324,52 @@ TEST_P(StampeIntere, ACaptionMovedIntoAnotherBoxIsFound)
             EXPECT_EQ(o.first.toStdString(), c.casella);
             EXPECT_EQ(o.second.toStdString(), c.didascalia);
         }
+    }
+}
+
+// A text moved into the empty room of a box after it in the drawing (the document's type beside
+// the date, the weight's caption beside the carriage's) or a frameless line moved into a box
+// (the credit into the notes' room below a short note), where it overlaps no other text: the
+// check names the text and the box it was put in.
+TEST_P(StampeIntere, ATextMovedIntoTheEmptyRoomOfABoxIsFound)
+{
+    const auto voce = [](report::Page& p, const char* nome) -> report::PageItem* {
+        for (report::PageItem& i : p.items)
+            if (i.control == QLatin1String(nome))
+                return &i;
+        return nullptr;
+    };
+    // Where the moved text goes: beside the text already in the box, or in the box's middle.
+    const struct {
+        const char* testo;
+        const char* accanto; // the text it is put beside; none: the box's middle
+        const char* casella;
+    } casi[] = {
+        {"lblTipoDoc", "lblDataDoc", "lblDataDocBox"},
+        {"lblPesoDidascalia", "lblPortoDidascalia", "lblPortoBox"},
+        {"Image2", nullptr, "fldAnnotazioniBox"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.testo);
+        report::Document doc = componiDocTrasporto(
+            database().connectionString(), cartellaSP(), documentoPieno({std::nullopt, std::nullopt, QStringLiteral("Fragile")}));
+        ASSERT_TRUE(report::overlappingBoxes(doc).empty());
+        for (report::Page& p : doc.pages) {
+            const report::PageItem* casella = voce(p, c.casella);
+            const report::PageItem* accanto = c.accanto ? voce(p, c.accanto) : nullptr;
+            report::PageItem* testo = voce(p, c.testo);
+            ASSERT_TRUE(casella && testo && (accanto || !c.accanto));
+            if (accanto)
+                testo->rect.moveTopLeft(
+                    {accanto->rect.left() + report::textWidth(accanto->text, accanto->font) + 100, accanto->rect.top()});
+            else
+                testo->rect.moveTop(casella->rect.top() + 250);
+        }
+        const std::vector<report::OverlappingBoxes> trovati = report::overlappingBoxes(doc);
+        EXPECT_EQ(trovati.size(), size_t(doc.pageCount()));
+        for (const report::OverlappingBoxes& o : trovati)
+            EXPECT_EQ((std::set<std::string>{o.first.toStdString(), o.second.toStdString()}),
+                (std::set<std::string>{c.testo, c.casella}));
     }
 }
 

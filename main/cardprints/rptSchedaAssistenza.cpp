@@ -2,8 +2,10 @@
 
 #include "main/cardprints/SchedaStampata.h"
 
+#include "platform/report/Render.h"
 #include "platform/types/ItalianFormat.h"
 
+#include <QFontMetricsF>
 #include <cmath>
 
 namespace fx::joblist {
@@ -41,13 +43,34 @@ Field& campo(Section& s, const char* nome, Twips l, Twips t, Twips w, Twips h, d
     return x;
 }
 
-// The amounts' boxes are narrower than a large amount: it runs on to the right, clear of
-// the next caption, rather than losing its last digits.
+// An amount's box holds 9.999.999,99 at the small body, clear of the next caption; a larger
+// amount takes a smaller body (importoIntero), and one past even that runs on to the right
+// rather than losing its last digits.
+constexpr Twips LarghezzaImporto = 960;
+constexpr double CorpoMinimoImporto = 5;
+
 void importoLibero(Field& x)
 {
     x.text = QStringLiteral("0,00");
     x.wordWrap = false;
     x.clip = false;
+}
+
+// The amounts' rows; the main program's estimate lies lower.
+constexpr Twips RigaCosti = 4380;
+Twips rigaPreventivo(VarianteScheda v)
+{
+    return v == VarianteScheda::Vista ? 6591 : 6640;
+}
+
+// A smaller body keeps the baseline of the row's captions.
+void importoIntero(Field& x, Twips riga, const QString& testo)
+{
+    x.text = testo;
+    fitToWidth(x, Piccolo, x.width, CorpoMinimoImporto);
+    FontSpec piccolo = x.font;
+    piccolo.size = Piccolo;
+    x.top = riga + Twips(QFontMetricsF(makeFont(piccolo)).ascent() - QFontMetricsF(makeFont(x.font)).ascent());
 }
 
 // The card number's titles are narrower than a long number: the title runs on to the right,
@@ -119,7 +142,7 @@ rptSchedaAssistenza::rptSchedaAssistenza(db::Connection& conn, QString cartellaP
     : conn_(conn), cartella_(std::move(cartellaProgramma)), variante_(variante)
 {
     const bool vista = variante_ == VarianteScheda::Vista;
-    const Twips preventivo = vista ? 6591 : 6640;
+    const Twips preventivo = rigaPreventivo(variante_);
     caption = QStringLiteral("Scheda assistenza");
     documentName = caption;
     page.paperSize = PaperSize::A4;
@@ -175,8 +198,8 @@ rptSchedaAssistenza::rptSchedaAssistenza(db::Connection& conn, QString cartellaP
     campo(d, "fldDescrizioneRiparazione", 5197, 2551, 5197, 567);
     etichetta(d, "Label22", 5197, 4150, 1417, 189, "Data Riconsegna:");
     campo(d, "fldDataRiconsegna", 6614, 4150, 1229, 189);
-    etichetta(d, "Label23", 5197, 4380, 600, 189, "Costo:");
-    importoLibero(campo(d, "fldCostoAddebitato", 5750, 4380, 460, 189));
+    etichetta(d, "Label23", 5197, RigaCosti, 600, 189, "Costo:");
+    importoLibero(campo(d, "fldCostoAddebitato", 5750, RigaCosti, LarghezzaImporto, 189));
     // The main program's conditions box is taller.
     Field& condizioni = campo(d, "fldDisclaimer", 5197, 4750, 5197, vista ? 2562 : 2700);
     condizioni.backStyle = BackStyle::Opaque;
@@ -184,16 +207,16 @@ rptSchedaAssistenza::rptSchedaAssistenza(db::Connection& conn, QString cartellaP
     d.addLine(QStringLiteral("Line1"), 0, 8150, 10630, 8150);
     etichetta(d, "Label24", 5100, 7650, 1512, 250, "Firma del cliente", Medio);
     campo(d, "fldNoteStampa", 5197, 3118, 5197, 567);
-    // The main program's estimate lies lower.
     etichetta(d, "Label25", 0, preventivo, 1630, 283, "Preventivo di costo");
-    importoLibero(campo(d, "fldCostoPreventivo", 1701, preventivo, 779, 283, Piccolo, "CostoPreventivo"));
+    // The estimate's box holds "€. " before its amount.
+    importoLibero(campo(d, "fldCostoPreventivo", 1701, preventivo, LarghezzaImporto + 170, 283, Piccolo, "CostoPreventivo"));
     etichetta(d, "Label26", 0, 6874, 1984, 283, "Firma per accettazione", Medio);
     const Twips firma = vista ? 7228 : 7299;
     d.addLine(QStringLiteral("Line3"), 71, firma, 4606, firma);
     campo(d, "fldNonConformita", 5197, 3685, 5197, 472);
-    campo(d, "fldDataPreventivo", 2906, preventivo, 1063, 283, Piccolo, "DataPreventivo", "dd/mm/yyyy").text
+    campo(d, "fldDataPreventivo", 3190, preventivo, 1063, 283, Piccolo, "DataPreventivo", "dd/mm/yyyy").text
         = QStringLiteral("22/22/2222");
-    etichetta(d, "labeldeldatapreventivo", 2551, preventivo, 284, 283, "del");
+    etichetta(d, "labeldeldatapreventivo", 2870, preventivo, 284, 283, "del");
     etichetta(d, "lblFirmaPerRiconsegna", 7937, 4181, 2551, 213, "Firma per riconsegna apparato");
     d.addLine(QStringLiteral("lineFirmaPerRiconsegna"), 8150, 4677, 10488, 4677);
     etichetta(d, "Label30", 0, 5953, 1701, 212, "Consegna prevista:");
@@ -202,8 +225,8 @@ rptSchedaAssistenza::rptSchedaAssistenza(db::Connection& conn, QString cartellaP
     campo(d, "fldEmail", 750, 2950, 2500, 212, Medio);
     etichetta(d, "Label32", 5197, 2362, 1606, 189, "Data Riparazione:");
     campo(d, "fldDataRiparazione", 6803, 2362, 3307, 189);
-    etichetta(d, "lblAcconto", 6520, 4380, 750, 189, "Acconto:");
-    importoLibero(campo(d, "fldAccontoRiparazione", 7300, 4380, 460, 189));
+    etichetta(d, "lblAcconto", 6760, RigaCosti, 700, 189, "Acconto:");
+    importoLibero(campo(d, "fldAccontoRiparazione", 7460, RigaCosti, LarghezzaImporto, 189));
     titolo(etichetta(d, "lblSchedaManutenzione2", 0, 7650, 3496, 250, "Scheda di manutenzione N. ", Titolo));
     // The printed-by imprint at the right edge.
     d.addPicture(QStringLiteral("Image2"), 10420, 5102, 210, 2552).image = improntaStampa(14, 170);
@@ -305,15 +328,15 @@ void rptSchedaAssistenza::Detail_Format()
     fld("fldDescrizioneRiparazione").text = testo(col("DescrizioneRiparazione"));
     fld("fldDataRiconsegna").text = data(col("DataRiconsegna"));
 
-    fld("fldCostoAddebitato").text = importo(col("CostoAddebitato"));
-    fld("fldAccontoRiparazione").text = importo(col("AccontoRiparazione"));
+    importoIntero(fld("fldCostoAddebitato"), RigaCosti, importo(col("CostoAddebitato")));
+    importoIntero(fld("fldAccontoRiparazione"), RigaCosti, importo(col("AccontoRiparazione")));
 
     // A Null estimate counts as none: the block is blanked like an estimate of 0.
     const bool senzaPreventivo = importoOZero(col("CostoPreventivo")) == Currency();
     auto& riquadro = control<Shape>(QStringLiteral("ShapeRiquadroPreventivo"));
     copri(detail(), riquadro, senzaPreventivo);
     riquadro.lineVisible = !senzaPreventivo;
-    fld("fldCostoPreventivo").text = QStringLiteral("€. ") + importo(col("CostoPreventivo"));
+    importoIntero(fld("fldCostoPreventivo"), rigaPreventivo(variante_), QStringLiteral("€. ") + importo(col("CostoPreventivo")));
 
     fld("fldEsameTecnico").text = col("isEsameTecnico").toBool() ? QStringLiteral("Esame tecnico: SI") : QString();
     const QString nonConformita = testo(col("NonConformita"));

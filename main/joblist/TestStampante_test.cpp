@@ -100,17 +100,14 @@ TEST(TestStampante, PageRendersWithItsMarginsAndLines)
 }
 
 // The test page holds no data: every text shows whole but the column of digits, which its
-// narrow box sets one under the other by design.
+// narrow box sets one under the other by design, clear of the texts beside it.
 TEST(TestStampante, OnlyTheColumnOfDigitsBreaksItsText)
 {
     rptTestStampante report;
     ImpostaTestStampante(report, ValoriTestStampante{});
     QTemporaryDir dir;
     const QStringList t = fx::test::testiTagliati(report.run(), dir.filePath(QStringLiteral("test.pdf")));
-    // The column of digits also runs across the two lines its place crosses: a test page's
-    // layout puts them so.
-    EXPECT_EQ(fx::test::controlliTagliati(t), (std::set<std::string>{"Label2", "Label4", "LabelColonnaNumeri"}))
-        << t.join(u'\n').toStdString();
+    EXPECT_EQ(fx::test::controlliTagliati(t), (std::set<std::string>{"LabelColonnaNumeri"})) << t.join(u'\n').toStdString();
 }
 
 TEST(TestStampante, PortraitAndOtherSizes)

@@ -34,7 +34,8 @@ struct OverlappingBoxes {
 // The boxes of a page drawn one over another: a text over another text or through a line,
 // a text, frame, shading or picture across the edge of a frame, shading or picture it does
 // not lie in, and a text inside a frame that is not its own (the frame it was moved from is
-// drawn between them, see Render.cpp). What lies inside another (a caption in its
+// drawn between them, or the text lies wholly in the boxes of the frame's other texts: see
+// Render.cpp). What lies inside another (a caption in its
 // frame, the texts on a band's shading) and boxes that only touch are not; a text counts where
 // its lines lie, not its box, less a point above and below (the room of a line above its
 // capitals and below its baseline).

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRegion>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
@@ -574,6 +575,19 @@ std::vector<OverlappingBoxes> overlappingBoxes(const Document& document)
                     return in;
             return nullptr;
         };
+        // A text in the room a frame's other texts keep (a value's box below its caption): one
+        // put there, since a frame's own texts share its room out between them. Its lines lie
+        // wholly within their boxes.
+        const auto inTheRoomOfOthers = [&](size_t i) -> const Box* {
+            const Box* in = frameOf[i];
+            if (!in)
+                return nullptr;
+            QRegion left(texts[i].area.toAlignedRect());
+            for (size_t j = 0; j < texts.size(); ++j)
+                if (j != i && frameOf[j] == in)
+                    left -= QRegion(texts[j].item->rect.toAlignedRect());
+            return left.isEmpty() ? in : nullptr;
+        };
         const auto add = [&](const Box& a, const Box& b) {
             const bool order = a.item < b.item;
             found.push_back({p, (order ? a : b).item->control, (order ? b : a).item->control, a.area.intersected(b.area)});
@@ -590,6 +604,8 @@ std::vector<OverlappingBoxes> overlappingBoxes(const Document& document)
                     add(texts[i], a);
             if (const Box* f = foreignFrame(i))
                 add(texts[i], *f);
+            else if (const Box* g = inTheRoomOfOthers(i))
+                add(texts[i], *g);
         }
         for (size_t i = 0; i < areas.size(); ++i)
             for (size_t j = i + 1; j < areas.size(); ++j)
