@@ -432,7 +432,8 @@ TEST(TurnoSuSqlite, ATurnFileThisAccountMayOnlyReadRefusesTheUpgrade)
         ASSERT_TRUE(QFile::setPermissions(cartella,
             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
                 | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
-        for (QDir su(cartella); su.cdUp() && su.absolutePath().startsWith(QDir::tempPath() + u'/');)
+        // The temporary folder included: test.sh makes it for its own user alone.
+        for (QDir su(cartella); su.cdUp() && su.absolutePath().startsWith(QDir(QDir::tempPath()).absolutePath());)
             ASSERT_TRUE(QFile::setPermissions(su.absolutePath(), QFile::permissions(su.absolutePath()) | QFile::ExeOther));
         const QString porta = file + TurnoAggiornamento.fileSuffix;
         {
