@@ -945,6 +945,10 @@ TEST_P(FinestreSuSQLite, AnOlderTextOrBlobInANumberColumnSurvivesEveryWindowsSav
         chiudi(w);
     }
     osservatore_.lavoraSulleAperte({});
-    EXPECT_EQ(celle(file, colonne), vecchie);
+    QStringList cambiate;
+    for (const auto& [cella, valore] : celle(file, colonne))
+        if (vecchie.at(cella) != valore)
+            cambiate << cella + u'=' + valore;
+    EXPECT_TRUE(cambiate.isEmpty()) << cambiate.join(u' ').toStdString();
     EXPECT_TRUE(senzaEsito.isEmpty()) << "salvataggi senza scrittura né messaggio: " << senzaEsito.join(u' ').toStdString();
 }

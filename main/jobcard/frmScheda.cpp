@@ -406,7 +406,14 @@ DatiScheda frmScheda::leggiDati() const
     for (const auto& [lista, nome] :
         {std::pair{apparecchio->cboTipoApparecchio, nomi::cboTipoApparecchio}, std::pair{apparecchio->cboMarca, nomi::cboMarca}})
         d.tag[nome] = lista->currentIndex() < 0 ? QString() : lista->currentData().toString();
-    d.tag[nomi::cboStatoRip] = pagine_.ingresso->cboStatoRip->currentText().section(QStringLiteral(" - "), 0, 0);
+    // A stored state the list does not hold (an older release's code) stays while the list shows
+    // the choice it showed at the load.
+    QComboBox* stati = pagine_.ingresso->cboStatoRip;
+    bool nellaLista = d.idScheda == 0;
+    for (int i = 0; i < stati->count() && !nellaLista; ++i)
+        nellaLista = stati->itemText(i).section(QStringLiteral(" - "), 0, 0) == d.tagDi(nomi::cboStatoRip);
+    if (nellaLista || stati->currentIndex() != intStatoCaricato)
+        d.tag[nomi::cboStatoRip] = stati->currentText().section(QStringLiteral(" - "), 0, 0);
     d.testi[nomi::cboNomeOperatore] = apparecchio->cboNomeOperatore->currentText();
     for (std::size_t i = 0; i < d.allegati.size() && i < pagine_.allegati.size(); ++i)
         d.allegati[i] = pagine_.allegati[i]->txtAttachment->text();
