@@ -234,6 +234,7 @@ void WritersGate::giveUp()
 {
     ::close(std::exchange(fd_, -1));
     turnHeld_ = false;
+    place_ = -1;
 }
 
 bool WritersGate::tryAlone(const std::function<void()>& begin)
@@ -273,6 +274,8 @@ void WritersGate::leaveTurn()
 {
     if (std::exchange(turnHeld_, false) && fd_ >= 0)
         setLock(fd_, TurnByte, F_UNLCK);
+    if (const long long place = std::exchange(place_, -1); place >= 0 && fd_ >= 0)
+        setLock(fd_, off_t(place), F_UNLCK);
 }
 
 long long WritersGate::lastPlace(long long from, long long to)
@@ -304,9 +307,10 @@ long long WritersGate::takePlace()
     }
 }
 
-// The waiter before this one is waited for until it leaves its place (its turn came, or its
+// The waiter before this one is waited for until it leaves its place (its turn over, or its
 // wait ended), then the one before that, if any is left; the first waits for the turn itself.
-// So the turn goes in the order of the places, and a holder's end wakes one waiter alone.
+// So the turn goes in the order of the places. The place is kept with the turn and left after
+// it: the holder's end wakes the next waiter alone, which finds the turn free.
 bool WritersGate::takeTurn(TurnWait& wait)
 {
     if (turnHeld_ || fd() < 0)
@@ -321,7 +325,7 @@ bool WritersGate::takeTurn(TurnWait& wait)
     const long long mine = takePlace();
     if (mine < 0)
         return true;
-    const auto leave = qScopeGuard([&] {
+    auto leave = qScopeGuard([&] {
         if (fd_ >= 0)
             setLock(fd_, off_t(mine), F_UNLCK);
     });
@@ -344,6 +348,8 @@ bool WritersGate::takeTurn(TurnWait& wait)
         return true;
     case TurnWait::Lock::Had:
         turnHeld_ = true;
+        place_ = mine;
+        leave.dismiss();
     }
     return true;
 }

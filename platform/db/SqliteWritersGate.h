@@ -167,6 +167,7 @@ private:
     QString path_;
     int fd_ = -1;
     bool turnHeld_ = false;
+    long long place_ = -1; // kept with a turn that came through the queue
 };
 
 } // namespace fx::db
