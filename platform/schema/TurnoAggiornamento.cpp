@@ -16,7 +16,8 @@ namespace {
 // The server's advisory lock; the steps' own (the counter "schema-upgrade") is another.
 const QString LockServer = QStringLiteral("schema-upgrade-turn");
 
-// On the gate's byte 1: byte 0 marks the writers that wait (db::TurnWait).
+// On the gate's byte 1: byte 0 marks the writers that wait, byte 2 and the bytes from 2^20 up
+// are the writers' turn and queue (db::WritersGate).
 constexpr off_t ByteTurno = 1;
 
 } // namespace
