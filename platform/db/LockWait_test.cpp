@@ -467,6 +467,92 @@ TEST(SqliteLockWait, AWriterThatComesWhileAnotherWaitsWritesAfterIt)
         base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'dopo'")).toInt());
 }
 
+// A writer's notice is told before it takes its place in the queue: the time the notice takes
+// (a window the window manager maps) holds up nobody. One held in its notice, the turn free, and
+// the next writer takes the turn at once, without blocking behind it.
+TEST(SqliteLockWait, AWritersNoticeHoldsUpNobody)
+{
+    test::TestDatabase base(Engine::SQLite);
+    base.exec(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Chi TEXT(10))"));
+    const QString cs = base.connectionString() + QStringLiteral(";Timeout=600000");
+    const auto altra = base.openAnother();
+    altra->beginWriteTrans();
+    std::promise<void> nellAvviso, riparti;
+    std::atomic<bool> ripartita = false;
+    const auto fallaRipartire = [&] {
+        if (!ripartita.exchange(true))
+            riparti.set_value();
+    };
+    std::atomic<std::thread::id> avvisa;
+    setLockWaitHook([&](bool inAttesa) {
+        if (inAttesa && std::this_thread::get_id() == avvisa.load()) {
+            nellAvviso.set_value();
+            riparti.get_future().wait();
+        }
+    });
+    const auto questoThread = std::this_thread::get_id();
+    std::atomic<bool> bloccata = false;
+    setTurnHook([&](TurnStep passo) {
+        if (passo == TurnStep::Blocks && std::this_thread::get_id() == questoThread) {
+            bloccata = true;
+            fallaRipartire();
+        }
+    });
+    std::promise<void> via;
+    std::thread primo([&] {
+        avvisa = std::this_thread::get_id();
+        via.set_value();
+        Connection::open(cs)->execute(QStringLiteral("Insert Into TProva (Chi) Values ('avvisa')"));
+    });
+    via.get_future().wait();
+    nellAvviso.get_future().wait();
+    altra->commitTrans();
+    Connection::open(cs)->execute(QStringLiteral("Insert Into TProva (Chi) Values ('dopo')"));
+    fallaRipartire();
+    primo.join();
+    setTurnHook({});
+    setLockWaitHook({});
+    EXPECT_FALSE(bloccata);
+    EXPECT_LT(base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'dopo'")).toInt(),
+        base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'avvisa'")).toInt());
+}
+
+// A writer held in the queue (a program stopped while it waited) does not stop those behind it:
+// once the turn has stood free, with no progress, for a quarter of the wait's bound, the writer
+// behind it passes it and writes, well within its bound; the one held writes once let go.
+TEST(SqliteLockWait, AWriterStoppedInTheQueueIsPassed)
+{
+    test::TestDatabase base(Engine::SQLite);
+    base.exec(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Chi TEXT(10))"));
+    const QString cs = base.connectionString() + QStringLiteral(";Timeout=4000");
+    const auto altra = base.openAnother();
+    altra->beginWriteTrans();
+    std::promise<void> fermaInCoda, riparti;
+    std::atomic<std::thread::id> ferma;
+    std::atomic<int> blocchi = 0;
+    setTurnHook([&](TurnStep passo) {
+        if (passo == TurnStep::Blocks && std::this_thread::get_id() == ferma.load() && ++blocchi == 1) {
+            fermaInCoda.set_value();
+            riparti.get_future().wait();
+        }
+    });
+    std::promise<void> via;
+    std::thread fermata([&] {
+        ferma = std::this_thread::get_id();
+        via.set_value();
+        Connection::open(cs)->execute(QStringLiteral("Insert Into TProva (Chi) Values ('ferma')"));
+    });
+    via.get_future().wait();
+    fermaInCoda.get_future().wait();
+    altra->commitTrans();
+    EXPECT_NO_THROW(Connection::open(cs)->execute(QStringLiteral("Insert Into TProva (Chi) Values ('dopo')")));
+    EXPECT_EQ(base.db().scalar(QStringLiteral("Select Count(*) From TProva Where Chi = 'ferma'")).toInt(), 0);
+    riparti.set_value();
+    fermata.join();
+    setTurnHook({});
+    EXPECT_EQ(base.db().scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 2);
+}
+
 // A -wal written again from its start by the next writer after a checkpoint keeps its size and
 // its file: its time alone shows the writer's progress.
 TEST(SqliteLockWait, AWalRestartedAtTheSameSizeIsProgress)

@@ -68,6 +68,13 @@ bool heldByAnother(int error)
     return error == EAGAIN || error == EACCES;
 }
 
+// Whether no other open file holds a lock on the byte.
+bool freeOfOthers(int fd, off_t at)
+{
+    struct flock l = byteLock(at, F_WRLCK);
+    return ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type == F_UNLCK;
+}
+
 std::function<void(TurnStep)>& turnHook()
 {
     static std::function<void(TurnStep)> hook;
@@ -310,7 +317,10 @@ long long WritersGate::takePlace()
 // The waiter before this one is waited for until it leaves its place (its turn over, or its
 // wait ended), then the one before that, if any is left; the first waits for the turn itself.
 // So the turn goes in the order of the places. The place is kept with the turn and left after
-// it: the holder's end wakes the next waiter alone, which finds the turn free.
+// it: the holder's end wakes the next waiter alone, which finds the turn free. The wait is
+// begun (its notice told) before a place is taken, so that the notice's time holds up nobody;
+// a waiter before this one that does not take the free turn (a program stopped while it waited)
+// is passed once the turn has stood free, with no progress, for a quarter of the wait's bound.
 bool WritersGate::takeTurn(TurnWait& wait)
 {
     if (turnHeld_ || fd() < 0)
@@ -322,6 +332,8 @@ bool WritersGate::takeTurn(TurnWait& wait)
             return true;
         }
     }
+    if (!wait.goOn())
+        return false;
     const long long mine = takePlace();
     if (mine < 0)
         return true;
@@ -329,24 +341,20 @@ bool WritersGate::takeTurn(TurnWait& wait)
         if (fd_ >= 0)
             setLock(fd_, off_t(mine), F_UNLCK);
     });
-    if (!wait.goOn())
-        return false;
     for (long long before; (before = lastPlace(PlacesStart, mine)) >= 0;) {
-        switch (wait.take(fd_, before, F_RDLCK)) {
-        case TurnWait::Lock::TimedOut:
+        const TurnWait::Lock got = wait.take(fd_, before, F_RDLCK, true);
+        if (got == TurnWait::Lock::TimedOut)
             return false;
-        case TurnWait::Lock::Failed:
+        if (got == TurnWait::Lock::Failed)
             return true;
-        case TurnWait::Lock::Had:
-            setLock(fd_, off_t(before), F_UNLCK);
-        }
+        if (got == TurnWait::Lock::Passed)
+            break;
+        setLock(fd_, off_t(before), F_UNLCK);
     }
-    switch (wait.take(fd_, TurnByte, F_WRLCK)) {
-    case TurnWait::Lock::TimedOut:
+    const TurnWait::Lock got = wait.take(fd_, TurnByte, F_WRLCK, false);
+    if (got == TurnWait::Lock::TimedOut)
         return false;
-    case TurnWait::Lock::Failed:
-        return true;
-    case TurnWait::Lock::Had:
+    if (got == TurnWait::Lock::Had) {
         turnHeld_ = true;
         place_ = mine;
         leave.dismiss();
@@ -441,7 +449,7 @@ bool TurnWait::pause()
 
 // Blocked on the lock, so that its holder's release wakes this writer at once; the alarm wakes
 // it now and then to look at the others' progress. Where no alarm can be set, tries and pauses.
-TurnWait::Lock TurnWait::take(int fd, long long at, short type)
+TurnWait::Lock TurnWait::take(int fd, long long at, short type, bool passStopped)
 {
     int error = setLock(fd, off_t(at), type);
     if (error == 0)
@@ -453,7 +461,17 @@ TurnWait::Lock TurnWait::take(int fd, long long at, short type)
     tell(TurnStep::Blocks);
     const auto bound = std::chrono::duration_cast<std::chrono::milliseconds>(bound_).count();
     const Alarm alarm(std::chrono::milliseconds(std::clamp<long long>(bound / 8, 1, 20)));
+    std::optional<Clock::time_point> turnFree;
     for (;;) {
+        if (passStopped) {
+            const auto now = Clock::now();
+            if (!freeOfOthers(fd, TurnByte))
+                turnFree.reset();
+            else if (!turnFree || lastProgress_ > *turnFree)
+                turnFree = now;
+            else if (now - *turnFree >= bound_ / 4)
+                return Lock::Passed;
+        }
         if (alarm.set()) {
             struct flock l = byteLock(off_t(at), type);
             error = ::fcntl(fd, F_OFD_SETLKW, &l) == 0 ? 0 : errno;

@@ -85,16 +85,16 @@ public:
     // After a try that failed: false once the bound has passed since the last progress; else
     // true after a short pause, and the caller tries again.
     bool pause();
-    bool waiting() const { return since_.has_value(); }
 
 private:
     friend class WritersGate;
-    enum class Lock { Had, TimedOut, Failed };
+    enum class Lock { Had, TimedOut, Failed, Passed };
     // The wait goes on: begun (told, marked) at the first call, false once the bound has passed
     // since the last progress.
     bool goOn();
-    // The record lock of type on the gate's byte at, waited for while its holder keeps it.
-    Lock take(int fd, long long at, short type);
+    // The record lock of type on the gate's byte at, waited for while its holder keeps it;
+    // passStopped: given up (Passed) once the turn has stood free for a while.
+    Lock take(int fd, long long at, short type, bool passStopped);
     WritersGate& gate_;
     const char* file_;
     // Taken at the first pause: a write that does not wait looks at no file.
