@@ -181,66 +181,90 @@ BENCHMARK(BM_Rapporto)->Iterations(1)->Unit(benchmark::kMillisecond);
 // here: each connection takes the file's locks as a program would), on a quiet machine and
 // (argument 1) beside CPU-bound loops on twice the processors: every card goes in with a
 // number of its own, and the longest save, the median one and the spread of the workstations'
-// ends tell whether the writers take turns fairly (none starved while the others go on).
+// ends tell whether the writers take turns fairly (none starved while the others go on). The
+// same cards saved by one workstation alone first, on the same machine: the eight together
+// should keep its pace (rapporto), the file never idle between one's commit and the next start.
+struct Corsa {
+    double secondi = 0; // from the start to the last card stored
+    std::vector<double> attese; // each save, sorted
+    std::vector<double> fini; // each workstation's end, sorted
+    std::string errore;
+};
+
+Corsa salvaDaPostazioni(Banco& b, int postazioni, int schede)
+{
+    Corsa r;
+    std::mutex m;
+    const auto inizio = std::chrono::steady_clock::now();
+    std::vector<std::thread> fili;
+    for (int p = 0; p < postazioni; ++p)
+        fili.emplace_back([&] {
+            std::vector<double> mie;
+            try {
+                auto conn = fx::db::Connection::open(b.conn->connectionString());
+                fx::jobcard::SalvataggioScheda s(*conn, {}, QStringLiteral("admin"));
+                for (int i = 0; i < schede; ++i) {
+                    fx::jobcard::DatiScheda d = scheda(*conn);
+                    const auto prima = std::chrono::steady_clock::now();
+                    const auto esito = s.salva(d, false, QDate(2026, 3, 10));
+                    mie.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - prima).count());
+                    if (!esito.riuscito)
+                        throw std::runtime_error(esito.messaggio.toStdString());
+                }
+            } catch (const std::exception& e) {
+                const std::lock_guard<std::mutex> l(m);
+                if (r.errore.empty())
+                    r.errore = e.what();
+            }
+            const std::lock_guard<std::mutex> l(m);
+            r.attese.insert(r.attese.end(), mie.begin(), mie.end());
+            r.fini.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count());
+        });
+    for (std::thread& t : fili) t.join();
+    std::sort(r.attese.begin(), r.attese.end());
+    std::sort(r.fini.begin(), r.fini.end());
+    r.secondi = r.fini.empty() ? 0 : r.fini.back();
+    return r;
+}
+
 void BM_OttoPostazioniSQLite(benchmark::State& state)
 {
     const int Postazioni = 8;
     const int Schede = fx::bench::rapido() ? 50 : 250;
     for (auto _ : state) {
-        Banco b;
         std::optional<fx::test::CaricoCpu> carico;
         if (state.range(0) == 1)
             carico.emplace();
-        std::mutex m;
-        std::vector<double> attese;
-        std::vector<double> fini;
-        std::string errore;
-        const auto inizio = std::chrono::steady_clock::now();
-        std::vector<std::thread> postazioni;
-        for (int p = 0; p < Postazioni; ++p)
-            postazioni.emplace_back([&] {
-                std::vector<double> mie;
-                try {
-                    auto conn = fx::db::Connection::open(b.conn->connectionString());
-                    fx::jobcard::SalvataggioScheda s(*conn, {}, QStringLiteral("admin"));
-                    for (int i = 0; i < Schede; ++i) {
-                        fx::jobcard::DatiScheda d = scheda(*conn);
-                        const auto prima = std::chrono::steady_clock::now();
-                        const auto esito = s.salva(d, false, QDate(2026, 3, 10));
-                        mie.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - prima).count());
-                        if (!esito.riuscito)
-                            throw std::runtime_error(esito.messaggio.toStdString());
-                    }
-                } catch (const std::exception& e) {
-                    const std::lock_guard<std::mutex> l(m);
-                    if (errore.empty())
-                        errore = e.what();
-                }
-                const std::lock_guard<std::mutex> l(m);
-                attese.insert(attese.end(), mie.begin(), mie.end());
-                fini.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count());
-            });
-        for (std::thread& t : postazioni) t.join();
+        Banco sola;
+        const Corsa una = salvaDaPostazioni(sola, 1, Postazioni * Schede);
+        Banco b;
+        const Corsa otto = salvaDaPostazioni(b, Postazioni, Schede);
         carico.reset();
-        if (!errore.empty()) {
-            static std::string motivo;
-            motivo = errore;
-            state.SkipWithError(motivo.c_str());
+        for (const std::string& errore : {una.errore, otto.errore})
+            if (!errore.empty()) {
+                static std::string motivo;
+                motivo = errore;
+                state.SkipWithError(motivo.c_str());
+                return;
+            }
+        if (!schedeSalvate(state, *sola.conn, (long long)Postazioni * Schede)
+            || !schedeSalvate(state, *b.conn, (long long)Postazioni * Schede))
             break;
-        }
-        if (!schedeSalvate(state, *b.conn, (long long)Postazioni * Schede))
-            break;
-        std::sort(attese.begin(), attese.end());
-        std::sort(fini.begin(), fini.end());
-        const double massima = attese.back();
-        const double mediana = attese[attese.size() / 2];
+        const double massima = otto.attese.back();
+        const double mediana = otto.attese[otto.attese.size() / 2];
+        const double alSecondo = Postazioni * Schede / otto.secondi;
+        const double daSola = Postazioni * Schede / una.secondi;
+        state.counters["schede_al_secondo"] = alSecondo;
+        state.counters["schede_al_secondo_da_sola"] = daSola;
+        state.counters["rapporto"] = otto.secondi / una.secondi;
         state.counters["attesa_massima_s"] = massima;
         state.counters["attesa_mediana_s"] = mediana;
-        state.counters["prima_fine_s"] = fini.front();
-        state.counters["ultima_fine_s"] = fini.back();
-        std::printf("%d postazioni x %d schede%s: salvataggio più lungo %.3f s, mediano %.4f s; la prima postazione finisce "
-                    "dopo %.2f s, l'ultima dopo %.2f s\n",
-            Postazioni, Schede, state.range(0) == 1 ? " (macchina carica)" : "", massima, mediana, fini.front(), fini.back());
+        state.counters["prima_fine_s"] = otto.fini.front();
+        state.counters["ultima_fine_s"] = otto.fini.back();
+        std::printf("%d postazioni x %d schede%s: %.0f schede al secondo (una da sola %.0f, tempo %.2fx); salvataggio più "
+                    "lungo %.3f s, mediano %.4f s; la prima postazione finisce dopo %.2f s, l'ultima dopo %.2f s\n",
+            Postazioni, Schede, state.range(0) == 1 ? " (macchina carica)" : "", alSecondo, daSola, otto.secondi / una.secondi,
+            massima, mediana, otto.fini.front(), otto.fini.back());
     }
 }
 BENCHMARK(BM_OttoPostazioniSQLite)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -12,10 +12,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <chrono>
+#include <fcntl.h>
 #include <future>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -393,6 +397,213 @@ TEST(SqliteLockWait, TheWaitersMarkTheGateForAsLongAsTheyWait)
         EXPECT_FALSE(attende.othersWaiting());
     }
     EXPECT_FALSE(arriva.othersWaiting());
+}
+
+// The turn is handed over by the holder's end, not found by a timer: a writer that waits for a
+// workstation's write transaction blocks for its turn, is woken by the commit, and writes at
+// its first try then (no pause between tries). Its wait is long: no bound could end it here.
+TEST(SqliteLockWait, TheHoldersCommitHandsTheTurnToTheWriterThatWaits)
+{
+    test::TestDatabase base(Engine::SQLite);
+    base.exec(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Chi TEXT(10))"));
+    const auto altra = base.openAnother();
+    altra->beginWriteTrans();
+    altra->execute(QStringLiteral("Insert Into TProva (Chi) Values ('altra')"));
+    std::vector<TurnStep> passi;
+    std::promise<void> bloccata;
+    std::thread::id attende;
+    setTurnHook([&](TurnStep passo) {
+        if (std::this_thread::get_id() != attende)
+            return;
+        passi.push_back(passo);
+        if (passi.size() == 1)
+            bloccata.set_value();
+    });
+    const auto questa = Connection::open(base.connectionString() + QStringLiteral(";Timeout=600000"));
+    std::promise<void> pronta;
+    std::thread scrittrice([&] {
+        pronta.get_future().wait();
+        questa->execute(QStringLiteral("Insert Into TProva (Chi) Values ('questa')"));
+    });
+    attende = scrittrice.get_id();
+    pronta.set_value();
+    bloccata.get_future().wait();
+    EXPECT_EQ(base.db().scalar(QStringLiteral("Select Count(*) From TProva Where Chi = 'questa'")).toInt(), 0);
+    altra->commitTrans();
+    scrittrice.join();
+    setTurnHook({});
+    EXPECT_EQ(passi, (std::vector<TurnStep>{TurnStep::Blocks, TurnStep::Handed}));
+    EXPECT_EQ(base.db().scalar(QStringLiteral("Select Count(*) From TProva Where Chi = 'questa'")).toInt(), 1);
+}
+
+// A writer that comes while another waits takes its turn after it, even where the turn is free
+// when it comes: the one before is held just before it blocks for the turn (its place taken, its
+// mark set), after the holder's commit. The newcomer blocks behind it, and writes after it.
+TEST(SqliteLockWait, AWriterThatComesWhileAnotherWaitsWritesAfterIt)
+{
+    test::TestDatabase base(Engine::SQLite);
+    base.exec(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Chi TEXT(10))"));
+    const QString cs = base.connectionString() + QStringLiteral(";Timeout=600000");
+    const auto altra = base.openAnother();
+    altra->beginWriteTrans();
+    std::promise<void> primaInCoda, vaiPrima, dopoInCoda;
+    std::atomic<bool> dopoDetta = false;
+    // Blocked behind the first, or (the fault) written without waiting.
+    const auto dopoArrivata = [&] {
+        if (!dopoDetta.exchange(true))
+            dopoInCoda.set_value();
+    };
+    std::atomic<std::thread::id> prima, dopo;
+    std::atomic<int> blocchiPrima = 0;
+    setTurnHook([&](TurnStep passo) {
+        if (passo != TurnStep::Blocks)
+            return;
+        if (std::this_thread::get_id() == prima.load() && ++blocchiPrima == 1) {
+            primaInCoda.set_value();
+            vaiPrima.get_future().wait();
+        } else if (std::this_thread::get_id() == dopo.load()) {
+            dopoArrivata();
+        }
+    });
+    const auto scrittrice = [&](const char* chi, std::atomic<std::thread::id>& io, std::promise<void>& via) {
+        return std::thread([&, chi] {
+            io = std::this_thread::get_id();
+            via.set_value();
+            Connection::open(cs)->execute(QStringLiteral("Insert Into TProva (Chi) Values (?)"), {QString::fromLatin1(chi)});
+            if (&io == &dopo)
+                dopoArrivata();
+        });
+    };
+    std::promise<void> viaPrima, viaDopo;
+    std::thread a = scrittrice("prima", prima, viaPrima);
+    viaPrima.get_future().wait();
+    primaInCoda.get_future().wait();
+    altra->commitTrans();
+    std::thread b = scrittrice("dopo", dopo, viaDopo);
+    viaDopo.get_future().wait();
+    dopoInCoda.get_future().wait();
+    vaiPrima.set_value();
+    a.join();
+    b.join();
+    setTurnHook({});
+    EXPECT_LT(base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'prima'")).toInt(),
+        base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'dopo'")).toInt());
+}
+
+// A writer's notice is told before it takes its place in the queue: the time the notice takes
+// (a window the window manager maps) holds up nobody. One held in its notice, the turn free, and
+// the next writer takes the turn at once, without blocking behind it.
+TEST(SqliteLockWait, AWritersNoticeHoldsUpNobody)
+{
+    test::TestDatabase base(Engine::SQLite);
+    base.exec(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Chi TEXT(10))"));
+    const QString cs = base.connectionString() + QStringLiteral(";Timeout=600000");
+    const auto altra = base.openAnother();
+    altra->beginWriteTrans();
+    std::promise<void> nellAvviso, riparti;
+    std::atomic<bool> ripartita = false;
+    const auto fallaRipartire = [&] {
+        if (!ripartita.exchange(true))
+            riparti.set_value();
+    };
+    std::atomic<std::thread::id> avvisa;
+    setLockWaitHook([&](bool inAttesa) {
+        if (inAttesa && std::this_thread::get_id() == avvisa.load()) {
+            nellAvviso.set_value();
+            riparti.get_future().wait();
+        }
+    });
+    const auto questoThread = std::this_thread::get_id();
+    std::atomic<bool> bloccata = false;
+    setTurnHook([&](TurnStep passo) {
+        if (passo == TurnStep::Blocks && std::this_thread::get_id() == questoThread) {
+            bloccata = true;
+            fallaRipartire();
+        }
+    });
+    std::promise<void> via;
+    std::thread primo([&] {
+        avvisa = std::this_thread::get_id();
+        via.set_value();
+        Connection::open(cs)->execute(QStringLiteral("Insert Into TProva (Chi) Values ('avvisa')"));
+    });
+    via.get_future().wait();
+    nellAvviso.get_future().wait();
+    altra->commitTrans();
+    Connection::open(cs)->execute(QStringLiteral("Insert Into TProva (Chi) Values ('dopo')"));
+    fallaRipartire();
+    primo.join();
+    setTurnHook({});
+    setLockWaitHook({});
+    EXPECT_FALSE(bloccata);
+    EXPECT_LT(base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'dopo'")).toInt(),
+        base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'avvisa'")).toInt());
+}
+
+// A writer held in the queue (a program stopped while it waited) does not stop those behind it:
+// once the turn has stood free, with no progress, for a quarter of the wait's bound, the writer
+// behind it passes it and writes, well within its bound; the one held writes once let go.
+TEST(SqliteLockWait, AWriterStoppedInTheQueueIsPassed)
+{
+    test::TestDatabase base(Engine::SQLite);
+    base.exec(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Chi TEXT(10))"));
+    const QString cs = base.connectionString() + QStringLiteral(";Timeout=4000");
+    const auto altra = base.openAnother();
+    altra->beginWriteTrans();
+    std::promise<void> fermaInCoda, riparti;
+    std::atomic<std::thread::id> ferma;
+    std::atomic<int> blocchi = 0;
+    setTurnHook([&](TurnStep passo) {
+        if (passo == TurnStep::Blocks && std::this_thread::get_id() == ferma.load() && ++blocchi == 1) {
+            fermaInCoda.set_value();
+            riparti.get_future().wait();
+        }
+    });
+    std::promise<void> via;
+    std::thread fermata([&] {
+        ferma = std::this_thread::get_id();
+        via.set_value();
+        Connection::open(cs)->execute(QStringLiteral("Insert Into TProva (Chi) Values ('ferma')"));
+    });
+    via.get_future().wait();
+    fermaInCoda.get_future().wait();
+    altra->commitTrans();
+    EXPECT_NO_THROW(Connection::open(cs)->execute(QStringLiteral("Insert Into TProva (Chi) Values ('dopo')")));
+    EXPECT_EQ(base.db().scalar(QStringLiteral("Select Count(*) From TProva Where Chi = 'ferma'")).toInt(), 0);
+    riparti.set_value();
+    fermata.join();
+    setTurnHook({});
+    EXPECT_EQ(base.db().scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 2);
+}
+
+// A -wal written again from its start by the next writer after a checkpoint keeps its size and
+// its file: its time alone shows the writer's progress.
+TEST(SqliteLockWait, AWalRestartedAtTheSameSizeIsProgress)
+{
+    test::TestDatabase base(Engine::SQLite);
+    base.exec(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Dati MEMO)"));
+    const QByteArray file = QFile::encodeName(ConnectionString::parse(base.connectionString()).dataSource);
+    const QByteArray wal = file + "-wal";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.constData(), &db), SQLITE_OK);
+    const auto run = [&](const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); };
+    ASSERT_EQ(run("INSERT INTO TProva (Dati) VALUES (zeroblob(40000))"), SQLITE_OK);
+    int frames = -1, backfilled = -2;
+    ASSERT_EQ(sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &backfilled), SQLITE_OK);
+    ASSERT_EQ(frames, backfilled);
+    struct stat before { };
+    ASSERT_EQ(::stat(wal.constData(), &before), 0);
+    const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, wal.constData(), longAgo, 0), 0);
+    WritersProgress progress(file);
+    ASSERT_EQ(run("INSERT INTO TProva (Dati) VALUES ('corto')"), SQLITE_OK);
+    struct stat after { };
+    ASSERT_EQ(::stat(wal.constData(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    EXPECT_TRUE(progress.moved());
+    EXPECT_FALSE(progress.moved());
+    sqlite3_close(db);
 }
 
 } // namespace

@@ -232,6 +232,13 @@ void SqliteConnection::runTransactionStatement(const QString& engineSql)
     session().exec(engineSql);
 }
 
+// Whichever way it ended (one the engine rolled back ends with no statement of its own).
+void SqliteConnection::transactionEnded()
+{
+    if (session_)
+        session_->leaveTurn();
+}
+
 // Some errors (a full disk, an interrupt) roll the whole transaction back in the engine.
 bool SqliteConnection::engineEndedTransaction() const
 {

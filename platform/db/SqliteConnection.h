@@ -50,8 +50,10 @@ public:
     // The writers' gate of the database, the file at path (platform/db/SqliteWritersGate.h).
     void useWritersGate(const QString& path) { gate_.use(path); }
     // Runs begin (a write transaction's start that does not wait) unless another connection
-    // waits for the write lock: false then, begin not run.
+    // waits for the write lock or has the writers' turn: false then, begin not run.
     bool tryWriteLock(const std::function<void()>& begin) { return gate_.tryAlone(begin); }
+    // The write transaction is over: the next writer's turn.
+    void leaveTurn() { gate_.leaveTurn(); }
     // The file whose touch asks the program to close the session while idle (its writers' gate,
     // whatever the path it was opened by), known from its open.
     void setLeaveSignal(const QString& absoluteGate)
@@ -204,6 +206,7 @@ public:
 
 protected:
     void runTransactionStatement(const QString& engineSql) override;
+    void transactionEnded() override;
     bool engineEndedTransaction() const override;
     void rolledBack() override;
 

@@ -122,24 +122,31 @@ int stepToEnd(sqlite3_stmt* st)
 // workstation holds the write lock: only then is the wait announced, and the statement is tried
 // again until it runs. The failed try changed nothing: a statement outside a transaction that
 // fails is undone whole. A write that may wait holds the writers' gate shared from its first
-// try to its end, when it has the lock (a transaction's start) or is done. The wait for the gate
-// and the one for the lock are one wait (TurnWait): one notice, refused only once the other
-// writers have made no progress for the engine's lock wait. A writer that comes while others
-// wait does not try before them.
+// try to its end, when it has the lock (a transaction's start) or is done, and takes the
+// writers' turn before its first try, keeping it to its end: the statement's, or its
+// transaction's (the step that ends it, or transactionEnded). The wait for the gate, the turn
+// and the lock are one wait (TurnWait): one notice, refused only once the other writers have
+// made no progress for the engine's lock wait. A writer that comes while others wait takes its
+// turn after them.
 int SqliteSession::stepAnnouncingTheWait(sqlite3_stmt* st, const QString& sql)
 {
-    if (busyTimeoutMs_ == 0 || !sqlite3_get_autocommit(db_) || sqlite3_stmt_readonly(st))
-        return stepToEnd(st);
+    if (busyTimeoutMs_ == 0 || !sqlite3_get_autocommit(db_) || sqlite3_stmt_readonly(st)) {
+        const int rc = stepToEnd(st);
+        if (gate_.holdsTurn() && sqlite3_get_autocommit(db_))
+            gate_.leaveTurn();
+        return rc;
+    }
     const char* file = sqlite3_db_filename(db_, "main");
     TurnWait wait(gate_, file ? file : "", busyTimeoutMs_);
-    const bool behindOthers = gate_.othersWaiting();
     const WritersGate::Shared held(gate_, wait);
-    if (held.timedOut())
+    if (held.timedOut() || !gate_.takeTurn(wait))
         throw DbError(DbError::Busy, lockWaitRefusal(), sql);
     sqlite3_busy_timeout(db_, 0);
-    const auto restore = qScopeGuard([&] { sqlite3_busy_timeout(db_, busyTimeoutMs_); });
-    if (behindOthers && !wait.waiting() && !wait.pause(true))
-        return SQLITE_BUSY;
+    const auto restore = qScopeGuard([&] {
+        sqlite3_busy_timeout(db_, busyTimeoutMs_);
+        if (sqlite3_get_autocommit(db_))
+            gate_.leaveTurn();
+    });
     int rc;
     while (((rc = stepToEnd(st)) & 0xFF) == SQLITE_BUSY) {
         sqlite3_reset(st);

@@ -1,11 +1,15 @@
 #include "platform/db/SqliteWritersGate.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <iterator>
+#include <limits>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -27,21 +31,124 @@ int lock(int fd, int how)
 
 constexpr char GateSuffix[] = "-scritture";
 
-// The byte of the gate whose shared locks mark the writers that wait (record locks of the open
-// file, apart from the gate's flock).
+// The bytes of the gate's record locks (of the open file, apart from the gate's flock): byte 0's
+// shared locks mark the writers that wait, byte 1 is the upgrade's turn, byte 2 the writers'
+// turn, and the waiters' places in the queue run from PlacesStart up (far more than a queue
+// ever takes in the life of a file's writers: the places start again once nobody waits).
 constexpr off_t WaitersByte = 0;
+constexpr off_t TurnByte = 2;
+constexpr off_t PlacesStart = off_t(1) << 20;
+constexpr off_t PlacesEnd = std::numeric_limits<off_t>::max() / 2;
 
-struct flock waitersByte(short type)
+struct flock byteLock(off_t at, short type)
 {
     struct flock l { };
     l.l_type = type;
     l.l_whence = SEEK_SET;
-    l.l_start = WaitersByte;
+    l.l_start = at;
     l.l_len = 1;
     return l;
 }
 
+struct flock waitersByte(short type)
+{
+    return byteLock(WaitersByte, type);
+}
+
+// 0 when the lock (or its release) is had at once, else the error: EAGAIN or EACCES while
+// another holds it.
+int setLock(int fd, off_t at, short type)
+{
+    struct flock l = byteLock(at, type);
+    return ::fcntl(fd, F_OFD_SETLK, &l) == 0 ? 0 : errno;
+}
+
+bool heldByAnother(int error)
+{
+    return error == EAGAIN || error == EACCES;
+}
+
+// Whether no other open file holds a lock on the byte.
+bool freeOfOthers(int fd, off_t at)
+{
+    struct flock l = byteLock(at, F_WRLCK);
+    return ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type == F_UNLCK;
+}
+
+std::function<void(TurnStep)>& turnHook()
+{
+    static std::function<void(TurnStep)> hook;
+    return hook;
+}
+
+void tell(TurnStep step)
+{
+    if (const auto& hook = turnHook())
+        hook(step);
+}
+
+void woken(int) { }
+
+// The signal that wakes a writer blocked on a lock of the gate to look at the others' progress:
+// its handler does nothing, and without SA_RESTART the lock's wait ends with EINTR.
+int wakeSignal()
+{
+    static const int signal = [] {
+        const int s = SIGRTMIN + 4;
+        struct sigaction action { };
+        action.sa_handler = woken;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(s, &action, nullptr);
+        return s;
+    }();
+    return signal;
+}
+
+// While it lives the thread is woken from a blocking call every period (a timer of its own, so a
+// wake that comes just before the call is followed by another).
+class Alarm {
+public:
+    explicit Alarm(std::chrono::milliseconds period)
+    {
+        sigevent event{};
+        event.sigev_notify = SIGEV_THREAD_ID;
+        event.sigev_signo = wakeSignal();
+        event._sigev_un._tid = ::gettid();
+        sigset_t wake;
+        sigemptyset(&wake);
+        sigaddset(&wake, event.sigev_signo);
+        ::pthread_sigmask(SIG_UNBLOCK, &wake, &mask_);
+        const long long ns = std::chrono::nanoseconds(period).count();
+        const timespec every{time_t(ns / 1000000000), long(ns % 1000000000)};
+        const itimerspec times{every, every};
+        set_ = ::timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
+        if (set_ && ::timer_settime(timer_, 0, &times, nullptr) != 0) {
+            ::timer_delete(timer_);
+            set_ = false;
+        }
+    }
+    ~Alarm()
+    {
+        if (set_)
+            ::timer_delete(timer_);
+        ::pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+    }
+    Alarm(const Alarm&) = delete;
+    Alarm& operator=(const Alarm&) = delete;
+    bool set() const { return set_; }
+
+private:
+    timer_t timer_{};
+    sigset_t mask_{};
+    bool set_ = false;
+};
+
 } // namespace
+
+void setTurnHook(std::function<void(TurnStep)> hook)
+{
+    turnHook() = std::move(hook);
+}
 
 // Made with the database's permissions (its bits for the group and the others, its group where
 // this account may give it) whatever the umask, so that every account that may write the
@@ -133,6 +240,8 @@ int WritersGate::fd()
 void WritersGate::giveUp()
 {
     ::close(std::exchange(fd_, -1));
+    turnHeld_ = false;
+    place_ = -1;
 }
 
 bool WritersGate::tryAlone(const std::function<void()>& begin)
@@ -151,7 +260,105 @@ bool WritersGate::tryAlone(const std::function<void()>& begin)
                 ::flock(fd, LOCK_UN);
         }
     } unlock{f >= 0 && !failed ? f : -1};
-    begin();
+    bool took = false;
+    if (unlock.fd >= 0 && !turnHeld_) {
+        const int error = setLock(f, TurnByte, F_WRLCK);
+        if (heldByAnother(error))
+            return false;
+        took = turnHeld_ = error == 0;
+    }
+    try {
+        begin();
+    } catch (...) {
+        if (took)
+            leaveTurn();
+        throw;
+    }
+    return true;
+}
+
+void WritersGate::leaveTurn()
+{
+    if (std::exchange(turnHeld_, false) && fd_ >= 0)
+        setLock(fd_, TurnByte, F_UNLCK);
+    if (const long long place = std::exchange(place_, -1); place >= 0 && fd_ >= 0)
+        setLock(fd_, off_t(place), F_UNLCK);
+}
+
+long long WritersGate::lastPlace(long long from, long long to)
+{
+    long long last = -1;
+    while (from < to) {
+        struct flock l = byteLock(off_t(from), F_WRLCK);
+        l.l_len = off_t(to - from);
+        // The connection's own place is no other's: a lock of the same open file never conflicts.
+        if (::fcntl(fd_, F_OFD_GETLK, &l) != 0 || l.l_type == F_UNLCK || l.l_len <= 0)
+            break;
+        last = std::min<long long>(to, l.l_start + l.l_len) - 1;
+        from = last + 1;
+    }
+    return last;
+}
+
+long long WritersGate::takePlace()
+{
+    for (;;) {
+        const long long last = lastPlace(PlacesStart, PlacesEnd);
+        const long long mine = last < 0 ? PlacesStart : last + 1;
+        const int error = setLock(fd_, off_t(mine), F_WRLCK);
+        if (error == 0)
+            return mine;
+        // Taken by one that came at the same time: the place after it.
+        if (!heldByAnother(error))
+            return -1;
+    }
+}
+
+// The waiter before this one is waited for until it leaves its place (its turn over, or its
+// wait ended), then the one before that, if any is left; the first waits for the turn itself.
+// So the turn goes in the order of the places. The place is kept with the turn and left after
+// it: the holder's end wakes the next waiter alone, which finds the turn free. The wait is
+// begun (its notice told) before a place is taken, so that the notice's time holds up nobody;
+// a waiter before this one that does not take the free turn (a program stopped while it waited)
+// is passed once the turn has stood free, with no progress, for a quarter of the wait's bound.
+bool WritersGate::takeTurn(TurnWait& wait)
+{
+    if (turnHeld_ || fd() < 0)
+        return true;
+    if (!othersWaiting()) {
+        const int error = setLock(fd_, TurnByte, F_WRLCK);
+        if (error == 0 || !heldByAnother(error)) {
+            turnHeld_ = error == 0;
+            return true;
+        }
+    }
+    if (!wait.goOn())
+        return false;
+    const long long mine = takePlace();
+    if (mine < 0)
+        return true;
+    auto leave = qScopeGuard([&] {
+        if (fd_ >= 0)
+            setLock(fd_, off_t(mine), F_UNLCK);
+    });
+    for (long long before; (before = lastPlace(PlacesStart, mine)) >= 0;) {
+        const TurnWait::Lock got = wait.take(fd_, before, F_RDLCK, true);
+        if (got == TurnWait::Lock::TimedOut)
+            return false;
+        if (got == TurnWait::Lock::Failed)
+            return true;
+        if (got == TurnWait::Lock::Passed)
+            break;
+        setLock(fd_, off_t(before), F_UNLCK);
+    }
+    const TurnWait::Lock got = wait.take(fd_, TurnByte, F_WRLCK, false);
+    if (got == TurnWait::Lock::TimedOut)
+        return false;
+    if (got == TurnWait::Lock::Had) {
+        turnHeld_ = true;
+        place_ = mine;
+        leave.dismiss();
+    }
     return true;
 }
 
@@ -210,7 +417,7 @@ TurnWait::~TurnWait()
         gate_.markWaiting(false);
 }
 
-bool TurnWait::pause(bool behindOthers)
+bool TurnWait::goOn()
 {
     const auto now = Clock::now();
     if (!since_) {
@@ -224,13 +431,68 @@ bool TurnWait::pause(bool behindOthers)
     } else if (now - lastProgress_ >= bound_) {
         return false;
     }
-    // Short and alike: a turn lasts as long as another's commit, and a waiter that slept
-    // longer than the others would find it taken each time. One that came while others waited
-    // first sleeps longer than they do, so that they try before it.
-    static constexpr int pauses[] = {1, 1, 2, 2, 3, 4};
-    const int ms = behindOthers ? pauses[std::size(pauses) - 1] + 1 : pauses[std::min<size_t>(pauses_++, std::size(pauses) - 1)];
-    std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(ms), lastProgress_ + bound_ - now));
     return true;
+}
+
+bool TurnWait::pause()
+{
+    if (!goOn())
+        return false;
+    tell(TurnStep::Sleeps);
+    // Short and alike: a turn lasts as long as another's commit, and a waiter that slept
+    // longer than the others would find it taken each time.
+    static constexpr int pauses[] = {1, 1, 2, 2, 3, 4};
+    const int ms = pauses[std::min<size_t>(pauses_++, std::size(pauses) - 1)];
+    std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(ms), lastProgress_ + bound_ - Clock::now()));
+    return true;
+}
+
+// Blocked on the lock, so that its holder's release wakes this writer at once; the alarm wakes
+// it now and then to look at the others' progress. Where no alarm can be set, tries and pauses.
+TurnWait::Lock TurnWait::take(int fd, long long at, short type, bool passStopped)
+{
+    int error = setLock(fd, off_t(at), type);
+    if (error == 0)
+        return Lock::Had;
+    if (!heldByAnother(error))
+        return Lock::Failed;
+    if (!goOn())
+        return Lock::TimedOut;
+    tell(TurnStep::Blocks);
+    const auto bound = std::chrono::duration_cast<std::chrono::milliseconds>(bound_).count();
+    const Alarm alarm(std::chrono::milliseconds(std::clamp<long long>(bound / 8, 1, 20)));
+    std::optional<Clock::time_point> turnFree;
+    for (;;) {
+        if (passStopped) {
+            const auto now = Clock::now();
+            if (!freeOfOthers(fd, TurnByte))
+                turnFree.reset();
+            else if (!turnFree || lastProgress_ > *turnFree)
+                turnFree = now;
+            else if (now - *turnFree >= bound_ / 4)
+                return Lock::Passed;
+        }
+        if (alarm.set()) {
+            struct flock l = byteLock(off_t(at), type);
+            error = ::fcntl(fd, F_OFD_SETLKW, &l) == 0 ? 0 : errno;
+            if (error == 0) {
+                tell(TurnStep::Handed);
+                return Lock::Had;
+            }
+            if (error != EINTR && !heldByAnother(error))
+                return Lock::Failed;
+            if (!goOn())
+                return Lock::TimedOut;
+        } else {
+            if (!pause())
+                return Lock::TimedOut;
+            error = setLock(fd, off_t(at), type);
+            if (error == 0)
+                return Lock::Had;
+            if (!heldByAnother(error))
+                return Lock::Failed;
+        }
+    }
 }
 
 WritersGate::Shared::Shared(WritersGate& gate, TurnWait& wait)

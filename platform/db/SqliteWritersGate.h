@@ -8,9 +8,15 @@
 // pools of sessions (askIdleSessionsToLeave), so nothing is ever written into it.
 //
 // SQLite's own wait for its lock sleeps longer and longer, and counts from its start: a writer
-// that sleeps while the others take the file in turns misses every turn. The writers' wait here
-// (TurnWait) tries often, goes on for as long as the others make progress, and lets those who
-// wait go before a writer that comes later (the waiters' mark on the gate).
+// that sleeps while the others take the file in turns misses every turn. Here the writer that
+// has the write lock also holds the turn, a record lock on the gate's byte 2, until its write is
+// over (its statement, or its transaction's end); the writers that wait queue on the gate, each
+// holding a place (a byte after every place held when it came) and blocked on the place before
+// its own, the first in the queue blocked on the turn: the holder's end hands the turn to the next
+// writer at once, without a timer, and a writer that comes while others wait (the waiters' mark)
+// takes its place after them. A wait goes on for as long as the others make progress (TurnWait).
+// A writer of another program, which knows no gate, is waited for by tries a few milliseconds
+// apart, by the holder of the turn alone.
 #include "platform/db/LockWait.h"
 
 #include <QByteArray>
@@ -56,9 +62,16 @@ private:
 
 class WritersGate;
 
-// A writer's wait for its turn (the gate, then the write lock), from its first failed try: told
-// once (the database-wait notice, where announce), the waiters' mark set on the gate, and given
-// up only once nobody has made progress for boundMs.
+// For the tests, told on the waiting writer's thread: before it blocks on the place before its
+// own in the queue or on the turn (Blocks), when the turn came to it while it was blocked
+// (Handed), and before each pause between two tries (Sleeps). Process-wide; set while no
+// writer waits.
+enum class TurnStep { Blocks, Handed, Sleeps };
+void setTurnHook(std::function<void(TurnStep)> hook);
+
+// A writer's wait for its turn (the gate, the queue, then the write lock), from its first failed
+// try: told once (the database-wait notice, where announce), the waiters' mark set on the gate,
+// and given up only once nobody has made progress for boundMs.
 class TurnWait {
 public:
     using Clock = std::chrono::steady_clock;
@@ -69,13 +82,19 @@ public:
     TurnWait(const TurnWait&) = delete;
     TurnWait& operator=(const TurnWait&) = delete;
 
-    // After a try that failed (or before the first, behindOthers, where others wait already):
-    // false once the bound has passed since the last progress; else true after a short pause,
-    // and the caller tries again.
-    bool pause(bool behindOthers = false);
-    bool waiting() const { return since_.has_value(); }
+    // After a try that failed: false once the bound has passed since the last progress; else
+    // true after a short pause, and the caller tries again.
+    bool pause();
 
 private:
+    friend class WritersGate;
+    enum class Lock { Had, TimedOut, Failed, Passed };
+    // The wait goes on: begun (told, marked) at the first call, false once the bound has passed
+    // since the last progress.
+    bool goOn();
+    // The record lock of type on the gate's byte at, waited for while its holder keeps it;
+    // passStopped: given up (Passed) once the turn has stood free for a while.
+    Lock take(int fd, long long at, short type, bool passStopped);
     WritersGate& gate_;
     const char* file_;
     // Taken at the first pause: a write that does not wait looks at no file.
@@ -100,11 +119,22 @@ public:
     // The gate at path, opened at the first write that needs it.
     void use(const QString& path) { path_ = path; }
     // Runs begin (a write transaction's start that does not wait) unless another connection
-    // waits for the write lock: false then, begin not run.
+    // waits for the write lock or has the turn: false then, begin not run. The turn is kept
+    // past a begin that ran, until leaveTurn.
     bool tryAlone(const std::function<void()>& begin);
 
     // Whether another connection of the file is waiting for its turn now.
     bool othersWaiting();
+
+    // The turn for a write that may wait, within the wait: at once where none waits and none
+    // has it, else after those that wait already. False when the wait's end came first. Without
+    // the gate's locks, true at once: the write lock alone decides.
+    bool takeTurn(TurnWait& wait);
+    bool holdsTurn() const { return turnHeld_; }
+    // After the write (the statement, or the transaction's end with the checkpoint its commit
+    // may run: a log copied while the next writers write on seldom empties, and grows): the next
+    // writer's turn.
+    void leaveTurn();
 
     // The gate held shared for as long as it lives: at once unless a try holds it alone; else
     // within the wait (a process stopped or hung while it held the gate is waited for no
@@ -130,8 +160,14 @@ private:
     void markWaiting(bool waiting);
     // A file system without these locks: the write lock alone decides from here on.
     void giveUp();
+    // The highest place another waiter holds in [from, to), -1 where none.
+    long long lastPlace(long long from, long long to);
+    // A place in the queue after every one held now; -1 where the locks fail.
+    long long takePlace();
     QString path_;
     int fd_ = -1;
+    bool turnHeld_ = false;
+    long long place_ = -1; // kept with a turn that came through the queue
 };
 
 } // namespace fx::db
