@@ -27,8 +27,9 @@ class ReporterAggiornamento;
 // The turn of the upgrade: one workstation of a database upgrades at a time, from its first
 // write to its last, and the others wait for it however long its steps take (each step is a
 // write transaction, which alone would be waited for only the lock wait). On SQLite a record lock
-// on the writers' gate's byte 1 (byte 0 marks the writers that wait, byte 2 and the bytes from 2^20 up
-// are the writers' turn and queue), on a server an advisory lock; the steps' own lock, "schema-upgrade", is another.
+// on the writers' gate's byte 1 (byte 0 marks the writers that wait, byte 2 and the bytes from
+// 2^20 up are the writers' turn and queue), on a server an advisory lock; the steps' own lock,
+// "schema-upgrade", is another.
 inline const db::TurnPlace TurnoAggiornamento{QStringLiteral("schema-upgrade-turn"), db::writersGatePath(QString()), 1};
 
 // What the upgrade's window says while it waits for the turn, and what to do about a workstation
