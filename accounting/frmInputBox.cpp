@@ -38,12 +38,13 @@ frmInputBox::~frmInputBox() = default;
 
 void frmInputBox::cmdOK_Click()
 {
-    if (!conn_ || !conn_->isOpen())
-        conn_ = db::Connection::open(StrConn);
+    if (conn_.connectionString() != StrConn)
+        conn_.setConnectionString(StrConn);
+    conn_.open();
     if (txtInputString->text().isEmpty())
         return;
     ID_UserAuth = userIdBySerialCode(*conn_, txtInputString->text());
-    conn_.reset();
+    conn_.close();
     done(QDialog::Accepted);
 }
 
@@ -55,7 +56,7 @@ void frmInputBox::cmdChiudi_Click()
 void frmInputBox::reject()
 {
     ID_UserAuth = -1;
-    conn_.reset();
+    conn_.close();
     QDialog::reject();
 }
 

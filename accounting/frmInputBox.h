@@ -1,7 +1,7 @@
 #pragma once
 // The user identification dialog of the accounting class: a masked code, looked up in
 // TUserAuth on the dialog's own connection, opened on first use and released with it.
-#include "platform/db/Connection.h"
+#include "platform/db/ConnectionOwner.h"
 
 #include <QDialog>
 #include <cstdint>
@@ -35,7 +35,7 @@ protected:
 private:
     QPushButton* cmdOK_;
     QPushButton* cmdChiudi_;
-    std::unique_ptr<db::Connection> conn_;
+    db::ConnectionOwner conn_;
 };
 
 } // namespace fx::contabili
