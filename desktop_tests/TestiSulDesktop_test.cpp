@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 
 namespace x = fx::test::x;
 
@@ -110,12 +111,14 @@ TEST(TestiSulDesktop, AWindowTallerThanTheScreenKeepsTheManagersFrameOnIt)
             EXPECT_LE(alta.height() + cornici, stanza.height());
         }
         const x::Finestra f = x::finestraDi(&alta);
-        // Once the manager has framed it and the server holds the window where and as large as
-        // the program last asked (a fitting of the frame is a move and a resize it answers).
+        // Once the manager has framed it, the window has been exposed (where a guessed frame is
+        // fitted again) and the server holds it where and as large as the program last asked (a
+        // fitting of the frame is a move and a resize it answers).
         ASSERT_TRUE(x::attendiEventi(f, [&] {
             const QRect c = x::cornice(f);
-            return x::gestita(f) && !x::bordi(f).isNull() && alta.frameGeometry() != alta.geometry()
-                && c.marginsRemoved(x::bordi(f)).size() == alta.size() && c.topLeft() == alta.frameGeometry().topLeft();
+            return x::gestita(f) && !x::bordi(f).isNull() && alta.windowHandle() && alta.windowHandle()->isExposed()
+                && alta.frameGeometry() != alta.geometry() && c.marginsRemoved(x::bordi(f)).size() == alta.size()
+                && c.topLeft() == alta.frameGeometry().topLeft();
         }));
         const QRect cornice = x::cornice(f);
         EXPECT_TRUE(stanza.contains(cornice)) << "cornice " << cornice.x() << "," << cornice.y() << " " << cornice.width() << "x"
@@ -152,8 +155,9 @@ TEST_P(OpzioniSulDesktop, TheSettingsWindowsFrameStandsOnTheScreen)
     const x::Finestra w = x::finestraDi(f);
     ASSERT_TRUE(x::attendiEventi(w, [&] {
         const QRect c = x::cornice(w);
-        return x::gestita(w) && !x::bordi(w).isNull() && f->frameGeometry() != f->geometry()
-            && c.marginsRemoved(x::bordi(w)).size() == f->size() && c.topLeft() == f->frameGeometry().topLeft();
+        return x::gestita(w) && !x::bordi(w).isNull() && f->windowHandle() && f->windowHandle()->isExposed()
+            && f->frameGeometry() != f->geometry() && c.marginsRemoved(x::bordi(w)).size() == f->size()
+            && c.topLeft() == f->frameGeometry().topLeft();
     }));
     const QRect stanza = f->screen()->availableGeometry();
     const QRect cornice = x::cornice(w);
