@@ -40,16 +40,6 @@ constexpr off_t TurnByte = 2;
 constexpr off_t PlacesStart = off_t(1) << 20;
 constexpr off_t PlacesEnd = std::numeric_limits<off_t>::max() / 2;
 
-struct flock byteLock(off_t at, short type)
-{
-    struct flock l { };
-    l.l_type = type;
-    l.l_whence = SEEK_SET;
-    l.l_start = at;
-    l.l_len = 1;
-    return l;
-}
-
 struct flock waitersByte(short type)
 {
     return byteLock(WaitersByte, type);
@@ -155,6 +145,16 @@ void setTurnHook(std::function<void(TurnStep)> hook)
 // database may take its locks (and, through the gate, ask the idle sessions to leave); one an earlier
 // release made for its owner alone is set so by its owner. Read-only where another account's
 // file cannot be written: a lock needs no writing.
+struct flock byteLock(off_t at, short type)
+{
+    struct flock l { };
+    l.l_type = type;
+    l.l_whence = SEEK_SET;
+    l.l_start = at;
+    l.l_len = 1;
+    return l;
+}
+
 int openBesideDatabase(const QByteArray& databaseFile, const QByteArray& file)
 {
     int fd = ::open(file.constData(), O_RDWR | O_CLOEXEC);

@@ -23,6 +23,7 @@
 #include <QString>
 #include <array>
 #include <chrono>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
 
@@ -34,6 +35,8 @@ QString writersGatePath(const QString& database);
 // group, so that every account that may write the database may take them; read-only where
 // another account's cannot be written. -1 where it cannot be opened.
 int openBesideDatabase(const QByteArray& databaseFile, const QByteArray& file);
+// A record lock of type (F_RDLCK, F_WRLCK, F_UNLCK) on the one byte at of such a file.
+struct flock byteLock(off_t at, short type);
 // Asks every program of the suite to close its idle sessions of the file, whichever keeps them,
 // for waitMs: the gate's times are set to the request's end (a gate never written has no time
 // ahead otherwise), which the pools watch for and look at before keeping a session.

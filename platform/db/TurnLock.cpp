@@ -12,20 +12,6 @@
 
 namespace fx::db {
 
-namespace {
-
-struct flock byteLock(short type, int byte)
-{
-    struct flock l { };
-    l.l_type = type;
-    l.l_whence = SEEK_SET;
-    l.l_start = byte;
-    l.l_len = 1;
-    return l;
-}
-
-} // namespace
-
 TurnLock::TurnLock(const QString& connectionString, TurnPlace place)
     : connectionString_(connectionString), place_(std::move(place))
 {
@@ -79,7 +65,7 @@ bool TurnLock::take()
                                "il file appartiene, che lo rende scrivibile a chi può scrivere il database.")
                     .arg(ConnectionString::parse(connectionString_).dataSource + place_.fileSuffix));
         }
-        struct flock l = byteLock(F_WRLCK, place_.byte);
+        struct flock l = byteLock(place_.byte, F_WRLCK);
         if (::fcntl(file_, F_OFD_SETLK, &l) == 0)
             return taken_ = true;
         if (errno == EAGAIN || errno == EACCES)
@@ -137,7 +123,7 @@ void TurnLock::leave()
         ::flock(file_, LOCK_UN);
         return;
     }
-    struct flock l = byteLock(F_UNLCK, place_.byte);
+    struct flock l = byteLock(place_.byte, F_UNLCK);
     ::fcntl(file_, F_OFD_SETLK, &l);
 }
 
