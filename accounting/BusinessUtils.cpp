@@ -27,6 +27,8 @@ public:
         box.txtInputString->clear();
         box.StrConn = connectionString;
         box.exec();
+        if (box.Errore)
+            std::rethrow_exception(box.Errore);
         return box.ID_UserAuth;
     }
 };

@@ -2,6 +2,7 @@
 // change, against the private MariaDB server.
 #include "accounting/MariaFixture.h"
 #include "accounting/frmInputBox.h"
+#include "platform/db/DbError.h"
 #include "platform/types/Error.h"
 #include "testsupport/Impaginazione.h"
 #include "testsupport/Modale.h"
@@ -166,6 +167,26 @@ TEST_F(Utenti, AnEmptyCodeKeepsTheDialogOpen)
     const std::int32_t id = bu->GetUserID_BySerialCode(cs());
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(id, one(QStringLiteral("Select ID From TUserAuth Where UserName = 'Bianchi'")).toInt());
+}
+
+// A failed lookup closes the dialog and reaches the caller as any member's error does, and the
+// next call, on a database that answers, works.
+TEST_F(Utenti, AFailedLookupReachesTheCallerAndTheNextCallWorks)
+{
+    const QString assente = server() + QStringLiteral(";Database=fx_conta_assente");
+    bool closed = false;
+    QuandoSiApre<contabili::frmInputBox>([&](contabili::frmInputBox* w) {
+        w->txtInputString->setText(QStringLiteral("C0D1CE"));
+        w->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        closed = !w->isVisible();
+    });
+    EXPECT_THROW(bu->GetUserID_BySerialCode(assente), db::DbError);
+    EXPECT_TRUE(closed);
+    QuandoSiApre<contabili::frmInputBox>([&](contabili::frmInputBox* w) {
+        w->txtInputString->setText(QStringLiteral("C0D1CE"));
+        w->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    EXPECT_EQ(bu->GetUserID_BySerialCode(cs()), rossi);
 }
 
 TEST_F(Utenti, TheCompanyRecordsOpenOnlyOnAClosedConnection)

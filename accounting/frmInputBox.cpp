@@ -38,12 +38,18 @@ frmInputBox::~frmInputBox() = default;
 
 void frmInputBox::cmdOK_Click()
 {
-    if (conn_.connectionString() != StrConn)
-        conn_.setConnectionString(StrConn);
-    conn_.open();
-    if (txtInputString->text().isEmpty())
+    try {
+        if (conn_.connectionString() != StrConn)
+            conn_.setConnectionString(StrConn);
+        conn_.open();
+        if (txtInputString->text().isEmpty())
+            return;
+        ID_UserAuth = userIdBySerialCode(*conn_, txtInputString->text());
+    } catch (...) {
+        Errore = std::current_exception();
+        reject();
         return;
-    ID_UserAuth = userIdBySerialCode(*conn_, txtInputString->text());
+    }
     conn_.close();
     done(QDialog::Accepted);
 }

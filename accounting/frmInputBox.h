@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <exception>
 #include <memory>
 
 class QLabel;
@@ -22,6 +23,9 @@ public:
     QString StrConn;
     // The answer: the ID of a TUserAuth row, or -1.
     std::int32_t ID_UserAuth = -1;
+    // What made OK fail (the database): the dialog closes with it, for its caller to raise, as
+    // the class's other members raise theirs, rather than let it cross the dialog's event loop.
+    std::exception_ptr Errore;
 
     QLabel* lblDescrizioneInput;
     QLineEdit* txtInputString;
