@@ -278,6 +278,7 @@ void EngineConnection::commitTrans()
             --depth_;
             return;
         }
+        transactionCommitting();
         runTransactionStatement(QStringLiteral("COMMIT"));
     } catch (...) {
         if (engineEndedTransaction()) {

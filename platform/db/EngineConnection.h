@@ -88,6 +88,8 @@ protected:
     // Run once the outermost transaction has begun, and once it has ended either way.
     virtual void transactionStarted() { }
     virtual void transactionEnded() { }
+    // Run just before the outermost transaction's commit.
+    virtual void transactionCommitting() { }
     // Run after a rollback, to a savepoint or of the whole transaction: a schema change it undid
     // leaves the session's catalog caches stale.
     virtual void rolledBack() { }

@@ -490,6 +490,70 @@ TEST(SqliteLockWait, AWriterThatComesWhileAnotherWaitsWritesAfterIt)
         base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'dopo'")).toInt());
 }
 
+// A holder that came through the queue calls the writer behind it as its commit begins: that
+// writer, woken then, is trying for the turn while the commit still runs (woken only once the
+// turn is left, it would leave the file idle for as long as its wake takes), and writes after
+// it. The holder is held at its call until the writer behind it says it is trying.
+TEST(SqliteLockWait, AHoldersCommitCallsTheWriterBehindIt)
+{
+    test::TestDatabase base(Engine::SQLite);
+    base.exec(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Chi TEXT(10))"));
+    const QString cs = base.connectionString() + QStringLiteral(";Timeout=600000");
+    const auto altra = base.openAnother();
+    altra->beginWriteTrans();
+    struct Segnale {
+        std::promise<void> p;
+        std::shared_future<void> f = p.get_future().share();
+        std::atomic<bool> detto = false;
+        void di()
+        {
+            if (!detto.exchange(true))
+                p.set_value();
+        }
+    } primaInCoda, primaScrive, vaiPrima, dopoInCoda, dopoProva;
+    std::atomic<std::thread::id> prima, dopo;
+    std::atomic<bool> chiamata = false, provavaPrimaDelCommit = false;
+    setTurnHook([&](TurnStep passo) {
+        const auto io = std::this_thread::get_id();
+        if (io == prima.load() && passo == TurnStep::Blocks)
+            primaInCoda.di();
+        else if (io == prima.load() && passo == TurnStep::Calls) {
+            chiamata = true;
+            // Bounded only so that the fault fails instead of hanging.
+            provavaPrimaDelCommit = dopoProva.f.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+        } else if (io == dopo.load() && passo == TurnStep::Blocks)
+            dopoInCoda.di();
+        else if (io == dopo.load() && passo == TurnStep::Next)
+            dopoProva.di();
+    });
+    std::thread a([&] {
+        prima = std::this_thread::get_id();
+        const auto c = Connection::open(cs);
+        c->beginWriteTrans();
+        c->execute(QStringLiteral("Insert Into TProva (Chi) Values ('prima')"));
+        primaScrive.di();
+        vaiPrima.f.wait();
+        c->commitTrans();
+    });
+    primaInCoda.f.wait();
+    altra->commitTrans();
+    primaScrive.f.wait();
+    std::thread b([&] {
+        dopo = std::this_thread::get_id();
+        Connection::open(cs)->execute(QStringLiteral("Insert Into TProva (Chi) Values ('dopo')"));
+    });
+    dopoInCoda.f.wait();
+    vaiPrima.di();
+    a.join();
+    b.join();
+    setTurnHook({});
+    EXPECT_TRUE(chiamata);
+    EXPECT_TRUE(provavaPrimaDelCommit);
+    EXPECT_LT(base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'prima'")).toInt(),
+        base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'dopo'")).toInt());
+    EXPECT_EQ(base.db().scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 2);
+}
+
 // A writer's notice is told before it takes its place in the queue: the time the notice takes
 // (a window the window manager maps) holds up nobody. One held in its notice, the turn free, and
 // the next writer takes the turn at once, without blocking behind it.

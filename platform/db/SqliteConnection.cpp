@@ -232,6 +232,12 @@ void SqliteConnection::runTransactionStatement(const QString& engineSql)
     session().exec(engineSql);
 }
 
+void SqliteConnection::transactionCommitting()
+{
+    if (session_)
+        session_->callNextWriter();
+}
+
 // Whichever way it ended (one the engine rolled back ends with no statement of its own).
 void SqliteConnection::transactionEnded()
 {

@@ -52,6 +52,8 @@ public:
     // Runs begin (a write transaction's start that does not wait) unless another connection
     // waits for the write lock or has the writers' turn: false then, begin not run.
     bool tryWriteLock(const std::function<void()>& begin) { return gate_.tryAlone(begin); }
+    // The write transaction commits: the next writer is called to the turn.
+    void callNextWriter() { gate_.callNext(); }
     // The write transaction is over: the next writer's turn.
     void leaveTurn() { gate_.leaveTurn(); }
     // The file whose touch asks the program to close the session while idle (its writers' gate,
@@ -207,6 +209,7 @@ public:
 protected:
     void runTransactionStatement(const QString& engineSql) override;
     void transactionEnded() override;
+    void transactionCommitting() override;
     bool engineEndedTransaction() const override;
     void rolledBack() override;
 

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <limits>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -39,6 +40,15 @@ constexpr off_t WaitersByte = 0;
 constexpr off_t TurnByte = 2;
 constexpr off_t PlacesStart = off_t(1) << 20;
 constexpr off_t PlacesEnd = std::numeric_limits<off_t>::max() / 2;
+
+// How long the next writer tries for the turn without blocking once the one before it has left
+// its place: a commit's write and sync of the log on a local disk, and a little more.
+constexpr std::chrono::milliseconds NextWriterTries{2};
+// A yield that gave the processor away for longer than this gave it to other work than the
+// writers (which run for a fraction of a millisecond between two turns): for this many turns the
+// connection blocks for its turn and yields no more.
+constexpr std::chrono::microseconds ProcessorsTaken{1000};
+constexpr int TurnsWithoutTries = 64;
 
 struct flock waitersByte(short type)
 {
@@ -242,6 +252,7 @@ void WritersGate::giveUp()
     ::close(std::exchange(fd_, -1));
     turnHeld_ = false;
     place_ = -1;
+    fromQueue_ = false;
 }
 
 bool WritersGate::tryAlone(const std::function<void()>& begin)
@@ -277,12 +288,42 @@ bool WritersGate::tryAlone(const std::function<void()>& begin)
     return true;
 }
 
+void WritersGate::callNext()
+{
+    if (const long long place = std::exchange(place_, -1); place >= 0 && fd_ >= 0) {
+        setLock(fd_, off_t(place), F_UNLCK);
+        tell(TurnStep::Calls);
+    }
+}
+
+// The writer trying for the turn may be on this processor (woken where its waker ran): it runs
+// now, rather than once this program blocks again.
 void WritersGate::leaveTurn()
 {
     if (std::exchange(turnHeld_, false) && fd_ >= 0)
         setLock(fd_, TurnByte, F_UNLCK);
     if (const long long place = std::exchange(place_, -1); place >= 0 && fd_ >= 0)
         setLock(fd_, off_t(place), F_UNLCK);
+    if (std::exchange(fromQueue_, false) && yieldsAllowed())
+        yieldProcessor();
+}
+
+bool WritersGate::yieldsAllowed()
+{
+    if (triesBarred_ == 0)
+        return true;
+    --triesBarred_;
+    return false;
+}
+
+bool WritersGate::yieldProcessor()
+{
+    const auto before = Clock::now();
+    ::sched_yield();
+    if (Clock::now() - before < ProcessorsTaken)
+        return true;
+    triesBarred_ = TurnsWithoutTries;
+    return false;
 }
 
 long long WritersGate::lastPlace(long long from, long long to)
@@ -341,6 +382,7 @@ bool WritersGate::takeTurn(TurnWait& wait)
         if (fd_ >= 0)
             setLock(fd_, off_t(mine), F_UNLCK);
     });
+    bool left = false;
     for (long long before; (before = lastPlace(PlacesStart, mine)) >= 0;) {
         const TurnWait::Lock got = wait.take(fd_, before, F_RDLCK, true);
         if (got == TurnWait::Lock::TimedOut)
@@ -350,16 +392,36 @@ bool WritersGate::takeTurn(TurnWait& wait)
         if (got == TurnWait::Lock::Passed)
             break;
         setLock(fd_, off_t(before), F_UNLCK);
+        left = true;
     }
-    const TurnWait::Lock got = wait.take(fd_, TurnByte, F_WRLCK, false);
+    const TurnWait::Lock got
+        = left && triesBarred_ == 0 && tryForTurn() ? TurnWait::Lock::Had : wait.take(fd_, TurnByte, F_WRLCK, false);
     if (got == TurnWait::Lock::TimedOut)
         return false;
     if (got == TurnWait::Lock::Had) {
         turnHeld_ = true;
         place_ = mine;
+        fromQueue_ = true;
         leave.dismiss();
     }
     return true;
+}
+
+// The writer before this one left its place as its commit began: the turn is left in a moment.
+// Tried without blocking, the processor yielded between two tries; a yield that finds it taken by
+// other work ends the tries (the caller blocks).
+bool WritersGate::tryForTurn()
+{
+    tell(TurnStep::Next);
+    const auto until = Clock::now() + NextWriterTries;
+    do {
+        const int error = setLock(fd_, TurnByte, F_WRLCK);
+        if (error == 0)
+            return true;
+        if (!heldByAnother(error) || !yieldProcessor())
+            return false;
+    } while (Clock::now() < until);
+    return false;
 }
 
 bool WritersGate::othersWaiting()

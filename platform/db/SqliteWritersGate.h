@@ -14,7 +14,15 @@
 // holding a place (a byte after every place held when it came) and blocked on the place before
 // its own, the first in the queue blocked on the turn: the holder's end hands the turn to the next
 // writer at once, without a timer, and a writer that comes while others wait (the waiters' mark)
-// takes its place after them. A wait goes on for as long as the others make progress (TurnWait).
+// takes its place after them. A holder that came through the queue leaves its place as its commit
+// begins: the writer behind it, woken while the commit writes and syncs the log, tries for the turn
+// (without blocking, for about as long as a commit lasts) and takes it the moment it is left, and
+// the holder yields its processor to it then; a wake from a blocked lock would cost a fraction of
+// a millisecond a turn on a virtual machine, with the file idle meanwhile. Where other work takes
+// the processors (a yield gave the processor away for long), the connection blocks for its next
+// turns and yields no more: a writer that tries or yields then gives the holder's time to that
+// work.
+// A wait goes on for as long as the others make progress (TurnWait).
 // A writer of another program, which knows no gate, is waited for by tries a few milliseconds
 // apart, by the holder of the turn alone.
 #include "platform/db/LockWait.h"
@@ -67,9 +75,10 @@ class WritersGate;
 
 // For the tests, told on the waiting writer's thread: before it blocks on the place before its
 // own in the queue or on the turn (Blocks), when the turn came to it while it was blocked
-// (Handed), and before each pause between two tries (Sleeps). Process-wide; set while no
-// writer waits.
-enum class TurnStep { Blocks, Handed, Sleeps };
+// (Handed), before each pause between two tries (Sleeps), and when the writer before it has left
+// its place, before it tries for the turn (Next); on the holder's thread once it has left its
+// place to the next writer, its commit to come (Calls). Process-wide; set while no writer waits.
+enum class TurnStep { Blocks, Handed, Sleeps, Next, Calls };
 void setTurnHook(std::function<void(TurnStep)> hook);
 
 // A writer's wait for its turn (the gate, the queue, then the write lock), from its first failed
@@ -134,6 +143,9 @@ public:
     // the gate's locks, true at once: the write lock alone decides.
     bool takeTurn(TurnWait& wait);
     bool holdsTurn() const { return turnHeld_; }
+    // The write's commit is about to begin: the place in the queue kept with the turn is left, so
+    // the next writer wakes and tries for the turn while the commit runs.
+    void callNext();
     // After the write (the statement, or the transaction's end with the checkpoint its commit
     // may run: a log copied while the next writers write on seldom empties, and grows): the next
     // writer's turn.
@@ -167,10 +179,20 @@ private:
     long long lastPlace(long long from, long long to);
     // A place in the queue after every one held now; -1 where the locks fail.
     long long takePlace();
+    // The turn, tried for a short while without blocking; false when it was not had.
+    bool tryForTurn();
+    // Whether this turn's end may yield the processor (counting down the turns barred).
+    bool yieldsAllowed();
+    // Yields the processor; false (and the next turns barred) where other work kept it long.
+    bool yieldProcessor();
     QString path_;
     int fd_ = -1;
     bool turnHeld_ = false;
     long long place_ = -1; // kept with a turn that came through the queue
+    bool fromQueue_ = false; // the turn came through the queue: a writer may be trying for it
+    // Turns left in which the connection neither tries for the turn without blocking nor yields
+    // its processor: set when a yield found the processors taken by other work.
+    int triesBarred_ = 0;
 };
 
 } // namespace fx::db
