@@ -399,16 +399,26 @@ TEST(SqliteLockWait, TheWaitersMarkTheGateForAsLongAsTheyWait)
     EXPECT_FALSE(arriva.othersWaiting());
 }
 
+// The queue's tests: a table of who wrote, another workstation's write transaction open (it holds
+// the turn), and the connection string of this program's writers, with their wait.
+struct CodaDiScrittori {
+    explicit CodaDiScrittori(int attesaMs = 600000) : cs(base.connectionString() + QStringLiteral(";Timeout=%1").arg(attesaMs))
+    {
+        base.exec(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Chi TEXT(10))"));
+        altra->beginWriteTrans();
+    }
+    test::TestDatabase base{Engine::SQLite};
+    const QString cs;
+    const std::unique_ptr<Connection> altra = base.openAnother();
+};
+
 // The turn is handed over by the holder's end, not found by a timer: a writer that waits for a
 // workstation's write transaction blocks for its turn, is woken by the commit, and writes at
 // its first try then (no pause between tries). Its wait is long: no bound could end it here.
 TEST(SqliteLockWait, TheHoldersCommitHandsTheTurnToTheWriterThatWaits)
 {
-    test::TestDatabase base(Engine::SQLite);
-    base.exec(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Chi TEXT(10))"));
-    const auto altra = base.openAnother();
-    altra->beginWriteTrans();
-    altra->execute(QStringLiteral("Insert Into TProva (Chi) Values ('altra')"));
+    CodaDiScrittori coda;
+    coda.altra->execute(QStringLiteral("Insert Into TProva (Chi) Values ('altra')"));
     std::vector<TurnStep> passi;
     std::promise<void> bloccata;
     std::thread::id attende;
@@ -419,7 +429,7 @@ TEST(SqliteLockWait, TheHoldersCommitHandsTheTurnToTheWriterThatWaits)
         if (passi.size() == 1)
             bloccata.set_value();
     });
-    const auto questa = Connection::open(base.connectionString() + QStringLiteral(";Timeout=600000"));
+    const auto questa = Connection::open(coda.cs);
     std::promise<void> pronta;
     std::thread scrittrice([&] {
         pronta.get_future().wait();
@@ -428,12 +438,12 @@ TEST(SqliteLockWait, TheHoldersCommitHandsTheTurnToTheWriterThatWaits)
     attende = scrittrice.get_id();
     pronta.set_value();
     bloccata.get_future().wait();
-    EXPECT_EQ(base.db().scalar(QStringLiteral("Select Count(*) From TProva Where Chi = 'questa'")).toInt(), 0);
-    altra->commitTrans();
+    EXPECT_EQ(coda.base.db().scalar(QStringLiteral("Select Count(*) From TProva Where Chi = 'questa'")).toInt(), 0);
+    coda.altra->commitTrans();
     scrittrice.join();
     setTurnHook({});
     EXPECT_EQ(passi, (std::vector<TurnStep>{TurnStep::Blocks, TurnStep::Handed}));
-    EXPECT_EQ(base.db().scalar(QStringLiteral("Select Count(*) From TProva Where Chi = 'questa'")).toInt(), 1);
+    EXPECT_EQ(coda.base.db().scalar(QStringLiteral("Select Count(*) From TProva Where Chi = 'questa'")).toInt(), 1);
 }
 
 // A writer that comes while another waits takes its turn after it, even where the turn is free
@@ -441,11 +451,7 @@ TEST(SqliteLockWait, TheHoldersCommitHandsTheTurnToTheWriterThatWaits)
 // mark set), after the holder's commit. The newcomer blocks behind it, and writes after it.
 TEST(SqliteLockWait, AWriterThatComesWhileAnotherWaitsWritesAfterIt)
 {
-    test::TestDatabase base(Engine::SQLite);
-    base.exec(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Chi TEXT(10))"));
-    const QString cs = base.connectionString() + QStringLiteral(";Timeout=600000");
-    const auto altra = base.openAnother();
-    altra->beginWriteTrans();
+    CodaDiScrittori coda;
     std::promise<void> primaInCoda, vaiPrima, dopoInCoda;
     std::atomic<bool> dopoDetta = false;
     // Blocked behind the first, or (the fault) written without waiting.
@@ -469,7 +475,7 @@ TEST(SqliteLockWait, AWriterThatComesWhileAnotherWaitsWritesAfterIt)
         return std::thread([&, chi] {
             io = std::this_thread::get_id();
             via.set_value();
-            Connection::open(cs)->execute(QStringLiteral("Insert Into TProva (Chi) Values (?)"), {QString::fromLatin1(chi)});
+            Connection::open(coda.cs)->execute(QStringLiteral("Insert Into TProva (Chi) Values (?)"), {QString::fromLatin1(chi)});
             if (&io == &dopo)
                 dopoArrivata();
         });
@@ -478,7 +484,7 @@ TEST(SqliteLockWait, AWriterThatComesWhileAnotherWaitsWritesAfterIt)
     std::thread a = scrittrice("prima", prima, viaPrima);
     viaPrima.get_future().wait();
     primaInCoda.get_future().wait();
-    altra->commitTrans();
+    coda.altra->commitTrans();
     std::thread b = scrittrice("dopo", dopo, viaDopo);
     viaDopo.get_future().wait();
     dopoInCoda.get_future().wait();
@@ -486,8 +492,8 @@ TEST(SqliteLockWait, AWriterThatComesWhileAnotherWaitsWritesAfterIt)
     a.join();
     b.join();
     setTurnHook({});
-    EXPECT_LT(base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'prima'")).toInt(),
-        base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'dopo'")).toInt());
+    EXPECT_LT(coda.base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'prima'")).toInt(),
+        coda.base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'dopo'")).toInt());
 }
 
 // A holder that came through the queue calls the writer behind it as its commit begins: that
@@ -496,11 +502,7 @@ TEST(SqliteLockWait, AWriterThatComesWhileAnotherWaitsWritesAfterIt)
 // it. The holder is held at its call until the writer behind it says it is trying.
 TEST(SqliteLockWait, AHoldersCommitCallsTheWriterBehindIt)
 {
-    test::TestDatabase base(Engine::SQLite);
-    base.exec(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Chi TEXT(10))"));
-    const QString cs = base.connectionString() + QStringLiteral(";Timeout=600000");
-    const auto altra = base.openAnother();
-    altra->beginWriteTrans();
+    CodaDiScrittori coda;
     struct Segnale {
         std::promise<void> p;
         std::shared_future<void> f = p.get_future().share();
@@ -528,7 +530,7 @@ TEST(SqliteLockWait, AHoldersCommitCallsTheWriterBehindIt)
     });
     std::thread a([&] {
         prima = std::this_thread::get_id();
-        const auto c = Connection::open(cs);
+        const auto c = Connection::open(coda.cs);
         c->beginWriteTrans();
         c->execute(QStringLiteral("Insert Into TProva (Chi) Values ('prima')"));
         primaScrive.di();
@@ -536,11 +538,11 @@ TEST(SqliteLockWait, AHoldersCommitCallsTheWriterBehindIt)
         c->commitTrans();
     });
     primaInCoda.f.wait();
-    altra->commitTrans();
+    coda.altra->commitTrans();
     primaScrive.f.wait();
     std::thread b([&] {
         dopo = std::this_thread::get_id();
-        Connection::open(cs)->execute(QStringLiteral("Insert Into TProva (Chi) Values ('dopo')"));
+        Connection::open(coda.cs)->execute(QStringLiteral("Insert Into TProva (Chi) Values ('dopo')"));
     });
     dopoInCoda.f.wait();
     vaiPrima.di();
@@ -549,9 +551,9 @@ TEST(SqliteLockWait, AHoldersCommitCallsTheWriterBehindIt)
     setTurnHook({});
     EXPECT_TRUE(chiamata);
     EXPECT_TRUE(provavaPrimaDelCommit);
-    EXPECT_LT(base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'prima'")).toInt(),
-        base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'dopo'")).toInt());
-    EXPECT_EQ(base.db().scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 2);
+    EXPECT_LT(coda.base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'prima'")).toInt(),
+        coda.base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'dopo'")).toInt());
+    EXPECT_EQ(coda.base.db().scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 2);
 }
 
 // A writer's notice is told before it takes its place in the queue: the time the notice takes
@@ -559,11 +561,7 @@ TEST(SqliteLockWait, AHoldersCommitCallsTheWriterBehindIt)
 // the next writer takes the turn at once, without blocking behind it.
 TEST(SqliteLockWait, AWritersNoticeHoldsUpNobody)
 {
-    test::TestDatabase base(Engine::SQLite);
-    base.exec(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Chi TEXT(10))"));
-    const QString cs = base.connectionString() + QStringLiteral(";Timeout=600000");
-    const auto altra = base.openAnother();
-    altra->beginWriteTrans();
+    CodaDiScrittori coda;
     std::promise<void> nellAvviso, riparti;
     std::atomic<bool> ripartita = false;
     const auto fallaRipartire = [&] {
@@ -589,19 +587,19 @@ TEST(SqliteLockWait, AWritersNoticeHoldsUpNobody)
     std::thread primo([&] {
         avvisa = std::this_thread::get_id();
         via.set_value();
-        Connection::open(cs)->execute(QStringLiteral("Insert Into TProva (Chi) Values ('avvisa')"));
+        Connection::open(coda.cs)->execute(QStringLiteral("Insert Into TProva (Chi) Values ('avvisa')"));
     });
     via.get_future().wait();
     nellAvviso.get_future().wait();
-    altra->commitTrans();
-    Connection::open(cs)->execute(QStringLiteral("Insert Into TProva (Chi) Values ('dopo')"));
+    coda.altra->commitTrans();
+    Connection::open(coda.cs)->execute(QStringLiteral("Insert Into TProva (Chi) Values ('dopo')"));
     fallaRipartire();
     primo.join();
     setTurnHook({});
     setLockWaitHook({});
     EXPECT_FALSE(bloccata);
-    EXPECT_LT(base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'dopo'")).toInt(),
-        base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'avvisa'")).toInt());
+    EXPECT_LT(coda.base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'dopo'")).toInt(),
+        coda.base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'avvisa'")).toInt());
 }
 
 // A writer held in the queue (a program stopped while it waited) does not stop those behind it:
@@ -609,11 +607,7 @@ TEST(SqliteLockWait, AWritersNoticeHoldsUpNobody)
 // behind it passes it and writes, well within its bound; the one held writes once let go.
 TEST(SqliteLockWait, AWriterStoppedInTheQueueIsPassed)
 {
-    test::TestDatabase base(Engine::SQLite);
-    base.exec(QStringLiteral("Create Table TProva (ID AUTOINCREMENT CONSTRAINT ID PRIMARY KEY, Chi TEXT(10))"));
-    const QString cs = base.connectionString() + QStringLiteral(";Timeout=4000");
-    const auto altra = base.openAnother();
-    altra->beginWriteTrans();
+    CodaDiScrittori coda(4000);
     std::promise<void> fermaInCoda, riparti;
     std::atomic<std::thread::id> ferma;
     std::atomic<int> blocchi = 0;
@@ -627,17 +621,17 @@ TEST(SqliteLockWait, AWriterStoppedInTheQueueIsPassed)
     std::thread fermata([&] {
         ferma = std::this_thread::get_id();
         via.set_value();
-        Connection::open(cs)->execute(QStringLiteral("Insert Into TProva (Chi) Values ('ferma')"));
+        Connection::open(coda.cs)->execute(QStringLiteral("Insert Into TProva (Chi) Values ('ferma')"));
     });
     via.get_future().wait();
     fermaInCoda.get_future().wait();
-    altra->commitTrans();
-    EXPECT_NO_THROW(Connection::open(cs)->execute(QStringLiteral("Insert Into TProva (Chi) Values ('dopo')")));
-    EXPECT_EQ(base.db().scalar(QStringLiteral("Select Count(*) From TProva Where Chi = 'ferma'")).toInt(), 0);
+    coda.altra->commitTrans();
+    EXPECT_NO_THROW(Connection::open(coda.cs)->execute(QStringLiteral("Insert Into TProva (Chi) Values ('dopo')")));
+    EXPECT_EQ(coda.base.db().scalar(QStringLiteral("Select Count(*) From TProva Where Chi = 'ferma'")).toInt(), 0);
     riparti.set_value();
     fermata.join();
     setTurnHook({});
-    EXPECT_EQ(base.db().scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 2);
+    EXPECT_EQ(coda.base.db().scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 2);
 }
 
 // A -wal written again from its start by the next writer after a checkpoint keeps its size and

@@ -288,8 +288,12 @@ bool WritersGate::tryAlone(const std::function<void()>& begin)
     return true;
 }
 
+// Not while other work takes the processors: the writer behind would block again for the turn,
+// woken twice.
 void WritersGate::callNext()
 {
+    if (triesBarred_ > 0)
+        return;
     if (const long long place = std::exchange(place_, -1); place >= 0 && fd_ >= 0) {
         setLock(fd_, off_t(place), F_UNLCK);
         tell(TurnStep::Calls);
