@@ -144,7 +144,8 @@ public:
     bool takeTurn(TurnWait& wait);
     bool holdsTurn() const { return turnHeld_; }
     // The write's commit is about to begin: the place in the queue kept with the turn is left, so
-    // the next writer wakes and tries for the turn while the commit runs.
+    // the next writer wakes and tries for the turn while the commit runs (kept while the tries are
+    // barred: it wakes once the turn is left).
     void callNext();
     // After the write (the statement, or the transaction's end with the checkpoint its commit
     // may run: a log copied while the next writers write on seldom empties, and grows): the next
