@@ -399,6 +399,18 @@ TEST(SqliteLockWait, TheWaitersMarkTheGateForAsLongAsTheyWait)
     EXPECT_FALSE(arriva.othersWaiting());
 }
 
+// Said once by one thread, waited for by others.
+struct Segnale {
+    std::promise<void> p;
+    std::shared_future<void> f = p.get_future().share();
+    std::atomic<bool> detto = false;
+    void di()
+    {
+        if (!detto.exchange(true))
+            p.set_value();
+    }
+};
+
 // The queue's tests: a table of who wrote, another workstation's write transaction open (it holds
 // the turn), and the connection string of this program's writers, with their wait.
 struct CodaDiScrittori {
@@ -503,16 +515,7 @@ TEST(SqliteLockWait, AWriterThatComesWhileAnotherWaitsWritesAfterIt)
 TEST(SqliteLockWait, AHoldersCommitCallsTheWriterBehindIt)
 {
     CodaDiScrittori coda;
-    struct Segnale {
-        std::promise<void> p;
-        std::shared_future<void> f = p.get_future().share();
-        std::atomic<bool> detto = false;
-        void di()
-        {
-            if (!detto.exchange(true))
-                p.set_value();
-        }
-    } primaInCoda, primaScrive, vaiPrima, dopoInCoda, dopoProva;
+    Segnale primaInCoda, primaScrive, vaiPrima, dopoInCoda, dopoProva;
     std::atomic<std::thread::id> prima, dopo;
     std::atomic<bool> chiamata = false, provavaPrimaDelCommit = false;
     setTurnHook([&](TurnStep passo) {
@@ -554,6 +557,88 @@ TEST(SqliteLockWait, AHoldersCommitCallsTheWriterBehindIt)
     EXPECT_LT(coda.base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'prima'")).toInt(),
         coda.base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'dopo'")).toInt());
     EXPECT_EQ(coda.base.db().scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 2);
+}
+
+// A writer whose yield, while it tries for its turn, gave the processor away for long (other work
+// takes the processors: trying on would take the holder's time) blocks for its turn, and for its
+// next turns it does not try at all: behind a holder that calls it at its commit it blocks again
+// for the turn. The slow yield is made by holding the writer in it; the holder is held at its
+// call until then.
+TEST(SqliteLockWait, AWriterWhoseYieldFoundTheProcessorsTakenBlocksForItsNextTurns)
+{
+    CodaDiScrittori coda;
+    Segnale primaInCoda, primaScrive, vaiPrima, lentaInCoda, lentaRese, lentaScritta, vaiSeconda, secondaInCoda, terzaInCoda,
+        terzaScrive, vaiTerza;
+    std::atomic<std::thread::id> prima, lenta, terza;
+    std::atomic<int> giro = 1, proveAlPrimo = 0, proveAlSecondo = 0;
+    setTurnHook([&](TurnStep passo) {
+        const auto io = std::this_thread::get_id();
+        if (io == prima.load() && passo == TurnStep::Blocks)
+            primaInCoda.di();
+        else if (io == prima.load() && passo == TurnStep::Calls)
+            (void)lentaRese.f.wait_for(std::chrono::minutes(1)); // bounded only so that a fault fails
+        else if (io == terza.load() && passo == TurnStep::Blocks)
+            terzaInCoda.di();
+        else if (io == lenta.load() && passo == TurnStep::Next)
+            ++(giro == 1 ? proveAlPrimo : proveAlSecondo);
+        else if (io == lenta.load() && passo == TurnStep::Blocks)
+            (giro == 1 ? lentaInCoda : secondaInCoda).di();
+        else if (io == lenta.load() && passo == TurnStep::Yields && giro == 1 && !lentaRese.detto) {
+            // The processor given to other work: its time passes here.
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            lentaRese.di();
+        }
+    });
+    // A write transaction of its own, held before its commit until told.
+    const auto scrittrice = [&](std::atomic<std::thread::id>& io, const char* chi, Segnale& scrive, Segnale& vai) {
+        return std::thread([&, chi] {
+            io = std::this_thread::get_id();
+            const auto c = Connection::open(coda.cs);
+            c->beginWriteTrans();
+            c->execute(QStringLiteral("Insert Into TProva (Chi) Values (?)"), {QString::fromLatin1(chi)});
+            scrive.di();
+            vai.f.wait();
+            c->commitTrans();
+        });
+    };
+    std::thread a = scrittrice(prima, "prima", primaScrive, vaiPrima);
+    primaInCoda.f.wait();
+    coda.altra->commitTrans();
+    primaScrive.f.wait();
+    std::thread w([&] {
+        lenta = std::this_thread::get_id();
+        const auto c = Connection::open(coda.cs);
+        c->execute(QStringLiteral("Insert Into TProva (Chi) Values ('lenta 1')"));
+        lentaScritta.di();
+        vaiSeconda.f.wait();
+        c->execute(QStringLiteral("Insert Into TProva (Chi) Values ('lenta 2')"));
+    });
+    lentaInCoda.f.wait();
+    vaiPrima.di();
+    a.join();
+    prima = std::thread::id(); // a thread's id may be given again to the next one
+    lentaScritta.f.wait();
+    // Round two: a holder that came through the queue, and the same writer behind it.
+    giro = 2;
+    coda.altra->beginWriteTrans();
+    std::thread b = scrittrice(terza, "terza", terzaScrive, vaiTerza);
+    terzaInCoda.f.wait();
+    coda.altra->commitTrans();
+    terzaScrive.f.wait();
+    vaiSeconda.di();
+    secondaInCoda.f.wait();
+    vaiTerza.di();
+    b.join();
+    w.join();
+    setTurnHook({});
+    EXPECT_TRUE(lentaRese.detto);
+    EXPECT_EQ(proveAlPrimo, 1);
+    EXPECT_EQ(proveAlSecondo, 0);
+    EXPECT_EQ(coda.base.db().scalar(QStringLiteral("Select Count(*) From TProva")).toInt(), 4);
+    EXPECT_LT(coda.base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'prima'")).toInt(),
+        coda.base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'lenta 1'")).toInt());
+    EXPECT_LT(coda.base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'terza'")).toInt(),
+        coda.base.db().scalar(QStringLiteral("Select ID From TProva Where Chi = 'lenta 2'")).toInt());
 }
 
 // A writer's notice is told before it takes its place in the queue: the time the notice takes

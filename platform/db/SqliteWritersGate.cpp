@@ -309,7 +309,7 @@ void WritersGate::leaveTurn()
     if (const long long place = std::exchange(place_, -1); place >= 0 && fd_ >= 0)
         setLock(fd_, off_t(place), F_UNLCK);
     if (std::exchange(fromQueue_, false) && yieldsAllowed())
-        yieldProcessor();
+        yieldProcessor(false);
 }
 
 bool WritersGate::yieldsAllowed()
@@ -320,10 +320,12 @@ bool WritersGate::yieldsAllowed()
     return false;
 }
 
-bool WritersGate::yieldProcessor()
+bool WritersGate::yieldProcessor(bool trying)
 {
     const auto before = Clock::now();
     ::sched_yield();
+    if (trying)
+        tell(TurnStep::Yields);
     if (Clock::now() - before < ProcessorsTaken)
         return true;
     triesBarred_ = TurnsWithoutTries;
@@ -422,7 +424,7 @@ bool WritersGate::tryForTurn()
         const int error = setLock(fd_, TurnByte, F_WRLCK);
         if (error == 0)
             return true;
-        if (!heldByAnother(error) || !yieldProcessor())
+        if (!heldByAnother(error) || !yieldProcessor(true))
             return false;
     } while (Clock::now() < until);
     return false;

@@ -77,8 +77,10 @@ class WritersGate;
 // own in the queue or on the turn (Blocks), when the turn came to it while it was blocked
 // (Handed), before each pause between two tries (Sleeps), and when the writer before it has left
 // its place, before it tries for the turn (Next); on the holder's thread once it has left its
-// place to the next writer, its commit to come (Calls). Process-wide; set while no writer waits.
-enum class TurnStep { Blocks, Handed, Sleeps, Next, Calls };
+// place to the next writer, its commit to come (Calls); and after each yield of the processor
+// between two tries for the turn, before its time is looked at (Yields). Process-wide; set while
+// no writer waits.
+enum class TurnStep { Blocks, Handed, Sleeps, Next, Calls, Yields };
 void setTurnHook(std::function<void(TurnStep)> hook);
 
 // A writer's wait for its turn (the gate, the queue, then the write lock), from its first failed
@@ -184,8 +186,9 @@ private:
     bool tryForTurn();
     // Whether this turn's end may yield the processor (counting down the turns barred).
     bool yieldsAllowed();
-    // Yields the processor; false (and the next turns barred) where other work kept it long.
-    bool yieldProcessor();
+    // Yields the processor (trying: between two tries for the turn); false (and the next turns
+    // barred) where other work kept it long.
+    bool yieldProcessor(bool trying);
     QString path_;
     int fd_ = -1;
     bool turnHeld_ = false;
