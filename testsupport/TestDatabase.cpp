@@ -270,6 +270,13 @@ std::vector<db::Engine> TestDatabase::postgres()
     return e;
 }
 
+std::vector<db::Engine> TestDatabase::mariadb()
+{
+    std::vector<db::Engine> e = servers();
+    std::erase(e, db::Engine::PostgreSQL);
+    return e;
+}
+
 bool TestDatabase::sqliteOnly()
 {
     return qEnvironmentVariable("FIXORA_TEST_SQLITE_ONLY") == QLatin1String("1");

@@ -46,6 +46,8 @@ public:
     static std::vector<db::Engine> servers();
     // PostgreSQL where the tests run on it, for a test of PostgreSQL's own behaviour.
     static std::vector<db::Engine> postgres();
+    // MariaDB where the tests run on it, for a test of MariaDB's own behaviour.
+    static std::vector<db::Engine> mariadb();
     static bool sqliteOnly();
     // The test server's connection string (FIXORA_TEST_PG); throws, saying how to start the
     // server, when it is not set.

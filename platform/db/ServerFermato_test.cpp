@@ -201,17 +201,9 @@ TEST_P(ServerStoppedListsTest, AConnectionWithAListHalfReadComesBackAfterTheServ
 // again hands out anew from the first.
 class ServerRestartedMariaTest : public ServerStoppedTest { };
 
-std::vector<Engine> mariadb()
-{
-    std::vector<Engine> out;
-    for (const Engine e : test::TestDatabase::servers())
-        if (e == Engine::MariaDB)
-            out.push_back(e);
-    return out;
-}
-
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ServerRestartedMariaTest);
-INSTANTIATE_TEST_SUITE_P(Engines, ServerRestartedMariaTest, testing::ValuesIn(mariadb()), test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, ServerRestartedMariaTest, testing::ValuesIn(test::TestDatabase::mariadb()), test::EngineParamName());
 
 // The server goes silent under a long statement (its network gone, through a relay), and while
 // the "server not answering" question stands it is restarted and another program's session

@@ -186,17 +186,9 @@ TEST_P(ServerSilentPagesTest, APagedListAsksAtTheSilenceBetweenItsPages)
 // The server does not end a MariaDB statement when its client goes away, as PostgreSQL does.
 class ServerSilentMariaTest : public ServerSilentTest { };
 
-std::vector<Engine> mariadb()
-{
-    std::vector<Engine> out;
-    for (const Engine e : test::TestDatabase::servers())
-        if (e == Engine::MariaDB)
-            out.push_back(e);
-    return out;
-}
-
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ServerSilentMariaTest);
-INSTANTIATE_TEST_SUITE_P(Engines, ServerSilentMariaTest, testing::ValuesIn(mariadb()), test::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Engines, ServerSilentMariaTest, testing::ValuesIn(test::TestDatabase::mariadb()), test::EngineParamName());
 
 // A statement that would run long, given up at the question, is ended on the server with its
 // session: it runs no more, and the row its transaction held is free at once for the next
