@@ -175,6 +175,51 @@ struct Postazione : ReporterAggiornamentoDiProva {
     }
 };
 
+// The other workstation, B, its upgrade on a thread of its own: its error kept, and the moment it
+// first waits for the one that holds the turn (or its end, whichever comes first) told once.
+struct PostazioneAccanto : Postazione {
+    explicit PostazioneAccanto(Registro& r) : Postazione(r, QStringLiteral("B"))
+    {
+        ognuna = [this](const QString& o) {
+            if (o == AttesaAltraPostazione)
+                attende();
+        };
+    }
+    ~PostazioneAccanto() { unisci(); }
+    // allaFine runs on the thread once the upgrade has ended.
+    void avvia(const QString& cs, std::function<void()> allaFine = {})
+    {
+        filo = std::thread([this, cs, allaFine = std::move(allaFine)] {
+            try {
+                Aggiornamento(cs, *this, {}).AggiornaDatabase();
+            } catch (const std::exception& e) {
+                errore = e.what();
+            }
+            attende();
+            if (allaFine)
+                allaFine();
+        });
+    }
+    bool avviata() const { return filo.joinable(); }
+    void aspettaCheAttenda() const { inAttesa_.wait(); }
+    void unisci()
+    {
+        if (filo.joinable())
+            filo.join();
+    }
+    std::string errore;
+
+private:
+    void attende()
+    {
+        std::call_once(detto_, [this] { attesa_.set_value(); });
+    }
+    std::thread filo;
+    std::promise<void> attesa_;
+    std::shared_future<void> inAttesa_ = attesa_.get_future().share();
+    std::once_flag detto_;
+};
+
 // The upgrade's turn ended on the server after its first step: the next step notices it and
 // takes it again before it runs, so that at every later step another workstation finds it held.
 TEST_P(TurnoPerso, ALostTurnIsTakenAgainBeforeTheNextStep)
@@ -214,30 +259,14 @@ TEST_P(TurnoPerso, AnotherWorkstationTakesALostTurnAndNoStepRunsTwice)
 {
     Registro registro;
     Postazione a(registro, QStringLiteral("A"));
-    Postazione b(registro, QStringLiteral("B"));
-    std::promise<void> inAttesa;
-    std::once_flag detto;
-    b.ognuna = [&](const QString& o) {
-        if (o == AttesaAltraPostazione)
-            std::call_once(detto, [&] { inAttesa.set_value(); });
-    };
+    PostazioneAccanto b(registro);
     std::promise<void> finitaB;
-    std::string erroreB;
-    std::thread altra;
     a.dentro = [&](const QString&) {
-        if (altra.joinable())
+        if (b.avviata())
             return;
         // The other starts while this one's first step is written, not yet committed.
-        altra = std::thread([&] {
-            try {
-                Aggiornamento(d_.cs(), b, {}).AggiornaDatabase();
-            } catch (const std::exception& e) {
-                erroreB = e.what();
-            }
-            std::call_once(detto, [&] { inAttesa.set_value(); });
-            finitaB.set_value();
-        });
-        inAttesa.get_future().wait();
+        b.avvia(d_.cs(), [&] { finitaB.set_value(); });
+        b.aspettaCheAttenda();
     };
     bool perso = false;
     a.dopo = [&](const QString&) {
@@ -252,10 +281,9 @@ TEST_P(TurnoPerso, AnotherWorkstationTakesALostTurnAndNoStepRunsTwice)
     } catch (const std::exception& e) {
         erroreA = e.what();
     }
-    if (altra.joinable())
-        altra.join();
+    b.unisci();
     EXPECT_EQ(erroreA, "");
-    EXPECT_EQ(erroreB, "");
+    EXPECT_EQ(b.errore, "");
     EXPECT_TRUE(perso);
     EXPECT_TRUE(b.operazioni.contains(AttesaAltraPostazione));
     EXPECT_EQ(testo(a.passi()), "1.9.8");
@@ -286,32 +314,18 @@ TEST_P(TurnoSulServer, AWaitingWorkstationKeepsNoTransactionOpen)
     ASSERT_TRUE(altra.take());
     const long long pidAltra = altra.server()->scalar(QStringLiteral("Select pg_backend_pid()")).toInt();
     Registro registro;
-    Postazione b(registro, QStringLiteral("B"));
-    std::promise<void> inAttesa;
-    std::once_flag detto;
-    b.ognuna = [&](const QString& o) {
-        if (o == AttesaAltraPostazione)
-            std::call_once(detto, [&] { inAttesa.set_value(); });
-    };
-    std::string erroreB;
-    std::thread attende([&] {
-        try {
-            Aggiornamento(d_.cs(), b, {}).AggiornaDatabase();
-        } catch (const std::exception& e) {
-            erroreB = e.what();
-        }
-        std::call_once(detto, [&] { inAttesa.set_value(); });
-    });
-    inAttesa.get_future().wait();
+    PostazioneAccanto b(registro);
+    b.avvia(d_.cs());
+    b.aspettaCheAttenda();
     // Told once its first try failed: from then on it waits.
     const long long aperte = d_.valore(QStringLiteral("Select Count(*) From pg_stat_activity Where datname = "
                                                       "current_database() And state = 'idle in transaction' And pid <> %1")
                                            .arg(pidAltra))
                                  .toInt();
     altra.leave();
-    attende.join();
+    b.unisci();
     EXPECT_EQ(aperte, 0);
-    EXPECT_EQ(erroreB, "");
+    EXPECT_EQ(b.errore, "");
     EXPECT_EQ(testo(b.passi()), testo(passiDa(QStringLiteral("1.9.8"))));
     EXPECT_EQ(d_.versione().toStdString(), VersioneCorrente.toStdString());
 }
@@ -323,30 +337,15 @@ TEST_P(TurnoSulServer, TheOtherWaitsForAStepWhoseTurnWasLostNotForItsLock)
 {
     Registro registro;
     Postazione a(registro, QStringLiteral("A"));
-    Postazione b(registro, QStringLiteral("B"));
-    std::promise<void> inAttesa;
-    std::once_flag detto;
-    b.ognuna = [&](const QString& o) {
-        if (o == AttesaAltraPostazione)
-            std::call_once(detto, [&] { inAttesa.set_value(); });
-    };
+    PostazioneAccanto b(registro);
     long long turnoA = 0;
     a.finestra = [&] { turnoA = sessioneDelTurno(); };
-    std::thread altra;
-    std::string erroreB;
     std::string visto;
     a.dentro = [&](const QString&) {
-        if (altra.joinable())
+        if (b.avviata())
             return;
-        altra = std::thread([&] {
-            try {
-                Aggiornamento(d_.cs(), b, {}).AggiornaDatabase();
-            } catch (const std::exception& e) {
-                erroreB = e.what();
-            }
-            std::call_once(detto, [&] { inAttesa.set_value(); });
-        });
-        inAttesa.get_future().wait();
+        b.avvia(d_.cs());
+        b.aspettaCheAttenda();
         ASSERT_NE(turnoA, 0);
         ASSERT_TRUE(d_.valore(QStringLiteral("Select pg_terminate_backend(%1, 30000)").arg(turnoA)).toBool());
         // What the other does once it has the turn, seen where the sessions are listed: waits in a
@@ -373,11 +372,10 @@ TEST_P(TurnoSulServer, TheOtherWaitsForAStepWhoseTurnWasLostNotForItsLock)
     } catch (const std::exception& e) {
         erroreA = e.what();
     }
-    if (altra.joinable())
-        altra.join();
+    b.unisci();
     EXPECT_EQ(visto, "waits for the step");
     EXPECT_EQ(erroreA, "");
-    EXPECT_EQ(erroreB, "");
+    EXPECT_EQ(b.errore, "");
     EXPECT_TRUE(b.operazioni.contains(AttesaAltraPostazione));
     EXPECT_EQ(testo(a.passi()), "1.9.8");
     EXPECT_EQ(testo(a.passi() + b.passi()), testo(passiDa(QStringLiteral("1.9.8"))));
