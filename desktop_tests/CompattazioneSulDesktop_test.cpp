@@ -64,10 +64,7 @@ class CompattazioneDalMenu : public fx::test::FrameDiProva {
 protected:
     CompattazioneDalMenu()
     {
-        Contesto& contesto = ContestoProgramma();
-        contesto.CartellaProgramma = install.root();
-        contesto.PercorsoDatabase = install.databasePath();
-        contesto.StrConnessioneDB = contesto.StrConnessioneCorrente = strConn;
+        Contesto& contesto = contestoDellInstallazione();
         contesto.NomeOperatoreCorrente = QStringLiteral("admin");
         cn.reset();
         principale = new MainForm;

@@ -26,10 +26,7 @@ class NovitaSulDesktop : public fx::test::FrameDiProva {
 protected:
     NovitaSulDesktop()
     {
-        Contesto& contesto = ContestoProgramma();
-        contesto.CartellaProgramma = install.root();
-        contesto.PercorsoDatabase = install.databasePath();
-        contesto.StrConnessioneDB = contesto.StrConnessioneCorrente = strConn;
+        contestoDellInstallazione();
         principale = new MainForm;
         principale->show();
     }

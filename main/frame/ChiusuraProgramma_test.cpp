@@ -35,10 +35,7 @@ class ChiusuraProgramma : public fx::test::FrameDiProva, public ::testing::WithP
 protected:
     ChiusuraProgramma()
     {
-        Contesto& contesto = ContestoProgramma();
-        contesto.CartellaProgramma = install.root();
-        contesto.PercorsoDatabase = install.databasePath();
-        contesto.StrConnessioneDB = contesto.StrConnessioneCorrente = strConn;
+        contestoDellInstallazione();
         // The windows as the program registers them.
         fx::joblist::RegistraElencoSchede();
         fx::sms::RegistraFinestreSms();

@@ -70,10 +70,7 @@ class FinestreTest : public FrameDiProva {
 protected:
     FinestreTest()
     {
-        Contesto& contesto = ContestoProgramma();
-        contesto.CartellaProgramma = install.root();
-        contesto.PercorsoDatabase = install.databasePath();
-        contesto.StrConnessioneDB = contesto.StrConnessioneCorrente = strConn;
+        contestoDellInstallazione();
         ModificheOperatori m;
         m.nomi[0] = QStringLiteral("admin");
         m.passwordDigitate[0] = QStringLiteral("Capo");

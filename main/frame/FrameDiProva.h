@@ -2,6 +2,7 @@
 // Test fixture of the frame: an installation folder with a database at the current schema.
 #include "testsupport/SchemaTest.h"
 
+#include "main/frame/Contesto.h"
 #include "platform/db/Connection.h"
 #include "testsupport/TempInstall.h"
 
@@ -18,6 +19,16 @@ protected:
         schema::creaDatabase(strConn, schema::VersioneCorrente, reporter);
         EXPECT_TRUE(reporter.errori.isEmpty()) << reporter.errori.join(u'\n').toStdString();
         cn = db::Connection::open(strConn);
+    }
+
+    // The program's context on this installation: its folder, its database and its connection.
+    frame::Contesto& contestoDellInstallazione()
+    {
+        frame::Contesto& contesto = frame::ContestoProgramma();
+        contesto.CartellaProgramma = install.root();
+        contesto.PercorsoDatabase = install.databasePath();
+        contesto.StrConnessioneDB = contesto.StrConnessioneCorrente = strConn;
+        return contesto;
     }
 
     TempInstall install;
